@@ -1,0 +1,18 @@
+# Debian's packages that the program itself links against.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
+pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
+find_path(JPEG_INCLUDE jpeglib.h REQUIRED)
+
+add_library(vq_external INTERFACE)
+target_include_directories(vq_external INTERFACE ${JPEG_INCLUDE})
+target_link_libraries(vq_external INTERFACE
+  PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER
+  ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})

@@ -1,0 +1,5 @@
+// The Windows interfaces the system calls, as this layer provides them. Each area has
+// its own header; this one gathers them for code that wants the whole set.
+#pragma once
+
+#include "platform/win32/windef.h"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, everything the build, the program and the tests need.
+# Packages already installed are skipped; nothing is fetched from anywhere else.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config ccache
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # drawing and fonts
+  libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev fonts-liberation
+  # images and compression
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  # runtime services and URL handling
+  libnspr4-dev liburiparser-dev
+  # outside oracles and corpora used by the tests
+  netpbm libxml2-utils wfrench
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all packages present"
+fi

@@ -1,0 +1,26 @@
+// A scratch folder for one test, removed with everything in it when the test ends.
+#pragma once
+#include <string>
+
+namespace vqtest {
+
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return fPath; }
+    // Linux path of a file inside the folder.
+    std::string file(const std::string& name) const { return fPath + "/" + name; }
+    // Writes bytes to a file inside the folder and returns its Linux path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    static std::string read(const std::string& linuxPath);
+
+private:
+    std::string fPath;
+};
+
+} // namespace vqtest
