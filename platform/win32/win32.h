@@ -3,3 +3,4 @@
 #pragma once
 
 #include "platform/win32/windef.h"
+#include "platform/win32/user.h"
