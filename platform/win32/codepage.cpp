@@ -104,11 +104,16 @@ unsigned char VqAnsiFoldCase(unsigned char c)
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 32;
     switch (c) {
-    case 0x8A: return 0x9A; // Š
-    case 0x8C: return 0x9C; // Œ
-    case 0x8E: return 0x9E; // Ž
-    case 0x9F: return 0xFF; // Ÿ
-    default: return c;
+    case 0x8A:
+        return 0x9A; // Š
+    case 0x8C:
+        return 0x9C; // Œ
+    case 0x8E:
+        return 0x9E; // Ž
+    case 0x9F:
+        return 0xFF; // Ÿ
+    default:
+        return c;
     }
 }
 
@@ -117,7 +122,8 @@ bool VqAnsiEqualNoCase(const std::string& a, const std::string& b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (VqAnsiFoldCase(static_cast<unsigned char>(a[i])) != VqAnsiFoldCase(static_cast<unsigned char>(b[i])))
+        if (VqAnsiFoldCase(static_cast<unsigned char>(a[i])) !=
+            VqAnsiFoldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

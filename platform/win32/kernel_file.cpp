@@ -37,7 +37,8 @@ public:
     bool fDeleteOnClose;
 };
 
-struct FoundEntry {
+struct FoundEntry
+{
     std::string name; // Windows-1252
     struct stat st;
 };
@@ -185,9 +186,9 @@ bool wildcardMatch(const std::string& pattern, const std::string& name)
         return true;
     size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' ||
-                                   VqAnsiFoldCase(static_cast<unsigned char>(pattern[p])) ==
-                                       VqAnsiFoldCase(static_cast<unsigned char>(name[n])))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || VqAnsiFoldCase(static_cast<unsigned char>(pattern[p])) ==
+                                      VqAnsiFoldCase(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -383,10 +384,17 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
     int acc = rd && wr ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
     bool create = false, truncate = false, exclusive = false;
     switch (disposition) {
-    case CREATE_NEW: create = exclusive = true; break;
-    case CREATE_ALWAYS: create = truncate = true; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: create = true; break;
+    case CREATE_NEW:
+        create = exclusive = true;
+        break;
+    case CREATE_ALWAYS:
+        create = truncate = true;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        create = true;
+        break;
     case TRUNCATE_EXISTING:
         if (!wr) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -394,7 +402,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
         }
         truncate = true;
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
     struct stat before;
     bool had = stat(lp.c_str(), &before) == 0;
@@ -421,9 +431,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
         return fail(ERROR_INVALID_PARAMETER);
     char* p = static_cast<char*>(buffer);
     DWORD total = 0;
-    off_t at = overlapped ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) |
-                                               overlapped->Offset)
-                          : -1;
+    off_t at =
+        overlapped
+            ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
+            : -1;
     while (total < count) {
         ssize_t r = at >= 0 ? pread(f->fFd, p + total, count - total, at + total)
                             : ::read(f->fFd, p + total, count - total);
@@ -454,9 +465,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
         return fail(ERROR_INVALID_PARAMETER);
     const char* p = static_cast<const char*>(buffer);
     DWORD total = 0;
-    off_t at = overlapped ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) |
-                                               overlapped->Offset)
-                          : -1;
+    off_t at =
+        overlapped
+            ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
+            : -1;
     while (total < count) {
         ssize_t w = at >= 0 ? pwrite(f->fFd, p + total, count - total, at + total)
                             : ::write(f->fFd, p + total, count - total);
@@ -483,8 +495,9 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    int64_t move = distanceHigh ? ((static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance))
-                                : distance;
+    int64_t move = distanceHigh
+                       ? ((static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance))
+                       : distance;
     int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
     off_t base = method == FILE_BEGIN ? 0 : lseek(f->fFd, 0, whence);
     if (base < 0 || base + move < 0) {
@@ -1072,7 +1085,8 @@ namespace {
 const VqBuiltinExport kKernelExports[] = {
     {"GetDiskFreeSpaceExA", VqProc(&GetDiskFreeSpaceExA)},
 };
-struct RegisterKernel {
+struct RegisterKernel
+{
     RegisterKernel() { VqRegisterBuiltinModule("KERNEL32.DLL", kKernelExports, std::size(kKernelExports)); }
 } gRegisterKernel;
 

@@ -55,14 +55,16 @@ LONG _hwrite(HFILE file, LPCSTR buffer, LONG count);
 #define FILE_CURRENT 1
 #define FILE_END 2
 
-struct SECURITY_ATTRIBUTES {
+struct SECURITY_ATTRIBUTES
+{
     DWORD nLength;
     LPVOID lpSecurityDescriptor;
     BOOL bInheritHandle;
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
-struct OVERLAPPED {
+struct OVERLAPPED
+{
     ULONG_PTR Internal;
     ULONG_PTR InternalHigh;
     DWORD Offset; // with a handle function, the file offset to read or write at
@@ -71,14 +73,16 @@ struct OVERLAPPED {
 };
 using LPOVERLAPPED = OVERLAPPED*;
 
-struct FILETIME {
+struct FILETIME
+{
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
 using LPFILETIME = FILETIME*;
 
 union ULARGE_INTEGER {
-    struct {
+    struct
+    {
         DWORD LowPart;
         DWORD HighPart;
     } u;
@@ -125,7 +129,8 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
 UINT SetHandleCount(UINT count);
 
 // Searches.
-struct WIN32_FIND_DATAA {
+struct WIN32_FIND_DATAA
+{
     DWORD dwFileAttributes;
     FILETIME ftCreationTime;
     FILETIME ftLastAccessTime;

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct HandleTable {
+struct HandleTable
+{
     std::mutex lock;
     std::map<uintptr_t, std::unique_ptr<VqKernelObject>> objects;
     // Multiples of 4 as on Windows; the values stay below 2^31 so that they also fit the

@@ -18,8 +18,7 @@ public:
 HANDLE VqAddKernelObject(std::unique_ptr<VqKernelObject> object);
 // The live object behind a handle, or null.
 VqKernelObject* VqKernelObjectOf(HANDLE handle);
-template <class T>
-T* VqKernelObjectAs(HANDLE handle)
+template <class T> T* VqKernelObjectAs(HANDLE handle)
 {
     return dynamic_cast<T*>(VqKernelObjectOf(handle));
 }

@@ -21,16 +21,18 @@ namespace {
 
 enum class ModuleKind { Program, Builtin, Shared };
 
-struct VqModule {
+struct VqModule
+{
     ModuleKind kind;
-    std::string name;       // Windows-1252, as registered or as loaded
-    std::string linuxPath;  // shared libraries and the program
+    std::string name;      // Windows-1252, as registered or as loaded
+    std::string linuxPath; // shared libraries and the program
     void* dl = nullptr;
     std::vector<VqBuiltinExport> exports;
     int refs = 0;
 };
 
-struct ModuleTable {
+struct ModuleTable
+{
     std::recursive_mutex lock;
     std::map<std::string, VqModule*> builtins; // key: folded base name with extension
     std::map<std::string, VqModule*> shared;   // key: Linux path

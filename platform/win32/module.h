@@ -36,3 +36,10 @@ FARPROC VqProc(F* function)
 {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
 }
+
+// The function GetProcAddress found, as its real type.
+template <class F>
+F VqProcAs(FARPROC proc)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc));
+}

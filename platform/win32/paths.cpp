@@ -72,7 +72,8 @@ std::string cleanLinuxFolder(const std::string& p)
     return out;
 }
 
-struct DriveState {
+struct DriveState
+{
     std::mutex lock;
     bool loaded = false;
     std::map<char, VqDriveMapping> drives;
@@ -161,7 +162,8 @@ bool isDriveLetter(char c)
 }
 
 // Maps an absolute Linux path under the drive with the longest matching folder.
-bool mapLinuxToWindows(const std::map<char, VqDriveMapping>& drives, const std::string& absPath, std::string* out)
+bool mapLinuxToWindows(const std::map<char, VqDriveMapping>& drives, const std::string& absPath,
+                       std::string* out)
 {
     std::string abs = cleanLinuxFolder(absPath);
     char best = 'Z';
@@ -478,7 +480,7 @@ bool VqSetCurrentFolder(const char* windowsPath)
     struct stat st;
     if (stat(lp.c_str(), &st) != 0) {
         SetLastError(VqErrorFromErrno(errno) == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
-                                                                      : VqErrorFromErrno(errno));
+                                                                     : VqErrorFromErrno(errno));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {

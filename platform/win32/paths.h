@@ -19,7 +19,8 @@
 #define DRIVE_CDROM 5
 #define DRIVE_RAMDISK 6
 
-struct VqDriveMapping {
+struct VqDriveMapping
+{
     char letter;            // 'A' to 'Z'
     std::string linuxRoot;  // the folder the drive's root stands for
     std::string volumeName; // Windows-1252

@@ -14,7 +14,8 @@ namespace {
 
 enum class Kind { Section, Entry, Other };
 
-struct Line {
+struct Line
+{
     Kind kind;
     std::string text; // as in the file, without its line end
     std::string name; // section or key name, trimmed

@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+const char* const kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                  "HKEY_USERS"};
 const int kRootCount = 4;
 const char kShellFoldersKey[] = "software\\microsoft\\windows\\currentversion\\explorer\\shell folders";
 
@@ -27,21 +28,26 @@ std::string fold(const std::string& s)
     return out;
 }
 
-struct Value {
+struct Value
+{
     std::string name;
     DWORD type;
     std::string data;
 };
 
-struct Key {
+struct Key
+{
     std::string name;
     std::vector<Value> values;
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by folded name
 };
 
-struct Signature {
+struct Signature
+{
     bool valid = false;
-    struct timespec mtime {};
+    struct timespec mtime
+    {
+    };
     off_t size = 0;
     ino_t ino = 0;
     bool operator==(const Signature& o) const
@@ -51,7 +57,8 @@ struct Signature {
     }
 };
 
-struct Root {
+struct Root
+{
     Key top;
     Signature loadedFrom;
     bool loaded = false;
@@ -67,7 +74,8 @@ public:
     REGSAM fAccess = 0;
 };
 
-struct Registry {
+struct Registry
+{
     std::mutex lock;
     Root roots[kRootCount];
 };
@@ -232,7 +240,8 @@ void parseInto(Key& top, const std::string& text)
             continue;
         Value v;
         v.name = unescape(line.substr(1, close - 1));
-        v.type = static_cast<DWORD>(std::strtoul(line.substr(close + 2, colon - close - 2).c_str(), nullptr, 10));
+        v.type =
+            static_cast<DWORD>(std::strtoul(line.substr(close + 2, colon - close - 2).c_str(), nullptr, 10));
         std::string hex = line.substr(colon + 1);
         for (size_t i = 0; i + 1 < hex.size(); i += 2)
             v.data += static_cast<char>(hexDigit(hex[i]) * 16 + hexDigit(hex[i + 1]));
@@ -301,7 +310,7 @@ int virtualKeyKind(int root, const std::string& path)
     if (f == target)
         return root == 1 ? 1 : 2; // 1: current user's values, 2: local machine's
     if (f.empty() || (target.compare(0, f.size(), f) == 0 && target[f.size()] == '\\'))
-        return 3;                 // an ancestor: exists, no values of its own
+        return 3; // an ancestor: exists, no values of its own
     return 0;
 }
 
@@ -447,7 +456,8 @@ LONG RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD /*reserved*/, LPDWORD type, LPBYTE data, LPDWORD size)
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD /*reserved*/, LPDWORD type, LPBYTE data,
+                      LPDWORD size)
 {
     int root;
     std::string path;

@@ -14,20 +14,21 @@
 namespace {
 
 enum class Source {
-    UserDir,   // a folder of user-dirs.dirs (fallback: the home folder)
-    BaseDir,   // an XDG base folder, made when missing
-    Windows,   // the configuration folder, which stands for the Windows folder
-    Program,   // the folder of the program
+    UserDir, // a folder of user-dirs.dirs (fallback: the home folder)
+    BaseDir, // an XDG base folder, made when missing
+    Windows, // the configuration folder, which stands for the Windows folder
+    Program, // the folder of the program
 };
 
-struct ShellFolder {
+struct ShellFolder
+{
     int id;
     const char* valueName; // in the "Shell Folders" key, or null
     bool common;           // under the local machine's key
     Source source;
-    const char* xdg;       // user-dirs.dirs key or base-folder variable
-    const char* fallback;  // below the home folder, for base folders
-    const char* below;     // sub-folder of the base folder, or null
+    const char* xdg;      // user-dirs.dirs key or base-folder variable
+    const char* fallback; // below the home folder, for base folders
+    const char* below;    // sub-folder of the base folder, or null
 };
 
 const ShellFolder kFolders[] = {
@@ -46,7 +47,8 @@ const ShellFolder kFolders[] = {
     // Linux has no folder that every user may write; the all-users data live with the
     // user's own data.
     {CSIDL_COMMON_APPDATA, "Common AppData", true, Source::BaseDir, "XDG_DATA_HOME", ".local/share", nullptr},
-    {CSIDL_COMMON_DOCUMENTS, "Common Documents", true, Source::UserDir, "XDG_PUBLICSHARE_DIR", nullptr, nullptr},
+    {CSIDL_COMMON_DOCUMENTS, "Common Documents", true, Source::UserDir, "XDG_PUBLICSHARE_DIR", nullptr,
+     nullptr},
     {CSIDL_WINDOWS, nullptr, false, Source::Windows, nullptr, nullptr, nullptr},
     {CSIDL_SYSTEM, nullptr, false, Source::Windows, nullptr, nullptr, nullptr},
     {CSIDL_PROGRAM_FILES, nullptr, false, Source::Program, nullptr, nullptr, nullptr},
@@ -88,14 +90,16 @@ std::string userDir(const char* key)
 std::string linuxFolderOf(const ShellFolder& f)
 {
     switch (f.source) {
-    case Source::UserDir: return userDir(f.xdg);
+    case Source::UserDir:
+        return userDir(f.xdg);
     case Source::BaseDir: {
         const char* v = std::getenv(f.xdg);
         std::string base = v && v[0] == '/' ? std::string(v) : home() + "/" + f.fallback;
         VqMakeFolders(base, 0700);
         return f.below ? base + "/" + f.below : base;
     }
-    case Source::Windows: return VqConfigFolder();
+    case Source::Windows:
+        return VqConfigFolder();
     case Source::Program: {
         char buf[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -126,7 +130,8 @@ bool isFolder(const std::string& p)
 const VqBuiltinExport kShellExports[] = {
     {"SHGetFolderPathA", VqProc(&SHGetFolderPathA)},
 };
-struct RegisterShell {
+struct RegisterShell
+{
     RegisterShell() { VqRegisterBuiltinModule("SHELL32.DLL", kShellExports, std::size(kShellExports)); }
 } gRegisterShell;
 
