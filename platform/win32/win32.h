@@ -3,3 +3,5 @@
 #pragma once
 
 #include "platform/win32/windef.h"
+#include "platform/win32/user.h"
+#include "platform/win32/gdi.h"
