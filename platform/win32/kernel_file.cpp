@@ -1,5 +1,6 @@
 #include "platform/win32/kernel_file.h"
 
+#include "platform/display/cp1252.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/module.h"
 
@@ -209,7 +210,7 @@ bool wildcardMatch(const std::string& pattern, const std::string& name)
 void fillFindData(const FoundEntry& e, LPWIN32_FIND_DATAA data, const std::string& folder)
 {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = attributesOf(folder + "/" + VqAnsiToUtf8(e.name), e.st, e.name);
+    data->dwFileAttributes = attributesOf(folder + "/" + VqCp1252ToUtf8(e.name), e.st, e.name);
     toFileTime(e.st.st_mtim, &data->ftCreationTime);
     toFileTime(e.st.st_atim, &data->ftLastAccessTime);
     toFileTime(e.st.st_mtim, &data->ftLastWriteTime);
@@ -876,7 +877,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     bool isRoot = lfolder == "/" || folder.size() == 3;
     while (dirent* e = readdir(dir)) {
         std::string ansi;
-        if (!VqUtf8ToAnsi(e->d_name, &ansi) || ansi.find('\\') != std::string::npos)
+        if (!VqUtf8ToCp1252Exact(e->d_name, &ansi) || ansi.find('\\') != std::string::npos)
             continue; // a name the system cannot write cannot be opened by it either
         if (isRoot && (ansi == "." || ansi == ".."))
             continue;

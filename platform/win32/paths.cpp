@@ -1,5 +1,6 @@
 #include "platform/win32/paths.h"
 
+#include "platform/display/cp1252.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/kernel_error.h"
 
@@ -93,7 +94,7 @@ void addMapping(DriveState& s, char letter, const std::string& folder, const std
     if (letter < 'A' || letter > 'Y' || folder.empty() || folder[0] != '/')
         return;
     std::string vol;
-    if (!VqUtf8ToAnsi(volume, &vol))
+    if (!VqUtf8ToCp1252Exact(volume, &vol))
         vol.clear();
     s.drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(folder), vol, type};
 }
@@ -178,7 +179,7 @@ bool mapLinuxToWindows(const std::map<char, VqDriveMapping>& drives, const std::
         }
     }
     std::string ansi;
-    if (!VqUtf8ToAnsi(abs.substr(bestLen), &ansi) || ansi.find('\\') != std::string::npos)
+    if (!VqUtf8ToCp1252Exact(abs.substr(bestLen), &ansi) || ansi.find('\\') != std::string::npos)
         return false;
     std::vector<std::string> comps;
     for (const std::string& c : splitOn(ansi, '/')) {
@@ -237,7 +238,7 @@ bool findNoCase(const std::string& folder, const std::string& ansiName, std::str
     std::vector<std::string> matches;
     while (dirent* e = readdir(dir)) {
         std::string ansi;
-        if (VqUtf8ToAnsi(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName))
+        if (VqUtf8ToCp1252Exact(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName))
             matches.push_back(e->d_name);
     }
     closedir(dir);
@@ -431,7 +432,7 @@ bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
     std::string out = drive.linuxRoot;
     bool parentExists = true;
     for (const std::string& comp : comps) {
-        std::string utf8 = VqAnsiToUtf8(comp);
+        std::string utf8 = VqCp1252ToUtf8(comp);
         std::string base = out == "/" ? "" : out;
         std::string candidate = base + "/" + utf8;
         if (parentExists && !existsNoFollow(candidate)) {

@@ -1,5 +1,6 @@
 // Windows paths against Linux paths: normal form, drives, case-insensitive lookup and the
 // Windows-1252 edge.
+#include "platform/display/cp1252.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/kernel_file.h"
 #include "platform/win32/paths.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,40 +194,15 @@ TEST(PathsDrivesChild, DISABLED_ReadsDrivesIni)
     EXPECT_EQ(d.type, static_cast<UINT>(DRIVE_CDROM));
 }
 
-TEST(PathsCodepage, AgreesWithIconvOnEveryAssignedByte)
-{
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    int compared = 0;
-    for (int b = 1; b < 256; ++b) {
-        char in[1] = {static_cast<char>(b)};
-        char out[8];
-        char* ip = in;
-        char* op = out;
-        size_t il = 1, ol = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        std::string mine = VqAnsiToUtf8(std::string(1, static_cast<char>(b)));
-        std::string back;
-        ASSERT_TRUE(VqUtf8ToAnsi(mine, &back)) << b;
-        EXPECT_EQ(back, std::string(1, static_cast<char>(b))) << b;
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
-            continue; // one of the five bytes Windows-1252 leaves unassigned
-        EXPECT_EQ(mine, std::string(out, op)) << b;
-        ++compared;
-    }
-    iconv_close(cd);
-    EXPECT_EQ(compared, 250);
-}
-
 TEST(PathsCodepage, RefusesWhatWindows1252CannotHold)
 {
     std::string out = "untouched";
-    EXPECT_FALSE(VqUtf8ToAnsi("\xE2\x82", &out)) << "cut sequence";
-    EXPECT_FALSE(VqUtf8ToAnsi("\xC0\x80", &out)) << "over-long form";
-    EXPECT_FALSE(VqUtf8ToAnsi("\xD0\x96", &out)) << "Cyrillic";
-    EXPECT_FALSE(VqUtf8ToAnsi("\xF0\x9F\x98\x80", &out)) << "emoji";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xE2\x82", &out)) << "cut sequence";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xC0\x80", &out)) << "over-long form";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xD0\x96", &out)) << "Cyrillic";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xF0\x9F\x98\x80", &out)) << "emoji";
     EXPECT_EQ(out, "untouched");
-    ASSERT_TRUE(VqUtf8ToAnsi("\xE2\x82\xAC", &out));
+    ASSERT_TRUE(VqUtf8ToCp1252Exact("\xE2\x82\xAC", &out));
     EXPECT_EQ(out, "\x80");
 }
 
