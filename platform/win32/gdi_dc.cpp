@@ -120,6 +120,14 @@ int DC::heightToDevice(int h) const {
     return identityMapping() ? h : clampLong(std::llabs(scaleRounded(h, s.viewportExt.cy, s.windowExt.cy)));
 }
 
+int DC::widthToLogical(int w) const {
+    return identityMapping() ? w : clampLong(std::llabs(scaleRounded(w, s.windowExt.cx, s.viewportExt.cx)));
+}
+
+int DC::heightToLogical(int h) const {
+    return identityMapping() ? h : clampLong(std::llabs(scaleRounded(h, s.windowExt.cy, s.viewportExt.cy)));
+}
+
 bool DC::mono() const {
     return type == Type::Memory && s.bitmap.obj && s.bitmap.obj->mono;
 }

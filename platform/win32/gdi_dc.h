@@ -85,6 +85,7 @@ struct Font : Object {
     Font() : Object(kKind) {}
     LOGFONTA log{};
     std::shared_ptr<FontInstance> instance; // made on first use
+    int instanceHeight = 0;                 // the device height it was made for
 };
 
 template <class T>
@@ -154,6 +155,8 @@ struct DC : Object {
     RECT toDevice(const RECT& rc) const; // normalised
     int widthToDevice(int w) const;
     int heightToDevice(int h) const;
+    int widthToLogical(int w) const;
+    int heightToLogical(int h) const;
     bool identityMapping() const;
 
     // The device's size, for contexts on the screen or a bitmap.

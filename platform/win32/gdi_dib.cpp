@@ -233,8 +233,10 @@ bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::
 
     auto storedToTop = [&](int s) { return l.bottomUp ? l.height - 1 - s : s; };
     if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
+        // Pixels the coding skips take the first colour, rows it skips too.
         std::vector<uint8_t> indexes;
         expandRle(src, l, indexes, stored);
+        std::fill(stored.begin(), stored.end(), 1);
         for (int s = 0; s < l.height; ++s) {
             uint32_t* row = out.pixels.data() + size_t(storedToTop(s)) * l.width;
             for (int x = 0; x < l.width; ++x)

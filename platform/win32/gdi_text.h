@@ -79,7 +79,7 @@ struct TEXTMETRICA {
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // The face of the selected font as the program named it; answers the characters copied
-// (without the terminating zero), or the size needed when buffer is null.
+// (without the terminating zero), or, when buffer is null, the size it needs (with it).
 int GetTextFaceA(HDC dc, int size, LPSTR buffer);
 
 // Text alignment.
