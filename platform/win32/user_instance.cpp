@@ -42,8 +42,11 @@ Server& server()
 std::string runtimeFolder()
 {
     std::string dir;
+    const char* display = std::getenv("VQ_DISPLAY");
     if (const char* forced = std::getenv("VQ_RUNTIME_DIR"); forced && *forced)
         dir = forced;
+    else if (display && std::strcmp(display, "headless") == 0)
+        return ""; // test runs see each other only through a folder they name themselves
     else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
         dir = std::string(xdg) + "/vastoria";
     else

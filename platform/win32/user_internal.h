@@ -285,7 +285,8 @@ void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
 void destroyWindowMenus(Window* w);
 bool isMenu(HMENU menu);
 int menuBarHeight(const Window* w);
-void drawMenuBar(Window* w, cairo_surface_t* surface, int x, int y, int width);
+void drawMenuBar(Window* w, HDC dc, const RECT& bar); // bar in the window's coordinates
+HFONT systemFont(bool bold);
 
 // Single instance (user_instance.cpp).
 void publishTopLevelWindows();

@@ -1,11 +1,12 @@
 // Menus, menu bars, system menus, pop-up menus and accelerator tables.
 #include "platform/display/cp1252.h"
 #include "platform/display/display.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/resforms.h"
 #include "platform/win32/user_internal.h"
 
-#include <cairo.h>
 
 #include <algorithm>
 #include <cctype>
@@ -211,20 +212,6 @@ char mnemonicOf(const std::string& text)
     return 0;
 }
 
-std::string withoutMnemonics(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-        } else if (text[i] == '\t') {
-            break;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 } // namespace
 
 bool isMenu(HMENU menu)
@@ -237,32 +224,28 @@ int menuBarHeight(const Window*)
     return GetSystemMetrics(SM_CYMENU);
 }
 
-void drawMenuBar(Window* w, cairo_surface_t* surface, int x, int y, int width)
+void drawMenuBar(Window* w, HDC dc, const RECT& bar)
 {
     Menu* m = menuOf(w->menu);
-    if (!m || !surface)
+    if (!m)
         return;
-    cairo_t* cr = cairo_create(surface);
-    int h = menuBarHeight(w);
-    cairo_rectangle(cr, x, y, width, h);
-    cairo_clip(cr);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
-    double pos = x + 6;
+    HGDIOBJ oldFont = SelectObject(dc, systemFont(false));
+    SetBkMode(dc, TRANSPARENT);
+    int x = bar.left + 6;
     for (const MenuItem& it : m->items) {
         if (it.flags & MF_SEPARATOR)
             continue;
-        std::string label = VqCp1252ToUtf8(withoutMnemonics(it.text));
-        COLORREF c = GetSysColor((it.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
-        cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-        cairo_move_to(cr, pos, y + h - 5);
-        cairo_show_text(cr, label.c_str());
-        cairo_text_extents_t ext;
-        cairo_text_extents(cr, label.c_str(), &ext);
-        pos += ext.x_advance + 14;
+        std::string label = it.text.substr(0, it.text.find('\t'));
+        RECT r{x, bar.top, bar.right, bar.bottom};
+        RECT size = r;
+        DrawTextA(dc, label.c_str(), -1, &size, DT_SINGLELINE | DT_CALCRECT);
+        SetTextColor(dc, GetSysColor((it.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        DrawTextA(dc, label.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        x += (size.right - size.left) + 14;
+        if (x >= bar.right)
+            break;
     }
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(surface);
+    SelectObject(dc, oldFont);
 }
 
 void destroyWindowMenus(Window* w)

@@ -1,14 +1,15 @@
 // Painting: update regions per window, WM_PAINT and WM_ERASEBKGND, the backing surfaces
 // of top-level windows on which the drawing layer draws, and the frames of windows.
-#include "platform/display/cp1252.h"
 #include "platform/display/surface.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/user_internal.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vq::user {
 
@@ -249,98 +250,84 @@ void releaseSurface(Window* w)
 
 namespace {
 
-void setColour(cairo_t* cr, COLORREF c)
+void fillSys(HDC dc, const RECT& r, int colour)
 {
-    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
-
-void fill(cairo_t* cr, double x, double y, double w, double h, COLORREF c)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    setColour(cr, c);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
+    if (!IsRectEmpty(&r))
+        FillRect(dc, &r, GetSysColorBrush(colour));
 }
 
 } // namespace
+
+HFONT systemFont(bool bold)
+{
+    static HFONT fonts[2] = {};
+    HFONT& f = fonts[bold ? 1 : 0];
+    if (!f) {
+        LOGFONTA lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = bold ? 700 : 400;
+        std::strcpy(lf.lfFaceName, "Arial");
+        f = CreateFontIndirectA(&lf);
+    }
+    return f;
+}
 
 void drawNonClient(Window* w)
 {
     Window* top = topLevelOf(w);
     if (!top || !reallyVisible(w) || inLockedTree(w))
         return;
-    resizeSurface(top);
-    POINT origin;
-    RECT visible;
-    if (!surfaceRects(w, false, &origin, &visible) || IsRectEmpty(&visible))
+    HDC dc = VqCreateWindowDC(w->handle, false);
+    if (!dc)
         return;
-    cairo_surface_flush(top->surface);
-    cairo_t* cr = cairo_create(top->surface);
-    cairo_rectangle(cr, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
-    // The client area is the window's own to draw.
-    POINT co = clientOrigin(w), wo = windowOrigin(w);
-    RECT client = clientBox(w);
-    OffsetRect(&client, origin.x + co.x - wo.x, origin.y + co.y - wo.y);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    if (!IsRectEmpty(&client))
-        cairo_rectangle(cr, client.left, client.top, client.right - client.left, client.bottom - client.top);
-    cairo_clip(cr);
-    cairo_translate(cr, origin.x, origin.y);
-
-    double W = w->width(), H = w->height();
     NonClientLayout nc = nonClientLayout(w);
+    RECT outer{0, 0, w->width(), w->height()};
     if (w->exStyle & WS_EX_CLIENTEDGE) {
-        fill(cr, 0, 0, W, H, GetSysColor(COLOR_BTNSHADOW));
-        fill(cr, 1, 1, W - 1, H - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        RECT inner = outer;
+        InflateRect(&inner, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+        fillSys(dc, RECT{outer.left, outer.top, outer.right, inner.top}, COLOR_BTNSHADOW);
+        fillSys(dc, RECT{outer.left, inner.top, inner.left, outer.bottom}, COLOR_BTNSHADOW);
+        fillSys(dc, RECT{inner.left, inner.bottom, outer.right, outer.bottom}, COLOR_BTNHIGHLIGHT);
+        fillSys(dc, RECT{inner.right, inner.top, outer.right, inner.bottom}, COLOR_BTNHIGHLIGHT);
+        outer = inner;
     }
     if (nc.border) {
-        RECT o{0, 0, w->width(), w->height()};
-        if (w->exStyle & WS_EX_CLIENTEDGE)
-            InflateRect(&o, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
-        fill(cr, o.left, o.top, o.right - o.left, o.bottom - o.top,
-             nc.border == 1 ? GetSysColor(COLOR_WINDOWFRAME) : GetSysColor(COLOR_ACTIVEBORDER));
-        if (nc.border > 1) {
-            setColour(cr, GetSysColor(COLOR_3DDKSHADOW));
-            cairo_set_line_width(cr, 1);
-            cairo_rectangle(cr, o.left + 0.5, o.top + 0.5, o.right - o.left - 1, o.bottom - o.top - 1);
-            cairo_stroke(cr);
-        }
+        int colour = nc.border == 1 ? COLOR_WINDOWFRAME : COLOR_ACTIVEBORDER;
+        const RECT& f = nc.frame;
+        fillSys(dc, RECT{outer.left, outer.top, outer.right, f.top}, colour);
+        fillSys(dc, RECT{outer.left, f.bottom, outer.right, outer.bottom}, colour);
+        fillSys(dc, RECT{outer.left, f.top, f.left, f.bottom}, colour);
+        fillSys(dc, RECT{f.right, f.top, outer.right, f.bottom}, colour);
+        if (nc.border > 1)
+            FrameRect(dc, &outer, GetSysColorBrush(COLOR_3DDKSHADOW));
     }
     if (!IsRectEmpty(&nc.caption)) {
-        const RECT& c = nc.caption;
+        RECT c = nc.caption;
         bool active = w->ncActive;
-        fill(cr, c.left, c.top, c.right - c.left, c.bottom - c.top - 1,
-             GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        fill(cr, c.left, c.bottom - 1, c.right - c.left, 1, GetSysColor(COLOR_ACTIVEBORDER));
-        if (!w->text.empty()) {
-            setColour(cr, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-            cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-            cairo_set_font_size(cr, 11);
-            cairo_save(cr);
-            long right = IsRectEmpty(&nc.minBox) ? (IsRectEmpty(&nc.closeBox) ? c.right : nc.closeBox.left) : nc.minBox.left;
-            long left = IsRectEmpty(&nc.sysMenu) ? c.left : nc.sysMenu.right;
-            cairo_rectangle(cr, left, c.top, std::max(0L, right - left), c.bottom - c.top);
-            cairo_clip(cr);
-            cairo_move_to(cr, left + 3, c.bottom - 6);
-            cairo_show_text(cr, VqCp1252ToUtf8(w->text).c_str());
-            cairo_restore(cr);
-        }
+        fillSys(dc, RECT{c.left, c.top, c.right, c.bottom - 1}, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        fillSys(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_ACTIVEBORDER);
         for (const RECT* b : {&nc.sysMenu, &nc.closeBox, &nc.maxBox, &nc.minBox})
-            if (!IsRectEmpty(b))
-                fill(cr, b->left, b->top, b->right - b->left, b->bottom - b->top, GetSysColor(COLOR_BTNFACE));
+            fillSys(dc, *b, COLOR_BTNFACE);
+        if (!w->text.empty()) {
+            RECT t{IsRectEmpty(&nc.sysMenu) ? c.left + 3 : nc.sysMenu.right + 3, c.top,
+                   IsRectEmpty(&nc.minBox) ? (IsRectEmpty(&nc.closeBox) ? c.right : nc.closeBox.left) : nc.minBox.left,
+                   c.bottom - 1};
+            HGDIOBJ oldFont = SelectObject(dc, systemFont(true));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            DrawTextA(dc, w->text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, oldFont);
+        }
     }
     if (!IsRectEmpty(&nc.menuBar)) {
-        const RECT& m = nc.menuBar;
-        fill(cr, m.left, m.top, m.right - m.left, m.bottom - m.top, GetSysColor(COLOR_MENU));
-        cairo_surface_flush(top->surface);
-        drawMenuBar(w, top->surface, origin.x + m.left, origin.y + m.top, m.right - m.left);
+        fillSys(dc, nc.menuBar, COLOR_MENU);
+        drawMenuBar(w, dc, nc.menuBar);
     }
-    for (const RECT* sb : {&nc.vscroll, &nc.hscroll})
-        if (!IsRectEmpty(sb))
-            fill(cr, sb->left, sb->top, sb->right - sb->left, sb->bottom - sb->top, GetSysColor(COLOR_SCROLLBAR));
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(top->surface);
+    fillSys(dc, nc.vscroll, COLOR_SCROLLBAR);
+    fillSys(dc, nc.hscroll, COLOR_SCROLLBAR);
+    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
+        fillSys(dc, RECT{nc.vscroll.left, nc.vscroll.bottom, nc.vscroll.right, nc.hscroll.bottom}, COLOR_BTNFACE);
+    ReleaseDC(w->handle, dc);
 }
 
 cairo_surface_t* composeScreen()
@@ -348,7 +335,8 @@ cairo_surface_t* composeScreen()
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
     cairo_t* cr = cairo_create(s);
-    setColour(cr, GetSysColor(COLOR_BACKGROUND));
+    COLORREF bg = GetSysColor(COLOR_BACKGROUND);
+    cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
     cairo_paint(cr);
     State& st = state();
     if (st.desktop) {

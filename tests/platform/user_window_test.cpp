@@ -174,12 +174,14 @@ TEST_F(WindowTest, StackingOrderAndTreeQueries)
     EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), p);
     EXPECT_EQ(GetWindow(p, GW_HWNDNEXT), other);
 
-    EXPECT_EQ(FindWindowA(kClass, "w"), other);
-    EXPECT_EQ(FindWindowA("VQTESTWINDOW", nullptr), other); // class names ignore case
+    // The topmost match is found first; class names ignore case.
+    EXPECT_EQ(FindWindowA(kClass, "w"), popup);
+    EXPECT_EQ(FindWindowA("VQTESTWINDOW", nullptr), popup);
     EXPECT_EQ(FindWindowA(kClass, "nothing"), nullptr);
     SetWindowTextA(p, "Vastoria");
     EXPECT_EQ(FindWindowA(nullptr, "Vastoria"), p);
-    EXPECT_EQ(FindWindowExA(p, nullptr, kClass, nullptr), a);
+    EXPECT_EQ(FindWindowExA(p, nullptr, kClass, nullptr), b);
+    EXPECT_EQ(FindWindowExA(p, b, kClass, nullptr), a);
 }
 
 TEST_F(WindowTest, RectanglesAndCoordinateMapping)
@@ -257,8 +259,9 @@ TEST_F(WindowTest, ClassesAndWindowData)
     EXPECT_EQ(SetWindowLongPtrA(w, 8, big), 0);
     EXPECT_EQ(GetWindowLongPtrA(w, 8), big);
     EXPECT_EQ(GetWindowLongPtrA(w, 9), 0); // would read past the end
-    EXPECT_EQ(SetWindowLongA(w, 12, -5), 0);
-    EXPECT_EQ(GetWindowLongA(w, 12), -5);
+    EXPECT_EQ(SetWindowLongA(w, 0, -5), 0);
+    EXPECT_EQ(GetWindowLongA(w, 0), -5);
+    EXPECT_EQ(GetWindowLongPtrA(w, 8), big);
     SetWindowLongPtrA(w, GWL_USERDATA, 42);
     EXPECT_EQ(GetWindowLongPtrA(w, GWL_USERDATA), 42);
 
@@ -279,7 +282,7 @@ TEST_F(WindowTest, ClassesAndWindowData)
     char text[5];
     EXPECT_EQ(GetWindowTextA(w, text, sizeof text), 4);
     EXPECT_STREQ(text, "Titr");
-    EXPECT_EQ(GetWindowTextLengthA(w), 10);
+    EXPECT_EQ(GetWindowTextLengthA(w), 9);
 
     // Style changes keep what the layer owns (visibility) and tell the window.
     MessageLog log;
