@@ -5,3 +5,4 @@
 #include "platform/win32/windef.h"
 #include "platform/win32/user.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/resource.h"
