@@ -8,6 +8,7 @@
 
 #include "platform/win32/gdi_dc.h"
 #include "platform/win32/gdi_internal.h"
+#include "platform/win32/user.h"
 
 namespace vq::gdi {
 namespace {
@@ -201,7 +202,7 @@ void DC::release(Target& t) {
 bool DC::deviceArea(Region32& out) {
     Target t;
     if (type == Type::Screen) {
-        out = Region32(RECT{0, 0, kScreenWidth, kScreenHeight});
+        out = Region32(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
         return true;
     }
     if (!acquire(t))
@@ -314,7 +315,7 @@ int GetDeviceCaps(HDC h, int index) {
     if (!dc)
         return 0;
     bool mono = dc->mono();
-    int width = kScreenWidth, height = kScreenHeight;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;

@@ -189,9 +189,7 @@ inline COLORREF fromPixel(uint32_t p) {
 // A colour as a monochrome target shows it.
 COLORREF monoColor(COLORREF c);
 
-// The screen's size and resolution.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// The screen's resolution and depth; its size is the display's.
 constexpr int kScreenDpi = 96;
 constexpr int kScreenBits = 24;
 

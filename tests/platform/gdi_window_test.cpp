@@ -267,3 +267,34 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GdiWindow, TheScreenContext) {
+    int oldWidth = GetSystemMetrics(SM_CXSCREEN), oldHeight = GetSystemMetrics(SM_CYSCREEN);
+    vqtest::setScreenSize(1280, 800);
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetObjectType(screen), DWORD(OBJ_DC));
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1280);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 800);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 24);
+    RECT box;
+    EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 1280);
+    // Bitmaps compatible with the screen are colour ones.
+    HBITMAP bm = CreateCompatibleBitmap(screen, 2, 2);
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 24);
+    DeleteObject(bm);
+    // Drawing on it is accepted; the screen shows windows only.
+    RECT r{0, 0, 10, 10};
+    EXPECT_TRUE(FillRect(screen, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 0);
+    vqtest::setScreenSize(oldWidth, oldHeight);
+}
+
+} // namespace
