@@ -9,3 +9,4 @@
 #include "platform/win32/mdi.h"
 #include "platform/win32/kernel_arith.h"
 #include "platform/win32/kernel_memory.h"
+#include "platform/win32/resource.h"
