@@ -3,18 +3,8 @@
 // on documented forms.
 #pragma once
 
+#include "platform/win32/resource.h"
 #include "platform/win32/windef.h"
-
-#ifndef RT_MENU
-#define RT_CURSOR MAKEINTRESOURCEA(1)
-#define RT_BITMAP MAKEINTRESOURCEA(2)
-#define RT_ICON MAKEINTRESOURCEA(3)
-#define RT_MENU MAKEINTRESOURCEA(4)
-#define RT_STRING MAKEINTRESOURCEA(6)
-#define RT_ACCELERATOR MAKEINTRESOURCEA(9)
-#define RT_GROUP_CURSOR MAKEINTRESOURCEA(12)
-#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
-#endif
 
 // Menu template (RT_MENU), all numbers little-endian 16-bit:
 //   header: version 0, header size 0;
@@ -38,3 +28,15 @@ struct VqAccelTableEntry {
     WORD padding;
 };
 #define VQ_ACCEL_LAST 0x80
+
+// Icons and cursors: a directory (RT_GROUP_ICON, RT_GROUP_CURSOR) names the images, each a
+// resource of its own (RT_ICON, RT_CURSOR) under the number the directory gives.
+// Directory: reserved 0, type (1 icon, 2 cursor), image count, then 14 bytes an image:
+//   icons:   width, height (bytes; 0 for 256), colour count, reserved, planes, bits a pixel,
+//            32-bit size of the image resource, 16-bit image number;
+//   cursors: 16-bit width, 16-bit height (twice the image's: image and mask), planes, bits a
+//            pixel, 32-bit size, 16-bit image number.
+// Image: (cursors first: 16-bit hot spot x and y) an info header whose height is twice the
+// image's, the pixels (32 bits, blue, green, red, alpha, rows bottom to top), then the
+// 1-bit mask (set where the image is transparent; rows padded to 32 bits, bottom to top).
+#define VQ_ICON_DIRECTORY_ENTRY 14
