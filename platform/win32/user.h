@@ -1037,6 +1037,27 @@ int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 
+// ---- Help ---------------------------------------------------------------------------
+#define HELP_CONTEXT 0x0001u
+#define HELP_QUIT 0x0002u
+#define HELP_INDEX 0x0003u
+#define HELP_CONTENTS 0x0003u
+#define HELP_HELPONHELP 0x0004u
+#define HELP_SETINDEX 0x0005u
+#define HELP_CONTEXTPOPUP 0x0008u
+#define HELP_FORCEFILE 0x0009u
+#define HELP_KEY 0x0101u
+#define HELP_PARTIALKEY 0x0105u
+
+// There is no help program here: a help file that is an HTML page opens in the desktop's
+// viewer when the display has one; anything else fails as a missing help file does.
+// HELP_QUIT always succeeds.
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
+// ---- Obsolete settings --------------------------------------------------------------
+// The queue has no fixed size here: every size of at least 1 is accepted.
+BOOL SetMessageQueue(int size);
+
 // ---- Errors -------------------------------------------------------------------------
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
