@@ -93,7 +93,8 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 #define GCLP_WNDPROC GCL_WNDPROC
 #define GCLP_HICONSM GCL_HICONSM
 
-// The 32-bit forms truncate pointer-sized values; the Ptr forms keep them whole.
+// The Ptr forms keep pointer-sized values whole; the 32-bit forms answer 0 for a value that
+// does not fit and do not set the procedure.
 DWORD GetClassLongA(HWND hwnd, int index);
 DWORD SetClassLongA(HWND hwnd, int index, LONG value);
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index);
@@ -228,7 +229,9 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 #define GWLP_USERDATA GWL_USERDATA
 #define GWLP_ID GWL_ID
 
-// Non-negative indexes address the class's window extra bytes.
+// Non-negative indexes address the class's window extra bytes. The procedure, instance and
+// parent are addresses: the 32-bit forms do not set them and answer 0 for them when they
+// do not fit; use the Ptr forms.
 LONG GetWindowLongA(HWND hwnd, int index);
 LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
