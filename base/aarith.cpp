@@ -5,6 +5,7 @@
 #include "base/codec.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 

@@ -18,6 +18,20 @@ bool gJQFTranslateOnWrite = false;
 
 namespace {
 
+// The procedural trace printer writes to its output file through the file's operations.
+int32_t traceWrite(JQF_File* file, const char* bytes, int32_t count)
+{
+    return file && file->fOps ? file->fOps->write(file, bytes, count) : -1;
+}
+
+struct InstallTraceWriter {
+    InstallTraceWriter() { traceSetFileWriter(&traceWrite); }
+} gInstallTraceWriter;
+
+} // namespace
+
+namespace {
+
 const int kPathBuffer = 260;
 
 // The coded-text table swaps the two halves of each pair of bytes that differ in bit
@@ -543,7 +557,7 @@ int32_t JQF_SetExtension(const char* extension, char** pathText, bool append)
     if (!text)
         return JQF_ERRNULL;
     std::strcpy(text, *pathText);
-    setFileExtension(text, size, extension, append ? 1 : 0);
+    setFileExtension(text, extension, append ? 1 : 0, size);
     memFree(*pathText);
     *pathText = text;
     return 0;
