@@ -63,6 +63,9 @@ std::vector<uint8_t> encodeLzss(const uint8_t* data, size_t size)
     }
     out.putBit(0);
     out.putBits(0, 11);
+    // One more byte: the reader answers "end" to a field that starts in the last byte it
+    // has taken, so the last field of data must not start there.
+    out.putBits(0, 8);
     return out.finish();
 }
 
