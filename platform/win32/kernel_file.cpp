@@ -20,18 +20,24 @@
 
 namespace {
 
+// The budget of open files that SetHandleCount sets (0: no limit beyond the system's).
+UINT gFileLimit = 0;
+UINT gOpenFiles = 0;
+
 class FileObject : public VqKernelObject
 {
 public:
     FileObject(int fd, std::string linuxPath, bool deleteOnClose)
         : fFd(fd), fPath(std::move(linuxPath)), fDeleteOnClose(deleteOnClose)
     {
+        ++gOpenFiles;
     }
     ~FileObject() override
     {
         if (fDeleteOnClose)
             unlink(fPath.c_str());
         close(fFd);
+        --gOpenFiles;
     }
     int fFd;
     std::string fPath;
@@ -93,6 +99,10 @@ bool inPrivateFolder(const std::string& linuxPath)
 // O_EXCL and mode 0600, and only regular files are opened.
 int openMapped(const std::string& linuxPath, int accessFlags, bool create, bool truncate, bool exclusive)
 {
+    if (gFileLimit != 0 && gOpenFiles >= gFileLimit) {
+        errno = EMFILE;
+        return -1;
+    }
     int flags = accessFlags | O_CLOEXEC;
     if (!inPrivateFolder(linuxPath)) {
         if (create)
@@ -874,6 +884,7 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size)
 
 UINT SetHandleCount(UINT count)
 {
+    gFileLimit = count;
     return count;
 }
 

@@ -131,6 +131,8 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer);
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+// Limits the files open at once through these functions to count (0: no limit); an open
+// beyond it fails with ERROR_TOO_MANY_OPEN_FILES, as when the system's handles run out.
 UINT SetHandleCount(UINT count);
 
 // Searches.
