@@ -176,12 +176,15 @@ int32_t CacheGetBlock(BlockCache* c, int32_t block, void* copy)
             int32_t code = positionAt(c, block, &t[0]);
             if (code != 0)
                 return code;
-            int32_t length = 0;
-            if (c->fMode != CACHE_MODE_WRITE) {
-                pollIdle();
-                length = plain(c).read(c->fFile, t[0].fData, c->fBlockSize);
-                if (length < 0)
+            // The block is read in every mode: a block fetched again after its eviction
+            // must keep the bytes it already has on the disk, or writing it back would
+            // overwrite them with zeros.
+            pollIdle();
+            int32_t length = plain(c).read(c->fFile, t[0].fData, c->fBlockSize);
+            if (length < 0) {
+                if (c->fMode != CACHE_MODE_WRITE)
                     return CACHE_ERRREAD;
+                length = 0;
             }
             std::memset(t[0].fData + length, 0, static_cast<size_t>(c->fBlockSize - length));
             t[0].fBlock = block;

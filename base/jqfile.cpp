@@ -880,6 +880,10 @@ JQF_File* JQF_Open(const JQF_FileSpec* spec, const char* mode)
         file->fMode |= JQF_MODE_CREATE | JQF_MODE_TRUNCATE;
         file->fBufferKind = JQF_BUFFER_WRITE;
     }
+    // A buffered file being written reads its blocks back too (a block fetched again
+    // after its eviction keeps its bytes): its handle must allow reading.
+    if (file->fBufferKind == JQF_BUFFER_WRITE && (spec->fFlags & JQF_FLAG_BLOCKED))
+        file->fMode = static_cast<uint16_t>((file->fMode & ~JQF_MODE_ACCESS) | JQF_MODE_READWRITE);
     if (std::strchr(m, 'b')) {
         file->fMode |= JQF_MODE_BINARY;
     } else if (std::strchr(m, 't')) {
