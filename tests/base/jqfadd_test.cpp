@@ -5,10 +5,13 @@
 #include "jqfile_support.h"
 #include "platform/win32/kernel_file.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 using jqftest::FileLayer;
 
@@ -216,15 +219,29 @@ TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
 
 TEST_F(KeyFiles, ARewriteThatCannotFinishLeavesTheFileAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
-    std::string before = "A=1\r\nB=2\r\n";
+    std::string before;
+    for (int i = 0; i < 40; ++i)
+        before += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
     write("k.ini", before);
-    chmod((fHome.dir().path() + "/files").c_str(), 0500);
-    int32_t code = set("A", "changed");
-    chmod((fHome.dir().path() + "/files").c_str(), 0700);
-    EXPECT_NE(code, 0);
+    // Files may not grow past 100 bytes: the new copy cannot be written whole.
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 100;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(set("Key3", "changed") == 0 ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
     EXPECT_EQ(read("k.ini"), before);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(fHome.dir().path() + "/files")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no half-written copy is left beside it";
+    EXPECT_EQ(set("Key3", "changed"), 0) << "without the limit it works";
+    EXPECT_NE(read("k.ini").find("Key3=changed\r\nKey4=value 4"), std::string::npos);
 }
 
 TEST_F(KeyFiles, AnEmptyKeyIsACallersError)
