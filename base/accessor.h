@@ -1,11 +1,9 @@
-// Document data access: what the rest of the base library shares with it so far.
+// Document data access: what the base library's other modules share with it.
 #pragma once
 
-#include <cstddef>
-
-// The error-location text: the path of the file involved in the last document-access
-// or decoding failure, often with a step suffix. Error messages append it.
-constexpr size_t kJQErrorLocationSize = 260;
+// The path of the file involved in the last document-access failure, often followed by a
+// step suffix; error messages of the document base append it.
+constexpr int kJQErrorLocationSize = 260;
 extern char gJQErrorLocation[kJQErrorLocationSize];
 
 // Sets the error-location text, cut to its 260 bytes whatever the text's length.
