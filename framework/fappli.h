@@ -30,6 +30,11 @@ public:
     virtual int32_t showError(const AError& error, int32_t boxType);
     virtual int32_t messageBox(const char* text, const char* caption, int32_t boxType);
 
+    // The animated busy cursor that long work keeps turning through pollIdle: whether one
+    // is shown, and its next frame. None in this class.
+    virtual int16_t hasBusyCursor() { return 0; }
+    virtual void stepBusyCursor() {}
+
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);
 };
