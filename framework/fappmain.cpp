@@ -3,7 +3,7 @@
 #include "base/berror.h"
 #include "framework/fappli.h"
 
-#include <chrono>
+#include "platform/win32/user.h"
 
 AApp* gApp = nullptr;
 
@@ -28,13 +28,12 @@ void appThrowAssert(const char* text, const char* file, int32_t line)
 
 void pollIdle()
 {
-    static int64_t lastRun = 0; // milliseconds of the steady clock
+    static DWORD lastRun = 0;
     if (!gApp || !gApp->hasBusyCursor())
         return;
-    int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
-    if (now - lastRun > 100) {
+    DWORD now = GetTickCount();
+    // Unsigned difference: stays right across the wrap of the 32-bit tick count.
+    if (static_cast<DWORD>(now - lastRun) > 100) {
         gApp->stepBusyCursor();
         lastRun = now;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -50,11 +51,15 @@ TEST(KernelProfile, ReadsWhatItWritesAndKeepsTheRest)
     EXPECT_EQ(GetPrivateProfileIntA("Settings", "Level", 7, ini.c_str()), 3u);
     EXPECT_EQ(GetPrivateProfileIntA("Settings", "None", 7, ini.c_str()), 7u);
 
+    // Holding the old file open keeps its inode from being reused by the replacement.
+    int oldFd = open(dir.file("vastoria.ini").c_str(), O_RDONLY);
+    ASSERT_GE(oldFd, 0);
     struct stat before;
-    stat(dir.file("vastoria.ini").c_str(), &before);
+    fstat(oldFd, &before);
     ASSERT_TRUE(WritePrivateProfileStringA("SETTINGS", "Level", "5", ini.c_str()));
     struct stat after;
     stat(dir.file("vastoria.ini").c_str(), &after);
+    close(oldFd);
     EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced, not rewritten in place";
     ASSERT_TRUE(WritePrivateProfileStringA("Settings", "New", "n", ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("Third", "a", "b", ini.c_str()));
