@@ -1,7 +1,10 @@
 #include "framework/dobject.h"
 
+#include <cstdio>
+
 #include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/cdict.h"
+#include "framework/fappmain.h"
 
 namespace {
 
@@ -48,9 +51,9 @@ void AClassInfo::buildNameIndex()
         if (gNameIndex->findEntry(info->fName)) {
             char text[256];
             snprintf(text, sizeof text, "Duplicate Class : %s", info->fName);
-            assertFailedWithText(text, "dobject", 120);
+            appThrowAssert(text, "dobject", 120);
         }
-        gNameIndex->set(info->fName, reinterpret_cast<intptr_t>(info));
+        gNameIndex->set(info->fName, const_cast<AClassInfo*>(info));
     }
 }
 
@@ -64,7 +67,7 @@ const AClassInfo* AClassInfo::findByName(const char* name)
 {
     if (!gNameIndex || !name)
         return nullptr;
-    return reinterpret_cast<const AClassInfo*>(gNameIndex->get(name));
+    return static_cast<const AClassInfo*>(gNameIndex->get(name));
 }
 
 AClassInfo AObject::sClassInfo("Object", &makeBareObject, kNoParents, 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/fappli.h"
+#include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcmdutil.h"
 #include "framework/fcompo.h"
@@ -190,7 +191,7 @@ void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
                  other->fComponent ? other->fComponent->getId() : 0, binding->fCode,
                  binding->fComponent ? binding->fComponent->classInfo()->fName : "",
                  binding->fComponent ? binding->fComponent->getId() : 0, command);
-        assertFailedWithText(text, kUnit, 489);
+        appThrowAssert(text, kUnit, 489);
     }
     binding->fActive = 1;
     binding->updateStatus(this, codes);
@@ -328,7 +329,7 @@ int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
         return 0;
     ACommand* answer = binding->invoke(this, command, a, b);
     if (!answer)
-        assertFailedWithText("", kUnit, 617);
+        appThrowAssert("", kUnit, 617);
     return answer->execute();
 }
 

@@ -847,11 +847,11 @@ int32_t AComponent::timerFired(int16_t id, uint32_t now) { return doTimer(id, no
 
 int32_t AComponent::doTimer(int16_t, uint32_t) { return 0; }
 
-int16_t AComponent::showError(AError& error, int16_t flags) { return AApp::reportError(error, flags, this); }
+int32_t AComponent::showError(const AError& error, int32_t boxType) { return AApp::reportError(error, boxType, this); }
 
-int16_t AComponent::messageBox(const char* text, const char* caption, int16_t type, int16_t)
+int32_t AComponent::messageBox(const char* text, const char* caption, int32_t boxType, int16_t)
 {
-    return showMessageBox(text, caption, type, getWindow());
+    return showMessageBox(text, caption, boxType, this);
 }
 
 AString AComponent::getTitle() { return fParent ? fParent->getTitle() : AString(); }

@@ -75,8 +75,8 @@ public:
     void initialize() override;
     void destroy() override;
     virtual void readFrom(ATemplateStream& stream);
-    virtual int16_t showError(AError& error, int16_t flags);
-    virtual int16_t messageBox(const char* text, const char* caption, int16_t type, int16_t flag);
+    virtual int32_t showError(const AError& error, int32_t boxType);
+    virtual int32_t messageBox(const char* text, const char* caption, int32_t boxType, int16_t flag = 0);
     virtual void postChange(int32_t code);
     virtual void cancelChange(int32_t code);
     virtual void changed(AChangeSet& codes);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/fappmain.h"
 #include "framework/fcheck.h"
 
 namespace {
@@ -48,7 +49,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
         if (fItems.seek(id)) {
             char text[64];
             snprintf(text, sizeof text, "Duplicate ClusterItem ID : %d", id);
-            assertFailedWithText(text, kUnit, 1533);
+            appThrowAssert(text, kUnit, 1533);
         }
         fItems[id] = reinterpret_cast<intptr_t>(descendant);
     }

@@ -14,3 +14,10 @@ void AWindow::attachToParent()
 COLORREF AWindow::getBackgroundColor() { return GetSysColor(COLOR_WINDOW); }
 
 void AWindow::getProductName(AString& text) { text = fProductName; }
+
+void AWindow::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fCurrentItem)
+        fCurrentItem = nullptr;
+    AItemCluster::forgetDescendant(descendant);
+}

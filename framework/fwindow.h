@@ -21,6 +21,12 @@ public:
 
     void setProductName(const AString& name) { fProductName = name; }
 
+    // The component that holds the target while the window is active.
+    AComponent* getCurrentItem() const { return fCurrentItem; }
+    void setCurrentItem(AComponent* item) { fCurrentItem = item; }
+    void forgetDescendant(AComponent* descendant) override;
+
 protected:
     AString fProductName;
+    AComponent* fCurrentItem = nullptr;
 };
