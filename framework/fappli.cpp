@@ -25,7 +25,7 @@ VQ_IMPLEMENT_CLASS(AApp, AComponent, "AApp", 101)
 AApp::AApp()
     : fTick(GetTickCount()), fTimers(new ATimerTable(fTick)), fCommands(new ACommandQueue(this)),
       fChanges(new AChangeList), fRelayouts(new ARelayoutQueue), fWindowManager(new AWindowManager(this)),
-      fBrushes(0)
+      fBrushes(nullptr)
 {
     // The application object is made long before the framework initialises it; it is
     // the root of every tree and joins no parent, so it does not stay pending.
@@ -44,7 +44,7 @@ AApp::~AApp()
     delete fCommands;
     delete fTimers;
     for (Pix p = fBrushes.first(); p; fBrushes.next(p))
-        DeleteObject(reinterpret_cast<HBRUSH>(fBrushes.contents(p)));
+        DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
     fBrushes.clear();
     if (gApp == this) {
         ADisplayComponent::deleteDisplayManager();
@@ -408,10 +408,10 @@ HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return d
 
 HBRUSH AApp::getSolidBrush(COLORREF color)
 {
-    intptr_t& slot = fBrushes[static_cast<int32_t>(color)];
+    void*& slot = fBrushes[static_cast<int32_t>(color)];
     if (!slot)
-        slot = reinterpret_cast<intptr_t>(CreateSolidBrush(color));
-    return reinterpret_cast<HBRUSH>(slot);
+        slot = CreateSolidBrush(color);
+    return static_cast<HBRUSH>(slot);
 }
 
 bool AApp::canQuit() { return true; }

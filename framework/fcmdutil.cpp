@@ -11,13 +11,14 @@ namespace {
 
 const char kUnit[] = "fcmdutil";
 
-intptr_t keyOf(const void* p) { return reinterpret_cast<intptr_t>(p); }
+int32_t keyOf(const AComponent* c) { return c->mapKey(); }
+int32_t keyOf(const ARangeBinding* b) { return b->mapKey(); }
 
-template <class T>
-T* fromKey(intptr_t key)
-{
-    return reinterpret_cast<T*>(key);
-}
+// Counts and records kept in maps as contents.
+intptr_t number(void* contents) { return reinterpret_cast<intptr_t>(contents); }
+void* asContents(intptr_t n) { return reinterpret_cast<void*>(n); }
+
+ATimerRecord* recordAt(const ALongMap& map, Pix p) { return static_cast<ATimerRecord*>(map.contents(p)); }
 
 const uint32_t kNone = 0xFFFFFFFFu;
 
@@ -26,33 +27,33 @@ const uint32_t kNone = 0xFFFFFFFFu;
 // ---------------------------------------------------------------------------
 // ALongSetMap
 
-ALongSetMap::ALongSetMap() : ALongMap(0) {}
+ALongSetMap::ALongSetMap() : ALongMap(nullptr) {}
 
 ALongSetMap::~ALongSetMap() { deleteAll(); }
 
-ALongMap* ALongSetMap::setOf(intptr_t key)
+ALongMap* ALongSetMap::setOf(int32_t key)
 {
     Pix p = seek(key);
-    return p ? reinterpret_cast<ALongMap*>(contents(p)) : nullptr;
+    return p ? static_cast<ALongMap*>(contents(p)) : nullptr;
 }
 
-bool ALongSetMap::add(intptr_t key, intptr_t member)
+bool ALongSetMap::add(int32_t key, int32_t member)
 {
     bool isNew = false;
     ALongMap* set;
     if (Pix p = seek(key)) {
-        set = reinterpret_cast<ALongMap*>(contents(p));
+        set = static_cast<ALongMap*>(contents(p));
         fwCheck(set != nullptr, kUnit, 60);
     } else {
-        set = checkAlloc(new ALongMap(0), kUnit, 63);
-        (*this)[key] = reinterpret_cast<intptr_t>(set);
+        set = checkAlloc(new ALongMap(nullptr), kUnit, 63);
+        (*this)[key] = set;
         isNew = true;
     }
-    (*set)[member] = 0;
+    (*set)[member] = nullptr;
     return isNew;
 }
 
-bool ALongSetMap::remove(intptr_t key, intptr_t member)
+bool ALongSetMap::remove(int32_t key, int32_t member)
 {
     ALongMap* set = setOf(key);
     fwCheck(set != nullptr && set->seek(member) != 0, kUnit, 77);
@@ -64,7 +65,7 @@ bool ALongSetMap::remove(intptr_t key, intptr_t member)
     return true;
 }
 
-void ALongSetMap::removeKey(intptr_t key)
+void ALongSetMap::removeKey(int32_t key)
 {
     ALongMap* set = setOf(key);
     fwCheck(set != nullptr, kUnit, 91);
@@ -72,7 +73,7 @@ void ALongSetMap::removeKey(intptr_t key)
     delete set;
 }
 
-ALongMap* ALongSetMap::takeSet(intptr_t key)
+ALongMap* ALongSetMap::takeSet(int32_t key)
 {
     ALongMap* set = setOf(key);
     if (seek(key))
@@ -83,8 +84,8 @@ ALongMap* ALongSetMap::takeSet(intptr_t key)
 void ALongSetMap::deleteAll()
 {
     for (Pix p = first(); p; next(p)) {
-        ALongMap* set = reinterpret_cast<ALongMap*>(contents(p));
-        contentsRef(p) = 0;
+        ALongMap* set = static_cast<ALongMap*>(contents(p));
+        contentsRef(p) = nullptr;
         delete set;
     }
     ALongMap::clear();
@@ -155,7 +156,7 @@ void AChangeList::process()
         fwCheck(component != nullptr, kUnit, 181);
         ALongMap* set = fPending.takeSet(keyOf(component));
         fwCheck(set != nullptr, kUnit, 183);
-        fProcessing[keyOf(component)] = reinterpret_cast<intptr_t>(set);
+        fProcessing.putSet(keyOf(component), set);
         fBuckets[(component->getFlags() & AComponent::kTargetChain) ? 1 : 0]->append(component);
     }
     for (AComponentList* bucket : fBuckets) {
@@ -179,7 +180,7 @@ namespace {
 int16_t* gCurrentForgottenMark = nullptr;
 } // namespace
 
-ACommandQueue::ACommandQueue(AComponent* owner) : fOwner(owner), fReferences(0) {}
+ACommandQueue::ACommandQueue(AComponent* owner) : fOwner(owner), fReferences(nullptr) {}
 
 ACommandQueue::~ACommandQueue() { clear(); }
 
@@ -189,8 +190,9 @@ void ACommandQueue::retain(AComponent* target)
 {
     if (!target)
         return;
-    intptr_t& count = fReferences[keyOf(target)];
-    if (count++ == 0)
+    void*& count = fReferences[keyOf(target)];
+    count = asContents(number(count) + 1);
+    if (number(count) == 1)
         target->setCommandReferencedFlag(true);
 }
 
@@ -198,8 +200,9 @@ void ACommandQueue::releaseTarget(AComponent* target)
 {
     if (!target)
         return;
-    intptr_t& count = fReferences[keyOf(target)];
-    if (--count == 0)
+    void*& count = fReferences[keyOf(target)];
+    count = asContents(number(count) - 1);
+    if (number(count) == 0)
         target->setCommandReferencedFlag(false);
 }
 
@@ -306,7 +309,7 @@ int32_t ATimerRecord::fire(uint32_t now)
     return target->timerFired(id, now);
 }
 
-ATimerTable::ATimerTable(uint32_t now) : fActive(0), fPending(0), fRemoved(0), fBase(now) {}
+ATimerTable::ATimerTable(uint32_t now) : fActive(nullptr), fPending(nullptr), fRemoved(nullptr), fBase(now) {}
 
 ATimerTable::~ATimerTable() { clearAll(); }
 
@@ -322,7 +325,7 @@ uint32_t ATimerTable::timeToNext(uint32_t now) const
 int16_t ATimerTable::newId()
 {
     if (fFreeIds.count() > 0)
-        return static_cast<int16_t>(reinterpret_cast<intptr_t>(fFreeIds.removeFirst()));
+        return static_cast<int16_t>(number(fFreeIds.removeFirst()));
     if (++fLastId == 0)
         ++fLastId;
     return static_cast<int16_t>(fLastId);
@@ -334,7 +337,7 @@ int16_t ATimerTable::add(AComponent* target, uint32_t delay, uint32_t now)
     ATimerRecord* record = checkAlloc(new ATimerRecord{target, id, delay, now}, kUnit, 370);
     if (fByTarget.add(keyOf(target), id))
         target->setHasTimersFlag(true);
-    (fDispatching ? fPending : fActive)[id] = keyOf(record);
+    (fDispatching ? fPending : fActive)[id] = record;
     fNext = now + std::min(record->remaining(now), timeToNext(now)) - fBase;
     return id;
 }
@@ -344,11 +347,11 @@ ATimerRecord* ATimerTable::find(AComponent* target, int16_t id)
     ATimerRecord* record = nullptr;
     if (fDispatching) {
         if (Pix p = fPending.seek(id))
-            record = fromKey<ATimerRecord>(fPending.contents(p));
+            record = recordAt(fPending, p);
     }
     if (!record) {
         if (Pix p = fActive.seek(id))
-            record = fromKey<ATimerRecord>(fActive.contents(p));
+            record = recordAt(fActive, p);
     }
     fwCheck(record != nullptr && record->target == target, kUnit, 392);
     return record;
@@ -369,7 +372,7 @@ void ATimerTable::removeRecord(ATimerRecord* record)
         if (fRemoved.seek(id))
             return;
         record->target = nullptr;
-        fRemoved[id] = 0;
+        fRemoved[id] = nullptr;
     } else {
         dispose(id);
     }
@@ -382,17 +385,17 @@ void ATimerTable::dispose(int16_t id)
     ATimerRecord* record = nullptr;
     if (fDispatching) {
         if (Pix p = fPending.seek(id)) {
-            record = fromKey<ATimerRecord>(fPending.contents(p));
+            record = recordAt(fPending, p);
             fPending.remove(id);
         }
     }
     if (!record) {
         Pix p = fActive.seek(id);
         fwCheck(p != 0, kUnit, 437);
-        record = fromKey<ATimerRecord>(fActive.contents(p));
+        record = recordAt(fActive, p);
         fActive.remove(id);
     }
-    fFreeIds.append(reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+    fFreeIds.append(asContents(id));
     delete record;
 }
 
@@ -400,7 +403,7 @@ uint32_t ATimerTable::nextDue(uint32_t now)
 {
     uint32_t best = kNone;
     for (Pix p = fActive.first(); p; fActive.next(p)) {
-        ATimerRecord* record = fromKey<ATimerRecord>(fActive.contents(p));
+        ATimerRecord* record = recordAt(fActive, p);
         if (record->target)
             best = std::min(best, record->remaining(now));
     }
@@ -443,7 +446,7 @@ uint32_t ATimerTable::dispatch(uint32_t now)
     fDispatching = 1;
     try {
         for (Pix p = fActive.first(); p; fActive.next(p)) {
-            ATimerRecord* record = fromKey<ATimerRecord>(fActive.contents(p));
+            ATimerRecord* record = recordAt(fActive, p);
             if (record->fire(now))
                 removeRecord(record);
             else if (record->target)
@@ -465,9 +468,9 @@ void ATimerTable::endDispatch()
         dispose(static_cast<int16_t>(fRemoved.key(p)));
     fRemoved.clear();
     for (Pix p = fPending.first(); p; fPending.next(p)) {
-        ATimerRecord* record = fromKey<ATimerRecord>(fPending.contents(p));
+        ATimerRecord* record = recordAt(fPending, p);
         fwCheck(record != nullptr && record->target != nullptr, kUnit, 531);
-        fActive[fPending.key(p)] = keyOf(record);
+        fActive[fPending.key(p)] = record;
     }
     fPending.clear();
     fDispatching = 0;
@@ -478,7 +481,7 @@ void ATimerTable::clearAll()
     fwCheck(!fDispatching, kUnit, 540);
     for (ALongMap* map : {&fActive, &fPending}) {
         for (Pix p = map->first(); p; map->next(p))
-            delete fromKey<ATimerRecord>(map->contents(p));
+            delete recordAt(*map, p);
         map->clear();
     }
     fByTarget.deleteAll();
@@ -587,7 +590,7 @@ ARangeBinding* AActionIndex::findByComponent(int16_t command, AComponent* compon
         return nullptr;
     }
     for (Pix p = set->first(); p; set->next(p)) {
-        ARangeBinding* binding = fromKey<ARangeBinding>(set->key(p));
+        ARangeBinding* binding = ARangeBinding::fromMapKey(set->key(p));
         fwCheck(binding != nullptr, kUnit, 672);
         if (binding->fComponent == component)
             return binding;
@@ -603,7 +606,7 @@ ARangeBinding* AActionIndex::findActive(int16_t command)
         return nullptr;
     }
     for (Pix p = set->first(); p; set->next(p)) {
-        ARangeBinding* binding = fromKey<ARangeBinding>(set->key(p));
+        ARangeBinding* binding = ARangeBinding::fromMapKey(set->key(p));
         fwCheck(binding != nullptr, kUnit, 688);
         if (binding->fActive)
             return binding;

@@ -20,15 +20,17 @@ public:
     ~ALongSetMap() override;
 
     // True when the key was new.
-    bool add(intptr_t key, intptr_t member);
+    bool add(int32_t key, int32_t member);
     // True when this emptied the key's set (the key is then gone).
-    bool remove(intptr_t key, intptr_t member);
-    void removeKey(intptr_t key);
+    bool remove(int32_t key, int32_t member);
+    void removeKey(int32_t key);
     void deleteAll();
     // The set of a present key, or null.
-    ALongMap* setOf(intptr_t key);
+    ALongMap* setOf(int32_t key);
     // Drops the key without deleting its set (the caller takes the set over).
-    ALongMap* takeSet(intptr_t key);
+    ALongMap* takeSet(int32_t key);
+    // Stores a set taken from another map under the key.
+    void putSet(int32_t key, ALongMap* set) { (*this)[key] = set; }
 
     using ALongMap::remove;
 };
@@ -48,7 +50,7 @@ public:
     void clear();
     void process();
 
-    bool isPending(AComponent* component) { return fPending.setOf(reinterpret_cast<intptr_t>(component)) != nullptr; }
+    bool isPending(AComponent* component) { return fPending.setOf(component->mapKey()) != nullptr; }
 
 private:
     ALongSetMap fPending;
@@ -157,6 +159,12 @@ public:
     int16_t fActive = 0;
     int16_t fStale = 1;
     int16_t fUnresolved;
+
+    int32_t mapKey() const { return fMapKey.value(); }
+    static ARangeBinding* fromMapKey(int32_t key) { return AMapKey::object<ARangeBinding>(key); }
+
+private:
+    AMapKey fMapKey{this};
 };
 
 // Command number -> the set of bindings whose range covers it.

@@ -12,7 +12,7 @@
 namespace {
 const char kUnit[] = "fcommand";
 
-intptr_t keyOf(const void* p) { return reinterpret_cast<intptr_t>(p); }
+int32_t keyOf(const AComponent* c) { return c->mapKey(); }
 } // namespace
 
 ACommand* gNoChangeCommand = nullptr;
@@ -302,7 +302,7 @@ void AActionTable::forgetComponent(AComponent* component)
 void AActionTable::clear()
 {
     for (Pix p = fComponentCommands->first(); p; fComponentCommands->next(p)) {
-        AComponent* component = reinterpret_cast<AComponent*>(fComponentCommands->key(p));
+        AComponent* component = AComponent::fromMapKey(fComponentCommands->key(p));
         fwCheck(component != nullptr, kUnit, 290);
         component->unregisterActionTable(this);
         removeBindings(component, false);

@@ -12,6 +12,7 @@
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/dobject.h"
+#include "framework/fkeys.h"
 
 class AComponent;
 class AActionTable;
@@ -150,7 +151,11 @@ public:
     ARangeBinding* findActive(int16_t command);
     ARangeBinding* findActiveBinding(int16_t first);
 
+    // The key under which components hold the table among their tables.
+    int32_t mapKey() const { return fMapKey.value(); }
+
 protected:
+    AMapKey fMapKey{this};
     ALongSetMap* fComponentCommands;
     AActionIndex* fCommandIndex;
     ALongSetMap* fComponentFirsts;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bhandle.h"
 #include "base/trace.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
@@ -24,18 +25,19 @@ int16_t gPendingDepth = 0;
 // Set once a template failure has been reported, cleared by every list that starts.
 bool gLoadFailureReported = false;
 
-intptr_t keyOf(const void* p) { return reinterpret_cast<intptr_t>(p); }
+int32_t keyOf(const AComponent* c) { return c->mapKey(); }
+int32_t keyOf(const AActionTable* t) { return t->mapKey(); }
 
 template <class T>
-T* fromKey(intptr_t key)
+T* fromKey(int32_t key)
 {
-    return reinterpret_cast<T*>(key);
+    return AMapKey::object<T>(key);
 }
 
 // The keys of a map, taken before a walk whose handlers may change the map.
-std::vector<intptr_t> keysOf(ALongMap& map)
+std::vector<int32_t> keysOf(ALongMap& map)
 {
-    std::vector<intptr_t> keys;
+    std::vector<int32_t> keys;
     for (Pix p = map.first(); p; map.next(p))
         keys.push_back(map.key(p));
     return keys;
@@ -50,7 +52,7 @@ VQ_IMPLEMENT_CLASS(AComponent, AObject, "AComponent", 100)
 AComponent::AComponent() : AComponent(nullptr, 0) {}
 
 AComponent::AComponent(AComponent* parent, int16_t id)
-    : fParent(parent), fFlags(0), fActionTables(0), fDependents(0), fSources(0), fId(id)
+    : fParent(parent), fFlags(0), fActionTables(nullptr), fDependents(nullptr), fSources(nullptr), fId(id)
 {
     fwCheck(gPendingComponent == nullptr, kUnit, 185);
     gPendingComponent = this;
@@ -200,7 +202,7 @@ void AComponent::detachAll()
 void AComponent::willBeRemoved()
 {
     postChange(9);
-    for (intptr_t key : keysOf(fActionTables)) {
+    for (int32_t key : keysOf(fActionTables)) {
         AActionTable* table = fromKey<AActionTable>(key);
         fwCheck(table != nullptr, kUnit, 555);
         table->forgetComponent(this);
@@ -472,7 +474,7 @@ void AComponent::addDependent(AComponent* dependent)
 {
     fwCheck(dependent != nullptr, kUnit, 775);
     if (!fDependents.seek(keyOf(dependent)))
-        fDependents[keyOf(dependent)] = 0;
+        fDependents[keyOf(dependent)] = nullptr;
     dependent->addSource(this);
 }
 
@@ -489,7 +491,7 @@ void AComponent::addSource(AComponent* source)
 {
     fwCheck(source != nullptr, kUnit, 789);
     if (!fSources.seek(keyOf(source)))
-        fSources[keyOf(source)] = 0;
+        fSources[keyOf(source)] = nullptr;
 }
 
 void AComponent::removeSource(AComponent* source)
@@ -514,13 +516,13 @@ void AComponent::changed(AChangeSet& codes)
 {
     // Handlers may add or drop dependents and tables: walk what was there, skipping
     // entries that went away meanwhile.
-    for (intptr_t key : keysOf(fDependents)) {
+    for (int32_t key : keysOf(fDependents)) {
         AComponent* dependent = fromKey<AComponent>(key);
         fwCheck(dependent != nullptr, kUnit, 834);
         if (fDependents.seek(key))
             dependent->update(this, codes);
     }
-    for (intptr_t key : keysOf(fActionTables)) {
+    for (int32_t key : keysOf(fActionTables)) {
         AActionTable* table = fromKey<AActionTable>(key);
         fwCheck(table != nullptr, kUnit, 824);
         if (fActionTables.seek(key))
@@ -741,10 +743,24 @@ void AComponent::addActionRange(int16_t command, AComponent* target, int16_t fir
     target->postChange(8);
 }
 
+AComponent* AComponent::offerConflict(AActionEvent* event, AComponent* existing, AComponent* added)
+{
+    AListIterator it(fBehaviors);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        ABehavior* behavior = static_cast<ABehavior*>(p);
+        fwCheck(behavior != nullptr, kUnit, 960);
+        if (AComponent* answer = behavior->offerConflict(event, existing, added))
+            return answer;
+    }
+    return resolveConflict(event, existing, added);
+}
+
+AComponent* AComponent::resolveConflict(AActionEvent*, AComponent*, AComponent*) { return nullptr; }
+
 void AComponent::registerActionTable(AActionTable* table)
 {
     if (!fActionTables.seek(keyOf(table)))
-        fActionTables[keyOf(table)] = 0;
+        fActionTables[keyOf(table)] = nullptr;
 }
 
 void AComponent::unregisterActionTable(AActionTable* table)
@@ -1053,3 +1069,130 @@ AComponent* loadComponent(AComponent* parent, const char* name, int16_t include)
     ATemplateStream stream(static_cast<const uint8_t*>(resource.getData()), resource.getSize());
     return loadComponentFrom(parent, stream, include);
 }
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+namespace {
+
+// Holds the clipboard open for a window while it lives.
+class AClipboardOpener {
+public:
+    explicit AClipboardOpener(HWND window) : fOpen(OpenClipboard(window) != 0) {}
+    ~AClipboardOpener()
+    {
+        if (fOpen)
+            CloseClipboard();
+    }
+    AClipboardOpener(const AClipboardOpener&) = delete;
+    AClipboardOpener& operator=(const AClipboardOpener&) = delete;
+
+private:
+    bool fOpen;
+};
+
+HWND applicationWindow() { return gApp ? gApp->findNativeHwnd() : nullptr; }
+
+uint32_t formatAt(void* element) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element)); }
+
+} // namespace
+
+bool AComponent::handlesClipboard() { return false; }
+bool AComponent::canCopy() { return false; }
+bool AComponent::canImportFormat(uint32_t) { return false; }
+bool AComponent::canClear() { return false; }
+HGLOBAL AComponent::exportData(uint32_t) { return nullptr; }
+ACommand* AComponent::importData(uint32_t, HGLOBAL) { return gNoChangeCommand; }
+ACommand* AComponent::clearSelection() { return gNoChangeCommand; }
+void AComponent::listCopyFormats(AList&) {}
+void AComponent::listPasteFormats(AList& formats) { listCopyFormats(formats); }
+
+HGLOBAL AComponent::convertForClipboard(uint32_t format, HGLOBAL data)
+{
+    return gApp ? gApp->amendClipboardData(this, format, data) : data;
+}
+
+bool AComponent::canPaste() { return findPasteFormat(0) != 0; }
+
+bool AComponent::canCut() { return canCopy() && canClear(); }
+
+ACommand* AComponent::clear() { return clearSelection(); }
+
+ACommand* AComponent::cut()
+{
+    doCommand(copy());
+    return clear();
+}
+
+HGLOBAL AComponent::renderFormat(uint32_t& format)
+{
+    if (format == 0) {
+        AList formats;
+        listCopyFormats(formats);
+        if (formats.count() == 0)
+            return nullptr;
+        format = formatAt(formats.removeFirst());
+    }
+    HGLOBAL data = exportData(format);
+    if (!data)
+        return nullptr;
+    return convertForClipboard(format, data);
+}
+
+ACommand* AComponent::copy()
+{
+    AList formats;
+    listCopyFormats(formats);
+    AClipboardOpener opener(applicationWindow());
+    EmptyClipboard();
+    AListIterator it(formats);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        uint32_t format = formatAt(p);
+        if (HGLOBAL data = renderFormat(format))
+            putClipboardData(format, data);
+    }
+    if (gApp)
+        gApp->notifyActivationListener();
+    return gNoChangeCommand;
+}
+
+ACommand* AComponent::paste()
+{
+    for (uint32_t format = findPasteFormat(0); format != 0; format = findPasteFormat(format)) {
+        if (HGLOBAL data = getClipboardCopy(format)) {
+            AHandleOwner owner(data);
+            return importData(format, data);
+        }
+    }
+    return gNoChangeCommand;
+}
+
+uint32_t AComponent::findPasteFormat(uint32_t after)
+{
+    AList formats;
+    listPasteFormats(formats);
+    bool skipping = after != 0;
+    AListIterator it(formats);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        uint32_t format = formatAt(p);
+        if (skipping) {
+            skipping = format != after;
+            continue;
+        }
+        if (IsClipboardFormatAvailable(format) && canImportFormat(format))
+            return format;
+    }
+    return 0;
+}
+
+HGLOBAL AComponent::getClipboardCopy(uint32_t format)
+{
+    AClipboardOpener opener(applicationWindow());
+    HGLOBAL data = GetClipboardData(format);
+    if (!data)
+        return nullptr;
+    AHandleLock lock(data);
+    return newHandleFromBytes(lock.address(), static_cast<int32_t>(GlobalSize(data)));
+}
+
+void AComponent::putClipboardData(uint32_t format, HGLOBAL data) { SetClipboardData(format, data); }

@@ -12,6 +12,7 @@
 #include "base/clongdic.h"
 #include "framework/dobject.h"
 #include "framework/fcheck.h"
+#include "framework/fkeys.h"
 #include "platform/win32/win32.h"
 
 class ACommand;
@@ -45,7 +46,7 @@ using AChangeSet = ALongMap;
 
 inline bool hasChangeCode(const AChangeSet& codes, int32_t code)
 {
-    return const_cast<AChangeSet&>(codes).seek(code) != 0;
+    return codes.seek(code) != 0;
 }
 
 class AComponent : public virtual AObject {
@@ -165,6 +166,9 @@ public:
     void setActiveTree(bool active);
 
     int16_t getId() const { return fId; }
+    // The key under which the long-keyed maps hold the component.
+    int32_t mapKey() const { return fMapKey.value(); }
+    static AComponent* fromMapKey(int32_t key) { return AMapKey::object<AComponent>(key); }
     void setId(int16_t id) { fId = id; }
     AComponentList& children() { return fChildren; }
     AList& behaviors() { return fBehaviors; }
@@ -197,6 +201,20 @@ public:
     ALongMap& dependents() { return fDependents; }
     ALongMap& sources() { return fSources; }
 
+    // Settles a clash of two components' bindings in an action table: the behaviours
+    // first, then resolveConflict; the answer is the component that keeps the binding.
+    AComponent* offerConflict(AActionEvent* event, AComponent* existing, AComponent* added);
+    virtual AComponent* resolveConflict(AActionEvent* event, AComponent* existing, AComponent* added);
+
+    // --- clipboard helpers ---
+    // The next format of listPasteFormats after the given one (0: from the start) that
+    // the clipboard offers and the component accepts; 0 when none.
+    uint32_t findPasteFormat(uint32_t after);
+    // A copy of the clipboard's data of that format, or null.
+    HGLOBAL getClipboardCopy(uint32_t format);
+    // Puts a block on the open clipboard, which takes it over.
+    void putClipboardData(uint32_t format, HGLOBAL data);
+
     // --- commands, actions, target, timers ---
     static int32_t doCommand(ACommand* command);
     void addAction(int16_t command, AComponent* target, int16_t code, AActionTable* table);
@@ -214,6 +232,7 @@ public:
     void setTimerPeriod(int16_t id, uint32_t period);
 
 protected:
+    AMapKey fMapKey{this};
     AComponent* fParent;
     uint16_t fFlags;
     ALongMap fActionTables;

@@ -30,10 +30,10 @@ ACommand* AClusterItem::doMenuCommand(int16_t command, AActionEvent* value)
     }
 }
 
-AItemCluster::AItemCluster() : fItems(0) {}
+AItemCluster::AItemCluster() : fItems(nullptr) {}
 
 AItemCluster::AItemCluster(AComponent* parent, int16_t id, const AResizeRect& frame)
-    : ACommandItem(parent, id, frame), fItems(0)
+    : ACommandItem(parent, id, frame), fItems(nullptr)
 {
 }
 
@@ -51,7 +51,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
             snprintf(text, sizeof text, "Duplicate ClusterItem ID : %d", id);
             appThrowAssert(text, kUnit, 1533);
         }
-        fItems[id] = reinterpret_cast<intptr_t>(descendant);
+        fItems[id] = descendant;
     }
     ACommandItem::adoptDescendant(descendant);
 }
@@ -61,7 +61,7 @@ void AItemCluster::forgetDescendant(AComponent* descendant)
     int16_t id = descendant->getId();
     if (id > 0) {
         if (Pix p = fItems.seek(id)) {
-            if (reinterpret_cast<AComponent*>(fItems.contents(p)) == descendant)
+            if (static_cast<AComponent*>(fItems.contents(p)) == descendant)
                 fItems.remove(id);
         }
     }
@@ -80,5 +80,5 @@ AActionTable* AItemCluster::getActionTable() { return nullptr; }
 AClusterItem* AItemCluster::getItem(int16_t id)
 {
     Pix p = id > 0 ? fItems.seek(id) : 0;
-    return p ? objectCast<AClusterItem>(reinterpret_cast<AComponent*>(fItems.contents(p))) : nullptr;
+    return p ? objectCast<AClusterItem>(static_cast<AComponent*>(fItems.contents(p))) : nullptr;
 }

@@ -46,7 +46,7 @@ void setEdge(ARect& r, int side, int32_t v)
     }
 }
 
-intptr_t keyOf(const void* p) { return reinterpret_cast<intptr_t>(p); }
+int32_t keyOf(const ADisplayComponent* c) { return c->mapKey(); }
 
 } // namespace
 
@@ -330,7 +330,7 @@ AResizeContextScope::~AResizeContextScope()
 // ---------------------------------------------------------------------------
 // Relayout queue
 
-ARelayoutQueue::ARelayoutQueue() : fQueue(0) {}
+ARelayoutQueue::ARelayoutQueue() : fQueue(nullptr) {}
 
 ARelayoutQueue::~ARelayoutQueue() = default;
 
@@ -339,7 +339,7 @@ bool ARelayoutQueue::contains(ADisplayComponent* component) { return fQueue.seek
 void ARelayoutQueue::add(ADisplayComponent* component)
 {
     if (!contains(component))
-        fQueue[keyOf(component)] = 0;
+        fQueue[keyOf(component)] = nullptr;
     component->setInRelayoutQueueFlag(true);
 }
 
@@ -371,17 +371,17 @@ void ARelayoutQueue::relayoutNow(ADisplayComponent* component)
 
 void ARelayoutQueue::processAll()
 {
-    ALongMap roots(0);
+    ALongMap roots(nullptr);
     while (fQueue.count() > 0) {
-        ADisplayComponent* component = reinterpret_cast<ADisplayComponent*>(fQueue.key(fQueue.first()));
+        ADisplayComponent* component = objectCast<ADisplayComponent>(AComponent::fromMapKey(fQueue.key(fQueue.first())));
         fwCheck(component != nullptr, kUnit, 508);
         if (ADisplayComponent* root = findLayoutRoot(component))
-            roots[keyOf(root)] = 0;
+            roots[keyOf(root)] = nullptr;
         remove(component);
     }
     std::vector<ADisplayComponent*> order;
     for (Pix p = roots.first(); p; roots.next(p))
-        order.push_back(reinterpret_cast<ADisplayComponent*>(roots.key(p)));
+        order.push_back(objectCast<ADisplayComponent>(AComponent::fromMapKey(roots.key(p))));
     for (ADisplayComponent* root : order) {
         fwCheck(root != nullptr, kUnit, 537);
         root->placeFrame();
