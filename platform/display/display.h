@@ -19,3 +19,13 @@ public:
 
 // The display chosen at start-up (the headless one when no real display is present).
 VqDisplay& VqCurrentDisplay();
+
+// The screen's size in pixels (the headless display's can be set by tests and by the
+// VQ_SCREEN setting, "1024x768").
+SIZE VqScreenSize();
+
+// Outside events that the message loop waits for besides its own queue (the DDE socket,
+// a real display's connection): the callback runs on the UI thread when fd can be read,
+// from inside GetMessageA, PeekMessageA or WaitMessage.
+int VqAddInputSource(int fd, void (*onReadable)(void* context), void* context);
+void VqRemoveInputSource(int sourceId);
