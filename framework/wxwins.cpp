@@ -5,6 +5,8 @@
 namespace {
 const char kUnit[] = "wxwins";
 
+HWND gMdiClientHandle = nullptr;
+
 bool keyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 } // namespace
 
@@ -42,3 +44,7 @@ void ANativeHandler::hide()
     fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 45);
     ShowWindow(fHandle, SW_HIDE);
 }
+
+HWND ANativeHandler::mdiClientHandle() { return gMdiClientHandle; }
+
+void ANativeHandler::setMdiClientHandle(HWND handle) { gMdiClientHandle = handle; }

@@ -91,6 +91,10 @@ public:
     void show();
     void hide();
 
+    // The current MDI client window, null while there is none.
+    static HWND mdiClientHandle();
+    static void setMdiClientHandle(HWND handle);
+
 protected:
     AComponent* fComponent;
     HWND fHandle = nullptr;
