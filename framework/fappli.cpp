@@ -15,6 +15,7 @@
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
+#include "platform/win32/module.h"
 
 namespace {
 const char kUnit[] = "fappli";
@@ -403,6 +404,8 @@ APrinter* AApp::createPrinter(ADisplayComponent*) { return nullptr; }
 AWindow* AApp::createPreviewDialog() { return nullptr; }
 
 APrintOptionsDialog* AApp::createPrintOptionDialog() { return nullptr; }
+
+HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModuleHandleA(nullptr); }
 
 HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
 

@@ -120,6 +120,9 @@ public:
     virtual AWindow* createPreviewDialog();
     virtual APrintOptionsDialog* createPrintOptionDialog();
     AString getAppTitle() const { return fName; }
+    // The module whose resources the program reads: the program itself unless set.
+    HMODULE getInstanceHandle() const;
+    void setInstanceHandle(HMODULE instance) { fInstance = instance; }
     void setAppTitle(const AString& name) { fName = name; }
     virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
     HBRUSH getSolidBrush(COLORREF color);
@@ -133,6 +136,7 @@ private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);
 
     AString fName;
+    HMODULE fInstance = nullptr;
     AComponent* fTarget = nullptr;
     AComponent* fPreviousTarget = nullptr;
     AWindow* fActiveWindow = nullptr;

@@ -537,22 +537,24 @@ void AComponent::update(AComponent*, AChangeSet&) {}
 
 int16_t AComponent::postKeyEvent(AKeyEvent& event)
 {
-    AComponent* target = theApp()->getTarget();
+    fwCheck(gApp != nullptr, kUnit, 286);
+    AComponent* target = gApp->getTarget();
     fwCheck(target != nullptr, kUnit, 1030);
     ACommand* command = target->dispatchKeyEvent(event);
     int32_t result = doCommand(command);
-    if (theApp()->getTarget() != target)
+    if (gApp->getTarget() != target)
         return 1;
     return result != 0;
 }
 
 int16_t AComponent::postEvent2(AKeyEvent& event)
 {
-    AComponent* target = theApp()->getTarget();
+    fwCheck(gApp != nullptr, kUnit, 286);
+    AComponent* target = gApp->getTarget();
     fwCheck(target != nullptr, kUnit, 1046);
     ACommand* command = target->dispatchEvent2(event);
     int32_t result = doCommand(command);
-    if (theApp()->getTarget() != target)
+    if (gApp->getTarget() != target)
         return 1;
     return result != 0;
 }
@@ -991,7 +993,7 @@ void reportLoadFailure(const AString& className, AComponent* component, ACompone
 {
     if (gLoadFailureReported)
         return;
-    AOutputStream& out = errorStream(5);
+    ATraceStream& out = errorStream(5);
     out << "#LoadComponent Failure:\n";
     if (component) {
         out << "\tWhile initializing " << className.text() << ":" << static_cast<int>(component->getId()) << " in ";
@@ -1064,9 +1066,9 @@ AComponent* loadComponentFrom(AComponent* parent, ATemplateStream& stream, int16
 
 AComponent* loadComponent(AComponent* parent, const char* name, int16_t include)
 {
-    AResource resource(257, name);
+    AResource resource(RT_TEMPLATE, name);
     AResourceStream bytes(resource);
-    ATemplateStream stream(static_cast<const uint8_t*>(resource.getData()), resource.getSize());
+    ATemplateStream stream(bytes.data(), bytes.size());
     return loadComponentFrom(parent, stream, include);
 }
 

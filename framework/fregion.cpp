@@ -23,23 +23,11 @@ bool isDrawingContext(const AGraphicContext* context)
 // ---------------------------------------------------------------------------
 // _ARegion
 
-void* _ARegion::operator new(size_t size)
-{
-    if (!gBodyPool)
-        gBodyPool = checkAlloc(new AFixedAllocator(size, 200), kUnit, 40);
-    return gBodyPool->allocate();
-}
+void* _ARegion::operator new(size_t size) { return poolAllocate(gBodyPool, size, 200, kUnit, 40); }
 
-void _ARegion::operator delete(void* block)
-{
-    if (!block || !gBodyPool)
-        return;
-    gBodyPool->free(block);
-    if (gBodyPool->liveCount() == 0)
-        deleteFixedAllocator(&gBodyPool);
-}
+void _ARegion::operator delete(void* block) { poolFree(gBodyPool, block); }
 
-int32_t _ARegion::liveCount() { return gBodyPool ? gBodyPool->liveCount() : 0; }
+int32_t _ARegion::liveCount() { return poolLiveCount(gBodyPool); }
 
 _ARegion::_ARegion() : fHandle(CreateRectRgn(0, 0, 0, 0)) {}
 
