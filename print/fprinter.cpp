@@ -15,7 +15,8 @@ bool APrintSetupDialog::run()
 {
     APrinterSettings* settings = fComponent ? fComponent->getPrinterRecord()
                                             : (gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr);
-    // The system's print dialog comes with the printing subsystem; without a printer
-    // there is nothing to set up.
-    return settings != nullptr && false;
+    if (!settings)
+        return false;
+    // The system's page-setup dialog is not there yet: nothing changes.
+    return false;
 }
