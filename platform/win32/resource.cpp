@@ -128,7 +128,7 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
     std::lock_guard lock(r.mutex);
     auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
     const VqResourceTable* owner = ownerOf(r, e);
-    if (!owner || (module && tableOf(r, module) != owner))
+    if (!owner || tableOf(r, module) != owner)
         return nullptr;
     return const_cast<uint8_t*>(e->data);
 }
@@ -157,7 +157,7 @@ DWORD SizeofResource(HMODULE module, HRSRC resource) {
     std::lock_guard lock(r.mutex);
     auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
     const VqResourceTable* owner = ownerOf(r, e);
-    if (!owner || (module && tableOf(r, module) != owner))
+    if (!owner || tableOf(r, module) != owner)
         return 0;
     return e->size;
 }
