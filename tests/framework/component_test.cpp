@@ -190,7 +190,8 @@ TEST_F(ComponentTreeTest, LookupsById)
         {"findChildById 0 answers null", root->findChildById(0, false), nullptr},
         {"getChildById 0 answers the first id-0 component", root->getChildById(0, false, nullptr), a2},
         {"getChildById skips the excluded child", root->getChildById(3, false, a), b1},
-        {"findById widens to the parent's other children", a2->findById(3, false, nullptr), b1},
+        {"findById widens to the parent's other children", a2->findById(3, false, nullptr), a1},
+        {"findById widens ring by ring", b->findById(2, false, nullptr), a},
         {"findNearById never answers the asker's descendants", a->findNearById(3, false), b1},
         {"findNearById with id 0", a->findNearById(0, false), nullptr},
         {"findNearById without a parent", static_cast<AComponent*>(app)->findNearById(3, false), nullptr},
@@ -326,8 +327,8 @@ TEST_F(ComponentTreeTest, DefaultMenuCommandsAndTheirStatus)
         EXPECT_EQ(copier->dispatchMenuCommand(c.command, nullptr), c.answer) << c.command;
         EXPECT_EQ(copier->dispatchCommandStatus(c.command, nullptr), c.status) << c.command;
     }
-    // 30 reached the component's own copy (the behaviour of a component answers null).
-    EXPECT_EQ(copier->fCopies, 1);
+    // 30 reached the component's own copy, and so did 31, whose cut copies first.
+    EXPECT_EQ(copier->fCopies, 2);
     deleteObject(copier);
 }
 
@@ -419,6 +420,7 @@ TEST_F(ComponentTreeTest, TimersFireOnTheirComponentAndGoWithIt)
     EXPECT_EQ(callLog().entries, std::vector<std::string>{"timer t " + std::to_string(id) + " at 1500"});
     // A handler answering 0 keeps the timer, due again a period after this firing.
     EXPECT_EQ(app->timers().timeToNext(1600), 400u);
+    app->setTick(1600);
     deleteObject(ticking);
     EXPECT_EQ(app->timers().timeToNext(1600), 0xFFFFFFFFu);
 }

@@ -177,23 +177,29 @@ TEST_F(ClassRegistryTest, AFailedInitialisationDeletesTheObjectAndRaisesAgain)
     deleteObject(parent);
 }
 
+namespace {
+
+// Runs in the child process of the death test only.
+[[noreturn]] void startWithADuplicateName()
+{
+    // A second record under an existing name.
+    static const AClassInfo* const parents[] = {AComponent::staticClassInfo(), nullptr};
+    static AClassInfo duplicate("ABehavior", nullptr, parents, 0);
+    TestApp* app = new TestApp();
+    try {
+        AClassInfo::buildNameIndex();
+    } catch (const AError& e) {
+        fprintf(stderr, "%s at %s:%d\n", errorMessage, e.fFile, e.fLine);
+        exit(3);
+    }
+    delete app;
+    exit(0);
+}
+
+} // namespace
+
 TEST(ClassRegistryDeathTest, ADuplicateNameStopsTheStart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // A second record under an existing name, made only in the child process.
-            static const AClassInfo* const parents[] = {AComponent::staticClassInfo(), nullptr};
-            static AClassInfo duplicate("ABehavior", nullptr, parents, 0);
-            TestApp* app = new TestApp();
-            try {
-                AClassInfo::buildNameIndex();
-            } catch (const AError& e) {
-                fprintf(stderr, "%s at %s:%d\n", errorMessage, e.fFile, e.fLine);
-                exit(3);
-            }
-            delete app;
-            exit(0);
-        },
-        ::testing::ExitedWithCode(3), "Duplicate Class : ABehavior at dobject:120");
+    EXPECT_EXIT(startWithADuplicateName(), ::testing::ExitedWithCode(3), "Duplicate Class : ABehavior at dobject:120");
 }
