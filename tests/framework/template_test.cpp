@@ -1,6 +1,7 @@
 // Layout templates: trees built by class name from the resource form, the include flag,
 // byte order, and the failure report of a record that cannot be built.
 #include "fw_support.h"
+#include "fw_template.h"
 
 #include <cstring>
 
@@ -11,51 +12,6 @@
 using namespace fwtest;
 
 namespace {
-
-// Writes template bytes in either byte order.
-class TemplateWriter {
-public:
-    explicit TemplateWriter(bool bigEndian = false) : fBig(bigEndian) {}
-
-    TemplateWriter& s16(int32_t v)
-    {
-        uint16_t u = static_cast<uint16_t>(v);
-        put(fBig ? u >> 8 : u & 0xFF);
-        put(fBig ? u & 0xFF : u >> 8);
-        return *this;
-    }
-    TemplateWriter& s32(int32_t v)
-    {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            put((u >> (8 * (fBig ? 3 - i : i))) & 0xFF);
-        return *this;
-    }
-    TemplateWriter& text(const char* s)
-    {
-        for (const char* p = s; *p; ++p)
-            put(static_cast<uint8_t>(*p));
-        put(0);
-        return *this;
-    }
-    TemplateWriter& header() { return s16(2).s16(2); }
-    TemplateWriter& list(int16_t count) { return s16(-1).s16(-1).s16(count); }
-    TemplateWriter& end() { return s16(-1); }
-    TemplateWriter& coord(int32_t value, uint16_t kind, int16_t ref = 0) { return s32(value).s16(kind).s16(ref); }
-    // The AComponent and ADisplayComponent levels of a record with a plain frame.
-    TemplateWriter& display(const char* cls, int16_t id, int32_t l, int32_t t, int32_t r, int32_t b, uint16_t kind = 0)
-    {
-        text(cls).s16(id).end();
-        coord(l, kind).coord(t, kind).coord(r, kind).coord(b, kind);
-        return end();
-    }
-
-    std::vector<uint8_t> bytes;
-
-private:
-    void put(uint32_t b) { bytes.push_back(static_cast<uint8_t>(b)); }
-    bool fBig;
-};
 
 // The view of the example template, under a name of the same length: its own levels
 // are an item's two settings and empty property text, then end markers.
@@ -88,17 +44,6 @@ public:
 };
 VQ_IMPLEMENT_CLASS(TBrokenReader, ADisplayComponent, "TBrokenReader", 0)
 
-// The example "AAPPMOZILLAVIEW" of the template format, with the view's class name given.
-std::vector<uint8_t> mozillaTemplate(const char* viewClass, bool bigEndian = false)
-{
-    TemplateWriter w(bigEndian);
-    w.header().list(1).display("ADisplayComponent", 0, 0, 0, 790, 448);
-    w.list(1).display(viewClass, 8025, 0, 0, 0, 0, 0x1030);
-    w.s16(0).s16(0).text("").end().end().end().end().end();
-    w.list(0);
-    return w.bytes;
-}
-
 AComponent* load(AComponent* parent, const std::vector<uint8_t>& bytes, int16_t include = 0)
 {
     ATemplateStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -111,29 +56,7 @@ class TemplateTest : public FrameworkTest {};
 
 TEST_F(TemplateTest, TheExampleTemplateHasTheDocumentedBytes)
 {
-    std::vector<uint8_t> bytes = mozillaTemplate("AMozillaView");
-    ASSERT_EQ(bytes.size(), 144u);
-    struct Expected {
-        size_t offset;
-        std::vector<uint8_t> bytes;
-    } expected[] = {
-        {0, {0x02, 0x00, 0x02, 0x00}},
-        {4, {0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}},
-        {10, {'A', 'D', 'i', 's', 'p', 'l', 'a', 'y'}},
-        {28, {0x00, 0x00, 0xFF, 0xFF}},
-        {48, {0x16, 0x03, 0x00, 0x00}}, // right: 790
-        {56, {0xC0, 0x01, 0x00, 0x00}}, // bottom: 448
-        {64, {0xFF, 0xFF}},
-        {66, {0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}},
-        {72, {'A', 'M', 'o', 'z', 'i', 'l', 'l', 'a', 'V', 'i', 'e', 'w', 0}},
-        {85, {0x59, 0x1F, 0xFF, 0xFF}},
-        {89, {0x00, 0x00, 0x00, 0x00, 0x30, 0x10, 0x00, 0x00}},
-        {121, {0xFF, 0xFF}},
-        {138, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
-    };
-    for (const Expected& e : expected)
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + e.offset, bytes.begin() + e.offset + e.bytes.size()), e.bytes)
-            << "offset " << e.offset;
+    expectTheExampleBytes(mozillaTemplate("AMozillaView"));
 }
 
 TEST_F(TemplateTest, BuildsTheTreeByClassNameInOneInitialisation)
