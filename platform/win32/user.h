@@ -204,7 +204,9 @@ BOOL IsChild(HWND parent, HWND hwnd);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 // A null class or title matches any. Also finds the top-level windows of the same user's
-// other running instances of the program; such a handle answers IsWindow, IsIconic,
+// other running instances of the program (through sockets in the per-user runtime folder,
+// $XDG_RUNTIME_DIR/vastoria; VQ_RUNTIME_DIR overrides it, and with VQ_DISPLAY=headless
+// only a folder so named is used); such a handle answers IsWindow, IsIconic,
 // GetWindowTextA, ShowWindow and SetForegroundWindow by asking that instance.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);

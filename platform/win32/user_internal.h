@@ -40,7 +40,16 @@ struct WindowClass {
     int windows = 0;        // live windows of the class
 };
 
-struct MdiClient; // mdi.cpp
+struct Window;
+
+// What an "MDICLIENT" window keeps of its documents.
+struct MdiClient {
+    Window* active = nullptr;
+    HMENU windowMenu = nullptr;
+    UINT firstChildId = 0;
+    std::vector<Window*> order; // creation order: ids and the window menu follow it
+    int cascadeStep = 0;
+};
 
 struct Window {
     HWND handle = nullptr;
@@ -69,6 +78,7 @@ struct Window {
     bool frameNeeded = false;   // the non-client area is to be drawn again
     bool internalPaint = false; // WM_PAINT wanted even without an update region
     bool painting = false;      // between BeginPaint and EndPaint
+    bool ncActive = false;      // the caption is drawn active
 
     RECT normalRect{}; // where a minimised or maximised window goes back to (parent coordinates)
     bool normalKnown = false;
@@ -212,6 +222,21 @@ bool reallyVisible(const Window* w);
 RECT nonClientToClient(const Window* w, const RECT& windowRect); // the default non-client layout
 bool hasMenuBar(const Window* w);
 
+// The parts of a window's non-client area, in window coordinates (empty when absent).
+struct NonClientLayout {
+    RECT frame{};   // inside the border
+    RECT caption{};
+    RECT sysMenu{};
+    RECT closeBox{};
+    RECT maxBox{};
+    RECT minBox{};
+    RECT menuBar{};
+    RECT vscroll{};
+    RECT hscroll{};
+    int border = 0;
+};
+NonClientLayout nonClientLayout(const Window* w);
+
 // Painting (user_paint.cpp).
 void invalidateWindow(Window* w, const pixman_region32_t* clientRegion, bool erase, bool children);
 void invalidateAll(Window* w, bool erase, bool frame);
@@ -223,6 +248,9 @@ void sendFramePaint(Window* w);
 void resizeSurface(Window* w);
 void releaseSurface(Window* w);
 void drawNonClient(Window* w);
+cairo_surface_t* composeScreen(); // a new surface the size of the screen
+bool windowImage(Window* w, cairo_surface_t** out); // a new surface with the window's pixels
+HBRUSH realBrush(HBRUSH brush);   // a class brush, with system colour numbers resolved
 
 // Window positions (user_window.cpp).
 BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
@@ -257,7 +285,8 @@ void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
 void destroyWindowMenus(Window* w);
 bool isMenu(HMENU menu);
 int menuBarHeight(const Window* w);
-void drawMenuBar(Window* w, cairo_surface_t* surface, int x, int y, int width);
+void drawMenuBar(Window* w, HDC dc, const RECT& bar); // bar in the window's coordinates
+HFONT systemFont(bool bold);
 
 // Single instance (user_instance.cpp).
 void publishTopLevelWindows();
@@ -266,6 +295,10 @@ bool remoteRequest(Window* w, const std::string& request, std::string* reply);
 
 // Cursors (user_cursor.cpp).
 HCURSOR systemCursor(int id);
+HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, bool icon); // user_resources.cpp
+bool isCursorOrIcon(HICON h);
+int systemIdOf(HICON h); // -1 for no cursor or icon
+HICON makeCursorObject(bool icon, int width, int height, POINT hotspot);
 
 } // namespace vq::user
 

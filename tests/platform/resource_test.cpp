@@ -29,7 +29,7 @@ TEST(Resource, TheProgramsOwnTable) {
         {"AAPPMENU", RT_MENU, 0},
         {"aappmenu", RT_MENU, 0}, // names match without regard to case
         {"AAppPopups", MAKEINTRESOURCEA(256), 8},
-        {"AAPPACCEL", RT_ACCELERATOR, 8 + 16 * 6},
+        {"AAPPACCEL", RT_ACCELERATOR, 16 * 8},
         {MAKEINTRESOURCEA(0), MAKEINTRESOURCEA(259), 25}, // number 0 is a real name
         {MAKEINTRESOURCEA(101), MAKEINTRESOURCEA(259), 30},
         {"#101", "#259", 30}, // "#" and a number stand for the number

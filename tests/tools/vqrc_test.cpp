@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/win32/resfile.h"
-#include "platform/win32/resforms.h"
 #include "platform/win32/resource.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
@@ -236,21 +235,26 @@ environment 5 { font stock 13 size 12 style 0x101 text 1 2 3 background flag 0x1
     EXPECT_EQ(c.resource(259, MAKEINTRESOURCEA(5)), five.b);
 }
 
-// Reads a menu list of the stored form back into lines "depth flags command text".
+// Reads a standard menu template level back into lines "depth flags command text"
+// (flags without the end mark; texts back to Windows-1252, all of them in its range).
 void readMenu(const Bytes& b, size_t& at, int depth, std::vector<std::string>& out) {
     auto u16 = [&] {
         unsigned v = b.at(at) | (b.at(at + 1) << 8);
         at += 2;
         return v;
     };
-    unsigned count = u16();
-    for (unsigned i = 0; i < count; ++i) {
-        unsigned flags = u16(), command = u16();
-        std::string text(reinterpret_cast<const char*>(&b.at(at)));
-        at += text.size() + 1;
-        out.push_back(std::to_string(depth) + " " + std::to_string(flags) + " " + std::to_string(command) + " " + text);
-        if (flags & kVqMenuPopup)
+    for (;;) {
+        unsigned flags = u16();
+        unsigned command = (flags & 0x10) ? 0 : u16();
+        std::string text;
+        for (unsigned ch; (ch = u16()) != 0;)
+            text += ch == 0x20AC ? '\x80' : static_cast<char>(ch);
+        out.push_back(std::to_string(depth) + " " + std::to_string(flags & ~0x80u) + " " + std::to_string(command) +
+                      " " + text);
+        if (flags & 0x10)
             readMenu(b, at, depth + 1, out);
+        if (flags & 0x80)
+            return;
     }
 }
 
@@ -260,10 +264,9 @@ TEST(Vqrc, TheProgramsMenuPopupListAndAccelerators) {
     ASSERT_TRUE(c.ok()) << c.errors();
 
     Bytes menu = c.resource(4, "AAPPMENU");
-    ASSERT_GE(menu.size(), 8u);
-    EXPECT_EQ(std::memcmp(menu.data(), kVqMenuMagic, 4), 0);
-    EXPECT_EQ(menu[4] | (menu[5] << 8), kVqMenuVersion);
-    size_t at = 8;
+    ASSERT_GE(menu.size(), 4u);
+    EXPECT_EQ(menu[0] | menu[1] | menu[2] | menu[3], 0); // version 0, header size 0
+    size_t at = 4;
     std::vector<std::string> items;
     readMenu(menu, at, 0, items);
     EXPECT_EQ(at, menu.size());
@@ -274,55 +277,53 @@ TEST(Vqrc, TheProgramsMenuPopupListAndAccelerators) {
         "1 0 32 &Couper\tCtrl+X",
         "1 0 33 Co&pier\tCtrl+C",
         "1 0 34 C&oller\tCtrl+V",
-        "1 2048 0 ",
+        "1 0 0 ",
         "1 0 36 &S\xE9lectionner tout\tCtrl+A",
         "0 16 0 &?",
         "1 0 933 A &propos de ce DVD-ROM ...",
     };
     EXPECT_EQ(items, want);
+    // The end marks: on the last item of each level.
+    EXPECT_EQ(menu[menu.size() - 2 - 2 * std::string("A &propos de ce DVD-ROM ...").size() - 4], 0x80);
 
     Expect popups;
     popups.u16(10).u16(30).u16(930).u16(0);
     EXPECT_EQ(c.resource(256, "AAppPopups"), popups.b);
 
     Expect accel;
-    accel.b.assign(kVqAccelMagic, kVqAccelMagic + 4);
-    accel.u16(kVqAccelVersion).u16(16);
-    const unsigned ctrl = kVqAccelVirtKey | kVqAccelControl, shift = kVqAccelVirtKey | kVqAccelShift;
+    const unsigned ctrl = 0x01 | 0x08, shift = 0x01 | 0x04;
     for (unsigned k = 0; k < 9; ++k)
-        accel.u16(ctrl).u16('1' + k).u16(3000 + k);
+        accel.u16(ctrl).u16('1' + k).u16(3000 + k).u16(0);
     for (auto [key, cmd] : {std::pair{'Q', 22}, {'X', 32}, {'C', 33}, {'V', 34}, {'A', 36}})
-        accel.u16(ctrl).u16(unsigned(key)).u16(unsigned(cmd));
-    accel.u16(shift).u16(0x74).u16(911); // F5
-    accel.u16(shift).u16(0x73).u16(912); // F4
+        accel.u16(ctrl).u16(unsigned(key)).u16(unsigned(cmd)).u16(0);
+    accel.u16(shift).u16(0x74).u16(911).u16(0);          // F5
+    accel.u16(shift | 0x80).u16(0x73).u16(912).u16(0);   // F4, the last entry
     EXPECT_EQ(c.resource(9, "AAPPACCEL"), accel.b);
 }
 
 TEST(Vqrc, MenusAndAcceleratorsWithEveryOption) {
     Compiled c(R"(
 menu 3 {
-    popup "A" grayed { item "x" 1 checked disabled popup "Sub" { item "y" 2 break } }
+    popup "A" grayed { item "x" 1 checked disabled popup "Sub \x80" { item "y" 2 break } }
     item "Right" 9 right barbreak
 }
 accelerators 3 { Alt+Shift+Delete 5 noinvert "a" 6 Ctrl+0x41 7 Escape 8 F12 9 }
 )");
     ASSERT_TRUE(c.ok()) << c.errors();
     Bytes menu = c.resource(4, MAKEINTRESOURCEA(3));
-    size_t at = 8;
+    size_t at = 4;
     std::vector<std::string> items;
     readMenu(menu, at, 0, items);
     const std::vector<std::string> want = {
-        "0 17 0 A", "1 10 1 x", "1 16 0 Sub", "2 64 2 y", "0 16416 9 Right",
+        "0 17 0 A", "1 10 1 x", "1 16 0 Sub \x80", "2 64 2 y", "0 16416 9 Right",
     };
     EXPECT_EQ(items, want);
     Expect accel;
-    accel.b.assign(kVqAccelMagic, kVqAccelMagic + 4);
-    accel.u16(1).u16(5);
-    accel.u16(kVqAccelVirtKey | kVqAccelAlt | kVqAccelShift | kVqAccelNoInvert).u16(0x2E).u16(5);
-    accel.u16(0).u16('a').u16(6);
-    accel.u16(kVqAccelVirtKey | kVqAccelControl).u16(0x41).u16(7);
-    accel.u16(kVqAccelVirtKey).u16(0x1B).u16(8);
-    accel.u16(kVqAccelVirtKey).u16(0x7B).u16(9);
+    accel.u16(0x01 | 0x10 | 0x04 | 0x02).u16(0x2E).u16(5).u16(0);
+    accel.u16(0).u16('a').u16(6).u16(0);
+    accel.u16(0x01 | 0x08).u16(0x41).u16(7).u16(0);
+    accel.u16(0x01).u16(0x1B).u16(8).u16(0);
+    accel.u16(0x01 | 0x80).u16(0x7B).u16(9).u16(0);
     EXPECT_EQ(c.resource(9, MAKEINTRESOURCEA(3)), accel.b);
 }
 
@@ -372,19 +373,31 @@ icon AAppIcon ")" + dir.file("p.png") + R"("
     Bytes bmpPacked(bmp.begin() + 14, bmp.end());
     EXPECT_EQ(c.resource(2, "FROMBMP"), bmpPacked);
 
-    Expect cursor;
-    cursor.b.assign(kVqIconMagic, kVqIconMagic + 4);
-    cursor.u16(kVqIconVersion).u16(kVqIconKindCursor).u16(2).u16(2).u16(1).u16(0);
-    cursor.u32(0xFF000000).u32(0).u32(0).u32(0xFF000000);
-    EXPECT_EQ(c.resource(1, MAKEINTRESOURCEA(300)), cursor.b);
+    // The cursor: its directory names image 1, which holds the hot spot, a header of twice
+    // the height, 32-bit pixels bottom-up, then the mask (set where transparent).
+    Expect cursorImage;
+    cursorImage.u16(1).u16(0);
+    cursorImage.u32(40).u32(2).u32(4).u16(1).u16(32).u32(0).u32((2 * 4 + 4) * 2).u32(0).u32(0).u32(0).u32(0);
+    cursorImage.u32(0).u32(0xFF000000);           // bottom row ".#"
+    cursorImage.u32(0xFF000000).u32(0);           // top row "#."
+    cursorImage.u8(0x80).u8(0).u8(0).u8(0);       // bottom row: the first pixel is transparent
+    cursorImage.u8(0x40).u8(0).u8(0).u8(0);       // top row: the second
+    EXPECT_EQ(c.resource(1, MAKEINTRESOURCEA(1)), cursorImage.b);
+    Expect cursorDir;
+    cursorDir.u16(0).u16(2).u16(1).u16(2).u16(4).u16(1).u16(32).u32(uint32_t(cursorImage.b.size())).u16(1);
+    EXPECT_EQ(c.resource(12, MAKEINTRESOURCEA(300)), cursorDir.b);
 
-    Bytes icon = c.resource(3, "AAPPICON");
-    ASSERT_EQ(icon.size(), kVqIconHeaderSize + 3 * 2 * 4);
-    EXPECT_EQ(icon[6], kVqIconKindIcon);
-    EXPECT_EQ(icon[8], 3);
-    EXPECT_EQ(icon[10], 2);
-    // Pixel (1, 1): 40 50 60, opaque.
-    const uint8_t* p = &icon[kVqIconHeaderSize + 4 * 4];
+    Bytes iconDir = c.resource(14, "AAPPICON");
+    ASSERT_EQ(iconDir.size(), 6u + 14u);
+    EXPECT_EQ(iconDir[2], 1); // an icon
+    EXPECT_EQ(iconDir[6], 3); // width
+    EXPECT_EQ(iconDir[7], 2); // height
+    unsigned image = iconDir[18] | (iconDir[19] << 8);
+    Bytes icon = c.resource(3, MAKEINTRESOURCEA(image));
+    ASSERT_EQ(icon.size(), 40u + 3 * 2 * 4 + 2 * 4);
+    EXPECT_EQ(iconDir[14] | (iconDir[15] << 8), icon.size());
+    // Pixel (1, 1) is in the first row stored: 40 50 60, opaque.
+    const uint8_t* p = &icon[40 + 4];
     EXPECT_EQ(p[0], 60);
     EXPECT_EQ(p[1], 50);
     EXPECT_EQ(p[2], 40);
