@@ -197,6 +197,9 @@ struct State {
     DWORD lastClickTime = 0;
     POINT lastClickPt{};
     bool lastWasDouble = false;
+
+    // Alt (or F10) went down and came up with no other key between: the menu opens.
+    bool altTapped = false;
 };
 
 State& state();
