@@ -146,6 +146,11 @@ void AComponent::destroy()
         fwCheck(fChildren.count() == 0, kUnit, 230);
         ++gInitDepth;
         setParent(nullptr);
+        // A component outside the application's tree (a printer object, a root built
+        // apart) is not forgotten through its ancestors: the registries that still hold
+        // it forget it now, so that none keeps a pointer to it.
+        if ((fFlags & 0xFF00) && gApp && gApp != this)
+            gApp->forgetDescendant(this);
         AObject::destroy();
     } catch (...) {
         gInitDepth = depth;

@@ -439,3 +439,19 @@ TEST_F(ComponentTreeTest, TimersSurviveTheWrapOfTheTickCount)
     EXPECT_EQ(callLog().entries.size(), 1u);
     deleteObject(ticking);
 }
+
+TEST_F(ComponentTreeTest, AComponentOutsideTheTreeIsForgottenByEveryRegistry)
+{
+    app->setTick(0);
+    TNode* lone = node(nullptr, 0, "lone");
+    lone->startTimer(100);
+    lone->postChange(4);
+    // Deleted by a command of its own, after the event.
+    AComponent::doCommand(initObject(new ADeleteComponentCmd(lone)));
+    callLog().clear();
+    app->processPending(); // the change is delivered first, then the command deletes it
+    EXPECT_EQ(callLog().entries.front(), "changed lone {4;}");
+    EXPECT_EQ(app->timers().timeToNext(0), 0xFFFFFFFFu);
+    EXPECT_EQ(app->commandQueue().queuedCount(), 0);
+    app->timers().dispatch(1000); // nothing left to fire
+}
