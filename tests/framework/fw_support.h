@@ -21,6 +21,8 @@ namespace fwtest {
 class TestApp : public AApp {
 public:
     int16_t handleError(const AError&) override { return 0; }
+    // The application-wide action table (the menu bar's, in the program).
+    void setMenuTable(AActionTable* table) { setAppActionTable(table); }
 };
 
 // Records the order of framework calls made on test components.
