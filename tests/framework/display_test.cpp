@@ -6,7 +6,10 @@
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/foffscrn.h"
 #include "framework/fresize.h"
+#include "framework/ftrack.h"
+#include "platform/display/testing.h"
 
 using namespace fwtest;
 
@@ -492,4 +495,167 @@ TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
         EXPECT_EQ(at(100, 60), kWhite) << "a sizer box paints nothing of its own";
         deleteObject(box);
     }
+}
+
+namespace {
+
+// Follows a drag from a press on its component to the release.
+class TTracker : public ATracker {
+public:
+    using ATracker::ATracker;
+    void movedHook() override
+    {
+        callLog().add("moved " + std::to_string(current().x) + "," + std::to_string(current().y));
+    }
+    ACommand* endCommand() override
+    {
+        callLog().add("end " + std::to_string(current().x) + "," + std::to_string(current().y));
+        return gNoChangeCommand;
+    }
+};
+
+// Starts a tracker on every press.
+class TDragger : public TColored {
+public:
+    using TColored::TColored;
+    ACommand* doMouseDown(ALocatedPoint& e) override { return (new TTracker(this, e))->start(e); }
+};
+
+} // namespace
+
+TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
+{
+    buildScene();
+    TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kYellow);
+    TColored* inside = colored(pop, "inside", ARect(5, 5, 30, 30), kGreen);
+    TColored* cover = colored(window->view, "cover", ARect(150, 40, 200, 80), kRed);
+    struct Case {
+        const char* what;
+        int x, y;
+        bool insideAnswers;
+        bool stillOpen;
+        std::vector<std::string> log;
+        size_t beeps;
+    } cases[] = {
+        {"a press handled inside it", 130, 20, true, true, {"down inside 5,5"}, 0},
+        {"an unhandled press inside bubbles up to it", 130, 20, false, false,
+         {"down inside 5,5", "down pop 10,10"}, 0},
+        {"a press elsewhere", 15, 15, false, false, {"down back 5,5"}, 0},
+        // Redirected into it, the press reaches its own level, which closes it.
+        {"a press on another component inside its rectangle is redirected", 160, 50, false, false,
+         {"down pop 40,40"}, 1},
+    };
+    for (const Case& c : cases) {
+        ADisplayComponent::setPopDown(nullptr);
+        pop->show();
+        ADisplayComponent::setPopDown(pop);
+        inside->fAnswers = c.insideAnswers;
+        pop->fAnswers = c.insideAnswers;
+        callLog().clear();
+        vqtest::resetDisplayRecords();
+        SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(c.x, c.y));
+        EXPECT_EQ(entriesStartingWith("down"), c.log) << c.what;
+        EXPECT_EQ(pop->isVisible(), c.stillOpen) << c.what;
+        EXPECT_EQ(vqtest::beeps().size(), c.beeps) << c.what;
+    }
+    ADisplayComponent::setPopDown(nullptr);
+    ASSERT_NE(cover, nullptr);
+}
+
+TEST_F(DisplayTest, AnActiveTrackerTakesEveryMoveAndTheRelease)
+{
+    buildScene();
+    TDragger* dragger = shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kYellow)));
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(130, 20));
+    ASSERT_EQ(app->getHoverComponent(), dragger);
+    SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
+    ASSERT_NE(app->getTracker(), nullptr);
+    callLog().clear();
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(150, 25));  // over the dragger
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(100, 50));  // over another component
+    SendMessageA(window->hwnd, WM_LBUTTONUP, 0, at(300, 300));          // far outside
+    // Points in the dragger's coordinates, held inside its bounds (right and bottom included).
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"moved 30,15", "moved 0,20", "end 70,20"}));
+    EXPECT_EQ(app->getTracker(), nullptr);
+    EXPECT_EQ(app->getHoverComponent(), dragger); // the drag did not change it
+}
+
+TEST_F(DisplayTest, CheckMouseOverEntersTheComponentUnderTheCursorAfresh)
+{
+    buildScene();
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    SetCursorPos(origin.x + 35, origin.y + 35);
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(35, 35));
+    ASSERT_EQ(app->getHoverComponent(), grand);
+    callLog().clear();
+    grand->checkMouseOver();
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"exit grand", "enter grand"}));
+    // With the cursor over no enabled component of the chain, nothing is under the mouse.
+    SetCursorPos(origin.x + 500, origin.y + 500);
+    callLog().clear();
+    grand->checkMouseOver();
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"exit grand"});
+    EXPECT_EQ(app->getHoverComponent(), nullptr);
+}
+
+TEST_F(DisplayTest, ASetVisibleCommandAppliesItsVisibilityToTheNativeWindowAfterTheEvent)
+{
+    ASSERT_TRUE(IsWindowVisible(window->hwnd));
+    AComponent::doCommand(initObject(new ASetVisibleCommand(window->view, false)));
+    EXPECT_TRUE(IsWindowVisible(window->hwnd)); // not before the update pass
+    app->processPending();
+    EXPECT_FALSE(IsWindowVisible(window->hwnd));
+    AComponent* plain = initObject(new AComponent(app, 0));
+    AComponent::doCommand(initObject(new ASetVisibleCommand(plain, true)));
+    app->processPending(); // not a display component: nothing
+    EXPECT_FALSE(IsWindowVisible(window->hwnd));
+    deleteObject(plain);
+}
+
+TEST_F(DisplayTest, FlagsTakenAtAttachment)
+{
+    buildScene();
+    // Attaching to a parent whose children are placed queues a layout of that parent,
+    // which the changes processed at the end of the initialisation carry out.
+    ASSERT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kRed));
+    EXPECT_TRUE(late->hasFlag(ADisplayComponent::kFramePlaced));
+    EXPECT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_FALSE(app->relayoutQueue().contains(back));
+    // A parent that is not placed yet places its children when it is placed: no request.
+    TColored* unplaced = initObject(new TColored(app, "unplaced", ARect(0, 0, 5, 5), kRed));
+    TColored* child = initObject(new TColored(unplaced, "child", ARect(0, 0, 5, 5), kRed));
+    EXPECT_FALSE(app->relayoutQueue().contains(unplaced));
+    EXPECT_FALSE(child->hasFlag(ADisplayComponent::kFramePlaced));
+    deleteObject(unplaced);
+
+    // Under an offscreen root a child draws into the buffer unless it keeps out of it.
+    AOffscreenRoot* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    EXPECT_TRUE(root->hasFlag(ADisplayComponent::kOffscreenRoot));
+    auto attachedUnder = [](ADisplayComponent* parent, bool excluded) {
+        ADisplayComponent* c = new ADisplayComponent(parent, 0, AResizeRect(ARect(0, 0, 5, 5)));
+        c->changeFlag(ADisplayComponent::kOffscreenExcluded, excluded);
+        return initObject(c);
+    };
+    ADisplayComponent* drawn = attachedUnder(root, false);
+    EXPECT_TRUE(drawn->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    ADisplayComponent* kept = attachedUnder(root, true);
+    EXPECT_FALSE(kept->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    EXPECT_TRUE(kept->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    ADisplayComponent* elsewhere = attachedUnder(back, true); // no buffer above: the mark goes
+    EXPECT_FALSE(elsewhere->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    late->setOffscreenExcluded(true); // does not draw offscreen: unchanged
+    EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    drawn->setOffscreenExcluded(true);
+    EXPECT_TRUE(drawn->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    EXPECT_FALSE(drawn->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    deleteObject(root);
+
+    // Transparency clears opacity, which clearing it does not restore.
+    late->setTransparent(true);
+    late->setTransparent(false);
+    EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOpaque));
 }
