@@ -73,18 +73,16 @@ void AList::prepend(void* data)
 
 void* AList::removeFirst()
 {
-    APlink* node = fHead.fNext;
-    if (node == &fHead)
-        return nullptr;
-    void* data = node->fData;
-    delete node;
-    --fCount;
-    return data;
+    return removeNode(fHead.fNext);
 }
 
 void* AList::removeLast()
 {
-    APlink* node = fHead.fPrev;
+    return removeNode(fHead.fPrev);
+}
+
+void* AList::removeNode(APlink* node)
+{
     if (node == &fHead)
         return nullptr;
     void* data = node->fData;
@@ -97,8 +95,7 @@ void AList::remove(void* data)
 {
     for (APlink* node = fHead.fPrev; node != &fHead; node = node->fPrev) {
         if (node->fData == data) {
-            delete node;
-            --fCount;
+            removeNode(node);
             return;
         }
     }
@@ -153,27 +150,24 @@ void* AListIterator::last()
 
 void* AListIterator::next()
 {
-    if (!fCurrent)
-        fCurrent = &fList->fHead;
-    fCurrent = fCurrent->fNext;
-    if (fCurrent == &fList->fHead) {
-        reset();
-        return nullptr;
-    }
-    fDirection = 1;
-    return fCurrent->fData;
+    return step(true);
 }
 
 void* AListIterator::previous()
 {
+    return step(false);
+}
+
+void* AListIterator::step(bool forward)
+{
     if (!fCurrent)
         fCurrent = &fList->fHead;
-    fCurrent = fCurrent->fPrev;
+    fCurrent = forward ? fCurrent->fNext : fCurrent->fPrev;
     if (fCurrent == &fList->fHead) {
         reset();
         return nullptr;
     }
-    fDirection = 2;
+    fDirection = forward ? 1 : 2;
     return fCurrent->fData;
 }
 

@@ -63,6 +63,9 @@ public:
     int16_t fCount; // at most 32767 elements
 
     static AFixedAllocator* sPool;
+
+private:
+    void* removeNode(APlink* node); // null for the sentinel
 };
 
 class AListIterator
@@ -89,4 +92,7 @@ public:
     APlink* fCurrent;
     AList* fList;
     int16_t fDirection; // 0 not started, 1 forward, 2 backward
+
+private:
+    void* step(bool forward);
 };

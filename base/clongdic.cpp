@@ -92,63 +92,60 @@ bool gAlreadyFound;  // a removal now looks for the predecessor that replaces it
 void* gDefault;
 
 // Rotations. Each takes the link to a subtree root whose one side is two levels higher
-// than the other and puts the new root in its place.
+// than the other and puts the new root in its place. Written for the left side too high;
+// the mirror swaps the roles of the two links and their thread flags.
+struct Side
+{
+    Node* Node::*near; // the side that is too high
+    Node* Node::*far;
+    uint8_t nearThread, farThread;
+    uint8_t nearHigh, farHigh;
+};
+constexpr Side kLeftSide{&Node::fLeft, &Node::fRight, kLeftThread, kRightThread, kLeftHigh, kRightHigh};
+constexpr Side kRightSide{&Node::fRight, &Node::fLeft, kRightThread, kLeftThread, kRightHigh, kLeftHigh};
+
+void rotate(Node*& link, const Side& s)
+{
+    Node* t = link;
+    Node* c = t->*s.near;
+    bool cThreadFar = c->fFlags & s.farThread;
+    if (balance(c) != s.farHigh) {
+        // Single rotation: c's inner subtree moves under t. The caller sets the balances.
+        t->*s.near = cThreadFar ? c : c->*s.far;
+        setFlag(t, s.nearThread, cThreadFar);
+        c->*s.far = t;
+        setFlag(c, s.farThread, false);
+        link = c;
+        return;
+    }
+    // Double rotation through c's inner child g.
+    Node* g = c->*s.far;
+    bool gThreadNear = g->fFlags & s.nearThread;
+    bool gThreadFar = g->fFlags & s.farThread;
+    c->*s.far = gThreadNear ? g : g->*s.near;
+    setFlag(c, s.farThread, gThreadNear);
+    g->*s.near = c;
+    setFlag(g, s.nearThread, false);
+    t->*s.near = gThreadFar ? g : g->*s.far;
+    setFlag(t, s.nearThread, gThreadFar);
+    g->*s.far = t;
+    setFlag(g, s.farThread, false);
+    setBalance(t, balance(g) == s.nearHigh ? s.farHigh : kEven);
+    setBalance(c, balance(g) == s.farHigh ? s.nearHigh : kEven);
+    setBalance(g, kEven);
+    link = g;
+}
 
 // The left side of t is too high.
 void rotateRight(Node*& link)
 {
-    Node* t = link;
-    Node* l = t->fLeft;
-    if (balance(l) != kRightHigh) {
-        // Single rotation: l's right subtree moves under t.
-        t->fLeft = rightThread(l) ? l : l->fRight;
-        setFlag(t, kLeftThread, rightThread(l));
-        l->fRight = t;
-        setFlag(l, kRightThread, false);
-        link = l;
-        return;
-    }
-    Node* r = l->fRight;
-    l->fRight = leftThread(r) ? r : r->fLeft;
-    setFlag(l, kRightThread, leftThread(r));
-    r->fLeft = l;
-    setFlag(r, kLeftThread, false);
-    t->fLeft = rightThread(r) ? r : r->fRight;
-    setFlag(t, kLeftThread, rightThread(r));
-    r->fRight = t;
-    setFlag(r, kRightThread, false);
-    setBalance(t, balance(r) == kLeftHigh ? kRightHigh : kEven);
-    setBalance(l, balance(r) == kRightHigh ? kLeftHigh : kEven);
-    setBalance(r, kEven);
-    link = r;
+    rotate(link, kLeftSide);
 }
 
 // The right side of t is too high.
 void rotateLeft(Node*& link)
 {
-    Node* t = link;
-    Node* r = t->fRight;
-    if (balance(r) != kLeftHigh) {
-        t->fRight = leftThread(r) ? r : r->fLeft;
-        setFlag(t, kRightThread, leftThread(r));
-        r->fLeft = t;
-        setFlag(r, kLeftThread, false);
-        link = r;
-        return;
-    }
-    Node* l = r->fLeft;
-    r->fLeft = rightThread(l) ? l : l->fRight;
-    setFlag(r, kLeftThread, rightThread(l));
-    l->fRight = r;
-    setFlag(l, kRightThread, false);
-    t->fRight = leftThread(l) ? l : l->fLeft;
-    setFlag(t, kRightThread, leftThread(l));
-    l->fLeft = t;
-    setFlag(l, kLeftThread, false);
-    setBalance(t, balance(l) == kRightHigh ? kLeftHigh : kEven);
-    setBalance(r, balance(l) == kLeftHigh ? kRightHigh : kEven);
-    setBalance(l, kEven);
-    link = l;
+    rotate(link, kRightSide);
 }
 
 Node* newNode(int32_t key, void* contents, int32_t line)
