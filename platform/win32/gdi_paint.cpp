@@ -280,21 +280,11 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height) {
 }
 
 BOOL MoveToEx(HDC h, int x, int y, LPPOINT previous) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->s.position;
-    dc->s.position = POINT{x, y};
-    return TRUE;
+    return exchangeState(h, &DCState::position, POINT{x, y}, previous);
 }
 
 BOOL GetCurrentPositionEx(HDC h, LPPOINT position) {
-    DC* dc = findDC(h);
-    if (!dc || !position)
-        return FALSE;
-    *position = dc->s.position;
-    return TRUE;
+    return readState(h, &DCState::position, position);
 }
 
 BOOL LineTo(HDC h, int x, int y) {

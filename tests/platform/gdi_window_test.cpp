@@ -101,27 +101,33 @@ TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion) {
 // black cross inside.
 struct Picture {
     static constexpr int kW = 40, kH = 30;
-    HDC dc;
-    HBITMAP bitmap, mask;
-    HGDIOBJ oldBitmap;
     static bool opaque(int x, int y) { return x >= 8 && x < 32 && y >= 5 && y < 25; }
     static bool black(int x, int y) { return opaque(x, y) && (x == 20 || y == 15); }
 };
+
+const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
+
+std::string demonstrationLine(int face) {
+    return std::string(kFaces[face]) + " : Vastoria \xE9t\xE9";
+}
+
+HFONT faceFont(int face) {
+    LOGFONTA lf{};
+    lf.lfHeight = -20;
+    std::strcpy(lf.lfFaceName, kFaces[face]);
+    return CreateFontIndirectA(&lf);
+}
 
 // Draws the demonstration into a window context: text in the three faces, the masked
 // picture over stripes, and a clip region filled through.
 void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip) {
     fill(dc, RECT{0, 0, 400, 300}, kWhite);
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
     for (int i = 0; i < 3; ++i) {
-        LOGFONTA lf{};
-        lf.lfHeight = -20;
-        std::strcpy(lf.lfFaceName, faces[i]);
-        HFONT f = CreateFontIndirectA(&lf);
+        HFONT f = faceFont(i);
         HGDIOBJ old = SelectObject(dc, f);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 0));
-        std::string line = std::string(faces[i]) + " : Vastoria \xE9t\xE9";
+        std::string line = demonstrationLine(i);
         TextOutA(dc, 10, 10 + 30 * i, line.data(), int(line.size()));
         SelectObject(dc, old);
         DeleteObject(f);
@@ -207,15 +213,11 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
 
     // Text: each face's line has ink, within the width it measures.
     HDC measure = CreateCompatibleDC(nullptr);
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
     int widths[3];
     for (int i = 0; i < 3; ++i) {
-        LOGFONTA lf{};
-        lf.lfHeight = -20;
-        std::strcpy(lf.lfFaceName, faces[i]);
-        HFONT f = CreateFontIndirectA(&lf);
+        HFONT f = faceFont(i);
         HGDIOBJ old = SelectObject(measure, f);
-        std::string line = std::string(faces[i]) + " : Vastoria \xE9t\xE9";
+        std::string line = demonstrationLine(i);
         SIZE sz;
         GetTextExtentPoint32A(measure, line.data(), int(line.size()), &sz);
         widths[i] = sz.cx;
@@ -229,10 +231,10 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        EXPECT_GT(dark, 100) << faces[i];
-        EXPECT_GE(left, 10 - 1) << faces[i];
-        EXPECT_LE(right, 10 + widths[i]) << faces[i];
-        EXPECT_GT(right - left, widths[i] * 8 / 10) << faces[i];
+        EXPECT_GT(dark, 100) << kFaces[i];
+        EXPECT_GE(left, 10 - 1) << kFaces[i];
+        EXPECT_LE(right, 10 + widths[i]) << kFaces[i];
+        EXPECT_GT(right - left, widths[i] * 8 / 10) << kFaces[i];
     }
     DeleteDC(measure);
     // Courier New advances 0.6 em a character: 12 pixels at 20.
@@ -264,6 +266,37 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
     DeleteObject(mask);
     for (HRGN r : {clip, more, hole})
         DeleteObject(r);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GdiWindow, TheScreenContext) {
+    int oldWidth = GetSystemMetrics(SM_CXSCREEN), oldHeight = GetSystemMetrics(SM_CYSCREEN);
+    vqtest::setScreenSize(1280, 800);
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetObjectType(screen), DWORD(OBJ_DC));
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1280);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 800);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 24);
+    RECT box;
+    EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 1280);
+    // Bitmaps compatible with the screen are colour ones.
+    HBITMAP bm = CreateCompatibleBitmap(screen, 2, 2);
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 24);
+    DeleteObject(bm);
+    // Drawing on it is accepted; the screen shows windows only.
+    RECT r{0, 0, 10, 10};
+    EXPECT_TRUE(FillRect(screen, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 0);
+    vqtest::setScreenSize(oldWidth, oldHeight);
 }
 
 } // namespace

@@ -91,6 +91,15 @@ TEST(Vqrc, StringListsAreWindows1252WithAnOffsetTable) {
     EXPECT_EQ(c.resource(258, "messages"), e.b); // names are stored upper-case, found in any case
 }
 
+TEST(Vqrc, ScriptsWrittenInWindows1252AreTakenAsTheyAre) {
+    // "été" in Windows-1252 bytes, which are no UTF-8.
+    Compiled c("strings 1 { \"\xE9t\xE9 \x80\" }\n");
+    ASSERT_TRUE(c.ok()) << c.errors();
+    Expect e;
+    e.u16(1).u16(4).str("\xE9t\xE9 \x80");
+    EXPECT_EQ(c.resource(258, MAKEINTRESOURCEA(1)), e.b);
+}
+
 // The template "AAPPMOZILLAVIEW": a display component of 790 x 448 holding a browser view
 // that fills it; the view's own levels are an item part (two settings 0, no properties),
 // the command item's end marker, a flag word 0 with its end marker, and the view's end marker.
