@@ -296,6 +296,9 @@ void publishTopLevelWindows();
 HWND findRemoteWindow(const char* className, const char* title);
 bool remoteRequest(Window* w, const std::string& request, std::string* reply);
 
+// Clipboard (user_clipboard.cpp).
+void clipboardOwnerGoing(Window* w);
+
 // Cursors (user_cursor.cpp).
 HCURSOR systemCursor(int id);
 HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, bool icon); // user_resources.cpp
