@@ -17,9 +17,13 @@ HGLOBAL newHandleFromBytes(const void* bytes, int32_t n)
     return handle;
 }
 
-HGLOBAL newHandleFromRange(HGLOBAL source, int32_t begin, int32_t end)
+HGLOBAL newHandleFromRange(HGLOBAL source, const ARange& range)
 {
-    int32_t n = end > begin ? end - begin : 0;
+    // A range reaching past the block is cut at its end.
+    int32_t size = static_cast<int32_t>(GlobalSize(source));
+    int32_t start = range.start < 0 ? 0 : range.start > size ? size : range.start;
+    int32_t end = range.end < start ? start : range.end > size ? size : range.end;
+    int32_t n = end - start;
     HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(n));
     if (!handle)
         assertFailed("bhandle", 59);
@@ -27,7 +31,7 @@ HGLOBAL newHandleFromRange(HGLOBAL source, int32_t begin, int32_t end)
         AHandleLock from(source);
         AHandleLock to(handle);
         if (from.address() && to.address())
-            std::memcpy(to.address(), static_cast<const char*>(from.address()) + begin, static_cast<size_t>(n));
+            std::memcpy(to.address(), static_cast<const char*>(from.address()) + start, static_cast<size_t>(n));
     }
     return handle;
 }

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "base/bref.h"
 #include "platform/win32/win32.h"
 
 // A new movable block holding a copy of the bytes; a refused block is an assertion
 // failure.
 HGLOBAL newHandleFromBytes(const void* bytes, int32_t n);
-// A new movable block holding the bytes [begin, end) of another block.
-HGLOBAL newHandleFromRange(HGLOBAL handle, int32_t begin, int32_t end);
+// A new movable block holding the bytes [start, end) of another block.
+HGLOBAL newHandleFromRange(HGLOBAL handle, const ARange& range);
 // The length of the NUL-terminated text at the start of the block.
 int32_t handleStrLen(HGLOBAL handle);
 
