@@ -659,3 +659,57 @@ TEST_F(DisplayTest, FlagsTakenAtAttachment)
     late->setTransparent(false);
     EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOpaque));
 }
+
+TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
+{
+    buildScene();
+    TColored* wide = colored(window->view, "wide", ARect(0, 0, 101, 40), kRed);
+    TColored* box = colored(wide, "box", ARect(0, 0, 50, 10), kBlue);
+    // Centring a frame 50 wide on one 101 wide makes it 51 wide, 25 pixels in.
+    box->center(false, wide);
+    EXPECT_EQ(box->getFrame(), ARect(25, 15, 76, 25));
+    EXPECT_EQ(box->getGlobalFrame().left - wide->getGlobalFrame().left, 25);
+
+    // A frame given by rules follows them: setFrame changes nothing.
+    TColored* ruled = shown(initObject(new TColored(wide, "ruled", gFillFrame, kGreen)));
+    ARect before = ruled->getFrame();
+    ruled->setFrame(ARect(0, 0, 5, 5), false);
+    EXPECT_EQ(ruled->getFrame(), before);
+
+    // A component whose origin is scrolled to (0, 200).
+    struct TScrolled : TColored {
+        using TColored::TColored;
+        APoint getOrigin() override { return APoint(0, 200); }
+    };
+    TScrolled* scrolled = shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
+    EXPECT_EQ(scrolled->getLocalBounds(), ARect(0, 200, 50, 230));
+    EXPECT_EQ(scrolled->localToGlobal(APoint(0, 200)), scrolled->getGlobalPosition());
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    EXPECT_EQ(scrolled->getGlobalPosition(), APoint(origin.x + 10, origin.y + 10));
+}
+
+TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLocksTheWindow)
+{
+    WNDCLASSA scrollBar;
+    if (!GetClassInfoA(nullptr, "SCROLLBAR", &scrollBar))
+        GTEST_SKIP() << "the window layer has no system scroll bar class yet";
+    AOffscreenRoot* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    root->show();
+    AGrowBox* grow = new AGrowBox(root, 0, AResizeRect(ARect(170, 90, 190, 110)));
+    initObject(grow);
+    ASSERT_NE(grow->getHwnd(), nullptr);
+    EXPECT_TRUE(grow->hasOwnWindow());
+    // Having a window of its own, it never draws into the buffer.
+    app->processPending();
+    EXPECT_FALSE(grow->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    grow->show();
+    EXPECT_EQ(app->getLockedComponent(), window->view);
+    EXPECT_TRUE(IsWindowVisible(grow->getHwnd()));
+    app->lockWindowUpdate(nullptr);
+    HWND hwnd = grow->getHwnd();
+    deleteObject(root);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
