@@ -713,3 +713,68 @@ TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLoc
     deleteObject(root);
     EXPECT_FALSE(IsWindow(hwnd));
 }
+
+namespace {
+
+// Takes the drawing of its component over before it draws.
+class TDrawingBehavior : public ABehavior {
+    VQ_DECLARE_CLASS(TDrawingBehavior)
+public:
+    TDrawingBehavior() = default;
+    explicit TDrawingBehavior(AComponent* parent) : ABehavior(parent, 0) {}
+    bool draw(ARegion&, bool before) override
+    {
+        callLog().add(before ? "behaviour before" : "behaviour after");
+        return before;
+    }
+};
+VQ_IMPLEMENT_CLASS(TDrawingBehavior, ABehavior, "TestDrawingBehavior", 0)
+
+} // namespace
+
+TEST_F(DisplayTest, ABehaviourThatTakesTheDrawingOverSuppressesTheComponentsOwn)
+{
+    buildScene();
+    initObject(new TDrawingBehavior(back));
+    callLog().clear();
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(callLog().entries,
+              (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
+    // The background is still erased and the children still painted.
+    EXPECT_EQ(window->pixel(15, 15), kWhite);
+    EXPECT_EQ(window->pixel(35, 35), rgbPixel(kGreen));
+}
+
+TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
+{
+    buildScene();
+    ARect before = grand->getFrame();
+    grand->setResizeFrame(AResizeRect(AResizeCoord(1, 0x1030, 0), AResizeCoord(2, 0x1030, 0),
+                                      AResizeCoord(30, 0x0010, 0), AResizeCoord(38, 0x0010, 0)),
+                          true);
+    // Placed: the frame stays on screen until its parent lays it out again.
+    EXPECT_EQ(grand->getFrame(), before);
+    EXPECT_FALSE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_TRUE(app->relayoutQueue().contains(back));
+    app->processPending();
+    EXPECT_EQ(grand->getFrame(), ARect(1, 2, 31, 40));
+
+    // Not yet placed: it takes the provisional frame at once.
+    TColored* fresh = initObject(new TColored(back, "fresh", ARect(0, 0, 1, 1), kRed));
+    fresh->setFramePlaced(false);
+    fresh->setResizeFrame(AResizeRect(AResizeCoord(0, 0x1030, 0), AResizeCoord(0, 0x1030, 0),
+                                      AResizeCoord(20, 0x0010, 0), AResizeCoord(0, 0x1030, 0)),
+                          true);
+    EXPECT_EQ(fresh->getFrame(), ARect(-1000, -1000, -500, -500)); // its extents depend on the parent
+    app->processPending();
+    EXPECT_EQ(fresh->getFrame(), ARect(0, 0, 20, 60));
+
+    // Without a display parent the component itself is queued.
+    TColored* loose = initObject(new TColored(app, "loose", ARect(0, 0, 1, 1), kRed));
+    loose->setResizeFrame(AResizeRect(ARect(0, 0, 2, 2)), true);
+    EXPECT_TRUE(app->relayoutQueue().contains(loose));
+    loose->setParent(nullptr);
+    app->relayoutQueue().remove(loose);
+    deleteObject(loose);
+}
