@@ -98,3 +98,65 @@ void AHandleOwner::free()
         fHandle = nullptr;
     }
 }
+
+AHandleStream::AHandleStream(HGLOBAL handle) : AMemStream(nullptr, 0) { attach(handle); }
+
+AHandleStream::~AHandleStream()
+{
+    if (fOwns)
+        freeHandle();
+}
+
+void AHandleStream::attach(HGLOBAL handle)
+{
+    // A block the stream made itself is not left behind when another one is attached.
+    if (fOwns && fStreamHandle && fStreamHandle != handle)
+        freeHandle();
+    fOwns = 0;
+    fStreamHandle = handle;
+    setHandle(handle);
+    if (handle) {
+        fAllocated = static_cast<int32_t>(GlobalSize(handle));
+        setBuffer(address(), fAllocated);
+    } else {
+        fAllocated = 0;
+        setBuffer(nullptr, 0);
+    }
+}
+
+HGLOBAL AHandleStream::detach()
+{
+    HGLOBAL handle = fStreamHandle;
+    if (handle && fAllocated != fCapacity) {
+        unlock();
+        HGLOBAL trimmed = GlobalReAlloc(handle, static_cast<SIZE_T>(fCapacity), 0);
+        if (trimmed)
+            handle = trimmed;
+    }
+    // The block is the caller's now: the stream must not free it.
+    fOwns = 0;
+    attach(nullptr);
+    return handle;
+}
+
+void AHandleStream::reserve(int32_t needed)
+{
+    int32_t size = needed + 1024 - needed % 1024;
+    if (size != fAllocated) {
+        unlock();
+        if (fStreamHandle) {
+            HGLOBAL grown = GlobalReAlloc(fStreamHandle, static_cast<SIZE_T>(size), 0);
+            if (!grown)
+                assertFailed("bhandle", __LINE__);
+            fStreamHandle = grown;
+        } else {
+            fStreamHandle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
+            if (!fStreamHandle)
+                assertFailed("bhandle", __LINE__);
+            fOwns = 1;
+        }
+        fAllocated = size;
+        setHandle(fStreamHandle);
+    }
+    setBuffer(address(), needed);
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/bhandle.h"
 
@@ -81,4 +82,104 @@ TEST(HandleBlockTest, LocksAndOwners)
     AHandleLock freeing(kept);
     freeing.freeHandle();
     EXPECT_EQ(GlobalFlags(kept), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
+TEST(HandleBlockTest, StreamGrowsInStepsOf1024AndIsTrimmedWhenHandedOver)
+{
+    // Each row: the pieces written one after the other into an empty stream, the block
+    // size after the writes.
+    struct Case {
+        std::vector<int32_t> pieces;
+        SIZE_T blockSize;
+    } cases[] = {
+        {{1000}, 1024},
+        {{1024}, 2048},
+        {{1}, 1024},
+        {{3000}, 3072},
+        {{1000, 24}, 2048},     // 1024 bytes in all: the next step above
+        {{600, 600, 600}, 2048},
+    };
+    for (const Case& c : cases) {
+        AHandleStream stream;
+        EXPECT_EQ(stream.streamHandle(), nullptr);
+        std::string written;
+        char next = 'a';
+        for (int32_t n : c.pieces) {
+            std::string piece(static_cast<size_t>(n), next++);
+            stream.write(piece.data(), n);
+            written += piece;
+        }
+        ASSERT_NE(stream.streamHandle(), nullptr);
+        EXPECT_TRUE(stream.owns());
+        EXPECT_EQ(GlobalSize(stream.streamHandle()), c.blockSize);
+        EXPECT_EQ(stream.fCapacity, static_cast<int32_t>(written.size()));
+        HGLOBAL block = stream.detach();
+        EXPECT_EQ(stream.streamHandle(), nullptr);
+        EXPECT_EQ(stream.fCapacity, 0);
+        EXPECT_FALSE(stream.owns());
+        EXPECT_EQ(GlobalSize(block), written.size());
+        EXPECT_EQ(contents(block), written);
+        GlobalFree(block);
+    }
+}
+
+TEST(HandleBlockTest, AFreshBlockIsZeroFilledPastTheData)
+{
+    AHandleStream stream;
+    stream.write("abc", 3);
+    AHandleLock lock(stream.streamHandle());
+    const char* bytes = static_cast<const char*>(lock.address());
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+    EXPECT_EQ(std::string(bytes + 3, 1021), std::string(1021, '\0'));
+}
+
+TEST(HandleBlockTest, StreamFreesOnlyTheBlocksItMade)
+{
+    HGLOBAL made;
+    {
+        AHandleStream stream;
+        stream.write("data", 4);
+        made = stream.streamHandle();
+        EXPECT_EQ(GlobalSize(made), 1024u);
+    }
+    EXPECT_EQ(GlobalFlags(made), static_cast<UINT>(GMEM_INVALID_HANDLE)); // freed with the stream
+
+    HGLOBAL callers = newHandleFromBytes("0123456789", 10);
+    {
+        AHandleStream stream(callers);
+        EXPECT_FALSE(stream.owns());
+        EXPECT_EQ(stream.fCapacity, 10);
+        stream.seek(2);
+        stream.write("xy", 2); // fits: no growth
+        EXPECT_EQ(GlobalSize(callers), 10u);
+        EXPECT_EQ(GlobalFlags(callers) & GMEM_LOCKCOUNT, 1u); // locked while attached
+    }
+    EXPECT_EQ(GlobalFlags(callers) & GMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(contents(callers), "01xy456789"); // still the caller's, written in place
+
+    {
+        AHandleStream stream;
+        stream.write("first", 5);
+        made = stream.streamHandle();
+        stream.attach(callers); // the block the stream made is not left behind
+        EXPECT_EQ(GlobalFlags(made), static_cast<UINT>(GMEM_INVALID_HANDLE));
+        EXPECT_EQ(stream.tell(), 5); // the cursor's offset survives, clamped to the block
+        stream.attach(nullptr);
+        EXPECT_EQ(stream.tell(), 0);
+    }
+    EXPECT_EQ(GlobalSize(callers), 10u);
+    GlobalFree(callers);
+}
+
+TEST(HandleBlockTest, AnAttachedBlockGrowsWhenWrittenPastItsEnd)
+{
+    HGLOBAL callers = newHandleFromBytes("0123", 4);
+    AHandleStream stream(callers);
+    stream.seek(4);
+    stream.write("4567", 4);
+    EXPECT_EQ(GlobalSize(stream.streamHandle()), 1024u);
+    EXPECT_FALSE(stream.owns());
+    HGLOBAL block = stream.detach();
+    EXPECT_EQ(contents(block), "01234567");
+    GlobalFree(block);
 }
