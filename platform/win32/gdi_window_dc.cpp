@@ -14,6 +14,11 @@ HDC VqCreateWindowDC(HWND hwnd, bool clientArea) {
     dc->clientArea = clientArea;
     dc->windowTarget = VqGetWindowTarget;
     dc->windowDamaged = VqWindowSurfaceDamaged;
+    // Siblings stacked above and clipped children are never drawn over, as on Windows.
+    if (VqGetWindowVisibleRegion(hwnd, clientArea, dc->visible.get())) {
+        pixman_region32_translate(dc->visible.get(), -probe.origin.x, -probe.origin.y);
+        dc->hasVisible = true;
+    }
     return registerDC(std::move(dc));
 }
 

@@ -68,6 +68,35 @@ TEST_F(GdiWindow, WindowContextsDrawIntoTheClientAreaOrTheWholeWindow) {
     EXPECT_EQ(ReleaseDC(w, late), 0);
 }
 
+TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove) {
+    HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND below = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110});
+    HWND above = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{60, 60, 160, 160});
+    vqtest::runUntilIdle();
+    BringWindowToTop(above);
+    HDC a = GetDC(above);
+    fill(a, RECT{0, 0, 100, 100}, RGB(0, 255, 0));
+    ReleaseDC(above, a);
+
+    // The lower sibling paints all of itself but the corner the upper one covers.
+    HDC b = GetDC(below);
+    fill(b, RECT{0, 0, 100, 100}, RGB(255, 0, 0));
+    ReleaseDC(below, b);
+    EXPECT_EQ(vqtest::clientPixel(parent, 20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(parent, 100, 100), RGB(0, 255, 0));
+
+    // The parent's context keeps off both children.
+    HDC p = GetDC(parent);
+    RECT client;
+    GetClientRect(parent, &client);
+    fill(p, client, RGB(0, 0, 255));
+    ReleaseDC(parent, p);
+    EXPECT_EQ(vqtest::clientPixel(parent, 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(vqtest::clientPixel(parent, 20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(parent, 150, 150), RGB(0, 255, 0));
+    EXPECT_EQ(vqtest::clientPixel(parent, 170, 170), RGB(0, 0, 255));
+}
+
 TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion) {
     bool paintAll = false;
     HRGN clipSeen = CreateRectRgn(0, 0, 0, 0);
