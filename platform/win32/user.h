@@ -870,6 +870,8 @@ int ShowCursor(BOOL show);         // answers the new display count
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
+// Draws the icon at its own size, its transparent part leaving what is there.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- Caret --------------------------------------------------------------------------
 // One caret for the thread, owned by a window; a bitmap of 0 or 1 makes a solid or grey caret.
