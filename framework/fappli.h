@@ -244,6 +244,7 @@ private:
     AString fName;
     AString fTitleOverride;
     AAppMenuBar* fMenuBar = nullptr;
+    int16_t fStarted = 0;
     int32_t fFrameWidth = 0;
     int32_t fFrameHeight = 0;
     uint16_t fAppFlags = 0;

@@ -104,6 +104,7 @@ void AApp::callAppMain(HINSTANCE instance, const char* cmdLine, int32_t showComm
 {
     fInstance = instance;
     fShowCommand = showCommand;
+    fStarted = 1;
     if (cmdLine) {
         errorStream(1) << "callAppMain with cmdLine=<" << cmdLine << "> and param=" << showCommand << "\n";
         if (*cmdLine)
@@ -139,6 +140,10 @@ void AApp::attachToParent()
 {
     AComponent::attachToParent();
     becomeTarget(false);
+    // An application object that the process entry did not hand its arguments to (a
+    // component test's) is only the root of its tree: no frame, menus or log.
+    if (!fStarted)
+        return;
     SetHandleCount(120);
     fPrivateMessage = RegisterWindowMessageA("Tessarune Framework Message");
     fMenuBar = checkAlloc(new AAppMenuBar(this, AResourceName(getTemplateName().text())), kUnit, 353);
@@ -261,6 +266,10 @@ void AApp::releaseFrame()
 
 void AApp::attachItems()
 {
+    if (!fStarted) {
+        AComponent::attachItems();
+        return;
+    }
     fwCheck(fInstance != nullptr && fMenuBar != nullptr, kUnit, 516);
     AComponent::attachItems();
     fHelpFile = getHelpFileSetting();
