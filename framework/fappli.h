@@ -228,9 +228,9 @@ public:
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
 
+
 protected:
     void setAppActionTable(AActionTable* table) { fMenuTable = table; }
-
 
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);

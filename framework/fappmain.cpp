@@ -4,7 +4,9 @@
 #include "base/bfixed.h"
 #include "base/jqfadd.h"
 #include "base/trace.h"
-#include "base/tracefile.h"
+#include "base/bstream.h"
+#include "platform/win32/kernel_error.h"
+#include "platform/win32/kernel_file.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
 
@@ -30,6 +32,26 @@ bool guarded(F&& step)
     return false;
 }
 
+// The log is made afresh in the private folder: an earlier one is removed first, and only
+// when it is a plain file there, so that the new one is created exclusively (mode 0600)
+// and no link planted in its place is followed. Null when it cannot be had.
+AFileTraceStream* openLog(const char* baseName)
+{
+    try {
+        APath path(AWorkFolder(), baseName);
+        if (!VqDeletePrivateFileA(path.text()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return nullptr;
+        auto* log = new AFileTraceStream(AFileSpec(path, 1, nullptr, 0));
+        if (log->isNull()) {
+            delete log;
+            return nullptr;
+        }
+        return log;
+    } catch (const AError&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void setApplication(const AClassInfo* appClass, const char* logName)
@@ -50,18 +72,13 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
     try {
         initJQFileManager();
         traceSetLevel(1);
-        if (gLogName && *gLogName) {
-            AFileTraceStream log;
-            if (log.openPrivate(gLogName)) {
-                setErrorStream(&log);
-                exitCode = appMain(instance, cmdLine, showCommand);
-                setErrorStream(nullptr);
-                log.close();
-            } else {
-                exitCode = appMain(instance, cmdLine, showCommand);
-            }
-        } else {
-            exitCode = appMain(instance, cmdLine, showCommand);
+        AFileTraceStream* log = gLogName && *gLogName ? openLog(gLogName) : nullptr;
+        if (log)
+            setErrorStream(log);
+        exitCode = appMain(instance, cmdLine, showCommand);
+        if (log) {
+            setErrorStream(nullptr);
+            delete log;
         }
         releaseJQFileManager();
         AFixedAllocator::purgeUnused();

@@ -805,7 +805,17 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string dir = folder && *folder ? folder : ".";
+    // Without a folder, the temporary folder: never the current one.
+    std::string dir;
+    if (folder && *folder) {
+        dir = folder;
+    } else {
+        char tmp[MAX_PATH];
+        DWORD n = GetTempPathA(sizeof tmp, tmp);
+        if (n == 0 || n >= sizeof tmp)
+            return 0;
+        dir = tmp;
+    }
     if (dir.back() != '\\' && dir.back() != '/')
         dir += '\\';
     std::string pre = prefix ? std::string(prefix).substr(0, 3) : "";

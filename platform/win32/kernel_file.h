@@ -128,6 +128,7 @@ BOOL SetCurrentDirectoryA(LPCSTR name);
 
 // The temporary folder is the program's private per-user folder.
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
+// Without a folder the name is made in the temporary folder.
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);

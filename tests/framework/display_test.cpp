@@ -659,3 +659,122 @@ TEST_F(DisplayTest, FlagsTakenAtAttachment)
     late->setTransparent(false);
     EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOpaque));
 }
+
+TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
+{
+    buildScene();
+    TColored* wide = colored(window->view, "wide", ARect(0, 0, 101, 40), kRed);
+    TColored* box = colored(wide, "box", ARect(0, 0, 50, 10), kBlue);
+    // Centring a frame 50 wide on one 101 wide makes it 51 wide, 25 pixels in.
+    box->center(false, wide);
+    EXPECT_EQ(box->getFrame(), ARect(25, 15, 76, 25));
+    EXPECT_EQ(box->getGlobalFrame().left - wide->getGlobalFrame().left, 25);
+
+    // A frame given by rules follows them: setFrame changes nothing.
+    TColored* ruled = shown(initObject(new TColored(wide, "ruled", gFillFrame, kGreen)));
+    ARect before = ruled->getFrame();
+    ruled->setFrame(ARect(0, 0, 5, 5), false);
+    EXPECT_EQ(ruled->getFrame(), before);
+
+    // A component whose origin is scrolled to (0, 200).
+    struct TScrolled : TColored {
+        using TColored::TColored;
+        APoint getOrigin() override { return APoint(0, 200); }
+    };
+    TScrolled* scrolled = shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
+    EXPECT_EQ(scrolled->getLocalBounds(), ARect(0, 200, 50, 230));
+    EXPECT_EQ(scrolled->localToGlobal(APoint(0, 200)), scrolled->getGlobalPosition());
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    EXPECT_EQ(scrolled->getGlobalPosition(), APoint(origin.x + 10, origin.y + 10));
+}
+
+TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLocksTheWindow)
+{
+    WNDCLASSA scrollBar;
+    if (!GetClassInfoA(nullptr, "SCROLLBAR", &scrollBar))
+        GTEST_SKIP() << "the window layer has no system scroll bar class yet";
+    AOffscreenRoot* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    root->show();
+    AGrowBox* grow = new AGrowBox(root, 0, AResizeRect(ARect(170, 90, 190, 110)));
+    initObject(grow);
+    ASSERT_NE(grow->getHwnd(), nullptr);
+    EXPECT_TRUE(grow->hasOwnWindow());
+    // Having a window of its own, it never draws into the buffer.
+    app->processPending();
+    EXPECT_FALSE(grow->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    grow->show();
+    EXPECT_EQ(app->getLockedComponent(), window->view);
+    EXPECT_TRUE(IsWindowVisible(grow->getHwnd()));
+    app->lockWindowUpdate(nullptr);
+    HWND hwnd = grow->getHwnd();
+    deleteObject(root);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+namespace {
+
+// Takes the drawing of its component over before it draws.
+class TDrawingBehavior : public ABehavior {
+    VQ_DECLARE_CLASS(TDrawingBehavior)
+public:
+    TDrawingBehavior() = default;
+    explicit TDrawingBehavior(AComponent* parent) : ABehavior(parent, 0) {}
+    bool draw(ARegion&, bool before) override
+    {
+        callLog().add(before ? "behaviour before" : "behaviour after");
+        return before;
+    }
+};
+VQ_IMPLEMENT_CLASS(TDrawingBehavior, ABehavior, "TestDrawingBehavior", 0)
+
+} // namespace
+
+TEST_F(DisplayTest, ABehaviourThatTakesTheDrawingOverSuppressesTheComponentsOwn)
+{
+    buildScene();
+    initObject(new TDrawingBehavior(back));
+    callLog().clear();
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(callLog().entries,
+              (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
+    // The background is still erased and the children still painted.
+    EXPECT_EQ(window->pixel(15, 15), kWhite);
+    EXPECT_EQ(window->pixel(35, 35), rgbPixel(kGreen));
+}
+
+TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
+{
+    buildScene();
+    ARect before = grand->getFrame();
+    grand->setResizeFrame(AResizeRect(AResizeCoord(1, 0x1030, 0), AResizeCoord(2, 0x1030, 0),
+                                      AResizeCoord(30, 0x0010, 0), AResizeCoord(38, 0x0010, 0)),
+                          true);
+    // Placed: the frame stays on screen until its parent lays it out again.
+    EXPECT_EQ(grand->getFrame(), before);
+    EXPECT_FALSE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_TRUE(app->relayoutQueue().contains(back));
+    app->processPending();
+    EXPECT_EQ(grand->getFrame(), ARect(1, 2, 31, 40));
+
+    // Not yet placed: it takes the provisional frame at once.
+    TColored* fresh = initObject(new TColored(back, "fresh", ARect(0, 0, 1, 1), kRed));
+    fresh->setFramePlaced(false);
+    fresh->setResizeFrame(AResizeRect(AResizeCoord(0, 0x1030, 0), AResizeCoord(0, 0x1030, 0),
+                                      AResizeCoord(20, 0x0010, 0), AResizeCoord(0, 0x1030, 0)),
+                          true);
+    EXPECT_EQ(fresh->getFrame(), ARect(-1000, -1000, -500, -500)); // its extents depend on the parent
+    app->processPending();
+    EXPECT_EQ(fresh->getFrame(), ARect(0, 0, 20, 60));
+
+    // Without a display parent the component itself is queued.
+    TColored* loose = initObject(new TColored(app, "loose", ARect(0, 0, 1, 1), kRed));
+    loose->setResizeFrame(AResizeRect(ARect(0, 0, 2, 2)), true);
+    EXPECT_TRUE(app->relayoutQueue().contains(loose));
+    loose->setParent(nullptr);
+    app->relayoutQueue().remove(loose);
+    deleteObject(loose);
+}
