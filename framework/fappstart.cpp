@@ -309,8 +309,8 @@ LRESULT CALLBACK AApp::frameWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         try {
             return gApp->frameProc(hwnd, msg, wParam, lParam);
         } catch (const AError& error) {
-            // No exception crosses a window procedure: the error was reported when raised.
-            (void)error;
+            // No exception crosses a window procedure.
+            gApp->showError(error, MB_OK);
             return 0;
         }
     }
@@ -394,7 +394,7 @@ void AApp::installActions()
         {932, kActHelpSearch},
     };
     for (const auto& b : bindings)
-        addAction(b.command, this, b.code, nullptr);
+        addAction(b.code, this, b.command, nullptr);
 }
 
 void AApp::sendToMdiClient(UINT msg, int32_t line)
