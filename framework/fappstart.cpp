@@ -460,7 +460,13 @@ int16_t AApp::commandStatus(int16_t command, AActionEvent* value)
     }
 }
 
-void AApp::performQuitRequest() { AComponent::doCommand(quitRequest()); }
+void AApp::performQuitRequest()
+{
+    // Before start-up made the shared commands (the user-folder check) the quit is only
+    // posted: there is no answer to execute.
+    if (ACommand* command = quitRequest())
+        AComponent::doCommand(command);
+}
 
 void AApp::closeModalWindows() { fWindowManager->closeModalWindows(); }
 
