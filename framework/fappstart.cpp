@@ -18,7 +18,6 @@
 #include "framework/fwinmgr.h"
 #include "framework/wxwins.h"
 #include "platform/win32/kernel_file.h"
-#include "platform/win32/winhelp.h"
 
 namespace {
 const char kUnit[] = "fappli";
@@ -145,6 +144,8 @@ void AApp::attachToParent()
     if (!fStarted)
         return;
     SetHandleCount(120);
+    for (int size = 120; size >= 1 && !SetMessageQueue(size); --size) {
+    }
     fPrivateMessage = RegisterWindowMessageA("Tessarune Framework Message");
     fMenuBar = checkAlloc(new AAppMenuBar(this, AResourceName(getTemplateName().text())), kUnit, 353);
     setAppActionTable(fMenuBar);
