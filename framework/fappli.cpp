@@ -46,6 +46,7 @@ AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, cons
 AApp::~AApp()
 {
     forgetCreatedApplication(this);
+    releaseCursors();
     fChanges->clear();
     fCommands->clear();
     delete fWindowManager;
@@ -158,6 +159,7 @@ void AApp::detachFromParent()
     fCommands->clear();
     closeHelp();
     releaseFrame();
+    releaseCursors();
     for (Pix p = fBrushes.first(); p; fBrushes.next(p))
         DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
     fBrushes.clear();

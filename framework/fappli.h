@@ -28,6 +28,7 @@ class APrintOptionsDialog;
 class AAppMenuBar;
 class AResourceName;
 class AClassInfo;
+class AAnimatedCursor;
 class ATraceStream;
 class AActionEvent;
 
@@ -78,8 +79,8 @@ public:
 
     // The animated busy cursor that long work keeps turning through pollIdle: whether one
     // is shown, and its next frame. None in this class.
-    virtual int16_t hasBusyCursor() { return 0; }
-    virtual void stepBusyCursor() {}
+    virtual int16_t hasBusyCursor() { return fBusyCursor ? 1 : 0; }
+    virtual void stepBusyCursor();
 
     // --- event loop ---
     virtual int32_t run();
@@ -196,7 +197,17 @@ public:
     // --- pointer feedback ---
     ADisplayComponent* getHoverComponent() const { return fHoverComponent; }
     void setHoverComponent(ADisplayComponent* component);
-    void setCursor(int16_t id) { fCursorId = id; }
+    // Shows the cursor of the id (loaded once, kept) and records it; answers the id that was
+    // recorded before. -1 the default, -2 and -3 the hooks' cursors, -4 the cursor of what
+    // lies under the mouse.
+    int16_t setCursor(int16_t id);
+    AAnimatedCursor* setBusyCursor(AAnimatedCursor* cursor);
+    AAnimatedCursor* getBusyCursor() const { return fBusyCursor; }
+    void releaseCursors();
+    // Answer true when they showed a cursor of their own for -1, -2 and -3.
+    virtual bool defaultCursorHook() { return false; }
+    virtual bool alternateCursorHook1() { return false; }
+    virtual bool alternateCursorHook2() { return false; }
     int16_t getCursorId() const { return fCursorId; }
     ATracker* getTracker() const { return fTracker; }
     void setTracker(ATracker* tracker);
@@ -244,6 +255,8 @@ private:
     AString fName;
     AString fTitleOverride;
     AAppMenuBar* fMenuBar = nullptr;
+    AAnimatedCursor* fBusyCursor = nullptr;
+    ALongMap fCursors{nullptr};
     int16_t fStarted = 0;
     int32_t fFrameWidth = 0;
     int32_t fFrameHeight = 0;

@@ -12,6 +12,7 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fcursors.h"
 #include "framework/fmenu.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
@@ -497,26 +498,11 @@ void AApp::bringToFront()
 // ---------------------------------------------------------------------------
 // Help
 
-namespace {
-
-// Shows the wait cursor for the life of the object.
-class AHelpWait {
-public:
-    AHelpWait() : fPrevious(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
-    ~AHelpWait() { SetCursor(fPrevious); }
-    AHelpWait(const AHelpWait&) = delete;
-    AHelpWait& operator=(const AHelpWait&) = delete;
-
-private:
-    HCURSOR fPrevious;
-};
-
-} // namespace
 
 ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 {
     fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1424);
-    AHelpWait wait;
+    AWaitCursor wait;
     WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
     WinHelpA(fFrameWindow, fHelpFile.text(), popup ? HELP_CONTEXTPOPUP : HELP_CONTEXT,
              static_cast<ULONG_PTR>(static_cast<uint16_t>(context)));
@@ -526,7 +512,7 @@ ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 ACommand* AApp::showHelpContents()
 {
     fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1436);
-    AHelpWait wait;
+    AWaitCursor wait;
     WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
     WinHelpA(fFrameWindow, fHelpFile.text(), HELP_CONTENTS, 0);
     return gNoChangeCommand;
@@ -535,7 +521,7 @@ ACommand* AApp::showHelpContents()
 ACommand* AApp::showHelpKey(const char* key)
 {
     fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1448);
-    AHelpWait wait;
+    AWaitCursor wait;
     WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
     WinHelpA(fFrameWindow, fHelpFile.text(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key ? key : ""));
     return gNoChangeCommand;
@@ -556,4 +542,75 @@ HBITMAP AApp::getBitmap(int16_t number)
     if (!slot)
         slot = LoadBitmapA(getInstanceHandle(), MAKEINTRESOURCEA(static_cast<uint16_t>(number)));
     return static_cast<HBITMAP>(slot);
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+int16_t AApp::setCursor(int16_t id)
+{
+    if (id == fCursorId)
+        return id;
+    int16_t recorded = id;
+    switch (id) {
+    case -1:
+        if (!defaultCursorHook())
+            setArrowCursor();
+        break;
+    case -2:
+        if (!alternateCursorHook1())
+            setCursor(-1);
+        break;
+    case -3:
+        if (!alternateCursorHook2())
+            setCursor(-1);
+        break;
+    case -4:
+        recorded = fCursorId;
+        if (fHoverComponent)
+            fHoverComponent->checkMouseOver();
+        else
+            setCursor(-1);
+        break;
+    default: {
+        void*& slot = fCursors[id];
+        if (!slot)
+            slot = checkAlloc(new ACursor(this, id), kUnit, 1980);
+        fwCheck(slot != nullptr, kUnit, 1983);
+        static_cast<ACursor*>(slot)->apply();
+        break;
+    }
+    }
+    int16_t previous = fCursorId;
+    fCursorId = recorded;
+    return previous;
+}
+
+AAnimatedCursor* AApp::setBusyCursor(AAnimatedCursor* cursor)
+{
+    AAnimatedCursor* previous = fBusyCursor;
+    fBusyCursor = cursor;
+    return previous;
+}
+
+void AApp::stepBusyCursor()
+{
+    if (fBusyCursor)
+        fBusyCursor->step();
+}
+
+void AApp::releaseCursors()
+{
+    setCursor(-1);
+    if (fBusyCursor) {
+        fBusyCursor->detachOwner();
+        fBusyCursor = nullptr;
+    }
+    for (Pix p = fCursors.first(); p; fCursors.next(p)) {
+        auto* cursor = static_cast<ACursor*>(fCursors.contents(p));
+        fwCheck(cursor != nullptr, kUnit, 2033);
+        cursor->detachOwner();
+        delete cursor;
+    }
+    fCursors.clear();
 }
