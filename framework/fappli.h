@@ -82,6 +82,12 @@ public:
     virtual int16_t hasBusyCursor() { return fBusyCursor ? 1 : 0; }
     virtual void stepBusyCursor();
 
+    // --- the application log: a file of the private folder, closed after every line ---
+    bool openLog(const char* name);
+    void log(const char* text);
+    bool isLogOpen() const { return fLogOpen != 0; }
+    const AString& getLogPath() const { return fLogPath; }
+
     // --- event loop ---
     virtual int32_t run();
     void processEvents();
@@ -255,6 +261,8 @@ private:
     AString fName;
     AString fTitleOverride;
     AAppMenuBar* fMenuBar = nullptr;
+    AString fLogPath;
+    int16_t fLogOpen = 0;
     AAnimatedCursor* fBusyCursor = nullptr;
     ALongMap fCursors{nullptr};
     int16_t fStarted = 0;

@@ -18,6 +18,7 @@
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "framework/wxwins.h"
+#include "platform/win32/kernel_error.h"
 #include "platform/win32/kernel_file.h"
 
 namespace {
@@ -613,4 +614,45 @@ void AApp::releaseCursors()
         delete cursor;
     }
     fCursors.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The application log
+
+bool AApp::openLog(const char* name)
+{
+    fLogOpen = 0;
+    char folder[MAX_PATH] = {};
+    DWORD n = GetTempPathA(MAX_PATH, folder);
+    if (n == 0 || n >= MAX_PATH || !name || !*name || std::strpbrk(name, "\\/"))
+        return false;
+    fLogPath = folder;
+    fLogPath += name;
+    // A stale log goes first, and only when it is a plain file of the private folder; the
+    // new one is then made exclusively, so no link left in its place is followed.
+    if (!VqDeletePrivateFileA(fLogPath.text()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    HANDLE file = CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    fLogOpen = 1;
+    return true;
+}
+
+void AApp::log(const char* text)
+{
+    if (!text || !fLogOpen)
+        return;
+    HANDLE file = CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        fLogOpen = 0;
+        return;
+    }
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    std::string line = std::string(text) + "\r\n";
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
+    fLogOpen = ok && written == line.size() ? 1 : 0;
 }

@@ -127,3 +127,33 @@ TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
+{
+    QuittingApp app;
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    std::string path = dir.file("XDG_STATE_HOME") + "/vastoria/vqnet.log";
+    app.log("premier");
+    // Closed after every line: what is on the disk is complete between two calls.
+    EXPECT_EQ(readAll(path), "premier\r\n");
+    app.log("second");
+    EXPECT_EQ(readAll(path), "premier\r\nsecond\r\n");
+    struct stat st{};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Opened again, the log starts empty.
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    EXPECT_EQ(readAll(path), "");
+    // A link put in its place is refused, not followed.
+    unlink(path.c_str());
+    std::string target = dir.file("elsewhere.txt");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(app.openLog("vqnet.log"));
+    EXPECT_FALSE(app.isLogOpen());
+    app.log("lost");
+    EXPECT_NE(stat(target.c_str(), &st), 0);
+}
+
+} // namespace
