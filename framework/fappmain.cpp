@@ -72,7 +72,10 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
     try {
         initJQFileManager();
         traceSetLevel(1);
-        AFileTraceStream* log = gLogName && *gLogName ? openLog(gLogName) : nullptr;
+        // While another instance runs, its log is left alone: this one is about to be
+        // refused, and emptying the file would lose the running instance's trace.
+        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr;
+        AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
         if (log)
             setErrorStream(log);
         exitCode = appMain(instance, cmdLine, showCommand);

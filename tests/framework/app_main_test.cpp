@@ -118,11 +118,16 @@ TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
     HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqMainTest", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
+    // The running instance's log is not emptied by the one that is refused.
+    std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' && chmod 700 '" + folder + "'").c_str()), 0);
+    std::ofstream(logPath) << "RUNNING\n";
     std::string cmdLine;
     gExitCode = 9;
     EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
     EXPECT_FALSE(gRan);
     EXPECT_EQ(gApp, nullptr);
+    EXPECT_EQ(readAll(logPath), "RUNNING\n");
     DestroyWindow(first);
 }
 
