@@ -18,7 +18,7 @@ ACursor::ACursor(AApp* owner, int16_t id) : fOwner(owner), fId(id), fHandle(null
         fId = kSystemCursors;
         fSystem = 1;
     }
-    HINSTANCE instance = fSystem ? nullptr : owner->getInstanceHandle();
+    HINSTANCE instance = (fSystem || !owner) ? nullptr : owner->getInstanceHandle();
     fHandle = LoadCursorA(instance, MAKEINTRESOURCEA(static_cast<uint16_t>(fId)));
 }
 
