@@ -1,23 +1,293 @@
 #include "framework/fwindow.h"
 
+#include <cstdio>
+
+#include "base/bstream.h"
 #include "framework/fappli.h"
+#include "framework/fcheck.h"
+#include "framework/fcommand.h"
+#include "framework/fresourc.h"
 
 VQ_IMPLEMENT_CLASS(AWindow, AItemCluster, "AWindow", 104)
 
+namespace {
+
+const char kUnit[] = "fwindow";
+
+// Untitled windows are numbered across the process.
+int16_t gUntitledCount = 0;
+
+// The text that untitled windows' titles start with: entry 0 of string list 129.
+AString untitledPrefix()
+{
+    if (AResourceSpec(RT_STRINGLIST, 129).exists()) {
+        AStringList list(129);
+        if (list.getCount() > 0)
+            return list.getString(0);
+    }
+    return AString("Sans Titre");
+}
+
+// The system's default position, for a template coordinate of -32768.
+const int32_t kDefaultPosition = INT32_MIN;
+
+} // namespace
+
+AWindow::AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title,
+                 const char* menuName, uint16_t style, int16_t iconId, int32_t refWidth, int32_t refHeight,
+                 int32_t maxWidth, int32_t maxHeight)
+    : AItemCluster(parent, id, frame), fTitle(title ? title : ""), fMenuName(menuName ? menuName : ""),
+      fStyle(style), fIconId(iconId), fPlacementLimits{refWidth, refHeight, maxWidth, maxHeight}
+{
+}
+
+void AWindow::readFrom(ATemplateStream& stream)
+{
+    AItemCluster::readFrom(stream);
+    fTitle = stream.readString();
+    fMenuName = stream.readString();
+    fStyle = stream.readUShort();
+    fIconId = stream.readShort();
+    for (int32_t& limit : fPlacementLimits)
+        limit = stream.readShort();
+    if (!getResizeRecord()) {
+        ARect frame = getFrame();
+        bool changed = false;
+        if (frame.left == -32768) {
+            int32_t width = frame.right - frame.left;
+            frame.left = kDefaultPosition;
+            frame.right = kDefaultPosition + width;
+            changed = true;
+        }
+        if (frame.top == -32768) {
+            int32_t height = frame.bottom - frame.top;
+            frame.top = kDefaultPosition;
+            frame.bottom = kDefaultPosition + height;
+            changed = true;
+        }
+        if (changed)
+            setResizeFrame(AResizeRect(frame), false);
+    }
+    fwCheck(stream.readEndMarker(), kUnit, 155);
+}
+
+AComponent* AWindow::getParent() const
+{
+    AComponent* parent = fParent;
+    if (!parent)
+        return nullptr;
+    if (AWindow* outer = parent->getWindow())
+        return outer->getParent();
+    return parent;
+}
+
+uint16_t AWindow::normalizeStyle(uint16_t style)
+{
+    // Each test sees the word as changed by the ones before it.
+    if (style & kStartMinimised)
+        style |= kMinimiseBox;
+    if (style & kStartMaximised)
+        style |= kSizing;
+    if (style & kNativeBit2)
+        style |= kTopLevel;
+    if (style & kSizing)
+        style |= kMinimiseBox | kSystemMenu;
+    if (style & kClosable)
+        style |= kSystemMenu;
+    if (style & kSystemMenu)
+        style |= kCaption;
+    if (style & kMinimiseBox)
+        style |= kCaption;
+    return style;
+}
+
+int16_t AWindow::untitledCount() { return gUntitledCount; }
+
 void AWindow::attachToParent()
 {
-    if (!getParent() && gApp)
+    fwCheck(gApp != nullptr, kUnit, 288);
+    if (!fParent)
         setParentLink(gApp);
     AItemCluster::attachToParent();
+    fStyle = normalizeStyle(fStyle);
+    if (fTitle.length() == 0 && (fStyle & kCaption)) {
+        ++gUntitledCount;
+        char number[8];
+        std::snprintf(number, sizeof number, "%d", gUntitledCount);
+        AString title = untitledPrefix();
+        title += number;
+        fTitle = title;
+    }
 }
 
 COLORREF AWindow::getBackgroundColor() { return GetSysColor(COLOR_WINDOW); }
 
 void AWindow::getProductName(AString& text) { text = fProductName; }
 
+void AWindow::setText(const AString& text)
+{
+    fTitle = text;
+    if (HWND hwnd = getOwnHwnd())
+        SetWindowTextA(hwnd, fTitle.text());
+}
+
+void AWindow::setTitleFromPath(const char* path)
+{
+    if (!path || !*path)
+        return;
+    setText(APath(path).name());
+}
+
+void AWindow::setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t maxWidth, int32_t maxHeight)
+{
+    fPlacementLimits[0] = refWidth;
+    fPlacementLimits[1] = refHeight;
+    fPlacementLimits[2] = maxWidth;
+    fPlacementLimits[3] = maxHeight;
+}
+
+ACommand* AWindow::tryClose() { return canClose(1) ? close() : gNoChangeCommand; }
+
+bool AWindow::canClose(int16_t) { return true; }
+
+ACommand* AWindow::close()
+{
+    hide();
+    if (!isDeleteOnClose())
+        return gNoChangeCommand;
+    return checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 798);
+}
+
+bool AWindow::isManaged() const
+{
+    if (fAlwaysManaged)
+        return true;
+    return (fStyle & (kTopLevel | kPopup)) == 0;
+}
+
+void AWindow::setCurrentItem(AComponent* item)
+{
+    fwCheck(item == nullptr || item == this || item->hasAncestor(this), kUnit, 579);
+    fCurrentItem = item;
+}
+
 void AWindow::forgetDescendant(AComponent* descendant)
 {
     if (descendant == fCurrentItem)
         fCurrentItem = nullptr;
     AItemCluster::forgetDescendant(descendant);
+}
+
+namespace {
+
+void collectCandidates(AComponent* component, std::vector<AComponent*>& list, bool top)
+{
+    if (!top && objectCast<AWindow>(component))
+        return;
+    if (!top && component->canBeTarget())
+        list.push_back(component);
+    AComponentList children;
+    component->collectChildren(AComponent::staticClassInfo(), children, false);
+    AComponentListIterator it(children);
+    for (AComponent* child = it.first(); it.isValid(); child = it.next())
+        collectCandidates(child, list, false);
+}
+
+} // namespace
+
+std::vector<AComponent*> AWindow::focusItems()
+{
+    std::vector<AComponent*> list;
+    collectCandidates(this, list, true);
+    return list;
+}
+
+void AWindow::focusNextItem()
+{
+    std::vector<AComponent*> items = focusItems();
+    auto count = static_cast<int32_t>(items.size());
+    int32_t at = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i] == fCurrentItem)
+            at = i;
+    if (at + 1 < count)
+        items[at + 1]->becomeTarget(true);
+}
+
+void AWindow::focusPreviousItem()
+{
+    std::vector<AComponent*> items = focusItems();
+    auto count = static_cast<int32_t>(items.size());
+    int32_t at = count;
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i] == fCurrentItem)
+            at = i;
+    if (at - 1 >= 0)
+        items[at - 1]->becomeTarget(true);
+}
+
+AComponent* AWindow::getPreferredItem()
+{
+    std::vector<AComponent*> items = focusItems();
+    return items.empty() ? this : items.front();
+}
+
+void AWindow::restoreTarget(bool on)
+{
+    if (on) {
+        if (fCurrentItem == nullptr || fCurrentItem == this) {
+            fCurrentItem = getPreferredItem();
+            fwCheck(fCurrentItem != nullptr, kUnit, 594);
+            fCurrentItem->becomeTarget(true);
+        }
+    } else if (fCurrentItem == this) {
+        fCurrentItem = nullptr;
+    }
+}
+
+void AWindow::syncTarget()
+{
+    fwCheck(gApp != nullptr, kUnit, 585);
+    restoreTarget(gApp->getActiveWindow() == this);
+}
+
+void AWindow::activateWindow(bool on)
+{
+    fwCheck(gApp != nullptr, kUnit, 522);
+    if (on == (gApp->getActiveWindow() == this))
+        return;
+    gApp->setActiveWindow(on ? this : nullptr);
+    if (on) {
+        setActive(true);
+        if (fCurrentItem) {
+            if (fCurrentItem->becomeTarget(false) != 1) {
+                fCurrentItem = nullptr;
+                restoreTarget(true);
+            }
+        } else {
+            restoreTarget(true);
+        }
+        if (fAlwaysManaged)
+            if (HWND hwnd = getOwnHwnd())
+                BringWindowToTop(hwnd);
+        return;
+    }
+    AComponent* target = gApp->getTarget();
+    if (target != gApp) {
+        fCurrentItem = (target == this || (target && target->hasAncestor(this))) ? target : nullptr;
+        gApp->setTarget(nullptr, false);
+    }
+    setActive(false);
+}
+
+ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_TAB && !(event.modifiers() & 0x20)) {
+        if (event.modifiers() & 0x4)
+            focusPreviousItem();
+        else
+            focusNextItem();
+        return gNoChangeCommand;
+    }
+    return AItemCluster::handleKeyEvent(event);
 }

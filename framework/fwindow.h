@@ -1,18 +1,49 @@
-// The component of every window of the system, as far as the framework core relies on
-// it: its class record, its place under the application, its background colour and the
-// product name it reports for printing.
+// The component of every window of the system: its title, style word and menu name,
+// the numbering of untitled windows, the closing protocol, its place under the
+// application and the item that holds the target while it is active.
 #pragma once
+
+#include <vector>
 
 #include "base/bstring.h"
 #include "framework/fitems.h"
 
+class ACommand;
+
 class AWindow : public AItemCluster {
     VQ_DECLARE_CLASS(AWindow)
 public:
+    // Style bits.
+    enum : uint16_t {
+        kTopLevel = 0x0001,
+        kNativeBit2 = 0x0002,
+        kCaption = 0x0004,
+        kSystemMenu = 0x0008,
+        kSizing = 0x0010,
+        kCaptionBit80 = 0x0020,
+        kNoBorder = 0x0040,
+        kNoErase = 0x0080,
+        kMinimiseBox = 0x0100,
+        kStartMinimised = 0x0200,
+        kStartMaximised = 0x0400,
+        kClosable = 0x0800,
+        kPopup = 0x1000,
+        kFillParent = 0x2000,
+    };
+
     AWindow() = default;
     AWindow(AComponent* parent, int16_t id, const AResizeRect& frame) : AItemCluster(parent, id, frame) {}
+    AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title, const char* menuName,
+            uint16_t style, int16_t iconId, int32_t refWidth, int32_t refHeight, int32_t maxWidth,
+            int32_t maxHeight);
 
-    // A window created without a parent hangs under the application object.
+    // Title, menu name, style, icon id, four placement limits and the end marker, after
+    // the cluster's own part.
+    void readFrom(ATemplateStream& stream) override;
+    // The first component outside all windows around this one: windows are skipped.
+    AComponent* getParent() const override;
+    // A window created without a parent hangs under the application object; attaching
+    // normalises the style and names an untitled window.
     void attachToParent() override;
     // The system window colour.
     COLORREF getBackgroundColor() override;
@@ -21,19 +52,79 @@ public:
 
     void setProductName(const AString& name) { fProductName = name; }
 
+    // --- title and style ---
+    const AString& getTitle() const { return fTitle; }
+    virtual void setText(const AString& text);
+    AString getText() const { return fTitle; }
+    // The title becomes the path's last component; an empty path changes nothing.
+    virtual void setTitleFromPath(const char* path);
+    const AString& getMenuName() const { return fMenuName; }
+    uint16_t getStyle() const { return fStyle; }
+    void setStyle(uint16_t style) { fStyle = style; }
+    int16_t getIconId() const { return fIconId; }
+    const int32_t* getPlacementLimits() const { return fPlacementLimits; }
+    void setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t maxWidth, int32_t maxHeight);
+    // Adds the bits each style bit implies.
+    static uint16_t normalizeStyle(uint16_t style);
+
+    // --- closing ---
+    // Closes when canClose agrees, else no change.
+    virtual ACommand* tryClose();
+    // Whether the window agrees to close when the user asks (closing all windows,
+    // quitting); mayRefuse 0 tells it that its answer will not be heeded.
+    virtual bool canClose(int16_t mayRefuse = 1);
+    // Hides the window; answers the command that deletes it after the current event when
+    // it is deleted on close, else no change.
+    virtual ACommand* close();
+    virtual bool isDeleteOnClose() { return fDeleteOnClose != 0; }
+    void setDeleteOnClose(bool on) { fDeleteOnClose = on ? 1 : 0; }
+    virtual bool isClosable() { return (fStyle & kClosable) != 0; }
+    virtual ACommand* closeAction() { return tryClose(); }
+    virtual ACommand* okAction() { return tryClose(); }
+
+    // Counted by the window manager: always when marked so, else unless top-level or pop-up.
+    bool isManaged() const;
+    void setAlwaysManaged(bool on) { fAlwaysManaged = on ? 1 : 0; }
+
     // The component that holds the target while the window is active.
     AComponent* getCurrentItem() const { return fCurrentItem; }
-    void setCurrentItem(AComponent* item) { fCurrentItem = item; }
+    // Null, the window or one of its descendants.
+    void setCurrentItem(AComponent* item);
     void forgetDescendant(AComponent* descendant) override;
+
+    // Target candidates of the window in tree order, nested windows left out.
+    std::vector<AComponent*> focusItems();
+    // The candidate after, or before, the current item becomes the target.
+    void focusNextItem();
+    void focusPreviousItem();
+    // The window's first target candidate, else the window itself.
+    AComponent* getPreferredItem();
+    // With on, gives the target back to the window (its preferred item when it holds
+    // none of its own); with off, forgets that the window itself held it.
+    void restoreTarget(bool on);
+    void syncTarget();
+    // The application's active window becomes this window (on) or none; the target goes
+    // back to the item that held it when the window was last active.
+    void activateWindow(bool on);
+    // Tab and Shift+Tab move the target within the window.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     // A modal window disables the frame while it is up.
     bool isModal() const { return fModal != 0; }
     void setModal(bool on) { fModal = on ? 1 : 0; }
-    // Whether the window agrees to close when the user asks (closing all windows, quitting).
-    virtual bool canClose() { return true; }
+
+    // The number the next untitled window will get, less one.
+    static int16_t untitledCount();
 
 protected:
     AString fProductName;
     AComponent* fCurrentItem = nullptr;
+    AString fTitle;
+    AString fMenuName;
+    uint16_t fStyle = kSizing;
+    int16_t fDeleteOnClose = 1;
+    int16_t fIconId = 0;
+    int32_t fPlacementLimits[4] = {0, 0, 0, 0};
+    int16_t fAlwaysManaged = 0;
     int16_t fModal = 0;
 };
