@@ -291,3 +291,34 @@ ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
     }
     return AItemCluster::handleKeyEvent(event);
 }
+
+ACommand* AWindow::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 7:
+    case 9:
+        return closeAction();
+    case 10:
+        return okAction();
+    case 22:
+        fwCheck(gApp != nullptr, kUnit, 522);
+        return gApp->showHelpContext(getId(), 0);
+    default:
+        return AItemCluster::doMenuCommand(command, value);
+    }
+}
+
+int16_t AWindow::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 7:
+        return isClosable() ? 1 : 2;
+    case 9:
+    case 10:
+        return 1;
+    case 22:
+        return gApp && gApp->hasHelpFile() ? 1 : 2;
+    default:
+        return AItemCluster::commandStatus(command, value);
+    }
+}

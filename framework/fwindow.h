@@ -106,6 +106,9 @@ public:
     // The application's active window becomes this window (on) or none; the target goes
     // back to the item that held it when the window was last active.
     void activateWindow(bool on);
+    // Actions 7 and 9 close, 10 is OK, 22 shows the window's help context.
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
     // Tab and Shift+Tab move the target within the window.
     ACommand* handleKeyEvent(AKeyEvent& event) override;
 

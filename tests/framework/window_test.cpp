@@ -200,3 +200,32 @@ TEST_F(AppTest, TabMovesTheTargetAndActivationGivesItBack)
     window->activateWindow(false);
     deleteObject(window);
 }
+
+TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWork)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    struct Case {
+        uint16_t style;
+        int16_t action;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {0x0810, 7, 1}, {0x0010, 7, 2}, {0x0010, 9, 1}, {0x0010, 10, 1}, {0x0810, 9, 1}, {0x0810, 10, 1},
+    };
+    for (const Case& c : cases) {
+        AWindow* window = makeWindow(app, "Commandes", c.style);
+        EXPECT_EQ(window->commandStatus(c.action, nullptr), c.status) << std::hex << c.style << " " << c.action;
+        deleteObject(window);
+    }
+
+    // Cancel and OK both close: a window deleted on close answers its delete command.
+    for (int16_t action : {int16_t(9), int16_t(10), int16_t(7)}) {
+        bool deleted = false;
+        TWatchedWindow* window = initObject(new TWatchedWindow(app, 0x810, &deleted));
+        ACommand* command = window->doMenuCommand(action, nullptr);
+        ASSERT_NE(objectCast<ADeleteComponentCmd>(command), nullptr) << action;
+        AComponent::doCommand(command);
+        app->processPending();
+        EXPECT_TRUE(deleted) << action;
+    }
+}
