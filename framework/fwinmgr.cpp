@@ -181,6 +181,9 @@ int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
     AComponentListIterator it(list);
     for (AComponent* c = it.first(); it.isValid(); c = it.next()) {
         auto* w = objectCast<AWindow>(c);
+        // Asked even when its answer cannot stop the closing, so that it may save first.
+        if (!mayRefuse)
+            w->canClose(0);
         deleteObject(w);
     }
     return 1;

@@ -5,6 +5,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
 
 using fwtest::AppTest;
 
@@ -228,4 +229,40 @@ TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWor
         app->processPending();
         EXPECT_TRUE(deleted) << action;
     }
+}
+
+namespace {
+
+// Refuses to close; counts how it was asked.
+class TRefusingWindow : public AWindow {
+public:
+    TRefusingWindow(AComponent* parent, int* askedFree, int* askedBound)
+        : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "Refus", "", 0x810, 0, 0, 0, 0, 0),
+          fAskedFree(askedFree), fAskedBound(askedBound)
+    {
+    }
+    bool canClose(int16_t mayRefuse) override
+    {
+        ++*(mayRefuse ? fAskedFree : fAskedBound);
+        return false;
+    }
+    int* fAskedFree;
+    int* fAskedBound;
+};
+
+} // namespace
+
+TEST_F(AppTest, ClosingAllWindowsAsksEachWindowAndARefusalCountsOnlyWhenAllowed)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    int free = 0, bound = 0;
+    initObject(new TRefusingWindow(app, &free, &bound));
+    initObject(new TRefusingWindow(app, &free, &bound));
+    EXPECT_EQ(app->closeAllWindows(1), 0);
+    EXPECT_EQ(app->getWindowManager()->windowCount(), 2);
+    EXPECT_GE(free, 1);
+    EXPECT_EQ(bound, 0);
+    EXPECT_NE(app->closeAllWindows(0), 0);
+    EXPECT_EQ(bound, 2); // both asked, neither could stop it
+    EXPECT_EQ(app->getWindowManager()->windowCount(), 0);
 }
