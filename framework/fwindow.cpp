@@ -202,29 +202,23 @@ std::vector<AComponent*> AWindow::focusItems()
     return list;
 }
 
-void AWindow::focusNextItem()
+void AWindow::focusStep(int32_t step)
 {
     std::vector<AComponent*> items = focusItems();
     auto count = static_cast<int32_t>(items.size());
-    int32_t at = -1;
+    // Without a current item among them, Tab starts at the first, Shift+Tab at the last.
+    int32_t at = step > 0 ? -1 : count;
     for (int32_t i = 0; i < count; ++i)
         if (items[i] == fCurrentItem)
             at = i;
-    if (at + 1 < count)
-        items[at + 1]->becomeTarget(true);
+    int32_t next = at + step;
+    if (next >= 0 && next < count)
+        items[next]->becomeTarget(true);
 }
 
-void AWindow::focusPreviousItem()
-{
-    std::vector<AComponent*> items = focusItems();
-    auto count = static_cast<int32_t>(items.size());
-    int32_t at = count;
-    for (int32_t i = 0; i < count; ++i)
-        if (items[i] == fCurrentItem)
-            at = i;
-    if (at - 1 >= 0)
-        items[at - 1]->becomeTarget(true);
-}
+void AWindow::focusNextItem() { focusStep(1); }
+
+void AWindow::focusPreviousItem() { focusStep(-1); }
 
 AComponent* AWindow::getPreferredItem()
 {

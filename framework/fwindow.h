@@ -130,4 +130,7 @@ protected:
     int32_t fPlacementLimits[4] = {0, 0, 0, 0};
     int16_t fAlwaysManaged = 0;
     int16_t fModal = 0;
+
+private:
+    void focusStep(int32_t step);
 };
