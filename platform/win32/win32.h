@@ -3,3 +3,7 @@
 #pragma once
 
 #include "platform/win32/windef.h"
+#include "platform/win32/user.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/kernel_arith.h"
+#include "platform/win32/kernel_memory.h"

@@ -1,0 +1,174 @@
+// Errors, assertions and allocation checks: the one failure protocol of the system.
+// A failed invariant calls assertFailed, every allocation goes through checkAlloc, and a
+// failure with a message formats it with formatErrorMessage and hands an error object to
+// a thrower. Every thrower first reports the error (reportError): errors of the throwable
+// family are then thrown; every other error ends the program after a warning box.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ATraceStream;
+class AFixedAllocator;
+
+class AError
+{
+public:
+    constexpr AError() : fFile(nullptr), fLine(0) {}
+    constexpr AError(const char* file, int32_t line) : fFile(file), fLine(line) {}
+    virtual ~AError() = default;
+
+    // Two lines on a writing stream; on a null stream a one-line form to the trace.
+    virtual void print(ATraceStream& stream) const;
+    // Fills the raised instance of this error's class and throws from it.
+    [[noreturn]] virtual void raise() const;
+    virtual const char* className() const { return "AError"; }
+    virtual int16_t isThrowable() const { return 0; }
+    virtual void setActive();
+    virtual void clearActive();
+
+    const char* fFile; // source unit name, not owned; may be null
+    int32_t fLine;
+
+    static int16_t sActive;
+};
+
+class AMemError : public AError
+{
+public:
+    AMemError() = default;
+    AMemError(const char* file, int32_t line) : AError(file, line) {}
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "AMemError"; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+class AAssertError : public AError
+{
+public:
+    AAssertError() = default;
+    AAssertError(const char* file, int32_t line) : AError(file, line) {}
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "AAssertError"; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+class ANotImplemented : public AError
+{
+public:
+    ANotImplemented() = default;
+    ANotImplemented(const char* file, int32_t line) : AError(file, line) {}
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "ANotImplemented"; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+// The errors that survive a report: handlers catch them and decide what the user sees.
+class AThrowableError : public AError
+{
+public:
+    AThrowableError() = default;
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "AThrowableError"; }
+    int16_t isThrowable() const override { return 1; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+class ALocalError : public AThrowableError
+{
+public:
+    ALocalError() = default;
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "ALocalError"; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+// An error with a code: family in the high 16 bits (0 the system's own modules, 1 a C
+// library errno, 2 a Macintosh code), number in the low 16 bits.
+class AJQError : public AError
+{
+public:
+    AJQError() : fCode(0) {}
+    AJQError(const char* file, int32_t line, uint32_t code) : AError(file, line), fCode(code) {}
+    void print(ATraceStream& stream) const override;
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "AJQError"; }
+    void setActive() override;
+    void clearActive() override;
+
+    uint32_t fCode;
+    static int16_t sActive;
+};
+
+class AFileError : public AJQError
+{
+public:
+    AFileError() = default;
+    AFileError(const char* file, int32_t line, uint32_t code) : AJQError(file, line, code) {}
+    [[noreturn]] void raise() const override;
+    const char* className() const override { return "AFileError"; }
+    void setActive() override;
+    void clearActive() override;
+    static int16_t sActive;
+};
+
+// Program-wide state of the protocol.
+extern char errorMessage[256];   // text of the error being raised
+extern AError* gCurrentError;    // raised instance thrown last
+extern int16_t gErrorReporting;  // 1 while reportError runs
+
+// Exit status of a program ended by an error report: a failure is never reported as
+// success.
+constexpr int kErrorExitCode = 1;
+
+void formatErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void assertFailed(const char* file, int32_t line);
+
+void* checkAlloc(void* pointer, const char* file, int32_t line);
+template <class T>
+T* checkAlloc(T* pointer, const char* file, int32_t line)
+{
+    return static_cast<T*>(checkAlloc(static_cast<void*>(pointer), file, line));
+}
+
+// 0: the caller throws the error now. Does not return when the program stops.
+int16_t reportError(const AError& error);
+
+[[noreturn]] void throwError(const AError& error);
+[[noreturn]] void throwMemError(const AMemError& error);
+[[noreturn]] void throwAssertError(const AAssertError& error);
+[[noreturn]] void throwJQError(const AJQError& error);
+
+[[noreturn]] void raiseError(AError& instance);
+void setCurrentError(AError* error);
+
+// Ends the process, running the exit handlers once; a second request while they run ends
+// it at once.
+[[noreturn]] void exitProgram(int code);
+
+// Allocation entry points of the procedural modules: zero-filled blocks of the program
+// heap, null when memory runs out (checkAlloc tests the result).
+void* memAlloc(size_t size);
+void* memAllocArray(size_t count, size_t size);
+void* memRealloc(void* block, size_t size);
+void memFree(void* block);
+
+// Clears the owner variable, then destroys the pool it held.
+void deleteFixedAllocator(AFixedAllocator** owner);
+
+// The allocation form that names its caller. It may answer null, which the new-expression
+// passes on, so that callers test it with checkAlloc.
+void* operator new(size_t size, const char* file, int32_t line) noexcept;
+void* operator new[](size_t size, const char* file, int32_t line) noexcept;
+void operator delete(void* block, const char* file, int32_t line) noexcept;
+void operator delete[](void* block, const char* file, int32_t line) noexcept;

@@ -1,0 +1,653 @@
+#include "base/bfixed.h"
+
+#include "base/berror.h"
+#include "base/trace.h"
+#include "platform/win32/kernel_memory.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VQ_ASAN 1
+#else
+#define VQ_ASAN 0
+#endif
+
+// Under AddressSanitizer the heap keeps the sanitizer informed: metadata words, free
+// space and the slack after each block are poisoned, so an overrun into a neighbour's
+// header or a use of freed memory is reported. The heap itself reads and writes its
+// metadata through load and store, which the sanitizer does not check.
+
+namespace {
+
+void poison(const void* p, size_t n)
+{
+#if VQ_ASAN
+    if (n)
+        ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void unpoison(const void* p, size_t n)
+{
+#if VQ_ASAN
+    if (n)
+        ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+template <class T>
+__attribute__((no_sanitize("address"))) T load(const void* p)
+{
+    typedef T __attribute__((may_alias)) Aliased;
+    return *static_cast<const Aliased*>(p);
+}
+
+template <class T>
+__attribute__((no_sanitize("address"))) void store(void* p, T v)
+{
+    typedef T __attribute__((may_alias)) Aliased;
+    *static_cast<Aliased*>(p) = v;
+}
+
+// Heap layout. A block starts 8 bytes before a 16-byte boundary: its header word, then the
+// caller's memory on the boundary. Sizes are multiples of 16, header included.
+constexpr size_t W = HeapPool::kWord;
+constexpr size_t G = HeapPool::kGranule;
+constexpr size_t kInUse = 1;
+constexpr size_t kPrevInUse = 2;
+constexpr size_t kFlags = kInUse | kPrevInUse;
+// A negative word where a neighbour's header or footer would be marks a chunk's edge.
+constexpr size_t kMark = ~size_t(0) & ~(G - 1);
+
+bool isMark(size_t word)
+{
+    return static_cast<intptr_t>(word) < 0;
+}
+
+size_t hdr(const char* b)
+{
+    return load<size_t>(b);
+}
+void setHdr(char* b, size_t v)
+{
+    store<size_t>(b, v);
+}
+size_t sizeOf(const char* b)
+{
+    return hdr(b) & ~kFlags;
+}
+char* prevOf(const char* b)
+{
+    return load<char*>(b + W);
+}
+char* nextOf(const char* b)
+{
+    return load<char*>(b + 2 * W);
+}
+void setPrev(char* b, char* p)
+{
+    store<char*>(b + W, p);
+}
+void setNext(char* b, char* n)
+{
+    store<char*>(b + 2 * W, n);
+}
+void writeFooter(char* b)
+{
+    store<size_t>(b + sizeOf(b) - W, sizeOf(b));
+}
+void setFlag(char* b, size_t flag)
+{
+    size_t h = hdr(b);
+    if (!isMark(h))
+        setHdr(b, h | flag);
+}
+void clearFlag(char* b, size_t flag)
+{
+    size_t h = hdr(b);
+    if (!isMark(h))
+        setHdr(b, h & ~flag);
+}
+
+// Bytes of the block a request of n bytes needs.
+size_t blockFor(size_t n)
+{
+    size_t b = (n + W + G - 1) & ~(G - 1);
+    return b < HeapPool::kMinBlock ? HeapPool::kMinBlock : b;
+}
+
+char* blockOf(const void* p)
+{
+    return static_cast<char*>(const_cast<void*>(p)) - W;
+}
+char* userOf(char* b)
+{
+    return b + W;
+}
+
+// The caller's n bytes become usable; the rest of the block's room stays poisoned.
+void expose(char* b, size_t n)
+{
+    unpoison(userOf(b), sizeOf(b) - W);
+    poison(userOf(b) + n, sizeOf(b) - W - n);
+}
+
+} // namespace
+
+// HeapPool
+
+void HeapPool::init(SysAlloc sysAlloc, SysFree sysFree, size_t minChunk)
+{
+    fFreeList.header = 0;
+    fFreeList.prev = sentinel();
+    fFreeList.next = sentinel();
+    fRover = sentinel();
+    fSysAlloc = sysAlloc;
+    fSysFree = sysFree;
+    fMinChunk = minChunk;
+    fAlwaysSearch = 0;
+}
+
+void HeapPool::unlink(char* b)
+{
+    char* p = prevOf(b);
+    char* n = nextOf(b);
+    if (fRover == b)
+        fRover = n;
+    setNext(p, n);
+    setPrev(n, p);
+}
+
+void HeapPool::pushFront(char* b)
+{
+    char* s = sentinel();
+    char* first = nextOf(s);
+    setPrev(b, s);
+    setNext(b, first);
+    setPrev(first, b);
+    setNext(s, b);
+}
+
+char* HeapPool::newChunk(size_t blockBytes)
+{
+    if (!fSysAlloc)
+        return nullptr;
+    size_t total = blockBytes + 2 * W;
+    auto* chunk = static_cast<char*>(fSysAlloc(total));
+    if (!chunk)
+        return nullptr;
+    poison(chunk, total);
+    store<size_t>(chunk, kMark);
+    store<size_t>(chunk + total - W, kMark);
+    char* b = chunk + W;
+    setHdr(b, blockBytes);
+    writeFooter(b);
+    return b;
+}
+
+// Cuts an unlisted block down to `wanted` bytes when the rest makes a usable free block, or
+// when the block after it is free (the rest then joins that block). The rest goes to the
+// front of the free list.
+void HeapPool::split(char* b, size_t wanted)
+{
+    size_t s = sizeOf(b);
+    size_t rest = s - wanted;
+    if (rest == 0)
+        return;
+    char* after = b + s;
+    size_t afterHdr = hdr(after);
+    bool afterFree = !isMark(afterHdr) && !(afterHdr & kInUse);
+    if (rest < kMinBlock && !afterFree)
+        return;
+    if (afterFree) {
+        unlink(after);
+        rest += afterHdr & ~kFlags;
+    }
+    setHdr(b, wanted | (hdr(b) & kFlags));
+    char* r = b + wanted;
+    poison(r, rest);
+    setHdr(r, rest | ((hdr(b) & kInUse) ? kPrevInUse : 0));
+    writeFooter(r);
+    pushFront(r);
+    clearFlag(r + rest, kPrevInUse);
+}
+
+void* HeapPool::allocate(size_t n)
+{
+    if (n == 0 || n > kMaxRequest)
+        return nullptr;
+    size_t b = blockFor(n);
+    char* blk = nullptr;
+    if (b >= fMinChunk && fSysAlloc && fAlwaysSearch == 0) {
+        blk = newChunk(b);
+        if (!blk)
+            return nullptr;
+    } else {
+        char* start = fRover;
+        char* cur = start;
+        do {
+            if (sizeOf(cur) >= b && cur != sentinel()) {
+                blk = cur;
+                break;
+            }
+            cur = nextOf(cur);
+        } while (cur != start);
+        if (blk) {
+            fRover = blk;
+            unlink(blk);
+        } else {
+            blk = newChunk(b > fMinChunk ? b : fMinChunk);
+            if (!blk)
+                return nullptr;
+        }
+        split(blk, b);
+    }
+    setFlag(blk, kInUse);
+    setFlag(blk + sizeOf(blk), kPrevInUse);
+    expose(blk, n);
+    return userOf(blk);
+}
+
+void* HeapPool::allocateZeroed(size_t count, size_t size)
+{
+    size_t n;
+    if (__builtin_mul_overflow(count, size, &n))
+        return nullptr;
+    void* p = allocate(n);
+    if (p) {
+        char* b = blockOf(p);
+        unpoison(p, sizeOf(b) - W);
+        std::memset(p, 0, sizeOf(b) - W);
+        expose(b, n);
+    }
+    return p;
+}
+
+void HeapPool::release(void* p)
+{
+    if (!p)
+        return;
+    char* b = blockOf(p);
+    size_t h = hdr(b);
+    if (isMark(h) || !(h & kInUse)) {
+        std::fprintf(stderr, "heap: release of a block that is not in use (%p)\n", p);
+        std::abort();
+    }
+    size_t s = h & ~kFlags;
+    poison(userOf(b), s - W);
+    setHdr(b, h & ~kInUse);
+    clearFlag(b + s, kPrevInUse);
+    writeFooter(b);
+
+    char* after = b + sizeOf(b);
+    size_t afterHdr = hdr(after);
+    if (!isMark(afterHdr) && !(afterHdr & kInUse)) {
+        unlink(after);
+        setHdr(b, hdr(b) + (afterHdr & ~kFlags));
+    }
+    if (!(hdr(b) & kPrevInUse)) {
+        size_t before = load<size_t>(b - W);
+        if (!isMark(before)) {
+            char* prev = b - before;
+            unlink(prev);
+            setHdr(prev, hdr(prev) + sizeOf(b));
+            b = prev;
+        }
+    }
+    writeFooter(b);
+
+    char* end = b + sizeOf(b);
+    if (!(hdr(b) & kPrevInUse) && isMark(load<size_t>(b - W)) && isMark(hdr(end)) && fSysFree) {
+        char* chunk = b - W;
+        size_t total = end + W - chunk;
+        unpoison(chunk, total);
+        fSysFree(chunk);
+        return;
+    }
+    pushFront(b);
+}
+
+void* HeapPool::reallocate(void* p, size_t n)
+{
+    if (!p)
+        return allocateZeroed(1, n);
+    if (n == 0) {
+        release(p);
+        return nullptr;
+    }
+    if (n > kMaxRequest)
+        return nullptr; // the block stays the caller's
+    char* b = blockOf(p);
+    size_t want = blockFor(n);
+    size_t s = sizeOf(b);
+    size_t oldUsable = s - W;
+    if (want <= s) {
+        split(b, want);
+        // The room kept past the new end reads 0, so that a later growth reads 0 there too.
+        size_t usable = sizeOf(b) - W;
+        unpoison(p, usable);
+        if (usable > n)
+            std::memset(static_cast<char*>(p) + n, 0, usable - n);
+        expose(b, n);
+        return p;
+    }
+    char* after = b + s;
+    size_t afterHdr = hdr(after);
+    if (!isMark(afterHdr) && !(afterHdr & kInUse) && s + (afterHdr & ~kFlags) >= want) {
+        unlink(after);
+        setHdr(b, hdr(b) + (afterHdr & ~kFlags));
+        setFlag(b + sizeOf(b), kPrevInUse);
+        split(b, want);
+        unpoison(p, sizeOf(b) - W);
+        std::memset(static_cast<char*>(p) + oldUsable, 0, sizeOf(b) - W - oldUsable);
+        expose(b, n);
+        return p;
+    }
+    void* q = allocate(n);
+    if (!q)
+        return nullptr;
+    char* nb = blockOf(q);
+    unpoison(q, sizeOf(nb) - W);
+    unpoison(p, oldUsable);
+    std::memcpy(q, p, oldUsable);
+    std::memset(static_cast<char*>(q) + oldUsable, 0, sizeOf(nb) - W - oldUsable);
+    expose(nb, n);
+    release(p);
+    return q;
+}
+
+size_t HeapPool::blockSize(const void* p)
+{
+    return sizeOf(blockOf(p));
+}
+
+bool HeapPool::checkFreeList() const
+{
+    const char* s = sentinel();
+    const char* prev = s;
+    for (const char* b = nextOf(s); b != s; prev = b, b = nextOf(b)) {
+        if (prevOf(b) != prev)
+            return false;
+        size_t h = hdr(b);
+        size_t size = h & ~kFlags;
+        if (isMark(h) || (h & kInUse) || size < kMinBlock || size % G)
+            return false;
+        if (load<size_t>(b + size - W) != size)
+            return false;
+        // Free neighbours are always merged.
+        size_t after = hdr(b + size);
+        if (!isMark(after) && (!(after & kInUse) || (after & kPrevInUse)))
+            return false;
+        // Only the first block of a chunk follows no block in use.
+        if (!(h & kPrevInUse) && !isMark(load<size_t>(b - W)))
+            return false;
+    }
+    return prevOf(s) == prev;
+}
+
+// The process heap
+
+HeapPool gHeap;
+bool gHeapReady = false;
+
+namespace {
+
+pthread_mutex_t gHeapLock = PTHREAD_MUTEX_INITIALIZER;
+
+struct HeapGuard
+{
+    HeapGuard()
+    {
+        pthread_mutex_lock(&gHeapLock);
+        if (!gHeapReady) {
+            // With the sanitizer every block gets a chunk of its own, so that it sees (and
+            // checks) each block as a separate allocation.
+            gHeap.init(sysAlloc, sysFree, VQ_ASAN ? 0 : HeapPool::kDefaultMinChunk);
+            gHeapReady = true;
+        }
+    }
+    ~HeapGuard() { pthread_mutex_unlock(&gHeapLock); }
+    static void* sysAlloc(size_t bytes) { return GlobalAlloc(GMEM_FIXED, bytes); }
+    static void sysFree(void* chunk) { GlobalFree(chunk); }
+};
+
+} // namespace
+
+// The global allocator serves every library the process hosts, some of which run threads
+// of their own: the heap is taken under one lock.
+
+void* heapCalloc(size_t count, size_t size)
+{
+    HeapGuard g;
+    return gHeap.allocateZeroed(count, size);
+}
+
+void* heapRealloc(void* block, size_t size)
+{
+    HeapGuard g;
+    return gHeap.reallocate(block, size);
+}
+
+void heapFree(void* block)
+{
+    if (!block || !gHeapReady)
+        return;
+    HeapGuard g;
+    gHeap.release(block);
+}
+
+int16_t checkHeapBlocks()
+{
+    return 1;
+}
+
+// Fixed-size pools
+//
+// Chunk layout in 8-byte cells: cell 0 holds the used count and the free index (16-bit
+// each), cells 1 and 2 the next and previous chunk; slot k starts at cell 3 + k × slot
+// cells. A slot's first cell ends with the 16-bit index of its element's cell, and the
+// element follows. A free element begins with the index of the next free element (0: last).
+
+AFixedAllocator* gPoolChain = nullptr;
+
+namespace {
+
+constexpr size_t C = AFixedAllocator::kCell;
+constexpr size_t kHeaderCells = 3;
+
+uint16_t chunkUsed(char* c)
+{
+    return load<uint16_t>(c);
+}
+void setChunkUsed(char* c, uint16_t v)
+{
+    store<uint16_t>(c, v);
+}
+uint16_t chunkFreeIndex(char* c)
+{
+    return load<uint16_t>(c + 2);
+}
+void setChunkFreeIndex(char* c, uint16_t v)
+{
+    store<uint16_t>(c + 2, v);
+}
+char* chunkNext(char* c)
+{
+    return load<char*>(c + C);
+}
+void setChunkNext(char* c, char* n)
+{
+    store<char*>(c + C, n);
+}
+char* chunkPrev(char* c)
+{
+    return load<char*>(c + 2 * C);
+}
+void setChunkPrev(char* c, char* p)
+{
+    store<char*>(c + 2 * C, p);
+}
+
+} // namespace
+
+AFixedAllocator::AFixedAllocator(size_t elementSize, int32_t slotsPerChunk, AFixedAllocator** owner)
+    : fFirst(nullptr),
+      fSlotWords(static_cast<int32_t>((elementSize + C - 1) / C + 1)),
+      fSlotsPerChunk(slotsPerChunk),
+      fNextPool(gPoolChain),
+      fOwner(owner),
+      fLive(0)
+{
+    gPoolChain = this;
+}
+
+AFixedAllocator::~AFixedAllocator()
+{
+    if (fLive != 0)
+        assertFailed("bfixed", 174);
+    if (fOwner && *fOwner) {
+        if (*fOwner != this)
+            assertFailed("bfixed", 176);
+        *fOwner = nullptr;
+    }
+    if (!gPoolChain)
+        assertFailed("bfixed", 184);
+    AFixedAllocator** link = &gPoolChain;
+    while (*link && *link != this)
+        link = &(*link)->fNextPool;
+    if (!*link)
+        assertFailed("bfixed", 189);
+    *link = fNextPool;
+    fNextPool = nullptr;
+}
+
+void* AFixedAllocator::allocate(size_t size, const char*, int32_t)
+{
+    ++fLive;
+    return allocateRaw(size);
+}
+
+void AFixedAllocator::free(void* block)
+{
+    if (!block)
+        return;
+    --fLive;
+    freeRaw(block);
+}
+
+void* AFixedAllocator::allocateRaw(size_t size)
+{
+    if (size > (static_cast<size_t>(fSlotWords) - 1) * C)
+        assertFailed("bfixed", 48);
+    auto* chunk = static_cast<char*>(fFirst);
+    if (!chunk) {
+        size_t bytes = static_cast<size_t>(fSlotWords) * C * fSlotsPerChunk + kHeaderCells * C;
+        chunk = static_cast<char*>(checkAlloc(::operator new(bytes, "bfixed", 57), "bfixed", 57));
+        poison(chunk + kHeaderCells * C, bytes - kHeaderCells * C);
+        setChunkUsed(chunk, 0);
+        setChunkFreeIndex(chunk, kHeaderCells + 1);
+        setChunkNext(chunk, nullptr);
+        setChunkPrev(chunk, nullptr);
+        for (int32_t k = 0; k < fSlotsPerChunk; ++k) {
+            size_t element = kHeaderCells + 1 + static_cast<size_t>(k) * fSlotWords;
+            store<uint16_t>(chunk + element * C - 2, static_cast<uint16_t>(element));
+            size_t next = k + 1 < fSlotsPerChunk ? element + fSlotWords : 0;
+            store<uint16_t>(chunk + element * C, static_cast<uint16_t>(next));
+        }
+        fFirst = chunk;
+    }
+    uint16_t element = chunkFreeIndex(chunk);
+    char* block = chunk + element * C;
+    setChunkFreeIndex(chunk, load<uint16_t>(block));
+    setChunkUsed(chunk, chunkUsed(chunk) + 1);
+    if (chunkUsed(chunk) == fSlotsPerChunk) {
+        char* next = chunkNext(chunk);
+        fFirst = next;
+        if (next)
+            setChunkPrev(next, nullptr);
+        setChunkNext(chunk, nullptr);
+        setChunkPrev(chunk, nullptr);
+    }
+    // A reused slot holds old data.
+    unpoison(block, size);
+    std::memset(block, 0, size);
+    return block;
+}
+
+void AFixedAllocator::freeRaw(void* p)
+{
+    if (!p)
+        return;
+    auto* block = static_cast<char*>(p);
+    uint16_t element = load<uint16_t>(block - 2);
+    char* chunk = block - static_cast<size_t>(element) * C;
+    poison(block, (static_cast<size_t>(fSlotWords) - 1) * C);
+    store<uint16_t>(block, chunkFreeIndex(chunk));
+    setChunkFreeIndex(chunk, element);
+    if (chunkUsed(chunk) == fSlotsPerChunk) {
+        auto* first = static_cast<char*>(fFirst);
+        setChunkNext(chunk, first);
+        setChunkPrev(chunk, nullptr);
+        if (first)
+            setChunkPrev(first, chunk);
+        fFirst = chunk;
+    }
+    setChunkUsed(chunk, chunkUsed(chunk) - 1);
+    if (chunkUsed(chunk) == 0) {
+        char* next = chunkNext(chunk);
+        char* prev = chunkPrev(chunk);
+        if (prev)
+            setChunkNext(prev, next);
+        else
+            fFirst = next;
+        if (next)
+            setChunkPrev(next, prev);
+        size_t bytes = static_cast<size_t>(fSlotWords) * C * fSlotsPerChunk + kHeaderCells * C;
+        unpoison(chunk, bytes);
+        ::operator delete(chunk);
+    }
+}
+
+void AFixedAllocator::purgeUnused()
+{
+    AFixedAllocator* pool = gPoolChain;
+    while (pool) {
+        AFixedAllocator* next = pool->fNextPool;
+        if (pool->fLive == 0)
+            delete pool;
+        pool = next;
+    }
+}
+
+void* poolAllocate(AFixedAllocator*& pool, size_t size, int32_t slotsPerChunk, const char* file,
+                   int32_t line)
+{
+    if (!pool)
+        pool = checkAlloc(new (file, line) AFixedAllocator(size, slotsPerChunk, &pool), file, line);
+    return pool->allocate(size, file, line);
+}
+
+void poolFree(AFixedAllocator*& pool, void* block)
+{
+    if (!pool || !block)
+        return;
+    pool->free(block);
+    if (pool->liveCount() == 0)
+        deleteFixedAllocator(&pool);
+}
+
+AMemoryCheck::~AMemoryCheck()
+{
+    errorStream(5) << "No memory leaks detected!\n";
+}

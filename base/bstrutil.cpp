@@ -1,0 +1,261 @@
+#include "base/bstrutil.h"
+
+#include "base/berror.h"
+
+#include <cstring>
+#include <string>
+
+int strcmpi(const char* a, const char* b)
+{
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (;; ++a, ++b) {
+        int ca = lower(static_cast<unsigned char>(*a));
+        int cb = lower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+namespace {
+
+bool isSeparator(char c, const char* separators)
+{
+    return c != 0 && std::strchr(separators, c) != nullptr;
+}
+
+} // namespace
+
+int32_t splitWords(char* buffer, const char* separators, char** words, int32_t capacity)
+{
+    if (capacity < 1)
+        return 0;
+    int32_t recorded = 0;
+    auto record = [&](char* word) {
+        if (recorded < capacity - 1)
+            words[recorded++] = word;
+    };
+    char* start = buffer;
+    char* p = buffer;
+    for (;;) {
+        if (*p == 0) {
+            record(start);
+            break;
+        }
+        if (isSeparator(*p, separators)) {
+            *p++ = 0;
+            record(start);
+            while (isSeparator(*p, separators))
+                ++p;
+            start = p;
+            continue;
+        }
+        ++p;
+    }
+    words[recorded] = nullptr;
+    return recorded;
+}
+
+int32_t matchWordOffsets(const char* text, char* wordList, int32_t* offsets, int32_t offsetCapacity,
+                         const char* separators)
+{
+    if (offsetCapacity < 1)
+        return 0;
+    char* words[50];
+    int32_t wordCount = splitWords(wordList, separators, words, 50);
+    int32_t recorded = 0;
+    auto record = [&](int32_t position) {
+        if (recorded > 0 && offsets[recorded - 1] == position)
+            return;
+        if (recorded < offsetCapacity - 1)
+            offsets[recorded++] = position;
+    };
+    int32_t position = 0;
+    const char* t = text;
+    while (*t && recorded < offsetCapacity - 1) {
+        bool matched = false;
+        for (int32_t i = 0; i < wordCount; ++i) {
+            size_t len = std::strlen(words[i]);
+            if (len && std::strncmp(t, words[i], len) == 0) {
+                record(position);
+                t += len;
+                position += static_cast<int32_t>(len);
+                record(position);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) {
+            ++t;
+            ++position;
+        }
+    }
+    offsets[recorded] = -1;
+    return recorded;
+}
+
+char* replaceCharInPlace(char* text, char character, char replacement)
+{
+    if (!text)
+        return text;
+    for (char* p = text; *p; ++p)
+        if (*p == character)
+            *p = replacement;
+    return text;
+}
+
+int32_t replaceTextInPlace(char* text, const char* pattern, const char* replacement)
+{
+    if (!text || !pattern || !replacement)
+        return 0;
+    size_t patternLength = std::strlen(pattern);
+    size_t replacementLength = std::strlen(replacement);
+    // An empty pattern would be found forever.
+    if (patternLength == 0 || replacementLength > patternLength)
+        return 0;
+    int32_t count = 0;
+    for (char* p = text; (p = std::strstr(p, pattern)) != nullptr; p += replacementLength) {
+        std::memcpy(p, replacement, replacementLength);
+        std::memmove(p + replacementLength, p + patternLength, std::strlen(p + patternLength) + 1);
+        ++count;
+    }
+    return count;
+}
+
+void removeCharsInPlace(char* text, const char* set)
+{
+    if (!text)
+        return;
+    char* out = text;
+    for (const char* p = text; *p; ++p)
+        if (!std::strchr(set, *p))
+            *out++ = *p;
+    *out = 0;
+}
+
+void trimCharsInPlace(char* text, const char* set)
+{
+    if (!text)
+        return;
+    size_t len = std::strlen(text);
+    size_t start = 0;
+    while (start < len && std::strchr(set, text[start]))
+        ++start;
+    size_t end = len;
+    while (end > start && std::strchr(set, text[end - 1]))
+        --end;
+    std::memmove(text, text + start, end - start);
+    text[end - start] = 0;
+}
+
+bool setFileExtension(char* name, const char* extension, int16_t append, size_t bufferSize)
+{
+    if (*extension == '.')
+        ++extension;
+    std::string result = name;
+    if (append) {
+        result += '.';
+        result += extension;
+    } else {
+        if (result.empty())
+            return true;
+        bool versioned = result.size() >= 2 && result.compare(result.size() - 2, 2, ";1") == 0;
+        size_t mark = result.find_last_of(":\\/.");
+        if (mark != std::string::npos && result[mark] == '.') {
+            result.erase(*extension ? mark + 1 : mark);
+            result += extension;
+        } else {
+            result += '.';
+            result += extension;
+        }
+        if (versioned && !(result.size() >= 2 && result.compare(result.size() - 2, 2, ";1") == 0))
+            result += ";1";
+    }
+    if (result.size() + 1 > bufferSize)
+        return false;
+    std::memcpy(name, result.c_str(), result.size() + 1);
+    return true;
+}
+
+int32_t commonPrefix(const char* a, const char* b, char* output)
+{
+    int32_t n = 0;
+    while (a[n] && a[n] == b[n]) {
+        output[n] = a[n];
+        ++n;
+    }
+    output[n] = 0;
+    return n;
+}
+
+void copyAfterCommonPrefix(char* output, const char* a, const char* b)
+{
+    size_t n = 0;
+    while (a[n] && a[n] == b[n])
+        ++n;
+    std::memmove(output, a + n, std::strlen(a + n) + 1);
+}
+
+int32_t indexInList(const char* const* list, const char* text)
+{
+    for (int32_t i = 0; list[i]; ++i)
+        if (strcmpi(list[i], text) == 0)
+            return i;
+    return -1;
+}
+
+int16_t wildcardPrefix(const char* pattern, char* output, int32_t* position)
+{
+    const char* mark = std::strchr(pattern, '?');
+    if (!mark)
+        mark = std::strchr(pattern, '*');
+    if (!mark) {
+        std::strcpy(output, pattern);
+        *position = 0;
+        return 0;
+    }
+    auto n = static_cast<size_t>(mark - pattern);
+    std::memcpy(output, pattern, n);
+    output[n] = 0;
+    *position = static_cast<int32_t>(n);
+    return 1;
+}
+
+int compareStrings(const char* a, const char* b, int32_t n)
+{
+    return n ? std::strncmp(a, b, static_cast<size_t>(n)) : std::strcmp(a, b);
+}
+
+int16_t wildcardCompare(const char* pattern, const char* text)
+{
+    bool exact = false; // after a "?", any difference is a plain mismatch
+    for (;; ++pattern, ++text) {
+        auto p = static_cast<signed char>(*pattern);
+        auto t = static_cast<signed char>(*text);
+        if (p == '*')
+            return 1;
+        if (p == 0)
+            return t == 0 ? 1 : 0;
+        if (t == 0)
+            return 0;
+        if (p == '?') {
+            exact = true;
+            continue;
+        }
+        if (p != t) {
+            if (exact)
+                return 0;
+            return p < t ? 0 : -1;
+        }
+    }
+}
+
+char* dupString(const char* text, const char*, int32_t)
+{
+    if (!text)
+        return nullptr;
+    size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(memAlloc(n));
+    if (copy)
+        std::memcpy(copy, text, n);
+    return copy;
+}
