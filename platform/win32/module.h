@@ -28,3 +28,18 @@ void VqRegisterModuleLoader(VqModuleLoader loader);
 // Lets a loader's modules be released by FreeLibrary; answers true when it owned the handle.
 using VqModuleReleaser = bool (*)(HMODULE module);
 void VqRegisterModuleReleaser(VqModuleReleaser releaser);
+
+// A function as an export of a built-in module, whatever its signature; the caller of
+// GetProcAddress casts it back to the real one.
+template <class F>
+FARPROC VqProc(F* function)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+// The function GetProcAddress found, as its real type.
+template <class F>
+F VqProcAs(FARPROC proc)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc));
+}

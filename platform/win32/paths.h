@@ -1,0 +1,83 @@
+// The one place where the system's Windows paths meet Linux paths.
+//
+// Drive Z: is the Linux root; the program's discs are drive letters mapped to configured
+// folders, each with a volume name. "/" is accepted as well as "\". A name that exists
+// is found whatever its letter case; names are Windows-1252 inside and UTF-8 on disk.
+// The current folder is kept here as a Windows path.
+#pragma once
+
+#include "platform/win32/windef.h"
+
+#include <string>
+#include <vector>
+
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+#define DRIVE_CDROM 5
+#define DRIVE_RAMDISK 6
+
+struct VqDriveMapping
+{
+    char letter;            // 'A' to 'Z'
+    std::string linuxRoot;  // the folder the drive's root stands for
+    std::string volumeName; // Windows-1252
+    UINT type;              // DRIVE_FIXED, DRIVE_CDROM, ...
+};
+
+// The mapped drives in letter order, Z: included. The first call reads the mappings from
+// the environment variable VQ_DRIVES ("D=/folder,VOLUME,cdrom;E=...") and from the file
+// "drives.ini" of the configuration folder (sections [D] with Folder=, Volume=, Type=
+// fixed|cdrom|removable|remote).
+std::vector<VqDriveMapping> VqMappedDrives();
+bool VqFindDrive(char letter, VqDriveMapping* out);
+// Maps a letter from A: to Y: to a folder (replacing an earlier mapping); an empty
+// folder removes the mapping. Z: cannot be changed.
+bool VqMapDrive(char letter, const std::string& linuxRoot, const std::string& volumeName, UINT type);
+
+// The absolute, normalised Windows form of a path: backslashes, "." and ".." resolved,
+// relative paths taken against the current folder, a drive root as "X:\". A trailing
+// separator of the text is kept. False for an empty or null text.
+bool VqFullWindowsPath(const char* path, std::string* full);
+
+// The Linux path a Windows path names. Existing components are found regardless of case;
+// the first missing one and those after it keep the spelling given. False, with the last
+// error set, for a UNC name, an unmapped drive or an empty text.
+bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath);
+
+// The Windows path of a Linux path (relative ones against the process's folder), under
+// the mapped drive with the longest matching folder, else under Z:. False when a name
+// cannot be written in Windows-1252 or holds a backslash.
+bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath);
+
+// The current folder as a full Windows path ("Z:\home\user", "D:\"), and its change to
+// an existing folder.
+std::string VqCurrentFolder();
+bool VqSetCurrentFolder(const char* windowsPath);
+
+// The program's private per-user folder for its log, temporary and work files:
+// $XDG_STATE_HOME/vastoria, else ~/.local/state/vastoria. Created with mode 0700 and
+// checked to be a real folder owned by the user, its mode narrowed to 0700 when wider.
+// Linux path, or "" when it cannot be had. Read from the environment at every call.
+std::string VqPrivateFolder();
+
+// The per-user configuration folder ($XDG_CONFIG_HOME/vastoria, else ~/.config/vastoria),
+// mode 0700; holds the registry, the drive mappings and the profile files of the
+// Windows folder. Linux path, or "" when it cannot be had.
+std::string VqConfigFolder();
+
+// Creates a folder and its missing parents with the given mode.
+bool VqMakeFolders(const std::string& linuxPath, unsigned mode);
+
+// True when the Linux path lies strictly inside the folder (text comparison of the
+// normalised paths; ".." components never count as inside).
+bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder);
+
+// Replaces a file by the given bytes: writes a temporary file beside it, flushes it to
+// the disk and renames it over the old one, so that the file is never seen half written.
+// A new file gets newMode; an existing one keeps its mode. False (errno kept) on failure,
+// the old file untouched.
+bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode = 0600);
+bool VqReadWholeFile(const std::string& linuxPath, std::string* bytes);

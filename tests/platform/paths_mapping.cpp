@@ -1,0 +1,254 @@
+// Windows paths against Linux paths: normal form, drives, case-insensitive lookup and the
+// Windows-1252 edge.
+#include "platform/display/cp1252.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/kernel_file.h"
+#include "platform/win32/paths.h"
+#include "support/isolated_home.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include <fstream>
+
+namespace {
+
+// Restores the current folder a test changes.
+class CurrentFolderGuard
+{
+public:
+    CurrentFolderGuard() : fSaved(VqCurrentFolder()) {}
+    ~CurrentFolderGuard() { VqSetCurrentFolder(fSaved.c_str()); }
+
+private:
+    std::string fSaved;
+};
+
+struct FullPathCase
+{
+    const char* input;
+    const char* expected;
+};
+
+TEST(PathsFullWindowsPath, ResolvesAgainstTheCurrentFolder)
+{
+    vqtest::TempDir dir;
+    mkdir((dir.path() + "/work").c_str(), 0700);
+    std::string cur = vqtest::windowsPath(dir.path() + "/work"); // Z:\tmp\vqtest-x\work
+    std::string parent = vqtest::windowsPath(dir.path());
+    CurrentFolderGuard guard;
+    ASSERT_TRUE(VqSetCurrentFolder(cur.c_str()));
+    ASSERT_EQ(VqCurrentFolder(), cur);
+
+    // Expected forms are those Windows documents for GetFullPathName.
+    const FullPathCase cases[] = {
+        {"a\\b", "<cur>\\a\\b"},
+        {"a/b/", "<cur>\\a\\b\\"},
+        {".", "<cur>"},
+        {"..\\c", "<parent>\\c"},
+        {"\\y", "Z:\\y"},
+        {"/y//z", "Z:\\y\\z"},
+        {"Z:", "<cur>"},
+        {"D:foo", "D:\\foo"},
+        {"C:/data//sub/", "C:\\data\\sub\\"},
+        {"C:\\data\\.\\sub\\..\\x", "C:\\data\\x"},
+        {"C:\\..\\..", "C:\\"},
+        {"c:\\", "C:\\"},
+        {"\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"},
+    };
+    for (const FullPathCase& c : cases) {
+        std::string expected = c.expected;
+        for (auto [tag, value] : {std::pair<std::string, std::string>{"<cur>", cur}, {"<parent>", parent}}) {
+            size_t at = expected.find(tag);
+            if (at != std::string::npos)
+                expected.replace(at, tag.size(), value);
+        }
+        std::string full;
+        ASSERT_TRUE(VqFullWindowsPath(c.input, &full)) << c.input;
+        EXPECT_EQ(full, expected) << c.input;
+    }
+    std::string none;
+    EXPECT_FALSE(VqFullWindowsPath("", &none));
+    EXPECT_FALSE(VqFullWindowsPath(nullptr, &none));
+}
+
+TEST(PathsFullWindowsPath, GetFullPathNameReportsTheSizeItNeeds)
+{
+    char small[4];
+    std::string full;
+    ASSERT_TRUE(VqFullWindowsPath("Z:\\abc\\def", &full));
+    EXPECT_EQ(GetFullPathNameA("Z:\\abc\\def", sizeof small, small, nullptr), full.size() + 1);
+    char buf[MAX_PATH];
+    char* filePart = nullptr;
+    EXPECT_EQ(GetFullPathNameA("Z:\\abc\\def", sizeof buf, buf, &filePart), full.size());
+    EXPECT_STREQ(buf, "Z:\\abc\\def");
+    ASSERT_NE(filePart, nullptr);
+    EXPECT_STREQ(filePart, "def");
+}
+
+TEST(PathsLinuxPath, FindsExistingNamesRegardlessOfCase)
+{
+    vqtest::TempDir dir;
+    // "Été" in UTF-8 on disk; the system writes it in Windows-1252.
+    dir.write("Dossier/Fichier.TXT", "x");
+    dir.write("Dossier/\xC3\x89t\xC3\xA9.txt", "y");
+    std::string root = vqtest::windowsPath(dir.path());
+    struct Case
+    {
+        std::string windows;
+        std::string linux;
+    } cases[] = {
+        {root + "\\DOSSIER\\fichier.txt", dir.path() + "/Dossier/Fichier.TXT"},
+        {root + "/dossier/FICHIER.txt", dir.path() + "/Dossier/Fichier.TXT"},
+        {root + "\\dossier\\\xC9T\xC9.TXT", dir.path() + "/Dossier/\xC3\x89t\xC3\xA9.txt"},
+        // The first missing component and those after it keep their spelling.
+        {root + "\\DOSSIER\\Neuf\\Sous", dir.path() + "/Dossier/Neuf/Sous"},
+        {root + "\\dossier\\..\\DOSSIER\\.\\Fichier.txt", dir.path() + "/Dossier/Fichier.TXT"},
+    };
+    for (const Case& c : cases) {
+        std::string lp;
+        ASSERT_TRUE(VqLinuxPathOf(c.windows.c_str(), &lp)) << c.windows;
+        EXPECT_EQ(lp, c.linux) << c.windows;
+    }
+}
+
+TEST(PathsLinuxPath, RefusesUncNamesAndUnmappedDrives)
+{
+    std::string lp;
+    SetLastError(0);
+    EXPECT_FALSE(VqLinuxPathOf("\\\\server\\share\\f.txt", &lp));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
+    EXPECT_FALSE(VqLinuxPathOf("Q:\\f.txt", &lp));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(GetFileAttributesA("Q:\\f.txt"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(PathsDrives, MappedDiscHasItsLetterVolumeAndType)
+{
+    vqtest::TempDir disc;
+    disc.write("DATA/vq.gen", "gen");
+    ASSERT_TRUE(VqMapDrive('D', disc.path(), "VASTORIA_1", DRIVE_CDROM));
+    std::string lp;
+    ASSERT_TRUE(VqLinuxPathOf("d:\\data\\VQ.GEN", &lp));
+    EXPECT_EQ(lp, disc.path() + "/DATA/vq.gen");
+    EXPECT_EQ(vqtest::windowsPath(disc.path() + "/DATA"), "D:\\DATA");
+    EXPECT_EQ(vqtest::windowsPath(disc.path()), "D:\\");
+
+    char drives[128];
+    DWORD n = GetLogicalDriveStringsA(sizeof drives, drives);
+    std::string list(drives, n);
+    EXPECT_NE(list.find(std::string("D:\\\0", 4)), std::string::npos);
+    EXPECT_NE(list.find(std::string("Z:\\\0", 4)), std::string::npos);
+    EXPECT_EQ(drives[n], '\0');
+    EXPECT_TRUE(GetLogicalDrives() & (1u << 3));
+    EXPECT_EQ(GetLogicalDriveStringsA(3, drives), n + 1) << "a short buffer is told the size it needs";
+
+    EXPECT_EQ(GetDriveTypeA("D:\\"), static_cast<UINT>(DRIVE_CDROM));
+    EXPECT_EQ(GetDriveTypeA("Z:\\"), static_cast<UINT>(DRIVE_FIXED));
+    EXPECT_EQ(GetDriveTypeA("Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+    char volume[32], fs[16];
+    DWORD serial = 0;
+    ASSERT_TRUE(
+        GetVolumeInformationA("D:\\", volume, sizeof volume, &serial, nullptr, nullptr, fs, sizeof fs));
+    EXPECT_STREQ(volume, "VASTORIA_1");
+    EXPECT_STREQ(fs, "CDFS");
+    char tiny[4];
+    EXPECT_FALSE(GetVolumeInformationA("D:\\", tiny, sizeof tiny, nullptr, nullptr, nullptr, nullptr, 0));
+
+    ASSERT_TRUE(VqMapDrive('D', "", "", 0));
+    EXPECT_EQ(GetDriveTypeA("D:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+    EXPECT_FALSE(VqMapDrive('Z', disc.path(), "", DRIVE_FIXED)) << "Z: stays the Linux root";
+}
+
+TEST(PathsDrives, MappingsComeFromTheConfigurationFile)
+{
+    // A fresh process reads drives.ini once; here the parser is checked through a child.
+    vqtest::IsolatedHome home;
+    vqtest::TempDir disc;
+    home.dir().write("config/vastoria/drives.ini",
+                     "[E]\r\nFolder=" + disc.path() + "\r\nVolume=VQ_DVD\r\nType=cdrom\r\n");
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string cmd = "VQ_DRIVES= '" + std::string(self) +
+                      "' --gtest_filter=PathsDrivesChild.* --gtest_also_run_disabled_tests >/dev/null 2>&1";
+    setenv("VQ_EXPECT_DISC", disc.path().c_str(), 1);
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    unsetenv("VQ_EXPECT_DISC");
+}
+
+TEST(PathsDrivesChild, DISABLED_ReadsDrivesIni)
+{
+    const char* expect = std::getenv("VQ_EXPECT_DISC");
+    ASSERT_NE(expect, nullptr);
+    VqDriveMapping d;
+    ASSERT_TRUE(VqFindDrive('E', &d));
+    EXPECT_EQ(d.linuxRoot, expect);
+    EXPECT_EQ(d.volumeName, "VQ_DVD");
+    EXPECT_EQ(d.type, static_cast<UINT>(DRIVE_CDROM));
+}
+
+TEST(PathsCodepage, RefusesWhatWindows1252CannotHold)
+{
+    std::string out = "untouched";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xE2\x82", &out)) << "cut sequence";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xC0\x80", &out)) << "over-long form";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xD0\x96", &out)) << "Cyrillic";
+    EXPECT_FALSE(VqUtf8ToCp1252Exact("\xF0\x9F\x98\x80", &out)) << "emoji";
+    EXPECT_EQ(out, "untouched");
+    ASSERT_TRUE(VqUtf8ToCp1252Exact("\xE2\x82\xAC", &out));
+    EXPECT_EQ(out, "\x80");
+}
+
+TEST(PathsCodepage, FoldsTheAccentedCapitals)
+{
+    EXPECT_TRUE(VqAnsiEqualNoCase("\xC9T\xC9 \x8C\x8A", "\xE9t\xE9 \x9C\x9A"));
+    EXPECT_FALSE(VqAnsiEqualNoCase("\xD7", "\xF7")) << "multiplication and division signs are no pair";
+    EXPECT_EQ(VqAnsiFoldCase(0x9F), 0xFF);
+}
+
+TEST(PathsPrivateFolder, IsMadePrivateAndRefusedWhenNotOurs)
+{
+    vqtest::IsolatedHome home;
+    std::string priv = VqPrivateFolder();
+    ASSERT_EQ(priv, home.privateFolder());
+    struct stat st;
+    ASSERT_EQ(stat(priv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    chmod(priv.c_str(), 0755);
+    ASSERT_EQ(VqPrivateFolder(), priv);
+    ASSERT_EQ(stat(priv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a wider mode is narrowed";
+
+    // A link where the folder should be is refused, never followed.
+    vqtest::TempDir elsewhere;
+    rmdir(priv.c_str());
+    ASSERT_EQ(symlink(elsewhere.path().c_str(), priv.c_str()), 0);
+    EXPECT_EQ(VqPrivateFolder(), "");
+    char buf[MAX_PATH];
+    EXPECT_EQ(GetTempPathA(sizeof buf, buf), 0u);
+}
+
+TEST(PathsAtomicReplace, LeavesTheOldFileWhenTheFolderRefuses)
+{
+    vqtest::TempDir dir;
+    std::string file = dir.write("settings.ini", "old");
+    ASSERT_TRUE(VqReplaceFileAtomically(file, "new", 0600));
+    EXPECT_EQ(vqtest::TempDir::read(file), "new");
+    chmod(dir.path().c_str(), 0500);
+    bool replaced = VqReplaceFileAtomically(file, "newer", 0600);
+    chmod(dir.path().c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(vqtest::TempDir::read(file), "new");
+    }
+}
+
+} // namespace

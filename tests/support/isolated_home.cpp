@@ -1,0 +1,47 @@
+#include "support/isolated_home.h"
+
+#include "platform/win32/paths.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vqtest {
+
+namespace {
+const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+}
+
+IsolatedHome::IsolatedHome()
+{
+    for (const char* v : kVars) {
+        const char* old = std::getenv(v);
+        fWasSet[v] = old != nullptr;
+        if (old)
+            fSaved[v] = old;
+    }
+    setenv("HOME", fDir.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (fDir.path() + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (fDir.path() + "/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (fDir.path() + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (fDir.path() + "/cache").c_str(), 1);
+}
+
+IsolatedHome::~IsolatedHome()
+{
+    for (const char* v : kVars) {
+        if (fWasSet[v])
+            setenv(v, fSaved[v].c_str(), 1);
+        else
+            unsetenv(v);
+    }
+}
+
+std::string windowsPath(const std::string& linuxPath)
+{
+    std::string w;
+    if (!VqWindowsPathOf(linuxPath, &w))
+        throw std::runtime_error("no Windows path for " + linuxPath);
+    return w;
+}
+
+} // namespace vqtest
