@@ -78,13 +78,3 @@ bool removeObject(const void* handle) {
 
 } // namespace vq::gdi
 
-#include "platform/win32/gdi.h"
-
-BOOL DeleteObject(HGDIOBJ obj) {
-    vq::gdi::Object* o = vq::gdi::findRaw(obj);
-    if (!o || o->kind == vq::gdi::Kind::DC)
-        return FALSE;
-    if (o->stock)
-        return TRUE;
-    return vq::gdi::removeObject(obj) ? TRUE : FALSE;
-}

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/win32/gdi.h"
+#include "platform/win32/gdi_dc.h"
 #include "platform/win32/gdi_internal.h"
-#include "platform/win32/gdi_objects.h"
 
 namespace vq::gdi {
 namespace {
@@ -37,6 +36,31 @@ void setRect(pixman_region32_t* r, int left, int top, int right, int bottom) {
 int regionType(const pixman_region32_t* r) {
     int n = pixman_region32_n_rects(const_cast<pixman_region32_t*>(r));
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+Region32::Region32(const RECT& rc) {
+    pixman_region32_init(&r);
+    setRect(&r, rc.left, rc.top, rc.right, rc.bottom);
+}
+
+void Region32::intersect(const RECT& rc) {
+    if (rc.left >= rc.right || rc.top >= rc.bottom) {
+        pixman_region32_fini(&r);
+        pixman_region32_init(&r);
+        return;
+    }
+    pixman_region32_intersect_rect(&r, &r, rc.left, rc.top, static_cast<unsigned>(rc.right - rc.left),
+                                   static_cast<unsigned>(rc.bottom - rc.top));
+}
+
+std::vector<RECT> Region32::rects() const {
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&r), &n);
+    std::vector<RECT> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    return out;
 }
 
 } // namespace vq::gdi
