@@ -35,36 +35,6 @@ int32_t base64Encode(const void* source, uint32_t count, char* dest)
     return static_cast<int32_t>(out - dest);
 }
 
-void binsert(const void* element, void* base, uint32_t count, size_t size, BCompare compare)
-{
-    auto* bytes = static_cast<char*>(base);
-    // Bisection in 64 bits: any 32-bit count ends with hi just below lo.
-    int64_t lo = 0;
-    int64_t hi = static_cast<int64_t>(count) - 1;
-    while (lo <= hi) {
-        int64_t mid = (lo + hi) / 2;
-        int r = compare(element, bytes + mid * static_cast<int64_t>(size));
-        if (r == 0)
-            return; // already there
-        if (r > 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    char* at = bytes + lo * static_cast<int64_t>(size);
-    std::memmove(at + size, at, static_cast<size_t>(static_cast<int64_t>(count) - lo) * size);
-    std::memcpy(at, element, size);
-}
-
-void bremove(const void* sought, void* base, uint32_t count, size_t size, BCompare compare)
-{
-    auto* found = static_cast<char*>(std::bsearch(sought, base, count, size, compare));
-    if (!found)
-        return;
-    char* end = static_cast<char*>(base) + static_cast<size_t>(count) * size;
-    std::memmove(found, found + size, static_cast<size_t>(end - found) - size);
-}
-
 FARPROC getProcByName(HMODULE module, const char* name, int32_t upperCase)
 {
     if (!upperCase || !name)

@@ -1,32 +1,28 @@
-// Small shared helpers: Base64, insertion into and removal from sorted arrays under a
-// comparison, entry-point look-up by name, growable sorted arrays (and sets of disjoint
-// ranges on them), and the change notification of the document model with its batching.
+// Small shared helpers: Base64, entry-point look-up by name, growable sorted arrays (and
+// sets of disjoint ranges on them), and the change notification of the document model
+// with its batching. Insertion into and removal from sorted arrays of fixed-size elements
+// (binsert, bremove) are in base/cbinary.h.
 #pragma once
 
 #include "base/berror.h"
-#include "base/bref.h"
 #include "platform/win32/windef.h"
 
 #include <concepts>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <type_traits>
+
+// A half-open range of values [start, end).
+struct ARange {
+    int32_t start;
+    int32_t end;
+};
 
 // Writes the Base64 form of count bytes and a terminating zero; answers the number of
 // characters written, the zero not counted. dest holds 4 characters for each started
 // group of 3 bytes, plus 1.
 int32_t base64Encode(const void* source, uint32_t count, char* dest);
-
-// compare(sought, arrayElement) answers <0, 0 or >0, as bsearch comparisons do.
-using BCompare = int (*)(const void* sought, const void* element);
-
-// Inserts a copy of element at its sorted place unless an equal one is there. The array
-// has room for count + 1 elements; the caller keeps the count.
-void binsert(const void* element, void* base, uint32_t count, size_t size, BCompare compare);
-// Removes the element equal to sought, when there is one; the caller keeps the count.
-void bremove(const void* sought, void* base, uint32_t count, size_t size, BCompare compare);
 
 // An entry point of a loaded library; with upperCase non-zero the name is looked up in
 // capitals. Null when absent, or when an upper-cased name does not fit 255 characters.
@@ -98,7 +94,7 @@ public:
     // Frees the storage.
     void clear()
     {
-        std::free(fItems);
+        memFree(fItems);
         fItems = nullptr;
         fCount = 0;
         fCapacity = -1;
@@ -190,7 +186,7 @@ private:
     {
         const int32_t wanted = (newCount / 100 + 1) * 100;
         if (wanted != fCapacity) {
-            void* grown = std::realloc(fItems, sizeof(T) * static_cast<size_t>(wanted));
+            void* grown = memRealloc(fItems, sizeof(T) * static_cast<size_t>(wanted));
             fItems = static_cast<T*>(checkAlloc(grown, "cbinary", 377));
             fCapacity = wanted;
         }

@@ -67,6 +67,7 @@ int32_t startWinsock(WORD version, LPWSADATA data)
 {
     if (gWinsockLibrary)
         return 0;
+    vqws::isRegistered(); // keeps the built-in library in the program
     gWinsockLibrary = LoadLibraryA("WSOCK32.DLL");
     if (!gWinsockLibrary) {
         warn("Impossible de charger winsock.dll");

@@ -168,6 +168,11 @@ inline bool fdIsSet(SOCKET s, const fd_set* set)
     return false;
 }
 
+// The library registers itself with the module table at start-up. Its users name this
+// function so that the static link keeps the library in the program; it answers whether
+// the registration took place.
+bool isRegistered();
+
 } // namespace vqws
 
 #ifndef VQ_WINSOCK_IMPLEMENTATION

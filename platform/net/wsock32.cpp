@@ -609,4 +609,10 @@ const VqBuiltinExport kExports[] = {
 const bool kRegistered = (VqRegisterBuiltinModule("WSOCK32.DLL", kExports, sizeof kExports / sizeof kExports[0]), true);
 
 } // namespace
+
+bool isRegistered()
+{
+    return kRegistered;
+}
+
 } // namespace vqws

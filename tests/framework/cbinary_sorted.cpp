@@ -1,6 +1,8 @@
 // Sorted insertion and removal, range sets and their walk, checked against std::set.
 #include "framework/cbinary.h"
 
+#include "base/cbinary.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -148,8 +150,9 @@ TEST(RangeSet, FollowsASetOfValuesUnderRandomChanges)
         ASSERT_EQ(walk(a), std::vector<int32_t>(model.begin(), model.end())) << "step " << step;
         for (int32_t i = 0; i < a.count(); ++i) {
             ASSERT_LT(a[i].start, a[i].end) << "no empty range";
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_LT(a[i - 1].end, a[i].start) << "sorted, disjoint and not touching";
+            }
         }
     }
 }
@@ -192,7 +195,7 @@ TEST(SortedArray, CapacityIsTheNextHundredAboveTheCount)
         r.add(ARange{i * 10, i * 10 + 5});
     EXPECT_EQ(r.count(), 100);
     EXPECT_EQ(r.capacity(), 200);
-    r.add(ARange{0, 20});
+    r.add(ARange{0, 12}); // merges the first two
     EXPECT_EQ(r.count(), 99);
     EXPECT_EQ(r.capacity(), 100);
 }
