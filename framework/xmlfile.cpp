@@ -1,12 +1,28 @@
 #include "framework/xmlfile.h"
 
 #include "base/berror.h"
+#include "platform/win32/paths.h"
 
 #include <cerrno>
+#include <string>
 
 namespace XML {
 
-FileInputStream::FileInputStream(const char* path) : fFile(std::fopen(path, "r"))
+namespace {
+
+FILE* openForReading(const char* path)
+{
+    std::string linuxPath;
+    if (!path || !VqLinuxPathOf(path, &linuxPath)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen(linuxPath.c_str(), "r");
+}
+
+} // namespace
+
+FileInputStream::FileInputStream(const char* path) : fFile(openForReading(path))
 {
     if (!fFile)
         throw FileException(errno);

@@ -2,6 +2,7 @@
 // description files read back against xmllint.
 #include "framework/xmlinput.h"
 
+#include "platform/win32/paths.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +312,9 @@ TEST(XmlReader, MissingFileThrowsWithTheErrorNumber)
 {
     vqtest::TempDir dir;
     try {
-        XML::FileInputStream stream(dir.file("absent.xml").c_str());
+        std::string windowsPath;
+        ASSERT_TRUE(VqWindowsPathOf(dir.file("absent.xml"), &windowsPath));
+        XML::FileInputStream stream(windowsPath.c_str());
         FAIL() << "opened a missing file";
     } catch (const XML::FileException& e) {
         EXPECT_EQ(e.error(), ENOENT);
@@ -576,7 +579,9 @@ TEST(XmlSamples, ReadBackAsXmllintReadsThem)
         if (std::string(name) == "liste.xml") { // the one sample with a document type: valid against it
             ASSERT_EQ(run("xmllint --noout --valid " + path + " && echo valid"), "valid\n");
         }
-        XML::FileInputStream stream(path.c_str());
+        std::string windowsPath;
+        ASSERT_TRUE(VqWindowsPathOf(path, &windowsPath));
+        XML::FileInputStream stream(windowsPath.c_str());
         struct Reader {
             XmlReadFunction read;
             XML::FileInputStream* stream;
