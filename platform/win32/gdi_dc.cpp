@@ -240,6 +240,10 @@ HDC registerDC(std::shared_ptr<DC> dc) {
     return h;
 }
 
+HDC createScreenDC() {
+    return registerDC(std::make_shared<DC>(DC::Type::Screen));
+}
+
 void selectDefaults(DC& dc) {
     SelectObject(static_cast<HDC>(handleOf(&dc)), GetStockObject(BLACK_PEN));
     SelectObject(static_cast<HDC>(handleOf(&dc)), GetStockObject(WHITE_BRUSH));

@@ -176,6 +176,8 @@ void shiftRect(RECT& rc, int dx, int dy);
 DC* findDC(HDC h);
 void selectDefaults(DC& dc);
 HDC registerDC(std::shared_ptr<DC> dc);
+// A context on the screen, as GetDC(nullptr) gives; DeleteDC or ReleaseDC ends it.
+HDC createScreenDC();
 
 // Pixels: 0xFFRRGGBB in the surface.
 inline uint32_t toPixel(COLORREF c) {

@@ -36,7 +36,7 @@ bool VqLimitWindowDC(HDC h, HRGN region) {
 
 HDC GetDC(HWND hwnd) {
     if (!hwnd)
-        return registerDC(std::make_shared<DC>(DC::Type::Screen));
+        return createScreenDC();
     return VqCreateWindowDC(hwnd, true);
 }
 

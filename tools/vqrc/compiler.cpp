@@ -1,0 +1,680 @@
+#include "compiler.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "images.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/resforms.h"
+#include "platform/win32/resfile.h"
+
+namespace vqrc {
+namespace {
+
+// Resource types by number, as the resource functions name them.
+constexpr uint16_t kTypeCursor = 1;
+constexpr uint16_t kTypeBitmap = 2;
+constexpr uint16_t kTypeIcon = 3;
+constexpr uint16_t kTypeMenu = 4;
+constexpr uint16_t kTypeAccelerator = 9;
+constexpr uint16_t kTypePopups = 256;
+constexpr uint16_t kTypeTemplate = 257;
+constexpr uint16_t kTypeStrings = 258;
+constexpr uint16_t kTypeEnvironment = 259;
+
+ResourceId byNumber(uint16_t n) {
+    ResourceId id;
+    id.number = n;
+    return id;
+}
+
+// The Windows-1252 capital of a byte: the byte whose lower-case twin it is.
+std::string upper(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        unsigned char u = c;
+        for (int k = 0; k < 256; ++k)
+            if (k != c && VqAnsiFoldCase(static_cast<unsigned char>(k)) == c) {
+                u = static_cast<unsigned char>(k);
+                break;
+            }
+        out += static_cast<char>(u);
+    }
+    return out;
+}
+
+// A resource name or type: a number (from 0 for names, from 1 for types, to 65535), or a
+// name (word or text) stored upper-case.
+ResourceId parseId(Lexer& lx, const char* what, int64_t lowest) {
+    Token t = lx.next();
+    ResourceId id;
+    int64_t n = 0;
+    if (t.kind == Token::Word && parseNumber(t.value, n)) {
+        if (n < lowest || n > 0xFFFF)
+            lx.fail(t, std::string(what) + " numbers run from " + std::to_string(lowest) + " to 65535");
+        id.number = static_cast<uint16_t>(n);
+        return id;
+    }
+    if ((t.kind != Token::Word && t.kind != Token::Text) || t.value.empty())
+        lx.fail(t, std::string("expected ") + what);
+    if (t.value.find('\0') != std::string::npos)
+        lx.fail(t, std::string(what) + " holds a zero byte");
+    id.byName = true;
+    id.name = upper(t.value);
+    return id;
+}
+
+// ---- Layout templates ----------------------------------------------------------------
+
+void coordinate(Lexer& lx, Bytes& b) {
+    // value, value:kind or value:kind:reference
+    Token t = lx.next();
+    if (t.kind != Token::Word)
+        lx.fail(t, "expected a coordinate");
+    int64_t parts[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t colon = t.value.find(':', start);
+        std::string piece = t.value.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!parseNumber(piece, parts[i]))
+            lx.fail(t, "a coordinate is value[:kind[:reference]]: " + t.value);
+        if (colon == std::string::npos)
+            break;
+        if (i == 2)
+            lx.fail(t, "a coordinate has at most three parts: " + t.value);
+        start = colon + 1;
+    }
+    if (parts[0] < INT32_MIN || parts[0] > INT32_MAX || parts[1] < 0 || parts[1] > 0xFFFF || parts[2] < -32768 ||
+        parts[2] > 32767)
+        lx.fail(t, "coordinate out of range: " + t.value);
+    b.u32(static_cast<uint32_t>(parts[0]));
+    b.u16(static_cast<unsigned>(parts[1]));
+    b.u16(static_cast<unsigned>(parts[2]) & 0xFFFF);
+}
+
+void endMarker(Bytes& b) {
+    b.u16(0xFFFF);
+}
+
+void listHead(Bytes& b, size_t count) {
+    b.u16(0xFFFF);
+    b.u16(0xFFFF);
+    b.u16(static_cast<unsigned>(count));
+}
+
+void records(Lexer& lx, Bytes& b, int depth);
+
+void record(Lexer& lx, Bytes& b, int depth) {
+    std::string cls = lx.word("a class name");
+    lx.open();
+    b.string(cls);
+    bool children = false;
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        if (children)
+            lx.fail(t, "children come last in a record");
+        std::string op = lx.word("a field");
+        if (op == "id") {
+            b.u16(static_cast<unsigned>(lx.number("id", -32768, 32767)) & 0xFFFF);
+            endMarker(b);
+        } else if (op == "frame") {
+            if (lx.wordIfNext("fill")) {
+                for (int i = 0; i < 4; ++i) {
+                    b.u32(0);
+                    b.u16(0x1030);
+                    b.u16(0);
+                }
+            } else {
+                for (int i = 0; i < 4; ++i)
+                    coordinate(lx, b);
+            }
+            endMarker(b);
+        } else if (op == "item") {
+            b.u16(static_cast<unsigned>(lx.number("item setting", -32768, 32767)) & 0xFFFF);
+            b.u16(static_cast<unsigned>(lx.number("item setting", -32768, 32767)) & 0xFFFF);
+            b.string(lx.text("the item's properties"));
+            endMarker(b);
+        } else if (op == "window") {
+            b.string(lx.text("the window's title"));
+            b.string(lx.text("the window's second text"));
+            for (int i = 0; i < 6; ++i)
+                b.u16(static_cast<unsigned>(lx.number("window setting", -32768, 32767)) & 0xFFFF);
+            endMarker(b);
+        } else if (op == "include") {
+            b.string(lx.text("the included template's name"));
+            endMarker(b);
+        } else if (op == "end") {
+            endMarker(b);
+        } else if (op == "byte") {
+            b.u8(static_cast<unsigned>(lx.number("byte", -128, 255)) & 0xFF);
+        } else if (op == "short") {
+            b.u16(static_cast<unsigned>(lx.number("short", -32768, 65535)) & 0xFFFF);
+        } else if (op == "long") {
+            b.u32(static_cast<uint32_t>(lx.number("long", INT32_MIN, UINT32_MAX)));
+        } else if (op == "string") {
+            b.string(lx.text("a string"));
+        } else if (op == "children") {
+            lx.open();
+            records(lx, b, depth + 1);
+            children = true;
+        } else {
+            lx.fail(t, "unknown field " + op);
+        }
+    }
+    if (!children)
+        listHead(b, 0);
+}
+
+// Records up to the closing brace, as a list.
+void records(Lexer& lx, Bytes& b, int depth) {
+    if (depth > 64)
+        lx.fail(lx.peek(), "templates nest too deep");
+    // The count comes first: the records are written apart and counted.
+    std::vector<Bytes> items;
+    while (!lx.closeIfNext()) {
+        items.push_back(b.sibling());
+        record(lx, items.back(), depth);
+    }
+    if (items.size() > 32767)
+        lx.fail(lx.peek(), "too many records in one list");
+    listHead(b, items.size());
+    for (Bytes& i : items)
+        b.append(i.data());
+}
+
+std::vector<uint8_t> layoutTemplate(Lexer& lx) {
+    bool big = lx.wordIfNext("bigendian");
+    lx.open();
+    Bytes b(big);
+    int64_t version = 2;
+    if (lx.wordIfNext("version"))
+        version = lx.number("version", -32768, 32767);
+    b.u16(2);
+    b.u16(static_cast<unsigned>(version) & 0xFFFF);
+    records(lx, b, 0);
+    return b.data();
+}
+
+// ---- String lists, pop-up lists, display environments ---------------------------------
+
+std::vector<uint8_t> stringList(Lexer& lx) {
+    lx.open();
+    std::vector<std::string> texts;
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        texts.push_back(lx.text("a string"));
+        if (texts.back().find('\0') != std::string::npos)
+            lx.fail(t, "a string holds a zero byte");
+    }
+    size_t offset = 2 + 2 * texts.size();
+    Bytes b;
+    b.u16(static_cast<unsigned>(texts.size()));
+    for (const std::string& s : texts) {
+        if (offset > 32767)
+            lx.fail(lx.peek(), "string list larger than 32767 bytes");
+        b.u16(static_cast<unsigned>(offset));
+        offset += s.size() + 1;
+    }
+    for (const std::string& s : texts)
+        b.string(s);
+    return b.data();
+}
+
+std::vector<uint8_t> popupList(Lexer& lx) {
+    lx.open();
+    Bytes b;
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        int64_t n = lx.number("pop-up number", -32768, 32767);
+        if (n == 0)
+            lx.fail(t, "0 ends the list by itself");
+        b.u16(static_cast<unsigned>(n) & 0xFFFF);
+    }
+    b.u16(0);
+    return b.data();
+}
+
+void inheritColour(Bytes& b) {
+    b.u16(0xFFFE);
+    b.u16(0);
+    b.u16(0);
+    b.u16(0);
+}
+
+// A colour of an environment: inherit, R G B, palette R G B, or flag F R G B.
+void environmentColour(Lexer& lx, Bytes& b) {
+    unsigned flag = 0;
+    if (lx.wordIfNext("inherit")) {
+        inheritColour(b);
+        return;
+    }
+    if (lx.wordIfNext("palette"))
+        flag = 2;
+    else if (lx.wordIfNext("flag"))
+        flag = static_cast<unsigned>(lx.number("colour flag", 0, 0xFFFF));
+    b.u16(flag);
+    for (const char* c : {"red", "green", "blue"})
+        b.u16(static_cast<unsigned>(lx.number(c, 0, 255)));
+}
+
+std::vector<uint8_t> environment(Lexer& lx) {
+    lx.open();
+    int64_t ref = 0;
+    std::string face;
+    int64_t size = 0, style = 0, flags = 0;
+    Bytes text, back;
+    inheritColour(text);
+    inheritColour(back);
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        std::string w = lx.word("a setting");
+        if (w == "font") {
+            if (lx.wordIfNext("named")) {
+                ref = -1;
+                face = lx.text("a face name");
+            } else if (lx.wordIfNext("stock")) {
+                ref = lx.number("stock font number", 0, 32767);
+                face.clear();
+            } else {
+                lx.fail(lx.peek(), "font is \"named\" with a face or \"stock\" with a number");
+            }
+        } else if (w == "size") {
+            size = lx.number("size", 0, 0xFFFF);
+        } else if (w == "style") {
+            style = lx.number("style", 0, 0xFFFF);
+        } else if (w == "flags") {
+            flags = lx.number("flags", 0, 0xFFFF);
+        } else if (w == "text") {
+            text = Bytes();
+            environmentColour(lx, text);
+        } else if (w == "background") {
+            back = Bytes();
+            environmentColour(lx, back);
+        } else {
+            lx.fail(t, "unknown setting " + w);
+        }
+    }
+    Bytes b;
+    b.u16(static_cast<unsigned>(ref) & 0xFFFF);
+    b.string(face);
+    b.u16(static_cast<unsigned>(size));
+    b.u16(static_cast<unsigned>(style));
+    b.u16(static_cast<unsigned>(flags));
+    b.append(text.data());
+    b.append(back.data());
+    return b.data();
+}
+
+// ---- Menus and accelerators ----------------------------------------------------------
+
+void menuItems(Lexer& lx, Bytes& b, int depth) {
+    if (depth > 16)
+        lx.fail(lx.peek(), "menus nest too deep");
+    Bytes items;
+    unsigned count = 0;
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        std::string w = lx.word("item, popup or separator");
+        ++count;
+        if (w == "separator") {
+            items.u16(kVqMenuSeparator);
+            items.u16(0);
+            items.string("");
+            continue;
+        }
+        if (w != "item" && w != "popup")
+            lx.fail(t, "unknown menu entry " + w);
+        std::string label = lx.text("the item's text");
+        int64_t command = w == "item" ? lx.number("command", -32768, 65535) : 0;
+        unsigned flags = w == "popup" ? kVqMenuPopup : 0;
+        for (;;) {
+            if (lx.wordIfNext("grayed"))
+                flags |= kVqMenuGrayed;
+            else if (lx.wordIfNext("disabled"))
+                flags |= kVqMenuDisabled;
+            else if (lx.wordIfNext("checked"))
+                flags |= kVqMenuChecked;
+            else if (lx.wordIfNext("break"))
+                flags |= kVqMenuBreak;
+            else if (lx.wordIfNext("barbreak"))
+                flags |= kVqMenuBarBreak;
+            else if (lx.wordIfNext("right"))
+                flags |= kVqMenuRightJustify;
+            else
+                break;
+        }
+        items.u16(flags);
+        items.u16(static_cast<unsigned>(command) & 0xFFFF);
+        items.string(label);
+        if (w == "popup") {
+            lx.open();
+            menuItems(lx, items, depth + 1);
+        }
+    }
+    b.u16(count);
+    b.append(items.data());
+}
+
+std::vector<uint8_t> menu(Lexer& lx) {
+    lx.open();
+    Bytes b;
+    b.text(std::string(kVqMenuMagic, 4));
+    b.u16(kVqMenuVersion);
+    b.u16(0);
+    menuItems(lx, b, 0);
+    return b.data();
+}
+
+// Key names for accelerators, as virtual-key codes.
+const std::map<std::string, unsigned> kKeys = {
+    {"BACKSPACE", 0x08}, {"TAB", 0x09},    {"ENTER", 0x0D},  {"RETURN", 0x0D}, {"ESCAPE", 0x1B},
+    {"ESC", 0x1B},       {"SPACE", 0x20},  {"PAGEUP", 0x21}, {"PRIOR", 0x21},  {"PAGEDOWN", 0x22},
+    {"NEXT", 0x22},      {"END", 0x23},    {"HOME", 0x24},   {"LEFT", 0x25},   {"UP", 0x26},
+    {"RIGHT", 0x27},     {"DOWN", 0x28},   {"INSERT", 0x2D}, {"INS", 0x2D},    {"DELETE", 0x2E},
+    {"DEL", 0x2E},
+};
+
+std::vector<uint8_t> accelerators(Lexer& lx) {
+    lx.open();
+    Bytes entries;
+    unsigned count = 0;
+    while (!lx.closeIfNext()) {
+        Token t = lx.next();
+        unsigned flags = 0, key = 0;
+        if (t.kind == Token::Text) {
+            // A character, as typed.
+            if (t.value.size() != 1)
+                lx.fail(t, "a character key is one character");
+            key = static_cast<unsigned char>(t.value[0]);
+        } else if (t.kind == Token::Word) {
+            flags = kVqAccelVirtKey;
+            std::string spec = upper(t.value);
+            size_t plus;
+            while ((plus = spec.find('+')) != std::string::npos && plus + 1 < spec.size()) {
+                std::string mod = spec.substr(0, plus);
+                if (mod == "CTRL" || mod == "CONTROL")
+                    flags |= kVqAccelControl;
+                else if (mod == "SHIFT")
+                    flags |= kVqAccelShift;
+                else if (mod == "ALT")
+                    flags |= kVqAccelAlt;
+                else
+                    lx.fail(t, "unknown modifier " + mod);
+                spec = spec.substr(plus + 1);
+            }
+            int64_t n = 0;
+            if (spec.size() == 1 && ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= '0' && spec[0] <= '9')))
+                key = static_cast<unsigned char>(spec[0]);
+            else if (spec.size() >= 2 && spec[0] == 'F' && parseNumber(spec.substr(1), n) && n >= 1 && n <= 24)
+                key = 0x70 + static_cast<unsigned>(n - 1);
+            else if (kKeys.count(spec))
+                key = kKeys.at(spec);
+            else if (spec.compare(0, 2, "0X") == 0 && parseNumber(spec, n) && n > 0 && n < 256)
+                key = static_cast<unsigned>(n);
+            else
+                lx.fail(t, "unknown key " + t.value);
+        } else {
+            lx.fail(t, "expected a key");
+        }
+        int64_t command = lx.number("command", 0, 65535);
+        if (lx.wordIfNext("noinvert"))
+            flags |= kVqAccelNoInvert;
+        entries.u16(flags);
+        entries.u16(key);
+        entries.u16(static_cast<unsigned>(command));
+        ++count;
+    }
+    Bytes b;
+    b.text(std::string(kVqAccelMagic, 4));
+    b.u16(kVqAccelVersion);
+    b.u16(count);
+    b.append(entries.data());
+    return b.data();
+}
+
+// ---- Generic data --------------------------------------------------------------------
+
+std::vector<uint8_t> rawData(Lexer& lx) {
+    lx.open();
+    Bytes b;
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        std::string w = lx.word("byte, short, long, text or string");
+        if (w == "byte")
+            b.u8(static_cast<unsigned>(lx.number("byte", -128, 255)) & 0xFF);
+        else if (w == "short")
+            b.u16(static_cast<unsigned>(lx.number("short", -32768, 65535)) & 0xFFFF);
+        else if (w == "long")
+            b.u32(static_cast<uint32_t>(lx.number("long", INT32_MIN, UINT32_MAX)));
+        else if (w == "text")
+            b.text(lx.text("a text"));
+        else if (w == "string")
+            b.string(lx.text("a string"));
+        else
+            lx.fail(t, "unknown data " + w);
+    }
+    return b.data();
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string resolve(const std::string& folder, const std::string& name) {
+    return !name.empty() && name[0] == '/' ? name : folder + "/" + name;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    std::string t = tail;
+    return s.size() >= t.size() &&
+           std::equal(t.rbegin(), t.rend(), s.rbegin(), [](char a, char b) { return std::tolower((unsigned char)a) == b; });
+}
+
+} // namespace
+
+void Bytes::u16(unsigned v) {
+    if (fBig) {
+        u8(v >> 8);
+        u8(v);
+    } else {
+        u8(v);
+        u8(v >> 8);
+    }
+}
+
+void Bytes::u32(uint32_t v) {
+    if (fBig) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    } else {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+}
+
+std::string Compiler::readFile(const std::string& path, const std::string& where) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(where, "cannot read " + path);
+    fInputs.push_back(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Compiler::compileFile(const std::string& path) {
+    std::string source = readFile(path, path);
+    compileSource(source, path, folderOf(path));
+}
+
+void Compiler::compileSource(const std::string& source, const std::string& file, const std::string& folder) {
+    Lexer lx(source, file);
+    while (!lx.atEnd())
+        statement(lx, folder);
+}
+
+void Compiler::add(Lexer& lx, int line, ResourceId type, ResourceId name, std::vector<uint8_t> data) {
+    for (const Resource& r : fResources)
+        if (r.type == type && r.name == name)
+            throw Error(lx.where(line), "resource " + name.text() + " of type " + type.text() + " already defined at " +
+                                            r.where);
+    fResources.push_back(Resource{std::move(type), std::move(name), std::move(data), lx.where(line)});
+}
+
+void Compiler::statement(Lexer& lx, const std::string& folder) {
+    Token t = lx.peek();
+    std::string kind = lx.word("a resource kind");
+    if (kind == "data") {
+        ResourceId type = parseId(lx, "a resource type", 1);
+        ResourceId name = parseId(lx, "a resource name", 0);
+        add(lx, t.line, type, name, rawData(lx));
+        return;
+    }
+    ResourceId name = parseId(lx, "a resource name", 0);
+    if (kind == "strings") {
+        add(lx, t.line, byNumber(kTypeStrings), name, stringList(lx));
+    } else if (kind == "template") {
+        add(lx, t.line, byNumber(kTypeTemplate), name, layoutTemplate(lx));
+    } else if (kind == "environment") {
+        add(lx, t.line, byNumber(kTypeEnvironment), name, environment(lx));
+    } else if (kind == "popups") {
+        add(lx, t.line, byNumber(kTypePopups), name, popupList(lx));
+    } else if (kind == "menu") {
+        add(lx, t.line, byNumber(kTypeMenu), name, menu(lx));
+    } else if (kind == "accelerators") {
+        add(lx, t.line, byNumber(kTypeAccelerator), name, accelerators(lx));
+    } else if (kind == "bitmap") {
+        std::string where = lx.where(t.line);
+        if (lx.peek().kind == Token::Text) {
+            std::string file = resolve(folder, lx.text("a picture file"));
+            std::vector<uint8_t> dib;
+            if (endsWith(file, ".bmp")) {
+                std::string bytes = readFile(file, where);
+                dib = packedDibFromBmp(std::vector<uint8_t>(bytes.begin(), bytes.end()), where);
+            } else if (endsWith(file, ".png")) {
+                fInputs.push_back(file);
+                dib = packedDib(loadPng(file, where), 24, where);
+            } else {
+                throw Error(where, "bitmaps come from .bmp or .png files: " + file);
+            }
+            add(lx, t.line, byNumber(kTypeBitmap), name, std::move(dib));
+        } else {
+            lx.open();
+            int64_t bits = 0;
+            Image img = parseGrid(lx, false, [&](Lexer& l, const std::string& w) {
+                if (w != "bits")
+                    return false;
+                bits = l.number("bits", 1, 24);
+                if (bits != 1 && bits != 8 && bits != 24)
+                    l.fail(l.peek(), "bits is 1, 8 or 24");
+                return true;
+            });
+            if (bits == 0)
+                bits = img.palette.size() <= 256 ? 8 : 24;
+            add(lx, t.line, byNumber(kTypeBitmap), name, packedDib(img, int(bits), where));
+        }
+    } else if (kind == "icon" || kind == "cursor") {
+        bool cursor = kind == "cursor";
+        std::string where = lx.where(t.line);
+        int64_t hx = 0, hy = 0;
+        auto hotspot = [&](Lexer& l, const std::string& w) {
+            if (w != "hotspot" || !cursor)
+                return false;
+            hx = l.number("hot spot x", 0, 4095);
+            hy = l.number("hot spot y", 0, 4095);
+            return true;
+        };
+        Image img;
+        if (lx.peek().kind == Token::Text) {
+            std::string file = resolve(folder, lx.text("a PNG file"));
+            if (!endsWith(file, ".png"))
+                throw Error(where, "icons and cursors come from .png files: " + file);
+            fInputs.push_back(file);
+            img = loadPng(file, where);
+            if (cursor && lx.wordIfNext("hotspot"))
+                hotspot(lx, "hotspot");
+        } else {
+            lx.open();
+            img = parseGrid(lx, true, hotspot);
+        }
+        if (hx >= img.width || hy >= img.height)
+            throw Error(where, "the hot spot lies outside the cursor");
+        add(lx, t.line, byNumber(cursor ? kTypeCursor : kTypeIcon), name,
+            iconForm(img, cursor ? kVqIconKindCursor : kVqIconKindIcon, int(hx), int(hy)));
+    } else {
+        lx.fail(t, "unknown resource kind " + kind);
+    }
+}
+
+std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources) {
+    // Names first, then the data blocks, each on its boundary.
+    size_t entries = kVqResHeaderSize + kVqResEntrySize * resources.size();
+    Bytes names;
+    std::vector<std::pair<uint32_t, uint32_t>> nameOffsets;
+    auto place = [&](const ResourceId& id) -> uint32_t {
+        if (!id.byName)
+            return 0;
+        uint32_t at = static_cast<uint32_t>(entries + names.size());
+        names.string(id.name);
+        return at;
+    };
+    for (const Resource& r : resources) {
+        uint32_t t = place(r.type);
+        nameOffsets.emplace_back(t, place(r.name));
+    }
+    size_t cursor = entries + names.size();
+    std::vector<uint32_t> dataOffsets;
+    for (const Resource& r : resources) {
+        cursor = (cursor + kVqResDataAlign - 1) / kVqResDataAlign * kVqResDataAlign;
+        dataOffsets.push_back(static_cast<uint32_t>(cursor));
+        cursor += r.data.size();
+    }
+    if (cursor > UINT32_MAX)
+        throw Error("container", "resources larger than 4 GB");
+    Bytes b;
+    b.text(std::string(kVqResMagic, 4));
+    b.u32(kVqResVersion);
+    b.u32(static_cast<uint32_t>(resources.size()));
+    b.u32(static_cast<uint32_t>(cursor));
+    for (size_t i = 0; i < resources.size(); ++i) {
+        const Resource& r = resources[i];
+        b.u32(r.type.byName ? 0 : r.type.number);
+        b.u32(nameOffsets[i].first);
+        b.u32(r.name.byName ? 0 : r.name.number);
+        b.u32(nameOffsets[i].second);
+        b.u32(dataOffsets[i]);
+        b.u32(static_cast<uint32_t>(r.data.size()));
+    }
+    b.append(names.data());
+    for (size_t i = 0; i < resources.size(); ++i) {
+        while (b.size() < dataOffsets[i])
+            b.u8(0);
+        b.append(resources[i].data);
+    }
+    return b.data();
+}
+
+std::string writeCpp(const std::vector<uint8_t>& container) {
+    static const char* hex = "0123456789abcdef";
+    std::string out =
+        "// Made by vqrc from the program's resource scripts; do not edit.\n"
+        "#include <cstddef>\n\n"
+        "extern \"C\" const unsigned char vq_program_resources[];\n"
+        "extern \"C\" const size_t vq_program_resources_size;\n\n"
+        "alignas(16) const unsigned char vq_program_resources[] = {\n";
+    for (size_t i = 0; i < container.size(); ++i) {
+        out += i % 16 == 0 ? "    " : " ";
+        out += "0x";
+        out += hex[container[i] >> 4];
+        out += hex[container[i] & 15];
+        out += ',';
+        if (i % 16 == 15 || i + 1 == container.size())
+            out += '\n';
+    }
+    if (container.empty())
+        out += "    0\n";
+    out += "};\nextern \"C\" const size_t vq_program_resources_size = " + std::to_string(container.size()) + ";\n";
+    return out;
+}
+
+} // namespace vqrc
