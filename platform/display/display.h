@@ -6,6 +6,18 @@
 
 #include "platform/win32/windef.h"
 
+#include <string>
+
+// What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
+struct VqFileDialogRequest {
+    HWND owner = nullptr;
+    bool save = false;
+    std::string title;
+    std::string initialFolder;
+    std::string fileName;
+    std::string filter; // the "name\0pattern\0..." list, with '|' for the zeros
+};
+
 class VqDisplay
 {
 public:
@@ -15,7 +27,23 @@ public:
     // Text and caption are Windows-1252; the caption is never null here.
     virtual int messageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
     virtual void beep(UINT type) = 0;
+    // Lets the user choose from a menu (a pop-up at a screen point, or a menu bar or
+    // system menu opened from the keyboard or the mouse) and answers the command id
+    // chosen, 0 when the menu was dismissed.
+    virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
+    // Runs an open or save dialog; false when the user cancels it.
+    virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;
 };
 
 // The display chosen at start-up (the headless one when no real display is present).
 VqDisplay& VqCurrentDisplay();
+
+// The screen's size in pixels (the headless display's can be set by tests and by the
+// VQ_SCREEN setting, "1024x768").
+SIZE VqScreenSize();
+
+// Outside events that the message loop waits for besides its own queue (the DDE socket,
+// a real display's connection): the callback runs on the UI thread when fd can be read,
+// from inside GetMessageA, PeekMessageA or WaitMessage.
+int VqAddInputSource(int fd, void (*onReadable)(void* context), void* context);
+void VqRemoveInputSource(int sourceId);

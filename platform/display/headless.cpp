@@ -1,9 +1,11 @@
 #include "platform/display/headless.h"
 
 #include "platform/display/cp1252.h"
+#include "platform/win32/menu.h"
 #include "platform/win32/user.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,7 +31,36 @@ int defaultButton(UINT type)
     return index < buttons.size() ? buttons[index] : buttons[0];
 }
 
+// Whether the menu (or one it opens) holds an enabled item with that command.
+bool offers(HMENU menu, UINT command, int depth = 0)
+{
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n && depth < 16; ++i) {
+        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (!(state & (MF_GRAYED | MF_DISABLED)) && offers(sub, command, depth + 1))
+                return true;
+        } else if (GetMenuItemID(menu, i) == command && !(state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SIZE screenFromSetting()
+{
+    SIZE s{1024, 768};
+    if (const char* v = std::getenv("VQ_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(v, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 16384 && h <= 16384)
+            s = SIZE{w, h};
+    }
+    return s;
+}
+
 } // namespace
+
+VqHeadlessDisplay::VqHeadlessDisplay() : fScreen(screenFromSetting()) {}
 
 int VqHeadlessDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
@@ -52,6 +83,39 @@ void VqHeadlessDisplay::beep(UINT type)
     fBeeps.push_back(type);
 }
 
+UINT VqHeadlessDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
+{
+    UINT chosen = 0;
+    if (!fMenuAnswers.empty()) {
+        auto answer = std::move(fMenuAnswers.front());
+        fMenuAnswers.pop_front();
+        chosen = answer(owner, menu);
+        if (chosen && !offers(menu, chosen)) {
+            std::fprintf(stderr, "vastoria: menu has no enabled command %u; dismissed\n", chosen);
+            chosen = 0;
+        }
+    }
+    fShownMenus.push_back(vqtest::ShownMenu{owner, menu, popup, at, chosen});
+    return chosen;
+}
+
+bool VqHeadlessDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
+{
+    vqtest::ShownFileDialog shown{r.owner, r.save, r.title, r.initialFolder, r.fileName, r.filter, false, ""};
+    if (fFileAnswers.empty()) {
+        std::fprintf(stderr, "vastoria: file dialog \"%s\" cancelled\n", VqCp1252ToUtf8(r.title).c_str());
+    } else {
+        auto [ok, path] = fFileAnswers.front();
+        fFileAnswers.pop_front();
+        shown.chosen = ok;
+        shown.answer = path;
+    }
+    fShownFileDialogs.push_back(shown);
+    if (shown.chosen && chosen)
+        *chosen = shown.answer;
+    return shown.chosen;
+}
+
 VqHeadlessDisplay& VqHeadless()
 {
     static VqHeadlessDisplay display;
@@ -64,33 +128,7 @@ VqDisplay& VqCurrentDisplay()
     return VqHeadless();
 }
 
-namespace vqtest {
-
-void answerNextMessageBox(int answer)
+SIZE VqScreenSize()
 {
-    VqHeadless().fBoxAnswers.push_back([answer](const ShownMessageBox&) { return answer; });
+    return VqHeadless().fScreen;
 }
-
-void answerNextMessageBox(std::function<int(const ShownMessageBox&)> answer)
-{
-    VqHeadless().fBoxAnswers.push_back(std::move(answer));
-}
-
-const std::vector<ShownMessageBox>& shownMessageBoxes()
-{
-    return VqHeadless().fShownBoxes;
-}
-
-const std::vector<UINT>& beeps()
-{
-    return VqHeadless().fBeeps;
-}
-
-void resetDisplayRecords()
-{
-    VqHeadless().fBoxAnswers.clear();
-    VqHeadless().fShownBoxes.clear();
-    VqHeadless().fBeeps.clear();
-}
-
-} // namespace vqtest

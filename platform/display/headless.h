@@ -9,12 +9,21 @@
 class VqHeadlessDisplay : public VqDisplay
 {
 public:
+    VqHeadlessDisplay();
+
     int messageBox(HWND owner, const char* text, const char* caption, UINT type) override;
     void beep(UINT type) override;
+    UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
+    bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
 
+    SIZE fScreen;
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;
     std::vector<vqtest::ShownMessageBox> fShownBoxes;
     std::vector<UINT> fBeeps;
+    std::deque<std::function<UINT(HWND, HMENU)>> fMenuAnswers;
+    std::vector<vqtest::ShownMenu> fShownMenus;
+    std::deque<std::pair<bool, std::string>> fFileAnswers;
+    std::vector<vqtest::ShownFileDialog> fShownFileDialogs;
 };
 
 VqHeadlessDisplay& VqHeadless();

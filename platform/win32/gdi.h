@@ -250,7 +250,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position);
-// FillRect and FrameRect also take a system colour number plus one as the brush.
+// The brush may also be a system colour number plus one (COLOR_WINDOW + 1...).
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);

@@ -8,6 +8,7 @@
 
 #include "platform/win32/gdi_dc.h"
 #include "platform/win32/gdi_internal.h"
+#include "platform/win32/user.h"
 
 namespace vq::gdi {
 namespace {
@@ -201,7 +202,7 @@ void DC::release(Target& t) {
 bool DC::deviceArea(Region32& out) {
     Target t;
     if (type == Type::Screen) {
-        out = Region32(RECT{0, 0, kScreenWidth, kScreenHeight});
+        out = Region32(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
         return true;
     }
     if (!acquire(t))
@@ -314,7 +315,7 @@ int GetDeviceCaps(HDC h, int index) {
     if (!dc)
         return 0;
     bool mono = dc->mono();
-    int width = kScreenWidth, height = kScreenHeight;
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -362,91 +363,59 @@ int SetMapMode(HDC h, int mode) {
 }
 
 int GetMapMode(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.mapMode : 0;
+    return readState(h, &DCState::mapMode, 0);
 }
 
 BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT previous) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->s.windowOrg;
-    dc->s.windowOrg = POINT{x, y};
-    return TRUE;
+    return exchangeState(h, &DCState::windowOrg, POINT{x, y}, previous);
 }
 
 BOOL GetWindowOrgEx(HDC h, LPPOINT origin) {
-    DC* dc = findDC(h);
-    if (!dc || !origin)
-        return FALSE;
-    *origin = dc->s.windowOrg;
-    return TRUE;
+    return readState(h, &DCState::windowOrg, origin);
 }
 
 BOOL SetViewportOrgEx(HDC h, int x, int y, LPPOINT previous) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->s.viewportOrg;
-    dc->s.viewportOrg = POINT{x, y};
-    return TRUE;
+    return exchangeState(h, &DCState::viewportOrg, POINT{x, y}, previous);
 }
 
 BOOL GetViewportOrgEx(HDC h, LPPOINT origin) {
-    DC* dc = findDC(h);
-    if (!dc || !origin)
-        return FALSE;
-    *origin = dc->s.viewportOrg;
-    return TRUE;
+    return readState(h, &DCState::viewportOrg, origin);
 }
 
-BOOL SetWindowExtEx(HDC h, int x, int y, LPSIZE previous) {
+namespace {
+
+// Only the free modes take extents; the others ignore the call.
+BOOL setExtent(HDC h, SIZE DCState::*field, int x, int y, LPSIZE previous) {
     DC* dc = findDC(h);
     if (!dc)
         return FALSE;
     if (previous)
-        *previous = dc->s.windowExt;
-    // Only the free modes take extents; the others ignore the call.
+        *previous = dc->s.*field;
     if (dc->s.mapMode != MM_ISOTROPIC && dc->s.mapMode != MM_ANISOTROPIC)
         return TRUE;
     if (x == 0 || y == 0)
         return FALSE;
-    dc->s.windowExt = SIZE{x, y};
+    dc->s.*field = SIZE{x, y};
     fitIsotropic(dc->s);
     return TRUE;
+}
+
+} // namespace
+
+BOOL SetWindowExtEx(HDC h, int x, int y, LPSIZE previous) {
+    return setExtent(h, &DCState::windowExt, x, y, previous);
 }
 
 BOOL GetWindowExtEx(HDC h, LPSIZE extent) {
-    DC* dc = findDC(h);
-    if (!dc || !extent)
-        return FALSE;
-    *extent = dc->s.windowExt;
-    return TRUE;
+    return readState(h, &DCState::windowExt, extent);
 }
 
 BOOL SetViewportExtEx(HDC h, int x, int y, LPSIZE previous) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->s.viewportExt;
-    if (dc->s.mapMode != MM_ISOTROPIC && dc->s.mapMode != MM_ANISOTROPIC)
-        return TRUE;
-    if (x == 0 || y == 0)
-        return FALSE;
-    dc->s.viewportExt = SIZE{x, y};
-    fitIsotropic(dc->s);
-    return TRUE;
+    return setExtent(h, &DCState::viewportExt, x, y, previous);
 }
 
 BOOL GetViewportExtEx(HDC h, LPSIZE extent) {
-    DC* dc = findDC(h);
-    if (!dc || !extent)
-        return FALSE;
-    *extent = dc->s.viewportExt;
-    return TRUE;
+    return readState(h, &DCState::viewportExt, extent);
 }
 
 BOOL DPtoLP(HDC h, LPPOINT points, int count) {
@@ -470,27 +439,19 @@ BOOL LPtoDP(HDC h, LPPOINT points, int count) {
 // ---- Colours and modes --------------------------------------------------------------
 
 COLORREF SetBkColor(HDC h, COLORREF color) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->s.bkColor, color);
+    return exchangeState(h, &DCState::bkColor, color, COLORREF(CLR_INVALID));
 }
 
 COLORREF GetBkColor(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.bkColor : CLR_INVALID;
+    return readState(h, &DCState::bkColor, COLORREF(CLR_INVALID));
 }
 
 COLORREF SetTextColor(HDC h, COLORREF color) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->s.textColor, color);
+    return exchangeState(h, &DCState::textColor, color, COLORREF(CLR_INVALID));
 }
 
 COLORREF GetTextColor(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.textColor : CLR_INVALID;
+    return readState(h, &DCState::textColor, COLORREF(CLR_INVALID));
 }
 
 int SetBkMode(HDC h, int mode) {
@@ -502,8 +463,7 @@ int SetBkMode(HDC h, int mode) {
 }
 
 int GetBkMode(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.bkMode : 0;
+    return readState(h, &DCState::bkMode, 0);
 }
 
 int SetStretchBltMode(HDC h, int mode) {
@@ -514,8 +474,7 @@ int SetStretchBltMode(HDC h, int mode) {
 }
 
 int GetStretchBltMode(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.stretchMode : 0;
+    return readState(h, &DCState::stretchMode, 0);
 }
 
 // ---- Clipping -----------------------------------------------------------------------

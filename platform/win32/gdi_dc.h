@@ -6,6 +6,7 @@
 #include <pixman.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/display/surface.h"
@@ -170,14 +171,51 @@ struct DC : Object {
     COLORREF resolve(COLORREF c) const; // palette-relative and index forms to plain RGB
 };
 
-void shiftRect(RECT& rc, int dx, int dy);
-
 // Lookups that also accept the handle forms callers pass.
 DC* findDC(HDC h);
 void selectDefaults(DC& dc);
 HDC registerDC(std::shared_ptr<DC> dc);
 // A context on the screen, as GetDC(nullptr) gives; DeleteDC or ReleaseDC ends it.
 HDC createScreenDC();
+
+void shiftRect(RECT& rc, int dx, int dy);
+
+// The plain setters and getters of the context's state: the previous or current value,
+// or failed for a handle that is no context.
+template <class T>
+T exchangeState(HDC h, T DCState::*field, T value, T failed) {
+    DC* dc = findDC(h);
+    return dc ? std::exchange(dc->s.*field, value) : failed;
+}
+
+template <class T>
+T readState(HDC h, T DCState::*field, T failed) {
+    DC* dc = findDC(h);
+    return dc ? dc->s.*field : failed;
+}
+
+// The same for fields read and written through pointers (the previous value may be
+// asked for or not).
+template <class T>
+BOOL exchangeState(HDC h, T DCState::*field, T value, T* previous) {
+    DC* dc = findDC(h);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->s.*field;
+    dc->s.*field = value;
+    return TRUE;
+}
+
+template <class T>
+BOOL readState(HDC h, T DCState::*field, T* out) {
+    DC* dc = findDC(h);
+    if (!dc || !out)
+        return FALSE;
+    *out = dc->s.*field;
+    return TRUE;
+}
+
 
 // Pixels: 0xFFRRGGBB in the surface.
 inline uint32_t toPixel(COLORREF c) {
@@ -189,9 +227,7 @@ inline COLORREF fromPixel(uint32_t p) {
 // A colour as a monochrome target shows it.
 COLORREF monoColor(COLORREF c);
 
-// The screen's size and resolution.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// The screen's resolution and depth; its size is the display's.
 constexpr int kScreenDpi = 96;
 constexpr int kScreenBits = 24;
 

@@ -6,6 +6,7 @@
 #include "platform/win32/gdi_dc.h"
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/gdi_paint.h"
+#include "platform/win32/user.h"
 
 namespace vq::gdi {
 
@@ -143,6 +144,12 @@ using namespace vq::gdi;
 
 namespace {
 
+// A system colour number plus one stands for that colour's brush, as window classes use it.
+HBRUSH realBrush(HBRUSH h) {
+    auto v = reinterpret_cast<uintptr_t>(h);
+    return v >= 1 && v <= 32 ? GetSysColorBrush(static_cast<int>(v - 1)) : h;
+}
+
 // Fills a logical rectangle of the context with a brush through a raster operation.
 BOOL paintRect(HDC h, const RECT& logical, HBRUSH brush, bool useSelected, uint8_t rop3) {
     DC* dc = findDC(h);
@@ -169,6 +176,7 @@ BOOL paintRect(HDC h, const RECT& logical, HBRUSH brush, bool useSelected, uint8
 } // namespace
 
 int FillRect(HDC h, const RECT* rect, HBRUSH brush) {
+    brush = realBrush(brush);
     if (!rect)
         return 0;
     // GDI fills from left/top up to, not including, right/bottom; an inverted rectangle
@@ -179,6 +187,7 @@ int FillRect(HDC h, const RECT* rect, HBRUSH brush) {
 }
 
 int FrameRect(HDC h, const RECT* rect, HBRUSH brush) {
+    brush = realBrush(brush);
     DC* dc = findDC(h);
     COLORREF c = 0;
     if (!dc || !rect || !find<Brush>(brush))
@@ -218,6 +227,7 @@ BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop) {
 }
 
 BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
+    brush = realBrush(brush);
     DC* dc = findDC(h);
     pixman_region32_t* r = VqRegionData(rgn);
     COLORREF c = 0;
@@ -234,6 +244,7 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
 }
 
 BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height) {
+    brush = realBrush(brush);
     DC* dc = findDC(h);
     pixman_region32_t* r = VqRegionData(rgn);
     COLORREF c = 0;
@@ -269,21 +280,11 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height) {
 }
 
 BOOL MoveToEx(HDC h, int x, int y, LPPOINT previous) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = dc->s.position;
-    dc->s.position = POINT{x, y};
-    return TRUE;
+    return exchangeState(h, &DCState::position, POINT{x, y}, previous);
 }
 
 BOOL GetCurrentPositionEx(HDC h, LPPOINT position) {
-    DC* dc = findDC(h);
-    if (!dc || !position)
-        return FALSE;
-    *position = dc->s.position;
-    return TRUE;
+    return readState(h, &DCState::position, position);
 }
 
 BOOL LineTo(HDC h, int x, int y) {

@@ -342,27 +342,19 @@ int GetTextFaceA(HDC h, int size, LPSTR buffer) {
 }
 
 UINT SetTextAlign(HDC h, UINT align) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return GDI_ERROR;
-    return std::exchange(dc->s.textAlign, align);
+    return exchangeState(h, &DCState::textAlign, align, UINT(GDI_ERROR));
 }
 
 UINT GetTextAlign(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.textAlign : GDI_ERROR;
+    return readState(h, &DCState::textAlign, UINT(GDI_ERROR));
 }
 
 int SetTextCharacterExtra(HDC h, int extra) {
-    DC* dc = findDC(h);
-    if (!dc)
-        return int(0x80000000);
-    return std::exchange(dc->s.charExtra, extra);
+    return exchangeState(h, &DCState::charExtra, extra, int(0x80000000));
 }
 
 int GetTextCharacterExtra(HDC h) {
-    DC* dc = findDC(h);
-    return dc ? dc->s.charExtra : int(0x80000000);
+    return readState(h, &DCState::charExtra, int(0x80000000));
 }
 
 BOOL SetTextJustification(HDC h, int extra, int breakCount) {

@@ -1,57 +1,42 @@
-// The layer's own stored forms of menus, accelerator tables, icons and cursors, as the
-// resource compiler writes them and the window layer reads them. Bitmaps (RT_BITMAP) are
-// packed device-independent bitmaps: the info header, the colour table, the rows.
-// All numbers are little-endian.
+// The binary forms of the resources the window layer reads. Menus and accelerator tables
+// keep the standard Windows layouts, so that the resource compiler and the readers agree
+// on documented forms.
 #pragma once
 
-#include <cstdint>
+#include "platform/win32/resource.h"
+#include "platform/win32/windef.h"
 
-// ---- Menus (RT_MENU) --------------------------------------------------------------------
-//   0  "VQMN"
-//   4  u16 version, 1
-//   6  u16 0
-//   8  the menu bar's list
-// A list: u16 item count, then the items one after the other. An item: u16 flags, u16
-// command (0 for pop-ups and separators), its text zero-terminated in Windows-1252 (empty
-// for a separator), and for a pop-up its own list right after.
-constexpr char kVqMenuMagic[4] = {'V', 'Q', 'M', 'N'};
-constexpr uint16_t kVqMenuVersion = 1;
-// Item flags (the values menu functions use for the same states).
-constexpr uint16_t kVqMenuGrayed = 0x0001;
-constexpr uint16_t kVqMenuDisabled = 0x0002;
-constexpr uint16_t kVqMenuChecked = 0x0008;
-constexpr uint16_t kVqMenuPopup = 0x0010;
-constexpr uint16_t kVqMenuBarBreak = 0x0020;
-constexpr uint16_t kVqMenuBreak = 0x0040;
-constexpr uint16_t kVqMenuSeparator = 0x0800;
-constexpr uint16_t kVqMenuRightJustify = 0x4000;
+// Menu template (RT_MENU), all numbers little-endian 16-bit:
+//   header: version 0, header size 0;
+//   then one item after another, depth first: flags (MF_ bits; MF_POPUP for an item that
+//   opens a pop-up, MF_END on the last item of each level), the command id (only for items
+//   that are not pop-ups), and the text as UTF-16LE ending with a zero character. An item
+//   with flags 0, id 0 and an empty text is a separator. A pop-up item's sub-items follow it
+//   directly.
+struct VqMenuTemplateHeader {
+    WORD version;
+    WORD offset;
+};
 
-// ---- Accelerator tables (RT_ACCELERATOR) -------------------------------------------------
-//   0  "VQAC"
-//   4  u16 version, 1
-//   6  u16 entry count n
-//   8  n entries of 6 bytes: u16 flags, u16 key, u16 command
-// With kVqAccelVirtKey the key is a virtual-key code, else a character code.
-constexpr char kVqAccelMagic[4] = {'V', 'Q', 'A', 'C'};
-constexpr uint16_t kVqAccelVersion = 1;
-constexpr uint16_t kVqAccelVirtKey = 0x01;
-constexpr uint16_t kVqAccelNoInvert = 0x02;
-constexpr uint16_t kVqAccelShift = 0x04;
-constexpr uint16_t kVqAccelControl = 0x08;
-constexpr uint16_t kVqAccelAlt = 0x10;
+// Accelerator table (RT_ACCELERATOR): entries of 8 bytes: flags (FVIRTKEY, FSHIFT, FCONTROL,
+// FALT, FNOINVERT; 0x80 marks the last entry), key (virtual key, or a character when
+// FVIRTKEY is clear), command, and 2 bytes of padding.
+struct VqAccelTableEntry {
+    WORD flags;
+    WORD key;
+    WORD cmd;
+    WORD padding;
+};
+#define VQ_ACCEL_LAST 0x80
 
-// ---- Icons (RT_ICON) and cursors (RT_CURSOR) ---------------------------------------------
-//   0  "VQIC"
-//   4  u16 version, 1
-//   6  u16 kind: 1 icon, 2 cursor
-//   8  u16 width
-//   10 u16 height
-//   12 i16 hot spot x (0 for icons)
-//   14 i16 hot spot y
-//   16 width x height pixels, rows top to bottom, 4 bytes each: blue, green, red, alpha
-//      (255 opaque, 0 transparent; colours not premultiplied)
-constexpr char kVqIconMagic[4] = {'V', 'Q', 'I', 'C'};
-constexpr uint16_t kVqIconVersion = 1;
-constexpr uint16_t kVqIconKindIcon = 1;
-constexpr uint16_t kVqIconKindCursor = 2;
-constexpr uint32_t kVqIconHeaderSize = 16;
+// Icons and cursors: a directory (RT_GROUP_ICON, RT_GROUP_CURSOR) names the images, each a
+// resource of its own (RT_ICON, RT_CURSOR) under the number the directory gives.
+// Directory: reserved 0, type (1 icon, 2 cursor), image count, then 14 bytes an image:
+//   icons:   width, height (bytes; 0 for 256), colour count, reserved, planes, bits a pixel,
+//            32-bit size of the image resource, 16-bit image number;
+//   cursors: 16-bit width, 16-bit height (twice the image's: image and mask), planes, bits a
+//            pixel, 32-bit size, 16-bit image number.
+// Image: (cursors first: 16-bit hot spot x and y) an info header whose height is twice the
+// image's, the pixels (32 bits, blue, green, red, alpha, rows bottom to top), then the
+// 1-bit mask (set where the image is transparent; rows padded to 32 bits, bottom to top).
+#define VQ_ICON_DIRECTORY_ENTRY 14

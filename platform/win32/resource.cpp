@@ -64,6 +64,13 @@ const VqResourceTable* ownerOf(Registry& r, const VqResourceEntry* e) {
     return nullptr;
 }
 
+// The entry behind a resource handle, when the module asked through holds it.
+const VqResourceEntry* entryFor(Registry& r, HMODULE module, HRSRC resource) {
+    auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
+    const VqResourceTable* owner = ownerOf(r, e);
+    return owner && tableOf(r, module) == owner ? e : nullptr;
+}
+
 HMODULE loadLibrary(const char* linuxPath) {
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in)
@@ -126,11 +133,8 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
 HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
-    const VqResourceTable* owner = ownerOf(r, e);
-    if (!owner || (module && tableOf(r, module) != owner))
-        return nullptr;
-    return const_cast<uint8_t*>(e->data);
+    const VqResourceEntry* e = entryFor(r, module, resource);
+    return e ? const_cast<uint8_t*>(e->data) : nullptr;
 }
 
 LPVOID LockResource(HGLOBAL data) {
@@ -155,11 +159,8 @@ LPVOID LockResource(HGLOBAL data) {
 DWORD SizeofResource(HMODULE module, HRSRC resource) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
-    const VqResourceTable* owner = ownerOf(r, e);
-    if (!owner || (module && tableOf(r, module) != owner))
-        return 0;
-    return e->size;
+    const VqResourceEntry* e = entryFor(r, module, resource);
+    return e ? e->size : 0;
 }
 
 BOOL FreeResource(HGLOBAL) {

@@ -13,6 +13,8 @@
 #define RT_STRING MAKEINTRESOURCEA(6)
 #define RT_ACCELERATOR MAKEINTRESOURCEA(9)
 #define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEA(12)
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
 
 // Names and types are numbers in disguise (MAKEINTRESOURCEA), "#" and a number, or names
 // compared without regard to case.

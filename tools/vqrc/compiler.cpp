@@ -6,7 +6,7 @@
 
 #include "images.h"
 #include "platform/win32/codepage.h"
-#include "platform/win32/resforms.h"
+#include "platform/display/cp1252.h"
 #include "platform/win32/resfile.h"
 
 namespace vqrc {
@@ -18,6 +18,8 @@ constexpr uint16_t kTypeBitmap = 2;
 constexpr uint16_t kTypeIcon = 3;
 constexpr uint16_t kTypeMenu = 4;
 constexpr uint16_t kTypeAccelerator = 9;
+constexpr uint16_t kTypeGroupCursor = 12;
+constexpr uint16_t kTypeGroupIcon = 14;
 constexpr uint16_t kTypePopups = 256;
 constexpr uint16_t kTypeTemplate = 257;
 constexpr uint16_t kTypeStrings = 258;
@@ -307,61 +309,107 @@ std::vector<uint8_t> environment(Lexer& lx) {
 }
 
 // ---- Menus and accelerators ----------------------------------------------------------
+// The standard layouts (platform/win32/resforms.h): menu templates with UTF-16 texts,
+// accelerator entries of 8 bytes.
+
+constexpr unsigned kMenuGrayed = 0x0001;
+constexpr unsigned kMenuDisabled = 0x0002;
+constexpr unsigned kMenuChecked = 0x0008;
+constexpr unsigned kMenuPopup = 0x0010;
+constexpr unsigned kMenuBarBreak = 0x0020;
+constexpr unsigned kMenuBreak = 0x0040;
+constexpr unsigned kMenuEnd = 0x0080;
+constexpr unsigned kMenuRightJustify = 0x4000;
+
+constexpr unsigned kAccelVirtKey = 0x01;
+constexpr unsigned kAccelNoInvert = 0x02;
+constexpr unsigned kAccelShift = 0x04;
+constexpr unsigned kAccelControl = 0x08;
+constexpr unsigned kAccelAlt = 0x10;
+constexpr unsigned kAccelLast = 0x80;
+
+// A Windows-1252 text as UTF-16 code units, zero-terminated.
+void utf16(Bytes& b, const std::string& ansi) {
+    std::string u = VqCp1252ToUtf8(ansi);
+    for (size_t i = 0; i < u.size();) {
+        unsigned char c = static_cast<unsigned char>(u[i]);
+        unsigned cp = c;
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : 2; // Windows-1252 needs no more than three bytes
+        if (extra)
+            cp = c & (extra == 1 ? 0x1F : 0x0F);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(u[i + k]) & 0x3F);
+        i += size_t(extra) + 1;
+        b.u16(cp);
+    }
+    b.u16(0);
+}
 
 void menuItems(Lexer& lx, Bytes& b, int depth) {
     if (depth > 16)
         lx.fail(lx.peek(), "menus nest too deep");
-    Bytes items;
-    unsigned count = 0;
+    struct Item {
+        unsigned flags = 0;
+        unsigned command = 0;
+        bool popup = false;
+        std::string text;
+        Bytes sub;
+    };
+    std::vector<Item> items;
     while (!lx.closeIfNext()) {
         Token t = lx.peek();
         std::string w = lx.word("item, popup or separator");
-        ++count;
+        Item item;
         if (w == "separator") {
-            items.u16(kVqMenuSeparator);
-            items.u16(0);
-            items.string("");
+            items.push_back(std::move(item));
             continue;
         }
         if (w != "item" && w != "popup")
             lx.fail(t, "unknown menu entry " + w);
-        std::string label = lx.text("the item's text");
-        int64_t command = w == "item" ? lx.number("command", -32768, 65535) : 0;
-        unsigned flags = w == "popup" ? kVqMenuPopup : 0;
+        item.popup = w == "popup";
+        item.text = lx.text("the item's text");
+        if (!item.popup)
+            item.command = static_cast<unsigned>(lx.number("command", -32768, 65535)) & 0xFFFF;
+        item.flags = item.popup ? kMenuPopup : 0;
         for (;;) {
             if (lx.wordIfNext("grayed"))
-                flags |= kVqMenuGrayed;
+                item.flags |= kMenuGrayed;
             else if (lx.wordIfNext("disabled"))
-                flags |= kVqMenuDisabled;
+                item.flags |= kMenuDisabled;
             else if (lx.wordIfNext("checked"))
-                flags |= kVqMenuChecked;
+                item.flags |= kMenuChecked;
             else if (lx.wordIfNext("break"))
-                flags |= kVqMenuBreak;
+                item.flags |= kMenuBreak;
             else if (lx.wordIfNext("barbreak"))
-                flags |= kVqMenuBarBreak;
+                item.flags |= kMenuBarBreak;
             else if (lx.wordIfNext("right"))
-                flags |= kVqMenuRightJustify;
+                item.flags |= kMenuRightJustify;
             else
                 break;
         }
-        items.u16(flags);
-        items.u16(static_cast<unsigned>(command) & 0xFFFF);
-        items.string(label);
-        if (w == "popup") {
+        if (item.popup) {
             lx.open();
-            menuItems(lx, items, depth + 1);
+            menuItems(lx, item.sub, depth + 1);
         }
+        items.push_back(std::move(item));
     }
-    b.u16(count);
-    b.append(items.data());
+    if (items.empty())
+        lx.fail(lx.peek(), "a menu level holds at least one item");
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        b.u16(item.flags | (i + 1 == items.size() ? kMenuEnd : 0));
+        if (!item.popup)
+            b.u16(item.command);
+        utf16(b, item.text);
+        b.append(item.sub.data());
+    }
 }
 
 std::vector<uint8_t> menu(Lexer& lx) {
     lx.open();
     Bytes b;
-    b.text(std::string(kVqMenuMagic, 4));
-    b.u16(kVqMenuVersion);
-    b.u16(0);
+    b.u16(0); // version
+    b.u16(0); // header size
     menuItems(lx, b, 0);
     return b.data();
 }
@@ -377,8 +425,10 @@ const std::map<std::string, unsigned> kKeys = {
 
 std::vector<uint8_t> accelerators(Lexer& lx) {
     lx.open();
-    Bytes entries;
-    unsigned count = 0;
+    struct Entry {
+        unsigned flags, key, command;
+    };
+    std::vector<Entry> entries;
     while (!lx.closeIfNext()) {
         Token t = lx.next();
         unsigned flags = 0, key = 0;
@@ -388,17 +438,17 @@ std::vector<uint8_t> accelerators(Lexer& lx) {
                 lx.fail(t, "a character key is one character");
             key = static_cast<unsigned char>(t.value[0]);
         } else if (t.kind == Token::Word) {
-            flags = kVqAccelVirtKey;
+            flags = kAccelVirtKey;
             std::string spec = upper(t.value);
             size_t plus;
             while ((plus = spec.find('+')) != std::string::npos && plus + 1 < spec.size()) {
                 std::string mod = spec.substr(0, plus);
                 if (mod == "CTRL" || mod == "CONTROL")
-                    flags |= kVqAccelControl;
+                    flags |= kAccelControl;
                 else if (mod == "SHIFT")
-                    flags |= kVqAccelShift;
+                    flags |= kAccelShift;
                 else if (mod == "ALT")
-                    flags |= kVqAccelAlt;
+                    flags |= kAccelAlt;
                 else
                     lx.fail(t, "unknown modifier " + mod);
                 spec = spec.substr(plus + 1);
@@ -419,17 +469,18 @@ std::vector<uint8_t> accelerators(Lexer& lx) {
         }
         int64_t command = lx.number("command", 0, 65535);
         if (lx.wordIfNext("noinvert"))
-            flags |= kVqAccelNoInvert;
-        entries.u16(flags);
-        entries.u16(key);
-        entries.u16(static_cast<unsigned>(command));
-        ++count;
+            flags |= kAccelNoInvert;
+        entries.push_back(Entry{flags, key, static_cast<unsigned>(command)});
     }
+    if (entries.empty())
+        lx.fail(lx.peek(), "an accelerator table holds at least one entry");
     Bytes b;
-    b.text(std::string(kVqAccelMagic, 4));
-    b.u16(kVqAccelVersion);
-    b.u16(count);
-    b.append(entries.data());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        b.u16(entries[i].flags | (i + 1 == entries.size() ? kAccelLast : 0));
+        b.u16(entries[i].key);
+        b.u16(entries[i].command);
+        b.u16(0);
+    }
     return b.data();
 }
 
@@ -599,8 +650,25 @@ void Compiler::statement(Lexer& lx, const std::string& folder) {
         }
         if (hx >= img.width || hy >= img.height)
             throw Error(where, "the hot spot lies outside the cursor");
-        add(lx, t.line, byNumber(cursor ? kTypeCursor : kTypeIcon), name,
-            iconForm(img, cursor ? kVqIconKindCursor : kVqIconKindIcon, int(hx), int(hy)));
+        if (img.width > 256 || img.height > 256)
+            throw Error(where, "icons and cursors are at most 256 pixels square");
+        // The image goes under the first free number of its type; the directory under the name.
+        ResourceId imageType = byNumber(cursor ? kTypeCursor : kTypeIcon);
+        uint16_t number = 1;
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (const Resource& r : fResources)
+                if (r.type == imageType && r.name == byNumber(number)) {
+                    taken = true;
+                    if (++number == 0)
+                        throw Error(where, "no image number left");
+                }
+        }
+        std::vector<uint8_t> image = iconImage(img, cursor, int(hx), int(hy));
+        uint32_t size = static_cast<uint32_t>(image.size());
+        add(lx, t.line, imageType, byNumber(number), std::move(image));
+        add(lx, t.line, byNumber(cursor ? kTypeGroupCursor : kTypeGroupIcon), name,
+            iconDirectory(img, cursor, number, size));
     } else {
         lx.fail(t, "unknown resource kind " + kind);
     }

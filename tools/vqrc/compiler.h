@@ -43,6 +43,7 @@ public:
     void append(const std::vector<uint8_t>& v) { fData.insert(fData.end(), v.begin(), v.end()); }
     size_t size() const { return fData.size(); }
     std::vector<uint8_t>& data() { return fData; }
+    const std::vector<uint8_t>& data() const { return fData; }
 
 private:
     bool fBig;

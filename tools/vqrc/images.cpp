@@ -6,7 +6,6 @@
 #include <map>
 
 #include "compiler.h"
-#include "platform/win32/resforms.h"
 
 namespace vqrc {
 
@@ -174,21 +173,60 @@ std::vector<uint8_t> packedDibFromBmp(const std::vector<uint8_t>& file, const st
     return out;
 }
 
-std::vector<uint8_t> iconForm(const Image& img, uint16_t kind, int hotX, int hotY) {
+std::vector<uint8_t> iconImage(const Image& img, bool cursor, int hotX, int hotY) {
     Bytes b;
-    b.text(std::string(kVqIconMagic, 4));
-    b.u16(kVqIconVersion);
-    b.u16(kind);
-    b.u16(unsigned(img.width));
-    b.u16(unsigned(img.height));
-    b.u16(unsigned(hotX) & 0xFFFF);
-    b.u16(unsigned(hotY) & 0xFFFF);
-    for (uint32_t c : img.argb) {
-        b.u8(c & 0xFF);
-        b.u8((c >> 8) & 0xFF);
-        b.u8((c >> 16) & 0xFF);
-        b.u8(c >> 24);
+    if (cursor) {
+        b.u16(unsigned(hotX));
+        b.u16(unsigned(hotY));
     }
+    int maskStride = ((img.width + 31) / 32) * 4;
+    b.u32(40);
+    b.u32(uint32_t(img.width));
+    b.u32(uint32_t(img.height * 2)); // the image, then its mask
+    b.u16(1);
+    b.u16(32);
+    b.u32(0);
+    b.u32(uint32_t((img.width * 4 + maskStride) * img.height));
+    b.u32(0);
+    b.u32(0);
+    b.u32(0);
+    b.u32(0);
+    for (int row = img.height - 1; row >= 0; --row)
+        for (int x = 0; x < img.width; ++x) {
+            uint32_t c = img.argb[size_t(row) * img.width + x];
+            b.u8(c & 0xFF);
+            b.u8((c >> 8) & 0xFF);
+            b.u8((c >> 16) & 0xFF);
+            b.u8(c >> 24);
+        }
+    for (int row = img.height - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(size_t(maskStride), 0);
+        for (int x = 0; x < img.width; ++x)
+            if ((img.argb[size_t(row) * img.width + x] >> 24) == 0)
+                line[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+        b.append(line);
+    }
+    return b.data();
+}
+
+std::vector<uint8_t> iconDirectory(const Image& img, bool cursor, uint16_t imageNumber, uint32_t imageSize) {
+    Bytes b;
+    b.u16(0);
+    b.u16(cursor ? 2 : 1);
+    b.u16(1);
+    if (cursor) {
+        b.u16(unsigned(img.width));
+        b.u16(unsigned(img.height * 2));
+    } else {
+        b.u8(img.width >= 256 ? 0 : unsigned(img.width));
+        b.u8(img.height >= 256 ? 0 : unsigned(img.height));
+        b.u8(0); // colour count: none below 32 bits
+        b.u8(0);
+    }
+    b.u16(1);  // planes
+    b.u16(32); // bits a pixel
+    b.u32(imageSize);
+    b.u16(imageNumber);
     return b.data();
 }
 

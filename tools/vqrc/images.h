@@ -31,7 +31,10 @@ Image parseGridParts(Lexer& lx, bool allowTransparent, bool (*extra)(Lexer&, con
 std::vector<uint8_t> packedDib(const Image& img, int bits, const std::string& where);
 // A BMP file less its 14-byte file header, checked to hold together.
 std::vector<uint8_t> packedDibFromBmp(const std::vector<uint8_t>& file, const std::string& where);
-std::vector<uint8_t> iconForm(const Image& img, uint16_t kind, int hotX, int hotY);
+// The image resource of an icon or cursor, and the directory naming it (the standard
+// forms, platform/win32/resforms.h).
+std::vector<uint8_t> iconImage(const Image& img, bool cursor, int hotX, int hotY);
+std::vector<uint8_t> iconDirectory(const Image& img, bool cursor, uint16_t imageNumber, uint32_t imageSize);
 
 template <class Extra>
 Image parseGrid(Lexer& lx, bool allowTransparent, Extra extra) {

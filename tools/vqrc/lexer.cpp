@@ -5,6 +5,23 @@
 #include "platform/win32/codepage.h"
 
 namespace vqrc {
+namespace {
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0))
+            return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) != 0x80)
+                return false;
+        i += size_t(extra) + 1;
+    }
+    return true;
+}
+
+} // namespace
 
 Lexer::Lexer(std::string source, std::string file) : fSource(std::move(source)), fFile(std::move(file)) {}
 
@@ -49,11 +66,14 @@ Token Lexer::scan() {
     }
     if (c == '"') {
         ++fPos;
-        // UTF-8 runs are converted to Windows-1252 as they end; \x bytes go in as they are.
+        // UTF-8 runs are converted to Windows-1252 as they end; a run that is no UTF-8 is
+        // taken as Windows-1252 already; \x bytes go in as they are.
         std::string out, utf8;
         auto flush = [&] {
             std::string ansi;
-            if (!VqUtf8ToCp1252Exact(utf8, &ansi))
+            if (!validUtf8(utf8))
+                ansi = utf8;
+            else if (!VqUtf8ToCp1252Exact(utf8, &ansi))
                 throw Error(where(t.line), "text holds a character that Windows-1252 cannot represent");
             out += ansi;
             utf8.clear();

@@ -73,10 +73,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!depfile.empty()) {
-            std::string target = !cpp.empty() ? cpp : output;
-            std::string deps = target + ":";
+            // Make's form: blanks in names escaped.
+            auto escaped = [](const std::string& path) {
+                std::string out;
+                for (char ch : path) {
+                    if (ch == ' ')
+                        out += '\\';
+                    out += ch;
+                }
+                return out;
+            };
+            std::string deps = escaped(!cpp.empty() ? cpp : output) + ":";
             for (const std::string& in : compiler.inputs())
-                deps += " " + in;
+                deps += " " + escaped(in);
             if (!writeAtomically(depfile, deps + "\n")) {
                 std::cerr << depfile << ": error: cannot write\n";
                 return 1;

@@ -1,0 +1,386 @@
+// Windows: creation and destruction order, the tree, stale handles, data, placement.
+#include "user_support.h"
+
+#include "platform/win32/menu.h"
+
+#include <vector>
+
+namespace vqtest {
+namespace {
+
+using Seq = std::vector<UINT>;
+
+class WindowTest : public UserTest
+{
+};
+
+TEST_F(WindowTest, CreationSendsItsMessagesInOrder)
+{
+    MessageLog log;
+    HWND w = make(WS_OVERLAPPEDWINDOW);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(log.of(w), (Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+
+    // A child: no WM_GETMINMAXINFO, and its parent hears of it.
+    log.clear();
+    HWND c = make(WS_CHILD, w, RECT{0, 0, 50, 50});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(log.of(c), (Seq{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    ASSERT_EQ(log.of(w), (Seq{WM_PARENTNOTIFY}));
+    EXPECT_EQ(log.messages.back().wParam, MAKEWPARAM(WM_CREATE, 0));
+    EXPECT_EQ(reinterpret_cast<HWND>(log.messages.back().lParam), c);
+}
+
+TEST_F(WindowTest, VisibleTopLevelWindowIsShownAndActivatedOnCreation)
+{
+    MessageLog log;
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(w);
+    Seq relevant{WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED};
+    EXPECT_EQ(log.of(w, relevant), relevant);
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+    EXPECT_EQ(GetForegroundWindow(), w);
+}
+
+TEST_F(WindowTest, CreationRefusedByTheWindowFails)
+{
+    struct Case {
+        UINT refuse;
+        LRESULT answer;
+        Seq expected;
+    };
+    const Case cases[] = {
+        {WM_NCCREATE, FALSE, Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCDESTROY}},
+        {WM_CREATE, -1, Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+    };
+    for (const Case& c : cases) {
+        MessageLog log;
+        HWND seen = nullptr;
+        HWND w = make(WS_OVERLAPPEDWINDOW, nullptr, RECT{0, 0, 200, 200}, "x",
+                      [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                          seen = h;
+                          if (m == c.refuse)
+                              return c.answer;
+                          return std::nullopt;
+                      });
+        EXPECT_EQ(w, nullptr);
+        EXPECT_EQ(log.of(seen), c.expected);
+        EXPECT_FALSE(IsWindow(seen));
+    }
+}
+
+TEST_F(WindowTest, DestructionGoesParentsFirstThenFinalMessagesChildrenFirst)
+{
+    HWND owner = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND owned = make(WS_POPUP | WS_VISIBLE, owner, RECT{10, 10, 60, 60});
+    HWND a = make(WS_CHILD | WS_VISIBLE, owner, RECT{0, 0, 10, 10});
+    HWND b = make(WS_CHILD | WS_VISIBLE, a, RECT{0, 0, 5, 5});
+    SetFocus(b);
+    MessageLog log;
+    ASSERT_TRUE(DestroyWindow(owner));
+    auto seq = log.sequence({WM_DESTROY, WM_NCDESTROY});
+    std::vector<std::pair<HWND, UINT>> expected{{owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {owner, WM_DESTROY},
+                                                {a, WM_DESTROY},      {b, WM_DESTROY},        {b, WM_NCDESTROY},
+                                                {a, WM_NCDESTROY},    {owner, WM_NCDESTROY}};
+    EXPECT_EQ(seq, expected);
+    // The focus was told it goes before anything is destroyed.
+    auto kill = log.sequence({WM_KILLFOCUS, WM_DESTROY});
+    ASSERT_FALSE(kill.empty());
+    EXPECT_EQ(kill.front(), (std::pair<HWND, UINT>{b, WM_KILLFOCUS}));
+    for (HWND h : {owner, owned, a, b})
+        EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST_F(WindowTest, StaleAndForeignHandlesFailQuietly)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW);
+    HWND stale = w;
+    ASSERT_TRUE(DestroyWindow(w));
+    HMENU menu = CreateMenu();
+    int local = 0;
+    const HWND bad[] = {stale, reinterpret_cast<HWND>(menu), reinterpret_cast<HWND>(&local),
+                        reinterpret_cast<HWND>(static_cast<uintptr_t>(0xDEADBEEF))};
+    for (HWND h : bad) {
+        RECT r{1, 2, 3, 4};
+        POINT p{5, 6};
+        char text[8] = "keep";
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")), 0);
+        EXPECT_FALSE(PostMessageA(h, WM_USER, 0, 0));
+        EXPECT_FALSE(DestroyWindow(h));
+        EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+        EXPECT_FALSE(SetWindowPos(h, nullptr, 0, 0, 1, 1, 0));
+        EXPECT_FALSE(GetWindowRect(h, &r));
+        EXPECT_FALSE(ClientToScreen(h, &p));
+        EXPECT_EQ(p.x, 5);
+        EXPECT_EQ(GetWindowLongA(h, GWL_STYLE), 0);
+        EXPECT_EQ(SetWindowLongPtrA(h, GWL_USERDATA, 7), 0);
+        EXPECT_EQ(GetWindowTextA(h, text, sizeof text), 0);
+        EXPECT_EQ(GetParent(h), nullptr);
+        EXPECT_EQ(SetFocus(h), nullptr);
+        EXPECT_EQ(SetTimer(h, 1, 100, nullptr), 0u);
+        EXPECT_FALSE(InvalidateRect(h, nullptr, TRUE));
+        EXPECT_FALSE(IsChild(h, h));
+        EXPECT_EQ(MessageBoxA(h, "t", "c", MB_OK), 0);
+    }
+    EXPECT_TRUE(DestroyMenu(menu));
+    // A window handle is no menu either.
+    HWND live = make(WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(GetMenuItemCount(reinterpret_cast<HMENU>(live)), -1);
+    EXPECT_FALSE(SetMenu(live, reinterpret_cast<HMENU>(live)));
+}
+
+TEST_F(WindowTest, StackingOrderAndTreeQueries)
+{
+    HWND p = make(WS_OVERLAPPEDWINDOW);
+    HWND a = make(WS_CHILD, p, RECT{0, 0, 10, 10});
+    HWND b = make(WS_CHILD, p, RECT{0, 0, 10, 10});
+    HWND c = make(WS_CHILD, p, RECT{0, 0, 10, 10});
+    // New windows go on top.
+    EXPECT_EQ(GetWindow(p, GW_CHILD), c);
+    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(a, GW_HWNDPREV), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDFIRST), c);
+    EXPECT_EQ(GetWindow(b, GW_HWNDLAST), a);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetTopWindow(p), a);
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(p, GW_CHILD), c);
+    EXPECT_EQ(GetWindow(a, GW_HWNDPREV), b);
+    SetWindowPos(c, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); // c right below a
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
+
+    HWND grand = make(WS_CHILD, a, RECT{0, 0, 1, 1});
+    EXPECT_TRUE(IsChild(p, grand));
+    EXPECT_FALSE(IsChild(a, b));
+    EXPECT_EQ(GetParent(grand), a);
+    EXPECT_EQ(GetAncestor(grand, GA_ROOT), p);
+    EXPECT_EQ(GetAncestor(p, GA_PARENT), GetDesktopWindow());
+
+    // An owned pop-up: GetParent answers its owner, and it stays above it.
+    HWND popup = make(WS_POPUP, p, RECT{0, 0, 10, 10});
+    HWND other = make(WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(GetParent(popup), p);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), p);
+    BringWindowToTop(p);
+    EXPECT_EQ(GetTopWindow(nullptr), popup);
+    EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), p);
+    EXPECT_EQ(GetWindow(p, GW_HWNDNEXT), other);
+
+    // The topmost match is found first; class names ignore case.
+    EXPECT_EQ(FindWindowA(kClass, "w"), popup);
+    EXPECT_EQ(FindWindowA("VQTESTWINDOW", nullptr), popup);
+    EXPECT_EQ(FindWindowA(kClass, "nothing"), nullptr);
+    SetWindowTextA(p, "Vastoria");
+    EXPECT_EQ(FindWindowA(nullptr, "Vastoria"), p);
+    EXPECT_EQ(FindWindowExA(p, nullptr, kClass, nullptr), b);
+    EXPECT_EQ(FindWindowExA(p, b, kClass, nullptr), a);
+}
+
+TEST_F(WindowTest, RectanglesAndCoordinateMapping)
+{
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    RECT want{0, 0, 320, 200};
+    RECT outer = want;
+    ASSERT_TRUE(AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, TRUE));
+    HWND w = CreateWindowExA(0, kClass, "w", WS_OVERLAPPEDWINDOW, 50, 60, outer.right - outer.left, outer.bottom - outer.top,
+                             nullptr, bar, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    RECT wr;
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(wr.left, 50);
+    EXPECT_EQ(wr.top, 60);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, 50 - outer.left);
+    EXPECT_EQ(origin.y, 60 - outer.top);
+
+    HWND child = make(WS_CHILD | WS_BORDER, w, RECT{10, 20, 110, 70});
+    POINT pts[2] = {{0, 0}, {5, 5}};
+    int offset = MapWindowPoints(child, w, pts, 2);
+    EXPECT_EQ(pts[0].x, 11); // inside the one-pixel border
+    EXPECT_EQ(pts[0].y, 21);
+    EXPECT_EQ(pts[1].x, 16);
+    EXPECT_EQ(static_cast<short>(LOWORD(offset)), 11);
+    EXPECT_EQ(static_cast<short>(HIWORD(offset)), 21);
+    POINT back = pts[1];
+    MapWindowPoints(w, child, &back, 1);
+    EXPECT_EQ(back.x, 5);
+    POINT s{0, 0};
+    MapWindowPoints(child, nullptr, &s, 1);
+    EXPECT_EQ(s.x, origin.x + 11);
+    ScreenToClient(child, &s);
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(WindowFromPoint(POINT{origin.x + 12, origin.y + 22}), nullptr); // not shown yet
+    ShowWindow(w, SW_SHOW);
+    ShowWindow(child, SW_SHOW);
+    EXPECT_EQ(WindowFromPoint(POINT{origin.x + 12, origin.y + 22}), child);
+    EXPECT_EQ(WindowFromPoint(POINT{origin.x + 200, origin.y + 150}), w);
+    EXPECT_EQ(ChildWindowFromPoint(w, POINT{12, 22}), child);
+    EXPECT_EQ(ChildWindowFromPoint(w, POINT{200, 150}), w);
+    EXPECT_EQ(ChildWindowFromPoint(w, POINT{-5, 5}), nullptr);
+}
+
+TEST_F(WindowTest, ClassesAndWindowData)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    EXPECT_FALSE(RegisterClassA(&wc)); // already there
+    wc.lpszClassName = "vqtestwindow";
+    EXPECT_FALSE(RegisterClassA(&wc)); // names ignore case
+    WNDCLASSA info{};
+    ASSERT_TRUE(GetClassInfoA(nullptr, "VQTESTWINDOW", &info));
+    EXPECT_EQ(info.cbWndExtra, 16);
+    EXPECT_EQ(info.style, CS_DBLCLKS);
+
+    HWND w = make(WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(UnregisterClassA(kClass, nullptr)); // still has a window
+    char name[64];
+    EXPECT_EQ(GetClassNameA(w, name, sizeof name), 12);
+    EXPECT_STREQ(name, kClass);
+    EXPECT_EQ(GetClassLongA(w, GCL_CBWNDEXTRA), 16u);
+
+    // The extra bytes hold a pointer whole.
+    LONG_PTR big = static_cast<LONG_PTR>(0x123456789ABCLL);
+    EXPECT_EQ(SetWindowLongPtrA(w, 8, big), 0);
+    EXPECT_EQ(GetWindowLongPtrA(w, 8), big);
+    EXPECT_EQ(GetWindowLongPtrA(w, 9), 0); // would read past the end
+    EXPECT_EQ(SetWindowLongA(w, 0, -5), 0);
+    EXPECT_EQ(GetWindowLongA(w, 0), -5);
+    EXPECT_EQ(GetWindowLongPtrA(w, 8), big);
+    SetWindowLongPtrA(w, GWL_USERDATA, 42);
+    EXPECT_EQ(GetWindowLongPtrA(w, GWL_USERDATA), 42);
+
+    // Subclassing: the new procedure sees messages first and passes the rest on.
+    static WNDPROC previous = nullptr;
+    static int seen = 0;
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(
+        +[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_USER + 1)
+                ++seen;
+            return CallWindowProcA(previous, h, m, wp, lp);
+        })));
+    EXPECT_EQ(previous, &UserTest::testProc);
+    SendMessageA(w, WM_USER + 1, 0, 0);
+    EXPECT_EQ(seen, 1);
+
+    SetWindowTextA(w, "Titre \xe9t\xe9");
+    char text[5];
+    EXPECT_EQ(GetWindowTextA(w, text, sizeof text), 4);
+    EXPECT_STREQ(text, "Titr");
+    EXPECT_EQ(GetWindowTextLengthA(w), 9);
+
+    // Style changes keep what the layer owns (visibility) and tell the window.
+    MessageLog log;
+    SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+    EXPECT_EQ(log.of(w), (Seq{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)) & WS_POPUP, WS_POPUP);
+
+    SetPropA(w, "Owner", reinterpret_cast<HANDLE>(5));
+    EXPECT_EQ(GetPropA(w, "owner"), reinterpret_cast<HANDLE>(5));
+    EXPECT_EQ(RemovePropA(w, "OWNER"), reinterpret_cast<HANDLE>(5));
+    EXPECT_EQ(GetPropA(w, "Owner"), nullptr);
+}
+
+TEST_F(WindowTest, ShowMinimiseMaximiseAndRestore)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW, nullptr, RECT{100, 100, 500, 400});
+    MessageLog log;
+    EXPECT_FALSE(ShowWindow(w, SW_SHOWMAXIMIZED));
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    EXPECT_EQ(r.left, -frame);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN) + frame);
+    ASSERT_FALSE(log.messages.empty());
+    bool sawMaxSize = false;
+    for (const LoggedMessage& m : log.messages)
+        if (m.hwnd == w && m.message == WM_SIZE && m.wParam == SIZE_MAXIMIZED)
+            sawMaxSize = true;
+    EXPECT_TRUE(sawMaxSize);
+
+    EXPECT_TRUE(ShowWindow(w, SW_MINIMIZE));
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_NE(GetActiveWindow(), w); // minimising hands the activation on
+    // Restoring a window minimised from maximised maximises it again, then it goes normal.
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_TRUE(IsZoomed(w));
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.bottom, 400);
+
+    log.clear();
+    EXPECT_TRUE(ShowWindow(w, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(log.of(w, {WM_SHOWWINDOW}).size(), 1u);
+    log.clear();
+    EXPECT_FALSE(ShowWindow(w, SW_HIDE)); // already hidden: nothing said
+    EXPECT_TRUE(log.of(w, {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING}).empty());
+
+    // Moving sends WM_MOVE, sizing WM_SIZE, each only when it happened.
+    ShowWindow(w, SW_SHOWNORMAL);
+    log.clear();
+    MoveWindow(w, 120, 100, 400, 300, TRUE);
+    EXPECT_EQ(log.of(w, {WM_MOVE, WM_SIZE}), (Seq{WM_MOVE}));
+    log.clear();
+    MoveWindow(w, 120, 100, 300, 300, TRUE);
+    EXPECT_EQ(log.of(w, {WM_MOVE, WM_SIZE}), (Seq{WM_SIZE}));
+
+    // The size limits a window gives are kept.
+    handle(w, [](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_GETMINMAXINFO) {
+            auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+            mmi->ptMinTrackSize = POINT{250, 150};
+            mmi->ptMaxTrackSize = POINT{350, 260};
+            return 0;
+        }
+        return std::nullopt;
+    });
+    MoveWindow(w, 0, 0, 100, 900, TRUE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right - r.left, 250);
+    EXPECT_EQ(r.bottom - r.top, 260);
+}
+
+TEST_F(WindowTest, EnablingAndDisabling)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND c = make(WS_CHILD | WS_VISIBLE, w, RECT{0, 0, 10, 10});
+    SetFocus(c);
+    MessageLog log;
+    EXPECT_FALSE(EnableWindow(c, FALSE)); // was enabled
+    EXPECT_EQ(log.of(c, {WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}), (Seq{WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(c));
+    EXPECT_EQ(SetFocus(c), nullptr); // a disabled window takes no focus
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_TRUE(EnableWindow(c, TRUE)); // was disabled
+    EXPECT_NE(SetFocus(c), c);
+    EXPECT_EQ(GetFocus(), c);
+    // A child of a disabled window takes no focus either.
+    EnableWindow(w, FALSE);
+    SetFocus(nullptr);
+    EXPECT_EQ(SetFocus(c), nullptr);
+}
+
+} // namespace
+} // namespace vqtest
