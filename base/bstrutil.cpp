@@ -2,6 +2,9 @@
 
 #include "base/berror.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 
@@ -258,4 +261,157 @@ char* dupString(const char* text, const char*, int32_t)
     if (copy)
         std::memcpy(copy, text, n);
     return copy;
+}
+
+// Split strings
+
+ASplitString::ASplitString(const char* text, char separator, int16_t filterTagged, const char* lineEnd)
+    : fCount(0), fItems(nullptr), fSeparators(&separator, 1), fFilterTagged(filterTagged), fLineEnd(lineEnd)
+{
+    if (!text)
+        assertFailed("bstrutil", 33);
+    setText(text);
+    split();
+}
+
+ASplitString::ASplitString(const char* text, const char* separators, int16_t filterTagged, const char* lineEnd)
+    : fCount(0), fItems(nullptr), fSeparators(separators), fFilterTagged(filterTagged), fLineEnd(lineEnd)
+{
+    if (!text)
+        assertFailed("bstrutil", 46);
+    setText(text);
+    split();
+}
+
+ASplitString::~ASplitString()
+{
+    delete[] fItems;
+}
+
+void ASplitString::setText(const char* text)
+{
+    if (fFilterTagged)
+        fCopy = taggedTextToPlain(text, fLineEnd.text());
+    else
+        fCopy = text;
+    fCopy.unshare(1);
+}
+
+void ASplitString::split()
+{
+    const char* separators = fSeparators.text();
+    char* buffer = fCopy.fRecord->fText;
+    int32_t count = 1;
+    for (const char* p = std::strpbrk(buffer, separators); p; p = std::strpbrk(p + 1, separators))
+        ++count;
+    // The count is 16-bit: a text cut into more items is refused rather than cut short.
+    if (count > INT16_MAX)
+        assertFailed("bstrutil", 165);
+    if (fItems)
+        assertFailed("bstrutil", 166);
+    fItems = checkAlloc(new ("bstrutil", 167) char*[static_cast<size_t>(count) + 1], "bstrutil", 167);
+    int32_t n = 0;
+    char* start = buffer;
+    for (char* p = std::strpbrk(buffer, separators); p; p = std::strpbrk(p + 1, separators)) {
+        *p = 0;
+        fItems[n++] = start;
+        start = p + 1;
+    }
+    fItems[n++] = start;
+    fItems[n] = nullptr;
+    if (*start == 0 && separators[0] == '\n')
+        --n;
+    fCount = static_cast<int16_t>(n);
+}
+
+const char* ASplitString::item(int16_t i) const
+{
+    return i >= 0 && i < fCount ? fItems[i] : "";
+}
+
+uint32_t ASplitString::itemLength(int16_t i) const
+{
+    return static_cast<uint32_t>(std::strlen(item(i)));
+}
+
+void ASplitString::remove(int16_t i)
+{
+    if (i < 0 || i >= fCount)
+        assertFailed("bstrutil", 189);
+    char** items = checkAlloc(new ("bstrutil", 190) char*[static_cast<size_t>(fCount)], "bstrutil", 190);
+    int16_t n = 0;
+    for (int16_t k = 0; k < fCount; ++k)
+        if (k != i)
+            items[n++] = fItems[k];
+    items[n] = nullptr;
+    delete[] fItems;
+    fItems = items;
+    --fCount;
+}
+
+AString ASplitString::join(const char* separator) const
+{
+    AString result;
+    for (int16_t i = 0; i < fCount; ++i) {
+        if (i > 0)
+            result.append(separator);
+        result.append(fItems[i]);
+    }
+    return result;
+}
+
+AString ASplitString::joinItems(const char* separator, const char* indexList) const
+{
+    AString result;
+    bool first = true;
+    for (const char* p = indexList;; ++p) {
+        if (!first)
+            result.append(separator);
+        first = false;
+        // An index outside the items gives the empty text.
+        result.append(item(static_cast<int16_t>(std::atol(p))));
+        p = std::strchr(p, ',');
+        if (!p)
+            break;
+    }
+    return result;
+}
+
+AString taggedTextToPlain(const char* text, const char* lineEnd)
+{
+    AString result;
+    size_t n = std::strlen(text);
+    size_t runStart = 0;
+    auto flush = [&](size_t upTo) {
+        if (upTo > runStart)
+            result.append(text + runStart, static_cast<uint32_t>(upTo - runStart));
+    };
+    size_t i = 0;
+    while (i < n) {
+        if (text[i] != '/' || i + 1 == n) {
+            ++i;
+            continue;
+        }
+        char next = text[i + 1];
+        if (next == '!') {
+            flush(i);
+            size_t k = i + 2;
+            while (k < n && std::isdigit(static_cast<unsigned char>(text[k])))
+                ++k;
+            if (k + 1 < n && text[k] == '!' && text[k + 1] == '/')
+                k += 2;
+            i = runStart = k;
+        } else if (next == '$') {
+            flush(i);
+            result.append(lineEnd);
+            i = runStart = i + 2;
+        } else if (i > 0 && text[i - 1] == '\\') {
+            ++i; // a protected "/" stays; the walk goes on with the next character
+        } else {
+            flush(i);
+            i = runStart = i + 2;
+        }
+    }
+    flush(n);
+    return result;
 }

@@ -1,7 +1,10 @@
-// Text helpers on NUL-terminated 8-bit texts: cutting at separators, replacing, trimming,
+// Split strings, and text helpers on NUL-terminated 8-bit texts: cutting at separators, replacing, trimming,
 // file-name extensions (with the ISO 9660 version suffix ";1"), common prefixes, list
 // lookup and the system's simple wildcard comparison.
 #pragma once
+
+#include "base/bref.h"
+#include "base/bstring.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,3 +57,40 @@ int16_t wildcardCompare(const char* pattern, const char* text);
 // A copy of the text in a new block of the program heap; null for a null text or when
 // memory runs out. File and line name the caller.
 char* dupString(const char* text, const char* file, int32_t line);
+
+// A text cut into items at every character of a separator set, the items handed out as
+// NUL-terminated strings inside a private copy of the text. Tagged text can first be
+// turned into plain text. Built once; the only later change is the removal of an item.
+class ASplitString : public ARefCounted
+{
+public:
+    ASplitString(const char* text, char separator, int16_t filterTagged = 0, const char* lineEnd = "\n");
+    ASplitString(const char* text, const char* separators, int16_t filterTagged = 0, const char* lineEnd = "\n");
+    ~ASplitString() override;
+
+    int16_t count() const { return fCount; }
+    // The item's text; the empty text for an index out of range.
+    const char* item(int16_t i) const;
+    uint32_t itemLength(int16_t i) const;
+    void remove(int16_t i);
+    // The items with the separator between two of them.
+    AString join(const char* separator) const;
+    // The items listed by index ("3,5,8"), in the order listed, with the separator between.
+    AString joinItems(const char* separator, const char* indexList) const;
+
+    int16_t fCount;
+    AString fCopy;
+    char** fItems;
+    AString fSeparators;
+    int16_t fFilterTagged;
+    AString fLineEnd;
+
+private:
+    void setText(const char* text);
+    void split();
+};
+
+// The system's tagged text as plain text: "/!" digits "!/" marks are dropped, "/$" gives
+// the line end, "/" and another character is a code and is dropped (a "/" right after a
+// backslash stays).
+AString taggedTextToPlain(const char* text, const char* lineEnd);

@@ -122,8 +122,6 @@ HWND rootOf(Window* w)
     return t ? t->handle : nullptr;
 }
 
-bool gAltTapped = false;
-
 HCURSOR cursorForHit(int hit)
 {
     switch (hit) {
@@ -273,22 +271,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSKEYDOWN:
-        gAltTapped = wParam == VK_MENU || wParam == VK_F10;
         if (wParam == VK_F4 && (lParam & (1 << 29)))
             SendMessageA(rootOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
-    case WM_KEYDOWN:
-        gAltTapped = false;
-        return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
-        if ((wParam == VK_MENU || wParam == VK_F10) && gAltTapped) {
-            gAltTapped = false;
+        if ((wParam == VK_MENU || wParam == VK_F10) && state().altTapped) {
+            state().altTapped = false;
             SendMessageA(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     case WM_SYSCHAR:
-        gAltTapped = false;
         if (wParam == VK_RETURN && w->minimized()) {
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             return 0;

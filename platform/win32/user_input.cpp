@@ -342,6 +342,8 @@ void noteInputRead(const MSG& m)
     switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (!(m.lParam & (1 << 30)))
+            s.altTapped = m.wParam == VK_MENU || m.wParam == VK_F10;
         if (m.wParam != VK_PACKET)
             setKey(s.keys, static_cast<int>(m.wParam), true);
         break;
@@ -353,6 +355,8 @@ void noteInputRead(const MSG& m)
     default:
         if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
             (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK)) {
+            if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE)
+                s.altTapped = false;
             for (int b = 0; b < 3; ++b) {
                 if (m.message == kDownMsg[b] || m.message == kDblMsg[b] || m.message == kNcDownMsg[b] || m.message == kNcDblMsg[b])
                     setKey(s.keys, kButtonVk[b], true);

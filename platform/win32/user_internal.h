@@ -197,6 +197,9 @@ struct State {
     DWORD lastClickTime = 0;
     POINT lastClickPt{};
     bool lastWasDouble = false;
+
+    // Alt (or F10) went down and came up with no other key between: the menu opens.
+    bool altTapped = false;
 };
 
 State& state();
@@ -292,6 +295,9 @@ HFONT systemFont(bool bold);
 void publishTopLevelWindows();
 HWND findRemoteWindow(const char* className, const char* title);
 bool remoteRequest(Window* w, const std::string& request, std::string* reply);
+
+// Clipboard (user_clipboard.cpp).
+void clipboardOwnerGoing(Window* w);
 
 // Cursors (user_cursor.cpp).
 HCURSOR systemCursor(int id);

@@ -64,12 +64,13 @@ bool surfaceRects(Window* w, bool clientArea, POINT* origin, RECT* visible)
     return true;
 }
 
-// What of the client area the window may paint: the siblings above it and, with
-// WS_CLIPCHILDREN, its own children are cut out where the styles ask for it.
-void paintableRegion(Window* w, pixman_region32_t* out)
+// What of the window (its client area, or all of it) the window may paint, in that area's
+// coordinates: the siblings above it and, with WS_CLIPCHILDREN, its own children are cut
+// out where the styles ask for it.
+void paintableRegion(Window* w, bool clientArea, pixman_region32_t* out)
 {
-    regionFromRect(out, clientBox(w));
-    POINT co = clientOrigin(w);
+    regionFromRect(out, clientArea ? clientBox(w) : RECT{0, 0, w->width(), w->height()});
+    POINT co = clientArea ? clientOrigin(w) : windowOrigin(w);
     auto cut = [&](const Window* other) {
         if (!other->visible())
             return;
@@ -81,7 +82,7 @@ void paintableRegion(Window* w, pixman_region32_t* out)
         pixman_region32_subtract(out, out, &o);
         pixman_region32_fini(&o);
     };
-    if (w->style & WS_CLIPCHILDREN)
+    if (clientArea && (w->style & WS_CLIPCHILDREN))
         for (Window* c : w->children)
             cut(c);
     for (Window* a = w; a && a->isChild() && a->parent; a = a->parent) {
@@ -93,6 +94,26 @@ void paintableRegion(Window* w, pixman_region32_t* out)
             cut(s);
         }
     }
+}
+
+// A context on the window limited to what it may paint there.
+HDC limitedDC(Window* w, bool clientArea, const pixman_region32_t* within)
+{
+    HDC dc = VqCreateWindowDC(w->handle, clientArea);
+    if (!dc)
+        return nullptr;
+    pixman_region32_t region;
+    pixman_region32_init(&region);
+    paintableRegion(w, clientArea, &region);
+    if (within)
+        pixman_region32_intersect(&region, &region, const_cast<pixman_region32_t*>(within));
+    HRGN limit = CreateRectRgn(0, 0, 0, 0);
+    if (pixman_region32_t* r = VqRegionData(limit))
+        pixman_region32_copy(r, &region);
+    VqLimitWindowDC(dc, limit);
+    DeleteObject(limit);
+    pixman_region32_fini(&region);
+    return dc;
 }
 
 } // namespace
@@ -277,7 +298,7 @@ void drawNonClient(Window* w)
     Window* top = topLevelOf(w);
     if (!top || !reallyVisible(w) || inLockedTree(w))
         return;
-    HDC dc = VqCreateWindowDC(w->handle, false);
+    HDC dc = limitedDC(w, false, nullptr);
     if (!dc)
         return;
     NonClientLayout nc = nonClientLayout(w);
@@ -509,14 +530,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
     if (rect)
         *rect = any ? RECT{b->x1, b->y1, b->x2, b->y2} : RECT{0, 0, 0, 0};
     if (any && erase && w->eraseNeeded) {
-        HDC dc = VqCreateWindowDC(hwnd, true);
+        HDC dc = limitedDC(w, true, &w->update);
         if (dc) {
-            pixman_region32_t* r = nullptr;
-            HRGN limit = CreateRectRgn(0, 0, 0, 0);
-            if ((r = VqRegionData(limit)))
-                pixman_region32_copy(r, &w->update);
-            VqLimitWindowDC(dc, limit);
-            DeleteObject(limit);
             w->eraseNeeded = false;
             send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
             ReleaseDC(hwnd, dc);
@@ -582,19 +597,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
     *ps = PAINTSTRUCT{};
     pixman_box32_t* b = pixman_region32_extents(&region);
     ps->rcPaint = pixman_region32_not_empty(&region) ? RECT{b->x1, b->y1, b->x2, b->y2} : RECT{0, 0, 0, 0};
-    HDC dc = VqCreateWindowDC(hwnd, true);
-    if (dc) {
-        pixman_region32_t paintable;
-        pixman_region32_init(&paintable);
-        paintableRegion(w, &paintable);
-        pixman_region32_intersect(&region, &region, &paintable);
-        pixman_region32_fini(&paintable);
-        HRGN limit = CreateRectRgn(0, 0, 0, 0);
-        if (pixman_region32_t* r = VqRegionData(limit))
-            pixman_region32_copy(r, &region);
-        VqLimitWindowDC(dc, limit);
-        DeleteObject(limit);
-    }
+    HDC dc = limitedDC(w, true, &region);
     ps->hdc = dc;
     w->painting = true;
     if (erase && dc) {

@@ -794,6 +794,12 @@ BOOL DestroyWindow(HWND hwnd)
         ReleaseCapture();
     if (w->dead)
         return TRUE;
+    std::vector<Window*> going;
+    collectSubtree(w, going);
+    for (Window* x : going)
+        clipboardOwnerGoing(x);
+    if (w->dead)
+        return TRUE;
     sendDestroy(w);
     if (w->dead)
         return TRUE;

@@ -1,0 +1,3 @@
+#include "base/accessor.h"
+
+char gJQErrorLocation[kJQErrorLocationSize];

@@ -1,0 +1,344 @@
+// Menus, the user's choices in them, and accelerator tables.
+#include "user_support.h"
+
+#include "platform/win32/menu.h"
+
+#include <string>
+#include <vector>
+
+namespace vqtest {
+namespace {
+
+using Seq = std::vector<UINT>;
+
+class MenuTest : public UserTest
+{
+protected:
+    // The application's menu: three pop-ups, as the resource describes it.
+    HMENU appMenu()
+    {
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        HMENU edit = CreatePopupMenu();
+        HMENU help = CreatePopupMenu();
+        AppendMenuA(file, MF_STRING, 22, "&Quitter\tCtrl+Q");
+        AppendMenuA(edit, MF_STRING, 32, "&Couper\tCtrl+X");
+        AppendMenuA(edit, MF_STRING, 33, "Co&pier\tCtrl+C");
+        AppendMenuA(edit, MF_STRING, 34, "C&oller\tCtrl+V");
+        AppendMenuA(edit, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(edit, MF_STRING, 36, "&S\xe9lectionner tout\tCtrl+A");
+        AppendMenuA(help, MF_STRING, 933, "A &propos de ce DVD-ROM ...");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&Fichier");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edition");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "&?");
+        return bar;
+    }
+};
+
+TEST_F(MenuTest, ItemsByPositionAndByCommand)
+{
+    HMENU bar = appMenu();
+    EXPECT_EQ(GetMenuItemCount(bar), 3);
+    EXPECT_EQ(GetMenuItemID(bar, 0), 0xFFFFFFFFu); // opens a pop-up
+    HMENU edit = GetSubMenu(bar, 1);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(GetMenuItemID(edit, 1), 33u);
+    EXPECT_EQ(GetMenuItemID(edit, 9), 0xFFFFFFFFu);
+    // A pop-up's state carries its item count in the high byte.
+    EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION), (5u << 8) | MF_POPUP);
+    // By command, the pop-ups are searched.
+    EXPECT_EQ(EnableMenuItem(bar, 33, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(EnableMenuItem(bar, 33, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(bar, 999, MF_BYCOMMAND | MF_GRAYED), 0xFFFFFFFFu);
+    EXPECT_EQ(CheckMenuItem(bar, 36, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(GetMenuState(bar, 36, MF_BYCOMMAND), MF_CHECKED);
+    EXPECT_EQ(GetMenuState(bar, 3, MF_BYCOMMAND), 0xFFFFFFFFu);
+    EXPECT_EQ(GetMenuState(edit, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+
+    char text[64];
+    EXPECT_EQ(GetMenuStringA(bar, 33, text, sizeof text, MF_BYCOMMAND), 14);
+    EXPECT_STREQ(text, "Co&pier\tCtrl+C");
+    EXPECT_EQ(GetMenuStringA(bar, 33, nullptr, 0, MF_BYCOMMAND), 14);
+    EXPECT_EQ(GetMenuStringA(bar, 33, text, 4, MF_BYCOMMAND), 3);
+    EXPECT_STREQ(text, "Co&");
+    EXPECT_EQ(GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION), 8);
+    EXPECT_STREQ(text, "&Fichier");
+
+    ASSERT_TRUE(ModifyMenuA(bar, 33, MF_BYCOMMAND | MF_STRING, 33, "Copier"));
+    GetMenuStringA(bar, 33, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Copier");
+    ASSERT_TRUE(InsertMenuA(bar, 32, MF_BYCOMMAND | MF_STRING, 31, "Annuler"));
+    EXPECT_EQ(GetMenuItemID(edit, 0), 31u);
+    ASSERT_TRUE(InsertMenuA(edit, 0xFFFFFFFFu, MF_BYPOSITION | MF_STRING, 40, "Fin"));
+    EXPECT_EQ(GetMenuItemID(edit, GetMenuItemCount(edit) - 1), 40u);
+
+    // RemoveMenu keeps the pop-up it detaches; DeleteMenu destroys it.
+    HMENU help = GetSubMenu(bar, 2);
+    ASSERT_TRUE(RemoveMenu(bar, 2, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(help));
+    ASSERT_TRUE(DeleteMenu(bar, 1, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(edit));
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
+    HMENU file = GetSubMenu(bar, 0);
+    ASSERT_TRUE(DestroyMenu(bar));
+    EXPECT_FALSE(IsMenu(file)); // a menu goes with the pop-ups it opens
+    EXPECT_FALSE(DestroyMenu(bar));
+    EXPECT_EQ(GetMenuItemCount(bar), -1);
+    EXPECT_TRUE(DestroyMenu(help));
+}
+
+// A menu template in the standard layout, written here from its description.
+std::vector<BYTE> menuTemplate()
+{
+    std::vector<BYTE> t{0, 0, 0, 0};
+    auto word = [&t](unsigned v) {
+        t.push_back(static_cast<BYTE>(v & 0xFF));
+        t.push_back(static_cast<BYTE>(v >> 8));
+    };
+    auto text = [&](const std::u16string& s) {
+        for (char16_t c : s)
+            word(c);
+        word(0);
+    };
+    word(MF_POPUP);
+    text(u"&Fichier");
+    word(MF_END);
+    word(22);
+    text(u"&Quitter\tCtrl+Q");
+    word(MF_POPUP | MF_END);
+    text(u"&Edition");
+    word(0);
+    word(33);
+    text(u"Co&pier");
+    word(0);
+    word(0);
+    text(u""); // separator
+    word(MF_END | MF_GRAYED);
+    word(36);
+    text(u"&S\u00e9lectionner tout \u20ac");
+    return t;
+}
+
+TEST_F(MenuTest, TemplateInMemoryBuildsTheMenu)
+{
+    std::vector<BYTE> t = menuTemplate();
+    HMENU bar = LoadMenuIndirectA(t.data());
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1);
+    ASSERT_TRUE(file && edit);
+    EXPECT_EQ(GetMenuItemCount(file), 1);
+    EXPECT_EQ(GetMenuItemID(file, 0), 22u);
+    EXPECT_EQ(GetMenuItemCount(edit), 3);
+    EXPECT_EQ(GetMenuState(edit, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuState(edit, 36, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    char text[64];
+    GetMenuStringA(edit, 36, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&S\xe9lectionner tout \x80"); // back in Windows-1252
+    DestroyMenu(bar);
+    std::vector<BYTE> wrong{1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(LoadMenuIndirectA(wrong.data()), nullptr);
+}
+
+TEST_F(MenuTest, MenuBarTakesRoomFromTheClientArea)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW, nullptr, RECT{0, 0, 300, 300});
+    RECT before, after;
+    GetClientRect(w, &before);
+    HMENU bar = appMenu();
+    MessageLog log;
+    ASSERT_TRUE(SetMenu(w, bar));
+    EXPECT_EQ(GetMenu(w), bar);
+    GetClientRect(w, &after);
+    EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(log.of(w, {WM_NCCALCSIZE, WM_SIZE}), (Seq{WM_NCCALCSIZE, WM_SIZE}));
+    EXPECT_TRUE(DrawMenuBar(w));
+    // The window destroys its menu bar with itself.
+    DestroyWindow(w);
+    EXPECT_FALSE(IsMenu(bar));
+}
+
+TEST_F(MenuTest, SystemMenuIsTheWindowsOwnCopy)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW);
+    HMENU sys = GetSystemMenu(w, FALSE);
+    ASSERT_TRUE(sys);
+    EXPECT_EQ(GetSystemMenu(w, FALSE), sys);
+    for (UINT cmd : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE}) {
+        EXPECT_NE(GetMenuState(sys, cmd, MF_BYCOMMAND), 0xFFFFFFFFu) << cmd;
+    }
+    EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_EQ(GetSystemMenu(w, TRUE), nullptr); // back to the standard one
+    EXPECT_FALSE(IsMenu(sys));
+    HMENU fresh = GetSystemMenu(w, FALSE);
+    EXPECT_EQ(GetMenuState(fresh, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // A dialog-like window has no size or box items.
+    HWND dlg = make(WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    HMENU small = GetSystemMenu(dlg, FALSE);
+    EXPECT_EQ(GetMenuState(small, SC_SIZE, MF_BYCOMMAND), 0xFFFFFFFFu);
+    EXPECT_NE(GetMenuState(small, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu);
+}
+
+TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = appMenu();
+    HMENU edit = GetSubMenu(bar, 1);
+    EnableMenuItem(edit, 34, MF_BYCOMMAND | MF_GRAYED);
+    struct Case {
+        UINT answer;
+        UINT flags;
+        BOOL result;
+        UINT posted; // the WM_COMMAND id posted, 0 for none
+    };
+    const Case cases[] = {
+        {33, 0, TRUE, 33},          // chosen
+        {33, TPM_RETURNCMD, 33, 0}, // answered instead of posted
+        {34, 0, TRUE, 0},           // disabled: dismissed
+        {77, TPM_RETURNCMD, 0, 0},  // not in the menu
+        {0, 0, TRUE, 0},            // dismissed by the user
+    };
+    for (const Case& c : cases) {
+        answerNextMenu(c.answer);
+        MessageLog log;
+        EXPECT_EQ(TrackPopupMenu(edit, c.flags | TPM_RIGHTBUTTON, 100, 120, 0, w, nullptr), c.result) << c.answer;
+        EXPECT_EQ(log.of(w, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}),
+                  (Seq{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
+        MSG msg;
+        bool posted = PeekMessageA(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+        EXPECT_EQ(posted, c.posted != 0) << c.answer;
+        if (posted) {
+            EXPECT_EQ(LOWORD(msg.wParam), c.posted);
+        }
+    }
+    ASSERT_EQ(shownMenus().size(), std::size(cases));
+    EXPECT_EQ(shownMenus()[0].menu, edit);
+    EXPECT_TRUE(shownMenus()[0].popup);
+    EXPECT_EQ(shownMenus()[0].at.x, 100);
+    DestroyMenu(bar);
+}
+
+TEST_F(MenuTest, KeyboardOpensTheMenuBarAndTheSystemMenu)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = appMenu();
+    SetMenu(w, bar);
+    runUntilIdle();
+    // Alt+E opens "&Edition"; the user picks "Copier".
+    answerNextMenu(33);
+    MessageLog log;
+    pressKey('E', false, false, true);
+    runUntilIdle();
+    EXPECT_EQ(log.of(w, {WM_SYSCOMMAND, WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}),
+              (Seq{WM_SYSCOMMAND, WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}));
+    for (const LoggedMessage& m : log.messages) {
+        if (m.message == WM_INITMENUPOPUP) {
+            EXPECT_EQ(reinterpret_cast<HMENU>(m.wParam), GetSubMenu(bar, 1));
+        }
+        if (m.message == WM_COMMAND) {
+            EXPECT_EQ(m.wParam, 33u);
+        }
+    }
+    // A letter no title has: a beep, nothing chosen.
+    log.clear();
+    pressKey('Z', false, false, true);
+    runUntilIdle();
+    EXPECT_TRUE(log.of(w, {WM_COMMAND}).empty());
+    EXPECT_FALSE(beeps().empty());
+    // Alt+Space opens the system menu; closing from it closes the window.
+    answerNextMenu(SC_CLOSE);
+    pressKey(VK_SPACE, false, false, true);
+    runUntilIdle();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands)
+{
+    ACCEL table[] = {
+        {FVIRTKEY | FCONTROL, 'Q', 22},        {FVIRTKEY | FCONTROL, 'C', 33}, {FVIRTKEY | FCONTROL, '1', 3000},
+        {FVIRTKEY | FSHIFT, VK_F5, 911},       {FVIRTKEY | FSHIFT, VK_F4, 912}, {0, '+', 50},
+        {FVIRTKEY | FALT, VK_F2, SC_CLOSE},
+    };
+    HACCEL accel = CreateAcceleratorTableA(table, static_cast<int>(std::size(table)));
+    ASSERT_TRUE(accel);
+    EXPECT_EQ(CopyAcceleratorTableA(accel, nullptr, 0), 7);
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = appMenu();
+    SetMenu(w, bar);
+    GetSystemMenu(w, FALSE);
+    runUntilIdle();
+    struct Case {
+        int vk;
+        bool shift, ctrl, alt;
+        UINT message; // WM_COMMAND, WM_SYSCOMMAND or 0
+        UINT id;
+    };
+    const Case cases[] = {
+        {'Q', false, true, false, WM_COMMAND, 22},   {'1', false, true, false, WM_COMMAND, 3000},
+        {VK_F5, true, false, false, WM_COMMAND, 911}, {'Q', false, false, false, 0, 0},
+        {'Q', true, true, false, 0, 0},              {VK_F5, false, false, false, 0, 0},
+        {VK_OEM_PLUS, true, false, false, WM_COMMAND, 50}, // a character accelerator
+        {VK_F2, false, false, true, WM_SYSCOMMAND, SC_CLOSE},
+    };
+    for (const Case& c : cases) {
+        handle(w, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_SYSCOMMAND)
+                return 0; // not closed here
+            return std::nullopt;
+        });
+        MessageLog log;
+        pressKey(c.vk, c.shift, c.ctrl, c.alt);
+        int translated = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (TranslateAcceleratorA(w, accel, &msg)) {
+                ++translated;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        auto got = log.of(w, {WM_COMMAND, WM_SYSCOMMAND});
+        if (c.message) {
+            EXPECT_EQ(translated, 1) << c.vk;
+            ASSERT_EQ(got, (Seq{c.message})) << c.vk;
+            for (const LoggedMessage& m : log.messages) {
+                if (m.message == c.message) {
+                    EXPECT_FALSE(m.posted);
+                    EXPECT_EQ(LOWORD(m.wParam), c.id);
+                    if (c.message == WM_COMMAND) {
+                        EXPECT_EQ(HIWORD(m.wParam), 1u);
+                    }
+                }
+            }
+        } else {
+            EXPECT_EQ(translated, 0) << c.vk;
+            EXPECT_TRUE(got.empty()) << c.vk;
+        }
+    }
+    // The command of a disabled menu item goes through the menu's set-up and is dropped.
+    EnableMenuItem(bar, 33, MF_BYCOMMAND | MF_GRAYED);
+    MessageLog log;
+    pressKey('C', false, true);
+    MSG msg;
+    int translated = 0;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (TranslateAcceleratorA(w, accel, &msg))
+            ++translated;
+    EXPECT_EQ(translated, 1);
+    EXPECT_EQ(log.of(w, {WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}), (Seq{WM_INITMENU, WM_INITMENUPOPUP}));
+    // A disabled window takes no accelerators.
+    EnableWindow(w, FALSE);
+    pressKey('Q', false, true);
+    translated = 0;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (TranslateAcceleratorA(w, accel, &msg))
+            ++translated;
+    EXPECT_EQ(translated, 0);
+    EXPECT_TRUE(DestroyAcceleratorTable(accel));
+    EXPECT_FALSE(DestroyAcceleratorTable(accel));
+    EXPECT_EQ(TranslateAcceleratorA(w, accel, &msg), 0);
+}
+
+} // namespace
+} // namespace vqtest
