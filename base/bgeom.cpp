@@ -1,6 +1,6 @@
 #include "base/bgeom.h"
 
-#include "platform/win32/kernel_arith.h"
+#include "platform/win32/gdi.h"
 
 #include <algorithm>
 

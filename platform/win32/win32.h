@@ -7,6 +7,4 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/mdi.h"
-#include "platform/win32/kernel_arith.h"
 #include "platform/win32/kernel_memory.h"
-#include "platform/win32/resource.h"

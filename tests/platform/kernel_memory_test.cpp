@@ -1,4 +1,4 @@
-#include "platform/win32/kernel_arith.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/kernel_memory.h"
 
 #include <gtest/gtest.h>
