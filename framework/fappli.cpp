@@ -1,22 +1,60 @@
 #include "framework/fappli.h"
 
-#include "base/berror.h"
-#include "framework/fappmain.h"
-#include "platform/win32/user.h"
-
 #include <cstdio>
 #include <string>
 
+#include "base/berror.h"
+#include "base/trace.h"
+#include "framework/fappmain.h"
+#include "framework/fcheck.h"
+#include "framework/fcmdutil.h"
+#include "framework/fcommand.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+#include "framework/fresize.h"
+#include "framework/ftrack.h"
+#include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
+#include "platform/win32/module.h"
+
+namespace {
+const char kUnit[] = "fappli";
+}
+
+VQ_IMPLEMENT_CLASS(AApp, AComponent, "AApp", 101)
+
 AApp::AApp()
+    : fTick(GetTickCount()), fTimers(new ATimerTable(fTick)), fCommands(new ACommandQueue(this)),
+      fChanges(new AChangeList), fRelayouts(new ARelayoutQueue), fWindowManager(new AWindowManager(this)),
+      fBrushes(nullptr)
 {
+    // The application object is made long before the framework initialises it; it is
+    // the root of every tree and joins no parent, so it does not stay pending.
+    clearPendingInit();
     gApp = this;
+    ADisplayComponent::ensureDisplayManager();
 }
 
 AApp::~AApp()
 {
-    if (gApp == this)
+    fChanges->clear();
+    fCommands->clear();
+    delete fWindowManager;
+    delete fRelayouts;
+    delete fChanges;
+    delete fCommands;
+    delete fTimers;
+    for (Pix p = fBrushes.first(); p; fBrushes.next(p))
+        DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
+    fBrushes.clear();
+    if (gApp == this) {
+        ADisplayComponent::deleteDisplayManager();
         gApp = nullptr;
+    }
 }
+
+// ---------------------------------------------------------------------------
+// Error protocol
 
 int16_t AApp::handleError(const AError& error)
 {
@@ -33,12 +71,9 @@ int32_t AApp::reportError(const AError& error, int32_t boxType, AComponent* owne
     return showErrorBox(error, boxType);
 }
 
-int32_t AApp::showError(const AError& error, int32_t boxType)
-{
-    return showErrorBox(error, boxType);
-}
+int32_t AApp::showError(const AError& error, int32_t boxType) { return showErrorBox(error, boxType); }
 
-int32_t AApp::messageBox(const char* text, const char* caption, int32_t boxType)
+int32_t AApp::messageBox(const char* text, const char* caption, int32_t boxType, int16_t)
 {
     return MessageBoxA(nullptr, text, caption, static_cast<UINT>(boxType));
 }
@@ -48,8 +83,8 @@ int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
     auto type = static_cast<int32_t>(static_cast<UINT>(boxType) | MB_ICONEXCLAMATION);
     std::string text;
     try {
-        text = std::string("File ") + (error.fFile ? error.fFile : "") + ";line " +
-               std::to_string(error.fLine) + "\n" + errorMessage;
+        text = std::string("File ") + (error.fFile ? error.fFile : "") + ";line " + std::to_string(error.fLine) +
+               "\n" + errorMessage;
     } catch (...) {
         // The text could not be built: the line alone, captioned with the file.
         char line[32];
@@ -63,10 +98,332 @@ int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, A
 {
     if (!owner && gApp)
         return gApp->messageBox(text, caption, boxType);
-    return MessageBoxA(nullptr, text, caption, static_cast<UINT>(boxType));
+    HWND window = owner ? owner->findNativeHwnd() : nullptr;
+    return MessageBoxA(window, text, caption, static_cast<UINT>(boxType));
 }
 
-void warningBox(const char* text)
+void warningBox(const char* text) { MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION); }
+
+// ---------------------------------------------------------------------------
+// Component overrides
+
+void AApp::postAttach()
 {
-    MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION);
+    AComponent::postAttach();
+    makeSharedCommands(this);
+}
+
+void AApp::detachFromParent()
+{
+    AComponent::detachFromParent();
+    deleteSharedCommands();
+}
+
+void AApp::changed(AChangeSet& codes)
+{
+    AComponent::changed(codes);
+    if (hasChangeCode(codes, 15))
+        processRelayouts();
+}
+
+int32_t AApp::perform(ACommand* command)
+{
+    fCommands->post(command);
+    requestUpdate();
+    return 1;
+}
+
+bool AApp::canBeTarget() { return true; }
+
+AString AApp::getTitle() { return fName; }
+
+void AApp::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fLockedComponent)
+        lockWindowUpdate(nullptr);
+    if (descendant == fActivationListener)
+        fActivationListener = nullptr;
+    if (descendant == fPreviousTarget)
+        fPreviousTarget = nullptr;
+    if (descendant == fTarget)
+        setTarget(nullptr, false);
+    if (descendant == fActiveWindow)
+        setActiveWindow(nullptr);
+    if (descendant == fHoverComponent)
+        setHoverComponent(nullptr);
+    if (fTracker && fTracker->getComponent() == descendant) {
+        ATracker* tracker = fTracker;
+        tracker->endCapture();
+        fTracker = nullptr;
+        delete tracker;
+    }
+    uint16_t flags = descendant->getFlags();
+    if (flags & 0xFF00) {
+        if (flags & kChangePending)
+            fChanges->forget(descendant);
+        if (flags & kHasTimers)
+            fTimers->removeTarget(descendant, fTick);
+        if (flags & kCommandReferenced)
+            fCommands->forget(descendant);
+        if (flags & kInRelayoutQueue)
+            fRelayouts->remove(checkAlloc(objectCast<ADisplayComponent>(descendant), kUnit, 657));
+    }
+    AComponent::forgetDescendant(descendant);
+}
+
+// ---------------------------------------------------------------------------
+// Registries
+
+void AApp::postComponentChange(AComponent* component, int32_t code)
+{
+    fChanges->post(component, code);
+    requestUpdate();
+}
+
+void AApp::cancelComponentChange(AComponent* component, int32_t code) { fChanges->cancel(component, code); }
+
+void AApp::processPending()
+{
+    fNeedsUpdate = 0;
+    processChanges();
+    processCommands();
+}
+
+void AApp::processChanges() { fChanges->process(); }
+
+void AApp::processCommands() { fCommands->process(); }
+
+int16_t AApp::addTimer(AComponent* target, uint32_t delay) { return fTimers->add(target, delay, fTick); }
+
+void AApp::killTimer(AComponent* target, int16_t id) { fTimers->kill(target, id, fTick); }
+
+void AApp::resetTimer(AComponent* target, int16_t id, uint32_t delay) { fTimers->reset(target, id, delay, fTick); }
+
+void AApp::queueRelayout(ADisplayComponent* component)
+{
+    fRelayouts->add(component);
+    postChange(15);
+}
+
+void AApp::relayoutNow(ADisplayComponent* component) { fRelayouts->relayoutNow(component); }
+
+void AApp::processRelayouts() { fRelayouts->processAll(); }
+
+AResizeContext* AApp::createResizeContext() { return checkAlloc(new AResizeContext, kUnit, 296); }
+
+// ---------------------------------------------------------------------------
+// Target and focus
+
+int16_t AApp::setTarget(AComponent* component, bool activate)
+{
+    if (component && component == fTarget)
+        return 1;
+    if (!component || component->canBeTarget()) {
+        int16_t result = switchTarget(component);
+        if (component && activate && result != 0)
+            component->activate();
+        return result;
+    }
+    if (component->mayBecomeTarget()) {
+        ACommand* command = checkAlloc(initObject(new ASetTargetCmd(component, activate ? 1 : 0)), kUnit, 967);
+        doCommand(command);
+        return 2;
+    }
+    return 0;
+}
+
+int16_t AApp::switchTarget(AComponent* component)
+{
+    if (fSettingFocus)
+        return 0;
+    if (!component)
+        component = this;
+    if (AWindow* window = component->getWindow()) {
+        window->setCurrentItem(component);
+        if (window != fActiveWindow)
+            return 2;
+    }
+    if (component != fTarget) {
+        AComponent* common = fTarget ? component->commonAncestor(fTarget) : nullptr;
+        if (fTarget)
+            fTarget->setTargetChain(false, common);
+        component->setTargetChain(true, common);
+        fPreviousTarget = fTarget;
+        fTarget = component;
+        postChange(6);
+    }
+    setNativeFocus(component);
+    return 1;
+}
+
+void AApp::setNativeFocus(AComponent* component)
+{
+    fFocusRetry = 0;
+    ANativeHandler* record = nullptr;
+    for (AComponent* c = component; c && c != this;) {
+        AComponent* owner = nullptr;
+        for (AComponent* up = c; up; up = up->getParent()) {
+            if ((record = up->nativeWindowRecord())) {
+                owner = up;
+                break;
+            }
+        }
+        if (!record || owner->canBeTarget())
+            break;
+        record = nullptr;
+        c = owner->getParent();
+    }
+    if (!record)
+        return;
+    HWND hwnd = record->getHandle();
+    if (!hwnd || !IsWindow(hwnd) || GetFocus() == hwnd)
+        return;
+    fSettingFocus = 1;
+    SetFocus(hwnd);
+    fSettingFocus = 0;
+    if (GetFocus() != hwnd)
+        fFocusRetry = 1;
+}
+
+int16_t AApp::ensureTargetWithin(AComponent* component)
+{
+    for (AComponent* scope = component; scope; scope = scope->getParent()) {
+        if (!scope->acceptsTarget())
+            continue;
+        if (fTarget && fTarget->isDescendantOf(scope))
+            return 1;
+        AComponent* candidate = scope->findTargetCandidate();
+        if (candidate && candidate != scope)
+            return candidate->becomeTarget(false);
+    }
+    return 0;
+}
+
+int16_t AApp::moveTargetAway(AComponent* component)
+{
+    fwCheck(component != nullptr, kUnit, 987);
+    AWindow* window = component->getWindow();
+    if (window && window != component && window->getCurrentItem() == component) {
+        if (window != fActiveWindow) {
+            window->setCurrentItem(nullptr);
+            return 2;
+        }
+        AComponent* successor = window;
+        if (successor == component)
+            return 0;
+        return setTarget(successor, false);
+    }
+    if (component == fTarget)
+        return setTarget(this, false);
+    return 1;
+}
+
+void AApp::setActiveWindow(AWindow* window)
+{
+    if (window == fActiveWindow)
+        return;
+    fActiveWindow = window;
+    cancelTooltip(0);
+    postChange(6);
+}
+
+void AApp::notifyActivationListener()
+{
+    if (fActivationListener)
+        fActivationListener->postChange(13);
+}
+
+// ---------------------------------------------------------------------------
+// Pointer feedback
+
+void AApp::setHoverComponent(ADisplayComponent* component)
+{
+    if (component == fHoverComponent)
+        return;
+    if (fHoverComponent)
+        fHoverComponent->mouseExited();
+    fHoverComponent = component;
+    if (component) {
+        bool item = component->hasFlag(ADisplayComponent::kEnabled) &&
+                    component->isKindOf(AAtomicItem::staticClassInfo());
+        setCursor(component->getMouseOverCursor(item));
+        component->mouseEntered();
+    } else {
+        setCursor(-1);
+        pointerMoved(0);
+    }
+}
+
+void AApp::setTracker(ATracker* tracker)
+{
+    if (tracker && fTracker && fTracker != tracker) {
+        ATracker* old = fTracker;
+        old->endCapture();
+        fTracker = nullptr;
+        delete old;
+    }
+    fTracker = tracker;
+}
+
+void AApp::pointerMoved(intptr_t) {}
+
+void AApp::cancelTooltip(intptr_t) {}
+
+// ---------------------------------------------------------------------------
+// Windows and action tables
+
+AActionTable* AApp::getActionTable() { return fMenuTable; }
+
+AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionTable() : nullptr; }
+
+bool AApp::isInsideModal(AComponent*) { return false; }
+
+void AApp::lockWindowUpdate(ADisplayComponent* component)
+{
+    if (!component) {
+        if (fLockedComponent)
+            LockWindowUpdate(nullptr);
+        fLockedComponent = nullptr;
+        return;
+    }
+    if (component == fLockedComponent)
+        return;
+    if (fLockedComponent) {
+        errorStream(5) << "#Cannot nest LockWindowUpdate() calls\n";
+        return;
+    }
+    fLockedComponent = component;
+    LockWindowUpdate(component->findNativeHwnd());
+}
+
+// ---------------------------------------------------------------------------
+// Printing, clipboard, brushes, quitting
+
+APrinter* AApp::createPrinter(ADisplayComponent*) { return nullptr; }
+
+AWindow* AApp::createPreviewDialog() { return nullptr; }
+
+APrintOptionsDialog* AApp::createPrintOptionDialog() { return nullptr; }
+
+HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModuleHandleA(nullptr); }
+
+HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
+
+HBRUSH AApp::getSolidBrush(COLORREF color)
+{
+    void*& slot = fBrushes[static_cast<int32_t>(color)];
+    if (!slot)
+        slot = CreateSolidBrush(color);
+    return static_cast<HBRUSH>(slot);
+}
+
+bool AApp::canQuit() { return true; }
+
+ACommand* AApp::quitRequest()
+{
+    if (!canQuit())
+        return gNoChangeCommand;
+    fQuit = 1;
+    PostQuitMessage(0);
+    return gNoChangeCommand;
 }

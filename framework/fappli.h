@@ -1,20 +1,39 @@
-// The framework's application object, as far as the error protocol and the message
-// boxes need it.
+// The framework's application object: the root of every component tree and the holder
+// of the registries in which components take part (the change list, the command queue,
+// the component timers, the relayout queue), of the current target, the component under
+// the mouse and the active mouse tracker; and the error report and message boxes of the
+// error protocol.
 #pragma once
 
 #include <cstdint>
 
-class AComponent;
-class AError;
+#include "base/bstring.h"
+#include "base/clongdic.h"
+#include "framework/fcompo.h"
+#include "platform/win32/win32.h"
 
-class AApp
-{
+class AError;
+class AChangeList;
+class ACommandQueue;
+class ATimerTable;
+class ARelayoutQueue;
+class AResizeContext;
+class ADisplayComponent;
+class AWindow;
+class AWindowManager;
+class ATracker;
+class APrinter;
+class APrintOptionsDialog;
+
+class AApp : public AComponent {
+    VQ_DECLARE_CLASS(AApp)
 public:
     AApp();
-    virtual ~AApp();
+    ~AApp() override;
     AApp(const AApp&) = delete;
     AApp& operator=(const AApp&) = delete;
 
+    // --- error protocol ---
     // The answer to the base library's error report: 0 for a throwable error (the caller
     // throws it); otherwise the error is shown through the error hook and the answer is 1
     // (the program stops).
@@ -27,11 +46,117 @@ public:
 
     // Hooks through which boxes without an owner pass, so that an application can
     // redirect them; by default they show the box.
-    virtual int32_t showError(const AError& error, int32_t boxType);
-    virtual int32_t messageBox(const char* text, const char* caption, int32_t boxType);
+    int32_t showError(const AError& error, int32_t boxType) override;
+    int32_t messageBox(const char* text, const char* caption, int32_t boxType, int16_t flag = 0) override;
+
+    // --- component overrides ---
+    void postAttach() override;
+    void detachFromParent() override;
+    void changed(AChangeSet& codes) override;
+    void forgetDescendant(AComponent* descendant) override;
+    int32_t perform(ACommand* command) override;
+    bool canBeTarget() override;
+    AString getTitle() override;
+
+    // --- registries and the deferred update pass ---
+    void postComponentChange(AComponent* component, int32_t code);
+    void cancelComponentChange(AComponent* component, int32_t code);
+    void requestUpdate() { fNeedsUpdate = 1; }
+    bool needsUpdate() const { return fNeedsUpdate != 0; }
+    virtual void processPending();
+    void processChanges();
+    void processCommands();
+    int16_t addTimer(AComponent* target, uint32_t delay);
+    void killTimer(AComponent* target, int16_t id);
+    void resetTimer(AComponent* target, int16_t id, uint32_t delay);
+    ATimerTable& timers() { return *fTimers; }
+    ACommandQueue& commandQueue() { return *fCommands; }
+    AChangeList& changeList() { return *fChanges; }
+    // The tick of the current turn of the event loop.
+    uint32_t tick() const { return fTick; }
+    void setTick(uint32_t tick) { fTick = tick; }
+    void queueRelayout(ADisplayComponent* component);
+    void relayoutNow(ADisplayComponent* component);
+    void processRelayouts();
+    ARelayoutQueue& relayoutQueue() { return *fRelayouts; }
+    virtual AResizeContext* createResizeContext();
+
+    // --- target ---
+    AComponent* getTarget() const { return fTarget; }
+    AComponent* getPreviousTarget() const { return fPreviousTarget; }
+    int16_t setTarget(AComponent* component, bool activate);
+    int16_t switchTarget(AComponent* component);
+    int16_t ensureTargetWithin(AComponent* component);
+    int16_t moveTargetAway(AComponent* component);
+    void setNativeFocus(AComponent* component);
+    AWindow* getActiveWindow() const { return fActiveWindow; }
+    void setActiveWindow(AWindow* window);
+    void setActivationListener(AComponent* component) { fActivationListener = component; }
+    AComponent* getActivationListener() const { return fActivationListener; }
+    void notifyActivationListener();
+
+    // --- pointer feedback ---
+    ADisplayComponent* getHoverComponent() const { return fHoverComponent; }
+    void setHoverComponent(ADisplayComponent* component);
+    void setCursor(int16_t id) { fCursorId = id; }
+    int16_t getCursorId() const { return fCursorId; }
+    ATracker* getTracker() const { return fTracker; }
+    void setTracker(ATracker* tracker);
+    // Tooltips appear only with a help box; the application object has none until it
+    // makes one at start-up.
+    void pointerMoved(intptr_t);
+    void cancelTooltip(intptr_t);
+
+    // --- windows and action tables ---
+    virtual AActionTable* getActionTable();
+    AActionTable* getWindowActionTable();
+    AWindowManager* getWindowManager() const { return fWindowManager; }
+    bool isInsideModal(AComponent* component);
+    void lockWindowUpdate(ADisplayComponent* component);
+    ADisplayComponent* getLockedComponent() const { return fLockedComponent; }
+
+    // --- printing, clipboard, brushes, quitting ---
+    virtual APrinter* createPrinter(ADisplayComponent* component);
+    virtual AWindow* createPreviewDialog();
+    virtual APrintOptionsDialog* createPrintOptionDialog();
+    AString getAppTitle() const { return fName; }
+    // The module whose resources the program reads: the program itself unless set.
+    HMODULE getInstanceHandle() const;
+    void setInstanceHandle(HMODULE instance) { fInstance = instance; }
+    void setAppTitle(const AString& name) { fName = name; }
+    virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
+    HBRUSH getSolidBrush(COLORREF color);
+    virtual bool canQuit();
+    virtual ACommand* quitRequest();
+
+protected:
+    void setAppActionTable(AActionTable* table) { fMenuTable = table; }
 
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);
+
+    AString fName;
+    HMODULE fInstance = nullptr;
+    AComponent* fTarget = nullptr;
+    AComponent* fPreviousTarget = nullptr;
+    AWindow* fActiveWindow = nullptr;
+    AComponent* fActivationListener = nullptr;
+    ADisplayComponent* fHoverComponent = nullptr;
+    ATracker* fTracker = nullptr;
+    ADisplayComponent* fLockedComponent = nullptr;
+    int16_t fSettingFocus = 0;
+    int16_t fFocusRetry = 0;
+    int16_t fCursorId = -1;
+    int16_t fNeedsUpdate = 0;
+    int16_t fQuit = 0;
+    uint32_t fTick;
+    ATimerTable* fTimers;
+    ACommandQueue* fCommands;
+    AChangeList* fChanges;
+    ARelayoutQueue* fRelayouts;
+    AWindowManager* fWindowManager;
+    AActionTable* fMenuTable = nullptr;
+    ALongMap fBrushes;
 };
 
 // A message box; without an owner it goes through the application's alert hook when an
@@ -39,3 +164,6 @@ private:
 int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, AComponent* owner);
 // A message box without owner, with an empty caption and the warning icon.
 void warningBox(const char* text);
+
+// The application object (fappmain).
+extern AApp* gApp;

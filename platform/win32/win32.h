@@ -8,3 +8,4 @@
 #include "platform/win32/menu.h"
 #include "platform/win32/mdi.h"
 #include "platform/win32/kernel_memory.h"
+#include "platform/win32/resource.h"

@@ -1,0 +1,359 @@
+#include "framework/fcommand.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/fappli.h"
+#include "framework/fappmain.h"
+#include "framework/fcheck.h"
+#include "framework/fcmdutil.h"
+#include "framework/fcompo.h"
+
+namespace {
+const char kUnit[] = "fcommand";
+
+int32_t keyOf(const AComponent* c) { return c->mapKey(); }
+} // namespace
+
+ACommand* gNoChangeCommand = nullptr;
+ACommand* gPassThroughCommand = nullptr;
+ACommand* gPassThroughCommand2 = nullptr;
+
+// ---------------------------------------------------------------------------
+// Commands
+
+VQ_IMPLEMENT_CLASS(ACommand, AObject, "ACommand", 200)
+VQ_IMPLEMENT_CLASS(APassThroughCommand, ACommand, "APassThroughCommand", 202)
+VQ_IMPLEMENT_CLASS(ANoChangeCommand, ACommand, "ANoChangeCommand", 201)
+VQ_IMPLEMENT_CLASS(ADeleteComponentCmd, ACommand, "ADeleteComponentCmd", 203)
+VQ_IMPLEMENT_CLASS(ASetTargetCmd, ACommand, "ASetTargetCmd", 205)
+
+ACommand::ACommand() : ACommand(nullptr, 0, 1) {}
+
+ACommand::ACommand(AComponent* target, int16_t undoable, int16_t freeWhenDone)
+    : fTarget(target), fFreeWhenDone(freeWhenDone), fUndoable(undoable), fDone(0)
+{
+}
+
+ACommand::~ACommand() = default;
+
+int32_t ACommand::execute()
+{
+    fwCheck(fTarget != nullptr, kUnit, 96);
+    return fTarget->perform(this);
+}
+
+void ACommand::doIt() {}
+void ACommand::undoIt() {}
+void ACommand::redoIt() { doIt(); }
+void ACommand::commit() {}
+void ACommand::cleanUp() {}
+
+void ACommand::perform()
+{
+    fwCheck(fDone == 0, kUnit, 121);
+    doIt();
+    fDone = 1;
+}
+
+int16_t ACommand::finish()
+{
+    if (fDone)
+        commit();
+    cleanUp();
+    return fFreeWhenDone;
+}
+
+ANoChangeCommand::ANoChangeCommand(AComponent* target) : ACommand(target, 0, 1) {}
+
+int32_t ANoChangeCommand::execute() { return 1; }
+
+APassThroughCommand::APassThroughCommand(AComponent* target) : ACommand(target, 0, 1) {}
+
+int32_t APassThroughCommand::execute() { return 0; }
+
+ADeleteComponentCmd::ADeleteComponentCmd(AComponent* victim) : ACommand(victim, 0, 1), fVictim(victim) {}
+
+void ADeleteComponentCmd::doIt()
+{
+    if (!fVictim)
+        return;
+    if (fVictim != static_cast<AComponent*>(gApp)) {
+        deleteObject(fVictim);
+        return;
+    }
+    // The application is never deleted this way: it is asked to quit.
+    fVictim = nullptr;
+    AComponent::doCommand(gApp->quitRequest());
+}
+
+ASetTargetCmd::ASetTargetCmd(AComponent* component, int16_t activate)
+    : ACommand(component, 0, 1), fActivate(activate), fResult(0)
+{
+}
+
+void ASetTargetCmd::doIt()
+{
+    if (fTarget && fTarget->canBeTarget())
+        fResult = fTarget->becomeTarget(fActivate != 0);
+}
+
+void makeSharedCommands(AComponent* app)
+{
+    gNoChangeCommand = initObject(checkAlloc(new ANoChangeCommand(app), kUnit, 160));
+    gPassThroughCommand = initObject(checkAlloc(new APassThroughCommand(app), kUnit, 161));
+    gPassThroughCommand2 = initObject(checkAlloc(new APassThroughCommand(app), kUnit, 162));
+}
+
+void deleteSharedCommands()
+{
+    deleteObject(gNoChangeCommand);
+    deleteObject(gPassThroughCommand);
+    deleteObject(gPassThroughCommand2);
+}
+
+// ---------------------------------------------------------------------------
+// Action tables
+
+AActionTable::AActionTable()
+    : fComponentCommands(new ALongSetMap), fCommandIndex(new AActionIndex), fComponentFirsts(new ALongSetMap),
+      fFirstIndex(new AActionFirstIndex), fRanges(new ACommandRangeList), fCommandLimit(20000)
+{
+}
+
+AActionTable::~AActionTable()
+{
+    clear();
+    delete fRanges;
+    delete fFirstIndex;
+    delete fComponentFirsts;
+    delete fCommandIndex;
+    delete fComponentCommands;
+}
+
+void AActionTable::aboutToDispatch(int16_t) {}
+
+int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t first, int16_t last, int32_t flags)
+{
+    if (fCommandIndex->findByComponent(first, component))
+        return 0;
+    if (!(flags & 0x8000)) {
+        fwCheck(first <= last, kUnit, 639);
+        bool anyItem = false;
+        for (int32_t c = first; c <= last && !anyItem; ++c)
+            anyItem = hasItem(static_cast<int16_t>(c));
+        if (!anyItem)
+            return 0;
+    }
+    ARangeBinding* binding = checkAlloc(new ARangeBinding(component, code, flags, first, last), kUnit, 647);
+    if (last == -1)
+        fwCheck(first < fCommandLimit, kUnit, 654);
+    else
+        fwCheck(first <= last && (first < 0 || last < fCommandLimit), kUnit, 658);
+    for (int32_t c = first; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
+        int16_t command = static_cast<int16_t>(c);
+        fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kUnit, 356);
+        fCommandIndex->add(command, binding);
+    }
+    bool isNew = fComponentCommands->add(keyOf(component), first);
+    return isNew && !fComponentFirsts->setOf(keyOf(component)) ? 1 : 0;
+}
+
+ARangeBinding* AActionTable::findActive(int16_t command) { return fCommandIndex->findActive(command); }
+
+ARangeBinding* AActionTable::findActiveBinding(int16_t first) { return fFirstIndex->findActive(first); }
+
+void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
+{
+    for (int32_t c = binding->fFirst; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
+        int16_t command = static_cast<int16_t>(c);
+        ARangeBinding* other = findActive(command);
+        if (!other)
+            continue;
+        AComponent* answer = nullptr;
+        AComponent* ancestor = nullptr;
+        if (other->fComponent && binding->fComponent)
+            ancestor = other->fComponent->commonAncestor(binding->fComponent);
+        if (ancestor) {
+            AActionEvent event(this, 1, binding->fRangeFirst, static_cast<int16_t>(command - binding->fRangeFirst),
+                               getItemState(command), 0, 0);
+            answer = ancestor->offerConflict(&event, other->fComponent, binding->fComponent);
+        }
+        if (ancestor && answer == other->fComponent)
+            return;
+        if (ancestor && answer == binding->fComponent) {
+            deactivateBinding(other);
+            continue;
+        }
+        char text[256];
+        snprintf(text, sizeof text, "conflicting actions : %d(in %s_%d) and %d(in %s_%d) on item %d", other->fCode,
+                 other->fComponent ? other->fComponent->classInfo()->fName : "",
+                 other->fComponent ? other->fComponent->getId() : 0, binding->fCode,
+                 binding->fComponent ? binding->fComponent->classInfo()->fName : "",
+                 binding->fComponent ? binding->fComponent->getId() : 0, command);
+        appThrowAssert(text, kUnit, 489);
+    }
+    binding->fActive = 1;
+    binding->updateStatus(this, codes);
+}
+
+void AActionTable::deactivateBinding(ARangeBinding* binding)
+{
+    binding->fActive = 0;
+    binding->disableCommands(this);
+}
+
+namespace {
+
+std::vector<int16_t> firstsOf(ALongMap* set)
+{
+    std::vector<int16_t> firsts;
+    for (Pix p = set->first(); p; set->next(p))
+        firsts.push_back(static_cast<int16_t>(set->key(p)));
+    return firsts;
+}
+
+} // namespace
+
+void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* codes)
+{
+    intptr_t key = keyOf(component);
+    fwCheck(fComponentCommands->seek(key) || fComponentFirsts->seek(key), kUnit, 421);
+    if (fComponentFirsts->seek(key)) {
+        ALongMap* set = fComponentFirsts->setOf(key);
+        fwCheck(set != nullptr, kUnit, 503);
+        for (int16_t first : firstsOf(set)) {
+            ARangeBinding* binding = fFirstIndex->findByComponent(first, component);
+            fwCheck(binding != nullptr, kUnit, 509);
+            if (on && !binding->fActive) {
+                fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
+                activateBinding(binding, codes);
+            } else if (!on && binding->fActive) {
+                deactivateBinding(binding);
+            }
+        }
+    }
+    if (fComponentCommands->seek(key)) {
+        ALongMap* set = fComponentCommands->setOf(key);
+        fwCheck(set != nullptr, kUnit, 431);
+        for (int16_t first : firstsOf(set)) {
+            ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
+            fwCheck(binding != nullptr, kUnit, 436);
+            if (on && !binding->fActive)
+                activateBinding(binding, codes);
+            else if (!on && binding->fActive)
+                deactivateBinding(binding);
+        }
+    }
+}
+
+void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
+{
+    intptr_t key = keyOf(component);
+    fwCheck(fComponentCommands->seek(key) || fComponentFirsts->seek(key), kUnit, 540);
+    if (fComponentFirsts->seek(key)) {
+        ALongMap* set = fComponentFirsts->setOf(key);
+        fwCheck(set != nullptr, kUnit, 564);
+        for (int16_t first : firstsOf(set)) {
+            ARangeBinding* binding = fFirstIndex->findByComponent(first, component);
+            fwCheck(binding != nullptr, kUnit, 569);
+            if (binding->fActive)
+                binding->updateStatus(this, codes);
+        }
+    }
+    if (fComponentCommands->seek(key)) {
+        ALongMap* set = fComponentCommands->setOf(key);
+        fwCheck(set != nullptr, kUnit, 550);
+        for (int16_t first : firstsOf(set)) {
+            ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
+            fwCheck(binding != nullptr, kUnit, 555);
+            if (binding->fActive)
+                binding->updateStatus(this, codes);
+        }
+    }
+}
+
+void AActionTable::removeBindings(AComponent* component, bool deactivate)
+{
+    ALongMap* set = fComponentCommands->setOf(keyOf(component));
+    fwCheck(set != nullptr, kUnit, 324);
+    for (int16_t first : firstsOf(set)) {
+        ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
+        fwCheck(binding != nullptr, kUnit, 330);
+        if (deactivate && binding->fActive)
+            deactivateBinding(binding);
+        for (int32_t c = binding->fFirst; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
+            int16_t command = static_cast<int16_t>(c);
+            fCommandIndex->remove(command, binding);
+            fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kUnit, 346);
+        }
+        delete binding;
+    }
+}
+
+void AActionTable::forgetComponent(AComponent* component)
+{
+    if (fComponentCommands->seek(keyOf(component))) {
+        removeBindings(component, true);
+        fComponentCommands->removeKey(keyOf(component));
+    }
+}
+
+void AActionTable::clear()
+{
+    for (Pix p = fComponentCommands->first(); p; fComponentCommands->next(p)) {
+        AComponent* component = AComponent::fromMapKey(fComponentCommands->key(p));
+        fwCheck(component != nullptr, kUnit, 290);
+        component->unregisterActionTable(this);
+        removeBindings(component, false);
+    }
+    fComponentCommands->deleteAll();
+    fComponentFirsts->deleteAll();
+    fRanges->deleteAll();
+}
+
+int32_t AActionTable::pickCommand(int16_t command, int32_t a, int32_t b)
+{
+    if (!(getItemState(command) & 1))
+        return 0;
+    aboutToDispatch(command);
+    return dispatchCommand(command, a, b);
+}
+
+int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
+{
+    int16_t key = command;
+    fRanges->findRange(command, key);
+    ARangeBinding* binding = fCommandIndex->findActive(key);
+    if (!binding)
+        return 0;
+    ACommand* answer = binding->invoke(this, command, a, b);
+    if (!answer)
+        appThrowAssert("", kUnit, 617);
+    return answer->execute();
+}
+
+void AActionTable::componentChanged(AComponent* component, ALongMap& codes) { refreshComponent(component, &codes); }
+
+void ALocalActionTable::componentChanged(AComponent* component, ALongMap& codes)
+{
+    if (hasChangeCode(codes, 5) || hasChangeCode(codes, 8))
+        updateComponent(component, true, &codes);
+    else
+        refreshComponent(component, &codes);
+}
+
+int16_t ALocalActionTable::acceptsComponent(AComponent*) { return 1; }
+
+void AGlobalActionTable::componentChanged(AComponent* component, ALongMap& codes)
+{
+    if (hasChangeCode(codes, 1) || hasChangeCode(codes, 8))
+        updateComponent(component, (component->getFlags() & AComponent::kTargetChain) != 0, &codes);
+    else
+        refreshComponent(component, &codes);
+}
+
+int16_t AGlobalActionTable::acceptsComponent(AComponent* component)
+{
+    return (component->getFlags() & AComponent::kTargetChain) ? 1 : 0;
+}

@@ -1,0 +1,237 @@
+#include "framework/fresourc.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "framework/fappli.h"
+#include "framework/fappmain.h"
+#include "framework/fcheck.h"
+
+namespace {
+
+const char kUnit[] = "fresourc";
+
+bool isNumber(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+
+// Module paths compare without regard to case; both empty is the program itself.
+bool samePath(const AString& a, const AString& b) { return strcasecmp(a.text(), b.text()) == 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Names and specs
+
+AResourceName::AResourceName(int16_t number) : fNumber(number), fByNumber(1) {}
+
+AResourceName::AResourceName(int16_t number, const AString& module) : fNumber(number), fModule(module), fByNumber(1) {}
+
+AResourceName::AResourceName(const char* name) { setName(name); }
+
+AResourceName::AResourceName(const char* name, const AString& module) : fModule(module) { setName(name); }
+
+AResourceName& AResourceName::operator=(const AResourceName& other)
+{
+    if (this == &other)
+        return *this;
+    fByNumber = other.fByNumber;
+    fNumber = other.fNumber;
+    fName = other.fName;
+    fModule = other.fModule;
+    return *this;
+}
+
+void AResourceName::setName(const char* name)
+{
+    if (isNumber(name)) {
+        fByNumber = 1;
+        fNumber = static_cast<int16_t>(reinterpret_cast<uintptr_t>(name) & 0xFFFF);
+    } else {
+        fByNumber = 0;
+        fName = name;
+    }
+}
+
+bool AResourceName::operator==(const AResourceName& other) const
+{
+    if (this == &other)
+        return true;
+    if (fByNumber != other.fByNumber || !samePath(fModule, other.fModule))
+        return false;
+    return fByNumber ? fNumber == other.fNumber : std::strcmp(fName.text(), other.fName.text()) == 0;
+}
+
+LPCSTR AResourceName::argument() const
+{
+    return fByNumber ? MAKEINTRESOURCEA(static_cast<uint16_t>(fNumber)) : fName.text();
+}
+
+AResourceSpec::AResourceSpec(LPCSTR type, int16_t number) : fName(number) { setType(type); }
+
+AResourceSpec::AResourceSpec(LPCSTR type, const char* name) : fName(name) { setType(type); }
+
+AResourceSpec::AResourceSpec(LPCSTR type, const AResourceName& name) : fName(name) { setType(type); }
+
+AResourceSpec::AResourceSpec(const AResourceSpec& other) : fName(other.fName) { setType(other.fType); }
+
+void AResourceSpec::setType(LPCSTR type)
+{
+    if (isNumber(type)) {
+        fType = type;
+    } else {
+        fTypeText = type;
+        fType = fTypeText.text();
+    }
+}
+
+HRSRC AResourceSpec::find(HMODULE module) const { return FindResourceA(module, fName.argument(), fType); }
+
+bool AResourceSpec::exists() const
+{
+    AResourceModule module(fName);
+    return find(module.getModule()) != nullptr;
+}
+
+void AResourceSpec::freeResource(HGLOBAL data) { fwCheck(FreeResource(data) == 0, kUnit, 295); }
+
+// ---------------------------------------------------------------------------
+// Modules
+
+AResourceModule::AResourceModule(const AResourceName& name)
+{
+    if (name.module().length() > 0)
+        setModule(name.module());
+}
+
+AResourceModule::~AResourceModule() { unload(); }
+
+void AResourceModule::setModule(const AString& path)
+{
+    unload();
+    fPath = path;
+    load();
+}
+
+void AResourceModule::load()
+{
+    unload();
+    fwCheck(fPath.length() > 0 && gApp != nullptr, kUnit, 329);
+    fModule = LoadLibraryA(fPath.text());
+    fwCheck(fModule != nullptr, kUnit, 342);
+}
+
+void AResourceModule::unload()
+{
+    if (fModule) {
+        FreeLibrary(fModule);
+        fModule = nullptr;
+    }
+}
+
+HMODULE AResourceModule::getModule() const
+{
+    if (fModule)
+        return fModule;
+    return gApp ? gApp->getInstanceHandle() : GetModuleHandleA(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+AResource::AResource(LPCSTR type, int16_t number) : fSpec(type, number) {}
+
+AResource::AResource(LPCSTR type, const char* name) : fSpec(type, name) {}
+
+AResource::AResource(LPCSTR type, const AResourceName& name) : fSpec(type, name) {}
+
+AResource::AResource(const AResourceSpec& spec) : fSpec(spec) {}
+
+AResource::~AResource() { fwCheck(fOpenCount == 0 && fDataHandle == nullptr, kUnit, 486); }
+
+void AResource::open()
+{
+    if (fOpenCount++ != 0)
+        return;
+    fwCheck(fDataHandle == nullptr, kUnit, 496);
+    if (fSpec.name().module().length() > 0)
+        fModule.setModule(AString(fSpec.name().module()));
+    HMODULE module = fModule.getModule();
+    fFound = fSpec.find(module);
+    fDataHandle = fFound ? LoadResource(module, fFound) : nullptr;
+    checkAlloc(fDataHandle, kUnit, 510);
+    fData = LockResource(fDataHandle);
+    fwCheck(fData != nullptr, kUnit, 513);
+}
+
+void AResource::close()
+{
+    if (--fOpenCount != 0)
+        return;
+    fwCheck(fDataHandle != nullptr && fData != nullptr, kUnit, 519);
+    AResourceSpec::freeResource(fDataHandle);
+    fDataHandle = nullptr;
+    fData = nullptr;
+    fModule.unload();
+}
+
+int32_t AResource::getSize()
+{
+    if (fSize == -1) {
+        if (fOpenCount == 0)
+            appThrowAssert("AResource::getSize() : Resource must be open", kUnit, 535);
+        int32_t size = static_cast<int32_t>(SizeofResource(fModule.getModule(), fFound));
+        fSize = size > 0 ? size : static_cast<int32_t>(GlobalSize(fDataHandle));
+    }
+    return fSize;
+}
+
+const void* AResource::getData() const
+{
+    fwCheck(fOpenCount > 0, kUnit, 551);
+    return fData;
+}
+
+// ---------------------------------------------------------------------------
+// String lists
+
+AStringList::AStringList(int16_t number) : fResource(RT_STRINGLIST, number), fStream(fResource) {}
+
+AStringList::AStringList(const AResourceName& name) : fResource(RT_STRINGLIST, name), fStream(fResource) {}
+
+AStringList::~AStringList() = default;
+
+int16_t AStringList::readShort(int32_t offset)
+{
+    fwCheck(offset >= 0 && offset + 2 <= fStream.size(), kUnit, 581);
+    const uint8_t* bytes = fStream.data() + offset;
+    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+int32_t AStringList::getCount()
+{
+    if (fCount == -1)
+        fCount = readShort(0);
+    return fCount;
+}
+
+AString AStringList::getString(int32_t index)
+{
+    int32_t count = getCount();
+    fwCheck(index >= 0 && index <= count - 1, kUnit, 605);
+    int32_t offset = readShort(2 * (index + 1));
+    int32_t size = fStream.size();
+    fwCheck(offset >= 0 && offset <= size, kUnit, 609);
+    // The text runs to its zero byte, or to the end of a damaged list.
+    const char* text = reinterpret_cast<const char*>(fStream.data() + offset);
+    return AString(text, static_cast<uint32_t>(strnlen(text, static_cast<size_t>(size - offset))));
+}
+
+void getResourceString(AString& text, int16_t listId, int32_t index)
+{
+    AResourceSpec spec(RT_STRINGLIST, listId);
+    if (!spec.exists()) {
+        text = "";
+        return;
+    }
+    AStringList list(listId);
+    text = index >= 0 && index < list.getCount() ? list.getString(index) : AString();
+}
