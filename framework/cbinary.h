@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/berror.h"
+#include "base/bref.h"
 #include "platform/win32/windef.h"
 
 #include <concepts>
@@ -12,12 +13,6 @@
 #include <cstring>
 #include <set>
 #include <type_traits>
-
-// A half-open range of values [start, end).
-struct ARange {
-    int32_t start;
-    int32_t end;
-};
 
 // Writes the Base64 form of count bytes and a terminating zero; answers the number of
 // characters written, the zero not counted. dest holds 4 characters for each started
