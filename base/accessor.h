@@ -5,3 +5,6 @@
 // step suffix; error messages of the document base append it.
 constexpr int kJQErrorLocationSize = 260;
 extern char gJQErrorLocation[kJQErrorLocationSize];
+
+// Sets the error-location text, cut to its 260 bytes whatever the text's length.
+void JQ_SetErrorLocation(const char* text);

@@ -99,8 +99,6 @@ public:
 private:
     using Node = longa_pvoidAVLNode;
     void copyFrom(const ALongCollection& other);
-    bool insertInto(Node*& link);
-    bool removeFrom(Node*& link, Node* parent, bool leftChild);
     static Node* node(Pix position);
 };
 

@@ -132,6 +132,11 @@ public:
 protected:
     void setAppActionTable(AActionTable* table) { fMenuTable = table; }
 
+    // The animated busy cursor that long work keeps turning through pollIdle: whether one
+    // is shown, and its next frame. None in this class.
+    virtual int16_t hasBusyCursor() { return 0; }
+    virtual void stepBusyCursor() {}
+
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);
 

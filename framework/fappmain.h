@@ -22,3 +22,8 @@ int16_t appHandleError(const AError& error);
 void appWarningBox(const char* text);
 // Raises the text (at most 255 characters) as an assertion error of that file and line.
 [[noreturn]] void appThrowAssert(const char* text, const char* file, int32_t line);
+
+// Gives the user interface its turn during long work outside the event loop (reading
+// through the file cache, printing): steps the application's busy cursor, at most once
+// per 100 ms.
+void pollIdle();

@@ -20,18 +20,24 @@
 
 namespace {
 
+// The budget of open files that SetHandleCount sets (0: no limit beyond the system's).
+UINT gFileLimit = 0;
+UINT gOpenFiles = 0;
+
 class FileObject : public VqKernelObject
 {
 public:
     FileObject(int fd, std::string linuxPath, bool deleteOnClose)
         : fFd(fd), fPath(std::move(linuxPath)), fDeleteOnClose(deleteOnClose)
     {
+        ++gOpenFiles;
     }
     ~FileObject() override
     {
         if (fDeleteOnClose)
             unlink(fPath.c_str());
         close(fFd);
+        --gOpenFiles;
     }
     int fFd;
     std::string fPath;
@@ -93,6 +99,10 @@ bool inPrivateFolder(const std::string& linuxPath)
 // O_EXCL and mode 0600, and only regular files are opened.
 int openMapped(const std::string& linuxPath, int accessFlags, bool create, bool truncate, bool exclusive)
 {
+    if (gFileLimit != 0 && gOpenFiles >= gFileLimit) {
+        errno = EMFILE;
+        return -1;
+    }
     int flags = accessFlags | O_CLOEXEC;
     if (!inPrivateFolder(linuxPath)) {
         if (create)
@@ -729,6 +739,38 @@ BOOL MoveFileExA(LPCSTR source, LPCSTR destination, DWORD flags)
     return TRUE;
 }
 
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID /*exclude*/,
+                  LPVOID /*reserved*/)
+{
+    if (backup || flags != 0)
+        return fail(ERROR_INVALID_PARAMETER);
+    std::string target, source;
+    if (!mapped(replaced, &target) || !mapped(replacement, &source))
+        return FALSE;
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0)
+        return fail(openError(errno));
+    int fd = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(openError(errno));
+    bool ok = fchmod(fd, st.st_mode & 07777) == 0 && fsync(fd) == 0;
+    int err = errno;
+    close(fd);
+    if (!ok) {
+        errno = err;
+        return failErrno();
+    }
+    if (rename(source.c_str(), target.c_str()) != 0)
+        return fail(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : openError(errno));
+    std::string dir = target.substr(0, target.find_last_of('/') + 1);
+    int dfd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return TRUE;
+}
+
 BOOL MoveFileA(LPCSTR source, LPCSTR destination)
 {
     return MoveFileExA(source, destination, MOVEFILE_COPY_ALLOWED);
@@ -763,7 +805,17 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string dir = folder && *folder ? folder : ".";
+    // Without a folder, the temporary folder: never the current one.
+    std::string dir;
+    if (folder && *folder) {
+        dir = folder;
+    } else {
+        char tmp[MAX_PATH];
+        DWORD n = GetTempPathA(sizeof tmp, tmp);
+        if (n == 0 || n >= sizeof tmp)
+            return 0;
+        dir = tmp;
+    }
     if (dir.back() != '\\' && dir.back() != '/')
         dir += '\\';
     std::string pre = prefix ? std::string(prefix).substr(0, 3) : "";
@@ -842,6 +894,7 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size)
 
 UINT SetHandleCount(UINT count)
 {
+    gFileLimit = count;
     return count;
 }
 

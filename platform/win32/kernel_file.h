@@ -118,14 +118,22 @@ BOOL MoveFileA(LPCSTR source, LPCSTR destination);
 #define MOVEFILE_COPY_ALLOWED 0x00000002
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 BOOL MoveFileExA(LPCSTR source, LPCSTR destination, DWORD flags);
+// Puts the replacement file in the place of the replaced one in one step, keeping the
+// replaced file's permissions, and flushes the change to the disk. No backup file is made
+// (backup must be null) and flags must be 0.
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
+                  LPVOID reserved);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR name);
 
 // The temporary folder is the program's private per-user folder.
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
+// Without a folder the name is made in the temporary folder.
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+// Limits the files open at once through these functions to count (0: no limit); an open
+// beyond it fails with ERROR_TOO_MANY_OPEN_FILES, as when the system's handles run out.
 UINT SetHandleCount(UINT count);
 
 // Searches.

@@ -113,7 +113,7 @@ std::vector<std::string> candidatePaths(const std::string& name)
     if (hasFolder) {
         folderWin = name.substr(0, name.find_last_of("\\/"));
         if (folderWin.empty())
-            folderWin = "\\";
+            folderWin.assign(1, '\\');
     } else {
         std::string w;
         if (!VqWindowsPathOf(programFolder(), &w))

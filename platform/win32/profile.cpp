@@ -223,7 +223,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             } else {
                 if (!lines.empty() && !trim(lines.back().text).empty())
                     lines.push_back(Line{Kind::Other, "", "", ""});
-                lines.push_back(Line{Kind::Section, "[" + std::string(section) + "]", section, ""});
+                std::string header(1, '[');
+                header.append(section).push_back(']');
+                lines.push_back(Line{Kind::Section, header, section, ""});
                 lines.push_back(entry);
             }
         }

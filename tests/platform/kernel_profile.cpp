@@ -53,6 +53,9 @@ TEST(KernelProfile, ReadsWhatItWritesAndKeepsTheRest)
     struct stat before;
     stat(dir.file("vastoria.ini").c_str(), &before);
     ASSERT_TRUE(WritePrivateProfileStringA("SETTINGS", "Level", "5", ini.c_str()));
+    struct stat after;
+    stat(dir.file("vastoria.ini").c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced, not rewritten in place";
     ASSERT_TRUE(WritePrivateProfileStringA("Settings", "New", "n", ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("Third", "a", "b", ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("Other", nullptr, nullptr, ini.c_str()));
@@ -60,9 +63,6 @@ TEST(KernelProfile, ReadsWhatItWritesAndKeepsTheRest)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("vastoria.ini")),
               // The blank line put before [Third] went with the [Other] section above it.
               "; comment kept\r\n[Settings]\r\nLevel=5\r\nNew=n\r\n[Third]\r\na=b\r\n");
-    struct stat after;
-    stat(dir.file("vastoria.ini").c_str(), &after);
-    EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced, not rewritten in place";
     EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "a", "b", ini.c_str()));
 }
 

@@ -1,0 +1,395 @@
+#include "base/aarith.h"
+
+#include "base/accessor.h"
+#include "base/berror.h"
+#include "base/codec.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+void failMemory(ArithModel* m, const char* step)
+{
+    if (!m->fFailure) {
+        m->fFailure = CODEC_NOMEMORY;
+        JQ_SetErrorLocation(step);
+    }
+}
+
+ArithTable* newTable(ArithModel* m, ArithTable* lesser)
+{
+    auto* t = static_cast<ArithTable*>(memAlloc(sizeof(ArithTable)));
+    if (!t) {
+        failMemory(m, "new table");
+        return nullptr;
+    }
+    std::memset(t, 0, sizeof *t);
+    t->fMaxIndex = -1;
+    t->fLesser = lesser;
+    return t;
+}
+
+void freeTable(ArithTable* t)
+{
+    if (!t)
+        return;
+    for (int32_t i = 0; i < t->fLinkCount; ++i)
+        freeTable(t->fLinks[i]);
+    memFree(t->fLinks);
+    memFree(t->fStats);
+    memFree(t);
+}
+
+int32_t indexOf(const ArithTable* t, int32_t symbol)
+{
+    for (int32_t i = 0; i <= t->fMaxIndex; ++i)
+        if (t->fStats[i].fSymbol == symbol)
+            return i;
+    return -1;
+}
+
+bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
+{
+    if (t->fLinkCount >= count)
+        return true;
+    auto* links = static_cast<ArithTable**>(memRealloc(t->fLinks, count * static_cast<int32_t>(sizeof(ArithTable*))));
+    if (!links) {
+        failMemory(m, "rallocate table");
+        return false;
+    }
+    for (int32_t i = t->fLinkCount; i < count; ++i)
+        links[i] = nullptr;
+    t->fLinks = links;
+    t->fLinkCount = count;
+    return true;
+}
+
+int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
+{
+    auto* stats =
+        static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 2) * static_cast<int32_t>(sizeof(ArithStat))));
+    if (!stats) {
+        failMemory(m, "realloc table");
+        return -1;
+    }
+    t->fStats = stats;
+    ++t->fMaxIndex;
+    t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
+    return t->fMaxIndex;
+}
+
+// The context one order higher than the parent for the symbol, made empty.
+ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTable* lesser)
+{
+    int32_t i = indexOf(parent, symbol);
+    if (i < 0 && (i = appendStat(m, parent, symbol)) < 0)
+        return nullptr;
+    if (!growLinks(m, parent, i + 1))
+        return nullptr;
+    ArithTable* child = newTable(m, lesser);
+    if (child)
+        parent->fLinks[i] = child;
+    return child;
+}
+
+void rescale(ArithModel* m, ArithTable* t)
+{
+    if (t->fMaxIndex < 0)
+        return;
+    for (int32_t i = 0; i <= t->fMaxIndex; ++i)
+        t->fStats[i].fCount /= 2;
+    if (t->fStats[t->fMaxIndex].fCount != 0 || t->fLinks)
+        return;
+    while (t->fMaxIndex >= 0 && t->fStats[t->fMaxIndex].fCount == 0)
+        --t->fMaxIndex;
+    if (t->fMaxIndex < 0) {
+        memFree(t->fStats);
+        t->fStats = nullptr;
+    } else if (auto* shrunk = static_cast<ArithStat*>(
+                   memRealloc(t->fStats, (t->fMaxIndex + 1) * static_cast<int32_t>(sizeof(ArithStat))))) {
+        t->fStats = shrunk;
+    } else {
+        (void)m; // keeping the larger block costs nothing
+    }
+}
+
+void flushTable(ArithModel* m, ArithTable* t)
+{
+    for (int32_t i = 0; i < t->fLinkCount; ++i)
+        if (t->fLinks[i])
+            flushTable(m, t->fLinks[i]);
+    rescale(m, t);
+}
+
+void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+{
+    int32_t idx = indexOf(t, symbol);
+    if (idx < 0) {
+        if ((idx = appendStat(m, t, symbol)) < 0)
+            return;
+        if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
+            return;
+    }
+    int32_t i = idx;
+    while (i > 0 && t->fStats[i - 1].fCount == t->fStats[idx].fCount)
+        --i;
+    if (i != idx) {
+        std::swap(t->fStats[i].fSymbol, t->fStats[idx].fSymbol);
+        if (t->fLinks) {
+            if (!growLinks(m, t, idx + 1))
+                return;
+            std::swap(t->fLinks[i], t->fLinks[idx]);
+        }
+    }
+    if (++t->fStats[i].fCount == 255)
+        rescale(m, t);
+}
+
+// The context that follows table t of the given order when the byte c is added.
+ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
+{
+    ArithTable* lesser = t->fLesser;
+    if (order == 0)
+        return lesser->fLinks[0];
+    int32_t i = indexOf(lesser, c);
+    if (i >= 0 && i < lesser->fLinkCount && lesser->fLinks[i])
+        return lesser->fLinks[i];
+    ArithTable* below = nextContext(m, lesser, c, order - 1);
+    return below ? makeChild(m, lesser, c, below) : nullptr;
+}
+
+void clearExclusions(ArithModel* m)
+{
+    std::memset(m->fExcluded, 0, sizeof m->fExcluded);
+}
+
+} // namespace
+
+// ===================================================================== the model
+
+int32_t arithModelInit(ArithModel* m)
+{
+    std::memset(m, 0, sizeof *m);
+    m->fOrder = 2;
+    ArithTable* minus1 = newTable(m, nullptr);
+    ArithTable* minus2 = minus1 ? newTable(m, nullptr) : nullptr;
+    if (!minus1 || !minus2) {
+        memFree(minus1);
+        JQ_SetErrorLocation("null_table");
+        return CODEC_NOMEMORY;
+    }
+    m->context(-1) = minus1;
+    m->context(-2) = minus2;
+    minus1->fStats = static_cast<ArithStat*>(memAlloc(256 * sizeof(ArithStat)));
+    minus2->fStats = static_cast<ArithStat*>(memAlloc(2 * sizeof(ArithStat)));
+    if (!minus1->fStats || !minus2->fStats) {
+        JQ_SetErrorLocation("null_table");
+        return CODEC_NOMEMORY;
+    }
+    for (int32_t c = 0; c < 256; ++c)
+        minus1->fStats[c] = ArithStat{static_cast<unsigned char>(c), 1};
+    minus1->fMaxIndex = 255;
+    minus2->fStats[0] = ArithStat{2, 1}; // flush
+    minus2->fStats[1] = ArithStat{1, 1}; // done
+    minus2->fMaxIndex = 1;
+    m->context(0) = makeChild(m, minus1, 0, minus1);
+    m->context(1) = m->context(0) ? makeChild(m, m->context(0), 0, m->context(0)) : nullptr;
+    m->context(2) = m->context(1) ? makeChild(m, m->context(1), 0, m->context(1)) : nullptr;
+    return m->fFailure;
+}
+
+void arithModelFree(ArithModel* m)
+{
+    freeTable(m->context(-1)); // holds every context above it through its links
+    freeTable(m->context(-2));
+    for (ArithTable*& t : m->fContexts)
+        t = nullptr;
+}
+
+int32_t arithTotal(ArithModel* m)
+{
+    ArithTable* t = m->context(m->fOrder);
+    for (;;) {
+        int32_t last = t->fMaxIndex;
+        m->fTotals[last + 2] = 0;
+        int32_t largest = 0;
+        for (int32_t i = last + 2; i >= 2; --i) {
+            const ArithStat& e = t->fStats[i - 2];
+            m->fTotals[i - 1] = m->fTotals[i];
+            if (e.fCount != 0 && (m->fOrder == -2 || !m->fExcluded[e.fSymbol]))
+                m->fTotals[i - 1] = static_cast<int16_t>(m->fTotals[i - 1] + e.fCount);
+            if (e.fCount > largest)
+                largest = e.fCount;
+        }
+        if (largest == 0) {
+            m->fTotals[0] = static_cast<int16_t>(m->fTotals[1] + 1);
+        } else {
+            // The escape's count, in the 16-bit arithmetic of the format.
+            int16_t esc = static_cast<int16_t>(256 - last);
+            esc = static_cast<int16_t>(esc * last);
+            esc = static_cast<int16_t>(esc >> 8);
+            esc = static_cast<int16_t>(esc / largest);
+            esc = static_cast<int16_t>(esc + 1);
+            m->fTotals[0] = static_cast<int16_t>(esc + m->fTotals[1]);
+        }
+        if (m->fTotals[0] < 16383)
+            break;
+        rescale(m, t);
+    }
+    for (int32_t i = 0; i < t->fMaxIndex; ++i)
+        if (t->fStats[i].fCount != 0)
+            m->fExcluded[t->fStats[i].fSymbol] = 1;
+    return m->fTotals[0];
+}
+
+int32_t arithSymbolAt(ArithModel* m, int32_t index)
+{
+    if (index == 1)
+        return ARITH_ESCAPE;
+    int32_t symbol = m->context(m->fOrder)->fStats[index - 2].fSymbol;
+    return m->fOrder == -2 ? -symbol : symbol;
+}
+
+int32_t arithIndexOf(ArithModel* m, int32_t symbol)
+{
+    bool control = symbol < 0;
+    if (control != (m->fOrder == -2))
+        return 1;
+    ArithTable* t = m->context(m->fOrder);
+    int32_t target = control ? -symbol : symbol;
+    for (int32_t j = 0; j <= t->fMaxIndex; ++j)
+        if (t->fStats[j].fSymbol == target && m->fTotals[j + 1] > m->fTotals[j + 2])
+            return j + 2;
+    return 1;
+}
+
+int32_t arithUpdate(ArithModel* m, int32_t symbol)
+{
+    if (symbol >= 0) {
+        for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder; o <= 2 && !m->fFailure; ++o)
+            updateTable(m, m->context(o), symbol);
+    }
+    m->fOrder = 2;
+    clearExclusions(m);
+    if (symbol >= 0 && !m->fFailure) {
+        ArithTable* next = nextContext(m, m->context(2), symbol, 2);
+        if (next) {
+            m->context(2) = next;
+            m->context(1) = next->fLesser;
+        }
+    }
+    return m->fFailure;
+}
+
+void arithFlushModel(ArithModel* m)
+{
+    flushTable(m, m->context(0));
+}
+
+// ===================================================================== the decoder
+
+namespace {
+
+// Decodes one symbol, escaping down the orders; the failure is left in the context.
+int32_t decodeSymbol(CodecContext* c, ArithModel* m)
+{
+    for (;;) {
+        int32_t scale = arithTotal(m);
+        int32_t range = static_cast<int32_t>(m->fHigh) - m->fLow + 1;
+        int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
+        auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+        int32_t last = m->context(m->fOrder)->fMaxIndex + 2;
+        int32_t index = 0;
+        while (index <= last && count < m->fTotals[index])
+            ++index;
+        if (offset < 0 || index == 0 || index > last) {
+            codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+            return ARITH_DONE;
+        }
+        int32_t high = m->fTotals[index - 1], low = m->fTotals[index];
+        m->fHigh = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
+        m->fLow = static_cast<uint16_t>(m->fLow + (range * low) / scale);
+        for (;;) {
+            if ((m->fHigh & 0x8000) != (m->fLow & 0x8000)) {
+                if (!((m->fLow & 0x4000) && !(m->fHigh & 0x4000)))
+                    break;
+                m->fCode ^= 0x4000;
+                m->fLow &= 0x3FFF;
+                m->fHigh |= 0x4000;
+            }
+            m->fLow = static_cast<uint16_t>(m->fLow << 1);
+            m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
+            m->fCode = static_cast<uint16_t>((m->fCode << 1) + c->fGetBit(c));
+        }
+        if (c->fFailure)
+            return ARITH_DONE;
+        if (index != 1)
+            return arithSymbolAt(m, index);
+        if (m->fOrder == -2) {
+            codecFail(c, CODEC_DAMAGED); // no order is left below the last
+            return ARITH_DONE;
+        }
+        --m->fOrder;
+    }
+}
+
+} // namespace
+
+int32_t arithDecodeInit(CodecContext* c)
+{
+    auto* m = static_cast<ArithModel*>(memAlloc(sizeof(ArithModel)));
+    if (!m) {
+        JQ_SetErrorLocation("contexts");
+        return CODEC_NOMEMORY;
+    }
+    c->fArith = m;
+    int32_t code = arithModelInit(m);
+    if (code != 0)
+        return code;
+    m->fLow = 0;
+    m->fHigh = 0xFFFF;
+    m->fCode = 0;
+    for (int32_t i = 0; i < 16; ++i)
+        m->fCode = static_cast<uint16_t>((m->fCode << 1) | c->fGetBit(c));
+    return c->fFailure;
+}
+
+int32_t arithDecodeRun(CodecContext* c)
+{
+    ArithModel* m = c->fArith;
+    if (m->fPending) {
+        if (c->fPutByte(c, m->fSymbol, &c->fOut) != 0)
+            return -1;
+        m->fPending = 0;
+        if (arithUpdate(m, m->fSymbol) != 0) {
+            codecFail(c, m->fFailure);
+            return 0;
+        }
+    }
+    for (;;) {
+        int32_t symbol = decodeSymbol(c, m);
+        if (c->fFailure || symbol == ARITH_DONE)
+            return 0;
+        if (symbol == ARITH_FLUSH) {
+            arithFlushModel(m);
+        } else if (c->fPutByte(c, symbol, &c->fOut) != 0) {
+            m->fSymbol = symbol;
+            m->fPending = 1;
+            return -1;
+        }
+        if (arithUpdate(m, symbol) != 0) {
+            codecFail(c, m->fFailure);
+            return 0;
+        }
+    }
+}
+
+void arithFree(CodecContext* c)
+{
+    if (ArithModel* m = c->fArith) {
+        arithModelFree(m);
+        memFree(m);
+    }
+    c->fArith = nullptr;
+}

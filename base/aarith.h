@@ -1,0 +1,54 @@
+// The arithmetic decoder (methods 2 and 4): an adaptive order-2 context model with
+// escapes, exclusions and two control symbols over a 16-bit arithmetic decoder. The model
+// operations are public so that the encoder of the same format drives the same model.
+#pragma once
+
+#include <cstdint>
+
+struct CodecContext;
+
+struct ArithStat {
+    unsigned char fSymbol;
+    unsigned char fCount;
+};
+
+struct ArithTable {
+    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
+    ArithTable** fLinks;    // per entry, the context one order higher, or none
+    int32_t fLinkCount;     // links held by fLinks
+    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
+    ArithTable* fLesser;    // the context one order lower
+};
+
+enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
+
+struct ArithModel {
+    ArithTable* fContexts[5]; // orders -2 to 2 at indexes 0 to 4: use context(order)
+    int32_t fOrder;           // the order being tried for the current symbol
+    int16_t fTotals[258];
+    unsigned char fExcluded[256];
+    uint16_t fCode, fLow, fHigh;
+    int32_t fPending;         // a decoded byte waits for the next run
+    int32_t fSymbol;
+    int32_t fFailure;         // 110 when the model could not grow
+
+    ArithTable*& context(int32_t order) { return fContexts[order + 2]; }
+};
+
+int32_t arithDecodeInit(CodecContext* c);
+int32_t arithDecodeRun(CodecContext* c);
+void arithFree(CodecContext* c);
+
+// The model, for the decoder and the encoder.
+int32_t arithModelInit(ArithModel* m);        // 0, or 110
+void arithModelFree(ArithModel* m);
+int32_t arithTotal(ArithModel* m);            // totals the current order's table; the scale
+// The symbol an index found by the totals stands for (ARITH_ESCAPE for index 1).
+int32_t arithSymbolAt(ArithModel* m, int32_t index);
+// The totals index of a symbol in the current order's table, or 1 (the escape) when the
+// symbol cannot be coded at this order. Call after arithTotal.
+int32_t arithIndexOf(ArithModel* m, int32_t symbol);
+// After a symbol (a byte, ARITH_DONE or ARITH_FLUSH) was coded at the current order:
+// updates the counts, moves the context on for a byte, resets the order and exclusions.
+int32_t arithUpdate(ArithModel* m, int32_t symbol);
+void arithFlushModel(ArithModel* m);

@@ -1,0 +1,48 @@
+// The block cache behind buffered files: the last N blocks of a file, most recently used
+// first, changed blocks written back when they are evicted and at close, the file grown
+// when a block lies past its end. It talks to the file only through the file's plain
+// operations (read, write, seek, tell).
+#pragma once
+
+#include <cstdint>
+
+struct JQF_File;
+
+// Codes of the cache and the cached stream.
+enum : int32_t {
+    CACHE_ERRSEEK = 106,     // the file cannot be positioned or grown
+    CACHE_ERRSHORT = 107,    // a block was written short
+    CACHE_ERRMEMORY = 110,   // no memory
+    CACHE_ERROPEN = 111,     // already open
+    CACHE_ERRNULL = 2101,    // null cache or file
+    CACHE_ERRMODE = 2104,    // bad mode
+    CACHE_ERRREAD = 2106,    // a block read failed
+    CACHE_ERRNOTABLE = 2110  // cache without table
+};
+
+enum : uint8_t { CACHE_MODE_READ = 1, CACHE_MODE_UPDATE = 2, CACHE_MODE_WRITE = 3 };
+
+struct BlockCacheEntry {
+    int32_t fBlock;
+    uint8_t fFlags;       // bit 0: holds changes not yet written
+    unsigned char* fData; // fBlockSize bytes, passed from entry to entry
+    int32_t fLength;      // valid bytes; the rest is zero
+};
+
+struct BlockCache {
+    JQF_File* fFile;
+    int32_t fBlockSize;
+    int32_t fUsed;
+    int32_t fCapacity;
+    uint8_t fMode;
+    BlockCacheEntry* fTable; // most recently used first
+};
+
+int32_t CacheOpen(BlockCache** cache, JQF_File* file, int32_t blockSize, int32_t count);
+// Writes every changed block back and frees the cache; on failure the cache stays whole.
+int32_t CacheClose(BlockCache** cache);
+// Frees the cache without writing anything back.
+void CacheDiscard(BlockCache** cache);
+int32_t CacheSetMode(BlockCache* cache, int32_t mode);
+int32_t CacheGetBlock(BlockCache* cache, int32_t block, void* copy);
+int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** data);

@@ -1,0 +1,76 @@
+// The decoder driver: one compressed stream being decoded, from a file into a file or
+// into the caller's buffers piece by piece (or from memory). The method's decoder sees
+// only the context's bit and byte operations.
+//
+// Methods: 1 LZW (TEXT), 2 and 4 order-2 arithmetic (SON, BIN), 3 LZSS (GRAPH), 5 PNG rows.
+#pragma once
+
+#include <cstdint>
+
+struct JQF_File;
+struct JQF_FileSpec;
+struct LzssState;
+struct LzwState;
+struct ArithModel;
+struct PngState;
+struct CodecContext;
+
+enum : int32_t {
+    CODEC_DONE = 1151,    // finished; the method's state is released and the input closed
+    CODEC_BADSTATE = 1152, // a continuation for a context not in that mode, or a bad request
+    CODEC_MORE = 1153,    // the output buffer is full and more output is due
+    CODEC_DAMAGED = 1154, // the compressed data are damaged; the decoding is abandoned
+    CODEC_NOMEMORY = 110, // memory ran out in the method's set-up or while it grew
+    CODEC_CLOSEFAIL = 107 // writing or closing a file output failed
+};
+
+enum : uint8_t { CODEC_LZW = 1, CODEC_ARITH = 2, CODEC_LZSS = 3, CODEC_ARITH_BIN = 4, CODEC_PNG = 5 };
+
+struct CodecBuffer {
+    void* fStream;     // the open file (JQF_File) or a memory address
+    uint32_t fPos;     // input bytes taken, or output bytes placed in the memory buffer
+    uint32_t fLimit;   // size - 1, the last usable index
+    int32_t fMark;     // output: bytes written to the file (mode 1) or delivered by earlier pieces
+    int32_t fRack;     // the byte being taken apart bit by bit
+    uint8_t fMask;     // the bit of fRack to use next; 0x80 asks for a new byte
+    uint8_t fBorrowed; // the file or memory belongs to the caller
+    uint32_t fSize;    // bytes in all (input) or buffer size (memory output)
+};
+
+struct CodecContext {
+    CodecBuffer fIn;
+    CodecBuffer fOut;
+    int32_t (*fInitModel)(CodecContext* c);
+    void (*fFreeModel)(CodecContext* c);
+    int32_t (*fGetBit)(CodecContext* c);
+    int32_t (*fGetBits)(CodecContext* c, int32_t n);
+    int32_t (*fRun)(CodecContext* c); // 0 at the end of the data, non-zero at a full buffer
+    int32_t (*fGetByte)(CodecContext* c);
+    int32_t (*fPutByte)(CodecContext* c, int32_t byte, CodecBuffer* out);
+    int32_t fMode; // 1 file to file, 2 file to memory in pieces, 4 memory to memory in pieces
+    uint8_t fMethod;
+    int32_t fFull;
+    int32_t fSize;   // with fOffset: fSize - fOffset decoded bytes are expected
+    int32_t fOffset;
+    int32_t fFailure; // a code that ends the decoding: damaged data, no memory, a failed write
+    PngState* fPng;
+    LzssState* fLzss;
+    LzwState* fLzw;
+    ArithModel* fArith;
+};
+
+void codecSetMethod(CodecContext* c, uint8_t method);
+void codecSelect(CodecContext* c, int32_t direction);
+
+int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
+                     JQF_File* output, const JQF_FileSpec* outputSpec, int32_t* count, int32_t size, int32_t offset);
+int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
+                                void* buffer, int32_t* count, int32_t size, int32_t offset);
+int32_t codecContinueFileToMemory(CodecContext* c, void* buffer, int32_t* count);
+int32_t codecDecodeMemory(CodecContext* c, const void* input, int32_t inputSize, void* buffer, int32_t* count,
+                          int32_t size, int32_t offset);
+int32_t codecContinueMemory(CodecContext* c, void* buffer, int32_t* count);
+
+// For the decoders: marks the stream damaged (the run then stops and the driver reports
+// CODEC_DAMAGED), or records another failure code.
+void codecFail(CodecContext* c, int32_t code);

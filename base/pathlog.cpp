@@ -1,0 +1,68 @@
+#include "base/pathlog.h"
+
+#include "base/jqfadd.h"
+
+#include <cstring>
+
+APathLog* gPathLog = nullptr;
+
+namespace {
+
+const ACacheParams kOneSmallBlock{1, 256, 1};
+
+void openLog(AFile& file, const APath& path, const ACacheParams* cache, const char* mode)
+{
+    AFileSpec spec(GetJQFileManager(), path, 1, cache, 0);
+    ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+    file.openDataFile(data, mode); // a log that cannot be opened stays closed
+}
+
+void closeQuietly(AFile& file)
+{
+    JQF_File* f = file.fFile;
+    file.fFile = nullptr;
+    if (f)
+        JQF_ReleaseFile(f);
+}
+
+} // namespace
+
+APathLog::APathLog(const char* name) : fName(name), fLogPath(AWorkFolder(), name)
+{
+    if (fLogPath.exists())
+        removeListedFiles();
+    openLog(fLogFile, fLogPath, &kOneSmallBlock, "w=b");
+}
+
+APathLog::~APathLog()
+{
+    closeQuietly(fLogFile);
+}
+
+void APathLog::add(const char* path)
+{
+    size_t n = path ? std::strlen(path) : 0;
+    if (n == 0 || path[n - 1] == '/' || path[n - 1] == ':')
+        return;
+    if (fLogFile.file())
+        JQF_PutLine(path, fLogFile.file());
+    closeQuietly(fLogFile);
+    openLog(fLogFile, fLogPath, nullptr, "wa+");
+}
+
+void APathLog::removeListedFiles()
+{
+    closeQuietly(fLogFile);
+    openLog(fLogFile, fLogPath, nullptr, "rb");
+    if (fLogFile.file()) {
+        for (;;) {
+            AString line = fLogFile.readLine(nullptr);
+            if (line.length() == 0)
+                break;
+            // Only regular files of the private folder, never through a link: a log that
+            // was tampered with cannot make the program delete anything else.
+            VqDeletePrivateFileA(line.text());
+        }
+    }
+    closeQuietly(fLogFile);
+}

@@ -1,0 +1,25 @@
+// A compiled character filter: one heap block with the header, the single-byte table,
+// the lead-byte pointers and the second-level tables, in that order.
+#pragma once
+
+#include <cstdint>
+
+struct RegExp;
+struct SgmlEntityTable;
+
+struct CharFilter {
+    int16_t version;    // 0 compiled from source, 1 made from a byte table; a file's word
+    int16_t refCount;   // references held
+    int16_t tableCount; // second-level tables
+    int16_t firstLead;  // lowest lead byte
+    int16_t lastLead;   // highest lead byte; below firstLead when there is none
+    int16_t spare;
+    void (*cleanup)(CharFilter* filter);                   // called by the last release
+    void (*warn)(const char* text, int32_t length, int32_t code); // report hook while filtering
+    SgmlEntityTable* entities;                             // association table, or null
+    RegExp* entityPattern;
+    int16_t openDelim;
+    int16_t closeDelim;
+    int16_t singleTable[256];
+    int16_t** leadTables; // lastLead - firstLead + 1 pointers (null for a byte without a table)
+};
