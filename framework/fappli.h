@@ -129,13 +129,13 @@ public:
     virtual bool canQuit();
     virtual ACommand* quitRequest();
 
-protected:
-    void setAppActionTable(AActionTable* table) { fMenuTable = table; }
-
     // The animated busy cursor that long work keeps turning through pollIdle: whether one
     // is shown, and its next frame. None in this class.
     virtual int16_t hasBusyCursor() { return 0; }
     virtual void stepBusyCursor() {}
+
+protected:
+    void setAppActionTable(AActionTable* table) { fMenuTable = table; }
 
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);

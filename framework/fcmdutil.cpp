@@ -582,36 +582,31 @@ void AActionIndex::remove(int16_t command, ARangeBinding* binding)
     ALongSetMap::remove(command, keyOf(binding));
 }
 
-ARangeBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
+template <class Predicate>
+ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches)
 {
     ALongMap* set = setOf(command);
     if (!set) {
-        fwCheck(!requirePresent(), kUnit, 667);
+        fwCheck(!requirePresent(), kUnit, absentLine);
         return nullptr;
     }
     for (Pix p = set->first(); p; set->next(p)) {
         ARangeBinding* binding = ARangeBinding::fromMapKey(set->key(p));
-        fwCheck(binding != nullptr, kUnit, 672);
-        if (binding->fComponent == component)
+        fwCheck(binding != nullptr, kUnit, nullLine);
+        if (matches(binding))
             return binding;
     }
     return nullptr;
 }
 
+ARangeBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
+{
+    return firstWhere(command, 667, 672, [component](ARangeBinding* b) { return b->fComponent == component; });
+}
+
 ARangeBinding* AActionIndex::findActive(int16_t command)
 {
-    ALongMap* set = setOf(command);
-    if (!set) {
-        fwCheck(!requirePresent(), kUnit, 683);
-        return nullptr;
-    }
-    for (Pix p = set->first(); p; set->next(p)) {
-        ARangeBinding* binding = ARangeBinding::fromMapKey(set->key(p));
-        fwCheck(binding != nullptr, kUnit, 688);
-        if (binding->fActive)
-            return binding;
-    }
-    return nullptr;
+    return firstWhere(command, 683, 688, [](ARangeBinding* b) { return b->fActive != 0; });
 }
 
 ACommandRangeList::~ACommandRangeList() { deleteAll(); }

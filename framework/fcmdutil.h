@@ -178,6 +178,10 @@ public:
 
 protected:
     virtual bool requirePresent() const { return false; }
+
+private:
+    template <class Predicate>
+    ARangeBinding* firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches);
 };
 
 // First command number of a range -> its bindings; nothing here adds to it.

@@ -1,6 +1,7 @@
 #include "framework/fcommand.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "framework/fappli.h"
@@ -215,62 +216,63 @@ std::vector<int16_t> firstsOf(ALongMap* set)
 
 } // namespace
 
-void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* codes)
+namespace {
+
+// The assertion lines of one walk over a component's bindings.
+struct WalkLines {
+    int32_t known, firstsSet, firstsBinding, commandsSet, commandsBinding;
+};
+
+// Every binding of the component: those of the first-command index, then those of the
+// command index, with the index each comes from.
+void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongSetMap* componentCommands,
+                  AActionIndex* commandIndex, AComponent* component, const WalkLines& lines,
+                  const std::function<void(ARangeBinding*, AActionIndex*, int16_t)>& visit)
 {
-    intptr_t key = keyOf(component);
-    fwCheck(fComponentCommands->seek(key) || fComponentFirsts->seek(key), kUnit, 421);
-    if (fComponentFirsts->seek(key)) {
-        ALongMap* set = fComponentFirsts->setOf(key);
-        fwCheck(set != nullptr, kUnit, 503);
+    int32_t key = keyOf(component);
+    fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kUnit, lines.known);
+    struct Side {
+        ALongSetMap* sets;
+        AActionIndex* index;
+        int32_t setLine, bindingLine;
+    } sides[] = {{componentFirsts, firstIndex, lines.firstsSet, lines.firstsBinding},
+                 {componentCommands, commandIndex, lines.commandsSet, lines.commandsBinding}};
+    for (const Side& side : sides) {
+        if (!side.sets->seek(key))
+            continue;
+        ALongMap* set = side.sets->setOf(key);
+        fwCheck(set != nullptr, kUnit, side.setLine);
         for (int16_t first : firstsOf(set)) {
-            ARangeBinding* binding = fFirstIndex->findByComponent(first, component);
-            fwCheck(binding != nullptr, kUnit, 509);
-            if (on && !binding->fActive) {
-                fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
-                activateBinding(binding, codes);
-            } else if (!on && binding->fActive) {
-                deactivateBinding(binding);
-            }
-        }
-    }
-    if (fComponentCommands->seek(key)) {
-        ALongMap* set = fComponentCommands->setOf(key);
-        fwCheck(set != nullptr, kUnit, 431);
-        for (int16_t first : firstsOf(set)) {
-            ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
-            fwCheck(binding != nullptr, kUnit, 436);
-            if (on && !binding->fActive)
-                activateBinding(binding, codes);
-            else if (!on && binding->fActive)
-                deactivateBinding(binding);
+            ARangeBinding* binding = side.index->findByComponent(first, component);
+            fwCheck(binding != nullptr, kUnit, side.bindingLine);
+            visit(binding, side.index, first);
         }
     }
 }
 
+} // namespace
+
+void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* codes)
+{
+    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component, {421, 503, 509, 431, 436},
+                 [&](ARangeBinding* binding, AActionIndex* index, int16_t first) {
+                     if (on && !binding->fActive) {
+                         if (index == fFirstIndex)
+                             fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
+                         activateBinding(binding, codes);
+                     } else if (!on && binding->fActive) {
+                         deactivateBinding(binding);
+                     }
+                 });
+}
+
 void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
 {
-    intptr_t key = keyOf(component);
-    fwCheck(fComponentCommands->seek(key) || fComponentFirsts->seek(key), kUnit, 540);
-    if (fComponentFirsts->seek(key)) {
-        ALongMap* set = fComponentFirsts->setOf(key);
-        fwCheck(set != nullptr, kUnit, 564);
-        for (int16_t first : firstsOf(set)) {
-            ARangeBinding* binding = fFirstIndex->findByComponent(first, component);
-            fwCheck(binding != nullptr, kUnit, 569);
-            if (binding->fActive)
-                binding->updateStatus(this, codes);
-        }
-    }
-    if (fComponentCommands->seek(key)) {
-        ALongMap* set = fComponentCommands->setOf(key);
-        fwCheck(set != nullptr, kUnit, 550);
-        for (int16_t first : firstsOf(set)) {
-            ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
-            fwCheck(binding != nullptr, kUnit, 555);
-            if (binding->fActive)
-                binding->updateStatus(this, codes);
-        }
-    }
+    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component, {540, 564, 569, 550, 555},
+                 [&](ARangeBinding* binding, AActionIndex*, int16_t) {
+                     if (binding->fActive)
+                         binding->updateStatus(this, codes);
+                 });
 }
 
 void AActionTable::removeBindings(AComponent* component, bool deactivate)

@@ -540,62 +540,56 @@ void AComponent::update(AComponent*, AChangeSet&) {}
 // ---------------------------------------------------------------------------
 // Events and commands
 
-int16_t AComponent::postKeyEvent(AKeyEvent& event)
+namespace {
+
+using KeyDispatcher = ACommand* (AComponent::*)(AKeyEvent&);
+using KeyHandler = ACommand* (AComponent::*)(AKeyEvent&);
+
+// Has the current target dispatch the event and executes the answer; a target that moved
+// meanwhile counts as handled.
+int16_t postToTarget(AKeyEvent& event, KeyDispatcher dispatch, int32_t line)
 {
     fwCheck(gApp != nullptr, kUnit, 286);
     AComponent* target = gApp->getTarget();
-    fwCheck(target != nullptr, kUnit, 1030);
-    ACommand* command = target->dispatchKeyEvent(event);
-    int32_t result = doCommand(command);
+    fwCheck(target != nullptr, kUnit, line);
+    int32_t result = AComponent::doCommand((target->*dispatch)(event));
     if (gApp->getTarget() != target)
         return 1;
     return result != 0;
 }
 
-int16_t AComponent::postEvent2(AKeyEvent& event)
+// The behaviours in order, then the component's handler, then the parent's dispatcher.
+ACommand* climb(AComponent* self, AKeyEvent& event, KeyHandler handler, KeyDispatcher dispatch, int32_t line)
 {
-    fwCheck(gApp != nullptr, kUnit, 286);
-    AComponent* target = gApp->getTarget();
-    fwCheck(target != nullptr, kUnit, 1046);
-    ACommand* command = target->dispatchEvent2(event);
-    int32_t result = doCommand(command);
-    if (gApp->getTarget() != target)
-        return 1;
-    return result != 0;
-}
-
-ACommand* AComponent::dispatchKeyEvent(AKeyEvent& event)
-{
-    AListIterator it(fBehaviors);
+    AListIterator it(self->behaviors());
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1062);
-        ACommand* answer = behavior->handleKeyEvent(event);
+        fwCheck(behavior != nullptr, kUnit, line);
+        ACommand* answer = (behavior->*handler)(event);
         if (answer != gPassThroughCommand)
             return answer;
     }
-    ACommand* answer = handleKeyEvent(event);
+    ACommand* answer = (self->*handler)(event);
     if (answer != gPassThroughCommand)
         return answer;
-    AComponent* parent = getParent();
-    return parent ? parent->dispatchKeyEvent(event) : gPassThroughCommand;
+    AComponent* parent = self->getParent();
+    return parent ? (parent->*dispatch)(event) : gPassThroughCommand;
+}
+
+} // namespace
+
+int16_t AComponent::postKeyEvent(AKeyEvent& event) { return postToTarget(event, &AComponent::dispatchKeyEvent, 1030); }
+
+int16_t AComponent::postEvent2(AKeyEvent& event) { return postToTarget(event, &AComponent::dispatchEvent2, 1046); }
+
+ACommand* AComponent::dispatchKeyEvent(AKeyEvent& event)
+{
+    return climb(this, event, &AComponent::handleKeyEvent, &AComponent::dispatchKeyEvent, 1062);
 }
 
 ACommand* AComponent::dispatchEvent2(AKeyEvent& event)
 {
-    AListIterator it(fBehaviors);
-    for (void* p = it.first(); it.isValid(); p = it.next()) {
-        ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1079);
-        ACommand* answer = behavior->handleEvent2(event);
-        if (answer != gPassThroughCommand)
-            return answer;
-    }
-    ACommand* answer = handleEvent2(event);
-    if (answer != gPassThroughCommand)
-        return answer;
-    AComponent* parent = getParent();
-    return parent ? parent->dispatchEvent2(event) : gPassThroughCommand;
+    return climb(this, event, &AComponent::handleEvent2, &AComponent::dispatchEvent2, 1079);
 }
 
 ACommand* AComponent::handleKeyEvent(AKeyEvent&) { return gPassThroughCommand; }

@@ -147,18 +147,31 @@ void AGraphicContext::reloadColorsEverywhere()
         c->reloadColors();
 }
 
+namespace {
+
+// Stores a colour or code in the slot; answers whether a colour is to be applied, and
+// which (the highlight or default colour for their codes).
+bool storeColor(COLORREF& slot, COLORREF color, COLORREF highlight, COLORREF fallback, COLORREF& previous,
+                COLORREF& apply)
+{
+    previous = slot;
+    slot = color;
+    if (color == kKeep)
+        return false;
+    if (color == kQuery) {
+        slot = previous;
+        return false;
+    }
+    apply = color == kHighlightCode ? highlight : color == kDefaultCode ? fallback : color;
+    return true;
+}
+
+} // namespace
+
 COLORREF AGraphicContext::setForeColor(COLORREF color)
 {
-    COLORREF previous = fForeground;
-    fForeground = color;
-    if (color == kKeep)
-        return previous;
-    if (color == kQuery) {
-        fForeground = previous;
-        return previous;
-    }
-    COLORREF apply = color == kHighlightCode ? fHighlightText : color == kDefaultCode ? fDefaultText : color;
-    if (fOutput) {
+    COLORREF previous = 0, apply = 0;
+    if (storeColor(fForeground, color, fHighlightText, fDefaultText, previous, apply) && fOutput) {
         SetTextColor(fOutput, apply);
         HPEN pen = CreatePen(PS_SOLID, 1, apply);
         SelectObject(fOutput, pen);
@@ -171,16 +184,8 @@ COLORREF AGraphicContext::setForeColor(COLORREF color)
 
 COLORREF AGraphicContext::setBackColor(COLORREF color)
 {
-    COLORREF previous = fBackground;
-    fBackground = color;
-    if (color == kKeep)
-        return previous;
-    if (color == kQuery) {
-        fBackground = previous;
-        return previous;
-    }
-    COLORREF apply = color == kHighlightCode ? fHighlight : color == kDefaultCode ? fDefaultBackground : color;
-    if (fOutput)
+    COLORREF previous = 0, apply = 0;
+    if (storeColor(fBackground, color, fHighlight, fDefaultBackground, previous, apply) && fOutput)
         SetBkColor(fOutput, apply);
     return previous;
 }

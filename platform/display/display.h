@@ -33,6 +33,8 @@ public:
     virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
     // Runs an open or save dialog; false when the user cancels it.
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;
+    // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
+    virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
 };
 
 // The display chosen at start-up (the headless one when no real display is present).

@@ -116,6 +116,13 @@ bool VqHeadlessDisplay::fileDialog(const VqFileDialogRequest& r, std::string* ch
     return shown.chosen;
 }
 
+bool VqHeadlessDisplay::showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data)
+{
+    // No viewer without a screen.
+    fHelpRequests.push_back(vqtest::HelpRequest{linuxPath, command, data});
+    return false;
+}
+
 VqHeadlessDisplay& VqHeadless()
 {
     static VqHeadlessDisplay display;

@@ -15,6 +15,7 @@ public:
     void beep(UINT type) override;
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
+    bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
 
     SIZE fScreen;
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;
@@ -24,6 +25,7 @@ public:
     std::vector<vqtest::ShownMenu> fShownMenus;
     std::deque<std::pair<bool, std::string>> fFileAnswers;
     std::vector<vqtest::ShownFileDialog> fShownFileDialogs;
+    std::vector<vqtest::HelpRequest> fHelpRequests;
 };
 
 VqHeadlessDisplay& VqHeadless();

@@ -65,9 +65,15 @@ const std::vector<ShownFileDialog>& shownFileDialogs()
     return VqHeadless().fShownFileDialogs;
 }
 
+const std::vector<HelpRequest>& helpRequests()
+{
+    return VqHeadless().fHelpRequests;
+}
+
 void resetDisplayRecords()
 {
     VqHeadlessDisplay& d = VqHeadless();
+    d.fHelpRequests.clear();
     d.fBoxAnswers.clear();
     d.fShownBoxes.clear();
     d.fBeeps.clear();

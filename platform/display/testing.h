@@ -70,6 +70,16 @@ void answerNextFileDialog(const std::string& windowsPath);
 void cancelNextFileDialog();
 const std::vector<ShownFileDialog>& shownFileDialogs();
 
+// ---- Help ---------------------------------------------------------------------------
+
+// A help page the program asked the desktop to show (it has no viewer here).
+struct HelpRequest {
+    std::string linuxPath;
+    UINT command;
+    ULONG_PTR data;
+};
+const std::vector<HelpRequest>& helpRequests();
+
 // ---- Clock and queue ----------------------------------------------------------------
 
 // GetTickCount and timers run on a clock that only advanceClock moves, starting at the

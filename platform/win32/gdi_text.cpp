@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -82,8 +81,16 @@ FaceFile matchFile(const std::string& family, bool bold, bool italic, std::strin
     static std::mutex mutex;
     static std::map<std::tuple<std::string, bool, bool>, std::pair<FaceFile, std::string>> cache;
     std::lock_guard lock(mutex);
-    static bool registered = (std::atexit([] { FcFini(); }), true);
-    (void)registered;
+    // A configuration of the layer's own, released at exit, so that the layer neither
+    // leaves fontconfig's memory behind nor tears down what other users of it share.
+    struct Config {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        ~Config() {
+            if (config)
+                FcConfigDestroy(config);
+        }
+    };
+    static Config own;
     auto key = std::make_tuple(family, bold, italic);
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -94,10 +101,10 @@ FaceFile matchFile(const std::string& family, bool bold, bool italic, std::strin
         FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcConfigSubstitute(own.config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPattern* match = FcFontMatch(own.config, pat, &result);
         if (match) {
             FcChar8* file = nullptr;
             FcChar8* name = nullptr;

@@ -76,8 +76,9 @@ HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
 
-// Sends WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP and WM_EXITMENULOOP to the
-// owner; the choice is posted to it as WM_COMMAND, or answered with TPM_RETURNCMD.
+// Sends WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP and
+// WM_EXITMENULOOP to the owner (none of them with TPM_NONOTIFY); the choice is posted to
+// it as WM_COMMAND, or answered with TPM_RETURNCMD.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* exclude);
 
 // A menu template in memory (resource type RT_MENU, see resforms.h).

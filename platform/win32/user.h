@@ -93,7 +93,8 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 #define GCLP_WNDPROC GCL_WNDPROC
 #define GCLP_HICONSM GCL_HICONSM
 
-// The 32-bit forms truncate pointer-sized values; the Ptr forms keep them whole.
+// The Ptr forms keep pointer-sized values whole; the 32-bit forms answer 0 for a value that
+// does not fit and do not set the procedure.
 DWORD GetClassLongA(HWND hwnd, int index);
 DWORD SetClassLongA(HWND hwnd, int index, LONG value);
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index);
@@ -228,7 +229,9 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 #define GWLP_USERDATA GWL_USERDATA
 #define GWLP_ID GWL_ID
 
-// Non-negative indexes address the class's window extra bytes.
+// Non-negative indexes address the class's window extra bytes. The procedure, instance and
+// parent are addresses: the 32-bit forms do not set them and answer 0 for them when they
+// do not fit; use the Ptr forms.
 LONG GetWindowLongA(HWND hwnd, int index);
 LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
@@ -870,6 +873,8 @@ int ShowCursor(BOOL show);         // answers the new display count
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
+// Draws the icon at its own size, its transparent part leaving what is there.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- Caret --------------------------------------------------------------------------
 // One caret for the thread, owned by a window; a bitmap of 0 or 1 makes a solid or grey caret.
@@ -1034,6 +1039,27 @@ UINT RegisterClipboardFormatA(LPCSTR name);
 int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+
+// ---- Help ---------------------------------------------------------------------------
+#define HELP_CONTEXT 0x0001u
+#define HELP_QUIT 0x0002u
+#define HELP_INDEX 0x0003u
+#define HELP_CONTENTS 0x0003u
+#define HELP_HELPONHELP 0x0004u
+#define HELP_SETINDEX 0x0005u
+#define HELP_CONTEXTPOPUP 0x0008u
+#define HELP_FORCEFILE 0x0009u
+#define HELP_KEY 0x0101u
+#define HELP_PARTIALKEY 0x0105u
+
+// There is no help program here: a help file that is an HTML page opens in the desktop's
+// viewer when the display has one; anything else fails as a missing help file does.
+// HELP_QUIT always succeeds.
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
+// ---- Obsolete settings --------------------------------------------------------------
+// The queue has no fixed size here: every size of at least 1 is accepted.
+BOOL SetMessageQueue(int size);
 
 // ---- Errors -------------------------------------------------------------------------
 #define ERROR_INVALID_WINDOW_HANDLE 1400L

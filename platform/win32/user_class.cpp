@@ -345,13 +345,17 @@ ULONG_PTR setClassLong(HWND hwnd, int index, ULONG_PTR value, size_t size)
 
 } // namespace
 
+// The 32-bit forms answer 0 for a value that does not fit, and do not set procedures.
 DWORD GetClassLongA(HWND hwnd, int index)
 {
-    return static_cast<DWORD>(classLong(hwnd, index, 4));
+    ULONG_PTR v = classLong(hwnd, index, 4);
+    return v > 0xFFFFFFFFu ? 0 : static_cast<DWORD>(v);
 }
 
 DWORD SetClassLongA(HWND hwnd, int index, LONG value)
 {
+    if (index == GCL_WNDPROC)
+        return 0;
     return static_cast<DWORD>(setClassLong(hwnd, index, static_cast<ULONG_PTR>(static_cast<DWORD>(value)), 4));
 }
 

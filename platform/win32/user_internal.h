@@ -304,7 +304,16 @@ HCURSOR systemCursor(int id);
 HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, bool icon); // user_resources.cpp
 bool isCursorOrIcon(HICON h);
 int systemIdOf(HICON h); // -1 for no cursor or icon
-HICON makeCursorObject(bool icon, int width, int height, POINT hotspot);
+// The pixels of a cursor or icon: ARGB, rows top to bottom, and where it is transparent.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    POINT hotspot{};
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> transparent;
+};
+HICON makeCursorObject(bool icon, IconImage image);
+const IconImage* iconImage(HICON h);
 
 } // namespace vq::user
 

@@ -565,22 +565,27 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     Window* w = ref.get();
     if (!w || !isMenu(menu))
         return FALSE;
-    send(w, WM_ENTERMENULOOP, TRUE, 0);
-    if (!w->dead)
-        send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+    bool notify = !(flags & TPM_NONOTIFY);
+    if (notify) {
+        send(w, WM_ENTERMENULOOP, TRUE, 0);
+        if (!w->dead)
+            send(w, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        if (!w->dead)
+            send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+    }
     UINT chosen = 0;
     if (!w->dead && isMenu(menu))
         chosen = VqCurrentDisplay().trackMenu(owner, menu, true, POINT{x, y});
     if (chosen && !w->dead) {
         std::vector<std::pair<HMENU, int>> path;
-        if (pathTo(menu, chosen, path))
+        if (notify && pathTo(menu, chosen, path))
             for (auto& [sub, pos] : path)
                 send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
         UINT state = GetMenuState(menu, chosen, MF_BYCOMMAND);
         if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED)))
             chosen = 0;
     }
-    if (!w->dead) {
+    if (notify && !w->dead) {
         send(w, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
         send(w, WM_EXITMENULOOP, TRUE, 0);
     }

@@ -411,6 +411,22 @@ bool VqGetWindowTarget(HWND hwnd, bool clientArea, VqWindowTarget* out)
     return true;
 }
 
+bool VqGetWindowVisibleRegion(HWND hwnd, bool clientArea, pixman_region32_t* out)
+{
+    Window* w = window(hwnd);
+    VqWindowTarget t{};
+    if (!w || !out || !VqGetWindowTarget(hwnd, clientArea, &t))
+        return false;
+    paintableRegion(w, clientArea, out);
+    pixman_region32_translate(out, t.origin.x, t.origin.y);
+    pixman_region32_t visible;
+    pixman_region32_init(&visible);
+    regionFromRect(&visible, t.visible);
+    pixman_region32_intersect(out, out, &visible);
+    pixman_region32_fini(&visible);
+    return true;
+}
+
 void VqWindowSurfaceDamaged(HWND, const RECT&)
 {
     // The headless display composes the screen from the surfaces when asked.

@@ -1107,19 +1107,32 @@ LONG_PTR setWindowField(Window* w, int index, LONG_PTR value, size_t size)
 
 } // namespace
 
+namespace {
+
+// Fields that hold addresses cannot go through the 32-bit forms without being cut.
+bool addressField(int index)
+{
+    return index == GWL_WNDPROC || index == GWL_HINSTANCE || index == GWL_HWNDPARENT;
+}
+
+} // namespace
+
 LONG GetWindowLongA(HWND hwnd, int index)
 {
     Window* w = window(hwnd);
     if (!w)
         return 0;
     bool ok = false;
-    return static_cast<LONG>(windowField(w, index, 4, &ok));
+    LONG_PTR v = windowField(w, index, 4, &ok);
+    if (addressField(index) && (v < INT32_MIN || v > INT32_MAX))
+        return 0;
+    return static_cast<LONG>(v);
 }
 
 LONG SetWindowLongA(HWND hwnd, int index, LONG value)
 {
     Window* w = window(hwnd);
-    if (!w)
+    if (!w || addressField(index))
         return 0;
     LONG_PTR v = index == GWL_STYLE || index == GWL_EXSTYLE ? static_cast<LONG_PTR>(static_cast<DWORD>(value)) : value;
     return static_cast<LONG>(setWindowField(w, index, v, 4));

@@ -6,7 +6,10 @@
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/foffscrn.h"
 #include "framework/fresize.h"
+#include "framework/ftrack.h"
+#include "platform/display/testing.h"
 
 using namespace fwtest;
 
@@ -492,4 +495,286 @@ TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
         EXPECT_EQ(at(100, 60), kWhite) << "a sizer box paints nothing of its own";
         deleteObject(box);
     }
+}
+
+namespace {
+
+// Follows a drag from a press on its component to the release.
+class TTracker : public ATracker {
+public:
+    using ATracker::ATracker;
+    void movedHook() override
+    {
+        callLog().add("moved " + std::to_string(current().x) + "," + std::to_string(current().y));
+    }
+    ACommand* endCommand() override
+    {
+        callLog().add("end " + std::to_string(current().x) + "," + std::to_string(current().y));
+        return gNoChangeCommand;
+    }
+};
+
+// Starts a tracker on every press.
+class TDragger : public TColored {
+public:
+    using TColored::TColored;
+    ACommand* doMouseDown(ALocatedPoint& e) override { return (new TTracker(this, e))->start(e); }
+};
+
+} // namespace
+
+TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
+{
+    buildScene();
+    TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kYellow);
+    TColored* inside = colored(pop, "inside", ARect(5, 5, 30, 30), kGreen);
+    TColored* cover = colored(window->view, "cover", ARect(150, 40, 200, 80), kRed);
+    struct Case {
+        const char* what;
+        int x, y;
+        bool insideAnswers;
+        bool stillOpen;
+        std::vector<std::string> log;
+        size_t beeps;
+    } cases[] = {
+        {"a press handled inside it", 130, 20, true, true, {"down inside 5,5"}, 0},
+        {"an unhandled press inside bubbles up to it", 130, 20, false, false,
+         {"down inside 5,5", "down pop 10,10"}, 0},
+        {"a press elsewhere", 15, 15, false, false, {"down back 5,5"}, 0},
+        // Redirected into it, the press reaches its own level, which closes it.
+        {"a press on another component inside its rectangle is redirected", 160, 50, false, false,
+         {"down pop 40,40"}, 1},
+    };
+    for (const Case& c : cases) {
+        ADisplayComponent::setPopDown(nullptr);
+        pop->show();
+        ADisplayComponent::setPopDown(pop);
+        inside->fAnswers = c.insideAnswers;
+        pop->fAnswers = c.insideAnswers;
+        callLog().clear();
+        vqtest::resetDisplayRecords();
+        SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(c.x, c.y));
+        EXPECT_EQ(entriesStartingWith("down"), c.log) << c.what;
+        EXPECT_EQ(pop->isVisible(), c.stillOpen) << c.what;
+        EXPECT_EQ(vqtest::beeps().size(), c.beeps) << c.what;
+    }
+    ADisplayComponent::setPopDown(nullptr);
+    ASSERT_NE(cover, nullptr);
+}
+
+TEST_F(DisplayTest, AnActiveTrackerTakesEveryMoveAndTheRelease)
+{
+    buildScene();
+    TDragger* dragger = shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kYellow)));
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(130, 20));
+    ASSERT_EQ(app->getHoverComponent(), dragger);
+    SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
+    ASSERT_NE(app->getTracker(), nullptr);
+    callLog().clear();
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(150, 25));  // over the dragger
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(100, 50));  // over another component
+    SendMessageA(window->hwnd, WM_LBUTTONUP, 0, at(300, 300));          // far outside
+    // Points in the dragger's coordinates, held inside its bounds (right and bottom included).
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"moved 30,15", "moved 0,20", "end 70,20"}));
+    EXPECT_EQ(app->getTracker(), nullptr);
+    EXPECT_EQ(app->getHoverComponent(), dragger); // the drag did not change it
+}
+
+TEST_F(DisplayTest, CheckMouseOverEntersTheComponentUnderTheCursorAfresh)
+{
+    buildScene();
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    SetCursorPos(origin.x + 35, origin.y + 35);
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(35, 35));
+    ASSERT_EQ(app->getHoverComponent(), grand);
+    callLog().clear();
+    grand->checkMouseOver();
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"exit grand", "enter grand"}));
+    // With the cursor over no enabled component of the chain, nothing is under the mouse.
+    SetCursorPos(origin.x + 500, origin.y + 500);
+    callLog().clear();
+    grand->checkMouseOver();
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"exit grand"});
+    EXPECT_EQ(app->getHoverComponent(), nullptr);
+}
+
+TEST_F(DisplayTest, ASetVisibleCommandAppliesItsVisibilityToTheNativeWindowAfterTheEvent)
+{
+    ASSERT_TRUE(IsWindowVisible(window->hwnd));
+    AComponent::doCommand(initObject(new ASetVisibleCommand(window->view, false)));
+    EXPECT_TRUE(IsWindowVisible(window->hwnd)); // not before the update pass
+    app->processPending();
+    EXPECT_FALSE(IsWindowVisible(window->hwnd));
+    AComponent* plain = initObject(new AComponent(app, 0));
+    AComponent::doCommand(initObject(new ASetVisibleCommand(plain, true)));
+    app->processPending(); // not a display component: nothing
+    EXPECT_FALSE(IsWindowVisible(window->hwnd));
+    deleteObject(plain);
+}
+
+TEST_F(DisplayTest, FlagsTakenAtAttachment)
+{
+    buildScene();
+    // Attaching to a parent whose children are placed queues a layout of that parent,
+    // which the changes processed at the end of the initialisation carry out.
+    ASSERT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kRed));
+    EXPECT_TRUE(late->hasFlag(ADisplayComponent::kFramePlaced));
+    EXPECT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_FALSE(app->relayoutQueue().contains(back));
+    // A parent that is not placed yet places its children when it is placed: no request.
+    TColored* unplaced = initObject(new TColored(app, "unplaced", ARect(0, 0, 5, 5), kRed));
+    TColored* child = initObject(new TColored(unplaced, "child", ARect(0, 0, 5, 5), kRed));
+    EXPECT_FALSE(app->relayoutQueue().contains(unplaced));
+    EXPECT_FALSE(child->hasFlag(ADisplayComponent::kFramePlaced));
+    deleteObject(unplaced);
+
+    // Under an offscreen root a child draws into the buffer unless it keeps out of it.
+    AOffscreenRoot* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    EXPECT_TRUE(root->hasFlag(ADisplayComponent::kOffscreenRoot));
+    auto attachedUnder = [](ADisplayComponent* parent, bool excluded) {
+        ADisplayComponent* c = new ADisplayComponent(parent, 0, AResizeRect(ARect(0, 0, 5, 5)));
+        c->changeFlag(ADisplayComponent::kOffscreenExcluded, excluded);
+        return initObject(c);
+    };
+    ADisplayComponent* drawn = attachedUnder(root, false);
+    EXPECT_TRUE(drawn->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    ADisplayComponent* kept = attachedUnder(root, true);
+    EXPECT_FALSE(kept->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    EXPECT_TRUE(kept->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    ADisplayComponent* elsewhere = attachedUnder(back, true); // no buffer above: the mark goes
+    EXPECT_FALSE(elsewhere->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    late->setOffscreenExcluded(true); // does not draw offscreen: unchanged
+    EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    drawn->setOffscreenExcluded(true);
+    EXPECT_TRUE(drawn->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    EXPECT_FALSE(drawn->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    deleteObject(root);
+
+    // Transparency clears opacity, which clearing it does not restore.
+    late->setTransparent(true);
+    late->setTransparent(false);
+    EXPECT_FALSE(late->hasFlag(ADisplayComponent::kOpaque));
+}
+
+TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
+{
+    buildScene();
+    TColored* wide = colored(window->view, "wide", ARect(0, 0, 101, 40), kRed);
+    TColored* box = colored(wide, "box", ARect(0, 0, 50, 10), kBlue);
+    // Centring a frame 50 wide on one 101 wide makes it 51 wide, 25 pixels in.
+    box->center(false, wide);
+    EXPECT_EQ(box->getFrame(), ARect(25, 15, 76, 25));
+    EXPECT_EQ(box->getGlobalFrame().left - wide->getGlobalFrame().left, 25);
+
+    // A frame given by rules follows them: setFrame changes nothing.
+    TColored* ruled = shown(initObject(new TColored(wide, "ruled", gFillFrame, kGreen)));
+    ARect before = ruled->getFrame();
+    ruled->setFrame(ARect(0, 0, 5, 5), false);
+    EXPECT_EQ(ruled->getFrame(), before);
+
+    // A component whose origin is scrolled to (0, 200).
+    struct TScrolled : TColored {
+        using TColored::TColored;
+        APoint getOrigin() override { return APoint(0, 200); }
+    };
+    TScrolled* scrolled = shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
+    EXPECT_EQ(scrolled->getLocalBounds(), ARect(0, 200, 50, 230));
+    EXPECT_EQ(scrolled->localToGlobal(APoint(0, 200)), scrolled->getGlobalPosition());
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    EXPECT_EQ(scrolled->getGlobalPosition(), APoint(origin.x + 10, origin.y + 10));
+}
+
+TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLocksTheWindow)
+{
+    WNDCLASSA scrollBar;
+    if (!GetClassInfoA(nullptr, "SCROLLBAR", &scrollBar))
+        GTEST_SKIP() << "the window layer has no system scroll bar class yet";
+    AOffscreenRoot* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    root->show();
+    AGrowBox* grow = new AGrowBox(root, 0, AResizeRect(ARect(170, 90, 190, 110)));
+    initObject(grow);
+    ASSERT_NE(grow->getHwnd(), nullptr);
+    EXPECT_TRUE(grow->hasOwnWindow());
+    // Having a window of its own, it never draws into the buffer.
+    app->processPending();
+    EXPECT_FALSE(grow->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    grow->show();
+    EXPECT_EQ(app->getLockedComponent(), window->view);
+    EXPECT_TRUE(IsWindowVisible(grow->getHwnd()));
+    app->lockWindowUpdate(nullptr);
+    HWND hwnd = grow->getHwnd();
+    deleteObject(root);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+namespace {
+
+// Takes the drawing of its component over before it draws.
+class TDrawingBehavior : public ABehavior {
+    VQ_DECLARE_CLASS(TDrawingBehavior)
+public:
+    TDrawingBehavior() = default;
+    explicit TDrawingBehavior(AComponent* parent) : ABehavior(parent, 0) {}
+    bool draw(ARegion&, bool before) override
+    {
+        callLog().add(before ? "behaviour before" : "behaviour after");
+        return before;
+    }
+};
+VQ_IMPLEMENT_CLASS(TDrawingBehavior, ABehavior, "TestDrawingBehavior", 0)
+
+} // namespace
+
+TEST_F(DisplayTest, ABehaviourThatTakesTheDrawingOverSuppressesTheComponentsOwn)
+{
+    buildScene();
+    initObject(new TDrawingBehavior(back));
+    callLog().clear();
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(callLog().entries,
+              (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
+    // The background is still erased and the children still painted.
+    EXPECT_EQ(window->pixel(15, 15), kWhite);
+    EXPECT_EQ(window->pixel(35, 35), rgbPixel(kGreen));
+}
+
+TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
+{
+    buildScene();
+    ARect before = grand->getFrame();
+    grand->setResizeFrame(AResizeRect(AResizeCoord(1, 0x1030, 0), AResizeCoord(2, 0x1030, 0),
+                                      AResizeCoord(30, 0x0010, 0), AResizeCoord(38, 0x0010, 0)),
+                          true);
+    // Placed: the frame stays on screen until its parent lays it out again.
+    EXPECT_EQ(grand->getFrame(), before);
+    EXPECT_FALSE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_TRUE(app->relayoutQueue().contains(back));
+    app->processPending();
+    EXPECT_EQ(grand->getFrame(), ARect(1, 2, 31, 40));
+
+    // Not yet placed: it takes the provisional frame at once.
+    TColored* fresh = initObject(new TColored(back, "fresh", ARect(0, 0, 1, 1), kRed));
+    fresh->setFramePlaced(false);
+    fresh->setResizeFrame(AResizeRect(AResizeCoord(0, 0x1030, 0), AResizeCoord(0, 0x1030, 0),
+                                      AResizeCoord(20, 0x0010, 0), AResizeCoord(0, 0x1030, 0)),
+                          true);
+    EXPECT_EQ(fresh->getFrame(), ARect(-1000, -1000, -500, -500)); // its extents depend on the parent
+    app->processPending();
+    EXPECT_EQ(fresh->getFrame(), ARect(0, 0, 20, 60));
+
+    // Without a display parent the component itself is queued.
+    TColored* loose = initObject(new TColored(app, "loose", ARect(0, 0, 1, 1), kRed));
+    loose->setResizeFrame(AResizeRect(ARect(0, 0, 2, 2)), true);
+    EXPECT_TRUE(app->relayoutQueue().contains(loose));
+    loose->setParent(nullptr);
+    app->relayoutQueue().remove(loose);
+    deleteObject(loose);
 }

@@ -5,6 +5,7 @@
 #include "support/tempdir.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,29 @@ TEST_F(SnapshotTest, ScreenAndWindowSnapshotsShowWhatWasDrawn)
     runUntilIdle();
     EXPECT_EQ(GetActiveWindow(), other);
     EXPECT_EQ(screenPixel(40 + 100, 30 + frameWidth + 3), GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+TEST_F(SnapshotTest, TheSettingSavesTheScreenAndEndsTheLoopOnceIdle)
+{
+    TempDir dir;
+    std::string path = dir.file("idle.png");
+    setenv("VQ_SNAPSHOT_ON_IDLE", path.c_str(), 1);
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{50, 50, 250, 200}, "w");
+    PostMessageA(w, WM_USER, 0, 0);
+    int dispatched = 0;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageA(&msg);
+        ++dispatched;
+    }
+    unsetenv("VQ_SNAPSHOT_ON_IDLE");
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_GE(dispatched, 2); // the posted message and the paint came first
+    Image shot;
+    ASSERT_TRUE(readWithPngtopnm(path, &shot));
+    EXPECT_EQ(shot.width, GetSystemMetrics(SM_CXSCREEN));
+    POINT inside = screenPoint(w, 10, 10);
+    EXPECT_EQ(shot.at(inside.x, inside.y), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(SnapshotTest, SnapshotOfAStaleWindowFails)

@@ -202,8 +202,8 @@ TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
         answerNextMenu(c.answer);
         MessageLog log;
         EXPECT_EQ(TrackPopupMenu(edit, c.flags | TPM_RIGHTBUTTON, 100, 120, 0, w, nullptr), c.result) << c.answer;
-        EXPECT_EQ(log.of(w, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}),
-                  (Seq{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
+        EXPECT_EQ(log.of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}),
+                  (Seq{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
         MSG msg;
         bool posted = PeekMessageA(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE);
         EXPECT_EQ(posted, c.posted != 0) << c.answer;

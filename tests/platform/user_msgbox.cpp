@@ -1,3 +1,4 @@
+#include "platform/display/display.h"
 #include "platform/display/testing.h"
 #include "platform/win32/user.h"
 
@@ -76,6 +77,30 @@ TEST_F(MessageBoxTest, AnswerFunctionSeesTheBoxWhileItIsUp)
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 2u);
     EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "inner");
     EXPECT_EQ(vqtest::shownMessageBoxes()[1].text, "outer");
+}
+
+TEST_F(MessageBoxTest, FileDialogsTakeTheirAnswersInOrder)
+{
+    vqtest::answerNextFileDialog("C:\\Documents\\note.txt");
+    vqtest::cancelNextFileDialog();
+    VqFileDialogRequest open;
+    open.title = "Ouvrir";
+    open.filter = "Textes|*.txt|";
+    VqFileDialogRequest save = open;
+    save.save = true;
+    std::string chosen;
+    EXPECT_TRUE(VqCurrentDisplay().fileDialog(open, &chosen));
+    EXPECT_EQ(chosen, "C:\\Documents\\note.txt");
+    chosen.clear();
+    EXPECT_FALSE(VqCurrentDisplay().fileDialog(save, &chosen));
+    EXPECT_FALSE(VqCurrentDisplay().fileDialog(open, &chosen)); // no answer left: cancelled
+    EXPECT_TRUE(chosen.empty());
+    const auto& shown = vqtest::shownFileDialogs();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].title, "Ouvrir");
+    EXPECT_FALSE(shown[0].save);
+    EXPECT_TRUE(shown[1].save);
+    EXPECT_FALSE(shown[2].chosen);
 }
 
 TEST_F(MessageBoxTest, BeepsAreRecorded)

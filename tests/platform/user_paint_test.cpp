@@ -2,7 +2,10 @@
 // windows, children, updating at once and locking.
 #include "user_support.h"
 
+#include "platform/display/surface.h"
 #include "platform/win32/gdi.h"
+
+#include <pixman.h>
 
 #include <vector>
 
@@ -246,6 +249,43 @@ TEST_F(PaintTest, LockedWindowIsNotDrawnUntilReleased)
     runUntilIdle();
     EXPECT_EQ(clientPixel(w, 5, 5), GetSysColor(COLOR_WINDOW));
     DeleteObject(red);
+}
+
+} // namespace
+} // namespace vqtest
+
+namespace vqtest {
+namespace {
+
+TEST_F(PaintTest, VisibleRegionLeavesOutSiblingsAboveAndClippedChildren)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{0, 0, 200, 200}, "p");
+    HWND low = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110}, "low");
+    HWND high = make(WS_CHILD | WS_VISIBLE, parent, RECT{60, 60, 160, 160}, "high");
+    struct Case {
+        HWND hwnd;
+        POINT inside;   // a point of the surface that may be drawn
+        POINT outside;  // one that may not
+    };
+    const Case cases[] = {
+        {parent, {5, 5}, {20, 20}},    // its children are cut out
+        {low, {20, 20}, {70, 70}},     // the sibling above it is cut out
+        {high, {70, 70}, {5, 5}},      // nothing above it, but its own bounds
+    };
+    for (const Case& c : cases) {
+        pixman_region32_t r;
+        pixman_region32_init(&r);
+        ASSERT_TRUE(VqGetWindowVisibleRegion(c.hwnd, true, &r));
+        EXPECT_TRUE(pixman_region32_contains_point(&r, c.inside.x, c.inside.y, nullptr));
+        EXPECT_FALSE(pixman_region32_contains_point(&r, c.outside.x, c.outside.y, nullptr));
+        pixman_region32_fini(&r);
+    }
+    (void)high;
+    DestroyWindow(low);
+    pixman_region32_t r;
+    pixman_region32_init(&r);
+    EXPECT_FALSE(VqGetWindowVisibleRegion(low, true, &r));
+    pixman_region32_fini(&r);
 }
 
 } // namespace

@@ -277,6 +277,10 @@ TEST_F(WindowTest, ClassesAndWindowData)
     EXPECT_EQ(previous, &UserTest::testProc);
     SendMessageA(w, WM_USER + 1, 0, 0);
     EXPECT_EQ(seen, 1);
+    // The 32-bit form would cut the address: it sets nothing.
+    EXPECT_EQ(SetWindowLongA(w, GWL_WNDPROC, 1234), 0);
+    SendMessageA(w, WM_USER + 1, 0, 0);
+    EXPECT_EQ(seen, 2);
 
     SetWindowTextA(w, "Titre \xe9t\xe9");
     char text[5];

@@ -84,8 +84,10 @@ int main(int argc, char** argv) {
                 return out;
             };
             std::string deps = escaped(!cpp.empty() ? cpp : output) + ":";
-            for (const std::string& in : compiler.inputs())
-                deps += " " + escaped(in);
+            for (const std::string& in : compiler.inputs()) {
+                deps += ' ';
+                deps += escaped(in);
+            }
             if (!writeAtomically(depfile, deps + "\n")) {
                 std::cerr << depfile << ": error: cannot write\n";
                 return 1;

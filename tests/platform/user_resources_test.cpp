@@ -1,0 +1,134 @@
+// Menus, accelerators, icons and cursors read from compiled resources.
+#include "user_support.h"
+
+#include "platform/win32/gdi.h"
+#include "platform/win32/menu.h"
+#include "platform/win32/module.h"
+#include "support/resource_script.h"
+#include "support/tempdir.h"
+
+#include <string>
+#include <vector>
+
+namespace vqtest {
+namespace {
+
+class ResourceTest : public UserTest
+{
+};
+
+TEST_F(ResourceTest, TheProgramsMenuBarAndShortcuts)
+{
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    HMENU bar = LoadMenuA(program, "AAPPMENU");
+    ASSERT_TRUE(bar);
+    struct Item {
+        int popup;
+        UINT id;
+        const char* text;
+    };
+    const Item items[] = {
+        {0, 22, "&Quitter\tCtrl+Q"},   {1, 32, "&Couper\tCtrl+X"}, {1, 33, "Co&pier\tCtrl+C"},
+        {1, 34, "C&oller\tCtrl+V"},    {1, 36, "&S\xe9lectionner tout\tCtrl+A"},
+        {2, 933, "A &propos de ce DVD-ROM ..."},
+    };
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    const char* titles[] = {"&Fichier", "&Edition", "&?"};
+    char text[80];
+    for (int i = 0; i < 3; ++i) {
+        GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, titles[i]);
+    }
+    for (const Item& it : items) {
+        HMENU popup = GetSubMenu(bar, it.popup);
+        EXPECT_NE(GetMenuState(popup, it.id, MF_BYCOMMAND), 0xFFFFFFFFu) << it.id;
+        GetMenuStringA(bar, it.id, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, it.text);
+    }
+    EXPECT_EQ(GetMenuState(GetSubMenu(bar, 1), 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    DestroyMenu(bar);
+
+    HACCEL accel = LoadAcceleratorsA(program, "AAPPACCEL");
+    ASSERT_TRUE(accel);
+    ACCEL entries[32];
+    ASSERT_EQ(CopyAcceleratorTableA(accel, entries, 32), 16);
+    auto find = [&](BYTE virt, WORD key) -> int {
+        for (const ACCEL& a : entries)
+            if (a.fVirt == virt && a.key == key)
+                return a.cmd;
+        return -1;
+    };
+    EXPECT_EQ(find(FVIRTKEY | FCONTROL, '1'), 3000);
+    EXPECT_EQ(find(FVIRTKEY | FCONTROL, '9'), 3008);
+    EXPECT_EQ(find(FVIRTKEY | FCONTROL, 'Q'), 22);
+    EXPECT_EQ(find(FVIRTKEY | FCONTROL, 'A'), 36);
+    EXPECT_EQ(find(FVIRTKEY | FSHIFT, VK_F5), 911);
+    EXPECT_EQ(find(FVIRTKEY | FSHIFT, VK_F4), 912);
+    DestroyAcceleratorTable(accel);
+
+    EXPECT_EQ(LoadMenuA(program, "NO SUCH MENU"), nullptr);
+    EXPECT_EQ(LoadAcceleratorsA(program, "AAPPMENU"), nullptr); // a menu is no table
+}
+
+const char* kScript = R"(
+icon 7 {
+    colours { "r" 200 0 0  "." transparent }
+    rows {
+        "rrrr...."
+        "rrrr...."
+        "rrrr...."
+        "rrrr...."
+        "........"
+        "........"
+        "........"
+        "........"
+    }
+}
+cursor 8 {
+    hotspot 2 3
+    colours { "k" 0 0 0 "." transparent }
+    rows { "k..." ".k.." "..k." "...k" }
+}
+)";
+
+TEST_F(ResourceTest, IconsAndCursorsOfALibrary)
+{
+    TempDir dir;
+    CompileResult built = compileResourceScript(dir, "icons.vqr", kScript);
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE lib = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_TRUE(lib);
+    HICON icon = LoadIconA(lib, MAKEINTRESOURCEA(7));
+    HCURSOR cursor = LoadCursorA(lib, MAKEINTRESOURCEA(8));
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(systemCursorId(icon), 0);
+    EXPECT_EQ(LoadIconA(lib, MAKEINTRESOURCEA(8)), nullptr);   // a cursor is no icon
+    EXPECT_EQ(LoadCursorA(lib, MAKEINTRESOURCEA(99)), nullptr);
+
+    HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 40, 40});
+    runUntilIdle();
+    HDC dc = GetDC(w);
+    ASSERT_TRUE(DrawIcon(dc, 10, 10, icon));
+    ReleaseDC(w, dc);
+    EXPECT_EQ(clientPixel(w, 11, 12), RGB(200, 0, 0));            // drawn
+    EXPECT_EQ(clientPixel(w, 15, 11), GetSysColor(COLOR_WINDOW)); // transparent: left alone
+    EXPECT_EQ(clientPixel(w, 11, 15), GetSysColor(COLOR_WINDOW));
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, reinterpret_cast<HICON>(w))); // no icon
+    // The system's icon draws something too.
+    dc = GetDC(w);
+    DrawIcon(dc, 0, 0, LoadIconA(nullptr, IDI_APPLICATION));
+    ReleaseDC(w, dc);
+    int drawn = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            drawn += clientPixel(w, x, y) != GetSysColor(COLOR_WINDOW);
+    EXPECT_GT(drawn, 32);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    DestroyCursor(cursor);
+    FreeLibrary(lib);
+}
+
+} // namespace
+} // namespace vqtest
