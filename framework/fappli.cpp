@@ -44,9 +44,10 @@ AApp::~AApp()
     delete fChanges;
     delete fCommands;
     delete fTimers;
-    for (Pix p = fBrushes.first(); p; fBrushes.next(p))
-        DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
-    fBrushes.clear();
+    releaseIcons();
+    releaseNamedPictures();
+    releaseBrushes();
+    releaseBitmaps();
     if (gApp == this) {
         ADisplayComponent::deleteDisplayManager();
         gApp = nullptr;
@@ -409,13 +410,6 @@ HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModu
 
 HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
 
-HBRUSH AApp::getSolidBrush(COLORREF color)
-{
-    void*& slot = fBrushes[static_cast<int32_t>(color)];
-    if (!slot)
-        slot = CreateSolidBrush(color);
-    return static_cast<HBRUSH>(slot);
-}
 
 bool AApp::canQuit() { return true; }
 

@@ -9,6 +9,7 @@
 
 #include "base/bstring.h"
 #include "base/clongdic.h"
+#include "base/cstrdic.h"
 #include "framework/fcompo.h"
 #include "platform/win32/win32.h"
 
@@ -24,6 +25,8 @@ class AWindowManager;
 class ATracker;
 class APrinter;
 class APrintOptionsDialog;
+class APicture;
+class APictureSpec;
 
 class AApp : public AComponent {
     VQ_DECLARE_CLASS(AApp)
@@ -126,6 +129,17 @@ public:
     void setAppTitle(const AString& name) { fName = name; }
     virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
     HBRUSH getSolidBrush(COLORREF color);
+    // Icons by resource id, pictures registered by name and bitmaps by resource id, made
+    // on first request and kept until the application ends.
+    HICON getIcon(int16_t id);
+    HICON getAppIcon() const { return fAppIcon; }
+    APicture* findPicture(const char* name);
+    void definePicture(const char* name, const APictureSpec& spec);
+    HBITMAP getBitmap(int16_t id);
+    void releaseIcons();
+    void releaseNamedPictures();
+    void releaseBrushes();
+    void releaseBitmaps();
     virtual bool canQuit();
     virtual ACommand* quitRequest();
 
@@ -162,6 +176,10 @@ private:
     AWindowManager* fWindowManager;
     AActionTable* fMenuTable = nullptr;
     ALongMap fBrushes;
+    ALongMap fIcons;
+    HICON fAppIcon = nullptr;
+    AStringKeyMap fNamedPictures;
+    ALongMap fBitmapPictures;
 };
 
 // A message box; without an owner it goes through the application's alert hook when an
