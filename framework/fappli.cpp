@@ -44,6 +44,7 @@ AApp::~AApp()
     delete fChanges;
     delete fCommands;
     delete fTimers;
+    stopDdeServer();
     releaseIcons();
     releaseNamedPictures();
     releaseBrushes();
@@ -116,6 +117,7 @@ void AApp::postAttach()
 
 void AApp::detachFromParent()
 {
+    stopDdeServer();
     AComponent::detachFromParent();
     deleteSharedCommands();
 }

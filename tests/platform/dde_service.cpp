@@ -5,22 +5,18 @@
 #include "platform/win32/dde.h"
 #include "platform/win32/dde_wire.h"
 #include "platform/win32/user.h"
+#include "support/dde_client.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -73,64 +69,6 @@ HDDEDATA callback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA da
     }
 }
 
-struct ClientRun {
-    int status = -1;
-    std::string output;
-};
-
-struct Collector {
-    int fd;
-    std::string output;
-    bool done = false;
-};
-
-void collect(void* context)
-{
-    auto* c = static_cast<Collector*>(context);
-    char buffer[4096];
-    ssize_t n = ::read(c->fd, buffer, sizeof buffer);
-    if (n > 0) {
-        c->output.append(buffer, static_cast<size_t>(n));
-        return;
-    }
-    c->done = true;
-    PostMessageA(nullptr, WM_NULL, 0, 0); // wakes the loop below
-}
-
-// Runs the client while this thread's message loop serves the service.
-ClientRun runClient(const std::vector<std::string>& arguments)
-{
-    int pipeEnds[2];
-    EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    std::vector<std::string> all{std::string(VQ_BUILD_DIR) + "/tools/ddeclient/ddeclient"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    Collector collector{pipeEnds[0], "", false};
-    int source = VqAddInputSource(pipeEnds[0], collect, &collector);
-    while (!collector.done) {
-        WaitMessage();
-        vqtest::runUntilIdle();
-    }
-    VqRemoveInputSource(source);
-    ::close(pipeEnds[0]);
-    ClientRun run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = collector.output;
-    return run;
-}
-
 class DdeService : public ::testing::Test
 {
 protected:
@@ -162,7 +100,7 @@ protected:
 
 TEST_F(DdeService, RequestsAndPokesKeepTheirMeaning)
 {
-    ClientRun run = runClient({service, "SELN", "request", "hello", "request", "ten", "request", "nothing",
+    vqtest::DdeClientRun run = vqtest::runDdeClient({service, "SELN", "request", "hello", "request", "ten", "request", "nothing",
                                "poke", "ok", "x", "poke", "other", "y"});
     EXPECT_EQ(run.status, 1) << "one request has no data and one poke was not processed";
     EXPECT_EQ(run.output, "DATA 1 7\nBonjour\nDATA 49152 10\n0123456789\nNODATA\nACK 32768\nNACK 0\n");
@@ -179,7 +117,7 @@ TEST_F(DdeService, RequestsAndPokesKeepTheirMeaning)
 
 TEST_F(DdeService, ExecutesAndAdvisesAreRefusedBeforeTheCallback)
 {
-    ClientRun run = runClient({service, "ACTIVATE", "execute", "[Open]", "advise", "hello"});
+    vqtest::DdeClientRun run = vqtest::runDdeClient({service, "ACTIVATE", "execute", "[Open]", "advise", "hello"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "NACK 0\nNACK\n");
     ASSERT_EQ(gCalls.size(), 1u) << "only the connection reached the callback";
@@ -191,9 +129,9 @@ TEST_F(DdeService, ConnectionsFindTheServiceWhateverItsCase)
     std::string upper = service;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(runClient({upper, "any topic", "request", "hello"}).status, 0);
-    EXPECT_EQ(runClient({service, "REFUSE", "request", "hello"}).status, 3);
-    EXPECT_EQ(runClient({service + "-other", "SELN", "request", "hello"}).status, 2);
+    EXPECT_EQ(vqtest::runDdeClient({upper, "any topic", "request", "hello"}).status, 0);
+    EXPECT_EQ(vqtest::runDdeClient({service, "REFUSE", "request", "hello"}).status, 3);
+    EXPECT_EQ(vqtest::runDdeClient({service + "-other", "SELN", "request", "hello"}).status, 2);
 }
 
 TEST_F(DdeService, TheSocketIsPrivateToTheUser)
@@ -255,7 +193,7 @@ TEST_F(DdeService, ABrokenPeerIsDroppedAndTheServiceGoesOn)
     EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 0) << "the service closed the connection";
     ::close(fd);
     EXPECT_TRUE(gCalls.empty());
-    EXPECT_EQ(runClient({service, "SELN", "request", "hello"}).status, 0);
+    EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "hello"}).status, 0);
 }
 
 TEST_F(DdeService, WithdrawnNamesAreGone)
@@ -264,7 +202,7 @@ TEST_F(DdeService, WithdrawnNamesAreGone)
     ASSERT_NE(DdeNameService(gInstance, nullptr, nullptr, DNS_UNREGISTER), nullptr);
     struct stat st;
     EXPECT_NE(::lstat(path.c_str(), &st), 0) << "the socket file is removed";
-    EXPECT_EQ(runClient({service, "SELN", "request", "hello"}).status, 2);
+    EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "hello"}).status, 2);
 }
 
 TEST(DdeStrings, HandlesAreSharedWithoutCaseAndQueriedBySize)
