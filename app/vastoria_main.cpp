@@ -1,26 +1,21 @@
-// Process entry of the reader. The framework's main entry takes over from here as it
-// grows; for now the program writes its log in the private per-user folder and exits.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+// Process entry of the reader: hands over to the framework's main entry with the
+// application class and the log file name.
 #include <string>
+
+#include "framework/fappli.h"
+#include "framework/fappmain.h"
+#include "platform/win32/module.h"
 
 namespace {
 
-std::string privateFolder()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = state && *state ? state : std::string(home ? home : "/tmp") + "/.local/state";
-    std::string dir = base + "/vastoria";
-    for (size_t i = 1; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '/')
-            mkdir(dir.substr(0, i).c_str(), 0700);
-    chmod(dir.c_str(), 0700);
-    return dir;
-}
+// The reader's application object until the product's own class takes over.
+class AReaderApp : public AApp {
+    VQ_DECLARE_CLASS(AReaderApp)
+public:
+    AReaderApp() : AApp("Vastoria", 800, 580, 0x184, nullptr) {}
+};
+
+VQ_IMPLEMENT_CLASS(AReaderApp, AApp, "AReaderApp", 9001)
 
 } // namespace
 
@@ -32,14 +27,6 @@ int main(int argc, char** argv)
             cmdLine += ' ';
         cmdLine += argv[i];
     }
-    std::string log = privateFolder() + "/vq.log";
-    FILE* f = std::fopen(log.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "vastoria: cannot write %s\n", log.c_str());
-        return 1;
-    }
-    std::fprintf(f, "#Starting...\r\nCmdLine:%s\r\n#Exiting...\r\n#Done...\r\n", cmdLine.c_str());
-    std::fclose(f);
-    std::printf("vastoria: log written to %s\n", log.c_str());
-    return 0;
+    setApplication(AReaderApp::staticClassInfo(), "vq.log");
+    return WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL);
 }

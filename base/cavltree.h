@@ -18,6 +18,27 @@
 
 namespace avltree {
 
+// The walking defaults of a collection, over its own first and next.
+template <class C>
+bool ownsByWalk(const C& c, void* position)
+{
+    if (!position)
+        return false;
+    for (void* p = c.first(); p; c.next(p))
+        if (p == position)
+            return true;
+    return false;
+}
+
+template <class C, class Matches>
+void* seekByWalk(const C& c, Matches matches)
+{
+    for (void* p = c.first(); p; c.next(p))
+        if (matches(p))
+            return p;
+    return nullptr;
+}
+
 constexpr uint8_t kEven = 0;
 constexpr uint8_t kLeftHigh = 1;
 constexpr uint8_t kRightHigh = 2;

@@ -37,20 +37,12 @@ void ALongCollection::clear()
 
 bool ALongCollection::owns(Pix position) const
 {
-    if (!position)
-        return false;
-    for (Pix p = first(); p; next(p))
-        if (p == position)
-            return true;
-    return false;
+    return avltree::ownsByWalk(*this, position);
 }
 
 Pix ALongCollection::seek(int32_t k) const
 {
-    for (Pix p = first(); p; next(p))
-        if (key(p) == k)
-            return p;
-    return nullptr;
+    return avltree::seekByWalk(*this, [&](Pix p) { return key(p) == k; });
 }
 
 namespace {

@@ -71,20 +71,12 @@ void ACollection::clear()
 
 bool ACollection::owns(Pix position) const
 {
-    if (!position)
-        return false;
-    for (Pix p = first(); p; next(p))
-        if (p == position)
-            return true;
-    return false;
+    return avltree::ownsByWalk(*this, position);
 }
 
 Pix ACollection::seek(const AString& key) const
 {
-    for (Pix p = first(); p; next(p))
-        if (std::strcmp(keyRef(p).text(), key.text()) == 0)
-            return p;
-    return nullptr;
+    return avltree::seekByWalk(*this, [&](Pix p) { return std::strcmp(keyRef(p).text(), key.text()) == 0; });
 }
 
 // ===================================================================== AMap

@@ -244,17 +244,10 @@ int32_t newConcatPathSpec(const JQF_PathSpec* folder, const char* name, JQF_Path
         return JQF_CopyPathSpec(folder, out);
     if (!folder || !folder->fPath || !*folder->fPath)
         return newPathSpec(name, out);
-    char work[kPathBuffer];
-    if (std::strlen(name) >= sizeof work)
-        return JQF_ERRBADPATH;
-    std::strcpy(work, name);
-    JQF_NormalizePath(work);
-    const char* rest = work[0] == '\\' ? work + 1 : work;
-    size_t size = std::strlen(folder->fPath) + std::strlen(rest) + 2;
-    char* text = static_cast<char*>(memAlloc(static_cast<int32_t>(size)));
-    if (!text)
-        return JQF_ERRNULL;
-    std::snprintf(text, size, "%s%s%s", folder->fPath, "\\", rest);
+    char* text = nullptr;
+    int32_t code = JQF_JoinPathText(folder->fPath, name, true, &text);
+    if (code != 0)
+        return code;
     out->fPath = text;
     return makeDirectories(text);
 }

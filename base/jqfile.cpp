@@ -481,6 +481,26 @@ int32_t JQF_CopyPathSpec(const JQF_PathSpec* source, JQF_PathSpec* out)
     return 0;
 }
 
+int32_t JQF_JoinPathText(const char* folder, const char* name, bool always, char** out)
+{
+    // The name goes through a work buffer of a path's size; a longer one is no path.
+    char work[kPathBuffer];
+    if (std::strlen(name) >= sizeof work)
+        return JQF_ERRBADPATH;
+    std::strcpy(work, name);
+    JQF_NormalizePath(work);
+    const char* rest = work[0] == '\\' ? work + 1 : work;
+    size_t fl = std::strlen(folder);
+    bool hasSep = !always && fl > 0 && folder[fl - 1] == '\\';
+    size_t size = fl + std::strlen(rest) + 2;
+    char* text = static_cast<char*>(memAlloc(size));
+    if (!text)
+        return JQF_ERRNULL;
+    std::snprintf(text, size, "%s%s%s", folder, hasSep ? "" : "\\", rest);
+    *out = text;
+    return 0;
+}
+
 int32_t JQF_ConcatPathSpec(const JQF_PathSpec* folder, const char* name, JQF_PathSpec* out)
 {
     if (!out)
@@ -489,19 +509,10 @@ int32_t JQF_ConcatPathSpec(const JQF_PathSpec* folder, const char* name, JQF_Pat
         return JQF_CopyPathSpec(folder, out);
     if (!folder || !folder->fPath || !*folder->fPath)
         return JQF_MakePathSpec(name, out);
-    // The name goes through a work buffer of a path's size; a longer one is no path.
-    char work[kPathBuffer];
-    if (std::strlen(name) >= sizeof work)
-        return JQF_ERRBADPATH;
-    std::strcpy(work, name);
-    JQF_NormalizePath(work);
-    const char* rest = work[0] == '\\' ? work + 1 : work;
-    size_t fl = std::strlen(folder->fPath);
-    bool hasSep = fl > 0 && folder->fPath[fl - 1] == '\\';
-    char* text = static_cast<char*>(memAlloc(static_cast<int32_t>(fl + std::strlen(rest) + 2)));
-    if (!text)
-        return JQF_ERRNULL;
-    std::snprintf(text, fl + std::strlen(rest) + 2, "%s%s%s", folder->fPath, hasSep ? "" : "\\", rest);
+    char* text = nullptr;
+    int32_t code = JQF_JoinPathText(folder->fPath, name, false, &text);
+    if (code != 0)
+        return code;
     out->fPath = text;
     out->fExtra = folder->fExtra;
     return 0;
@@ -586,11 +597,6 @@ int32_t JQF_CreateTmpPathSpec(JQF_PathSpec* out)
     return JQF_MakePathSpec(folder, out);
 }
 
-int32_t JQF_CreateWorkPathSpec(JQF_PathSpec* out)
-{
-    return JQF_CreateTmpPathSpec(out);
-}
-
 int32_t JQF_CreateTmpFileSpec(const char* prefix, const JQF_PathSpec* folder, JQF_PathSpec* out)
 {
     GetJQFileManager();
@@ -631,31 +637,6 @@ int32_t JQF_GetCurrentDirSpec(JQF_PathSpec* out)
     if (n == 0 || n >= sizeof folder)
         return runtimeError(ERANGE);
     return JQF_MakePathSpec(folder, out);
-}
-
-int32_t JQF_GetUserDirSpec(JQF_PathSpec* out)
-{
-    return JQF_GetCurrentDirSpec(out);
-}
-
-int32_t JQF_GetAppDirSpec(JQF_PathSpec* out)
-{
-    return JQF_GetCurrentDirSpec(out);
-}
-
-int32_t JQF_GetInstallDirSpec(JQF_PathSpec* out)
-{
-    return JQF_GetCurrentDirSpec(out);
-}
-
-int32_t JQF_GetExeDirSpec(JQF_PathSpec* out)
-{
-    return JQF_GetCurrentDirSpec(out);
-}
-
-int32_t JQF_GetBundleDirSpec(JQF_PathSpec* out)
-{
-    return JQF_GetCurrentDirSpec(out);
 }
 
 int32_t JQF_GetLocalAppDataSpec(JQF_PathSpec* out)

@@ -150,6 +150,10 @@ int32_t JQF_ClearPathSpec(JQF_PathSpec* spec);
 int32_t JQF_FreePathSpec(JQF_PathSpec* spec);
 int32_t JQF_CopyPathSpec(const JQF_PathSpec* source, JQF_PathSpec* out);
 int32_t JQF_ConcatPathSpec(const JQF_PathSpec* folder, const char* name, JQF_PathSpec* out);
+// folder + "\" + name as a new heap text: the name normalised and without one leading
+// backslash, the separator left out when the folder ends with one unless `always`.
+// 0, JQF_ERRBADPATH for a name past 259 characters, JQF_ERRNULL without memory.
+int32_t JQF_JoinPathText(const char* folder, const char* name, bool always, char** out);
 int32_t JQF_GetParentSpec(const JQF_PathSpec* spec, JQF_PathSpec* out);
 // The last component into the caller's buffer of bufferSize bytes (cut to fit).
 int32_t JQF_GetFileName(const JQF_PathSpec* spec, char* buffer, int32_t bufferSize);
@@ -160,18 +164,21 @@ bool isBareUNCServer(const char* text);
 
 // Temporary names: the temporary folder is the program's private folder.
 int32_t JQF_CreateTmpPathSpec(JQF_PathSpec* out);
-int32_t JQF_CreateWorkPathSpec(JQF_PathSpec* out);
+// The work folder's twin of the temporary folder.
+inline int32_t (*const JQF_CreateWorkPathSpec)(JQF_PathSpec*) = JQF_CreateTmpPathSpec;
 int32_t JQF_CreateTmpFileSpec(const char* prefix, const JQF_PathSpec* folder, JQF_PathSpec* out);
 int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind, bool blocked, uint32_t blockSize,
                           int16_t blockCount, JQF_FileSpec* out);
 
 // Special folders.
 int32_t JQF_GetCurrentDirSpec(JQF_PathSpec* out);
-int32_t JQF_GetUserDirSpec(JQF_PathSpec* out);
-int32_t JQF_GetAppDirSpec(JQF_PathSpec* out);
-int32_t JQF_GetInstallDirSpec(JQF_PathSpec* out);
-int32_t JQF_GetExeDirSpec(JQF_PathSpec* out);
-int32_t JQF_GetBundleDirSpec(JQF_PathSpec* out);
+// Twins of the current folder for the user, application, installation, program and
+// bundle folders.
+inline int32_t (*const JQF_GetUserDirSpec)(JQF_PathSpec*) = JQF_GetCurrentDirSpec;
+inline int32_t (*const JQF_GetAppDirSpec)(JQF_PathSpec*) = JQF_GetCurrentDirSpec;
+inline int32_t (*const JQF_GetInstallDirSpec)(JQF_PathSpec*) = JQF_GetCurrentDirSpec;
+inline int32_t (*const JQF_GetExeDirSpec)(JQF_PathSpec*) = JQF_GetCurrentDirSpec;
+inline int32_t (*const JQF_GetBundleDirSpec)(JQF_PathSpec*) = JQF_GetCurrentDirSpec;
 int32_t JQF_GetLocalAppDataSpec(JQF_PathSpec* out);
 int32_t JQF_GetCommonAppDataSpec(JQF_PathSpec* out);
 int32_t JQF_GetPrefsDirSpec(JQF_PathSpec* out); // the Windows folder

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/berror.h"
+#include "base/clist.h"
 #include "base/trace.h"
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
@@ -11,6 +12,7 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/fregion.h"
 #include "framework/fresize.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
@@ -23,8 +25,11 @@ const char kUnit[] = "fappli";
 
 VQ_IMPLEMENT_CLASS(AApp, AComponent, "AApp", 101)
 
-AApp::AApp()
-    : fTick(GetTickCount()), fTimers(new ATimerTable(fTick)), fCommands(new ACommandQueue(this)),
+AApp::AApp() : AApp(nullptr, 0, 0, 0, nullptr) {}
+
+AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, const char* titleOverride)
+    : fName(name ? name : ""), fTitleOverride(titleOverride ? titleOverride : ""), fFrameWidth(width),
+      fFrameHeight(height), fAppFlags(flags), fTick(GetTickCount()), fTimers(new ATimerTable(fTick)), fCommands(new ACommandQueue(this)),
       fChanges(new AChangeList), fRelayouts(new ARelayoutQueue), fWindowManager(new AWindowManager(this)),
       fBrushes(nullptr)
 {
@@ -33,10 +38,15 @@ AApp::AApp()
     clearPendingInit();
     gApp = this;
     ADisplayComponent::ensureDisplayManager();
+    fUserFolder = "";
+    fUserFolderFromIni = 1;
+    gRtfClipboardFormat = RegisterClipboardFormatA("Rich Text Format");
 }
 
 AApp::~AApp()
 {
+    forgetCreatedApplication(this);
+    releaseCursors();
     fChanges->clear();
     fCommands->clear();
     delete fWindowManager;
@@ -49,6 +59,9 @@ AApp::~AApp()
     releaseNamedPictures();
     releaseBrushes();
     releaseBitmaps();
+    for (HACCEL table : fAccelerators)
+        DestroyAcceleratorTable(table);
+    fAccelerators.clear();
     if (gApp == this) {
         ADisplayComponent::deleteDisplayManager();
         gApp = nullptr;
@@ -106,6 +119,30 @@ int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, A
 
 void warningBox(const char* text) { MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION); }
 
+void reportObjectCounts(ATraceStream& stream)
+{
+    const struct {
+        const char* label;
+        int32_t count;
+    } counts[] = {
+        {"APlink", APlink::liveCount()},
+        {"_AString", _AString::liveCount()},
+        {"longa_pvoidAVLNode", longa_pvoidAVLNode::liveCount()},
+        {"AStringa_pvoidAVLNode", 0},
+        {"_ARegion", _ARegion::liveCount()},
+        {"AFont", 0},
+        {"_AFont", 0},
+        {"AObject", AObject::liveCount()},
+    };
+    for (const auto& c : counts)
+        stream << "#" << c.label << " Count\t=\t" << static_cast<int>(c.count) << "\n";
+    int32_t initialized = AObject::initializedCount();
+    int32_t destroyed = AObject::destroyedCount();
+    stream << "#\tinitialized:" << static_cast<int>(initialized) << "\n";
+    stream << "#\tdestroyed  :" << static_cast<int>(destroyed) << "\n";
+    stream << "#\tbalance    :" << static_cast<int>(initialized - destroyed - AObject::liveCount()) << "\n";
+}
+
 // ---------------------------------------------------------------------------
 // Component overrides
 
@@ -117,9 +154,20 @@ void AApp::postAttach()
 
 void AApp::detachFromParent()
 {
+    fChanges->clear();
+    fCommands->clear();
     stopDdeServer();
-    AComponent::detachFromParent();
+    closeHelp();
+    releaseFrame();
+    releaseIcons();
+    releaseCursors();
+    releaseNamedPictures();
+    releaseBrushes();
+    releaseBitmaps();
+    fPreviousTarget = nullptr;
+    fTarget = nullptr;
     deleteSharedCommands();
+    AComponent::detachFromParent();
 }
 
 void AApp::changed(AChangeSet& codes)
@@ -413,13 +461,19 @@ HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModu
 HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
 
 
-bool AApp::canQuit() { return true; }
+bool AApp::canQuit() { return closeAllWindows(1) != 0; }
 
 ACommand* AApp::quitRequest()
 {
     if (!canQuit())
         return gNoChangeCommand;
+    return quit();
+}
+
+ACommand* AApp::quit()
+{
     fQuit = 1;
+    fQuitting = 1;
     PostQuitMessage(0);
     return gNoChangeCommand;
 }

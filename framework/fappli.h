@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/bstring.h"
 #include "base/clongdic.h"
@@ -28,12 +29,139 @@ class APrinter;
 class APrintOptionsDialog;
 class APicture;
 class APictureSpec;
+class AAppMenuBar;
+class AResourceName;
+class AClassInfo;
+class AAnimatedCursor;
+class ATraceStream;
+class AActionEvent;
 
 class AApp : public AComponent {
     VQ_DECLARE_CLASS(AApp)
 public:
     AApp();
+    // name: the frame's title, the base of the ini file name; width, height: the frame's
+    // client size (0 for the system's choice); flags: the application flags below;
+    // titleOverride: the title under which a running instance is looked for.
+    AApp(const char* name, int32_t width, int32_t height, uint16_t flags, const char* titleOverride = nullptr);
     ~AApp() override;
+
+    // Application flags.
+    static constexpr uint16_t kFullScreen = 0x1;
+    static constexpr uint16_t kNoMenuBar = 0x8;
+    static constexpr uint16_t kCentred = 0x40;
+    static constexpr uint16_t kRunDde = 0x80;
+    static constexpr uint16_t kTooltips = 0x100;
+    static constexpr uint16_t kHidden = 0x1000;
+    // Class name of the frame window; a second instance looks for it.
+    static constexpr const char* kFrameClass = "JQ_MDIFrameWindow";
+
+    // --- start-up and shutdown ---
+    void callAppMain(HINSTANCE instance, const char* cmdLine, int32_t showCommand);
+    virtual int16_t canStart();
+    void attachToParent() override;
+    void attachItems() override;
+    virtual AString getTemplateName() { return AString("AApp"); }
+    virtual AString getToolBarTemplateName() { return AString("AAppToolBar"); }
+    virtual AString getIconName() { return AString("AAppIcon"); }
+    virtual void afterStart() {}
+    virtual void onStartMessage();
+    virtual void onCompacting() {}
+    AAppMenuBar* getMenuBar() const { return fMenuBar; }
+    HWND getFrameWindow() const { return fFrameWindow; }
+    HWND getMdiClient() const { return fMdiClient; }
+    int32_t getShowCommand() const { return fShowCommand; }
+    uint16_t getAppFlags() const { return fAppFlags; }
+    UINT getPrivateMessage() const { return fPrivateMessage; }
+    int32_t getNonClientWidth() const { return fNonClientWidth; }
+    int32_t getNonClientHeight() const { return fNonClientHeight; }
+    // The frame rectangle (left, top, right, bottom) that start-up gives the frame.
+    const RECT& getInitialFrameRect() const { return fInitialRect; }
+    void loadAccelerators(AComponent* owner, const AResourceName& name);
+    const std::vector<HACCEL>& accelerators() const { return fAccelerators; }
+    virtual void reportCounts(ATraceStream& stream);
+
+    // The animated busy cursor that long work keeps turning through pollIdle: whether one
+    // is shown, and its next frame. None in this class.
+    virtual int16_t hasBusyCursor() { return fBusyCursor ? 1 : 0; }
+    virtual void stepBusyCursor();
+
+    // --- the application log: a file of the private folder, closed after every line ---
+    bool openLog(const char* name);
+    void log(const char* text);
+    bool isLogOpen() const { return fLogOpen != 0; }
+    const AString& getLogPath() const { return fLogPath; }
+
+    // --- event loop ---
+    virtual int32_t run();
+    void processEvents();
+    void processNextEvent();
+    bool setIdleTimer(int32_t ms);
+    void doIdle();
+    bool isQuitting() const { return fQuit != 0; }
+    int32_t getExitCode() const { return fExitCode; }
+    bool isInsideLockedWindow(AComponent* component);
+    // The number of the current turn of the event loop.
+    static uint32_t eventNumber();
+    // True only while an accelerator table translates a key.
+    static bool translatingAccelerator();
+
+    // --- quitting and the window commands ---
+    virtual ACommand* quit();
+    virtual ACommand* closeRequest() { return quitRequest(); }
+    void performQuitRequest();
+    virtual void closeModalWindows();
+    virtual int16_t closeAllWindows(int16_t mayRefuse);
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void bringToFront();
+
+    // --- help ---
+    virtual int16_t hasHelpFile() { return fHelpFile.length() > 0 ? 1 : 0; }
+    virtual ACommand* showHelpContext(int16_t context, int16_t popup);
+    virtual ACommand* showHelpContents();
+    virtual ACommand* showHelpKey(const char* key);
+    void closeHelp();
+    const AString& getHelpFile() const { return fHelpFile; }
+
+    // --- ini file and user folder ---
+    AString getIniString(const char* key, const char* defaultValue, const char* section);
+    virtual AString getIniFileName();
+    virtual AString getSplashSetting();
+    virtual AString getHelpFileSetting();
+    virtual void initUserFolder();
+    void setUserFolder(const AString& folder) { fUserFolder = folder; }
+    AString getUserFolder() const { return fUserFolder; }
+    virtual AString getUserOrCurrentFolder();
+    virtual AString getUserOrWindowsFolder();
+    void setUserFolderFromIni(bool on) { fUserFolderFromIni = on ? 1 : 0; }
+
+    // --- caches ---
+    // Icons by resource id, pictures registered by name and bitmaps by resource id, made
+    // on first request and kept until the application ends.
+    HICON getIcon(int16_t id);
+    HICON getAppIcon() const { return fAppIcon; }
+    APicture* findPicture(const char* name);
+    void definePicture(const char* name, const APictureSpec& spec);
+    HBITMAP getBitmap(int16_t id);
+    void releaseIcons();
+    void releaseNamedPictures();
+    void releaseBrushes();
+    void releaseBitmaps();
+
+    // --- DDE server: requests and pokes of other programs, by topic ---
+    // Registers the application's name as a DDE service; false when the DDE management
+    // library refuses to start.
+    bool startDdeServer();
+    void stopDdeServer();
+    DWORD getDdeInstance() const { return fDdeInstance; }
+    HSZ getDdeServerName() const { return fDdeServerName; }
+    // A request on a topic (its first four characters as a code): a global memory block
+    // holding the answer, in the format left in format, or null for no data.
+    virtual HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format);
+    // A poke on a topic: non-zero when it was processed.
+    virtual int16_t handleExecute(uint32_t topic, const AString& item);
     AApp(const AApp&) = delete;
     AApp& operator=(const AApp&) = delete;
 
@@ -102,7 +230,17 @@ public:
     // --- pointer feedback ---
     ADisplayComponent* getHoverComponent() const { return fHoverComponent; }
     void setHoverComponent(ADisplayComponent* component);
-    void setCursor(int16_t id) { fCursorId = id; }
+    // Shows the cursor of the id (loaded once, kept) and records it; answers the id that was
+    // recorded before. -1 the default, -2 and -3 the hooks' cursors, -4 the cursor of what
+    // lies under the mouse.
+    int16_t setCursor(int16_t id);
+    AAnimatedCursor* setBusyCursor(AAnimatedCursor* cursor);
+    AAnimatedCursor* getBusyCursor() const { return fBusyCursor; }
+    void releaseCursors();
+    // Answer true when they showed a cursor of their own for -1, -2 and -3.
+    virtual bool defaultCursorHook() { return false; }
+    virtual bool alternateCursorHook1() { return false; }
+    virtual bool alternateCursorHook2() { return false; }
     int16_t getCursorId() const { return fCursorId; }
     ATracker* getTracker() const { return fTracker; }
     void setTracker(ATracker* tracker);
@@ -130,37 +268,10 @@ public:
     void setAppTitle(const AString& name) { fName = name; }
     virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
     HBRUSH getSolidBrush(COLORREF color);
-    // Icons by resource id, pictures registered by name and bitmaps by resource id, made
-    // on first request and kept until the application ends.
-    HICON getIcon(int16_t id);
-    HICON getAppIcon() const { return fAppIcon; }
-    APicture* findPicture(const char* name);
-    void definePicture(const char* name, const APictureSpec& spec);
-    HBITMAP getBitmap(int16_t id);
-    void releaseIcons();
-    void releaseNamedPictures();
-    void releaseBrushes();
-    void releaseBitmaps();
-
-    // --- DDE server: requests and pokes of other programs, by topic ---
-    // Registers the application's name as a DDE service; false when the DDE management
-    // library refuses to start.
-    bool startDdeServer();
-    void stopDdeServer();
-    DWORD getDdeInstance() const { return fDdeInstance; }
-    HSZ getDdeServerName() const { return fDdeServerName; }
-    // A request on a topic (its first four characters as a code): a global memory block
-    // holding the answer, in the format left in format, or null for no data.
-    virtual HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format);
-    // A poke on a topic: non-zero when it was processed.
-    virtual int16_t handleExecute(uint32_t topic, const AString& item);
     virtual bool canQuit();
+    // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
 
-    // The animated busy cursor that long work keeps turning through pollIdle: whether one
-    // is shown, and its next frame. None in this class.
-    virtual int16_t hasBusyCursor() { return 0; }
-    virtual void stepBusyCursor() {}
 
 protected:
     void setAppActionTable(AActionTable* table) { fMenuTable = table; }
@@ -168,7 +279,45 @@ protected:
 private:
     static int32_t showErrorBox(const AError& error, int32_t boxType);
 
+    void makeFrame();
+    void releaseFrame();
+    LRESULT frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK frameWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void sendToMdiClient(UINT msg, int32_t line);
+
     AString fName;
+    AString fTitleOverride;
+    AAppMenuBar* fMenuBar = nullptr;
+    AString fLogPath;
+    int16_t fLogOpen = 0;
+    AAnimatedCursor* fBusyCursor = nullptr;
+    ALongMap fCursors{nullptr};
+    int16_t fStarted = 0;
+    int32_t fFrameWidth = 0;
+    int32_t fFrameHeight = 0;
+    uint16_t fAppFlags = 0;
+    AString fHelpFile;
+    uint32_t fSplashStart = 0;
+    int16_t fQuitting = 0;
+    int32_t fExitCode = 0;
+    int32_t fShowCommand = SW_SHOWNORMAL;
+    UINT fPrivateMessage = 0;
+    int32_t fNonClientWidth = 0;
+    int32_t fNonClientHeight = 0;
+    RECT fInitialRect{};
+    HWND fFrameWindow = nullptr;
+    HWND fMdiClient = nullptr;
+    HICON fIcon = nullptr;
+    std::vector<HACCEL> fAccelerators;
+    AString fUserFolder;
+    int16_t fUserFolderFromIni = 1;
+    ALongMap fIcons;
+    HICON fAppIcon = nullptr;
+    AStringKeyMap fNamedPictures;
+    ALongMap fBitmapPictures;
+    DWORD fDdeInstance = 0;
+    HSZ fDdeServerName = nullptr;
+    PFNCALLBACK fDdeCallback = nullptr;
     HMODULE fInstance = nullptr;
     AComponent* fTarget = nullptr;
     AComponent* fPreviousTarget = nullptr;
@@ -190,14 +339,33 @@ private:
     AWindowManager* fWindowManager;
     AActionTable* fMenuTable = nullptr;
     ALongMap fBrushes;
-    ALongMap fIcons;
-    HICON fAppIcon = nullptr;
-    AStringKeyMap fNamedPictures;
-    ALongMap fBitmapPictures;
-    DWORD fDdeInstance = 0;
-    HSZ fDdeServerName = nullptr;
-    PFNCALLBACK fDdeCallback = nullptr;
 };
+
+// The application class that createApplication builds (set by the application module).
+void setApplicationClass(const AClassInfo* info);
+// Builds the one application object from the application class.
+AApp* createApplication();
+void forgetCreatedApplication(AApp* app);
+// "-d<n>" at the start of the command line sets the trace level to n.
+void setLogLevel(const char* cmdLine);
+// Waits the time, or until the left mouse button is found down (the mouse messages then
+// pending are dropped).
+void waitMilliseconds(uint32_t ms);
+// Writes the object counts to the stream.
+void reportObjectCounts(ATraceStream& stream);
+
+// Profile files in the Windows folder (flag nonzero) or the program's folder (flag 0).
+int32_t readIniFile(const char* section, const char* key, const char* defaultValue, char* buffer, int32_t size,
+                    const char* path);
+int32_t writeIniFile(const char* section, const char* key, const char* value, int32_t size, const char* path);
+AString readIniValueIn(int16_t windowsFolder, const char* section, const char* key, const char* iniName);
+int32_t writeIniValueIn(int16_t windowsFolder, const char* section, const char* key, const char* value,
+                        const char* iniName);
+AString readIniValue(const char* section, const char* key, const char* iniName);
+int32_t writeIniValue(const char* section, const char* key, const char* value, const char* iniName);
+
+// The clipboard format of formatted text, "Rich Text Format".
+extern UINT gRtfClipboardFormat;
 
 // A message box; without an owner it goes through the application's alert hook when an
 // application object exists.

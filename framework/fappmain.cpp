@@ -1,11 +1,161 @@
 #include "framework/fappmain.h"
 
 #include "base/berror.h"
+#include "base/bfixed.h"
+#include "base/jqfadd.h"
+#include "base/trace.h"
+#include "base/bstream.h"
+#include "platform/win32/kernel_error.h"
+#include "platform/win32/kernel_file.h"
+#include "framework/dobject.h"
 #include "framework/fappli.h"
 
-#include <chrono>
-
 AApp* gApp = nullptr;
+HINSTANCE gInstance = nullptr;
+
+namespace {
+
+const char* gLogName = nullptr;
+uint32_t gLastPoll = 0;
+
+template <class F>
+bool guarded(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const AError& error) {
+        AApp::reportError(error, 0, nullptr);
+    } catch (...) {
+        warningBox("Unhandled Exception");
+    }
+    return false;
+}
+
+// The log is made afresh in the private folder: an earlier one is removed first, and only
+// when it is a plain file there, so that the new one is created exclusively (mode 0600)
+// and no link planted in its place is followed. Null when it cannot be had.
+AFileTraceStream* openLog(const char* baseName)
+{
+    try {
+        APath path(AWorkFolder(), baseName);
+        if (!VqDeletePrivateFileA(path.text()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return nullptr;
+        auto* log = new AFileTraceStream(AFileSpec(path, 1, nullptr, 0));
+        if (log->isNull()) {
+            delete log;
+            return nullptr;
+        }
+        return log;
+    } catch (const AError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void setApplication(const AClassInfo* appClass, const char* logName)
+{
+    setApplicationClass(appClass);
+    gLogName = logName;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int showCommand)
+{
+    gInstance = instance;
+    return appWinMain(instance, cmdLine, showCommand);
+}
+
+int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
+{
+    int exitCode = 0;
+    try {
+        initJQFileManager();
+        traceSetLevel(1);
+        // While another instance runs, its log is left alone: this one is about to be
+        // refused, and emptying the file would lose the running instance's trace.
+        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr;
+        AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
+        if (log)
+            setErrorStream(log);
+        exitCode = appMain(instance, cmdLine, showCommand);
+        if (log) {
+            setErrorStream(nullptr);
+            delete log;
+        }
+        releaseJQFileManager();
+        AFixedAllocator::purgeUnused();
+    } catch (const AError& error) {
+        setErrorStream(nullptr);
+        releaseJQFileManager();
+        error.print(errorStream(5));
+        AFixedAllocator::purgeUnused();
+    }
+    return exitCode;
+}
+
+int appMain(HINSTANCE instance, const char* cmdLine, int showCommand)
+{
+    errorStream(5) << "#Starting...\n";
+    if (cmdLine && *cmdLine)
+        errorStream(5) << "CmdLine:\n" << cmdLine << "\n";
+    reportObjectCounts(errorStream(5));
+    appInit();
+    int exitCode = appRun(instance, cmdLine, showCommand);
+    appExit();
+    errorStream(5) << "#Done...\n";
+    reportObjectCounts(errorStream(5));
+    return exitCode;
+}
+
+void appInit()
+{
+    guarded([] {
+        AClassInfo::buildNameIndex();
+        gApp = checkAlloc(createApplication(), "fappmain", 165);
+    });
+}
+
+int appRun(HINSTANCE instance, const char* cmdLine, int showCommand)
+{
+    int exitCode = 0;
+    bool started = false;
+    guarded([&] {
+        if (!gApp)
+            return;
+        gApp->callAppMain(instance, cmdLine, showCommand);
+        if (gApp->canStart()) {
+            gApp->initialize();
+            started = true;
+            exitCode = gApp->run();
+        }
+    });
+    if (started && gApp) {
+        guarded([] {
+            gApp->closeAllWindows(0);
+            gApp->destroy();
+        });
+    }
+    return exitCode;
+}
+
+void appExit()
+{
+    bool done = guarded([] {
+        if (gApp) {
+            errorStream(0) << "#Exiting...\n";
+            gApp->reportCounts(errorStream(5));
+            AApp* app = gApp;
+            gApp = nullptr;
+            delete app;
+        }
+    });
+    gApp = nullptr;
+    if (!done)
+        return;
+    AClassInfo::releaseNameIndex();
+    AFixedAllocator::purgeUnused();
+}
 
 int16_t appHandleError(const AError& error)
 {
@@ -20,6 +170,11 @@ void appWarningBox(const char* text)
     warningBox(text);
 }
 
+void* appCheckAlloc(void* pointer, const char* file, int32_t line)
+{
+    return checkAlloc(pointer, file, line);
+}
+
 void appThrowAssert(const char* text, const char* file, int32_t line)
 {
     formatErrorMessage("%s", text);
@@ -28,14 +183,12 @@ void appThrowAssert(const char* text, const char* file, int32_t line)
 
 void pollIdle()
 {
-    static int64_t lastRun = 0; // milliseconds of the steady clock
     if (!gApp || !gApp->hasBusyCursor())
         return;
-    int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
-    if (now - lastRun > 100) {
+    uint32_t now = GetTickCount();
+    // Unsigned difference: right across the wrap of the tick count.
+    if (now - gLastPoll > 100) {
         gApp->stepBusyCursor();
-        lastRun = now;
+        gLastPoll = now;
     }
 }

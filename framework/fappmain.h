@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/win32/windef.h"
+
 class AApp;
 class AError;
+class AClassInfo;
 
 // The application object; set by its constructor, cleared by its destructor.
 extern AApp* gApp;
@@ -27,3 +30,20 @@ void appWarningBox(const char* text);
 // through the file cache, printing): steps the application's busy cursor, at most once
 // per 100 ms.
 void pollIdle();
+
+// The process instance handle, stored by WinMain.
+extern HINSTANCE gInstance;
+
+// What the application module names before the process entry runs: its application class
+// and the base name of its log file (null or empty: no log).
+void setApplication(const AClassInfo* appClass, const char* logName);
+
+// The process entry and its steps: the log, the application's creation, start, event
+// loop and teardown. The answer is the exit code: the event loop's.
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* cmdLine, int showCommand);
+int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand);
+int appMain(HINSTANCE instance, const char* cmdLine, int showCommand);
+void appInit();
+int appRun(HINSTANCE instance, const char* cmdLine, int showCommand);
+void appExit();
+void* appCheckAlloc(void* pointer, const char* file, int32_t line);

@@ -225,22 +225,33 @@ void ACommandQueue::process()
     ACommand* outerCurrent = fCurrent;
     int16_t* outerMark = gCurrentForgottenMark;
     fProcessing = 1;
+    // The command being performed: one whose work fails is still released, not lost.
+    ACommand* taken = nullptr;
+    int16_t forgotten = 0;
     try {
         while (fQueue.count() > 0) {
             ACommand* command = static_cast<ACommand*>(fQueue.removeFirst());
             fwCheck(command != nullptr, kUnit, 272);
-            int16_t forgotten = 0;
+            taken = command;
+            forgotten = 0;
             fCurrent = command;
             gCurrentForgottenMark = &forgotten;
             command->perform();
             fCurrent = nullptr;
             gCurrentForgottenMark = nullptr;
+            taken = nullptr;
             if (forgotten)
                 destroyCommand(command);
             else if (release(command))
                 destroyCommand(command);
         }
     } catch (...) {
+        if (taken) {
+            fCurrent = nullptr;
+            gCurrentForgottenMark = nullptr;
+            if (forgotten || release(taken))
+                destroyCommand(taken);
+        }
         fCurrent = outerCurrent;
         gCurrentForgottenMark = outerMark;
         if (!outerProcessing)

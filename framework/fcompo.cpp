@@ -931,38 +931,28 @@ ACommand* ABehavior::doMouseWheel(ALocatedPoint&, AWheelEvent&) { return gPassTh
 // ---------------------------------------------------------------------------
 // Layout templates
 
-ATemplateStream::ATemplateStream(const uint8_t* bytes, int32_t size) : fBytes(bytes), fSize(size) {}
-
-void ATemplateStream::need(int32_t n) { fwCheck(fPos >= 0 && n >= 0 && fPos + n <= fSize, kUnit, 1690); }
+void ATemplateStream::need(int32_t n) { fwCheck(n >= 0 && n <= remaining(), kUnit, 1690); }
 
 int16_t ATemplateStream::readShort()
 {
     need(2);
-    uint16_t a = fBytes[fPos], b = fBytes[fPos + 1];
-    fPos += 2;
-    return static_cast<int16_t>(fSwap ? (a << 8) | b : (b << 8) | a);
+    return AMemStream::readShort();
 }
 
 int32_t ATemplateStream::readLong()
 {
     need(4);
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t byte = fBytes[fPos + i];
-        v |= fSwap ? byte << (8 * (3 - i)) : byte << (8 * i);
-    }
-    fPos += 4;
-    return static_cast<int32_t>(v);
+    return AMemStream::readLong();
 }
 
 AString ATemplateStream::readString()
 {
-    int32_t end = fPos;
-    while (end < fSize && fBytes[end] != 0)
-        ++end;
-    need(end - fPos + 1);
-    AString text(reinterpret_cast<const char*>(fBytes + fPos), static_cast<uint32_t>(end - fPos));
-    fPos = end + 1;
+    // The text must end inside the template.
+    const char* from = fCursor;
+    int32_t length = static_cast<int32_t>(strnlen(from, static_cast<size_t>(remaining())));
+    need(length + 1);
+    AString text;
+    AMemStream::readString(&text, -1);
     return text;
 }
 
@@ -971,11 +961,11 @@ bool ATemplateStream::readEndMarker() { return readShort() == -1; }
 void ATemplateStream::readHeader()
 {
     need(2);
-    uint8_t low = fBytes[fPos], high = fBytes[fPos + 1];
-    fPos += 2;
-    if (low == 0)
-        fwCheck(high == 2, kUnit, 1701);
-    fSwap = low != 2;
+    char mark[2];
+    readBytes(mark, 2);
+    if (mark[0] == 0)
+        fwCheck(mark[1] == 2, kUnit, 1701);
+    setByteOrder(mark[0]);
     fVersion = readShort();
 }
 
@@ -1066,8 +1056,7 @@ AComponent* loadComponentFrom(AComponent* parent, ATemplateStream& stream, int16
 AComponent* loadComponent(AComponent* parent, const char* name, int16_t include)
 {
     AResource resource(RT_TEMPLATE, name);
-    AResourceStream bytes(resource);
-    ATemplateStream stream(bytes.data(), bytes.size());
+    ATemplateStream stream(resource);
     return loadComponentFrom(parent, stream, include);
 }
 

@@ -13,6 +13,7 @@
 #include "framework/dobject.h"
 #include "framework/fcheck.h"
 #include "framework/fkeys.h"
+#include "framework/fresourc.h"
 #include "platform/win32/win32.h"
 
 class ACommand;
@@ -248,9 +249,10 @@ private:
 
 // The layout-template stream: a memory stream over the bytes of a type-257 resource.
 // Numbers are read in the byte order given by the template's mark.
-class ATemplateStream {
+class ATemplateStream : public AResourceStream {
 public:
-    ATemplateStream(const uint8_t* bytes, int32_t size);
+    explicit ATemplateStream(AResource& resource) : AResourceStream(resource) {}
+    ATemplateStream(const uint8_t* bytes, int32_t size) : AResourceStream(bytes, size) {}
 
     void readHeader();
     int16_t readListCount();
@@ -260,14 +262,10 @@ public:
     uint16_t readUShort() { return static_cast<uint16_t>(readShort()); }
     bool readEndMarker();
     int16_t version() const { return fVersion; }
-    int32_t position() const { return fPos; }
-    bool swapped() const { return fSwap; }
+    int32_t position() const { return tell(); }
+    bool swapped() const { return fSwap != 0; }
 
 private:
-    const uint8_t* fBytes;
-    int32_t fSize;
-    int32_t fPos = 0;
-    bool fSwap = false;
     int16_t fVersion = 0;
 
     void need(int32_t n);

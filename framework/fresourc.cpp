@@ -1,7 +1,6 @@
 #include "framework/fresourc.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
@@ -13,9 +12,6 @@ const char kUnit[] = "fresourc";
 
 bool isNumber(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
-// Module paths compare without regard to case; both empty is the program itself.
-bool samePath(const AString& a, const AString& b) { return strcasecmp(a.text(), b.text()) == 0; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -23,11 +19,11 @@ bool samePath(const AString& a, const AString& b) { return strcasecmp(a.text(), 
 
 AResourceName::AResourceName(int16_t number) : fNumber(number), fByNumber(1) {}
 
-AResourceName::AResourceName(int16_t number, const AString& module) : fNumber(number), fModule(module), fByNumber(1) {}
+AResourceName::AResourceName(int16_t number, const APath& module) : fNumber(number), fModule(module), fByNumber(1) {}
 
 AResourceName::AResourceName(const char* name) { setName(name); }
 
-AResourceName::AResourceName(const char* name, const AString& module) : fModule(module) { setName(name); }
+AResourceName::AResourceName(const char* name, const APath& module) : fModule(module) { setName(name); }
 
 AResourceName& AResourceName::operator=(const AResourceName& other)
 {
@@ -55,7 +51,7 @@ bool AResourceName::operator==(const AResourceName& other) const
 {
     if (this == &other)
         return true;
-    if (fByNumber != other.fByNumber || !samePath(fModule, other.fModule))
+    if (fByNumber != other.fByNumber || fModule != other.fModule)
         return false;
     return fByNumber ? fNumber == other.fNumber : std::strcmp(fName.text(), other.fName.text()) == 0;
 }
@@ -98,13 +94,13 @@ void AResourceSpec::freeResource(HGLOBAL data) { fwCheck(FreeResource(data) == 0
 
 AResourceModule::AResourceModule(const AResourceName& name)
 {
-    if (name.module().length() > 0)
+    if (!name.module().isEmpty())
         setModule(name.module());
 }
 
 AResourceModule::~AResourceModule() { unload(); }
 
-void AResourceModule::setModule(const AString& path)
+void AResourceModule::setModule(const APath& path)
 {
     unload();
     fPath = path;
@@ -114,7 +110,7 @@ void AResourceModule::setModule(const AString& path)
 void AResourceModule::load()
 {
     unload();
-    fwCheck(fPath.length() > 0 && gApp != nullptr, kUnit, 329);
+    fwCheck(!fPath.isEmpty() && fPath.exists() && gApp != nullptr, kUnit, 329);
     fModule = LoadLibraryA(fPath.text());
     fwCheck(fModule != nullptr, kUnit, 342);
 }
@@ -151,15 +147,24 @@ void AResource::open()
 {
     if (fOpenCount++ != 0)
         return;
-    fwCheck(fDataHandle == nullptr, kUnit, 496);
-    if (fSpec.name().module().length() > 0)
-        fModule.setModule(AString(fSpec.name().module()));
-    HMODULE module = fModule.getModule();
-    fFound = fSpec.find(module);
-    fDataHandle = fFound ? LoadResource(module, fFound) : nullptr;
-    checkAlloc(fDataHandle, kUnit, 510);
-    fData = LockResource(fDataHandle);
-    fwCheck(fData != nullptr, kUnit, 513);
+    try {
+        fwCheck(fDataHandle == nullptr, kUnit, 496);
+        if (!fSpec.name().module().isEmpty())
+            fModule.setModule(fSpec.name().module());
+        HMODULE module = fModule.getModule();
+        fFound = fSpec.find(module);
+        fDataHandle = fFound ? LoadResource(module, fFound) : nullptr;
+        checkAlloc(fDataHandle, kUnit, 510);
+        fData = LockResource(fDataHandle);
+        fwCheck(fData != nullptr, kUnit, 513);
+    } catch (...) {
+        // A failed open leaves the resource closed, so that its end is not a second fault.
+        --fOpenCount;
+        fDataHandle = nullptr;
+        fData = nullptr;
+        fModule.unload();
+        throw;
+    }
 }
 
 void AResource::close()
@@ -191,6 +196,27 @@ const void* AResource::getData() const
 }
 
 // ---------------------------------------------------------------------------
+// Resource streams
+
+AResourceStream::AResourceStream(AResource& resource) : AMemStream(nullptr, 0), fResource(&resource)
+{
+    fResource->open();
+    // The bytes are read in place and never written.
+    setBuffer(const_cast<void*>(fResource->getData()), fResource->getSize());
+}
+
+AResourceStream::AResourceStream(const void* bytes, int32_t size)
+    : AMemStream(const_cast<void*>(bytes), size), fResource(nullptr)
+{
+}
+
+AResourceStream::~AResourceStream()
+{
+    if (fResource)
+        fResource->close();
+}
+
+// ---------------------------------------------------------------------------
 // String lists
 
 AStringList::AStringList(int16_t number) : fResource(RT_STRINGLIST, number), fStream(fResource) {}
@@ -202,8 +228,8 @@ AStringList::~AStringList() = default;
 int16_t AStringList::readShort(int32_t offset)
 {
     fwCheck(offset >= 0 && offset + 2 <= fStream.size(), kUnit, 581);
-    const uint8_t* bytes = fStream.data() + offset;
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    fStream.seek(offset);
+    return fStream.readShort();
 }
 
 int32_t AStringList::getCount()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/bstream.h"
 #include "base/bstring.h"
 #include "platform/win32/module.h"
 #include "platform/win32/resource.h"
@@ -14,9 +15,9 @@
 class AResourceName {
 public:
     explicit AResourceName(int16_t number);
-    AResourceName(int16_t number, const AString& module);
+    AResourceName(int16_t number, const APath& module);
     explicit AResourceName(const char* name);
-    AResourceName(const char* name, const AString& module);
+    AResourceName(const char* name, const APath& module);
     AResourceName(const AResourceName& other) = default;
     AResourceName& operator=(const AResourceName& other);
     ~AResourceName() = default;
@@ -28,14 +29,14 @@ public:
     bool byNumber() const { return fByNumber != 0; }
     int16_t number() const { return fNumber; }
     const AString& name() const { return fName; }
-    const AString& module() const { return fModule; }
+    const APath& module() const { return fModule; }
     // The name argument of the resource functions.
     LPCSTR argument() const;
 
 private:
     int16_t fNumber = 0;
     AString fName;
-    AString fModule;
+    APath fModule;
     int16_t fByNumber = 0;
 };
 
@@ -71,14 +72,14 @@ public:
     AResourceModule(const AResourceModule&) = delete;
     AResourceModule& operator=(const AResourceModule&) = delete;
 
-    void setModule(const AString& path);
+    void setModule(const APath& path);
     void load();
     void unload();
     // The loaded library, or the application's instance handle.
     HMODULE getModule() const;
 
 private:
-    AString fPath;
+    APath fPath;
     HMODULE fModule = nullptr;
 };
 
@@ -110,21 +111,24 @@ private:
     HRSRC fFound = nullptr;
 };
 
-// Reads an open resource's bytes in place: the resource is open for the life of the
-// stream.
-class AResourceStream {
+// Reads an open resource's bytes in place as a memory stream: the resource is open for
+// the life of the stream.
+class AResourceStream : public AMemStream {
 public:
-    explicit AResourceStream(AResource& resource) : fResource(resource) { fResource.open(); }
-    virtual ~AResourceStream() { fResource.close(); }
+    explicit AResourceStream(AResource& resource);
+    // Reads bytes that are already in memory, with no resource behind them.
+    AResourceStream(const void* bytes, int32_t size);
+    ~AResourceStream() override;
 
     AResourceStream(const AResourceStream&) = delete;
     AResourceStream& operator=(const AResourceStream&) = delete;
 
-    const uint8_t* data() const { return static_cast<const uint8_t*>(fResource.getData()); }
-    int32_t size() const { return fResource.getSize(); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(fBegin); }
+    int32_t size() const { return fCapacity; }
+    int32_t remaining() const { return fCapacity - tell(); }
 
 private:
-    AResource& fResource;
+    AResource* fResource;
 };
 
 // A string list, resource type 258: a count, a table of offsets, then the texts.

@@ -26,7 +26,14 @@ public:
     void setCurrentItem(AComponent* item) { fCurrentItem = item; }
     void forgetDescendant(AComponent* descendant) override;
 
+    // A modal window disables the frame while it is up.
+    bool isModal() const { return fModal != 0; }
+    void setModal(bool on) { fModal = on ? 1 : 0; }
+    // Whether the window agrees to close when the user asks (closing all windows, quitting).
+    virtual bool canClose() { return true; }
+
 protected:
     AString fProductName;
     AComponent* fCurrentItem = nullptr;
+    int16_t fModal = 0;
 };

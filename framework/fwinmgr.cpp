@@ -1,6 +1,8 @@
 #include "framework/fwinmgr.h"
 
 #include "framework/fcheck.h"
+#include "framework/fcompo.h"
+#include "framework/fwindow.h"
 #include "framework/wxwins.h"
 
 namespace {
@@ -95,4 +97,91 @@ APoint AWindowManager::getCursorPos()
 void AWindowManager::setCursorPos(const APoint& point)
 {
     SetCursorPos(point.h + fDesktopOrigin.h, point.v + fDesktopOrigin.v);
+}
+
+namespace {
+
+void collectWindows(AComponent* owner, AComponentList& list)
+{
+    if (owner)
+        owner->collectChildren(AWindow::staticClassInfo(), list, false);
+}
+
+template <class F>
+int32_t countWindows(AComponent* owner, F&& test)
+{
+    AComponentList list;
+    collectWindows(owner, list);
+    int32_t n = 0;
+    AComponentListIterator it(list);
+    for (AComponent* c = it.first(); it.isValid(); c = it.next())
+        if (test(objectCast<AWindow>(c)))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+int32_t AWindowManager::windowCount()
+{
+    return countWindows(fOwner, [](AWindow*) { return true; });
+}
+
+int32_t AWindowManager::shownCount()
+{
+    return countWindows(fOwner, [](AWindow* w) { return w->isShown(); });
+}
+
+int32_t AWindowManager::iconicCount()
+{
+    return countWindows(fOwner, [](AWindow* w) {
+        HWND hwnd = w->findNativeHwnd();
+        return hwnd && IsIconic(hwnd);
+    });
+}
+
+bool AWindowManager::hasShownModalWindow()
+{
+    return countWindows(fOwner, [](AWindow* w) { return w->isModal() && w->isShown(); }) > 0;
+}
+
+bool AWindowManager::canCloseWindows() { return windowCount() > 0 && !hasShownModalWindow(); }
+
+AWindow* AWindowManager::getTopModalWindow()
+{
+    AComponentList list;
+    collectWindows(fOwner, list);
+    AWindow* top = nullptr;
+    AComponentListIterator it(list);
+    for (AComponent* c = it.first(); it.isValid(); c = it.next()) {
+        auto* w = objectCast<AWindow>(c);
+        if (w->isModal() && w->isShown())
+            top = w;
+    }
+    return top;
+}
+
+void AWindowManager::closeModalWindows()
+{
+    while (AWindow* w = getTopModalWindow())
+        deleteObject(w);
+}
+
+int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
+{
+    AComponentList list;
+    collectWindows(fOwner, list);
+    // Every window is asked before any closes, so a refusal leaves them all open.
+    if (mayRefuse) {
+        AComponentListIterator ask(list);
+        for (AComponent* c = ask.first(); ask.isValid(); c = ask.next())
+            if (!objectCast<AWindow>(c)->canClose())
+                return 0;
+    }
+    AComponentListIterator it(list);
+    for (AComponent* c = it.first(); it.isValid(); c = it.next()) {
+        auto* w = objectCast<AWindow>(c);
+        deleteObject(w);
+    }
+    return 1;
 }

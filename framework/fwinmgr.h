@@ -7,6 +7,7 @@
 #include "platform/win32/win32.h"
 
 class AComponent;
+class AWindow;
 
 class AWindowManager {
 public:
@@ -34,6 +35,18 @@ public:
     // reference window's client coordinates, keeping its borders.
     void moveWindowTo(HWND window, const ARect& clientRect);
     APoint getCursorPos();
+
+    // The application's windows (the windows directly under the application object).
+    int32_t windowCount();
+    int32_t shownCount();
+    int32_t iconicCount();
+    bool hasShownModalWindow();
+    bool canCloseWindows();
+    // The modal window on top, null when none is up.
+    AWindow* getTopModalWindow();
+    void closeModalWindows();
+    // Closes every window; with mayRefuse a window may refuse, and the answer is then 0.
+    int16_t closeAllWindows(int16_t mayRefuse);
     void setCursorPos(const APoint& point);
 
 private:

@@ -288,6 +288,12 @@ std::string xdgFolder(const char* var, const char* fallbackBelowHome)
 std::string privateFolderBelow(const std::string& base)
 {
     std::string dir = base + "/vastoria";
+    // Asked at every file opened: when the folder is already as it must be, one look at
+    // it is enough.
+    struct stat known;
+    if (lstat(dir.c_str(), &known) == 0 && S_ISDIR(known.st_mode) && known.st_uid == geteuid() &&
+        (known.st_mode & 077) == 0)
+        return dir;
     if (!VqMakeFolders(dir, 0700))
         return "";
     struct stat st;

@@ -175,7 +175,8 @@ inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int 
     return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 // Hides the window, destroys the windows it owns, sends WM_DESTROY to it and then to its
-// children (parents first) and WM_NCDESTROY to them in reverse order.
+// children (parents first) and WM_NCDESTROY to them in reverse order; their timers and
+// the messages queued for them go too.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 

@@ -142,7 +142,13 @@ void sendNcDestroy(Window* w)
             sendNcDestroy(c);
     send(w, WM_NCDESTROY, 0, 0);
     killTimersOf(w->handle);
-    State& s = state();
+    // What was queued for it goes with it.
+    State& st = state();
+    HWND gone = w->handle;
+    auto forIt = [gone](const QueuedMessage& q) { return q.cooked && q.msg.hwnd == gone; };
+    st.posted.erase(std::remove_if(st.posted.begin(), st.posted.end(), forIt), st.posted.end());
+    st.input.erase(std::remove_if(st.input.begin(), st.input.end(), forIt), st.input.end());
+    State& s = st;
     if (s.caret.hwnd == w->handle)
         DestroyCaret();
     destroyWindowMenus(w);

@@ -24,24 +24,37 @@ inline std::string asString(const std::vector<uint8_t>& v)
     return std::string(v.begin(), v.end());
 }
 
-// Memory to memory, in pieces of `piece` bytes.
-inline Decoded decodeMemory(uint8_t method, const std::string& input, int32_t piece, int32_t expected)
+// Runs a decoding to its end: the first piece from `start`, the others from `next`, each
+// into a buffer of `piece` bytes.
+template <class Start, class Next>
+Decoded collect(int32_t piece, Start start, Next next)
 {
-    CodecContext c{};
-    codecSetMethod(&c, method);
     Decoded d;
     std::string buf(static_cast<size_t>(piece), '\0');
     int32_t count = piece;
-    d.code = codecDecodeMemory(&c, input.data(), static_cast<int32_t>(input.size()), buf.data(), &count, expected, 0);
+    d.code = start(buf.data(), &count);
     while (d.code == CODEC_MORE || d.code == CODEC_DONE) {
         d.bytes.append(buf.data(), static_cast<size_t>(count));
         ++d.pieces;
         if (d.code == CODEC_DONE)
             break;
         count = piece;
-        d.code = codecContinueMemory(&c, buf.data(), &count);
+        d.code = next(buf.data(), &count);
     }
     return d;
+}
+
+// Memory to memory, in pieces of `piece` bytes.
+inline Decoded decodeMemory(uint8_t method, const std::string& input, int32_t piece, int32_t expected)
+{
+    CodecContext c{};
+    codecSetMethod(&c, method);
+    return collect(
+        piece,
+        [&](char* buf, int32_t* count) {
+            return codecDecodeMemory(&c, input.data(), static_cast<int32_t>(input.size()), buf, count, expected, 0);
+        },
+        [&](char* buf, int32_t* count) { return codecContinueMemory(&c, buf, count); });
 }
 
 // A file of the file layer holding the bytes, opened for reading.
@@ -78,20 +91,13 @@ inline Decoded decodeFile(uint8_t method, const std::string& input, int32_t piec
     InputFile in(input);
     CodecContext c{};
     codecSetMethod(&c, method);
-    Decoded d;
-    std::string buf(static_cast<size_t>(piece), '\0');
-    int32_t count = piece;
-    d.code = codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), buf.data(), &count,
-                                     expected, 0);
-    while (d.code == CODEC_MORE || d.code == CODEC_DONE) {
-        d.bytes.append(buf.data(), static_cast<size_t>(count));
-        ++d.pieces;
-        if (d.code == CODEC_DONE)
-            break;
-        count = piece;
-        d.code = codecContinueFileToMemory(&c, buf.data(), &count);
-    }
-    return d;
+    return collect(
+        piece,
+        [&](char* buf, int32_t* count) {
+            return codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), buf, count,
+                                           expected, 0);
+        },
+        [&](char* buf, int32_t* count) { return codecContinueFileToMemory(&c, buf, count); });
 }
 
 // A file to a file; the output's bytes come back in `bytes`.

@@ -108,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        putOnClipboard({}); // what the tests left there is freed
         deleteObject(clip);
         FrameworkTest::TearDown();
     }

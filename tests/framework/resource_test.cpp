@@ -163,7 +163,7 @@ TEST_F(ResourceTest, StringListsAreReadThroughTheirOffsetTable)
 
     // The same list named with its library.
     app->setInstanceHandle(nullptr);
-    AStringList named(AResourceName(301, AString(libraryPath.c_str())));
+    AStringList named(AResourceName(301, APath(libraryPath.c_str())));
     EXPECT_STREQ(named.getString(1).text(), "un");
     app->setInstanceHandle(library);
 
@@ -174,7 +174,7 @@ TEST_F(ResourceTest, StringListsAreReadThroughTheirOffsetTable)
 
 TEST_F(ResourceTest, ResourceNamesCompareByKindNumberNameAndLibrary)
 {
-    AString lib("Z:/tmp/Lib.vqres"), libOtherCase("z:/TMP/lib.VQRES");
+    APath lib("/tmp/Lib.vqres"), libOtherCase("/TMP/lib.VQRES");
     struct Case {
         AResourceName a, b;
         bool equal;
@@ -200,6 +200,15 @@ TEST_F(ResourceTest, ResourceNamesCompareByKindNumberNameAndLibrary)
     present.close();
     EXPECT_FALSE(present.isOpen());
     EXPECT_EQ(assertionOf([&] { present.getSize(); }), "fresourc:535");
+
+    // Failed opens are reported and leave the resource closed.
+    AResource absent(RT_TEMPLATE, "NOSUCHTEMPLATE");
+    EXPECT_EQ(assertionOf([&] { absent.open(); }), "fresourc:510");
+    EXPECT_FALSE(absent.isOpen());
+    AResource inMissingLibrary(RT_TEMPLATE, AResourceName("TESTHOST", APath("/nonexistent/lib.vqres")));
+    EXPECT_EQ(assertionOf([&] { inMissingLibrary.open(); }), "fresourc:329");
+    EXPECT_FALSE(inMissingLibrary.isOpen());
+    EXPECT_EQ(assertionOf([&] { loadComponent(app, "NOSUCHTEMPLATE", 0); }), "fresourc:510");
 }
 
 TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)

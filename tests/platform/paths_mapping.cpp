@@ -1,6 +1,5 @@
 // Windows paths against Linux paths: normal form, drives, case-insensitive lookup and the
 // Windows-1252 edge.
-#include "platform/display/cp1252.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/kernel_file.h"
 #include "platform/win32/paths.h"

@@ -388,3 +388,52 @@ TEST_F(WindowTest, EnablingAndDisabling)
 
 } // namespace
 } // namespace vqtest
+
+namespace vqtest {
+namespace {
+
+TEST_F(WindowTest, WindowsDestroyedFromTheirOwnMessagesLeaveNothingBehind)
+{
+    // Destroyed while being created, at each step of the creation.
+    for (UINT at : {static_cast<UINT>(WM_CREATE), static_cast<UINT>(WM_SIZE), static_cast<UINT>(WM_MOVE),
+                    static_cast<UINT>(WM_SHOWWINDOW), static_cast<UINT>(WM_ACTIVATE)}) {
+        HWND seen = nullptr;
+        HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "x",
+                      [&, at](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                          seen = h;
+                          if (m == at)
+                              DestroyWindow(h);
+                          return std::nullopt;
+                      });
+        EXPECT_EQ(w, nullptr) << at;
+        EXPECT_FALSE(IsWindow(seen)) << at;
+    }
+    // A child that destroys its parent when it is itself destroyed.
+    HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND child = make(WS_CHILD | WS_VISIBLE, parent, RECT{0, 0, 10, 10}, "c",
+                      [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                          if (m == WM_DESTROY)
+                              DestroyWindow(parent);
+                          return std::nullopt;
+                      });
+    DestroyWindow(child);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(parent));
+    // A window destroyed by a posted message's handler, with more messages queued for it.
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "y",
+                  [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                      if (m == WM_USER)
+                          DestroyWindow(h);
+                      return std::nullopt;
+                  });
+    PostMessageA(w, WM_USER, 0, 0);
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    SetTimer(w, 1, 10, nullptr);
+    advanceClock(20);
+    EXPECT_EQ(runUntilIdle(), 1); // what was queued for it went with it
+    EXPECT_FALSE(IsWindow(w));
+}
+
+} // namespace
+} // namespace vqtest

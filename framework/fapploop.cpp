@@ -1,0 +1,135 @@
+// The event loop: one turn runs the deferred update pass, re-arms the idle timer with the
+// time to the next component timer, reads one message and passes it through the
+// accelerator tables before dispatching it. Modal loops call the same turn.
+#include "base/berror.h"
+#include "base/trace.h"
+#include "framework/fappli.h"
+#include "framework/fcheck.h"
+#include "framework/fcmdutil.h"
+#include "framework/fdisplay.h"
+#include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
+
+namespace {
+const char kUnit[] = "fappli";
+constexpr UINT kFrameTimer = 1;
+constexpr uint32_t kPollInterval = 100;
+
+uint32_t gEventNumber = 0;
+uint32_t gLastIdlePoll = 0;
+bool gTranslatingAccelerator = false;
+} // namespace
+
+uint32_t AApp::eventNumber() { return gEventNumber; }
+
+bool AApp::translatingAccelerator() { return gTranslatingAccelerator; }
+
+int32_t AApp::run()
+{
+    while (!fQuit) {
+        errorStream(5) << "#Running...\n";
+        reportCounts(errorStream(5));
+        try {
+            processEvents();
+        } catch (const AAssertError& error) {
+            showError(error, MB_OK);
+            fQuit = 1;
+        } catch (const AMemError& error) {
+            if (showError(error, MB_RETRYCANCEL) != IDRETRY)
+                fQuit = 1;
+        } catch (const AError& error) {
+            if (showError(error, MB_RETRYCANCEL) != IDRETRY)
+                fQuit = 1;
+        }
+    }
+    return fExitCode;
+}
+
+void AApp::processEvents()
+{
+    while (!fQuit)
+        processNextEvent();
+}
+
+bool AApp::setIdleTimer(int32_t ms)
+{
+    if (!fFrameWindow)
+        return ms == -1;
+    KillTimer(fFrameWindow, kFrameTimer);
+    if (ms == -1)
+        return true;
+    UINT period = ms == 0 ? 1u : static_cast<UINT>(ms);
+    return SetTimer(fFrameWindow, kFrameTimer, period, nullptr) != 0;
+}
+
+void AApp::doIdle()
+{
+    uint32_t next = fTimers->dispatch(fTick);
+    setIdleTimer(static_cast<int32_t>(next));
+}
+
+void AApp::processNextEvent()
+{
+    ++gEventNumber;
+    fTick = GetTickCount();
+    if (fNeedsUpdate) {
+        fNeedsUpdate = 0;
+        processPending();
+    }
+    auto remaining = static_cast<int32_t>(fTimers->timeToNext(fTick));
+    lockWindowUpdate(nullptr);
+    bool armed = setIdleTimer(remaining);
+    MSG msg;
+    if (!armed) {
+        // Without the frame's timer idle work is polled, at most once per interval and
+        // only while the queue is empty. The difference is taken modulo 2^32, so the wrap
+        // of the tick count does not stop the polling.
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && remaining == 0 &&
+            fTick - gLastIdlePoll >= kPollInterval) {
+            gLastIdlePoll = fTick;
+            doIdle();
+        }
+    }
+    if (fNeedsUpdate && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        return;
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+        fExitCode = static_cast<int32_t>(msg.wParam);
+        fQuit = 1;
+        return;
+    }
+    if (got == -1) {
+        // The queue cannot be read: there is nothing left to serve.
+        errorStream(5) << "#GetMessage failed\n";
+        fExitCode = 1;
+        fQuit = 1;
+        return;
+    }
+    if (fFrameWindow) {
+        HWND target = fFrameWindow;
+        if (!IsWindowEnabled(fFrameWindow)) {
+            if (AWindow* modal = fWindowManager->getTopModalWindow())
+                if (HWND hwnd = modal->findNativeHwnd())
+                    target = hwnd;
+        }
+        for (HACCEL table : fAccelerators) {
+            gTranslatingAccelerator = true;
+            int translated = TranslateAcceleratorA(target, table, &msg);
+            gTranslatingAccelerator = false;
+            if (translated)
+                return;
+        }
+    }
+    if (fMdiClient && TranslateMDISysAccel(fMdiClient, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (fFocusRetry)
+        setNativeFocus(fTarget);
+}
+
+bool AApp::isInsideLockedWindow(AComponent* component)
+{
+    return fLockedComponent && component &&
+           (component == fLockedComponent || component->isDescendantOf(fLockedComponent));
+}
