@@ -97,20 +97,20 @@ TEST_F(EnvironmentTest, RecordOneIsAlwaysGreyAndShortRecordsAreRefused)
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     std::string library;
     ASSERT_TRUE(VqWindowsPathOf(r.container, &library));
-    ADisplayEnv one{AResourceName(int16_t{1}, AString(library.c_str()))};
+    ADisplayEnv one{AResourceName(int16_t{1}, APath(library.c_str()))};
     EXPECT_EQ(one.backColor, ADisplayEnv::kGrey);
     EXPECT_EQ(one.greyBackground, 1);
     EXPECT_EQ(one.textColor, RGB(1, 2, 3));
     ASSERT_NE(one.font, nullptr);
     EXPECT_EQ(one.font->getSpec().systemFont, 1);
-    ADisplayEnv two{AResourceName(int16_t{2}, AString(library.c_str()))};
+    ADisplayEnv two{AResourceName(int16_t{2}, APath(library.c_str()))};
     ASSERT_NE(two.font, nullptr);
     EXPECT_STREQ(two.font->getSpec().face.text(), "Courier New");
     EXPECT_EQ(two.font->getSpec().style, kFontItalic);
     EXPECT_EQ(two.textColor, PALETTERGB(1, 2, 3));
     EXPECT_EQ(two.backColor, ADisplayEnv::kInherit);
     // Record 3 stops after its face: nothing of it is taken.
-    ADisplayEnv three{AResourceName(int16_t{3}, AString(library.c_str()))};
+    ADisplayEnv three{AResourceName(int16_t{3}, APath(library.c_str()))};
     EXPECT_EQ(three.font, nullptr);
     EXPECT_EQ(three.unsetParts(), ADisplayEnv::kAllParts);
 
@@ -228,17 +228,21 @@ TEST_F(EnvironmentTree, AFontChangeStopsWhereAChildSetsItsOwn)
     EXPECT_EQ(root->fEnv->font, handle);
 }
 
+bool near(uint32_t p, uint32_t rgb)
+{
+    auto close = [](int a, int b) { return a - b < 40 && b - a < 40; };
+    return close(static_cast<int>(p >> 16), static_cast<int>(rgb >> 16)) &&
+           close(static_cast<int>((p >> 8) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF)) &&
+           close(static_cast<int>(p & 0xFF), static_cast<int>(rgb & 0xFF));
+}
+
 // Counts the pixels of a region whose colour is close to the given one.
-int inkOf(TestWindow& w, const ARect& r, uint32_t rgb)
+int inkOf(const std::vector<uint32_t>& pixels, int32_t width, const ARect& r, uint32_t rgb)
 {
     int n = 0;
     for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) {
-            uint32_t p = w.pixel(x, y);
-            auto near = [](int a, int b) { return a - b < 40 && b - a < 40; };
-            if (near(p >> 16, rgb >> 16) && near((p >> 8) & 0xFF, (rgb >> 8) & 0xFF) && near(p & 0xFF, rgb & 0xFF))
-                ++n;
-        }
+        for (int32_t x = r.left; x < r.right; ++x)
+            n += near(pixels[static_cast<size_t>(y * width + x)], rgb) ? 1 : 0;
     return n;
 }
 
@@ -254,13 +258,15 @@ TEST_F(EnvironmentTree, TextIsDrawnInTheInheritedEnvironment)
 
     const ARect leftArea(10, 10, 140, 130);
     const ARect rightArea(150, 10, 290, 130);
+    const std::vector<uint32_t> pixels = window->pixels();
+    const int32_t w = window->width;
     // Red text on the left (its own colour), blue on the right (the root's), both on the
     // root's background and in the root's bold Times.
-    EXPECT_GT(inkOf(*window, leftArea, 0xC80000), 40);
-    EXPECT_EQ(inkOf(*window, leftArea, 0x0000C8), 0);
-    EXPECT_GT(inkOf(*window, rightArea, 0x0000C8), 40);
-    EXPECT_EQ(inkOf(*window, rightArea, 0xC80000), 0);
-    EXPECT_GT(inkOf(*window, leftArea, 0xFFFFD2), 1000);
+    EXPECT_GT(inkOf(pixels, w, leftArea, 0xC80000), 40);
+    EXPECT_EQ(inkOf(pixels, w, leftArea, 0x0000C8), 0);
+    EXPECT_GT(inkOf(pixels, w, rightArea, 0x0000C8), 40);
+    EXPECT_EQ(inkOf(pixels, w, rightArea, 0xC80000), 0);
+    EXPECT_GT(inkOf(pixels, w, leftArea, 0xFFFFD2), 1000);
     AFont times(AFontSpec("Times New Roman", 16, kFontBold, 0));
     int32_t width;
     {
@@ -271,7 +277,7 @@ TEST_F(EnvironmentTree, TextIsDrawnInTheInheritedEnvironment)
     int32_t lastInk = 0;
     for (int32_t x = 150; x < 290; ++x)
         for (int32_t y = 10; y < 130; ++y)
-            if (inkOf(*window, ARect(x, y, x + 1, y + 1), 0x0000C8))
+            if (near(pixels[static_cast<size_t>(y * w + x)], 0x0000C8))
                 lastInk = x;
     EXPECT_NEAR(lastInk - (150 + 4), width, 3);
 }

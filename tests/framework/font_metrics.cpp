@@ -232,9 +232,10 @@ TEST_F(FontDrawing, DrawnTextSitsOnItsBaselineInItsColour)
     // red, inside [10, 10 + width).
     int inkAbove = 0;
     int inkBelow = 0;
+    const std::vector<uint32_t> pixels = window->pixels();
     for (int32_t x = 0; x < 240; ++x) {
         for (int32_t y = 0; y < 80; ++y) {
-            uint32_t p = window->pixel(x, y);
+            uint32_t p = pixels[static_cast<size_t>(y * 240 + x)];
             if (p == 0xFFFFFF)
                 continue;
             EXPECT_GE(x, 10);

@@ -45,7 +45,7 @@ protected:
         delete window;
         FrameworkTest::TearDown();
     }
-    APictureSpec strip() const { return APictureSpec(AResourceName("STRIP", AString(library.c_str())), 0x0203, 0); }
+    APictureSpec strip() const { return APictureSpec(AResourceName("STRIP", APath(library.c_str())), 0x0203, 0); }
     // Fills the client area, then runs the drawing inside a window lock.
     template <class F>
     void drawOn(COLORREF background, F&& draw)
@@ -182,7 +182,7 @@ TEST_F(PictureTest, WhiteIsTransparentOnlyWhenDrawnSo)
     EXPECT_EQ(window->pixel(12, 11), 0xFF0000u);
 
     // Opaque first keeps the image when the mask is made later.
-    APicture other(APictureSpec(AResourceName("STRIP", AString(library.c_str())), 0x0203, 0x0010));
+    APicture other(APictureSpec(AResourceName("STRIP", APath(library.c_str())), 0x0203, 0x0010));
     drawOn(back, [&] { other->drawCell(ARect(40, 10, 44, 13), nullptr, 0, kDrawOpaque); });
     drawOn(back, [&] { other->drawCell(ARect(40, 10, 44, 13), nullptr, 0, kDrawTransparent); });
     EXPECT_NE(other->screen.bitmap, nullptr);
@@ -202,7 +202,7 @@ TEST_F(PictureTest, UnsupportedFilePicturesAndMissingResourcesAreErrors)
         EXPECT_EQ(e.fLine, 1837);
         setCurrentError(nullptr);
     }
-    APicture missing(APictureSpec(AResourceName("NO_SUCH_BITMAP", AString(library.c_str())), 0, 0));
+    APicture missing(APictureSpec(AResourceName("NO_SUCH_BITMAP", APath(library.c_str())), 0, 0));
     EXPECT_THROW(missing.getBitmap(false), AError);
     // A system bitmap this display lacks falls back to the program's resource of that
     // number, which is missing too.
