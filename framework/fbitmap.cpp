@@ -1,5 +1,7 @@
 #include "framework/fbitmap.h"
 
+#include "base/bhandle.h"
+#include "framework/fdraw_internal.h"
 #include "framework/fgrdisp.h"
 
 #include <cstdlib>
@@ -29,24 +31,6 @@ int32_t rowLength(int32_t bits, int32_t width)
     return static_cast<int32_t>(((int64_t{bits} * width + 31) / 32) * 4);
 }
 
-// Locks a movable block for the life of the scope.
-class Locked
-{
-public:
-    explicit Locked(HGLOBAL block) : fBlock(block), fData(static_cast<uint8_t*>(GlobalLock(block))) {}
-    ~Locked()
-    {
-        if (fData)
-            GlobalUnlock(fBlock);
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    uint8_t* data() const { return fData; }
-
-private:
-    HGLOBAL fBlock;
-    uint8_t* fData;
-};
 
 } // namespace
 
@@ -62,12 +46,7 @@ ADibReader::~ADibReader()
 
 void ADibReader::refuse(int32_t line)
 {
-    formatErrorMessage("Unreadable picture");
-    ALocalError error;
-    error.fFile = kUnit;
-    error.fLine = line;
-    reportError(error);
-    error.raise();
+    fdraw::refuse(kUnit, line, "Unreadable picture");
 }
 
 void ADibReader::setState(int32_t newState)
@@ -167,8 +146,8 @@ HGLOBAL ADibReader::readColorTable()
     HGLOBAL table = nullptr;
     if (colorTableSize > 0) {
         table = checkAlloc(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(colorTableSize)), kUnit, __LINE__);
-        Locked bytes(table);
-        read(bytes.data(), colorTableSize);
+        AHandleLock bytes(table);
+        read(static_cast<uint8_t*>(bytes.address()), colorTableSize);
     }
     setState(kAtPixels);
     return table;
@@ -201,7 +180,7 @@ HGLOBAL ADibReader::loadPackedDib()
         }
     } guard{block};
     {
-        Locked out(block);
+        AHandleLock out(block);
         BITMAPINFOHEADER header{};
         header.biSize = 40;
         header.biWidth = width;
@@ -215,8 +194,8 @@ HGLOBAL ADibReader::loadPackedDib()
             header.biYPelsPerMeter = static_cast<LONG>(get32(fHeader + 28));
         }
         header.biClrUsed = static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
-        std::memcpy(out.data(), &header, 40);
-        uint8_t* at = out.data() + 40;
+        std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
+        uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {
             if (headerSize >= 52)
                 std::memcpy(at, fHeader + 40, 12);
@@ -262,9 +241,9 @@ HPALETTE ADibReader::buildPalette(HPALETTE reference)
     if (colorCount == 0)
         return nullptr;
     HGLOBAL block = getPackedDib();
-    Locked dib(block);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-    auto* quads = reinterpret_cast<RGBQUAD*>(dib.data() + 40 + (header->biCompression == BI_BITFIELDS ? 12 : 0));
+    AHandleLock dib(block);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
+    auto* quads = reinterpret_cast<RGBQUAD*>(static_cast<uint8_t*>(dib.address()) + 40 + (header->biCompression == BI_BITFIELDS ? 12 : 0));
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(colorCount)]);
     auto* logical = reinterpret_cast<LOGPALETTE*>(bytes.get());
     logical->palVersion = 0x300;
@@ -302,8 +281,8 @@ HPALETTE ADibReader::takePalette(HPALETTE reference)
 HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE)
 {
     HGLOBAL block = getPackedDib();
-    Locked dib(block);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    AHandleLock dib(block);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
     return CreateDIBitmap(dc, header, CBM_INIT, dibBits(header), reinterpret_cast<BITMAPINFO*>(header),
                           DIB_RGB_COLORS);
 }

@@ -1,6 +1,7 @@
 #include "framework/fdraw.h"
 
 #include "framework/fdisplay.h"
+#include "framework/fdraw_internal.h"
 #include "framework/fgrdisp.h"
 #include "platform/win32/gdi.h"
 
@@ -11,17 +12,8 @@
 namespace {
 
 const char* const kUnit = "fdraw";
-
-void check(bool ok, int32_t line)
-{
-    if (!ok)
-        assertFailed(kUnit, line);
-}
-
-AGraphicContext* currentContext()
-{
-    return gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-}
+using fdraw::check;
+using fdraw::currentContext;
 
 // Every length given to the text operations is capped; negative ones are too.
 int capLength(int32_t length)
@@ -37,7 +29,7 @@ HDC measuringDC(AGraphicContext* c)
 
 bool isPrinting(AGraphicContext* c)
 {
-    return (c->getKind() & (kContextPrinter | kContextPreview)) != 0;
+    return c->isPrintingContext();
 }
 
 // The part that measures: the printer's on printing contexts unless the scaled output of
@@ -444,26 +436,12 @@ int32_t _AFont::indexAtOffset(const char* text, int32_t length, int32_t offset, 
 
 // ---- Handles --------------------------------------------------------------------------
 
-AFixedAllocator* AFont::sPool = nullptr;
-
-AFont::AFont(const AFontSpec& spec) : fBody(_AFont::find(spec))
+AFont::AFont(const AFontSpec& spec) : ABodyHandle(_AFont::find(spec), 1117)
 {
-    check(fBody != nullptr, 1117);
-    _AFont::addRef(fBody);
 }
 
-AFont::AFont(const AFont& other) : fBody(other.fBody)
+AFont::AFont(const AFont& other) : ABodyHandle(other.fBody, 1125)
 {
-    check(fBody != nullptr, 1125);
-    _AFont::addRef(fBody);
-}
-
-AFont::~AFont()
-{
-    _AFont* body = fBody;
-    fBody = nullptr;
-    if (body)
-        _AFont::release(body);
 }
 
 HFONT AFont::getHFont()
@@ -475,21 +453,6 @@ HFONT AFont::getHFont()
 AFontSpec AFont::getSpec() const
 {
     return fBody->getSpec();
-}
-
-int32_t AFont::liveCount()
-{
-    return poolLiveCount(sPool);
-}
-
-void* AFont::operator new(size_t size)
-{
-    return checkAlloc(poolAllocate(sPool, size, 200, kUnit, 1112), kUnit, 1112);
-}
-
-void AFont::operator delete(void* block)
-{
-    poolFree(sPool, block);
 }
 
 AFixedAllocator* AFontObject::sPool = nullptr;

@@ -140,28 +140,54 @@ private:
     static int16_t sCount;
 };
 
-// A handle on a shared font body; copies share the body.
-class AFont
+// A handle on a shared, cached body (a font or a picture): it holds a reference for its
+// life, and copies share the body. Handles made with new come from a pool of their class.
+template <class Body, int32_t kPoolLine>
+class ABodyHandle
+{
+public:
+    ABodyHandle& operator=(const ABodyHandle&) = delete;
+    Body* body() const { return fBody; }
+    Body* operator->() const { return fBody; }
+
+    static int32_t liveCount() { return poolLiveCount(sPool); }
+    static void* operator new(size_t size)
+    {
+        return checkAlloc(poolAllocate(sPool, size, 200, "fdraw", kPoolLine), "fdraw", kPoolLine);
+    }
+    static void operator delete(void* block) { poolFree(sPool, block); }
+
+protected:
+    // line: where a missing body is reported.
+    ABodyHandle(Body* body, int32_t line) : fBody(body)
+    {
+        if (!fBody)
+            assertFailed("fdraw", line);
+        Body::addRef(fBody);
+    }
+    ~ABodyHandle()
+    {
+        Body* b = fBody;
+        fBody = nullptr;
+        if (b)
+            Body::release(b);
+    }
+
+    Body* fBody;
+
+private:
+    static inline AFixedAllocator* sPool = nullptr;
+};
+
+// A handle on a shared font body.
+class AFont : public ABodyHandle<_AFont, 1112>
 {
 public:
     explicit AFont(const AFontSpec& spec);
     AFont(const AFont& other);
-    AFont& operator=(const AFont&) = delete;
-    ~AFont();
 
     HFONT getHFont();
     AFontSpec getSpec() const;
-    _AFont* body() const { return fBody; }
-    _AFont* operator->() const { return fBody; }
-
-    // Handles made with new come from a pool; this counts them.
-    static int32_t liveCount();
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
-
-private:
-    _AFont* fBody;
-    static AFixedAllocator* sPool;
 };
 
 // A font with the size range a text style may take; shared by reference count.

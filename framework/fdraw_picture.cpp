@@ -4,6 +4,8 @@
 #include "framework/fappli.h"
 #include "framework/fbitmap.h"
 #include "framework/fdisplay.h"
+#include "base/bhandle.h"
+#include "framework/fdraw_internal.h"
 #include "framework/fgrdisp.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel_memory.h"
@@ -15,21 +17,12 @@
 namespace {
 
 const char* const kUnit = "fdraw";
-
-void check(bool ok, int32_t line)
-{
-    if (!ok)
-        assertFailed(kUnit, line);
-}
-
-AGraphicContext* currentContext()
-{
-    return gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-}
+using fdraw::check;
+using fdraw::currentContext;
 
 bool isPrinting(AGraphicContext* c)
 {
-    return (c->getKind() & (kContextPrinter | kContextPreview)) != 0;
+    return c->isPrintingContext();
 }
 
 // The two memory device contexts that screen bitmap work shares.
@@ -52,34 +45,11 @@ ACacheParams readCache(const ARange& range)
     return ACacheParams{static_cast<int16_t>(size != 0), size, 1};
 }
 
-// A picture that cannot be had: a throwable error for the caller.
 [[noreturn]] void refuse(int32_t line)
 {
-    formatErrorMessage("Picture not found");
-    ALocalError error;
-    error.fFile = kUnit;
-    error.fLine = line;
-    reportError(error);
-    error.raise();
+    fdraw::refuse(kUnit, line, "Picture not found");
 }
 
-class Locked
-{
-public:
-    explicit Locked(HGLOBAL block) : fBlock(block), fData(static_cast<uint8_t*>(GlobalLock(block))) {}
-    ~Locked()
-    {
-        if (fData)
-            GlobalUnlock(fBlock);
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    uint8_t* data() const { return fData; }
-
-private:
-    HGLOBAL fBlock;
-    uint8_t* fData;
-};
 
 // Selects an object into a device context for the life of the scope.
 class Selected
@@ -510,9 +480,9 @@ HGLOBAL _APicture::copyBits()
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!copy)
         return nullptr;
-    Locked from(bits);
-    Locked to(copy);
-    std::memcpy(to.data(), from.data(), size);
+    AHandleLock from(bits);
+    AHandleLock to(copy);
+    std::memcpy(static_cast<uint8_t*>(to.address()), static_cast<uint8_t*>(from.address()), size);
     return copy;
 }
 
@@ -541,8 +511,8 @@ void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t 
         part.drawCellAt(&from, destination.topLeft(), mode);
         return;
     }
-    Locked dib(bits);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    AHandleLock dib(bits);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
     const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
     HDC out = c->getOutputDevice();
     HPALETTE oldPalette = palette ? SelectPalette(out, palette, TRUE) : nullptr;
@@ -577,8 +547,8 @@ void _APicture::writeBmp(AFile& out)
 {
     if (!bits)
         return;
-    Locked dib(bits);
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+    AHandleLock dib(bits);
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
     // The colour table as the format sizes it: the used colours when the header gives
     // them, else a full table for 8 bits or fewer and none above; bitfield masks after a
     // 40-byte header.
@@ -594,48 +564,20 @@ void _APicture::writeBmp(AFile& out)
     file.bfSize = static_cast<DWORD>(14 + body);
     file.bfOffBits = static_cast<DWORD>(14 + headerSize + static_cast<uint32_t>(table));
     if (JQF_Write(out.file(), &file, 14) != 14 ||
-        JQF_Write(out.file(), dib.data(), static_cast<int32_t>(body)) != static_cast<int32_t>(body))
+        JQF_Write(out.file(), static_cast<uint8_t*>(dib.address()), static_cast<int32_t>(body)) != static_cast<int32_t>(body))
         throwFileError(__LINE__, out.lastError());
 }
 
 // ---- Handles --------------------------------------------------------------------------
 
-AFixedAllocator* APicture::sPool = nullptr;
 AFixedAllocator* APictureObject::sPool = nullptr;
 
-APicture::APicture(const APictureSpec& spec) : fBody(findPicture(spec))
+APicture::APicture(const APictureSpec& spec) : ABodyHandle(findPicture(spec), 2579)
 {
-    check(fBody != nullptr, 2579);
-    _APicture::addRef(fBody);
 }
 
-APicture::APicture(const APicture& other) : fBody(other.fBody)
+APicture::APicture(const APicture& other) : ABodyHandle(other.fBody, 2587)
 {
-    check(fBody != nullptr, 2587);
-    _APicture::addRef(fBody);
-}
-
-APicture::~APicture()
-{
-    _APicture* body = fBody;
-    fBody = nullptr;
-    if (body)
-        _APicture::release(body);
-}
-
-void* APicture::operator new(size_t size)
-{
-    return checkAlloc(poolAllocate(sPool, size, 200, kUnit, 2574), kUnit, 2574);
-}
-
-void APicture::operator delete(void* block)
-{
-    poolFree(sPool, block);
-}
-
-int32_t APicture::liveCount()
-{
-    return poolLiveCount(sPool);
 }
 
 void* APictureObject::operator new(size_t size)

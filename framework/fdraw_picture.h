@@ -10,6 +10,7 @@
 #include "base/bgeom.h"
 #include "base/bref.h"
 #include "base/bstream.h"
+#include "framework/fdraw.h"
 #include "framework/fresourc.h"
 #include "platform/win32/windef.h"
 
@@ -136,26 +137,15 @@ void purgePictureBitmaps();
 // The application's palette changed: cached pictures are left as they are.
 void reloadPictures();
 
-class APicture
+// A handle on a shared picture body.
+class APicture : public ABodyHandle<_APicture, 2574>
 {
 public:
     explicit APicture(const APictureSpec& spec);
     APicture(const APicture& other);
-    APicture& operator=(const APicture&) = delete;
-    ~APicture();
 
     HBITMAP getBitmap(bool printer) { return fBody->getBitmap(printer); }
     APictureSpec getSpec() const { return fBody->getSpec(); }
-    _APicture* body() const { return fBody; }
-    _APicture* operator->() const { return fBody; }
-
-    static void* operator new(size_t size);
-    static void operator delete(void* block);
-    static int32_t liveCount();
-
-private:
-    _APicture* fBody;
-    static AFixedAllocator* sPool;
 };
 
 class APictureObject : public ARefCounted

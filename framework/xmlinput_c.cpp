@@ -624,6 +624,19 @@ void storeWidth(void* field, int32_t width, int32_t value)
     }
 }
 
+// Stores a number, kept within [lo, hi] when either bound is set.
+template <typename T>
+void storeClamped(void* field, T value, T lo, T hi, bool bounded)
+{
+    if (bounded) {
+        if (value < lo)
+            value = lo;
+        if (value > hi)
+            value = hi;
+    }
+    std::memcpy(field, &value, sizeof value);
+}
+
 float floatFromBits(intptr_t bits)
 {
     uint32_t b = static_cast<uint32_t>(bits);
@@ -663,46 +676,22 @@ uint8_t dispatch(XmlContext* c, XmlElement* e, const XmlHandler* h, void* base)
     case kXmlLong: {
         if ((r = readValue(e, text, 40)))
             break;
-        int32_t v = toLong(text);
-        int32_t lo = static_cast<int32_t>(h->first);
-        int32_t hi = static_cast<int32_t>(h->second);
-        if (lo || hi) {
-            if (v < lo)
-                v = lo;
-            if (v > hi)
-                v = hi;
-        }
-        std::memcpy(field, &v, sizeof v);
+        storeClamped(field, toLong(text), static_cast<int32_t>(h->first), static_cast<int32_t>(h->second),
+                     h->first || h->second);
         break;
     }
     case kXmlUnsignedLong: {
         if ((r = readValue(e, text, 40)))
             break;
-        uint32_t v = static_cast<uint32_t>(toLong(text));
-        uint32_t lo = static_cast<uint32_t>(h->first);
-        uint32_t hi = static_cast<uint32_t>(h->second);
-        if (lo || hi) {
-            if (v < lo)
-                v = lo;
-            if (v > hi)
-                v = hi;
-        }
-        std::memcpy(field, &v, sizeof v);
+        storeClamped(field, static_cast<uint32_t>(toLong(text)), static_cast<uint32_t>(h->first),
+                     static_cast<uint32_t>(h->second), h->first || h->second);
         break;
     }
     case kXmlFloat: {
         if ((r = readValue(e, text, 40)))
             break;
-        float v = static_cast<float>(std::atof(text));
-        if (h->first || h->second) {
-            float lo = floatFromBits(h->first);
-            float hi = floatFromBits(h->second);
-            if (v < lo)
-                v = lo;
-            if (v > hi)
-                v = hi;
-        }
-        std::memcpy(field, &v, sizeof v);
+        storeClamped(field, static_cast<float>(std::atof(text)), floatFromBits(h->first), floatFromBits(h->second),
+                     h->first || h->second);
         break;
     }
     case kXmlDouble: {

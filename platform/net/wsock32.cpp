@@ -139,6 +139,15 @@ SocketState* findSocket(SOCKET s)
     return it == lib().sockets.end() ? nullptr : &it->second;
 }
 
+// The state of a live socket of the started library, or the error to report.
+int32_t lookUp(SOCKET s, SocketState** state)
+{
+    if (!started())
+        return kWsaNotinitialised;
+    *state = findSocket(s);
+    return *state ? 0 : kWsaEnotsock;
+}
+
 enum class Wait { Ready, TimedOut, Cancelled, Failed };
 
 // Waits until one of the descriptors is ready or the time-out (milliseconds, -1 for none)
@@ -272,11 +281,9 @@ int32_t wsClosesocket(SOCKET s)
 
 int32_t wsConnect(SOCKET s, const sockaddr* address, int32_t length)
 {
-    if (!started())
-        return fail(kWsaNotinitialised);
-    SocketState* state = findSocket(s);
-    if (!state)
-        return fail(kWsaEnotsock);
+    SocketState* state = nullptr;
+    if (int32_t error = lookUp(s, &state))
+        return fail(error);
     if (!address || length < static_cast<int32_t>(sizeof(sockaddr_in)))
         return fail(kWsaEfault);
     const auto* in = reinterpret_cast<const sockaddr_in*>(address);
@@ -302,11 +309,9 @@ int32_t wsConnect(SOCKET s, const sockaddr* address, int32_t length)
 
 int32_t wsSend(SOCKET s, const char* buffer, int32_t length, int32_t flags)
 {
-    if (!started())
-        return fail(kWsaNotinitialised);
-    SocketState* state = findSocket(s);
-    if (!state)
-        return fail(kWsaEnotsock);
+    SocketState* state = nullptr;
+    if (int32_t error = lookUp(s, &state))
+        return fail(error);
     if (length < 0 || (!buffer && length > 0))
         return fail(kWsaEfault);
     const int sysFlags = MSG_NOSIGNAL | ((flags & kMsgOob) ? MSG_OOB : 0);
@@ -332,11 +337,9 @@ int32_t wsSend(SOCKET s, const char* buffer, int32_t length, int32_t flags)
 
 int32_t wsRecv(SOCKET s, char* buffer, int32_t length, int32_t flags)
 {
-    if (!started())
-        return fail(kWsaNotinitialised);
-    SocketState* state = findSocket(s);
-    if (!state)
-        return fail(kWsaEnotsock);
+    SocketState* state = nullptr;
+    if (int32_t error = lookUp(s, &state))
+        return fail(error);
     if (length < 0 || (!buffer && length > 0))
         return fail(kWsaEfault);
     const int sysFlags = ((flags & kMsgPeek) ? MSG_PEEK : 0) | ((flags & kMsgOob) ? MSG_OOB : 0);
@@ -355,11 +358,9 @@ int32_t wsRecv(SOCKET s, char* buffer, int32_t length, int32_t flags)
 
 int32_t wsIoctlsocket(SOCKET s, int32_t command, u_long* argument)
 {
-    if (!started())
-        return fail(kWsaNotinitialised);
-    SocketState* state = findSocket(s);
-    if (!state)
-        return fail(kWsaEnotsock);
+    SocketState* state = nullptr;
+    if (int32_t error = lookUp(s, &state))
+        return fail(error);
     if (!argument)
         return fail(kWsaEfault);
     if (command == kFionbio) {
