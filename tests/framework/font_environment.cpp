@@ -12,6 +12,7 @@
 #include "platform/win32/paths.h"
 #include "support/resource_script.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace fwtest;
@@ -253,8 +254,9 @@ TEST_F(EnvironmentTree, TextIsDrawnInTheInheritedEnvironment)
     root->fEnv->setBackColor(RGB(255, 255, 210));
     app->processPending();
     window->update();
-    const std::string snapshot = std::string(VQ_BUILD_DIR) + "/Testing/font_environment_inherited.png";
-    EXPECT_TRUE(vqtest::saveWindowPng(window->hwnd, snapshot));
+    vqtest::TempDir dir;
+    const std::string snapshot = dir.file("inherited.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, snapshot));
 
     const ARect leftArea(10, 10, 140, 130);
     const ARect rightArea(150, 10, 290, 130);
@@ -280,6 +282,25 @@ TEST_F(EnvironmentTree, TextIsDrawnInTheInheritedEnvironment)
             if (near(pixels[static_cast<size_t>(y * w + x)], 0x0000C8))
                 lastInk = x;
     EXPECT_NEAR(lastInk - (150 + 4), width, 3);
+
+    // The snapshot holds the very pixels drawn, as ImageMagick reads it.
+    FILE* p = popen(("convert " + snapshot + " -depth 8 rgb:-").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string rgb;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        rgb.append(buffer, n);
+    pclose(p);
+    ASSERT_EQ(rgb.size(), pixels.size() * 3);
+    size_t differing = 0;
+    for (size_t k = 0; k < pixels.size(); ++k) {
+        const uint32_t fromPng = (static_cast<uint32_t>(static_cast<uint8_t>(rgb[3 * k])) << 16) |
+                                 (static_cast<uint32_t>(static_cast<uint8_t>(rgb[3 * k + 1])) << 8) |
+                                 static_cast<uint8_t>(rgb[3 * k + 2]);
+        differing += fromPng != pixels[k] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ struct Wsock {
     }
 };
 
-class Started : public ::testing::Test
+class Wsock32Started : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -114,7 +114,7 @@ TEST(Wsock32, RefusesCallsBeforeStartup)
     EXPECT_EQ(ws.lastError(), kWsaNotinitialised);
 }
 
-TEST_F(Started, EchoesThroughTheLoopbackServer)
+TEST_F(Wsock32Started, EchoesThroughTheLoopbackServer)
 {
     vqtest::LoopbackEchoServer server;
     SOCKET s = ws.connectTo(server.port());
@@ -140,7 +140,7 @@ TEST_F(Started, EchoesThroughTheLoopbackServer)
     EXPECT_EQ(ws.lastError(), kWsaEnotsock);
 }
 
-TEST_F(Started, NonBlockingModeAndPendingBytes)
+TEST_F(Wsock32Started, NonBlockingModeAndPendingBytes)
 {
     vqtest::LoopbackEchoServer server;
     SOCKET s = ws.connectTo(server.port());
@@ -179,7 +179,7 @@ BOOL cancellingHook()
     return FALSE;
 }
 
-TEST_F(Started, BlockingHookRunsWhileACallWaitsAndCanCancelIt)
+TEST_F(Wsock32Started, BlockingHookRunsWhileACallWaitsAndCanCancelIt)
 {
     vqtest::LoopbackEchoServer server;
     SOCKET s = ws.connectTo(server.port());
@@ -205,7 +205,7 @@ TEST_F(Started, BlockingHookRunsWhileACallWaitsAndCanCancelIt)
     ws.closesocket(s);
 }
 
-TEST_F(Started, ConnectToAClosedPortIsRefused)
+TEST_F(Wsock32Started, ConnectToAClosedPortIsRefused)
 {
     SOCKET s = ws.socket(kAfInet, kSockStream, 0);
     WsSockaddrIn a{};
@@ -217,7 +217,7 @@ TEST_F(Started, ConnectToAClosedPortIsRefused)
     ws.closesocket(s);
 }
 
-TEST_F(Started, NamesAndAddresses)
+TEST_F(Wsock32Started, NamesAndAddresses)
 {
     WsHostent* local = ws.gethostbyname("localhost");
     ASSERT_NE(local, nullptr);
