@@ -141,7 +141,7 @@ public:
     // Icons by resource id, pictures registered by name and bitmaps by resource id, made
     // on first request and kept until the application ends.
     HICON getIcon(int16_t id);
-    HICON getAppIcon() const { return fAppIcon; }
+    HICON getAppIcon() const { return fIcon; }
     APicture* findPicture(const char* name);
     void definePicture(const char* name, const APictureSpec& spec);
     HBITMAP getBitmap(int16_t id);
@@ -312,7 +312,6 @@ private:
     AString fUserFolder;
     int16_t fUserFolderFromIni = 1;
     ALongMap fIcons;
-    HICON fAppIcon = nullptr;
     AStringKeyMap fNamedPictures;
     ALongMap fBitmapPictures;
     DWORD fDdeInstance = 0;
