@@ -1,6 +1,7 @@
 // Base64 against the vectors of RFC 4648 and against coreutils' base64.
 #include "framework/cbinary.h"
 
+#include "support/command_output.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,7 @@ TEST(Base64, AgreesWithCoreutilsAndNeverBreaksLines)
         for (char& b : bytes)
             b = static_cast<char>(random());
         std::string path = dir.write("in" + std::to_string(length), bytes);
-        FILE* p = popen(("base64 -w0 " + path).c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string expected;
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            expected.append(buf, n);
-        ASSERT_EQ(pclose(p), 0);
+        const std::string expected = vqtest::commandOutput("base64 -w0 " + path);
         std::string ours = encode(bytes);
         EXPECT_EQ(ours, expected) << length;
         EXPECT_EQ(ours.find('\n'), std::string::npos);

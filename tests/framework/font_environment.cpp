@@ -10,6 +10,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/paths.h"
+#include "support/command_output.h"
 #include "support/resource_script.h"
 
 #include <cstdio>
@@ -284,14 +285,7 @@ TEST_F(EnvironmentTree, TextIsDrawnInTheInheritedEnvironment)
     EXPECT_NEAR(lastInk - (150 + 4), width, 3);
 
     // The snapshot holds the very pixels drawn, as ImageMagick reads it.
-    FILE* p = popen(("convert " + snapshot + " -depth 8 rgb:-").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string rgb;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        rgb.append(buffer, n);
-    pclose(p);
+    const std::string rgb = vqtest::commandOutput("convert " + snapshot + " -depth 8 rgb:-");
     ASSERT_EQ(rgb.size(), pixels.size() * 3);
     size_t differing = 0;
     for (size_t k = 0; k < pixels.size(); ++k) {

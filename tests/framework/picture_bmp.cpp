@@ -5,6 +5,7 @@
 #include "framework/fdraw_picture.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/paths.h"
+#include "support/command_output.h"
 #include "support/resource_script.h"
 
 #include <cstdio>
@@ -15,19 +16,6 @@
 using namespace fwtest;
 
 namespace {
-
-std::string runOutput(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    return pclose(p) == 0 ? out : "<" + command + " failed>";
-}
 
 std::string windowsPath(const std::string& linuxPath)
 {
@@ -74,15 +62,15 @@ const char kImageMagick[] = "convert";
 
 std::string readBack(const char* reader, const std::string& path)
 {
-    return std::string(reader) == kNetpbm ? runOutput("bmptopnm " + path + " 2>/dev/null")
-                                          : runOutput("convert " + path + " -depth 8 ppm:-");
+    return std::string(reader) == kNetpbm ? vqtest::commandOutput("bmptopnm " + path + " 2>/dev/null")
+                                          : vqtest::commandOutput("convert " + path + " -depth 8 ppm:-");
 }
 
 TEST_F(PictureBmp, EveryStoredLayoutReadsBackAsNetpbmSeesTheOriginal)
 {
     // A noisy picture, so that no writer can fall back to a small palette.
     const std::string source = dir.file("source.png");
-    ASSERT_EQ(runOutput("convert -size 37x23 xc:gray +noise Random -type TrueColor " + source + " && echo ok"), "ok\n");
+    ASSERT_EQ(vqtest::commandOutput("convert -size 37x23 xc:gray +noise Random -type TrueColor " + source + " && echo ok"), "ok\n");
     const LayoutCase cases[] = {
         {"24 bits, 40-byte header", "-type TrueColor BMP3:", 24, kNetpbm},
         {"16 bits in bitfields, 124-byte header", "-define bmp:subtype=RGB565 BMP:", 16, kImageMagick},
@@ -99,7 +87,7 @@ TEST_F(PictureBmp, EveryStoredLayoutReadsBackAsNetpbmSeesTheOriginal)
         const std::string original = dir.file("original" + std::to_string(n) + ".bmp");
         const std::string written = dir.file("written" + std::to_string(n) + ".bmp");
         ++n;
-        ASSERT_EQ(runOutput("convert " + source + " " + c.convertOptions + original + " && echo ok"), "ok\n") << c.what;
+        ASSERT_EQ(vqtest::commandOutput("convert " + source + " " + c.convertOptions + original + " && echo ok"), "ok\n") << c.what;
         const std::string expected = readBack(c.reader, original);
         ASSERT_GT(expected.size(), 37u * 23u / 8u) << c.what;
         roundTrip(original, written);
@@ -143,7 +131,7 @@ TEST_F(PictureBmp, AnEightBitPictureHasItsWholeColourTable)
     EXPECT_EQ(u32(bytes, 2), 14u + 40u + 1024u + 48u);
     EXPECT_EQ(bytes.size(), bmp.size());
     EXPECT_EQ(bytes.substr(54), bmp.substr(54)) << "colour table and rows unchanged";
-    EXPECT_EQ(runOutput("bmptopnm " + written + " 2>/dev/null"), runOutput("bmptopnm " + original + " 2>/dev/null"));
+    EXPECT_EQ(vqtest::commandOutput("bmptopnm " + written + " 2>/dev/null"), vqtest::commandOutput("bmptopnm " + original + " 2>/dev/null"));
 }
 
 TEST_F(PictureBmp, DamagedFilesAreRefusedWithAnError)

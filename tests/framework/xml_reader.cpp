@@ -3,6 +3,7 @@
 #include "framework/xmlinput.h"
 
 #include "platform/win32/paths.h"
+#include "support/command_output.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -491,20 +492,6 @@ TEST(XmlTokenizer, CommentsAndCDataLoseOnlyTheirMarks)
 
 // ---- Sample description files, checked by xmllint and read back against it ----------
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return status == 0 ? out : "<failed " + command + ">";
-}
-
 std::string toUtf8(const std::string& cp1252)
 {
     iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
@@ -575,9 +562,9 @@ TEST(XmlSamples, ReadBackAsXmllintReadsThem)
 {
     for (const char* name : {"styles.xml", "liste.xml"}) {
         const std::string path = std::string(VQ_TEST_DATA) + "/xml/" + name;
-        ASSERT_EQ(run("xmllint --noout " + path + " && echo well-formed"), "well-formed\n") << name;
+        ASSERT_EQ(vqtest::commandOutput("xmllint --noout " + path + " && echo well-formed"), "well-formed\n") << name;
         if (std::string(name) == "liste.xml") { // the one sample with a document type: valid against it
-            ASSERT_EQ(run("xmllint --noout --valid " + path + " && echo valid"), "valid\n");
+            ASSERT_EQ(vqtest::commandOutput("xmllint --noout --valid " + path + " && echo valid"), "valid\n");
         }
         std::string windowsPath;
         ASSERT_TRUE(VqWindowsPathOf(path, &windowsPath));
@@ -592,7 +579,7 @@ TEST(XmlSamples, ReadBackAsXmllintReadsThem)
         xmlDestroy(c);
         ASSERT_GE(recorder.values.size(), 6u) << name;
         for (const auto& [xpath, ours] : recorder.values) {
-            std::string theirs = run("xmllint --xpath '" + xpath + "' " + path);
+            std::string theirs = vqtest::commandOutput("xmllint --xpath '" + xpath + "' " + path);
             if (!theirs.empty() && theirs.back() == '\n') // xmllint ends its answer with a line break
                 theirs.pop_back();
             EXPECT_EQ(toUtf8(ours), theirs) << name << " " << xpath;
