@@ -54,12 +54,11 @@ AApp::~AApp()
     delete fChanges;
     delete fCommands;
     delete fTimers;
-    for (Pix p = fBrushes.first(); p; fBrushes.next(p))
-        DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
-    fBrushes.clear();
-    for (Pix p = fBitmaps.first(); p; fBitmaps.next(p))
-        DeleteObject(static_cast<HGDIOBJ>(fBitmaps.contents(p)));
-    fBitmaps.clear();
+    stopDdeServer();
+    releaseIcons();
+    releaseNamedPictures();
+    releaseBrushes();
+    releaseBitmaps();
     for (HACCEL table : fAccelerators)
         DestroyAcceleratorTable(table);
     fAccelerators.clear();
@@ -157,15 +156,14 @@ void AApp::detachFromParent()
 {
     fChanges->clear();
     fCommands->clear();
+    stopDdeServer();
     closeHelp();
     releaseFrame();
+    releaseIcons();
     releaseCursors();
-    for (Pix p = fBrushes.first(); p; fBrushes.next(p))
-        DeleteObject(static_cast<HGDIOBJ>(fBrushes.contents(p)));
-    fBrushes.clear();
-    for (Pix p = fBitmaps.first(); p; fBitmaps.next(p))
-        DeleteObject(static_cast<HGDIOBJ>(fBitmaps.contents(p)));
-    fBitmaps.clear();
+    releaseNamedPictures();
+    releaseBrushes();
+    releaseBitmaps();
     fPreviousTarget = nullptr;
     fTarget = nullptr;
     deleteSharedCommands();
@@ -462,13 +460,6 @@ HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModu
 
 HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
 
-HBRUSH AApp::getSolidBrush(COLORREF color)
-{
-    void*& slot = fBrushes[static_cast<int32_t>(color)];
-    if (!slot)
-        slot = CreateSolidBrush(color);
-    return static_cast<HBRUSH>(slot);
-}
 
 bool AApp::canQuit() { return closeAllWindows(1) != 0; }
 

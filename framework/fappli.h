@@ -10,7 +10,9 @@
 
 #include "base/bstring.h"
 #include "base/clongdic.h"
+#include "base/cstrdic.h"
 #include "framework/fcompo.h"
+#include "platform/win32/dde.h"
 #include "platform/win32/win32.h"
 
 class AError;
@@ -25,6 +27,8 @@ class AWindowManager;
 class ATracker;
 class APrinter;
 class APrintOptionsDialog;
+class APicture;
+class APictureSpec;
 class AAppMenuBar;
 class AResourceName;
 class AClassInfo;
@@ -134,7 +138,30 @@ public:
     void setUserFolderFromIni(bool on) { fUserFolderFromIni = on ? 1 : 0; }
 
     // --- caches ---
-    HBITMAP getBitmap(int16_t number);
+    // Icons by resource id, pictures registered by name and bitmaps by resource id, made
+    // on first request and kept until the application ends.
+    HICON getIcon(int16_t id);
+    HICON getAppIcon() const { return fIcon; }
+    APicture* findPicture(const char* name);
+    void definePicture(const char* name, const APictureSpec& spec);
+    HBITMAP getBitmap(int16_t id);
+    void releaseIcons();
+    void releaseNamedPictures();
+    void releaseBrushes();
+    void releaseBitmaps();
+
+    // --- DDE server: requests and pokes of other programs, by topic ---
+    // Registers the application's name as a DDE service; false when the DDE management
+    // library refuses to start.
+    bool startDdeServer();
+    void stopDdeServer();
+    DWORD getDdeInstance() const { return fDdeInstance; }
+    HSZ getDdeServerName() const { return fDdeServerName; }
+    // A request on a topic (its first four characters as a code): a global memory block
+    // holding the answer, in the format left in format, or null for no data.
+    virtual HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format);
+    // A poke on a topic: non-zero when it was processed.
+    virtual int16_t handleExecute(uint32_t topic, const AString& item);
     AApp(const AApp&) = delete;
     AApp& operator=(const AApp&) = delete;
 
@@ -284,7 +311,12 @@ private:
     std::vector<HACCEL> fAccelerators;
     AString fUserFolder;
     int16_t fUserFolderFromIni = 1;
-    ALongMap fBitmaps{nullptr};
+    ALongMap fIcons;
+    AStringKeyMap fNamedPictures;
+    ALongMap fBitmapPictures;
+    DWORD fDdeInstance = 0;
+    HSZ fDdeServerName = nullptr;
+    PFNCALLBACK fDdeCallback = nullptr;
     HMODULE fInstance = nullptr;
     AComponent* fTarget = nullptr;
     AComponent* fPreviousTarget = nullptr;
@@ -342,3 +374,15 @@ void warningBox(const char* text);
 
 // The application object (fappmain).
 extern AApp* gApp;
+
+// A topic's first four characters as a code: the first in the lowest byte.
+constexpr uint32_t fourCharCode(const char (&text)[5])
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
+}
+
+// The callback the application's DDE service runs its transactions through.
+HDDEDATA ddeCallback(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item, HDDEDATA data, ULONG_PTR data1,
+                     ULONG_PTR data2);

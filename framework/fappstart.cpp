@@ -241,7 +241,9 @@ void AApp::makeFrame()
         if (fIcon)
             SetClassLongPtrA(fFrameWindow, GCL_HICON, reinterpret_cast<LONG_PTR>(fIcon));
     }
-    // The DDE service is started by the application class that runs one.
+    // A failed start of the DDE service is told, and the program goes on without it.
+    if ((fAppFlags & kRunDde) && !startDdeServer())
+        messageBox(resourceString(128, 10).text(), getAppTitle().text(), 0);
 }
 
 void AApp::releaseFrame()
@@ -532,17 +534,6 @@ void AApp::closeHelp()
 {
     if (hasHelpFile())
         WinHelpA(fFrameWindow, fHelpFile.text(), HELP_QUIT, 0);
-}
-
-// ---------------------------------------------------------------------------
-// Bitmaps
-
-HBITMAP AApp::getBitmap(int16_t number)
-{
-    void*& slot = fBitmaps[number];
-    if (!slot)
-        slot = LoadBitmapA(getInstanceHandle(), MAKEINTRESOURCEA(static_cast<uint16_t>(number)));
-    return static_cast<HBITMAP>(slot);
 }
 
 // ---------------------------------------------------------------------------

@@ -130,6 +130,17 @@ void AGraphicContext::reloadColors()
     setBackColor(back);
 }
 
+void AGraphicContext::forgetFont(_AFont* font)
+{
+    for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)
+        if (c->fFont == font) {
+            c->fFont = nullptr;
+            SelectObject(c->fOutput, GetStockObject(SYSTEM_FONT));
+            if (c->fReference && c->fReference != c->fOutput)
+                SelectObject(c->fReference, GetStockObject(SYSTEM_FONT));
+        }
+}
+
 void AGraphicContext::reloadColorsEverywhere()
 {
     for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)

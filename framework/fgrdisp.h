@@ -72,6 +72,8 @@ public:
     static AGraphicContext* findForComponent(ADisplayComponent* component, uint16_t mask);
     static AGraphicContext* findForWindow(ADisplayComponent* component, uint16_t mask);
     static void reloadColorsEverywhere();
+    // Every live context whose current font is this body drops it (the body is going).
+    static void forgetFont(_AFont* font);
 
     // Saved and restored with the context's drawing state.
     _AFont* fFont = nullptr;
