@@ -13,8 +13,13 @@ namespace {
 
 void copyBounded(char* buffer, size_t size, const char* text)
 {
-    std::strncpy(buffer, text, size - 1);
-    buffer[size - 1] = 0;
+    if (size == 0)
+        return;
+    size_t n = std::strlen(text);
+    if (n >= size)
+        n = size - 1;
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
 }
 
 } // namespace
