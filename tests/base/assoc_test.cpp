@@ -1,7 +1,7 @@
 #include "base/assoc.h"
 #include "base/bstrutil.h"
 #include "base/handle.h"
-#include "capture.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "base/berror.h"
 #include "base/trace.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
 #include "platform/display/testing.h"

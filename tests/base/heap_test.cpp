@@ -1,6 +1,6 @@
 #include "base/berror.h"
 #include "base/bfixed.h"
-#include "capture.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Copying, folders, drives and key=value settings files.
 #include "base/accessor.h"
 #include "base/jqfadd.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "jqfile_support.h"
 #include "platform/win32/kernel_file.h"
 

@@ -1,5 +1,5 @@
 #include "base/clist.h"
-#include "capture.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "base/clongdic.h"
-#include "capture.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 

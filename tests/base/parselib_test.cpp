@@ -3,7 +3,7 @@
 #include "base/jqfadd.h"
 #include "base/parselib.h"
 #include "base/strlib.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "base/pathlog.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "search/rkfilter.h"
 #include "support/isolated_home.h"
 #include "tools/encoders/encoders.h"

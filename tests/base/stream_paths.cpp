@@ -1,6 +1,6 @@
 // Paths, folders and folder listings.
 #include "base/bstream.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

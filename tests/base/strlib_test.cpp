@@ -1,6 +1,6 @@
 #include "base/regexp.h"
 #include "base/strlib.h"
-#include "capture.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 

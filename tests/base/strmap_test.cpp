@@ -1,7 +1,7 @@
 // The string-keyed map against std::map, its word-list files and its text forms.
 #include "base/bstream.h"
 #include "base/cstrdic.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

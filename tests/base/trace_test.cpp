@@ -1,5 +1,5 @@
 #include "base/trace.h"
-#include "capture.h"
+#include "support/capture.h"
 #include "platform/display/testing.h"
 #include "platform/win32/user.h"
 

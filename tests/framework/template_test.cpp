@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../base/capture.h"
+#include "support/capture.h"
 #include "framework/fdisplay.h"
 #include "framework/fresize.h"
 
