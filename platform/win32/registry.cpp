@@ -300,6 +300,17 @@ bool resolve(HKEY key, int* root, std::string* path, REGSAM* access)
     return true;
 }
 
+// Resolves an open key and checks that it was opened with the access the call needs.
+LONG checkKey(HKEY key, REGSAM needed, int* root, std::string* path)
+{
+    REGSAM access;
+    if (!resolve(key, root, path, &access))
+        return ERROR_INVALID_HANDLE;
+    if ((access & needed) != needed)
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
 // The shell-folder key, and every key above it, exists on every system.
 int virtualKeyKind(int root, const std::string& path)
 {
@@ -461,11 +472,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD /*reserved*/, LPDWORD 
 {
     int root;
     std::string path;
-    REGSAM access;
-    if (!resolve(key, &root, &path, &access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG denied = checkKey(key, KEY_QUERY_VALUE, &root, &path))
+        return denied;
     std::string name = valueName ? valueName : "";
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -488,11 +496,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD /*reserved*/, DWORD type, 
 {
     int root;
     std::string path;
-    REGSAM access;
-    if (!resolve(key, &root, &path, &access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG denied = checkKey(key, KEY_SET_VALUE, &root, &path))
+        return denied;
     if (!data && size)
         return ERROR_INVALID_PARAMETER;
     std::string name = valueName ? valueName : "";
@@ -522,11 +527,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     int root;
     std::string path;
-    REGSAM access;
-    if (!resolve(key, &root, &path, &access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG denied = checkKey(key, KEY_SET_VALUE, &root, &path))
+        return denied;
     std::string name = valueName ? valueName : "";
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -574,9 +576,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
 {
     int root;
     std::string path;
-    REGSAM access;
-    if (!resolve(key, &root, &path, &access))
-        return ERROR_INVALID_HANDLE;
+    if (LONG denied = checkKey(key, 0, &root, &path))
+        return denied;
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     Root& rt = rootFor(r, root);
@@ -601,9 +602,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
 {
     int root;
     std::string path;
-    REGSAM access;
-    if (!resolve(key, &root, &path, &access))
-        return ERROR_INVALID_HANDLE;
+    if (LONG denied = checkKey(key, 0, &root, &path))
+        return denied;
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     Root& rt = rootFor(r, root);
