@@ -1,6 +1,7 @@
 #include "platform/win32/dde_wire.h"
 
 #include "platform/win32/codepage.h"
+#include "platform/win32/paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,21 +15,7 @@ namespace vqdde {
 
 std::string serviceFolder()
 {
-    std::string dir;
-    if (const char* forced = std::getenv("VQ_RUNTIME_DIR"); forced && *forced)
-        dir = forced;
-    else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
-        dir = std::string(xdg) + "/vastoria";
-    else
-        dir = "/tmp/vastoria-" + std::to_string(getuid());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return "";
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return "";
-    if ((st.st_mode & 0077) && ::chmod(dir.c_str(), 0700) != 0)
-        return "";
-    return dir;
+    return VqRuntimeFolder();
 }
 
 std::string servicePath(const std::string& service)

@@ -68,6 +68,11 @@ std::string VqPrivateFolder();
 // Windows folder. Linux path, or "" when it cannot be had.
 std::string VqConfigFolder();
 
+// The per-user runtime folder for the program's local sockets ($VQ_RUNTIME_DIR, else
+// $XDG_RUNTIME_DIR/vastoria, else /tmp/vastoria-<uid>), made when missing: mode 0700, a
+// real folder owned by the user, never reached through a link. Empty when none can be had.
+std::string VqRuntimeFolder();
+
 // Creates a folder and its missing parents with the given mode.
 bool VqMakeFolders(const std::string& linuxPath, unsigned mode);
 

@@ -2,6 +2,7 @@
 // single-instance check: each instance with windows listens on a local socket in a
 // private per-user runtime folder and answers lookups and a few requests about them.
 #include "platform/display/display.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/user_internal.h"
 
 #include <dirent.h>
@@ -37,28 +38,15 @@ Server& server()
     return s;
 }
 
-// The folder, made when missing: mode 0700, a real folder owned by the user, never
-// reached through a link. Empty when no such folder can be had.
+// The shared runtime folder, except for headless runs that name none. Empty when there is none.
 std::string runtimeFolder()
 {
-    std::string dir;
+    // Test runs see each other only through a folder they name themselves.
     const char* display = std::getenv("VQ_DISPLAY");
-    if (const char* forced = std::getenv("VQ_RUNTIME_DIR"); forced && *forced)
-        dir = forced;
-    else if (display && std::strcmp(display, "headless") == 0)
-        return ""; // test runs see each other only through a folder they name themselves
-    else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
-        dir = std::string(xdg) + "/vastoria";
-    else
-        dir = "/tmp/vastoria-" + std::to_string(getuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    const char* forced = std::getenv("VQ_RUNTIME_DIR");
+    if (!(forced && *forced) && display && std::strcmp(display, "headless") == 0)
         return "";
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return "";
-    if ((st.st_mode & 0077) && chmod(dir.c_str(), 0700) != 0)
-        return "";
-    return dir;
+    return VqRuntimeFolder();
 }
 
 std::string hexOf(const std::string& s)
