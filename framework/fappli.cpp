@@ -374,7 +374,7 @@ void AApp::setActiveWindow(AWindow* window)
     if (window == fActiveWindow)
         return;
     fActiveWindow = window;
-    cancelTooltip(0);
+    hideTooltip();
     postChange(6);
 }
 
@@ -419,6 +419,23 @@ void AApp::setTracker(ATracker* tracker)
 void AApp::pointerMoved(intptr_t) {}
 
 void AApp::cancelTooltip(intptr_t) {}
+
+// Tooltips need the help box, which this application object does not make.
+void AApp::updateTooltip() {}
+void AApp::hideTooltip() {}
+void AApp::stopTooltipTimer() {}
+
+void AApp::setAppActive(int16_t active)
+{
+    fAppActive = active ? 1 : 0;
+    if (fAppActive) {
+        notifyActivationListener();
+        updateTooltip();
+    } else {
+        stopTooltipTimer();
+        hideTooltip();
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Windows and action tables

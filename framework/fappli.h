@@ -226,6 +226,9 @@ public:
     void setActivationListener(AComponent* component) { fActivationListener = component; }
     AComponent* getActivationListener() const { return fActivationListener; }
     void notifyActivationListener();
+    // Windows reports that the application gained or lost the activation.
+    virtual void setAppActive(int16_t active);
+    bool isAppActive() const { return fAppActive != 0; }
 
     // --- pointer feedback ---
     ADisplayComponent* getHoverComponent() const { return fHoverComponent; }
@@ -248,6 +251,9 @@ public:
     // makes one at start-up.
     void pointerMoved(intptr_t);
     void cancelTooltip(intptr_t);
+    void updateTooltip();
+    void hideTooltip();
+    void stopTooltipTimer();
 
     // --- windows and action tables ---
     virtual AActionTable* getActionTable();
@@ -330,6 +336,7 @@ private:
     int16_t fCursorId = -1;
     int16_t fNeedsUpdate = 0;
     int16_t fQuit = 0;
+    int16_t fAppActive = 0;
     uint32_t fTick;
     ATimerTable* fTimers;
     ACommandQueue* fCommands;

@@ -316,3 +316,5 @@ int16_t AWindow::commandStatus(int16_t command, AActionEvent* value)
         return AItemCluster::commandStatus(command, value);
     }
 }
+
+ANativeWindow* AWindow::getNativeWindow() const { return nullptr; }

@@ -9,6 +9,9 @@
 #include "framework/fitems.h"
 
 class ACommand;
+class AFrameHandler;
+class AMenuBar;
+class ANativeWindow;
 
 class AWindow : public AItemCluster {
     VQ_DECLARE_CLASS(AWindow)
@@ -119,6 +122,22 @@ public:
     // The number the next untitled window will get, less one.
     static int16_t untitledCount();
 
+    // --- native window ---
+    // The frame window object made on attach (null before and after); its handler part is
+    // the window's native-window record.
+    AFrameHandler* getFrameHandler() const { return fNativeWindow; }
+    ANativeWindow* getNativeWindow() const;
+    AMenuBar* getMenuBar() const { return fMenuBar; }
+    // The width and height that the native frame adds around the client area.
+    int32_t getFrameExtraWidth() const { return fFrameExtraWidth; }
+    int32_t getFrameExtraHeight() const { return fFrameExtraHeight; }
+    // Set by the native layer when the window was created without a parent window.
+    void setTopLevelNative(bool on) { fTopLevelNative = on ? 1 : 0; }
+    bool isTopLevelNative() const { return fTopLevelNative != 0; }
+    // 0: the frame answers WM_MOUSEACTIVATE itself with MA_ACTIVATE.
+    int16_t getMouseActivation() const { return fMouseActivation; }
+    void setMouseActivation(int16_t value) { fMouseActivation = value; }
+
 protected:
     AString fProductName;
     AComponent* fCurrentItem = nullptr;
@@ -128,8 +147,14 @@ protected:
     int16_t fDeleteOnClose = 1;
     int16_t fIconId = 0;
     int32_t fPlacementLimits[4] = {0, 0, 0, 0};
+    int16_t fMouseActivation = 1;
     int16_t fAlwaysManaged = 0;
     int16_t fModal = 0;
+    int16_t fTopLevelNative = 0;
+    AMenuBar* fMenuBar = nullptr;
+    AFrameHandler* fNativeWindow = nullptr;
+    int32_t fFrameExtraWidth = 0;
+    int32_t fFrameExtraHeight = 0;
 
 private:
     void focusStep(int32_t step);
