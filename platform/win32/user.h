@@ -146,6 +146,13 @@ WORD GetClassWord(HWND hwnd, int index);
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
+// Styles of the system class "STATIC" (a text label): the alignment in the low bits.
+#define SS_LEFT 0x00000000u
+#define SS_CENTER 0x00000001u
+#define SS_RIGHT 0x00000002u
+#define SS_TYPEMASK 0x0000001Fu
+#define SS_NOPREFIX 0x00000080u
+
 // ---- Window creation and destruction ------------------------------------------------
 struct CREATESTRUCTA {
     LPVOID lpCreateParams;
