@@ -521,6 +521,9 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
 #define WM_USER 0x0400
+// Dialog-style windows answer their default push button.
+#define DM_GETDEFID WM_USER
+#define DC_HASDEFID 0x534B
 #define WM_APP 0x8000
 
 // WM_ACTIVATE
