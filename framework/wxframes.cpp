@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/berror.h"
+#include "framework/cbinary.h"
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
@@ -60,18 +61,22 @@ AApp* requireApp(int32_t line)
     return gApp;
 }
 
-HWND mainFrameHandle() { return gApp ? gApp->getFrameWindow() : nullptr; }
+int32_t rectWidth(const ARect& r) { return r.right - r.left; }
+int32_t rectHeight(const ARect& r) { return r.bottom - r.top; }
+bool isEmptyArea(const ARect& r) { return rectWidth(r) == 0 && rectHeight(r) == 0; }
 
-bool isEmptyArea(const ARect& r) { return r.width() == 0 && r.height() == 0; }
+// Entry points of a loaded library, found by name.
+template <typename Proc> Proc procOf(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(getProcByName(module, name, 0)));
+}
 
 void setResult(ANativeResult* result, LRESULT value)
 {
     result->handled = 1;
-    result->value = static_cast<int32_t>(value);
+    result->value = value;
 }
 
-int32_t workWidth(const ARect& r) { return r.right - r.left; }
-int32_t workHeight(const ARect& r) { return r.bottom - r.top; }
 
 // The menu object that a window's commands go to: its own, else the application's.
 AMenuBar* menuOf(AWindow* window, int32_t line)
@@ -111,7 +116,7 @@ int16_t fillMinMaxInfo(MINMAXINFO* info, const int32_t limits[4], const int32_t 
         if (maxH)
             info->ptMaxSize.y = maxH;
     } else {
-        int32_t w = workWidth(work), h = workHeight(work);
+        int32_t w = rectWidth(work), h = rectHeight(work);
         if (maxW && maxW < w) {
             info->ptMaxSize.x = maxW;
             info->ptMaxPosition.x = work.left + (w - maxW) / 2;
@@ -231,7 +236,7 @@ void AFrameHandler::setClassIcon(HICON icon)
 
 void AFrameHandler::windowRectFromClient(ARect& out, const ARect& client)
 {
-    out = ARect(0, 0, client.width(), client.height());
+    out = ARect(0, 0, rectWidth(client), rectHeight(client));
     auto style = static_cast<DWORD>(GetWindowLongA(frameHandle(), GWL_STYLE));
     int32_t bx = 0, by = 0;
     if (style & WS_THICKFRAME) {
@@ -255,7 +260,7 @@ void AFrameHandler::resendSize()
     message.hwnd = frameHandle();
     message.message = WM_SIZE;
     message.wParam = SIZE_RESTORED;
-    message.lParam = MAKELPARAM(static_cast<WORD>(frame.width()), static_cast<WORD>(frame.height()));
+    message.lParam = MAKELPARAM(static_cast<WORD>(rectWidth(frame)), static_cast<WORD>(rectHeight(frame)));
     ANativeResult result{};
     dispatch(&result, &message);
 }
@@ -380,7 +385,7 @@ void AFrameHandler::onSetFocus()
         return;
     }
     AComponent* child = fWindow->getCurrentItem();
-    if (child && child != fWindow && child->acceptsTarget())
+    if (child && child != fWindow && child->canTakeFocus())
         if (HWND hwnd = child->findNativeHwnd())
             SetFocus(hwnd);
 }
@@ -457,7 +462,7 @@ void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* messa
     case SC_MAXIMIZE:
     case SC_MINIMIZE: zoom(result, message, command); return;
     case SC_RESTORE:
-        if (fZoomManaged && !fNormalRect.isEmpty()) {
+        if (fZoomManaged && rectWidth(fNormalRect) != 0) {
             nativeWindow()->callDefault(message);
             fWindow->setFrame(fNormalRect, false);
             fZoomed = 0;
@@ -580,7 +585,7 @@ void AFrameHandler::paintFrame(ANativeResult* result, ANativeMessage*)
     EndPaint(hwnd, &ps);
     if (!update.isEmpty()) {
         AWindowDisplayLock lock(fWindow, &update);
-        fWindow->drawSubtree(update, false);
+        fWindow->drawSubtree(update, true);
     }
     setResult(result, 0);
 }
@@ -655,7 +660,7 @@ HWND ATopFrameWindow::modalOwnerHandle()
     // A window hung under the application has no parent window: the application's
     // frame is what the modal window must block.
     HWND owner = parentHandle();
-    return owner ? owner : mainFrameHandle();
+    return owner ? owner : ANativeHandler::mainFrameHandle();
 }
 
 ATopFrameWindow* ATopFrameWindow::modalTop() { return gModalTop; }
@@ -668,7 +673,7 @@ void ATopFrameWindow::beginModal()
         EnableWindow(gModalTop->frameHandle(), FALSE);
     } else if (HWND owner = modalOwnerHandle()) {
         EnableWindow(owner, FALSE);
-        HWND main = mainFrameHandle();
+        HWND main = ANativeHandler::mainFrameHandle();
         if (main && main != owner)
             EnableWindow(main, FALSE);
     }
@@ -687,7 +692,7 @@ void ATopFrameWindow::endModal()
             EnableWindow(gModalTop->frameHandle(), TRUE);
         } else if (HWND owner = modalOwnerHandle()) {
             EnableWindow(owner, TRUE);
-            HWND main = mainFrameHandle();
+            HWND main = ANativeHandler::mainFrameHandle();
             if (main && main != owner)
                 EnableWindow(main, TRUE);
             if (main)
@@ -816,7 +821,7 @@ void AMdiChildFrameWindow::onMdiActivate(ANativeResult* result, ANativeMessage* 
         fWindow->activateWindow(true);
         if (!IsWindowVisible(hwnd))
             activateFrame();
-        if (HWND main = mainFrameHandle())
+        if (HWND main = ANativeHandler::mainFrameHandle())
             SendMessageA(main, WM_QUERYNEWPALETTE, 0, 0);
     } else {
         fWindow->activateWindow(false);
@@ -880,12 +885,12 @@ AAppFrameWindow::AAppFrameWindow(AApp* app, const char* title, DWORD style, cons
     if (!gBwccModule && app && (app->getAppFlags() & kAppWantsBorland)) {
         gBwccModule = LoadLibraryA(kBorlandLibrary);
         if (gBwccModule) {
-            gBwccDefMdiChildProc = reinterpret_cast<WNDPROC>(GetProcAddress(gBwccModule, "BWCCDefMDIChildProc"));
-            gBwccDefWindowProc = reinterpret_cast<WNDPROC>(GetProcAddress(gBwccModule, "BWCCDefWindowProc"));
+            gBwccDefMdiChildProc = procOf<WNDPROC>(gBwccModule, "BWCCDefMDIChildProc");
+            gBwccDefWindowProc = procOf<WNDPROC>(gBwccModule, "BWCCDefWindowProc");
             if (!gBwccDefMdiChildProc || !gBwccDefWindowProc)
                 MessageBeep(0xFFFFFFFFu);
             using RegisterProc = BOOL (*)(HINSTANCE);
-            if (auto reg = reinterpret_cast<RegisterProc>(GetProcAddress(gBwccModule, "BWCCRegister")))
+            if (auto reg = procOf<RegisterProc>(gBwccModule, "BWCCRegister"))
                 reg(app->getInstanceHandle());
             else
                 MessageBeep(0xFFFFFFFFu);
@@ -924,7 +929,7 @@ AApp* AAppFrameWindow::app() const
     return fApp;
 }
 
-HWND AAppFrameWindow::frameHandle() const { return getHandle(); }
+HWND AAppFrameWindow::frameHandle() const { return ANativeHandler::getHandle(); }
 
 void AAppFrameWindow::showNative(int32_t showCommand)
 {
@@ -1194,7 +1199,7 @@ void AMdiClientWindow::setBackgroundComponent(ADisplayComponent* component)
 
 void AMdiClientWindow::invalidateClient()
 {
-    if (HWND hwnd = getHandle())
+    if (HWND hwnd = ANativeHandler::getHandle())
         InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -1202,7 +1207,7 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
 {
     result->handled = 0;
     result->value = 0;
-    HWND hwnd = getHandle();
+    HWND hwnd = ANativeHandler::getHandle();
     switch (message->message) {
     case WM_MOVE:
         if (gApp)
@@ -1229,7 +1234,7 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             EndPaint(hwnd, &ps);
             if (!update.isEmpty()) {
                 AWindowDisplayLock lock(fBackground, &update);
-                fBackground->drawSubtree(update, false);
+                fBackground->drawSubtree(update, true);
             }
             setResult(result, 0);
             return;

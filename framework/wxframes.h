@@ -11,6 +11,7 @@
 #include "framework/wxwins.h"
 
 class AApp;
+class ADisplayComponent;
 class AWindow;
 class AAppFrameWindow;
 
@@ -88,6 +89,7 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
     AWindowClassRecord* classRecord() override;
     HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame, int16_t menuOrId) override;
 
@@ -123,6 +125,7 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
     AWindowClassRecord* classRecord() override;
 
     void showFrame(bool activate) override;
@@ -162,6 +165,7 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
 
     void showNative(int32_t showCommand);
 
@@ -217,6 +221,7 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
 
     void setBackgroundComponent(ADisplayComponent* component);
     ADisplayComponent* backgroundComponent() const { return fBackground; }
