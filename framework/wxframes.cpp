@@ -197,10 +197,15 @@ void AFrameHandler::frameExtra(int32_t extra[2]) const
 ARect AFrameHandler::parentBounds() const
 {
     HWND hwnd = frameHandle();
-    AApp* app = requireApp(140);
-    if (!hwnd || !IsWindow(hwnd))
+    HWND parent = hwnd ? GetParent(hwnd) : nullptr;
+    if (!parent)
         return workArea();
-    return app->getWindowManager()->getReferenceClientRect(hwnd);
+    // The parent's client area, in the desktop coordinates of the window manager.
+    RECT r;
+    GetClientRect(parent, &r);
+    MapWindowPoints(parent, nullptr, reinterpret_cast<LPPOINT>(&r), 2);
+    APoint origin = gApp ? gApp->getWindowManager()->desktopOrigin() : APoint(0, 0);
+    return ARect(r.left - origin.h, r.top - origin.v, r.right - origin.h, r.bottom - origin.v);
 }
 
 ARect AFrameHandler::workArea() const
@@ -357,10 +362,9 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     }
     case WM_NCHITTEST: onHitTest(result, message); return;
     case WM_COMMAND:
+        // Whatever the command step leaves goes to the default procedure.
         onCommand(result, message);
-        if (result->handled)
-            return;
-        break;
+        return;
     case WM_SYSCOMMAND:
         onSystemCommand(result, message);
         if (result->handled)
@@ -494,7 +498,7 @@ void AFrameHandler::zoom(ANativeResult* result, ANativeMessage* message, UINT co
     if (command == SC_MINIMIZE) {
         fZoomManaged = 1;
         if (!fZoomed)
-            fNormalRect = fWindow->getFrame();
+            fNormalRect = fWindow->getGlobalFrame();
         else
             fZoomed = 0;
         return;
@@ -506,7 +510,7 @@ void AFrameHandler::zoom(ANativeResult* result, ANativeMessage* message, UINT co
         return;
     fZoomManaged = 1;
     if (fState == 0)
-        fNormalRect = fWindow->getFrame();
+        fNormalRect = fWindow->getGlobalFrame();
     ARect target(info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
                  info.ptMaxPosition.y + info.ptMaxSize.y);
     // The system restores the window (from the minimised state too); the frame then
@@ -1057,10 +1061,9 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             message->wParam = 1;
         break;
     case WM_COMMAND:
+        // Whatever the command step leaves goes to the default procedure.
         onCommand(result, message);
-        if (result->handled)
-            return;
-        break;
+        return;
     case WM_SYSCOMMAND:
         onSystemCommand(result, message);
         if (result->handled)

@@ -79,7 +79,9 @@ MenuItem* findItem(HMENU h, UINT item, UINT flags, Menu** owner = nullptr, size_
     }
     for (size_t i = 0; i < m->items.size(); ++i) {
         MenuItem& it = m->items[i];
-        if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && static_cast<UINT>(it.id) == item) {
+        // Command ids are 16-bit: a system command given as a negative 16-bit number finds
+        // its item.
+        if (!(it.flags & MF_POPUP) && !(it.flags & MF_SEPARATOR) && LOWORD(it.id) == LOWORD(item)) {
             if (owner)
                 *owner = m;
             if (index)
