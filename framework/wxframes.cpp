@@ -79,13 +79,25 @@ void setResult(ANativeResult* result, LRESULT value)
 
 
 // The menu object that a window's commands go to: its own, else the application's.
-AMenuBar* menuOf(AWindow* window, int32_t line)
+AMenuBar* commandMenuOf(AWindow* window, int32_t line)
 {
     AMenuBar* menu = window->getMenuBar();
     if (!menu && gApp)
         menu = gApp->getMenuBar();
     fwCheck(menu != nullptr, kUnit, line);
     return menu;
+}
+
+// The system Close of a window: through its menu object, which binds it to the window's
+// close; a window without one closes itself when it may. The application's menu is never
+// asked, where Close means quitting.
+int32_t systemClose(AWindow* window, int32_t value)
+{
+    if (AMenuBar* menu = window->getMenuBar())
+        return menu->dispatchCommand(kSysClose, value, 0);
+    if (!window->isClosable())
+        return 0;
+    return AComponent::doCommand(window->closeAction());
 }
 
 HWND frameHandleOf(AWindow* window)
@@ -332,7 +344,7 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_KILLFOCUS: setResult(result, 0); return;
     case WM_PAINT: paintFrame(result, message); return;
     case WM_CLOSE:
-        menuOf(fWindow, 262)->dispatchCommand(kSysClose, 0, 0);
+        systemClose(fWindow, 0);
         setResult(result, 0);
         return;
     case WM_ERASEBKGND:
@@ -421,7 +433,6 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
             setResult(result, 0);
         return;
     }
-    AMenuBar* menu = menuOf(fWindow, 348);
     auto id = static_cast<int16_t>(LOWORD(message->wParam));
     if (id == IDOK) {
         AComponent* target = app->getTarget();
@@ -436,10 +447,11 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
     }
     if (id == IDCANCEL) {
         AActionTable* own = fWindow->getActionTable();
+        AMenuBar* menu = fWindow->getMenuBar();
         int32_t answer = 1;
         if (own && (own->getItemState(IDCANCEL) & 1))
             answer = own->dispatchCommand(IDCANCEL, 1, 0);
-        else if (menu->getItemState(kSysClose) & 1)
+        else if (menu && (menu->getItemState(kSysClose) & 1))
             answer = menu->dispatchCommand(kSysClose, 1, 0);
         else if (fWindow->canClose())
             answer = AComponent::doCommand(fWindow->closeAction());
@@ -447,7 +459,7 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
             setResult(result, 0);
         return;
     }
-    AActionTable* table = menu;
+    AActionTable* table = commandMenuOf(fWindow, 348);
     if (AApp::translatingAccelerator()) {
         // A key of the application's accelerators: its menu answers, not the window's.
         AApp::clearTranslatingAccelerator();
@@ -460,7 +472,6 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
 
 void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* message)
 {
-    AMenuBar* menu = menuOf(fWindow, 380);
     UINT command = static_cast<UINT>(message->wParam) & 0xFFF0u;
     switch (command) {
     case SC_MAXIMIZE:
@@ -475,7 +486,7 @@ void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* messa
         }
         return;
     case SC_CLOSE:
-        if (menu->dispatchCommand(kSysClose, 1, 0))
+        if (systemClose(fWindow, 1))
             setResult(result, 0);
         return;
     default: return;

@@ -341,5 +341,66 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
     }
 }
 
+// A tool window of the application, as the global clusters make them.
+class TToolWindow : public AComponentHandler, public APlainNativeWindow {
+public:
+    explicit TToolWindow(AComponent* component)
+        : AComponentHandler(component), APlainNativeWindow(nullptr, 0, ARect(), 0, 0)
+    {
+        setTopLevel(true);
+        create("Outils", WS_POPUP | WS_VISIBLE, ARect(0, 0, 60, 40), 0, 1);
+    }
+    void dispatch(ANativeResult* result, ANativeMessage* message) override
+    {
+        AComponentHandler::dispatch(result, message);
+    }
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
+};
+
+TEST_F(FrameTest, ToolWindowsAreEnabledAndDisabledWithTheFrame)
+{
+    startApp();
+    auto* owner = initObject(new TimerCounter(app));
+    TToolWindow kept(owner), dropped(owner);
+    frame->addFloatingWindow(&kept);
+    frame->addFloatingWindow(&dropped);
+    frame->addFloatingWindow(nullptr);
+    EXPECT_EQ(frame->floatingWindowCount(), 2);
+    frame->removeFloatingWindow(&dropped);
+    for (BOOL enable : {FALSE, TRUE, FALSE}) {
+        SCOPED_TRACE(enable);
+        EnableWindow(app->getFrameWindow(), enable);
+        EXPECT_EQ(IsWindowEnabled(kept.getHandle()), enable);
+        EXPECT_TRUE(IsWindowEnabled(dropped.getHandle()));
+    }
+    frame->removeFloatingWindow(&kept);
+    EXPECT_EQ(frame->floatingWindowCount(), 0);
+}
+
+TEST_F(FrameTest, OpeningAMenuEnablesCloseMoveAndSize)
+{
+    startApp();
+    AAppMenuBar* menu = app->getMenuBar();
+    const int16_t commands[] = {static_cast<int16_t>(SC_CLOSE), static_cast<int16_t>(SC_MOVE),
+                                static_cast<int16_t>(SC_SIZE)};
+    for (int16_t c : commands)
+        menu->disableItem(c);
+    SendMessageA(app->getFrameWindow(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu->getSystemMenu()), 0);
+    for (int16_t c : commands)
+        EXPECT_EQ(menu->getItemState(c) & 1, 1) << c;
+}
+
+TEST_F(FrameTest, TheFramesCloseBoxQuitsAndTheEndOfTheSessionAsksFirst)
+{
+    startApp();
+    EXPECT_EQ(SendMessageA(app->getFrameWindow(), WM_QUERYENDSESSION, 0, 0), 1);
+    EXPECT_FALSE(app->isQuitting());
+    SendMessageA(app->getFrameWindow(), WM_CLOSE, 0, 0);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+}
+
 } // namespace
 } // namespace fwtest

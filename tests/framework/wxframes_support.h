@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 #include "framework/wxframes.h"
 
@@ -52,6 +53,19 @@ public:
     }
 
     std::vector<int32_t> posted;
+};
+
+// An item that can hold the target and notes the keys posted to it.
+class TKeyItem : public ADisplayComponent {
+public:
+    explicit TKeyItem(AComponent* parent) : ADisplayComponent(parent, 7, AResizeRect(ARect(0, 0, 10, 10))) {}
+    bool canBeTarget() override { return true; }
+    int16_t postKeyEvent(AKeyEvent& event) override
+    {
+        keys.push_back(event.fKey);
+        return 1;
+    }
+    std::vector<int16_t> keys;
 };
 
 } // namespace fwtest

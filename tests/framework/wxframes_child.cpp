@@ -1,0 +1,140 @@
+// The frame of a document window: its commands, Close and Cancel, the Return of OK, and
+// the minimised frame's icon and background.
+#include "fw_app.h"
+#include "wxframes_support.h"
+
+#include "framework/fappli.h"
+#include "platform/display/testing.h"
+
+namespace fwtest {
+namespace {
+
+class ChildFrameTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start("VqChild", 800, 580, 0));
+        drain();
+    }
+    TFramedWindow* document(uint16_t style)
+    {
+        auto* w = initObject(new TFramedWindow(app, style, 0, 0, "Doc"));
+        w->makeFrame<AMdiChildFrameWindow>(WS_OVERLAPPEDWINDOW | WS_VISIBLE, ARect(10, 10, 310, 210));
+        return w;
+    }
+    // Whether a window of the application with that title is still there.
+    bool alive(AWindow* w)
+    {
+        for (AWindow* next = nextMdiWindow(nullptr); next; next = nextMdiWindow(next))
+            if (next == w)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ChildFrameTest, CloseAndCancelCloseOnlyAClosableWindow)
+{
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        uint16_t style;
+        bool closed;
+    };
+    const uint16_t closable = AWindow::kSizing | AWindow::kClosable;
+    const Case cases[] = {
+        {"close box", WM_CLOSE, 0, closable, true},
+        {"close box, not closable", WM_CLOSE, 0, AWindow::kSizing, false},
+        {"system Close", WM_SYSCOMMAND, SC_CLOSE, closable, true},
+        {"system Close, not closable", WM_SYSCOMMAND, SC_CLOSE, AWindow::kSizing, false},
+        {"Cancel", WM_COMMAND, IDCANCEL, closable, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFramedWindow* doc = document(c.style);
+        SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
+        app->processPending();
+        drain();
+        EXPECT_EQ(!alive(doc), c.closed);
+        EXPECT_FALSE(app->isQuitting()) << "a document's Close never quits";
+        if (alive(doc))
+            deleteObject(doc);
+    }
+}
+
+TEST_F(ChildFrameTest, OkBecomesReturnForTheCurrentItemOnlyWhenItHoldsTheTarget)
+{
+    TFramedWindow* doc = document(AWindow::kSizing);
+    auto* item = initObject(new TKeyItem(doc));
+    struct Case {
+        AComponent* target;
+        size_t keys;
+    };
+    for (const Case& c : {Case{app, 0}, Case{item, 1}}) {
+        app->setTarget(c.target, false);
+        doc->setCurrentItem(item);
+        ASSERT_EQ(app->getTarget(), c.target);
+        SendMessageA(doc->frameHandle(), WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(item->keys.size(), c.keys);
+    }
+    EXPECT_EQ(item->keys[0], VK_RETURN);
+}
+
+TEST_F(ChildFrameTest, AMinimisedFrameShowsItsIconOnItsParentsBackground)
+{
+    TFramedWindow* doc = document(AWindow::kSizing);
+    AFrameHandler* f = doc->getFrameHandler();
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    f->setClassIcon(icon);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(doc->frameHandle(), WM_QUERYDRAGICON, 0, 0)), icon);
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(doc->frameHandle(), GCL_HICON)), icon);
+
+    HDC dc = GetDC(doc->frameHandle());
+    struct Case {
+        int show;
+        size_t parentErases;
+    };
+    for (const Case& c : {Case{SW_RESTORE, 0}, Case{SW_MINIMIZE, 1}}) {
+        SCOPED_TRACE(c.show);
+        ShowWindow(doc->frameHandle(), c.show);
+        vqtest::MessageLog log;
+        SendMessageA(doc->frameHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        EXPECT_EQ(log.of(app->getMdiClient(), {WM_ERASEBKGND}).size(), c.parentErases);
+    }
+    ReleaseDC(doc->frameHandle(), dc);
+}
+
+TEST_F(ChildFrameTest, AClickActivatesTheFrameOnlyWhenTheWindowLeavesItToTheFrame)
+{
+    TFramedWindow* doc = document(AWindow::kSizing);
+    HWND main = app->getFrameWindow();
+    LPARAM where = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    doc->setMouseActivation(0);
+    EXPECT_EQ(SendMessageA(doc->frameHandle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main), where),
+              MA_ACTIVATE);
+    // Otherwise the system decides.
+    doc->setMouseActivation(1);
+    vqtest::MessageLog log;
+    SendMessageA(doc->frameHandle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main), where);
+    EXPECT_FALSE(log.of(main, {WM_MOUSEACTIVATE}).empty()) << "the default asks the parent";
+}
+
+TEST_F(ChildFrameTest, TheWindowWalkFollowsTheMdiClientsStackingOrder)
+{
+    EXPECT_EQ(nextMdiWindow(nullptr), nullptr);
+    TFramedWindow* a = document(AWindow::kSizing);
+    TFramedWindow* b = document(AWindow::kSizing);
+    // The newest document is on top.
+    EXPECT_EQ(nextMdiWindow(nullptr), b);
+    EXPECT_EQ(nextMdiWindow(b), a);
+    EXPECT_EQ(nextMdiWindow(a), nullptr);
+    EXPECT_EQ(previousMdiWindow(nullptr), a);
+    EXPECT_EQ(previousMdiWindow(a), b);
+    EXPECT_EQ(ownerWindowOf(a), nullptr);
+    EXPECT_EQ(mdiClientHandleOf(a), app->getMdiClient());
+    EXPECT_EQ(mdiClientHandleOf(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace fwtest
