@@ -77,7 +77,6 @@ void setResult(ANativeResult* result, LRESULT value)
     result->value = value;
 }
 
-
 // The menu object that a window's commands go to: its own, else the application's.
 AMenuBar* commandMenuOf(AWindow* window, int32_t line)
 {
@@ -678,8 +677,6 @@ HWND ATopFrameWindow::modalOwnerHandle()
     return owner ? owner : ANativeHandler::mainFrameHandle();
 }
 
-ATopFrameWindow* ATopFrameWindow::modalTop() { return gModalTop; }
-
 void ATopFrameWindow::beginModal()
 {
     if (fInModalStack)
@@ -919,16 +916,15 @@ AAppFrameWindow::AAppFrameWindow(AApp* app, const char* title, DWORD style, cons
 
 AAppFrameWindow::~AAppFrameWindow()
 {
-    HWND hwnd = frameHandle();
-    if (hwnd && IsWindow(hwnd)) {
-        releaseReserve();
-        killTimer();
-    } else {
-        // The reserve went with the window.
+    killTimer();
+    // Normally given back on WM_DESTROY; no assertion may leave a destructor.
+    if (fReserve) {
+        for (int16_t i = 0; i < fReserveCount; ++i)
+            if (IsWindow(fReserve[i]))
+                DestroyWindow(fReserve[i]);
         delete[] fReserve;
         fReserve = nullptr;
     }
-    fTimerId = 0;
     if (gBwccModule) {
         gBwccDefMdiChildProc = nullptr;
         gBwccDefWindowProc = nullptr;

@@ -101,8 +101,6 @@ public:
     void beginModal();
     void endModal();
     bool isInModalStack() const { return fInModalStack != 0; }
-    // The top of the modal stack, else null (see currentModalFrame for the window).
-    static ATopFrameWindow* modalTop();
 
 private:
     // The window that a first modal frame disables: its parent window, else the
