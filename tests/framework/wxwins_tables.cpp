@@ -1,5 +1,6 @@
 #include "wxwins_support.h"
 #include "framework/fappli.h"
+#include "framework/fdraw_env.h"
 #include "platform/display/testing.h"
 
 using fwtest::NativeTest;
@@ -291,4 +292,88 @@ TEST_F(TableTest, AWindowThatRefusesTheFocusPassesItBack)
     EXPECT_EQ(app->getTarget(), window);
     EXPECT_EQ(app->getActiveWindow(), window);
     DestroyWindow(foreign);
+}
+
+TEST_F(TableTest, AMovedOrResizedWindowStoresItsNewFrame)
+{
+    struct Case {
+        int x, y, cx, cy;
+    };
+    const Case cases[] = {{150, 120, 300, 200}, {150, 120, 250, 180}, {40, 30, 250, 180}};
+    for (const Case& c : cases) {
+        MoveWindow(hwnd, c.x, c.y, c.cx, c.cy, TRUE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        const ARect& frame = window->getFrame();
+        EXPECT_EQ(frame.left, origin.x) << c.x;
+        EXPECT_EQ(frame.top, origin.y) << c.y;
+        EXPECT_EQ(frame.right - frame.left, client.right) << c.cx;
+        EXPECT_EQ(frame.bottom - frame.top, client.bottom) << c.cy;
+    }
+}
+
+namespace {
+
+// A control owner with colours of its own.
+class TColouredOwner : public TProbe {
+public:
+    TColouredOwner(AComponent* parent, COLORREF text, COLORREF back)
+        : TProbe(parent, ARect(200, 10, 260, 40), 0), fEnv(nullptr, text, back, 0)
+    {
+    }
+    ADisplayEnv* getDisplayEnv() override { return &fEnv; }
+    ADisplayEnv fEnv;
+};
+
+} // namespace
+
+TEST_F(TableTest, ControlColoursComeFromTheControlsDisplayEnvironment)
+{
+    struct Case {
+        UINT message;
+        COLORREF text;
+        COLORREF back;
+        bool coloured;
+    };
+    const COLORREF inherit = ADisplayEnv::kInherit;
+    const Case cases[] = {
+        {WM_CTLCOLORSTATIC, RGB(1, 2, 3), RGB(200, 100, 50), true},
+        {WM_CTLCOLOREDIT, inherit, RGB(10, 20, 30), true},
+        {WM_CTLCOLORBTN, RGB(9, 9, 9), inherit, false},
+        {WM_CTLCOLORLISTBOX, RGB(4, 5, 6), RGB(7, 8, 9), true},
+        {WM_CTLCOLORDLG, RGB(1, 2, 3), RGB(200, 100, 50), false},
+        {WM_CTLCOLORSCROLLBAR, RGB(1, 2, 3), RGB(200, 100, 50), false},
+    };
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    for (const Case& c : cases) {
+        TColouredOwner* owner = initObject(new TColouredOwner(window, c.text, c.back));
+        owner->setId(6);
+        {
+            TControl control(owner);
+            HDC dc = GetDC(hwnd);
+            SetTextColor(dc, RGB(0xAA, 0xAA, 0xAA));
+            SetBkColor(dc, RGB(0xBB, 0xBB, 0xBB));
+            watcher->fSeen.clear();
+            LRESULT brush = SendMessageA(hwnd, c.message, reinterpret_cast<WPARAM>(dc),
+                                         reinterpret_cast<LPARAM>(control.hwnd()));
+            EXPECT_EQ(passed(c.message), !c.coloured) << std::hex << c.message;
+            if (c.coloured) {
+                // An inherited colour leaves the context's own.
+                EXPECT_EQ(GetTextColor(dc), c.text != inherit ? c.text : RGB(0xAA, 0xAA, 0xAA));
+                EXPECT_EQ(GetBkColor(dc), c.back);
+                EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), app->getSolidBrush(c.back));
+                POINT brushOrigin{-1, -1};
+                GetBrushOrgEx(dc, &brushOrigin);
+                EXPECT_EQ(brushOrigin.x, origin.x);
+                EXPECT_EQ(brushOrigin.y, origin.y);
+            } else if (c.back != inherit) {
+                EXPECT_NE(reinterpret_cast<HBRUSH>(brush), app->getSolidBrush(c.back));
+            }
+            ReleaseDC(hwnd, dc);
+        }
+        deleteObject(owner);
+    }
 }
