@@ -1,3 +1,4 @@
+#include <cstring>
 #include <stdexcept>
 
 #include "fw_support.h"
@@ -334,4 +335,33 @@ TEST_F(NativeTest, SendToDescendantsWalksChildrenInZOrderToTheGivenDepth)
     }
     (void)second;
     DestroyWindow(top);
+}
+
+TEST_F(NativeTest, TextGoesToAndComesFromTheWindowAndNeedsALiveWindow)
+{
+    TWin* w = makeWindow();
+    ANativeHandler* handler = w->fNative;
+    struct Case {
+        const char* given;
+        const char* read;
+    };
+    const Case cases[] = {{"Vue d'ensemble", "Vue d'ensemble"}, {nullptr, ""}, {"\xE9t\xE9", "\xE9t\xE9"}};
+    for (const Case& c : cases) {
+        handler->setText(c.given);
+        AString text("stale");
+        handler->getText(text);
+        EXPECT_STREQ(text.text(), c.read);
+        EXPECT_EQ(text.length(), std::strlen(c.read));
+    }
+    handler->hide();
+    EXPECT_FALSE(IsWindowVisible(w->fNative->hwnd()));
+    handler->show();
+    EXPECT_TRUE(IsWindowVisible(w->fNative->hwnd()));
+
+    TLoose* loose = initObject(new TLoose());
+    ANativeHandler unbound(loose);
+    EXPECT_NE(fwtest::assertionOf([&] { unbound.setText("x"); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { unbound.show(); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { unbound.nativeWindow(); }), "");
+    deleteObject(loose);
 }
