@@ -661,6 +661,10 @@ void AComponent::nativeHook() {}
 
 bool AComponent::canReceiveInput() { return canBeTarget(); }
 
+int32_t AComponent::filterNativeMessage(ANativeMessage*) { return 0; }
+
+bool AComponent::canTakeFocus() { return false; }
+
 ACommand* AComponent::dispatchMenuCommand(int16_t command, AActionEvent* value)
 {
     AListIterator it(fBehaviors);

@@ -25,6 +25,7 @@ class ABehavior;
 class ANativeHandler;
 class ATemplateStream;
 struct AKeyEvent;
+struct ANativeMessage;
 
 // A list of component pointers; it owns its nodes only.
 class AComponentList : public AList {
@@ -139,6 +140,11 @@ public:
     virtual ANativeHandler* nativeWindowRecord();
     virtual HWND getOwnHwnd();
     virtual bool canReceiveInput();
+    // A component registered as message filter of a native window sees each of its
+    // messages first; non-zero takes the message.
+    virtual int32_t filterNativeMessage(ANativeMessage* message);
+    // Whether the component accepts the keyboard focus; none does by default.
+    virtual bool canTakeFocus();
     virtual int32_t perform(ACommand* command);
 
     // --- tree ---

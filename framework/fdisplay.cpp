@@ -167,6 +167,8 @@ HWND ADisplayComponent::getOwnHwnd() { return hasOwnWindow() ? getHwnd() : nullp
 
 bool ADisplayComponent::hasOwnWindow() { return getHwnd() != nullptr; }
 
+bool ADisplayComponent::canTakeFocus() { return hasFlag(kVisible) && hasFlag(kEnabled); }
+
 bool ADisplayComponent::clipsChildren() { return false; }
 
 // ---------------------------------------------------------------------------

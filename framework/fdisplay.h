@@ -59,6 +59,8 @@ public:
     void attachItems() override;
     void detachFromParent() override;
     HWND getOwnHwnd() override;
+    // Shown and effectively enabled.
+    bool canTakeFocus() override;
 
     // --- operations added by ADisplayComponent, in table order ---
     virtual void setTransparent(bool transparent);

@@ -56,6 +56,9 @@ BOOL DeleteObject(HGDIOBJ obj);
 // entry count as a WORD) and answers the bytes written; with a null buffer, the size.
 int GetObjectA(HGDIOBJ obj, int size, LPVOID buffer);
 DWORD GetObjectType(HGDIOBJ obj);
+// Makes a brush take the context's brush origin at its next selection; TRUE for a live
+// brush or palette.
+BOOL UnrealizeObject(HGDIOBJ obj);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
 // ---- Pens and brushes -----------------------------------------------------------------
@@ -182,6 +185,10 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
 BOOL GetWindowExtEx(HDC dc, LPSIZE extent);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL GetViewportOrgEx(HDC dc, LPPOINT origin);
+// Where brush patterns start, in device coordinates. Brushes are solid here, so the
+// origin is only kept and answered.
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL GetBrushOrgEx(HDC dc, LPPOINT origin);
 BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous);
 BOOL GetViewportExtEx(HDC dc, LPSIZE extent);
 BOOL DPtoLP(HDC dc, LPPOINT points, int count);

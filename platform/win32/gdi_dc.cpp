@@ -382,6 +382,14 @@ BOOL GetViewportOrgEx(HDC h, LPPOINT origin) {
     return readState(h, &DCState::viewportOrg, origin);
 }
 
+BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT previous) {
+    return exchangeState(h, &DCState::brushOrg, POINT{x, y}, previous);
+}
+
+BOOL GetBrushOrgEx(HDC h, LPPOINT origin) {
+    return readState(h, &DCState::brushOrg, origin);
+}
+
 namespace {
 
 // Only the free modes take extents; the others ignore the call.

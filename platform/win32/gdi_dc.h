@@ -113,6 +113,7 @@ struct DCState {
     int mapMode = MM_TEXT;
     POINT windowOrg{0, 0};
     POINT viewportOrg{0, 0};
+    POINT brushOrg{0, 0};
     SIZE windowExt{1, 1};
     SIZE viewportExt{1, 1};
     POINT position{0, 0};

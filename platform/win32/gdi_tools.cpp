@@ -263,6 +263,11 @@ DWORD GetObjectType(HGDIOBJ obj) {
     return 0;
 }
 
+BOOL UnrealizeObject(HGDIOBJ obj) {
+    Object* o = findRaw(obj);
+    return o && (o->kind == Kind::Brush || o->kind == Kind::Palette) ? TRUE : FALSE;
+}
+
 HGDIOBJ GetCurrentObject(HDC h, UINT type) {
     DC* dc = findDC(h);
     if (!dc)

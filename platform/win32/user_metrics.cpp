@@ -108,8 +108,17 @@ DWORD GetSysColor(int index)
     return colours[index];
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
+namespace {
+// The lines one wheel notch scrolls; WHEEL_PAGESCROLL scrolls a page.
+UINT gWheelScrollLines = 3;
+} // namespace
+
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT)
 {
+    if (action == SPI_SETWHEELSCROLLLINES) {
+        gWheelScrollLines = uiParam;
+        return TRUE;
+    }
     if (!param)
         return FALSE;
     switch (action) {
@@ -118,7 +127,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID param, UINT)
         *static_cast<RECT*>(param) = RECT{0, 0, s.cx, s.cy};
         return TRUE;
     }
-    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = 3; return TRUE;
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = gWheelScrollLines; return TRUE;
     case SPI_GETKEYBOARDDELAY: *static_cast<int*>(param) = 1; return TRUE;
     case SPI_GETKEYBOARDSPEED: *static_cast<DWORD*>(param) = 31; return TRUE;
     default: return FALSE;
