@@ -17,6 +17,7 @@
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
+#include "framework/wxframes.h"
 #include "platform/win32/module.h"
 
 namespace {
@@ -109,12 +110,29 @@ int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
     return showMessageBox(text.c_str(), error.className(), type, nullptr);
 }
 
-int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, AComponent* owner)
+namespace {
+
+int32_t showBoxOnce(const char* text, const char* caption, int32_t boxType, AComponent* owner)
 {
     if (!owner && gApp)
         return gApp->messageBox(text, caption, boxType);
     HWND window = owner ? owner->findNativeHwnd() : nullptr;
     return MessageBoxA(window, text, caption, static_cast<UINT>(boxType));
+}
+
+} // namespace
+
+int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, AComponent* owner)
+{
+    int32_t answer = showBoxOnce(text, caption, boxType, owner);
+    // A box that could not be shown (the system is out of window resources) gets the
+    // frame's reserve windows back for one more try.
+    AAppFrameWindow* frame = gApp ? gApp->getAppFrame() : nullptr;
+    if (answer == 0 && frame && frame->releaseReserve()) {
+        answer = showBoxOnce(text, caption, boxType, owner);
+        frame->createReserve(10);
+    }
+    return answer;
 }
 
 void warningBox(const char* text) { MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION); }
@@ -442,7 +460,7 @@ void AApp::setAppActive(int16_t active)
 
 AActionTable* AApp::getActionTable() { return fMenuTable; }
 
-AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionTable() : nullptr; }
+AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionHandler() : nullptr; }
 
 bool AApp::isInsideModal(AComponent*) { return false; }
 

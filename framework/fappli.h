@@ -35,6 +35,8 @@ class AClassInfo;
 class AAnimatedCursor;
 class ATraceStream;
 class AActionEvent;
+class AAppFrameWindow;
+class AMdiClientWindow;
 
 class AApp : public AComponent {
     VQ_DECLARE_CLASS(AApp)
@@ -68,8 +70,11 @@ public:
     virtual void onStartMessage();
     virtual void onCompacting() {}
     AAppMenuBar* getMenuBar() const { return fMenuBar; }
-    HWND getFrameWindow() const { return fFrameWindow; }
-    HWND getMdiClient() const { return fMdiClient; }
+    HWND getFrameWindow() const;
+    HWND getMdiClient() const;
+    // The frame and MDI client window objects, null outside start-up and shutdown.
+    AAppFrameWindow* getAppFrame() const { return fFrame; }
+    AMdiClientWindow* getMdiClientWindow() const { return fMdiClientWindow; }
     int32_t getShowCommand() const { return fShowCommand; }
     uint16_t getAppFlags() const { return fAppFlags; }
     UINT getPrivateMessage() const { return fPrivateMessage; }
@@ -105,6 +110,8 @@ public:
     static uint32_t eventNumber();
     // True only while an accelerator table translates a key.
     static bool translatingAccelerator();
+    // The frame clears the flag when it takes the accelerator's command.
+    static void clearTranslatingAccelerator();
 
     // --- quitting and the window commands ---
     virtual ACommand* quit();
@@ -287,8 +294,6 @@ private:
 
     void makeFrame();
     void releaseFrame();
-    LRESULT frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK frameWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void sendToMdiClient(UINT msg, int32_t line);
 
     AString fName;
@@ -311,8 +316,8 @@ private:
     int32_t fNonClientWidth = 0;
     int32_t fNonClientHeight = 0;
     RECT fInitialRect{};
-    HWND fFrameWindow = nullptr;
-    HWND fMdiClient = nullptr;
+    AAppFrameWindow* fFrame = nullptr;
+    AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;
     AString fUserFolder;

@@ -9,10 +9,10 @@
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
+#include "framework/wxframes.h"
 
 namespace {
 const char kUnit[] = "fappli";
-constexpr UINT kFrameTimer = 1;
 constexpr uint32_t kPollInterval = 100;
 
 uint32_t gEventNumber = 0;
@@ -23,6 +23,8 @@ bool gTranslatingAccelerator = false;
 uint32_t AApp::eventNumber() { return gEventNumber; }
 
 bool AApp::translatingAccelerator() { return gTranslatingAccelerator; }
+
+void AApp::clearTranslatingAccelerator() { gTranslatingAccelerator = false; }
 
 int32_t AApp::run()
 {
@@ -53,13 +55,9 @@ void AApp::processEvents()
 
 bool AApp::setIdleTimer(int32_t ms)
 {
-    if (!fFrameWindow)
+    if (!fFrame)
         return ms == -1;
-    KillTimer(fFrameWindow, kFrameTimer);
-    if (ms == -1)
-        return true;
-    UINT period = ms == 0 ? 1u : static_cast<UINT>(ms);
-    return SetTimer(fFrameWindow, kFrameTimer, period, nullptr) != 0;
+    return fFrame->setTimer(ms == 0 ? 1 : ms) != 0;
 }
 
 void AApp::doIdle()
@@ -105,9 +103,9 @@ void AApp::processNextEvent()
         fQuit = 1;
         return;
     }
-    if (fFrameWindow) {
-        HWND target = fFrameWindow;
-        if (!IsWindowEnabled(fFrameWindow)) {
+    if (HWND frame = getFrameWindow()) {
+        HWND target = frame;
+        if (!IsWindowEnabled(frame)) {
             if (AWindow* modal = fWindowManager->getTopModalWindow())
                 if (HWND hwnd = modal->findNativeHwnd())
                     target = hwnd;
@@ -120,7 +118,7 @@ void AApp::processNextEvent()
                 return;
         }
     }
-    if (fMdiClient && TranslateMDISysAccel(fMdiClient, &msg))
+    if (HWND client = getMdiClient(); client && TranslateMDISysAccel(client, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -17,6 +17,7 @@
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
+#include "framework/wxframes.h"
 #include "framework/wxwins.h"
 #include "platform/win32/kernel_error.h"
 #include "platform/win32/kernel_file.h"
@@ -24,10 +25,10 @@
 namespace {
 const char kUnit[] = "fappli";
 
-constexpr UINT kFrameTimer = 1;
 constexpr int16_t kStartCode = 3;
 constexpr int16_t kFirstMdiChild = 30000;
 constexpr DWORD kMdiClientStyle = 0x52300001u;
+constexpr int16_t kReserveWindows = 10;
 
 // The application class record that createApplication builds from, and the object it
 // built (a second creation is refused).
@@ -210,36 +211,23 @@ void AApp::makeFrame()
     }
     fInitialRect = rect;
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = frameWindowProc;
-    wc.hInstance = getInstanceHandle();
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kFrameClass;
-    RegisterClassA(&wc);
-    int32_t x = rect.left;
-    int32_t y = rect.top;
-    int32_t cx = rect.left == CW_USEDEFAULT || rect.right == 0 ? CW_USEDEFAULT : rect.right - rect.left;
-    int32_t cy = rect.top == CW_USEDEFAULT || rect.bottom == 0 ? CW_USEDEFAULT : rect.bottom - rect.top;
-    fFrameWindow = CreateWindowExA(0, kFrameClass, getAppTitle().text(), style, x, y, cx, cy, nullptr, nullptr,
-                                   getInstanceHandle(), this);
-    checkAlloc(fFrameWindow, kUnit, 459);
+    fFrame = new AAppFrameWindow(this, getAppTitle().text(), style, ARect(rect.left, rect.top, rect.right, rect.bottom),
+                                 0, 1);
+    checkAlloc(fFrame->getHandle(), kUnit, 459);
+    fFrame->createReserve(kReserveWindows);
 
-    fMenuBar->setWindow(fFrameWindow);
+    fMenuBar->setWindow(getFrameWindow());
     fMenuBar->load();
 
-    CLIENTCREATESTRUCT ccs{};
-    ccs.hWindowMenu = fMenuBar->windowMenu();
-    ccs.idFirstChild = kFirstMdiChild;
-    fMdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, kMdiClientStyle, 0, 0, 0, 0, fFrameWindow, nullptr,
-                                 getInstanceHandle(), &ccs);
-    checkAlloc(fMdiClient, kUnit, 466);
-    ANativeHandler::setMdiClientHandle(fMdiClient);
+    fMdiClientWindow = new AMdiClientWindow(this, fMenuBar->windowMenu(), kFirstMdiChild, nullptr, kMdiClientStyle,
+                                            ARect(0, 0, 0, 0), 1);
+    checkAlloc(fMdiClientWindow->getHandle(), kUnit, 466);
 
     AResourceSpec iconSpec(RT_GROUP_ICON, getIconName().text());
     if (iconSpec.exists()) {
         fIcon = LoadIconA(getInstanceHandle(), getIconName().text());
         if (fIcon)
-            SetClassLongPtrA(fFrameWindow, GCL_HICON, reinterpret_cast<LONG_PTR>(fIcon));
+            SetClassLongPtrA(getFrameWindow(), GCL_HICON, reinterpret_cast<LONG_PTR>(fIcon));
     }
     // A failed start of the DDE service is told, and the program goes on without it.
     if ((fAppFlags & kRunDde) && !startDdeServer())
@@ -251,23 +239,24 @@ void AApp::releaseFrame()
     delete fMenuBar;
     fMenuBar = nullptr;
     setAppActionTable(nullptr);
-    if (fMdiClient) {
-        if (ANativeHandler::mdiClientHandle() == fMdiClient)
-            ANativeHandler::setMdiClientHandle(nullptr);
-        DestroyWindow(fMdiClient);
-        fMdiClient = nullptr;
-    }
-    if (fFrameWindow) {
+    delete fMdiClientWindow;
+    fMdiClientWindow = nullptr;
+    if (fFrame) {
         setIdleTimer(-1);
-        HWND frame = fFrameWindow;
-        fFrameWindow = nullptr;
-        DestroyWindow(frame);
+        AAppFrameWindow* frame = fFrame;
+        fFrame = nullptr;
+        delete frame;
     }
     if (fIcon) {
         DestroyIcon(fIcon);
         fIcon = nullptr;
     }
+    unregisterAllWindowClasses();
 }
+
+HWND AApp::getFrameWindow() const { return fFrame ? fFrame->getHandle() : nullptr; }
+
+HWND AApp::getMdiClient() const { return fMdiClientWindow ? fMdiClientWindow->getHandle() : nullptr; }
 
 void AApp::attachItems()
 {
@@ -285,8 +274,8 @@ void AApp::attachItems()
         fSplashStart = 0;
     }
     if (!(fAppFlags & kHidden))
-        ShowWindow(fFrameWindow, fShowCommand);
-    PostMessageA(fFrameWindow, fPrivateMessage, kStartCode, 0);
+        fFrame->showNative(fShowCommand);
+    PostMessageA(getFrameWindow(), fPrivateMessage, kStartCode, 0);
 }
 
 void AApp::onStartMessage()
@@ -304,76 +293,6 @@ void AApp::loadAccelerators(AComponent*, const AResourceName& name)
 }
 
 void AApp::reportCounts(ATraceStream& stream) { reportObjectCounts(stream); }
-
-// ---------------------------------------------------------------------------
-// The frame window
-
-LRESULT CALLBACK AApp::frameWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (gApp && (gApp->fFrameWindow == hwnd || gApp->fFrameWindow == nullptr)) {
-        try {
-            return gApp->frameProc(hwnd, msg, wParam, lParam);
-        } catch (const AError& error) {
-            // No exception crosses a window procedure.
-            gApp->showError(error, MB_OK);
-            return 0;
-        }
-    }
-    return DefFrameProcA(hwnd, nullptr, msg, wParam, lParam);
-}
-
-LRESULT AApp::frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (fPrivateMessage && msg == fPrivateMessage) {
-        if (wParam == static_cast<WPARAM>(kStartCode))
-            onStartMessage();
-        return 0;
-    }
-    switch (msg) {
-    case WM_COMMAND: {
-        auto command = static_cast<int32_t>(LOWORD(wParam));
-        if (fMenuBar && command < kFirstMdiChild && HIWORD(wParam) <= 1) {
-            fMenuBar->dispatchCommand(static_cast<int16_t>(command), 0, 0);
-            return 0;
-        }
-        break;
-    }
-    case WM_SYSCOMMAND: {
-        auto command = static_cast<int16_t>(wParam & 0xFFF0);
-        if (command == static_cast<int16_t>(SC_CLOSE)) {
-            if (fMenuBar)
-                fMenuBar->pickCommand(command, 0, 0);
-            else
-                AComponent::doCommand(closeRequest());
-            return 0;
-        }
-        if (fMenuBar && !(fMenuBar->getItemState(command) & 1))
-            return 0;
-        break;
-    }
-    case WM_CLOSE:
-        AComponent::doCommand(closeRequest());
-        return 0;
-    case WM_TIMER:
-        if (wParam == kFrameTimer) {
-            doIdle();
-            return 0;
-        }
-        break;
-    case WM_COMPACTING:
-        onCompacting();
-        return 0;
-    case WM_MOVE:
-    case WM_SIZE: {
-        LRESULT result = DefFrameProcA(hwnd, fMdiClient, msg, wParam, lParam);
-        fWindowManager->frameMoved();
-        return result;
-    }
-    default:
-        break;
-    }
-    return DefFrameProcA(hwnd, fMdiClient, msg, wParam, lParam);
-}
 
 // ---------------------------------------------------------------------------
 // Application commands
@@ -404,8 +323,9 @@ void AApp::installActions()
 
 void AApp::sendToMdiClient(UINT msg, int32_t line)
 {
-    fwCheck(fMdiClient != nullptr, kUnit, line);
-    SendMessageA(fMdiClient, msg, 0, 0);
+    HWND client = getMdiClient();
+    fwCheck(client != nullptr, kUnit, line);
+    SendMessageA(client, msg, 0, 0);
 }
 
 ACommand* AApp::doMenuCommand(int16_t command, AActionEvent* value)
@@ -479,7 +399,7 @@ int16_t AApp::closeAllWindows(int16_t mayRefuse) { return fWindowManager->closeA
 
 void AApp::bringToFront()
 {
-    HWND frame = fFrameWindow;
+    HWND frame = getFrameWindow();
     if (!frame || !IsWindow(frame))
         return;
     SetForegroundWindow(frame);
@@ -504,36 +424,36 @@ void AApp::bringToFront()
 
 ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 {
-    fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1424);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1424);
     AWaitCursor wait;
-    WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
-    WinHelpA(fFrameWindow, fHelpFile.text(), popup ? HELP_CONTEXTPOPUP : HELP_CONTEXT,
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    WinHelpA(getFrameWindow(), fHelpFile.text(), popup ? HELP_CONTEXTPOPUP : HELP_CONTEXT,
              static_cast<ULONG_PTR>(static_cast<uint16_t>(context)));
     return gNoChangeCommand;
 }
 
 ACommand* AApp::showHelpContents()
 {
-    fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1436);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1436);
     AWaitCursor wait;
-    WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
-    WinHelpA(fFrameWindow, fHelpFile.text(), HELP_CONTENTS, 0);
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_CONTENTS, 0);
     return gNoChangeCommand;
 }
 
 ACommand* AApp::showHelpKey(const char* key)
 {
-    fwCheck(fFrameWindow != nullptr && hasHelpFile(), kUnit, 1448);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1448);
     AWaitCursor wait;
-    WinHelpA(fFrameWindow, fHelpFile.text(), HELP_FORCEFILE, 0);
-    WinHelpA(fFrameWindow, fHelpFile.text(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key ? key : ""));
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key ? key : ""));
     return gNoChangeCommand;
 }
 
 void AApp::closeHelp()
 {
     if (hasHelpFile())
-        WinHelpA(fFrameWindow, fHelpFile.text(), HELP_QUIT, 0);
+        WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_QUIT, 0);
 }
 
 // ---------------------------------------------------------------------------

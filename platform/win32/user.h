@@ -146,6 +146,13 @@ WORD GetClassWord(HWND hwnd, int index);
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
+// Styles of the system class "STATIC" (a text label): the alignment in the low bits.
+#define SS_LEFT 0x00000000u
+#define SS_CENTER 0x00000001u
+#define SS_RIGHT 0x00000002u
+#define SS_TYPEMASK 0x0000001Fu
+#define SS_NOPREFIX 0x00000080u
+
 // ---- Window creation and destruction ------------------------------------------------
 struct CREATESTRUCTA {
     LPVOID lpCreateParams;
@@ -514,6 +521,9 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
 #define WM_USER 0x0400
+// Dialog-style windows answer their default push button.
+#define DM_GETDEFID WM_USER
+#define DC_HASDEFID 0x534B
 #define WM_APP 0x8000
 
 // WM_ACTIVATE

@@ -162,6 +162,14 @@ void ensureSystemClasses()
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
     wc.lpszClassName = "MDICLIENT";
     registerClass(wc);
+
+    WNDCLASSEXA label{};
+    label.cbSize = sizeof label;
+    label.style = CS_GLOBALCLASS | CS_PARENTDC;
+    label.lpfnWndProc = staticProc;
+    label.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    label.lpszClassName = "STATIC";
+    registerClass(label);
 }
 
 } // namespace

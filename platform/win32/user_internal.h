@@ -283,6 +283,9 @@ bool isMdiClient(const Window* w);
 Window* mdiClientOf(Window* child); // the MDI client a window is a child of, or null
 void mdiChildGoing(Window* client, Window* child); // before the child is destroyed
 
+// The text label (user_static.cpp).
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Menus (user_menu.cpp).
 void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
 void destroyWindowMenus(Window* w);
