@@ -460,7 +460,7 @@ void AApp::setAppActive(int16_t active)
 
 AActionTable* AApp::getActionTable() { return fMenuTable; }
 
-AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionTable() : nullptr; }
+AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionHandler() : nullptr; }
 
 bool AApp::isInsideModal(AComponent*) { return false; }
 

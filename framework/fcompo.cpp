@@ -741,7 +741,7 @@ void AComponent::addActionRange(int16_t command, AComponent* target, int16_t fir
         else if (target != this && target->isKindOf(AItemCluster::staticClassInfo()))
             cluster = checkAlloc(objectCast<AItemCluster>(target), kUnit, 920);
         if (cluster) {
-            if (AActionTable* clusterTable = cluster->getActionTable())
+            if (AActionTable* clusterTable = cluster->getActionHandler())
                 bindInto(clusterTable, command, target, first, last, flags);
         }
     }

@@ -13,6 +13,7 @@ VQ_IMPLEMENT_CLASS(AClusterItem, ADisplayComponent, "AClusterItem", 105)
 VQ_IMPLEMENT_CLASS(ACommandItem, AClusterItem, "ACommandItem", 138)
 VQ_IMPLEMENT_CLASS(AAtomicItem, ACommandItem, "AAtomicItem", 129)
 VQ_IMPLEMENT_CLASS(AItemCluster, ACommandItem, "AItemCluster", 106)
+VQ_IMPLEMENT_CLASS(ALocalCluster, AItemCluster, "ALocalCluster", 130)
 
 ACommand* AClusterItem::doMenuCommand(int16_t command, AActionEvent* value)
 {
@@ -28,6 +29,37 @@ ACommand* AClusterItem::doMenuCommand(int16_t command, AActionEvent* value)
     default:
         return ADisplayComponent::doMenuCommand(command, value);
     }
+}
+
+void AClusterItem::setState(uint16_t state)
+{
+    uint16_t next = static_cast<uint16_t>((fState & 0xFF00) | (state & 0x00FF));
+    if (next == fState)
+        return;
+    fState = next;
+    invalidate();
+}
+
+void AClusterItem::setDefault(bool on)
+{
+    fState = static_cast<uint16_t>(on ? (fState | kDefault) : (fState & ~kDefault));
+}
+
+void AClusterItem::setText(const AString& text)
+{
+    if (HWND hwnd = getOwnHwnd())
+        SetWindowTextA(hwnd, text.text());
+}
+
+AString AClusterItem::getText()
+{
+    HWND hwnd = getOwnHwnd();
+    if (!hwnd)
+        return AString();
+    int length = GetWindowTextLengthA(hwnd);
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(hwnd, buffer.data(), length + 1);
+    return AString(buffer.c_str());
 }
 
 AItemCluster::AItemCluster() : fItems(nullptr) {}
@@ -75,10 +107,128 @@ AComponent* AItemCluster::findChild(int16_t id, bool local)
     return ACommandItem::findChild(id, false);
 }
 
-AActionTable* AItemCluster::getActionTable() { return nullptr; }
+AActionTable* AItemCluster::getActionHandler() { return nullptr; }
 
 AClusterItem* AItemCluster::getItem(int16_t id)
 {
     Pix p = id > 0 ? fItems.seek(id) : 0;
     return p ? objectCast<AClusterItem>(static_cast<AComponent*>(fItems.contents(p))) : nullptr;
 }
+
+int32_t AItemCluster::doItemAction(int16_t id, int32_t value, AClusterItem* item)
+{
+    if (!item)
+        item = getItem(id);
+    AActionTable* table = getActionHandler();
+    return table ? table->dispatchCommand(id, value, static_cast<int32_t>(item != nullptr)) : 0;
+}
+
+int32_t AItemCluster::performItem(int16_t id, int32_t value, AClusterItem* item)
+{
+    if (!item)
+        item = getItem(id);
+    AActionTable* table = getActionHandler();
+    if (!table)
+        return 0;
+    // The table asks the item's state; an enabled item shows its press first.
+    if (item && (item->getState() & AClusterItem::kEnabled))
+        item->flash();
+    return table->pickCommand(id, value, static_cast<int32_t>(item != nullptr));
+}
+
+AString AItemCluster::getItemText(int16_t id)
+{
+    AClusterItem* item = getItem(id);
+    return item ? item->getText() : AString();
+}
+
+void AItemCluster::setItemText(int16_t id, const char* text)
+{
+    if (AClusterItem* item = getItem(id))
+        item->setText(AString(text ? text : ""));
+}
+
+void AItemCluster::setItemState(int16_t id, int16_t state)
+{
+    if (AClusterItem* item = getItem(id))
+        item->setState(static_cast<uint16_t>(state));
+}
+
+int16_t AItemCluster::getItemState(int16_t id)
+{
+    AClusterItem* item = getItem(id);
+    return item ? static_cast<int16_t>(item->getState()) : 0;
+}
+
+void AItemCluster::flashItem(int16_t id)
+{
+    if (AClusterItem* item = getItem(id))
+        item->flash();
+}
+
+AClusterItem* AItemCluster::getDefaultItem()
+{
+    for (Pix p = fItems.first(); p; fItems.next(p)) {
+        auto* item = objectCast<AClusterItem>(static_cast<AComponent*>(fItems.contents(p)));
+        if (item && (item->getState() & AClusterItem::kDefault))
+            return item;
+    }
+    return nullptr;
+}
+
+void AItemCluster::setDefaultItem(int16_t id)
+{
+    AClusterItem* item = id ? getItem(id) : nullptr;
+    AClusterItem* former = getDefaultItem();
+    if (former == item)
+        return;
+    if (former)
+        former->setDefault(false);
+    if (item)
+        item->setDefault(true);
+}
+
+void AItemCluster::setItemChecked(int16_t id, bool checked)
+{
+    if (AClusterItem* item = getItem(id)) {
+        uint16_t state = item->getState();
+        item->setState(static_cast<uint16_t>(checked ? (state | AClusterItem::kChecked) : (state & ~AClusterItem::kChecked)));
+    }
+}
+
+// The window kind of table working on the cluster's items by id.
+class ALocalCluster::Handler : public ALocalActionTable {
+public:
+    explicit Handler(ALocalCluster* cluster) : fCluster(cluster) {}
+
+    AString getItemText(int16_t command) override { return fCluster->getItemText(command); }
+    void setItemText(int16_t command, const char* text) override { fCluster->setItemText(command, text); }
+    void setItemState(int16_t command, int16_t state) override { fCluster->setItemState(command, state); }
+    int16_t getItemState(int16_t command) override { return fCluster->getItemState(command); }
+    void enableItem(int16_t command) override { fCluster->enableItem(command); }
+    void disableItem(int16_t command) override { fCluster->disableItem(command); }
+    void setDefaultItem(int16_t command) override { fCluster->setDefaultItem(command); }
+    void checkItem(int16_t command, bool checked) override { fCluster->setItemChecked(command, checked); }
+    void redraw() override {}
+    bool hasItem(int16_t command) override { return fCluster->hasItem(command); }
+
+private:
+    ALocalCluster* fCluster;
+};
+
+ALocalCluster::ALocalCluster() : fHandler(new Handler(this)) {}
+
+ALocalCluster::ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& frame)
+    : AItemCluster(parent, id, frame), fHandler(new Handler(this))
+{
+}
+
+ALocalCluster::~ALocalCluster() { delete fHandler; }
+
+void ALocalCluster::readFrom(ATemplateStream& stream)
+{
+    AItemCluster::readFrom(stream);
+    fwCheck(stream.readEndMarker(), kUnit, 1874);
+}
+
+AActionTable* ALocalCluster::getActionHandler() { return fHandler; }

@@ -17,6 +17,21 @@ public:
     // Menu commands 17, 18, 19 and 25 are the item's page setup, print, print preview
     // and print options.
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+
+    // Command state: low byte 1 enabled, 2 disabled, 4 checked; 0x100 the default item.
+    enum : uint16_t { kEnabled = 0x1, kDisabled = 0x2, kChecked = 0x4, kDefault = 0x100 };
+    uint16_t getState() const { return fState; }
+    // Replaces the low byte and redraws the item when it changed.
+    void setState(uint16_t state);
+    void setDefault(bool on);
+    // The text of the item's own native window; none without one.
+    virtual void setText(const AString& text);
+    virtual AString getText();
+    // A short visible press; nothing for a plain item.
+    virtual void flash() {}
+
+protected:
+    uint16_t fState = kDisabled;
 };
 
 class ACommandItem : public AClusterItem {
@@ -44,11 +59,45 @@ public:
     void forgetDescendant(AComponent* descendant) override;
     AComponent* findChild(int16_t id, bool local) override;
     // The cluster's action table; a plain cluster has none.
-    virtual AActionTable* getActionTable();
+    virtual AActionTable* getActionHandler();
+    // The command of the item's id, through the table: doItemAction whatever the item's
+    // state, performItem only for an enabled item. 0 without a table or binding.
+    int32_t doItemAction(int16_t id, int32_t value, AClusterItem* item);
+    int32_t performItem(int16_t id, int32_t value, AClusterItem* item);
 
     // The registered item with that id, or null.
     AClusterItem* getItem(int16_t id);
 
+    // Item operations by id.
+    bool hasItem(int16_t id) { return getItem(id) != nullptr; }
+    AString getItemText(int16_t id);
+    void setItemText(int16_t id, const char* text);
+    void setItemState(int16_t id, int16_t state);
+    int16_t getItemState(int16_t id);
+    void enableItem(int16_t id) { setItemState(id, AClusterItem::kEnabled); }
+    void disableItem(int16_t id) { setItemState(id, AClusterItem::kDisabled); }
+    void flashItem(int16_t id);
+    void setDefaultItem(int16_t id);
+    void setItemChecked(int16_t id, bool checked);
+    AClusterItem* getDefaultItem();
+
 private:
     ALongMap fItems;
+};
+
+// A cluster inside a window: its action table is the window kind, in force from the
+// moment its components are attached, and addresses the cluster's items by id.
+class ALocalCluster : public AItemCluster {
+    VQ_DECLARE_CLASS(ALocalCluster)
+public:
+    ALocalCluster();
+    ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& frame);
+    ~ALocalCluster() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    AActionTable* getActionHandler() override;
+
+private:
+    class Handler;
+    Handler* fHandler;
 };

@@ -6,9 +6,10 @@
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fmenu.h"
 #include "framework/fresourc.h"
 
-VQ_IMPLEMENT_CLASS(AWindow, AItemCluster, "AWindow", 104)
+VQ_IMPLEMENT_CLASS(AWindow, ALocalCluster, "AWindow", 104)
 
 namespace {
 
@@ -36,14 +37,14 @@ const int32_t kDefaultPosition = INT32_MIN;
 AWindow::AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title,
                  const char* menuName, uint16_t style, int16_t iconId, int32_t refWidth, int32_t refHeight,
                  int32_t maxWidth, int32_t maxHeight)
-    : AItemCluster(parent, id, frame), fTitle(title ? title : ""), fMenuName(menuName ? menuName : ""),
+    : ALocalCluster(parent, id, frame), fTitle(title ? title : ""), fMenuName(menuName ? menuName : ""),
       fStyle(style), fIconId(iconId), fPlacementLimits{refWidth, refHeight, maxWidth, maxHeight}
 {
 }
 
 void AWindow::readFrom(ATemplateStream& stream)
 {
-    AItemCluster::readFrom(stream);
+    ALocalCluster::readFrom(stream);
     fTitle = stream.readString();
     fMenuName = stream.readString();
     fStyle = stream.readUShort();
@@ -108,7 +109,7 @@ void AWindow::attachToParent()
     fwCheck(gApp != nullptr, kUnit, 288);
     if (!fParent)
         setParentLink(gApp);
-    AItemCluster::attachToParent();
+    ALocalCluster::attachToParent();
     fStyle = normalizeStyle(fStyle);
     if (fTitle.length() == 0 && (fStyle & kCaption)) {
         ++gUntitledCount;
@@ -175,7 +176,7 @@ void AWindow::forgetDescendant(AComponent* descendant)
 {
     if (descendant == fCurrentItem)
         fCurrentItem = nullptr;
-    AItemCluster::forgetDescendant(descendant);
+    ALocalCluster::forgetDescendant(descendant);
 }
 
 namespace {
@@ -276,14 +277,45 @@ void AWindow::activateWindow(bool on)
 
 ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
 {
-    if (event.fDown != 0 && event.fKey == VK_TAB && !(event.modifiers() & 0x20)) {
+    if (event.fDown == 0)
+        return ALocalCluster::handleKeyEvent(event);
+    switch (event.fKey) {
+    case VK_TAB:
+        if (event.modifiers() & 0x20)
+            return ALocalCluster::handleKeyEvent(event);
         if (event.modifiers() & 0x4)
             focusPreviousItem();
         else
             focusNextItem();
         return gNoChangeCommand;
+    case VK_ESCAPE:
+        break;
+    case 46:
+        if (!(event.modifiers() & 0x8))
+            return ALocalCluster::handleKeyEvent(event);
+        break;
+    default:
+        return ALocalCluster::handleKeyEvent(event);
     }
-    return AItemCluster::handleKeyEvent(event);
+    // Escape picks the window's cancel item the way a click on it would.
+    if (performItem(IDCANCEL, 0, nullptr) != 0)
+        return gNoChangeCommand;
+    return ALocalCluster::handleKeyEvent(event);
+}
+
+void AWindow::installActions()
+{
+    ALocalCluster::installActions();
+    if (fMenuBar) {
+        addAction(static_cast<int16_t>(SC_MOUSEMENU), this, 2, fMenuBar);
+        addAction(static_cast<int16_t>(SC_KEYMENU), this, 2, fMenuBar);
+        addAction(static_cast<int16_t>(SC_NEXTWINDOW), this, 2, fMenuBar);
+        addAction(static_cast<int16_t>(SC_CLOSE), this, 7, fMenuBar);
+    }
+    addAction(13, this, 7, nullptr);
+    addAction(934, this, 22, nullptr);
+    addAction(IDCANCEL, this, 9, getActionHandler());
+    addAction(IDOK, this, 10, getActionHandler());
 }
 
 ACommand* AWindow::doMenuCommand(int16_t command, AActionEvent* value)
@@ -298,7 +330,7 @@ ACommand* AWindow::doMenuCommand(int16_t command, AActionEvent* value)
         fwCheck(gApp != nullptr, kUnit, 522);
         return gApp->showHelpContext(getId(), 0);
     default:
-        return AItemCluster::doMenuCommand(command, value);
+        return ALocalCluster::doMenuCommand(command, value);
     }
 }
 
@@ -313,7 +345,7 @@ int16_t AWindow::commandStatus(int16_t command, AActionEvent* value)
     case 22:
         return gApp && gApp->hasHelpFile() ? 1 : 2;
     default:
-        return AItemCluster::commandStatus(command, value);
+        return ALocalCluster::commandStatus(command, value);
     }
 }
 

@@ -13,7 +13,7 @@ class AFrameHandler;
 class AMenuBar;
 class ANativeWindow;
 
-class AWindow : public AItemCluster {
+class AWindow : public ALocalCluster {
     VQ_DECLARE_CLASS(AWindow)
 public:
     // Style bits.
@@ -35,7 +35,7 @@ public:
     };
 
     AWindow() = default;
-    AWindow(AComponent* parent, int16_t id, const AResizeRect& frame) : AItemCluster(parent, id, frame) {}
+    AWindow(AComponent* parent, int16_t id, const AResizeRect& frame) : ALocalCluster(parent, id, frame) {}
     AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title, const char* menuName,
             uint16_t style, int16_t iconId, int32_t refWidth, int32_t refHeight, int32_t maxWidth,
             int32_t maxHeight);
@@ -112,8 +112,11 @@ public:
     // Actions 7 and 9 close, 10 is OK, 22 shows the window's help context.
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
-    // Tab and Shift+Tab move the target within the window.
+    // Tab and Shift+Tab move the target within the window; Escape and Control with key 46
+    // pick the window's cancel item (id 2) when it is bound and enabled.
     ACommand* handleKeyEvent(AKeyEvent& event) override;
+    // Close, cancel, OK and help bindings; the system menu's close on the menu bar.
+    void installActions() override;
 
     // A modal window disables the frame while it is up.
     bool isModal() const { return fModal != 0; }

@@ -74,7 +74,7 @@ class TCluster : public AItemCluster {
     VQ_DECLARE_CLASS(TCluster)
 public:
     TCluster() : fTable({301}) {}
-    AActionTable* getActionTable() override { return &fTable; }
+    AActionTable* getActionHandler() override { return &fTable; }
     int16_t commandStatus(int16_t command, AActionEvent* event) override
     {
         return command == 12 ? 1 : AItemCluster::commandStatus(command, event);
