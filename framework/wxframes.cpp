@@ -445,7 +445,7 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
         return;
     }
     if (id == IDCANCEL) {
-        AActionTable* own = fWindow->getActionTable();
+        AActionTable* own = fWindow->getActionHandler();
         AMenuBar* menu = fWindow->getMenuBar();
         int32_t answer = 1;
         if (own && (own->getItemState(IDCANCEL) & 1))
@@ -571,8 +571,11 @@ void AFrameHandler::onInitMenu()
 
 void AFrameHandler::onDefaultId(ANativeResult* result)
 {
-    // Windows keep no default item yet: nothing to report.
-    setResult(result, 0);
+    AClusterItem* item = fWindow->getDefaultItem();
+    if (item && (item->getState() & AClusterItem::kEnabled))
+        setResult(result, MAKELONG(static_cast<WORD>(item->getId()), DC_HASDEFID));
+    else
+        setResult(result, 0);
 }
 
 void AFrameHandler::paintFrame(ANativeResult* result, ANativeMessage*)

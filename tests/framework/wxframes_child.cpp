@@ -136,5 +136,32 @@ TEST_F(ChildFrameTest, TheWindowWalkFollowsTheMdiClientsStackingOrder)
     EXPECT_EQ(mdiClientHandleOf(nullptr), nullptr);
 }
 
+TEST_F(ChildFrameTest, TheDefaultIdIsThatOfTheEnabledDefaultItem)
+{
+    TFramedWindow* doc = document(AWindow::kSizing);
+    initObject(new AClusterItem(doc, 5, AResizeRect(ARect(0, 0, 20, 10))));
+    initObject(new AClusterItem(doc, 6, AResizeRect(ARect(0, 20, 20, 30))));
+    ASSERT_TRUE(doc->hasItem(5));
+    struct Case {
+        const char* name;
+        int16_t defaultId;
+        int16_t state;
+        LRESULT answer;
+    };
+    const Case cases[] = {
+        {"no default item", 0, AClusterItem::kEnabled, 0},
+        {"enabled default", 5, AClusterItem::kEnabled, static_cast<LRESULT>(0x534B0005)},
+        {"disabled default", 5, AClusterItem::kDisabled, 0},
+        {"another default", 6, AClusterItem::kEnabled, static_cast<LRESULT>(0x534B0006)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->setDefaultItem(c.defaultId);
+        if (c.defaultId)
+            doc->setItemState(c.defaultId, c.state);
+        EXPECT_EQ(SendMessageA(doc->frameHandle(), DM_GETDEFID, 0, 0), c.answer);
+    }
+}
+
 } // namespace
 } // namespace fwtest
