@@ -431,7 +431,7 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
         return;
     }
     if (id == IDCANCEL) {
-        AActionTable* own = fWindow->getActionTable();
+        AActionTable* own = fWindow->getActionHandler();
         int32_t answer = 1;
         if (own && (own->getItemState(IDCANCEL) & 1))
             answer = own->dispatchCommand(IDCANCEL, 1, 0);
