@@ -364,6 +364,9 @@ TEST_F(AppTest, TheWindowBindsCloseAndHelpAndItsMenuBarTheSystemClose)
     EXPECT_EQ(window->getItemState(IDOK) & 1, 1);
     EXPECT_EQ(window->getItemState(IDCANCEL) & 1, 1);
     EXPECT_EQ(own->findActive(13), nullptr);
+    // Context help needs a help file, which this application has none of.
+    EXPECT_EQ(app->hasHelpFile(), 0);
+    EXPECT_EQ(window->commandStatus(22, nullptr), 2);
     ASSERT_NE(window->getMenuBar(), nullptr);
     EXPECT_NE(window->getMenuBar()->findActive(static_cast<int16_t>(SC_CLOSE)), nullptr);
 
