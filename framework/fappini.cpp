@@ -7,6 +7,9 @@
 #include <string>
 
 #include "framework/fappli.h"
+
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
 #include "platform/win32/kernel_file.h"
 #include "platform/win32/module.h"
 #include "platform/win32/profile.h"
@@ -43,8 +46,6 @@ std::string joinPath(const std::string& folder, const char* name)
     return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
 }
 
-bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 bool folderExists(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -69,6 +70,10 @@ int32_t readIniFile(const char* section, const char* key, const char* defaultVal
 
 int32_t writeIniFile(const char* section, const char* key, const char* value, int32_t size, const char* path)
 {
+    // Give the system two handles for the profile write; one when only one can be freed.
+    if (JQF_Context* files = GetJQFileManager())
+        if (JQF_FreeHandle(files, 2) != 0)
+            JQF_FreeHandle(files, 1);
     if (!(WritePrivateProfileStringA(section, key, value, path) & 0xFFFF))
         return -1;
     // Wait until the value reads back as written; the profile functions strip quotes and

@@ -195,6 +195,13 @@ void AApp::changed(AChangeSet& codes)
         processRelayouts();
 }
 
+void AApp::update(AComponent* source, AChangeSet& codes)
+{
+    AComponent::update(source, codes);
+    if (source && source->isKindOf(AWindow::staticClassInfo()))
+        fWindowManager->update(checkAlloc(objectCast<AWindow>(source), kUnit, 757), codes);
+}
+
 int32_t AApp::perform(ACommand* command)
 {
     fCommands->post(command);

@@ -76,6 +76,9 @@ public:
     AAppFrameWindow* getAppFrame() const { return fFrame; }
     AMdiClientWindow* getMdiClientWindow() const { return fMdiClientWindow; }
     int32_t getShowCommand() const { return fShowCommand; }
+    // The frame size given at construction (0 for the system's choice).
+    int32_t getFrameWidth() const { return fFrameWidth; }
+    int32_t getFrameHeight() const { return fFrameHeight; }
     uint16_t getAppFlags() const { return fAppFlags; }
     UINT getPrivateMessage() const { return fPrivateMessage; }
     int32_t getNonClientWidth() const { return fNonClientWidth; }
@@ -192,6 +195,8 @@ public:
     void postAttach() override;
     void detachFromParent() override;
     void changed(AChangeSet& codes) override;
+    // Window changes reach the window manager's counts.
+    void update(AComponent* source, AChangeSet& codes) override;
     void forgetDescendant(AComponent* descendant) override;
     int32_t perform(ACommand* command) override;
     bool canBeTarget() override;

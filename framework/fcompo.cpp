@@ -704,9 +704,9 @@ intptr_t AComponent::dispatchQuery(intptr_t a, intptr_t b, intptr_t c)
 // ---------------------------------------------------------------------------
 // Actions
 
-void AComponent::addAction(int16_t command, AComponent* target, int16_t code, AActionTable* table)
+void AComponent::addAction(int16_t action, AComponent* target, int16_t command, AActionTable* table)
 {
-    addActionRange(command, target, code, code, 1, table);
+    addActionRange(action, target, command, command, 1, table);
 }
 
 void AComponent::addActionRange2(int16_t command, AComponent* target, int16_t first, int16_t last, AActionTable* table)

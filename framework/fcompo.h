@@ -224,9 +224,9 @@ public:
 
     // --- commands, actions, target, timers ---
     static int32_t doCommand(ACommand* command);
-    void addAction(int16_t command, AComponent* target, int16_t code, AActionTable* table);
-    void addActionRange2(int16_t command, AComponent* target, int16_t first, int16_t last, AActionTable* table);
-    void addActionRange(int16_t command, AComponent* target, int16_t first, int16_t last, int32_t flags, AActionTable* table);
+    void addAction(int16_t action, AComponent* target, int16_t command, AActionTable* table);
+    void addActionRange2(int16_t action, AComponent* target, int16_t first, int16_t last, AActionTable* table);
+    void addActionRange(int16_t action, AComponent* target, int16_t first, int16_t last, int32_t flags, AActionTable* table);
     void registerActionTable(AActionTable* table);
     void unregisterActionTable(AActionTable* table);
     ALongMap& actionTables() { return fActionTables; }

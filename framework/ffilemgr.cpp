@@ -60,27 +60,6 @@ int16_t pickedCommand(AActionEvent* event)
     return event ? static_cast<int16_t>(event->fFirst + event->fIndex) : 0;
 }
 
-// A window's title lives on its native window until windows keep their own text.
-void setWindowTitle(AWindow* window, const AString& title)
-{
-    if (HWND hwnd = window->findNativeHwnd())
-        SetWindowTextA(hwnd, title.text());
-}
-
-AString windowTitle(AWindow* window)
-{
-    char buffer[256] = {};
-    if (HWND hwnd = window->findNativeHwnd())
-        GetWindowTextA(hwnd, buffer, sizeof buffer);
-    return AString(buffer);
-}
-
-void bringWindowForward(AWindow* window)
-{
-    if (HWND hwnd = window->findNativeHwnd())
-        BringWindowToTop(hwnd);
-}
-
 } // namespace
 
 int16_t gUntitledCount = 0;
@@ -474,8 +453,8 @@ int16_t AFileHandler::confirmClose(AFileMenuHandler* asking, int16_t allowCancel
     }
     AWindow* window = asking->getWindowChecked();
     check(window != nullptr, __LINE__);
-    bringWindowForward(window);
-    return confirmSave(makeCloseQuestion(windowTitle(window)), allowCancel);
+    window->bringToFront();
+    return confirmSave(makeCloseQuestion(window->getText()), allowCancel);
 }
 
 void AFileHandler::addMenuHandler(AFileMenuHandler* handler)
@@ -591,7 +570,7 @@ void AFileMenuHandler::setTitle(const AString& title)
 {
     AWindow* window = getWindowChecked();
     check(window != nullptr, __LINE__);
-    setWindowTitle(window, title);
+    window->setText(title);
     window->show();
 }
 

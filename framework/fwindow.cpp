@@ -6,8 +6,11 @@
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/ffilemgr.h"
 #include "framework/fmenu.h"
 #include "framework/fresourc.h"
+#include "framework/fwinmgr.h"
+#include "framework/wxframes.h"
 
 VQ_IMPLEMENT_CLASS(AWindow, ALocalCluster, "AWindow", 104)
 
@@ -16,7 +19,7 @@ namespace {
 const char kUnit[] = "fwindow";
 
 // Untitled windows are numbered across the process.
-int16_t gUntitledCount = 0;
+int16_t gUntitledWindows = 0;
 
 // The text that untitled windows' titles start with: entry 0 of string list 129.
 AString untitledPrefix()
@@ -102,7 +105,7 @@ uint16_t AWindow::normalizeStyle(uint16_t style)
     return style;
 }
 
-int16_t AWindow::untitledCount() { return gUntitledCount; }
+int16_t AWindow::untitledCount() { return gUntitledWindows; }
 
 void AWindow::attachToParent()
 {
@@ -111,14 +114,189 @@ void AWindow::attachToParent()
         setParentLink(gApp);
     ALocalCluster::attachToParent();
     fStyle = normalizeStyle(fStyle);
+    // A window made for the application's frame size fills its parent.
+    if (!(fStyle & kTopLevel) && (fPlacementLimits[0] != 0 || fPlacementLimits[1] != 0) &&
+        fPlacementLimits[0] == gApp->getFrameWidth() && fPlacementLimits[1] == gApp->getFrameHeight()) {
+        fStyle |= kFillParent;
+        fStyle &= static_cast<uint16_t>(~kSystemMenu);
+    }
     if (fTitle.length() == 0 && (fStyle & kCaption)) {
-        ++gUntitledCount;
+        ++gUntitledWindows;
         char number[8];
-        std::snprintf(number, sizeof number, "%d", gUntitledCount);
+        std::snprintf(number, sizeof number, "%d", gUntitledWindows);
         AString title = untitledPrefix();
         title += number;
         fTitle = title;
     }
+    fNativeWindow = createNativeWindow();
+    storeFrame(getNativeFrame());
+    gApp->getWindowManager()->registerWindow(this);
+    if (fStyle & kFillParent)
+        fillParent();
+    else if (getFrame().left == 0 && getFrame().top == 0)
+        center(false, nullptr);
+}
+
+void AWindow::fillParent()
+{
+    ARect bounds = getContainerBounds();
+    int32_t width = bounds.right - bounds.left;
+    int32_t height = bounds.bottom - bounds.top;
+    if (fPlacementLimits[2] != 0 && width > fPlacementLimits[2])
+        width = fPlacementLimits[2];
+    if (fPlacementLimits[3] != 0 && height > fPlacementLimits[3])
+        height = fPlacementLimits[3];
+    // Centred: the spare room halved toward zero goes before the window. The size stays
+    // the capped one even when the spare room is odd.
+    int32_t left = bounds.left + (bounds.right - bounds.left - width) / 2;
+    int32_t top = bounds.top + (bounds.bottom - bounds.top - height) / 2;
+    ARect frame(left, top, left + width, top + height);
+    frame.moveInside(bounds);
+    setFrame(frame, false);
+}
+
+AFrameHandler* AWindow::createNativeWindow()
+{
+    if (fStyle & kFillParent)
+        fStyle = kFillParent | kNoBorder;
+    DWORD style = WS_CLIPCHILDREN;
+    int32_t extraWidth = 0;
+    int32_t extraHeight = 0;
+    if (fStyle & kStartMinimised)
+        style |= WS_MINIMIZE;
+    else if (fStyle & kStartMaximised)
+        style |= WS_MAXIMIZE;
+    if (fStyle & kNativeBit2)
+        style |= 0x2;
+    if (fStyle & kSizing) {
+        style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+        extraWidth += 2 * GetSystemMetrics(SM_CXFRAME);
+        extraHeight += 2 * GetSystemMetrics(SM_CYFRAME);
+    }
+    if (fStyle & kSystemMenu)
+        style |= WS_SYSMENU;
+    if (fStyle & kMinimiseBox)
+        style |= WS_MINIMIZEBOX;
+    if (fStyle & kCaption) {
+        style |= WS_CAPTION;
+        extraHeight += GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER);
+        if (fStyle & kCaptionBit80)
+            style |= 0x80;
+    } else if (fStyle & kCaptionBit80) {
+        style |= WS_DLGFRAME;
+    }
+    if (!(fStyle & kNoBorder))
+        style |= WS_BORDER;
+    if (!(fStyle & (kFillParent | kCaption))) {
+        style |= WS_POPUP;
+        fStyle |= kPopup;
+    }
+    fFrameExtraWidth = extraWidth;
+    fFrameExtraHeight = extraHeight;
+
+    ARect rect = getFrame();
+    AFrameHandler* frame;
+    if (fStyle & (kTopLevel | kPopup))
+        frame = checkAlloc(static_cast<AFrameHandler*>(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1)),
+                           kUnit, 258);
+    else
+        frame = checkAlloc(static_cast<AFrameHandler*>(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1)),
+                           kUnit, 260);
+    fNativeWindow = frame;
+    fwCheck(frame->getHandle() != nullptr, kUnit, 262);
+    frame->setNativeFrame(rect);
+
+    fMenuBar = checkAlloc(new AMenuBar(this, AResourceName(fMenuName.text())), kUnit, 265);
+    fMenuBar->setWindow(frame->getHandle());
+    fMenuBar->load();
+
+    if (fStyle & kMinimiseBox) {
+        HICON icon;
+        if (fIconId != 0) {
+            icon = gApp->getIcon(fIconId);
+        } else if (gApp->getAppIcon()) {
+            icon = gApp->getAppIcon();
+        } else {
+            fIconId = static_cast<int16_t>(32512);
+            icon = gApp->getIcon(fIconId);
+        }
+        frame->setClassIcon(icon);
+    }
+    return frame;
+}
+
+void AWindow::destroyNativeWindow()
+{
+    AFrameHandler* frame = fNativeWindow;
+    fNativeWindow = nullptr;
+    delete frame;
+}
+
+void AWindow::detachFromParent()
+{
+    delete fMenuBar;
+    fMenuBar = nullptr;
+    if (fNativeWindow)
+        destroyNativeWindow();
+    fCurrentItem = nullptr;
+    if (gApp)
+        gApp->getWindowManager()->unregisterWindow(this);
+    ALocalCluster::detachFromParent();
+}
+
+void AWindow::willBeRemoved()
+{
+    hide();
+    ALocalCluster::willBeRemoved();
+}
+
+ANativeWindow* AWindow::getNativeWindow() const { return fNativeWindow ? fNativeWindow->getNativeWindow() : nullptr; }
+
+ANativeHandler* AWindow::nativeWindowRecord() { return fNativeWindow; }
+
+void AWindow::showNative()
+{
+    fwCheck(fNativeWindow != nullptr, kUnit, 659);
+    fNativeWindow->showFrame(true);
+}
+
+void AWindow::hideNative()
+{
+    fwCheck(fNativeWindow != nullptr, kUnit, 671);
+    fNativeWindow->hideFrame();
+}
+
+void AWindow::setNativeVisible(bool show)
+{
+    fwCheck(fNativeWindow != nullptr, kUnit, 682);
+    if (show)
+        fNativeWindow->showFrame(false);
+    else
+        fNativeWindow->hideFrame();
+}
+
+void AWindow::enableNative(bool) {}
+
+void AWindow::eraseBackground(const ARect& rect)
+{
+    if (!(fStyle & kNoErase))
+        ALocalCluster::eraseBackground(rect);
+}
+
+void AWindow::bringToFront()
+{
+    if (hasFlag(kShown)) {
+        fwCheck(fNativeWindow != nullptr, kUnit, 702);
+        fNativeWindow->activateFrame();
+    } else {
+        show();
+    }
+}
+
+bool AWindow::isIconic()
+{
+    fwCheck(fNativeWindow != nullptr, kUnit, 444);
+    return IsIconic(fNativeWindow->getHandle()) != 0;
 }
 
 COLORREF AWindow::getBackgroundColor() { return GetSysColor(COLOR_WINDOW); }
@@ -128,8 +306,7 @@ void AWindow::getProductName(AString& text) { text = fProductName; }
 void AWindow::setText(const AString& text)
 {
     fTitle = text;
-    if (HWND hwnd = getOwnHwnd())
-        SetWindowTextA(hwnd, fTitle.text());
+    ALocalCluster::setText(fTitle);
 }
 
 void AWindow::setTitleFromPath(const char* path)
@@ -149,7 +326,14 @@ void AWindow::setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t ma
 
 ACommand* AWindow::tryClose() { return canClose(1) ? close() : gNoChangeCommand; }
 
-bool AWindow::canClose(int16_t) { return true; }
+bool AWindow::canClose(int16_t mayRefuse)
+{
+    // The window's file menu handler knows whether its document may be dropped.
+    AComponent* found = findDescendantOfClass(AFileMenuHandler::staticClassInfo(), nullptr);
+    if (auto* handler = found ? objectCast<AFileMenuHandler>(found) : nullptr)
+        return handler->canClose(mayRefuse) != 0;
+    return true;
+}
 
 ACommand* AWindow::close()
 {
@@ -307,15 +491,15 @@ void AWindow::installActions()
 {
     ALocalCluster::installActions();
     if (fMenuBar) {
-        addAction(static_cast<int16_t>(SC_MOUSEMENU), this, 2, fMenuBar);
-        addAction(static_cast<int16_t>(SC_KEYMENU), this, 2, fMenuBar);
-        addAction(static_cast<int16_t>(SC_NEXTWINDOW), this, 2, fMenuBar);
-        addAction(static_cast<int16_t>(SC_CLOSE), this, 7, fMenuBar);
+        addAction(2, this, static_cast<int16_t>(SC_MOUSEMENU), fMenuBar);
+        addAction(2, this, static_cast<int16_t>(SC_KEYMENU), fMenuBar);
+        addAction(2, this, static_cast<int16_t>(SC_NEXTWINDOW), fMenuBar);
+        addAction(7, this, static_cast<int16_t>(SC_CLOSE), fMenuBar);
     }
-    addAction(13, this, 7, nullptr);
-    addAction(934, this, 22, nullptr);
-    addAction(IDCANCEL, this, 9, getActionHandler());
-    addAction(IDOK, this, 10, getActionHandler());
+    addAction(7, this, 13, nullptr);
+    addAction(22, this, 934, nullptr);
+    addAction(9, this, IDCANCEL, getActionHandler());
+    addAction(10, this, IDOK, getActionHandler());
 }
 
 ACommand* AWindow::doMenuCommand(int16_t command, AActionEvent* value)
@@ -348,5 +532,3 @@ int16_t AWindow::commandStatus(int16_t command, AActionEvent* value)
         return ALocalCluster::commandStatus(command, value);
     }
 }
-
-ANativeWindow* AWindow::getNativeWindow() const { return nullptr; }

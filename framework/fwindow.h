@@ -48,8 +48,20 @@ public:
     // A window created without a parent hangs under the application object; attaching
     // normalises the style and names an untitled window.
     void attachToParent() override;
+    // Closing the native window and the menu bar, leaving the window manager.
+    void detachFromParent() override;
+    // Hidden first, then announced as leaving the tree.
+    void willBeRemoved() override;
     // The system window colour.
     COLORREF getBackgroundColor() override;
+    // Nothing when the window's background is not erased.
+    void eraseBackground(const ARect& rect) override;
+    void showNative() override;
+    void hideNative() override;
+    void setNativeVisible(bool show) override;
+    // Windows do not enable or disable their native window with the tree.
+    void enableNative(bool enabled) override;
+    ANativeHandler* nativeWindowRecord() override;
     // The window's own product name.
     void getProductName(AString& text) override;
 
@@ -57,8 +69,9 @@ public:
 
     // --- title and style ---
     const AString& getTitle() const { return fTitle; }
-    virtual void setText(const AString& text);
-    AString getText() const { return fTitle; }
+    AString getTitle() override { return fTitle; }
+    void setText(const AString& text) override;
+    AString getText() override { return fTitle; }
     // The title becomes the path's last component; an empty path changes nothing.
     virtual void setTitleFromPath(const char* path);
     const AString& getMenuName() const { return fMenuName; }
@@ -126,6 +139,13 @@ public:
     static int16_t untitledCount();
 
     // --- native window ---
+    // Brings the native window forward when the window is shown, else shows it.
+    virtual void bringToFront();
+    bool isIconic();
+    // The native window object: a top-level frame for top-level and pop-up windows, an
+    // MDI child frame otherwise.
+    virtual AFrameHandler* createNativeWindow();
+    virtual void destroyNativeWindow();
     // The frame window object made on attach (null before and after); its handler part is
     // the window's native-window record.
     AFrameHandler* getFrameHandler() const { return fNativeWindow; }
@@ -161,4 +181,6 @@ protected:
 
 private:
     void focusStep(int32_t step);
+    // Takes the parent's bounds, capped by the maximum size and centred.
+    void fillParent();
 };

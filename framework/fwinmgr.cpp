@@ -3,6 +3,7 @@
 #include "framework/fcheck.h"
 #include "framework/fcompo.h"
 #include "framework/fwindow.h"
+#include "framework/wxframes.h"
 #include "framework/wxwins.h"
 
 namespace {
@@ -17,7 +18,11 @@ ARect rectOf(const RECT& r) { return ARect(r.left, r.top, r.right, r.bottom); }
 
 AWindowManager::AWindowManager(AComponent* owner) : fOwner(owner), fDesktopOrigin(0, 0) {}
 
-AWindowManager::~AWindowManager() { fOwner = nullptr; }
+AWindowManager::~AWindowManager()
+{
+    fwCheck(fWindows.count() == 0, kUnit, 313);
+    fOwner = nullptr;
+}
 
 void AWindowManager::frameMoved()
 {
@@ -99,92 +104,138 @@ void AWindowManager::setCursorPos(const APoint& point)
     SetCursorPos(point.h + fDesktopOrigin.h, point.v + fDesktopOrigin.v);
 }
 
-namespace {
+// ---------------------------------------------------------------------------
+// Registration and counting
 
-void collectWindows(AComponent* owner, AComponentList& list)
+void AWindowManager::registerWindow(AWindow* window)
 {
-    if (owner)
-        owner->collectChildren(AWindow::staticClassInfo(), list, false);
+    fWindows[window->mapKey()] = window;
+    if (window->isManaged()) {
+        fwCheck(fOwner != nullptr, kUnit, 354);
+        window->addDependent(fOwner);
+    }
 }
 
-template <class F>
-int32_t countWindows(AComponent* owner, F&& test)
+void AWindowManager::unregisterWindow(AWindow* window)
 {
-    AComponentList list;
-    collectWindows(owner, list);
-    int32_t n = 0;
-    AComponentListIterator it(list);
-    for (AComponent* c = it.first(); it.isValid(); c = it.next())
-        if (test(objectCast<AWindow>(c)))
-            ++n;
-    return n;
+    if (fWindows.seek(window->mapKey()))
+        fWindows.remove(window->mapKey());
 }
 
-} // namespace
+bool AWindowManager::isRegistered(AWindow* window) { return window && fWindows.seek(window->mapKey()) != 0; }
 
-int32_t AWindowManager::windowCount()
+int32_t AWindowManager::registeredCount() { return fWindows.count(); }
+
+void AWindowManager::notifyChanged()
 {
-    return countWindows(fOwner, [](AWindow*) { return true; });
+    fwCheck(fOwner != nullptr, kUnit, 322);
+    fOwner->postChange(6);
 }
 
-int32_t AWindowManager::shownCount()
+void AWindowManager::update(AWindow* window, ALongMap& codes)
 {
-    return countWindows(fOwner, [](AWindow* w) { return w->isShown(); });
+    if (!window->isManaged())
+        return;
+    if (hasChangeCode(codes, 5)) {
+        ++fOpenCount;
+        if (window->isClosable())
+            ++fClosableCount;
+        notifyChanged();
+    }
+    if (hasChangeCode(codes, 9)) {
+        --fOpenCount;
+        if (window->isClosable())
+            --fClosableCount;
+        notifyChanged();
+    }
+    if (hasChangeCode(codes, 10)) {
+        fShownCount = static_cast<int16_t>(fShownCount + (window->isShown() ? 1 : -1));
+        notifyChanged();
+    }
+    if (hasChangeCode(codes, 11)) {
+        fIconicCount = static_cast<int16_t>(fIconicCount + (window->isIconic() ? 1 : -1));
+        notifyChanged();
+    }
 }
 
-int32_t AWindowManager::iconicCount()
-{
-    return countWindows(fOwner, [](AWindow* w) {
-        HWND hwnd = w->findNativeHwnd();
-        return hwnd && IsIconic(hwnd);
-    });
-}
+bool AWindowManager::canCloseWindows() { return fClosableCount != 0 && !hasShownModalWindow(); }
 
 bool AWindowManager::hasShownModalWindow()
 {
-    return countWindows(fOwner, [](AWindow* w) { return w->isModal() && w->isShown(); }) > 0;
+    for (AWindow* w = getTopModalWindow(); w; w = getNextModalWindow(w))
+        if (w->isVisible())
+            return true;
+    return false;
 }
 
-bool AWindowManager::canCloseWindows() { return windowCount() > 0 && !hasShownModalWindow(); }
+// ---------------------------------------------------------------------------
+// Closing
 
-AWindow* AWindowManager::getTopModalWindow()
-{
-    AComponentList list;
-    collectWindows(fOwner, list);
-    AWindow* top = nullptr;
-    AComponentListIterator it(list);
-    for (AComponent* c = it.first(); it.isValid(); c = it.next()) {
-        auto* w = objectCast<AWindow>(c);
-        if (w->isModal() && w->isShown())
-            top = w;
-    }
-    return top;
-}
+void AWindowManager::closeWindow(AWindow* window) { fOwner->doCommand(window->close()); }
 
 void AWindowManager::closeModalWindows()
 {
-    while (AWindow* w = getTopModalWindow())
-        deleteObject(w);
+    fwCheck(fOwner != nullptr, kUnit, 374);
+    for (;;) {
+        AWindow* w = getTopModalWindow();
+        while (w && !w->isShown())
+            w = getNextModalWindow(w);
+        if (!w)
+            return;
+        if (w->isClosable() && w->canClose(0))
+            closeWindow(w);
+        // A window that would not close is at least taken off the screen, so the loop ends.
+        if (isRegistered(w) && w->isShown())
+            w->hide();
+    }
 }
 
 int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
 {
-    AComponentList list;
-    collectWindows(fOwner, list);
-    // Every window is asked before any closes, so a refusal leaves them all open.
-    if (mayRefuse) {
-        AComponentListIterator ask(list);
-        for (AComponent* c = ask.first(); ask.isValid(); c = ask.next())
-            if (!objectCast<AWindow>(c)->canClose())
-                return 0;
+    fwCheck(fOwner != nullptr, kUnit, 399);
+    closeModalWindows();
+    for (;;) {
+        AWindow* w = getLastChildWindow();
+        while (w && !(w->isClosable() && w->isShown()))
+            w = getPreviousChildWindow(w);
+        if (!w)
+            return 1;
+        if (!w->canClose(mayRefuse) && mayRefuse)
+            return 0;
+        closeWindow(w);
+        // A window that stays shown after its close would be found again forever.
+        if (isRegistered(w) && w->isShown())
+            w->hide();
     }
-    AComponentListIterator it(list);
-    for (AComponent* c = it.first(); it.isValid(); c = it.next()) {
-        auto* w = objectCast<AWindow>(c);
-        // Asked even when its answer cannot stop the closing, so that it may save first.
-        if (!mayRefuse)
-            w->canClose(0);
-        deleteObject(w);
-    }
-    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Walking windows
+
+AWindow* AWindowManager::getFirstChildWindow() { return nextMdiWindow(nullptr); }
+
+AWindow* AWindowManager::getLastChildWindow() { return previousMdiWindow(nullptr); }
+
+AWindow* AWindowManager::getNextChildWindow(AWindow* window)
+{
+    fwCheck(isRegistered(window), kUnit, 452);
+    return nextMdiWindow(window);
+}
+
+AWindow* AWindowManager::getPreviousChildWindow(AWindow* window)
+{
+    fwCheck(isRegistered(window), kUnit, 469);
+    return previousMdiWindow(window);
+}
+
+AWindow* AWindowManager::getTopModalWindow() { return modalWindowBelow(nullptr); }
+
+AWindow* AWindowManager::getNextModalWindow(AWindow* window)
+{
+    fwCheck(isRegistered(window), kUnit, 517);
+    HWND hwnd = window->findNativeHwnd();
+    HWND client = ANativeHandler::mdiClientHandle();
+    if (hwnd && client && GetParent(hwnd) == client)
+        return nullptr;
+    return modalWindowBelow(window);
 }

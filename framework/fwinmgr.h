@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/bgeom.h"
+#include "base/clongdic.h"
 #include "platform/win32/win32.h"
 
 class AComponent;
@@ -36,20 +37,50 @@ public:
     void moveWindowTo(HWND window, const ARect& clientRect);
     APoint getCursorPos();
 
-    // The application's windows (the windows directly under the application object).
-    int32_t windowCount();
-    int32_t shownCount();
-    int32_t iconicCount();
+    // --- registration and counting ---
+    // Every window registers while attached; the owner listens to the managed ones.
+    void registerWindow(AWindow* window);
+    void unregisterWindow(AWindow* window);
+    bool isRegistered(AWindow* window);
+    int32_t registeredCount();
+    // Counts a managed window's attach (5), detach (9), visibility (10) and minimised
+    // state (11) changes.
+    void update(AWindow* window, ALongMap& codes);
+    // The window commands' states are to be computed again.
+    void notifyChanged();
+    int16_t openCount() const { return fOpenCount; }
+    int16_t closableCount() const { return fClosableCount; }
+    int16_t shownCount() const { return fShownCount; }
+    int16_t iconicCount() const { return fIconicCount; }
+
     bool hasShownModalWindow();
     bool canCloseWindows();
-    // The modal window on top, null when none is up.
+
+    // --- walking windows ---
+    // MDI children in the MDI client's stacking order, top first.
+    AWindow* getFirstChildWindow();
+    AWindow* getLastChildWindow();
+    AWindow* getNextChildWindow(AWindow* window);
+    AWindow* getPreviousChildWindow(AWindow* window);
+    // The modal stack, top first.
     AWindow* getTopModalWindow();
+    AWindow* getNextModalWindow(AWindow* window);
+
+    // --- closing ---
     void closeModalWindows();
-    // Closes every window; with mayRefuse a window may refuse, and the answer is then 0.
+    // Closes every closable shown window, bottom of the stacking order first, each after
+    // its own confirmation; with mayRefuse a refusal stops it and the answer is 0.
     int16_t closeAllWindows(int16_t mayRefuse);
     void setCursorPos(const APoint& point);
 
 private:
+    void closeWindow(AWindow* window);
+
+    ALongMap fWindows{nullptr};
+    int16_t fOpenCount = 0;
+    int16_t fClosableCount = 0;
+    int16_t fShownCount = 0;
+    int16_t fIconicCount = 0;
     AComponent* fOwner;
     APoint fDesktopOrigin;
 };

@@ -49,6 +49,8 @@ struct MdiClient {
     UINT firstChildId = 0;
     std::vector<Window*> order; // creation order: ids and the window menu follow it
     int cascadeStep = 0;
+    // The scroll bars asked for at creation; they stay hidden while every child is in view.
+    DWORD scrollBars = 0;
 };
 
 struct Window {

@@ -364,6 +364,8 @@ LRESULT mdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_NCCREATE:
         client->mdi = std::make_unique<MdiClient>();
+        client->mdi->scrollBars = client->style & (WS_VSCROLL | WS_HSCROLL);
+        client->style &= ~(WS_VSCROLL | WS_HSCROLL);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);

@@ -6,7 +6,7 @@
 #include "framework/ffilebox.h"
 #include "framework/ffilemgr.h"
 #include "framework/fwindow.h"
-#include "framework/wxwins.h"
+#include "framework/wxframes.h"
 #include "platform/display/testing.h"
 #include "platform/win32/paths.h"
 #include "support/tempdir.h"
@@ -23,29 +23,19 @@ class TDocWindow : public AWindow
 {
     VQ_DECLARE_CLASS(TDocWindow)
 public:
-    TDocWindow() : fRecord(this) {}
-    explicit TDocWindow(AComponent* parent) : AWindow(parent, 0, AResizeRect(ARect(0, 0, 100, 60))), fRecord(this)
+    TDocWindow() = default;
+    // A top-level window: the tests' application has no frame to hold MDI children.
+    explicit TDocWindow(AComponent* parent)
+        : AWindow(parent, 0, AResizeRect(ARect(0, 0, 100, 60)), "", "", 0x11, 0, 0, 0, 0, 0)
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.lpszClassName = "VqFileTestWindow";
-            RegisterClassA(&wc);
-            registered = true;
-        }
-        fRecord.bindHandle(CreateWindowExA(0, "VqFileTestWindow", "", WS_POPUP, 0, 0, 100, 60, nullptr, nullptr,
-                                           nullptr, nullptr));
     }
-    ~TDocWindow() override { DestroyWindow(fRecord.getHandle()); }
-    ANativeHandler* nativeWindowRecord() override { return &fRecord; }
+    // The title as the native window shows it.
     std::string title()
     {
         char buffer[256] = {};
-        GetWindowTextA(fRecord.getHandle(), buffer, sizeof buffer);
+        GetWindowTextA(getFrameHandler()->getHandle(), buffer, sizeof buffer);
         return buffer;
     }
-    ANativeHandler fRecord;
 };
 VQ_IMPLEMENT_CLASS(TDocWindow, AWindow, "TestDocWindow", 0)
 

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
 #include "platform/win32/kernel_file.h"
@@ -125,6 +128,49 @@ TEST_F(IniTest, WritingEndsEvenWhenTheValueReadsBackAltered)
         EXPECT_EQ(writeIniValue("user", "key", c.value, ini.c_str()), 0);
         EXPECT_STREQ(readIniValue("user", "key", ini.c_str()).text(), c.readBack);
     }
+}
+
+TEST_F(IniTest, WritingGivesBackTwoUnlockedFileHandlesFirst)
+{
+    JQF_Context* files = GetJQFileManager();
+    ASSERT_NE(files, nullptr);
+    std::vector<JQF_File*> open;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"}) {
+        std::string linux = dir.write(name, "data");
+        std::string windows;
+        ASSERT_TRUE(VqWindowsPathOf(linux.c_str(), &windows));
+        JQF_PathSpec path{nullptr, 0};
+        ASSERT_EQ(JQF_MakePathSpec(windows.c_str(), &path), 0);
+        JQF_FileSpec spec{};
+        ASSERT_EQ(JQF_FileSpecFromPath(files, &path, 1, false, 0, 0, &spec), 0);
+        JQF_FreePathSpec(&path);
+        JQF_File* file = JQF_Open(&spec, "r+b");
+        JQF_FreeFileSpec(&spec);
+        ASSERT_NE(file, nullptr);
+        ASSERT_GE(file->fHandle, 0);
+        open.push_back(file);
+    }
+    JQF_Lock(open[0]);
+    const int32_t before = files->fOpenCount;
+
+    std::string ini = name + ".ini";
+    EXPECT_EQ(writeIniValue("user", "key", "value", ini.c_str()), 0);
+    EXPECT_EQ(files->fOpenCount, before - 2);
+    EXPECT_GE(open[0]->fHandle, 0); // a locked file keeps its handle
+    EXPECT_LT(open[1]->fHandle, 0);
+    EXPECT_LT(open[2]->fHandle, 0);
+
+    // With only one unlocked handle left, that one is given back.
+    char byte = 0;
+    EXPECT_EQ(open[1]->fOps->read(open[1], &byte, 1), 1); // reopened at its place
+    EXPECT_EQ(byte, 'd');
+    EXPECT_EQ(writeIniValue("user", "key", "other", ini.c_str()), 0);
+    EXPECT_LT(open[1]->fHandle, 0);
+    EXPECT_GE(open[0]->fHandle, 0);
+
+    JQF_Unlock(open[0]);
+    for (JQF_File* file : open)
+        JQF_ReleaseFile(file);
 }
 
 TEST_F(IniTest, TheUserFolderIsChosenOnceAndRemembered)

@@ -294,7 +294,7 @@ TEST_F(ResourceTest, InheritedServicesComeFromTheTopOfTheDisplayTree)
     EXPECT_EQ(leaf->getOffscreenContext(), nullptr);
 
     // Under a window: the system window colour, and the window's product name.
-    AWindow* window = initObject(new AWindow(app, 0, AResizeRect(ARect(0, 0, 20, 20))));
+    AWindow* window = initObject(new AWindow(app, 0, AResizeRect(ARect(0, 0, 20, 20)), "1", "", 0x11, 0, 0, 0, 0, 0));
     window->setProductName("Produit");
     leaf->setParent(window);
     EXPECT_EQ(leaf->getBackgroundColor(), GetSysColor(COLOR_WINDOW));

@@ -256,13 +256,14 @@ TEST_F(AppTest, ClosingAllWindowsAsksEachWindowAndARefusalCountsOnlyWhenAllowed)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
     int free = 0, bound = 0;
-    initObject(new TRefusingWindow(app, &free, &bound));
-    initObject(new TRefusingWindow(app, &free, &bound));
+    initObject(new TRefusingWindow(app, &free, &bound))->show();
+    initObject(new TRefusingWindow(app, &free, &bound))->show();
     EXPECT_EQ(app->closeAllWindows(1), 0);
-    EXPECT_EQ(app->getWindowManager()->windowCount(), 2);
+    EXPECT_EQ(app->getWindowManager()->registeredCount(), 2);
     EXPECT_GE(free, 1);
     EXPECT_EQ(bound, 0);
     EXPECT_NE(app->closeAllWindows(0), 0);
     EXPECT_EQ(bound, 2); // both asked, neither could stop it
-    EXPECT_EQ(app->getWindowManager()->windowCount(), 0);
+    app->processPending();
+    EXPECT_EQ(app->getWindowManager()->registeredCount(), 0);
 }
