@@ -48,24 +48,32 @@ public:
 
 } // namespace
 
+// There is one MDI client at a time: the application's when it made one, else one made
+// here for a component of its own.
 TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
 {
-    HWND appClient = ANativeHandler::mdiClientHandle();
-    TClientOwner* owner = initObject(new TClientOwner());
-    auto* client = new TMdiClient(owner);
-    HWND clientHandle = client->hwnd();
+    AMdiClientNativeWindow* client = AMdiClientNativeWindow::current();
+    TClientOwner* owner = nullptr;
+    TMdiClient* own = nullptr;
+    HWND previousHandle = ANativeHandler::mdiClientHandle();
+    if (!client) {
+        owner = initObject(new TClientOwner());
+        own = new TMdiClient(owner);
+        client = own;
+        EXPECT_EQ(GetDlgCtrlID(own->hwnd()), 1);
+        // Its messages reach its handler through the replaced procedure.
+        EXPECT_EQ(componentOfWindow(own->hwnd()), owner);
+    }
+    HWND clientHandle = client->getHandle();
     ASSERT_TRUE(IsWindow(clientHandle));
     EXPECT_EQ(GetParent(clientHandle), app->getFrameWindow());
-    EXPECT_EQ(GetDlgCtrlID(clientHandle), 1);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(clientHandle, GWL_STYLE)) & WS_BORDER, 0u);
     EXPECT_EQ(ANativeHandler::mdiClientHandle(), clientHandle);
     EXPECT_EQ(AMdiClientNativeWindow::current(), client);
-    // Its messages reach its handler through the replaced procedure.
-    EXPECT_EQ(componentOfWindow(clientHandle), owner);
 
+    const int32_t usesBefore = mdiChildWindowClass().getUseCount();
     TWin* document = initObject(new TWin(app, ARect(0, 0, 120, 80)));
     auto* native = new TMdiChild(document, ARect(10, 10, 130, 90));
-    document->fNative = nullptr;
     HWND child = native->hwnd();
     ASSERT_TRUE(IsWindow(child));
     EXPECT_EQ(GetParent(child), clientHandle);
@@ -73,7 +81,7 @@ TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
     char name[32] = {0};
     GetClassNameA(child, name, sizeof name);
     EXPECT_STREQ(name, "JQ_MdiChildWindow");
-    EXPECT_EQ(mdiChildWindowClass().getUseCount(), 1);
+    EXPECT_EQ(mdiChildWindowClass().getUseCount(), usesBefore + 1);
 
     struct Case {
         void (AMdiClientNativeWindow::*op)();
@@ -91,17 +99,21 @@ TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
     }
 
     // Deleting the document object destroys its window through the client.
-    vqtest::MessageLog log;
-    delete native;
-    EXPECT_FALSE(IsWindow(child));
-    EXPECT_EQ(log.of(clientHandle, {WM_MDIDESTROY}).size(), 1u);
-    EXPECT_EQ(mdiChildWindowClass().getUseCount(), 0);
+    {
+        vqtest::MessageLog log;
+        delete native;
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_EQ(log.of(clientHandle, {WM_MDIDESTROY}).size(), 1u);
+    }
+    EXPECT_EQ(mdiChildWindowClass().getUseCount(), usesBefore);
     deleteObject(document);
 
-    delete client;
-    EXPECT_FALSE(IsWindow(clientHandle));
-    EXPECT_EQ(AMdiClientNativeWindow::current(), nullptr);
-    EXPECT_EQ(ANativeHandler::mdiClientHandle(), nullptr);
-    deleteObject(owner);
-    ANativeHandler::setMdiClientHandle(appClient);
+    if (own) {
+        delete own;
+        EXPECT_FALSE(IsWindow(clientHandle));
+        EXPECT_EQ(AMdiClientNativeWindow::current(), nullptr);
+        EXPECT_EQ(ANativeHandler::mdiClientHandle(), nullptr);
+        deleteObject(owner);
+        ANativeHandler::setMdiClientHandle(previousHandle);
+    }
 }

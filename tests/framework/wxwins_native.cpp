@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kKeep = static_cast<int32_t>(0x80000000u);
 constexpr UINT kThrowMessage = WM_USER + 7;
 
+// Outlives the windows of a test that fails half-way.
+AWindowClassRecord gTestPlainClass("", "VQ_TestPlainClass", DefWindowProcA, nullptr);
+
 // A component that owns a window without being an AWindow (as a floating cluster does).
 class TLoose : public AComponent {
 public:
@@ -61,16 +64,17 @@ TEST_F(NativeTest, AMinMaxQueryBeforeCreationBindsTheWindowToTheObjectBeingCreat
 
 TEST_F(NativeTest, TheClassIsRegisteredOnceCountedPerWindowAndUnregisteredAtTheEnd)
 {
-    AWindowClassRecord& record = plainWindowClass();
+    AWindowClassRecord& record = gTestPlainClass;
     EXPECT_EQ(record.getUseCount(), 0);
-    TWin* a = makeWindow();
-    TWin* b = makeWindow();
+    EXPECT_FALSE(record.isRegistered());
+    TWin* a = makeWindow(ARect(100, 100, 400, 300), WS_POPUP, &record);
+    TWin* b = makeWindow(ARect(100, 100, 400, 300), WS_POPUP, &record);
     EXPECT_EQ(record.getUseCount(), 2);
     ASSERT_TRUE(record.isRegistered());
     WNDCLASSA wc{};
-    ASSERT_TRUE(GetClassInfoA(app->getInstanceHandle(), "JQ_Window", &wc));
+    ASSERT_TRUE(GetClassInfoA(app->getInstanceHandle(), "VQ_TestPlainClass", &wc));
     EXPECT_EQ(wc.lpfnWndProc, &plainWindowProc);
-    EXPECT_TRUE(wc.style & CS_DBLCLKS);
+    EXPECT_EQ(wc.style, static_cast<UINT>(CS_DBLCLKS));
     EXPECT_EQ(wc.hbrBackground, nullptr);
     EXPECT_EQ(wc.hCursor, nullptr);
 
@@ -83,12 +87,13 @@ TEST_F(NativeTest, TheClassIsRegisteredOnceCountedPerWindowAndUnregisteredAtTheE
     EXPECT_EQ(record.getUseCount(), 0);
     unregisterAllWindowClasses();
     EXPECT_FALSE(record.isRegistered());
-    EXPECT_FALSE(GetClassInfoA(app->getInstanceHandle(), "JQ_Window", &wc));
+    EXPECT_FALSE(GetClassInfoA(app->getInstanceHandle(), "VQ_TestPlainClass", &wc));
 
     // A later window registers it again.
-    TWin* c = makeWindow();
+    TWin* c = makeWindow(ARect(100, 100, 400, 300), WS_POPUP, &record);
     EXPECT_TRUE(record.isRegistered());
     EXPECT_TRUE(IsWindow(c->fNative->hwnd()));
+    destroy(c);
 }
 
 TEST_F(NativeTest, ASuperclassTakesTheBaseProcedureAndKeepsTheBaseExtraBytesInFront)

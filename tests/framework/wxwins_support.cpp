@@ -26,8 +26,9 @@ TWin::~TWin()
 
 ANativeHandler* TWin::nativeWindowRecord() { return fNative ? static_cast<AWindowHandler*>(fNative) : nullptr; }
 
-TNativeWindow::TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel)
-    : AWindowHandler(window), APlainNativeWindow(title, style, frame, 0, 0)
+TNativeWindow::TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel,
+                             AWindowClassRecord* record)
+    : AWindowHandler(window), APlainNativeWindow(title, style, frame, 0, 0), fRecord(record)
 {
     setTopLevel(topLevel);
     create(title, style, frame, 0, 1);
@@ -98,13 +99,13 @@ void NativeTest::TearDown()
     unregisterAllWindowClasses();
 }
 
-TWin* NativeTest::makeWindow(const ARect& frame, DWORD style)
+TWin* NativeTest::makeWindow(const ARect& frame, DWORD style, AWindowClassRecord* record)
 {
     // Keep values stand for a size that the system chooses.
     int32_t width = frame.left == kKeep ? 200 : frame.right - frame.left;
     int32_t height = frame.top == kKeep ? 150 : frame.bottom - frame.top;
     TWin* window = initObject(new TWin(app, ARect(0, 0, width, height)));
-    window->fNative = new TNativeWindow(window, "test", style, frame, true);
+    window->fNative = new TNativeWindow(window, "test", style, frame, true, record);
     window->show();
     fWindows.push_back(window);
     return window;

@@ -30,12 +30,17 @@ public:
 // The concrete window: handler part and native part in one object.
 class TNativeWindow : public AWindowHandler, public APlainNativeWindow {
 public:
-    TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel);
+    // A record given here replaces the plain window class.
+    TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel,
+                  AWindowClassRecord* record = nullptr);
 
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
+    AWindowClassRecord* classRecord() override { return fRecord ? fRecord : APlainNativeWindow::classRecord(); }
     HWND hwnd() const { return APlainNativeWindow::getHandle(); }
+
+    AWindowClassRecord* fRecord;
 
     // Messages seen by dispatch, with whether the handle was already bound then.
     std::vector<UINT> fSeen;
@@ -92,7 +97,8 @@ protected:
     void TearDown() override;
 
     // A shown top-level window with a client area at that rectangle of the screen.
-    TWin* makeWindow(const ARect& frame = ARect(100, 100, 400, 300), DWORD style = WS_POPUP);
+    TWin* makeWindow(const ARect& frame = ARect(100, 100, 400, 300), DWORD style = WS_POPUP,
+                     AWindowClassRecord* record = nullptr);
     // A plain window of a class that belongs to no framework component.
     HWND makeForeignWindow(HWND parent, int x, int y);
     void destroy(TWin* window);
