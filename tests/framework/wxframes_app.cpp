@@ -68,7 +68,7 @@ TEST_F(FrameTest, StartUpMakesTheFrameItsReserveAndItsMdiClient)
     EXPECT_EQ(classOf(hwnd), "JQ_MDIFrameWindow");
     HWND client = app->getMdiClient();
     EXPECT_EQ(GetParent(client), hwnd);
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)) & 0x00300001u, 0x00300001u);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)) & 0x52000001u, 0x52000001u);
     EXPECT_EQ(frame->reserveCount(), 10);
     std::vector<HWND> reserve = labelsOf(hwnd);
     ASSERT_EQ(reserve.size(), 10u);
