@@ -452,7 +452,7 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
             answer = own->dispatchCommand(IDCANCEL, 1, 0);
         else if (menu && (menu->getItemState(kSysClose) & 1))
             answer = menu->dispatchCommand(kSysClose, 1, 0);
-        else if (fWindow->canClose())
+        else if (fWindow->isClosable())
             answer = AComponent::doCommand(fWindow->closeAction());
         if (answer)
             setResult(result, 0);
@@ -562,7 +562,7 @@ void AFrameHandler::onInitMenu()
     AMenuBar* menu = fWindow->getMenuBar();
     if (!menu)
         return;
-    if (fWindow->canClose(1))
+    if (fWindow->isClosable())
         menu->enableItem(kSysClose);
     menu->enableItem(kSysMove);
     if (windowFlags() & kResizable)
