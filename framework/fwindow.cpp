@@ -155,7 +155,7 @@ void AWindow::fillParent()
     setFrame(frame, false);
 }
 
-AFrameHandler* AWindow::createNativeWindow()
+ANativeWindow* AWindow::createNativeWindow()
 {
     if (fStyle & kFillParent)
         fStyle = kFillParent | kNoBorder;
@@ -196,13 +196,17 @@ AFrameHandler* AWindow::createNativeWindow()
 
     ARect rect = getFrame();
     AFrameHandler* frame;
-    if (fStyle & (kTopLevel | kPopup))
-        frame = checkAlloc(static_cast<AFrameHandler*>(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1)),
-                           kUnit, 258);
-    else
-        frame = checkAlloc(static_cast<AFrameHandler*>(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1)),
-                           kUnit, 260);
-    fNativeWindow = frame;
+    ANativeWindow* native;
+    if (fStyle & (kTopLevel | kPopup)) {
+        auto* top = checkAlloc(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 258);
+        frame = top;
+        native = top;
+    } else {
+        auto* child = checkAlloc(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 260);
+        frame = child;
+        native = child;
+    }
+    fNativeWindow = native;
     fwCheck(frame->getHandle() != nullptr, kUnit, 262);
     frame->setNativeFrame(rect);
 
@@ -222,14 +226,14 @@ AFrameHandler* AWindow::createNativeWindow()
         }
         frame->setClassIcon(icon);
     }
-    return frame;
+    return native;
 }
 
 void AWindow::destroyNativeWindow()
 {
-    AFrameHandler* frame = fNativeWindow;
+    ANativeWindow* native = fNativeWindow;
     fNativeWindow = nullptr;
-    delete frame;
+    delete native;
 }
 
 void AWindow::detachFromParent()
@@ -250,29 +254,43 @@ void AWindow::willBeRemoved()
     ALocalCluster::willBeRemoved();
 }
 
-ANativeWindow* AWindow::getNativeWindow() const { return fNativeWindow ? fNativeWindow->getNativeWindow() : nullptr; }
+AFrameHandler* AWindow::getFrameHandler() const
+{
+    return fNativeWindow ? dynamic_cast<AFrameHandler*>(fNativeWindow->getHandler()) : nullptr;
+}
 
-ANativeHandler* AWindow::nativeWindowRecord() { return fNativeWindow; }
+ANativeHandler* AWindow::nativeWindowRecord() { return fNativeWindow ? fNativeWindow->getHandler() : nullptr; }
 
+// A window whose native window is not one of the framework's frames is shown and hidden
+// plainly.
 void AWindow::showNative()
 {
     fwCheck(fNativeWindow != nullptr, kUnit, 659);
-    fNativeWindow->showFrame(true);
+    if (AFrameHandler* frame = getFrameHandler())
+        frame->showFrame(true);
+    else
+        fNativeWindow->handler()->show();
 }
 
 void AWindow::hideNative()
 {
     fwCheck(fNativeWindow != nullptr, kUnit, 671);
-    fNativeWindow->hideFrame();
+    if (AFrameHandler* frame = getFrameHandler())
+        frame->hideFrame();
+    else
+        fNativeWindow->handler()->hide();
 }
 
 void AWindow::setNativeVisible(bool show)
 {
     fwCheck(fNativeWindow != nullptr, kUnit, 682);
-    if (show)
-        fNativeWindow->showFrame(false);
+    AFrameHandler* frame = getFrameHandler();
+    if (!show)
+        hideNative();
+    else if (frame)
+        frame->showFrame(false);
     else
-        fNativeWindow->hideFrame();
+        ShowWindow(fNativeWindow->getHandle(), SW_SHOWNOACTIVATE);
 }
 
 void AWindow::enableNative(bool) {}
@@ -287,7 +305,10 @@ void AWindow::bringToFront()
 {
     if (hasFlag(kShown)) {
         fwCheck(fNativeWindow != nullptr, kUnit, 702);
-        fNativeWindow->activateFrame();
+        if (AFrameHandler* frame = getFrameHandler())
+            frame->activateFrame();
+        else
+            BringWindowToTop(fNativeWindow->getHandle());
     } else {
         show();
     }

@@ -144,12 +144,12 @@ public:
     bool isIconic();
     // The native window object: a top-level frame for top-level and pop-up windows, an
     // MDI child frame otherwise.
-    virtual AFrameHandler* createNativeWindow();
+    virtual ANativeWindow* createNativeWindow();
     virtual void destroyNativeWindow();
-    // The frame window object made on attach (null before and after); its handler part is
-    // the window's native-window record.
-    AFrameHandler* getFrameHandler() const { return fNativeWindow; }
-    ANativeWindow* getNativeWindow() const;
+    // The native window object made on attach (null before and after); its handler part is
+    // the window's native-window record, a frame handler for the framework's own frames.
+    ANativeWindow* getNativeWindow() const { return fNativeWindow; }
+    AFrameHandler* getFrameHandler() const;
     AMenuBar* getMenuBar() const { return fMenuBar; }
     // The width and height that the native frame adds around the client area.
     int32_t getFrameExtraWidth() const { return fFrameExtraWidth; }
@@ -175,7 +175,7 @@ protected:
     int16_t fModal = 0;
     int16_t fTopLevelNative = 0;
     AMenuBar* fMenuBar = nullptr;
-    AFrameHandler* fNativeWindow = nullptr;
+    ANativeWindow* fNativeWindow = nullptr;
     int32_t fFrameExtraWidth = 0;
     int32_t fFrameExtraHeight = 0;
 

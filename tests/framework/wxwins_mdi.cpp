@@ -46,6 +46,22 @@ public:
     HWND hwnd() const { return AMdiChildNativeWindow::getHandle(); }
 };
 
+// A document window whose native window is a TMdiChild.
+class TMdiDoc : public AWindow {
+public:
+    TMdiDoc(AComponent* parent, const ARect& frame)
+        : AWindow(parent, 0, AResizeRect(frame), "", "", 0, 0, 0, 0, 0, 0), fNativeFrame(frame)
+    {
+    }
+    ANativeWindow* createNativeWindow() override
+    {
+        fNative = new TMdiChild(this, fNativeFrame);
+        return fNative;
+    }
+    ARect fNativeFrame;
+    TMdiChild* fNative = nullptr;
+};
+
 } // namespace
 
 // There is one MDI client at a time: the application's when it made one, else one made
@@ -72,8 +88,8 @@ TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
     EXPECT_EQ(AMdiClientNativeWindow::current(), client);
 
     const int32_t usesBefore = mdiChildWindowClass().getUseCount();
-    TWin* document = initObject(new TWin(app, ARect(0, 0, 120, 80)));
-    auto* native = new TMdiChild(document, ARect(10, 10, 130, 90));
+    auto* document = initObject(new TMdiDoc(app, ARect(10, 10, 130, 90)));
+    TMdiChild* native = document->fNative;
     HWND child = native->hwnd();
     ASSERT_TRUE(IsWindow(child));
     EXPECT_EQ(GetParent(child), clientHandle);
@@ -101,7 +117,7 @@ TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
     // Deleting the document object destroys its window through the client.
     {
         vqtest::MessageLog log;
-        delete native;
+        document->destroyNativeWindow();
         EXPECT_FALSE(IsWindow(child));
         EXPECT_EQ(log.of(clientHandle, {WM_MDIDESTROY}).size(), 1u);
     }

@@ -9,22 +9,17 @@
 
 namespace fwtest {
 
-namespace {
-constexpr int32_t kKeep = static_cast<int32_t>(0x80000000u);
-}
-
-TWin::TWin(AComponent* parent, const ARect& frame)
-    : AWindow(parent, 0, AResizeRect(frame), "", "", 0, 0, 0, 0, 0, 0)
+TWin::TWin(AComponent* parent, const ARect& frame, DWORD nativeStyle, AWindowClassRecord* record)
+    : AWindow(parent, 0, AResizeRect(frame), "", "", 0, 0, 0, 0, 0, 0), fNativeFrame(frame),
+      fNativeStyle(nativeStyle), fRecord(record)
 {
 }
 
-TWin::~TWin()
+ANativeWindow* TWin::createNativeWindow()
 {
-    delete fNative;
-    fNative = nullptr;
+    fNative = new TNativeWindow(this, "test", fNativeStyle, fNativeFrame, true, fRecord);
+    return fNative;
 }
-
-ANativeHandler* TWin::nativeWindowRecord() { return fNative ? static_cast<AWindowHandler*>(fNative) : nullptr; }
 
 TNativeWindow::TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel,
                              AWindowClassRecord* record)
@@ -101,11 +96,7 @@ void NativeTest::TearDown()
 
 TWin* NativeTest::makeWindow(const ARect& frame, DWORD style, AWindowClassRecord* record)
 {
-    // Keep values stand for a size that the system chooses.
-    int32_t width = frame.left == kKeep ? 200 : frame.right - frame.left;
-    int32_t height = frame.top == kKeep ? 150 : frame.bottom - frame.top;
-    TWin* window = initObject(new TWin(app, ARect(0, 0, width, height)));
-    window->fNative = new TNativeWindow(window, "test", style, frame, true, record);
+    TWin* window = initObject(new TWin(app, frame, style, record));
     window->show();
     fWindows.push_back(window);
     return window;

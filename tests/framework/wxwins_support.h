@@ -17,13 +17,15 @@ namespace fwtest {
 
 class TNativeWindow;
 
-// A window component bound to a TNativeWindow.
+// A window component whose native window is a TNativeWindow, made when it is attached.
 class TWin : public AWindow {
 public:
-    TWin(AComponent* parent, const ARect& frame);
-    ~TWin() override;
-    ANativeHandler* nativeWindowRecord() override;
+    TWin(AComponent* parent, const ARect& frame, DWORD nativeStyle, AWindowClassRecord* record);
+    ANativeWindow* createNativeWindow() override;
 
+    ARect fNativeFrame;
+    DWORD fNativeStyle;
+    AWindowClassRecord* fRecord;
     TNativeWindow* fNative = nullptr;
 };
 
