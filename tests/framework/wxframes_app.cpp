@@ -53,8 +53,11 @@ protected:
     TFramedWindow* document(const char* title, uint16_t style = AWindow::kSizing, int32_t maxWidth = 0,
                             int32_t maxHeight = 0)
     {
-        auto* w = initObject(new TFramedWindow(app, style, maxWidth, maxHeight, title));
-        w->makeFrame<AMdiChildFrameWindow>(WS_OVERLAPPEDWINDOW | WS_VISIBLE, ARect(10, 10, 310, 210));
+        auto* w = initObject(new TFramedWindow(app, style | kDocumentStyle, maxWidth, maxHeight, title));
+        EXPECT_NE(w->frame<AMdiChildFrameWindow>(), nullptr);
+        w->getFrameHandler()->showFrame(true);
+        app->processPending();
+        vqtest::runUntilIdle();
         return w;
     }
     AAppFrameWindow* frame = nullptr;
@@ -317,12 +320,12 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
         EXPECT_TRUE(f->isZoomed());
         EXPECT_FALSE(IsZoomed(doc->frameHandle())) << "the framework zooms, not the system";
         ARect zoomed = doc->getFrame();
-        EXPECT_EQ(zoomed.right - zoomed.left, c.maxWidth);
-        EXPECT_EQ(zoomed.bottom - zoomed.top, c.maxHeight);
-        // The frame with its borders and caption is centred in the MDI client; the odd
-        // pixel goes right or below.
+        // The limits are of the client area: the frame adds its borders and caption.
         RECT outer;
         GetWindowRect(doc->frameHandle(), &outer);
+        EXPECT_EQ(outer.right - outer.left, c.maxWidth + doc->getFrameExtraWidth());
+        EXPECT_EQ(outer.bottom - outer.top, c.maxHeight + doc->getFrameExtraHeight());
+        // That frame is centred in the MDI client; the odd pixel goes right or below.
         MapWindowPoints(nullptr, app->getMdiClient(), reinterpret_cast<LPPOINT>(&outer), 2);
         int32_t horizontal = (client.right - outer.right) - (outer.left - client.left);
         int32_t vertical = (client.bottom - outer.bottom) - (outer.top - client.top);

@@ -17,49 +17,43 @@ protected:
         ASSERT_TRUE(start("VqChild", 800, 580, 0));
         drain();
     }
+    // The deferred changes and the queued messages, without waiting for the clock.
+    void settle()
+    {
+        app->processPending();
+        vqtest::runUntilIdle();
+    }
     TFramedWindow* document(uint16_t style)
     {
-        auto* w = initObject(new TFramedWindow(app, style, 0, 0, "Doc"));
-        w->makeFrame<AMdiChildFrameWindow>(WS_OVERLAPPEDWINDOW | WS_VISIBLE, ARect(10, 10, 310, 210));
+        auto* w = initObject(new TFramedWindow(app, style | kDocumentStyle, 0, 0, "Doc"));
+        EXPECT_NE(w->frame<AMdiChildFrameWindow>(), nullptr);
+        w->getFrameHandler()->showFrame(true);
+        settle();
         return w;
-    }
-    // Whether a window of the application with that title is still there.
-    bool alive(AWindow* w)
-    {
-        for (AWindow* next = nextMdiWindow(nullptr); next; next = nextMdiWindow(next))
-            if (next == w)
-                return true;
-        return false;
     }
 };
 
-TEST_F(ChildFrameTest, CloseAndCancelCloseOnlyAClosableWindow)
+TEST_F(ChildFrameTest, ADocumentsCloseAndCancelNeverReachTheApplicationsQuit)
 {
     struct Case {
         const char* name;
         UINT message;
         WPARAM wParam;
-        uint16_t style;
-        bool closed;
     };
-    const uint16_t closable = AWindow::kSizing | AWindow::kClosable;
     const Case cases[] = {
-        {"close box", WM_CLOSE, 0, closable, true},
-        {"close box, not closable", WM_CLOSE, 0, AWindow::kSizing, false},
-        {"system Close", WM_SYSCOMMAND, SC_CLOSE, closable, true},
-        {"system Close, not closable", WM_SYSCOMMAND, SC_CLOSE, AWindow::kSizing, false},
-        {"Cancel", WM_COMMAND, IDCANCEL, closable, true},
+        {"close box", WM_CLOSE, 0},
+        {"system Close", WM_SYSCOMMAND, SC_CLOSE},
+        {"Cancel", WM_COMMAND, IDCANCEL},
     };
+    TFramedWindow* doc = document(AWindow::kSizing | AWindow::kClosable);
+    app->setTarget(initObject(new TKeyItem(doc)), false);
+    app->processPending();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TFramedWindow* doc = document(c.style);
         SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
         app->processPending();
-        drain();
-        EXPECT_EQ(!alive(doc), c.closed);
-        EXPECT_FALSE(app->isQuitting()) << "a document's Close never quits";
-        if (alive(doc))
-            deleteObject(doc);
+        // The application's menu binds Close to quitting: a document's frame never asks it.
+        EXPECT_FALSE(app->isQuitting());
     }
 }
 

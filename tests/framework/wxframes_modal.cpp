@@ -14,7 +14,8 @@ protected:
     {
         auto* w = initObject(new TFramedWindow(app, AWindow::kTopLevel, 0, 0, title));
         w->setModal(true);
-        frames.push_back(w->makeFrame<ATopFrameWindow>(WS_POPUP | WS_CAPTION, ARect(50, 50, 250, 200)));
+        frames.push_back(w->frame<ATopFrameWindow>());
+        EXPECT_NE(frames.back(), nullptr);
         return w;
     }
     bool enabled(TFramedWindow* w) { return IsWindowEnabled(w->frameHandle()) != 0; }
@@ -89,7 +90,9 @@ TEST_F(ModalTest, ActivationOfATopFrameMakesItsWindowActive)
     ASSERT_TRUE(start("VqModal", 800, 580, 0));
     drain();
     auto* w = initObject(new TFramedWindow(app, AWindow::kTopLevel, 0, 0, "Palette"));
-    ATopFrameWindow* f = w->makeFrame<ATopFrameWindow>(WS_POPUP | WS_CAPTION | WS_VISIBLE, ARect(50, 50, 250, 200));
+    auto* f = w->frame<ATopFrameWindow>();
+    ASSERT_NE(f, nullptr);
+    f->showFrame(true);
     EXPECT_TRUE(w->isTopLevelNative());
     struct Case {
         WPARAM state;

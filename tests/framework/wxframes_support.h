@@ -1,5 +1,4 @@
-// A window whose frame the test makes, as the window's native creation does, and which
-// records the change codes posted to it.
+// A window that records the change codes posted to it.
 #pragma once
 
 #include <vector>
@@ -10,6 +9,9 @@
 
 namespace fwtest {
 
+// A document window's caption and system menu.
+constexpr uint16_t kDocumentStyle = AWindow::kCaption | AWindow::kSystemMenu;
+
 class TFramedWindow : public AWindow {
 public:
     TFramedWindow(AComponent* parent, uint16_t style, int32_t maxWidth = 0, int32_t maxHeight = 0,
@@ -18,33 +20,12 @@ public:
     {
     }
 
-    template <typename Frame> Frame* makeFrame(DWORD nativeStyle, const ARect& rect)
+    // The window's frame object, made when the window was attached.
+    template <typename Frame> Frame* frame() const { return dynamic_cast<Frame*>(getFrameHandler()); }
+    HWND frameHandle() const
     {
-        if (!fNativeWindow) {
-            fNativeWindow = new Frame(this, getTitle().text(), nativeStyle, rect, 0, 1);
-            // What the frame adds around the client area, then the window's own frame.
-            RECT outer, inner;
-            GetWindowRect(frameHandle(), &outer);
-            GetClientRect(frameHandle(), &inner);
-            fFrameExtraWidth = (outer.right - outer.left) - inner.right;
-            fFrameExtraHeight = (outer.bottom - outer.top) - inner.bottom;
-            fNativeWindow->setNativeFrame(getFrame());
-        }
-        return dynamic_cast<Frame*>(fNativeWindow);
-    }
-    // The frame's handler is the window's native record.
-    ANativeHandler* nativeWindowRecord() override { return fNativeWindow; }
-    HWND frameHandle() const { return fNativeWindow ? fNativeWindow->getHandle() : nullptr; }
-    void dropFrame()
-    {
-        AFrameHandler* frame = fNativeWindow;
-        fNativeWindow = nullptr;
-        delete frame;
-    }
-    void detachFromParent() override
-    {
-        dropFrame();
-        AWindow::detachFromParent();
+        AFrameHandler* f = getFrameHandler();
+        return f ? f->getHandle() : nullptr;
     }
     void postChange(int32_t code) override
     {
