@@ -55,7 +55,7 @@ protected:
     {
         auto* w = initObject(new TFramedWindow(app, style | kDocumentStyle, maxWidth, maxHeight, title));
         EXPECT_NE(w->frame<AMdiChildFrameWindow>(), nullptr);
-        w->getFrameHandler()->showFrame(true);
+        w->show();
         app->processPending();
         vqtest::runUntilIdle();
         return w;

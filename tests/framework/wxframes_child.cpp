@@ -27,13 +27,13 @@ protected:
     {
         auto* w = initObject(new TFramedWindow(app, style | kDocumentStyle, 0, 0, "Doc"));
         EXPECT_NE(w->frame<AMdiChildFrameWindow>(), nullptr);
-        w->getFrameHandler()->showFrame(true);
+        w->show();
         settle();
         return w;
     }
 };
 
-TEST_F(ChildFrameTest, ADocumentsCloseAndCancelNeverReachTheApplicationsQuit)
+TEST_F(ChildFrameTest, CloseAndCancelCloseTheDocumentAndNeverQuit)
 {
     struct Case {
         const char* name;
@@ -45,13 +45,16 @@ TEST_F(ChildFrameTest, ADocumentsCloseAndCancelNeverReachTheApplicationsQuit)
         {"system Close", WM_SYSCOMMAND, SC_CLOSE},
         {"Cancel", WM_COMMAND, IDCANCEL},
     };
-    TFramedWindow* doc = document(AWindow::kSizing | AWindow::kClosable);
-    app->setTarget(initObject(new TKeyItem(doc)), false);
-    app->processPending();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
+        TFramedWindow* doc = document(AWindow::kSizing | AWindow::kClosable);
+        // An item of the window holds the target, as when the user works in it.
+        app->setTarget(initObject(new TKeyItem(doc)), false);
         app->processPending();
+        HWND hwnd = doc->frameHandle();
+        SendMessageA(hwnd, c.message, c.wParam, 0);
+        app->processPending();
+        EXPECT_FALSE(IsWindow(hwnd)) << "the window and its frame are gone";
         // The application's menu binds Close to quitting: a document's frame never asks it.
         EXPECT_FALSE(app->isQuitting());
     }
