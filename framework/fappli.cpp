@@ -11,6 +11,8 @@
 #include "framework/fcmdutil.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
+#include "framework/fresourc.h"
+#include "framework/fitems.h"
 #include "framework/fgrdisp.h"
 #include "framework/fregion.h"
 #include "framework/fresize.h"
@@ -195,6 +197,15 @@ void AApp::changed(AChangeSet& codes)
         processRelayouts();
 }
 
+AToolBar* AApp::createToolBar()
+{
+    AString name = getToolBarTemplateName();
+    if (!AResourceSpec(RT_TEMPLATE, name.text()).exists())
+        return nullptr;
+    AComponent* built = loadComponent(this, name.text(), 0);
+    return checkAlloc(built ? objectCast<AToolBar>(built) : nullptr, kUnit, 1297);
+}
+
 void AApp::update(AComponent* source, AChangeSet& codes)
 {
     AComponent::update(source, codes);
@@ -215,6 +226,8 @@ AString AApp::getTitle() { return fName; }
 
 void AApp::forgetDescendant(AComponent* descendant)
 {
+    if (descendant == fToolBar)
+        fToolBar = nullptr;
     if (descendant == fLockedComponent)
         lockWindowUpdate(nullptr);
     if (descendant == fActivationListener)

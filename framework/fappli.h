@@ -23,6 +23,7 @@ class ARelayoutQueue;
 class AResizeContext;
 class ADisplayComponent;
 class AWindow;
+class AToolBar;
 class AWindowManager;
 class ATracker;
 class APrinter;
@@ -65,6 +66,9 @@ public:
     void attachItems() override;
     virtual AString getTemplateName() { return AString("AApp"); }
     virtual AString getToolBarTemplateName() { return AString("AAppToolBar"); }
+    // The tool bar built from its layout template, null when the program has none.
+    virtual AToolBar* createToolBar();
+    AToolBar* getToolBar() const { return fToolBar; }
     virtual AString getIconName() { return AString("AAppIcon"); }
     virtual void afterStart() {}
     virtual void onStartMessage();
@@ -304,6 +308,7 @@ private:
     AString fName;
     AString fTitleOverride;
     AAppMenuBar* fMenuBar = nullptr;
+    AToolBar* fToolBar = nullptr;
     AString fLogPath;
     int16_t fLogOpen = 0;
     AAnimatedCursor* fBusyCursor = nullptr;

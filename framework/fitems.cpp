@@ -4,6 +4,7 @@
 
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
+#include "framework/fwindow.h"
 
 namespace {
 const char kUnit[] = "fitems";
@@ -14,6 +15,8 @@ VQ_IMPLEMENT_CLASS(ACommandItem, AClusterItem, "ACommandItem", 138)
 VQ_IMPLEMENT_CLASS(AAtomicItem, ACommandItem, "AAtomicItem", 129)
 VQ_IMPLEMENT_CLASS(AItemCluster, ACommandItem, "AItemCluster", 106)
 VQ_IMPLEMENT_CLASS(ALocalCluster, AItemCluster, "ALocalCluster", 130)
+VQ_IMPLEMENT_CLASS(AGlobalCluster, AItemCluster, "AGlobalCluster", 131)
+VQ_IMPLEMENT_CLASS(AToolBar, AGlobalCluster, "AToolBar", 132)
 
 ACommand* AClusterItem::doMenuCommand(int16_t command, AActionEvent* value)
 {
@@ -196,10 +199,13 @@ void AItemCluster::setItemChecked(int16_t id, bool checked)
     }
 }
 
-// The window kind of table working on the cluster's items by id.
-class ALocalCluster::Handler : public ALocalActionTable {
+namespace {
+
+// A table of either kind working on its cluster's items by id.
+template <class Table>
+class AClusterTable : public Table {
 public:
-    explicit Handler(ALocalCluster* cluster) : fCluster(cluster) {}
+    explicit AClusterTable(AItemCluster* cluster) : fCluster(cluster) {}
 
     AString getItemText(int16_t command) override { return fCluster->getItemText(command); }
     void setItemText(int16_t command, const char* text) override { fCluster->setItemText(command, text); }
@@ -213,7 +219,17 @@ public:
     bool hasItem(int16_t command) override { return fCluster->hasItem(command); }
 
 private:
-    ALocalCluster* fCluster;
+    AItemCluster* fCluster;
+};
+
+} // namespace
+
+class ALocalCluster::Handler : public AClusterTable<ALocalActionTable> {
+    using AClusterTable::AClusterTable;
+};
+
+class AGlobalCluster::Handler : public AClusterTable<AGlobalActionTable> {
+    using AClusterTable::AClusterTable;
 };
 
 ALocalCluster::ALocalCluster() : fHandler(new Handler(this)) {}
@@ -232,3 +248,47 @@ void ALocalCluster::readFrom(ATemplateStream& stream)
 }
 
 AActionTable* ALocalCluster::getActionHandler() { return fHandler; }
+
+AGlobalCluster::AGlobalCluster() : fHandler(new Handler(this)) {}
+
+AGlobalCluster::AGlobalCluster(AComponent* parent, int16_t id, const AResizeRect& frame)
+    : AItemCluster(parent, id, frame), fHandler(new Handler(this))
+{
+}
+
+AGlobalCluster::~AGlobalCluster() { delete fHandler; }
+
+void AGlobalCluster::readFrom(ATemplateStream& stream)
+{
+    AItemCluster::readFrom(stream);
+    fwCheck(stream.readEndMarker(), kUnit, 1880);
+}
+
+AActionTable* AGlobalCluster::getActionHandler() { return fHandler; }
+
+AToolBar::AToolBar(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption, uint16_t flags)
+    : AGlobalCluster(parent, id, frame), fCaption(caption ? caption : "")
+{
+    fItemFlags |= flags;
+}
+
+void AToolBar::readFrom(ATemplateStream& stream)
+{
+    AGlobalCluster::readFrom(stream);
+    fCaption = stream.readString();
+    if (getFrame().left == 0 && getFrame().top == 0)
+        fItemFlags &= static_cast<uint16_t>(~kCaptionPalette);
+    fwCheck(stream.readEndMarker(), kUnit, 1907);
+}
+
+AComponent* AToolBar::getParent() const
+{
+    AComponent* parent = fParent;
+    if (!parent)
+        return nullptr;
+    if (auto* window = objectCast<AWindow>(parent))
+        return window->getParent();
+    if (AWindow* outer = parent->getWindow())
+        return outer->getParent();
+    return parent;
+}

@@ -30,8 +30,11 @@ public:
     // A short visible press; nothing for a plain item.
     virtual void flash() {}
 
+    uint16_t getItemFlags() const { return fItemFlags; }
+
 protected:
     uint16_t fState = kDisabled;
+    uint16_t fItemFlags = 0;
 };
 
 class ACommandItem : public AClusterItem {
@@ -100,4 +103,44 @@ public:
 private:
     class Handler;
     Handler* fHandler;
+};
+
+// A cluster outside any window (tool bar, status bar): its table is the global kind, in
+// force while its components lie on the target chain.
+class AGlobalCluster : public AItemCluster {
+    VQ_DECLARE_CLASS(AGlobalCluster)
+public:
+    AGlobalCluster();
+    AGlobalCluster(AComponent* parent, int16_t id, const AResizeRect& frame);
+    ~AGlobalCluster() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    AActionTable* getActionHandler() override;
+
+private:
+    class Handler;
+    Handler* fHandler;
+};
+
+// The application's tool bar: a global cluster with a caption, floating or a child of the
+// frame.
+class AToolBar : public AGlobalCluster {
+    VQ_DECLARE_CLASS(AToolBar)
+public:
+    // Item-flag bits: a floating palette with a caption, or with a border only.
+    enum : uint16_t { kCaptionPalette = 0x1, kBorderPalette = 0x2 };
+
+    AToolBar() { fItemFlags |= kCaptionPalette; }
+    AToolBar(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption, uint16_t flags);
+
+    // The cluster's part, the caption, its end marker; a bar placed at the origin has no
+    // caption.
+    void readFrom(ATemplateStream& stream) override;
+    // Windows are skipped, as for a window.
+    AComponent* getParent() const override;
+
+    const AString& getCaption() const { return fCaption; }
+
+private:
+    AString fCaption;
 };

@@ -2,6 +2,7 @@
 // form of the example template, trees that include other templates, string lists, and
 // the printing commands and inherited services that read them.
 #include "fw_support.h"
+#include "framework/fitems.h"
 #include "fw_template.h"
 
 #include "framework/fdisplay.h"
@@ -65,6 +66,14 @@ template TESTHOSTWHOLE {
             ATreeIncluder { id 9 include "TestIncluded" }
         }
     }
+}
+
+template AAPPTOOLBAR {
+    AToolBar { id 5 frame 0 0 200 30 end string "Outils" end }
+}
+
+template FLOATINGBAR {
+    AToolBar { id 6 frame 40 50 240 80 end string "Palette" end }
 }
 
 strings 300 { "Signature" }
@@ -303,3 +312,31 @@ TEST_F(ResourceTest, InheritedServicesComeFromTheTopOfTheDisplayTree)
     deleteObject(window);
     deleteObject(top);
 }
+
+namespace fwtest {
+namespace {
+
+TEST_F(ResourceTest, TheToolBarComesFromItsTemplateWhenTheProgramHasOne)
+{
+    AToolBar* bar = app->createToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getId(), 5);
+    EXPECT_STREQ(bar->getCaption().text(), "Outils");
+    // Placed at the origin: a child bar, not a captioned palette.
+    EXPECT_EQ(bar->getItemFlags() & AToolBar::kCaptionPalette, 0);
+    EXPECT_NE(bar->getActionHandler(), nullptr);
+    deleteObject(bar);
+
+    auto* floating = objectCast<AToolBar>(loadComponent(app, "FloatingBar", 0));
+    ASSERT_NE(floating, nullptr);
+    EXPECT_STREQ(floating->getCaption().text(), "Palette");
+    EXPECT_EQ(floating->getItemFlags() & AToolBar::kCaptionPalette, AToolBar::kCaptionPalette);
+    deleteObject(floating);
+
+    // The program's own resources name no tool bar.
+    app->setInstanceHandle(nullptr);
+    EXPECT_EQ(app->createToolBar(), nullptr);
+}
+
+} // namespace
+} // namespace fwtest
