@@ -8,6 +8,7 @@
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
 #include "framework/fgrdisp.h"
+#include "framework/fitems.h"
 #include "framework/fmenu.h"
 #include "framework/fregion.h"
 #include "framework/fresourc.h"
@@ -1045,6 +1046,13 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         releaseReserve();
         break;
     case WM_MOVE: a->getWindowManager()->frameMoved(); break;
+    case WM_SIZE:
+        if (message->wParam == SIZE_RESTORED || message->wParam == SIZE_MAXIMIZED) {
+            layout(result, message);
+            if (result->handled)
+                return;
+        }
+        break;
     case WM_ENABLE:
         enableFloatingWindows(message->wParam != 0);
         SendMessageA(hwnd, WM_NCACTIVATE, message->wParam, 0);
@@ -1112,14 +1120,47 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
     AComponentHandler::dispatch(result, message);
 }
 
+void AAppFrameWindow::layout(ANativeResult* result, ANativeMessage* message)
+{
+    // A tool bar that floats with its caption is not laid out; without a bar the default
+    // frame procedure gives the MDI client the whole client area.
+    AToolBar* bar = app()->getToolBar();
+    if (!bar || (bar->getItemFlags() & AToolBar::kCaptionPalette))
+        return;
+    HWND barWindow = bar->getHwnd();
+    HWND client = ANativeHandler::mdiClientHandle();
+    if (!barWindow || !client)
+        return;
+    int32_t width = LOWORD(message->lParam);
+    int32_t height = HIWORD(message->lParam);
+    const ARect& r = bar->getFrame();
+    int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (h > w) {
+        // A vertical bar along the left.
+        MoveWindow(barWindow, 0, 0, w, height, TRUE);
+        MoveWindow(client, w, 0, width - w, height, TRUE);
+    } else {
+        MoveWindow(barWindow, 0, 0, width, h, TRUE);
+        MoveWindow(client, 0, h, width, height - h, TRUE);
+    }
+    setResult(result, 0);
+}
+
 void AAppFrameWindow::onCommand(ANativeResult* result, ANativeMessage* message)
 {
     auto control = reinterpret_cast<HWND>(message->lParam);
-    // Commands of the frame's own controls belong to the tool bar, which the application
-    // does not have: they go on.
-    if (control && IsWindow(control))
-        return;
     auto id = static_cast<int16_t>(LOWORD(message->wParam));
+    if (control && IsWindow(control)) {
+        // The frame's own controls are the tool bar's buttons.
+        AToolBar* bar = app()->getToolBar();
+        if (!bar)
+            return;
+        AActionTable* table = bar->getActionHandler();
+        fwCheck(table != nullptr, kUnit, 1000);
+        if (table->dispatchCommand(id, 1, 0))
+            setResult(result, 0);
+        return;
+    }
     if (AApp::translatingAccelerator())
         AApp::clearTranslatingAccelerator();
     // The window list of the window menu (30000 on, read as negative too) belongs to
