@@ -43,7 +43,6 @@ public:
     void setFrameState(int16_t state);
     int16_t frameState() const { return fState; }
     void setClassIcon(HICON icon);
-    HICON classIcon() const { return fIcon; }
     bool isZoomManaged() const { return fZoomManaged != 0; }
     bool isZoomed() const { return fZoomed != 0; }
     // Menu items and window style follow the framework's own maximised state.
@@ -222,7 +221,6 @@ public:
     using ANativeHandler::getHandle;
 
     void setBackgroundComponent(ADisplayComponent* component);
-    ADisplayComponent* backgroundComponent() const { return fBackground; }
     void invalidateClient();
 
 private:
