@@ -197,6 +197,22 @@ void AApp::changed(AChangeSet& codes)
         processRelayouts();
 }
 
+void AApp::relayoutWindows()
+{
+    bool refitted = false;
+    for (AWindow* w = fWindowManager->getFirstChildWindow(); w; w = fWindowManager->getNextChildWindow(w)) {
+        if (w->getStyle() & AWindow::kFillParent) {
+            w->fillParent();
+            refitted = true;
+        }
+    }
+    if (!refitted)
+        return;
+    for (AWindow* w = fWindowManager->getFirstChildWindow(); w; w = fWindowManager->getNextChildWindow(w))
+        if (!(w->getStyle() & AWindow::kFillParent))
+            w->moveTo(w->getGlobalTopLeft(), false);
+}
+
 AToolBar* AApp::createToolBar()
 {
     AString name = getToolBarTemplateName();

@@ -73,6 +73,11 @@ public:
     virtual void afterStart() {}
     virtual void onStartMessage();
     virtual void onCompacting() {}
+    // The frame's client area is filled with this brush when there is one.
+    virtual HBRUSH getFrameBackgroundBrush() { return nullptr; }
+    // Windows that fill the document area take its size again; the others keep their
+    // places.
+    virtual void relayoutWindows();
     AAppMenuBar* getMenuBar() const { return fMenuBar; }
     HWND getFrameWindow() const;
     HWND getMdiClient() const;

@@ -142,6 +142,8 @@ public:
     // Brings the native window forward when the window is shown, else shows it.
     virtual void bringToFront();
     bool isIconic();
+    // Takes the parent's bounds, capped by the maximum size and centred.
+    void fillParent();
     // The native window object: a top-level frame for top-level and pop-up windows, an
     // MDI child frame otherwise.
     virtual ANativeWindow* createNativeWindow();
@@ -181,6 +183,4 @@ protected:
 
 private:
     void focusStep(int32_t step);
-    // Takes the parent's bounds, capped by the maximum size and centred.
-    void fillParent();
 };

@@ -1046,6 +1046,15 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         releaseReserve();
         break;
     case WM_MOVE: a->getWindowManager()->frameMoved(); break;
+    case WM_ERASEBKGND:
+        if (HBRUSH brush = a->getFrameBackgroundBrush()) {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(message->wParam), &r, brush);
+            setResult(result, 1);
+            return;
+        }
+        break;
     case WM_SIZE:
         if (message->wParam == SIZE_RESTORED || message->wParam == SIZE_MAXIMIZED) {
             layout(result, message);
@@ -1274,6 +1283,9 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         if ((message->wParam == SIZE_RESTORED || message->wParam == SIZE_MAXIMIZED) && frame &&
             frame->activeMdiChild() && frame->activeMdiChild()->isZoomManaged())
             answer = 0;
+        // Windows that fill the document area follow its new size.
+        if (gApp)
+            gApp->relayoutWindows();
         if (fBackground)
             invalidateClient();
         setResult(result, answer);

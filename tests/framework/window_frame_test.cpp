@@ -430,3 +430,32 @@ TEST_F(AppTest, TheApplicationActivationReachesTheListener)
     app->setActivationListener(nullptr);
     deleteObject(listener);
 }
+
+TEST_F(AppTest, WindowsThatFillTheDocumentAreaFollowItsSize)
+{
+    ASSERT_TRUE(start("VqFrames", 800, 580, 0));
+    AWindow* filling = makeWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 0, 0);
+    AWindow* plain = makeWindow(app, "Normal", 0x10, ARect(30, 40, 230, 140));
+    filling->show();
+    plain->show();
+    app->processPending();
+    RECT before;
+    GetWindowRect(hwndOf(plain), &before);
+
+    RECT frame;
+    GetWindowRect(app->getFrameWindow(), &frame);
+    MoveWindow(app->getFrameWindow(), frame.left, frame.top, 600, 400, TRUE);
+    app->processPending();
+
+    RECT area = clientOnScreen(app->getMdiClient());
+    RECT filled;
+    GetWindowRect(hwndOf(filling), &filled);
+    EXPECT_EQ(filled.right - filled.left, area.right - area.left);
+    EXPECT_EQ(filled.bottom - filled.top, area.bottom - area.top);
+    RECT after;
+    GetWindowRect(hwndOf(plain), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    deleteObject(plain);
+    deleteObject(filling);
+}
