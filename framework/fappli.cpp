@@ -170,6 +170,13 @@ void AApp::postAttach()
 {
     AComponent::postAttach();
     makeSharedCommands(this);
+    if (!fStarted)
+        return;
+    fToolBar = createToolBar();
+    if (fToolBar) {
+        fToolBar->show();
+        fWindowManager->frameMoved();
+    }
 }
 
 void AApp::detachFromParent()
