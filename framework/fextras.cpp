@@ -124,7 +124,12 @@ void AGoAwayBitmap::loadFile(const APath& file, int32_t value)
     fwCheck(fBitmapView != nullptr, kUnit, 270);
     APictureSpec spec(file, ARange{value, value}, kPictureJpeg, 1);
     fBitmapView->setPicture(spec);
-    setSize(fBitmapView->getContentSize(), false);
+    const APoint size = fBitmapView->getContentSize();
+    setSize(size, false);
+    // A window made empty has no client area to measure its border by, so the first
+    // move leaves the border inside the picture's size; the second one is exact.
+    if (getSize().h != size.h || getSize().v != size.v)
+        setSize(size, false);
 }
 
 void AGoAwayBitmap::showFile(const APath& file, int32_t value)
