@@ -328,12 +328,9 @@ void ADisplayComponent::center(bool keepInside, ADisplayComponent* other)
 {
     ARect f = getGlobalFrame();
     ARect r = other ? other->getGlobalFrame() : getContainerBounds();
-    int32_t width = f.right - f.left;
-    int32_t height = f.bottom - f.top;
-    // The size stays; an odd spare pixel goes after the frame.
-    int32_t left = r.left + ((r.right - r.left) - width) / 2;
-    int32_t top = r.top + ((r.bottom - r.top) - height) / 2;
-    setFrame(ARect(left, top, left + width, top + height), keepInside);
+    int32_t dx = ((r.right - r.left) - (f.right - f.left)) / 2;
+    int32_t dy = ((r.bottom - r.top) - (f.bottom - f.top)) / 2;
+    setFrame(ARect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy), keepInside);
 }
 
 void ADisplayComponent::moveToFrameIfFree(const ARect& frame)

@@ -135,7 +135,12 @@ void AGoAwayBitmap::loadFile(const APath& file, int32_t value)
 void AGoAwayBitmap::showFile(const APath& file, int32_t value)
 {
     loadFile(file, value);
+    const APoint size = getSize();
     center(false, nullptr);
+    // Centring on an odd spare width or height widens the frame by a pixel; the window
+    // keeps the picture's size.
+    if (getSize().h != size.h || getSize().v != size.v)
+        setSize(size, false);
     show();
     redraw(false);
 }

@@ -94,7 +94,8 @@ TEST_F(PopupTest, TheSplashWindowHasThePicturesSizeIsCentredAndShowsIt)
     GetClientRect(hwnd, &client);
     EXPECT_EQ(client.right - client.left, 41);
     EXPECT_EQ(client.bottom - client.top, 27);
-    // A pop-up of its own is centred on the screen; the odd spare pixel goes after it.
+    // A pop-up of its own is centred on the screen and keeps its size; the odd spare
+    // pixel goes after it.
     POINT origin = vqtest::screenPoint(hwnd, 0, 0);
     EXPECT_EQ(origin.x, (GetSystemMetrics(SM_CXSCREEN) - 41) / 2);
     EXPECT_EQ(origin.y, (GetSystemMetrics(SM_CYSCREEN) - 27) / 2);
