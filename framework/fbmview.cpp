@@ -241,3 +241,21 @@ bool ABitmapView::hasPicture()
     fwCheck(fLayer != nullptr, kUnit, 486);
     return fLayer->hasPicture();
 }
+
+bool ABitmapView::canCopy()
+{
+    fwCheck(fLayer != nullptr, kUnit, 530);
+    return fLayer->hasPicture();
+}
+
+void ABitmapView::listCopyFormats(AList& formats)
+{
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_DIB)));
+}
+
+HGLOBAL ABitmapView::exportData(uint32_t format)
+{
+    if (format != CF_DIB || !fLayer || !fLayer->getPicture())
+        return nullptr;
+    return (*fLayer->getPicture())->copyBits();
+}

@@ -79,6 +79,11 @@ public:
     APoint getContentSize() override { return fContentSize; }
     void setContentSize(const APoint& size) override { fContentSize = size; }
 
+    // The picture goes to the clipboard as a device-independent bitmap.
+    bool canCopy() override;
+    void listCopyFormats(AList& formats) override;
+    HGLOBAL exportData(uint32_t format) override;
+
     // Each needs the layer (made when the view attached).
     void setPicture(const APictureSpec& spec);
     void setTiledPicture(const APictureSpec& spec);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/bstream.h"
+#include "base/clist.h"
+#include "base/bhandle.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fextras.h"
@@ -147,6 +149,30 @@ TEST_F(LayerTest, TilesRepeatThePictureFromTheOrigin)
             EXPECT_EQ(vqtest::clientPixel(hwnd, x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(vqtest::clientPixel(hwnd, 48, 5), blue);
+    deleteObject(window);
+}
+
+TEST_F(LayerTest, TheViewCopiesItsPictureAsADeviceIndependentBitmap)
+{
+    AGoAwayBitmap* window = viewOf(picture(41, 27), 41, 27);
+    ABitmapView* view = window->getBitmapView();
+    EXPECT_TRUE(view->canCopy());
+    AList formats;
+    view->listCopyFormats(formats);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), uintptr_t{CF_DIB});
+    EXPECT_EQ(view->exportData(CF_TEXT), nullptr);
+    HGLOBAL dib = view->exportData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    {
+        AHandleLock lock(dib);
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(lock.address());
+        EXPECT_EQ(header->biWidth, 41);
+        EXPECT_EQ(header->biHeight, 27);
+        // Rows of 41 three-byte pixels padded to 124 bytes.
+        EXPECT_GE(GlobalSize(dib), sizeof(BITMAPINFOHEADER) + 124u * 27u);
+    }
+    GlobalFree(dib);
     deleteObject(window);
 }
 
