@@ -26,15 +26,7 @@ protected:
         AppTest::SetUp();
         ASSERT_TRUE(start("VqLayer", 640, 480, 0));
     }
-    void drain()
-    {
-        for (int turn = 0; turn < 100; ++turn) {
-            if (app->needsUpdate())
-                app->processPending();
-            if (vqtest::runUntilIdle() == 0 && !app->needsUpdate())
-                return;
-        }
-    }
+    void drain() { fwtest::settle(app); }
     // A picture of that size, made once per test.
     std::string picture(int width, int height, const std::string& draws = "")
     {

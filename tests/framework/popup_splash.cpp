@@ -55,16 +55,7 @@ protected:
         return fwtest::makeBmp(dir, "quadrants.bmp", 41, 27, "#ff0000",
                                "-fill '#0000ff' -draw 'rectangle 21,0 40,12' -fill '#00ff00' -draw 'rectangle 0,13 20,26'");
     }
-    // Serves the queue and the application's pending work until neither has any left.
-    void drain()
-    {
-        for (int turn = 0; turn < 100; ++turn) {
-            if (app->needsUpdate())
-                app->processPending();
-            if (vqtest::runUntilIdle() == 0 && !app->needsUpdate())
-                return;
-        }
-    }
+    void drain() { fwtest::settle(app); }
     AGoAwayBitmap* showPicture(bool closeWhenDeactivated, bool captureMouse)
     {
         std::string file = quadrants();

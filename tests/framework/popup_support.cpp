@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "framework/fappli.h"
+#include "platform/display/testing.h"
 #include "platform/win32/paths.h"
 
 namespace fwtest {
@@ -18,6 +20,16 @@ std::string makeBmp(const vqtest::TempDir& dir, const std::string& name, int wid
     if (!VqWindowsPathOf(linuxPath, &windows))
         return "";
     return windows;
+}
+
+void settle(AApp* app)
+{
+    for (int turn = 0; turn < 100; ++turn) {
+        if (app->needsUpdate())
+            app->processPending();
+        if (vqtest::runUntilIdle() == 0 && !app->needsUpdate())
+            return;
+    }
 }
 
 } // namespace fwtest

@@ -6,6 +6,8 @@
 
 #include "support/tempdir.h"
 
+class AApp;
+
 namespace fwtest {
 
 // A 24-bit Windows bitmap of the size filled with the colour ("#rrggbb"), then with each
@@ -13,5 +15,9 @@ namespace fwtest {
 // Windows path; empty when the picture could not be made.
 std::string makeBmp(const vqtest::TempDir& dir, const std::string& name, int width, int height,
                     const std::string& colour, const std::string& draws = "");
+
+// Serves the queue and the application's pending work until neither has any left (the
+// loop's own turn would wait for a message once the pending work is done).
+void settle(AApp* app);
 
 } // namespace fwtest
