@@ -10,6 +10,7 @@
 #include "base/bstream.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
+#include "framework/fcmdutil.h"
 #include "framework/fextras.h"
 #include "framework/fwindow.h"
 #include "framework/wxframes.h"
@@ -139,13 +140,16 @@ TEST_F(PopupTest, CloseDeletesOnceThroughTheCommandQueue)
 {
     auto* popup = initObject(new APopupWin(ARect(40, 40, 140, 90), false));
     HWND hwnd = hwndOf(popup);
+    const int32_t queued = app->commandQueue().queuedCount();
     popup->close();
     EXPECT_TRUE(popup->isClosing());
+    EXPECT_EQ(app->commandQueue().queuedCount(), queued + 1);
     EXPECT_TRUE(alive(popup, hwnd)) << "deleted only after the current event";
     // A second close while the first is pending does nothing (a second delete would
     // free the window twice).
     popup->close();
     popup->tryClose();
+    EXPECT_EQ(app->commandQueue().queuedCount(), queued + 1);
     drain();
     EXPECT_EQ(APopupWin::current(), nullptr);
     EXPECT_FALSE(IsWindow(hwnd));
@@ -168,11 +172,15 @@ TEST_F(PopupTest, TheWindowSystemsCloseRequestClosesWithoutAsking)
 
 TEST_F(PopupTest, ASecondPopupDeletesTheFirstBeforeItIsShown)
 {
-    auto* first = initObject(new AClickInGoAway(ARect(40, 40, 140, 90), false));
+    // The first is up and is the target, and closes when it loses it.
+    AGoAwayBitmap* first = showPicture(true, false);
     HWND firstHwnd = hwndOf(first);
+    ASSERT_EQ(app->getActiveWindow(), first);
     EXPECT_EQ(APopupWin::current(), first);
+    const int32_t queued = app->commandQueue().queuedCount();
     auto* second = new APopupWin(ARect(60, 60, 160, 110), false);
     EXPECT_FALSE(IsWindow(firstHwnd)) << "gone as soon as the second is made";
+    EXPECT_EQ(app->commandQueue().queuedCount(), queued) << "losing the target while deleted is no close";
     EXPECT_EQ(APopupWin::current(), second);
     initObject(second);
     drain();
