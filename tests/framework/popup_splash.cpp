@@ -249,6 +249,32 @@ TEST_F(PopupTest, WithTheCaptureAClickOutsideClosesThePicture)
     EXPECT_FALSE(alive(popup, hwnd));
 }
 
+TEST_F(PopupTest, TheRegistryMakesPopupsThatCloseWhenDeactivated)
+{
+    struct Case {
+        const char* name;
+        int32_t id;
+    };
+    const Case cases[] = {{"APopupWin", 147}, {"AClickInGoAway", 148}, {"AGoAwayBitmap", 149}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AClassInfo* info = AClassInfo::findByName(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->fClassId, c.id);
+        ASSERT_NE(info->fFactory, nullptr);
+        auto* popup = objectCast<APopupWin>(info->fFactory());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->closesWhenDeactivated());
+        EXPECT_EQ(APopupWin::current(), popup);
+        if (auto* picture = objectCast<AGoAwayBitmap>(popup)) {
+            EXPECT_FALSE(picture->capturesMouse());
+        }
+        initObject(popup);
+        deleteObject(popup);
+        EXPECT_EQ(APopupWin::current(), nullptr);
+    }
+}
+
 TEST_F(PopupTest, LoadingBeforeTheViewExistsIsAnAssertion)
 {
     auto* popup = new AGoAwayBitmap(true, false);
