@@ -38,6 +38,8 @@ class ATraceStream;
 class AActionEvent;
 class AAppFrameWindow;
 class AMdiClientWindow;
+class AGoAwayBitmap;
+class APath;
 
 class AApp : public AComponent {
     VQ_DECLARE_CLASS(AApp)
@@ -148,6 +150,17 @@ public:
     AString getIniString(const char* key, const char* defaultValue, const char* section);
     virtual AString getIniFileName();
     virtual AString getSplashSetting();
+
+    // --- splash screen ---
+    // Whether showSplashScreen with id 1 and option 0 put a splash window up.
+    virtual int16_t showSplash();
+    // The splash picture in a window that closes when clicked: id is its close when
+    // deactivated, option its mouse capture. Null without a readable picture file.
+    virtual AGoAwayBitmap* showSplashScreen(int16_t id, int16_t option);
+    // The picture file that the ini setting names; empty without one.
+    virtual APath getSplashFile();
+    // How long start-up keeps the splash window up at least, in milliseconds.
+    virtual uint32_t getSplashMinimumTime();
     virtual AString getHelpFileSetting();
     virtual void initUserFolder();
     void setUserFolder(const AString& folder) { fUserFolder = folder; }

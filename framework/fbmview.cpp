@@ -1,0 +1,261 @@
+#include "framework/fbmview.h"
+
+#include <algorithm>
+
+#include "base/berror.h"
+#include "framework/fcheck.h"
+#include "framework/fgrdisp.h"
+#include "platform/win32/gdi.h"
+
+VQ_IMPLEMENT_CLASS(ABitmapLayer, ADisplayComponent, "ABitmapLayer", 150)
+VQ_IMPLEMENT_CLASS(ABitmapView, AClusterItem, "ABitmapView", 151)
+
+namespace {
+
+const char kUnit[] = "fbmview";
+
+// Printer and metafile output scale the picture to the page.
+bool printingNow()
+{
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    return context && (context->getKind() & 0x0102) != 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// ABitmapLayer
+
+ABitmapLayer::ABitmapLayer(AComponent* owner, int16_t id, const AResizeRect& frame)
+    : ADisplayComponent(owner, id, frame)
+{
+}
+
+ABitmapLayer::~ABitmapLayer()
+{
+    delete fPicture;
+    fPicture = nullptr;
+}
+
+ABitmapView* ABitmapLayer::getView() const { return fParent ? objectCast<ABitmapView>(fParent) : nullptr; }
+
+void ABitmapLayer::detachFromParent()
+{
+    // The view is going too: no content size to hand back.
+    APicture* picture = fPicture;
+    fPicture = nullptr;
+    delete picture;
+    fPictureWidth = 0;
+    fPictureHeight = 0;
+    ADisplayComponent::detachFromParent();
+}
+
+void ABitmapLayer::clearPicture()
+{
+    APicture* picture = fPicture;
+    fPicture = nullptr;
+    delete picture;
+    fPictureWidth = 0;
+    fPictureHeight = 0;
+    updateSize();
+}
+
+void ABitmapLayer::setPicture(const APictureSpec& spec) { loadPicture(spec, false); }
+
+void ABitmapLayer::setTiledPicture(const APictureSpec& spec) { loadPicture(spec, true); }
+
+void ABitmapLayer::loadPicture(const APictureSpec& spec, bool tiled)
+{
+    clearPicture();
+    fTiled = tiled ? 1 : 0;
+    auto* picture = new APicture(spec);
+    fwCheck(picture != nullptr, kUnit, 180);
+    APoint size;
+    try {
+        AWindowDisplayLock measuring(this, nullptr);
+        size = (*picture)->getCellSize();
+    } catch (...) {
+        // A picture that cannot be read leaves the layer empty.
+        delete picture;
+        throw;
+    }
+    fPicture = picture;
+    fPictureWidth = size.h;
+    fPictureHeight = size.v;
+    updateSize();
+}
+
+APoint ABitmapLayer::getScaledSize() const
+{
+    if (fZoom == 100)
+        return APoint(fPictureWidth, fPictureHeight);
+    return APoint(MulDiv(fPictureWidth, fZoom, 100), MulDiv(fPictureHeight, fZoom, 100));
+}
+
+void ABitmapLayer::updateSize()
+{
+    APoint size(0, 0);
+    if (fPicture && !fTiled && !fFitToView)
+        size = getScaledSize();
+    if (ABitmapView* view = getView())
+        view->setContentSize(size);
+    invalidate();
+}
+
+void ABitmapLayer::setFitToView(bool fit, bool always)
+{
+    if (fit == (fFitToView != 0))
+        return;
+    fFitToView = fit ? 1 : 0;
+    fFitAlways = always ? 1 : 0;
+    if (fit)
+        fZoom = 0;
+    updateSize();
+}
+
+void ABitmapLayer::setZoom(int16_t percent, bool centreH, bool centreV)
+{
+    if (percent != fZoom) {
+        fZoom = percent;
+        updateSize();
+    }
+    fCenterH = centreH ? 1 : 0;
+    fCenterV = centreV ? 1 : 0;
+}
+
+void ABitmapLayer::viewResized()
+{
+    if (fPicture && fFitToView)
+        invalidate();
+}
+
+ARect ABitmapLayer::placeIn(const ARect& target, bool printing) const
+{
+    int32_t width = fPictureWidth;
+    int32_t height = fPictureHeight;
+    const int32_t w = target.right - target.left;
+    const int32_t h = target.bottom - target.top;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (printing || fFitToView) {
+        if ((printing || fFitAlways || width > w || height > h) && width > 0 && height > 0) {
+            // The scale in 1/128 steps keeps the picture's proportions.
+            const int32_t t = std::min(w * 128 / width, h * 128 / height);
+            width = t * width / 128;
+            height = t * height / 128;
+        }
+        x = (w - width) / 2;
+        y = (h - height) / 2;
+    } else {
+        const APoint scaled = getScaledSize();
+        width = scaled.h;
+        height = scaled.v;
+        if (fCenterH && w - width > 0)
+            x = (w - width) / 2;
+        if (fCenterV && h - height > 0)
+            y = (h - height) / 2;
+    }
+    return ARect(target.left + x, target.top + y, target.left + x + width, target.top + y + height);
+}
+
+ARect ABitmapLayer::getPlacement() { return placeIn(getLocalBounds(), false); }
+
+void ABitmapLayer::drawTiles(const ARect& area)
+{
+    const int32_t w = fPictureWidth;
+    const int32_t h = fPictureHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    // Tiles start on the tile grid so that a partial repaint matches a full one.
+    const int32_t x0 = area.left - area.left % w;
+    const int32_t y0 = area.top - area.top % h;
+    const int32_t x1 = area.right - area.right % w;
+    const int32_t y1 = area.bottom - area.bottom % h;
+    for (int32_t x = x0; x <= x1; x += w)
+        for (int32_t y = y0; y <= y1; y += h)
+            (*fPicture)->drawCell(ARect(x, y, x + w, y + h), nullptr, 0, kDrawFromOwner);
+}
+
+bool ABitmapLayer::draw(const ARect& area)
+{
+    if (!fPicture)
+        return true;
+    if (fTiled) {
+        drawTiles(area);
+        return true;
+    }
+    const bool printing = printingNow();
+    ARect target = getLocalBounds();
+    if (printing)
+        target = ARect(area.left + 3, area.top + 3, area.right - 3, area.bottom - 3);
+    const ARect placed = placeIn(target, printing);
+    if (placed.right <= placed.left || placed.bottom <= placed.top)
+        return true;
+    if (printing)
+        gGraphicSystem->currentContext()->frameRect(placed, 1);
+    (*fPicture)->drawCell(placed, nullptr, 0, kDrawFromOwner);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// ABitmapView
+
+ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame) : AClusterItem(owner, id, frame) {}
+
+void ABitmapView::postAttach()
+{
+    AClusterItem::postAttach();
+    fLayer = initObject(new ABitmapLayer(this, 0, gFillFrame));
+    fwCheck(fLayer != nullptr, kUnit, 420);
+}
+
+void ABitmapView::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fLayer)
+        fLayer = nullptr;
+    AClusterItem::forgetDescendant(descendant);
+}
+
+bool ABitmapView::sizeChanged(const APoint& size)
+{
+    const bool answer = AClusterItem::sizeChanged(size);
+    if (fLayer)
+        fLayer->viewResized();
+    return answer;
+}
+
+void ABitmapView::setPicture(const APictureSpec& spec)
+{
+    fwCheck(fLayer != nullptr, kUnit, 470);
+    fLayer->setPicture(spec);
+}
+
+void ABitmapView::setTiledPicture(const APictureSpec& spec)
+{
+    fwCheck(fLayer != nullptr, kUnit, 478);
+    fLayer->setTiledPicture(spec);
+}
+
+bool ABitmapView::hasPicture()
+{
+    fwCheck(fLayer != nullptr, kUnit, 486);
+    return fLayer->hasPicture();
+}
+
+bool ABitmapView::canCopy()
+{
+    fwCheck(fLayer != nullptr, kUnit, 530);
+    return fLayer->hasPicture();
+}
+
+void ABitmapView::listCopyFormats(AList& formats)
+{
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_DIB)));
+}
+
+HGLOBAL ABitmapView::exportData(uint32_t format)
+{
+    if (format != CF_DIB || !fLayer || !fLayer->getPicture())
+        return nullptr;
+    return (*fLayer->getPicture())->copyBits();
+}
