@@ -172,6 +172,8 @@ void AApp::postAttach()
     makeSharedCommands(this);
     if (!fStarted)
         return;
+    if (showSplash())
+        fSplashStart = GetTickCount();
     fToolBar = createToolBar();
     if (fToolBar) {
         fToolBar->show();

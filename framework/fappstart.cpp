@@ -269,8 +269,9 @@ void AApp::attachItems()
     fHelpFile = getHelpFileSetting();
     if (fSplashStart) {
         uint32_t shown = GetTickCount() - fSplashStart;
-        if (shown < 500)
-            waitMilliseconds(500 - shown);
+        uint32_t minimum = getSplashMinimumTime();
+        if (shown < minimum)
+            waitMilliseconds(minimum - shown);
         fSplashStart = 0;
     }
     if (!(fAppFlags & kHidden))

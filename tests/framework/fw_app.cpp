@@ -45,8 +45,14 @@ void AppTest::drain()
 {
     MSG msg;
     for (int turns = 0; turns < 1000 && !app->isQuitting(); ++turns) {
-        if (!app->needsUpdate() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            break;
+        // The loop's turn would wait for a message: only take one when there is one.
+        if (app->needsUpdate())
+            app->processPending();
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!app->needsUpdate())
+                break;
+            continue;
+        }
         app->processNextEvent();
     }
 }

@@ -285,3 +285,21 @@ TEST_F(PopupTest, LoadingBeforeTheViewExistsIsAnAssertion)
 }
 
 } // namespace
+
+// Start-up shows the splash before the frame; a press of the left button ends its
+// minimum time at once, and the press itself is dropped.
+TEST_F(AppTest, StartUpShowsTheSplashAndAPressEndsItsWait)
+{
+    const std::string file = fwtest::makeBmp(dir, "start.bmp", 30, 20, "#336699", "");
+    ASSERT_FALSE(file.empty());
+    setSplashSetting("VqSplashStart", file);
+    vqtest::mouseDown();
+    ASSERT_TRUE(start("VqSplashStart", 640, 480, 0));
+    auto* splash = objectCast<AGoAwayBitmap>(APopupWin::current());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    vqtest::mouseUp();
+    deleteObject(splash);
+}
