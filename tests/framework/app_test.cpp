@@ -12,12 +12,6 @@
 namespace fwtest {
 namespace {
 
-std::string classOf(HWND hwnd)
-{
-    char name[64] = {};
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
 
 TEST_F(AppTest, StartUpMakesTheFrameItsMenuBarAndItsMdiClient)
 {

@@ -19,6 +19,13 @@ ACommand* CommandActor::doMenuCommand(int16_t code, AActionEvent* event)
     return answer ? answer : gNoChangeCommand;
 }
 
+std::string classOf(HWND hwnd)
+{
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
 void AppTest::SetUp()
 {
     for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"}) {

@@ -48,6 +48,9 @@ public:
     std::function<ACommand*()> fOnAction;
 };
 
+// The class name of a window.
+std::string classOf(HWND hwnd);
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;

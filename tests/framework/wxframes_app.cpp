@@ -13,12 +13,6 @@
 namespace fwtest {
 namespace {
 
-std::string classOf(HWND hwnd)
-{
-    char name[64] = {};
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
 
 std::vector<HWND> labelsOf(HWND parent)
 {
