@@ -11,6 +11,7 @@
 #include "framework/fcmdutil.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
+#include "framework/fdraw.h"
 #include "framework/fresourc.h"
 #include "framework/fitems.h"
 #include "framework/fgrdisp.h"
@@ -188,6 +189,10 @@ void AApp::detachFromParent()
     stopDdeServer();
     closeHelp();
     releaseFrame();
+    for (AFont*& font : fFonts) {
+        delete font;
+        font = nullptr;
+    }
     releaseIcons();
     releaseCursors();
     releaseNamedPictures();

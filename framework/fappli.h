@@ -24,6 +24,7 @@ class AResizeContext;
 class ADisplayComponent;
 class AWindow;
 class AToolBar;
+class AFont;
 class AWindowManager;
 class ATracker;
 class APrinter;
@@ -71,6 +72,10 @@ public:
     // The tool bar built from its layout template, null when the program has none.
     virtual AToolBar* createToolBar();
     AToolBar* getToolBar() const { return fToolBar; }
+    // The two application fonts made at start-up from the system font; the first is the
+    // default font of drawn texts.
+    AFont* getDefaultFont() const { return fFonts[0]; }
+    AFont* getSecondFont() const { return fFonts[1]; }
     virtual AString getIconName() { return AString("AAppIcon"); }
     virtual void afterStart() {}
     virtual void onStartMessage();
@@ -327,6 +332,7 @@ private:
     AString fTitleOverride;
     AAppMenuBar* fMenuBar = nullptr;
     AToolBar* fToolBar = nullptr;
+    AFont* fFonts[2] = {nullptr, nullptr};
     AString fLogPath;
     int16_t fLogOpen = 0;
     AAnimatedCursor* fBusyCursor = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/berror.h"
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
 #include "base/trace.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
@@ -13,6 +15,7 @@
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
 #include "framework/fcursors.h"
+#include "framework/fdraw.h"
 #include "framework/fmenu.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
@@ -141,6 +144,7 @@ int16_t AApp::canStart()
 void AApp::attachToParent()
 {
     AComponent::attachToParent();
+    JQF_SetScrambleKey(GetJQFileManager(), kJQFScrambleKey);
     becomeTarget(false);
     // An application object that the process entry did not hand its arguments to (a
     // component test's) is only the root of its tree: no frame, menus or log.
@@ -149,6 +153,8 @@ void AApp::attachToParent()
     SetHandleCount(120);
     for (int size = 120; size >= 1 && !SetMessageQueue(size); --size) {
     }
+    fFonts[0] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kUnit, 337);
+    fFonts[1] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kUnit, 338);
     fPrivateMessage = RegisterWindowMessageA("Tessarune Framework Message");
     fMenuBar = checkAlloc(new AAppMenuBar(this, AResourceName(getTemplateName().text())), kUnit, 353);
     setAppActionTable(fMenuBar);

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
 #include "framework/fappli.h"
+#include "framework/fdraw.h"
 #include "framework/fcmdutil.h"
 #include "framework/fmenu.h"
 #include "platform/display/testing.h"
@@ -34,6 +37,17 @@ TEST_F(AppTest, StartUpMakesTheFrameItsMenuBarAndItsMdiClient)
     drain();
     EXPECT_EQ(app->fAfterStarts, 1);
     EXPECT_TRUE(IsWindowVisible(frame));
+
+    // The application fonts describe the system font; scrambled files read with the
+    // reader's key.
+    ASSERT_NE(app->getDefaultFont(), nullptr);
+    ASSERT_NE(app->getSecondFont(), nullptr);
+    EXPECT_EQ(app->getDefaultFont()->getSpec().systemFont, 1);
+    JQF_Context* scrambled = JQF_Init();
+    JQF_SetScrambleKey(scrambled, kJQFScrambleKey);
+    EXPECT_EQ(GetJQFileManager()->fScrambleKey, scrambled->fScrambleKey);
+    EXPECT_NE(scrambled->fScrambleKey, 0u);
+    JQF_Terminate(scrambled);
 }
 
 TEST_F(AppTest, TheFrameIsPlacedByTheScreenSize)
