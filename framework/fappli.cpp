@@ -20,6 +20,7 @@
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
+#include "framework/wxwins.h"
 #include "framework/wxframes.h"
 #include "platform/win32/module.h"
 
@@ -227,6 +228,20 @@ void AApp::relayoutWindows()
             w->moveTo(w->getGlobalTopLeft(), false);
 }
 
+void AApp::registerNativeWindow(AComponent* component)
+{
+    fwCheck(component != nullptr, kUnit, 693);
+    ANativeWindow::addRegistered(component);
+    component->setNativeRegisteredFlag(true);
+}
+
+void AApp::unregisterNativeWindow(AComponent* component)
+{
+    fwCheck(component != nullptr, kUnit, 706);
+    if (ANativeWindow::removeRegistered(component))
+        component->setNativeRegisteredFlag(false);
+}
+
 AToolBar* AApp::createToolBar()
 {
     AString name = getToolBarTemplateName();
@@ -286,7 +301,11 @@ void AApp::forgetDescendant(AComponent* descendant)
             fCommands->forget(descendant);
         if (flags & kInRelayoutQueue)
             fRelayouts->remove(checkAlloc(objectCast<ADisplayComponent>(descendant), kUnit, 657));
+        if (flags & kNativeRegistered)
+            unregisterNativeWindow(descendant);
     }
+    if (auto* window = objectCast<AWindow>(descendant))
+        fwCheck(!fWindowManager->isRegistered(window), kUnit, 667);
     AComponent::forgetDescendant(descendant);
 }
 

@@ -246,6 +246,9 @@ public:
     // The tick of the current turn of the event loop.
     uint32_t tick() const { return fTick; }
     void setTick(uint32_t tick) { fTick = tick; }
+    // The window layer records which components own native windows.
+    void registerNativeWindow(AComponent* component);
+    void unregisterNativeWindow(AComponent* component);
     void queueRelayout(ADisplayComponent* component);
     void relayoutNow(ADisplayComponent* component);
     void processRelayouts();

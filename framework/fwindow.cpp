@@ -231,6 +231,9 @@ ANativeWindow* AWindow::createNativeWindow()
 
 void AWindow::destroyNativeWindow()
 {
+    // A menu bar that outlives the window must not reach for it.
+    if (fMenuBar)
+        fMenuBar->setWindow(nullptr);
     ANativeWindow* native = fNativeWindow;
     fNativeWindow = nullptr;
     delete native;

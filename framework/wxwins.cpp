@@ -1,5 +1,7 @@
 #include "framework/wxwins.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -260,8 +262,38 @@ AWindowClassRecord& mdiChildWindowClass() { return gMdiChildClass; }
 
 ANativeWindow::ANativeWindow() = default;
 
+namespace {
+std::vector<AComponent*> gRegistered;
+}
+
+void ANativeWindow::addRegistered(AComponent* component)
+{
+    if (!isRegistered(component))
+        gRegistered.push_back(component);
+}
+
+bool ANativeWindow::removeRegistered(AComponent* component)
+{
+    auto it = std::find(gRegistered.begin(), gRegistered.end(), component);
+    if (it == gRegistered.end())
+        return false;
+    gRegistered.erase(it);
+    return true;
+}
+
+bool ANativeWindow::isRegistered(const AComponent* component)
+{
+    return std::find(gRegistered.begin(), gRegistered.end(), component) != gRegistered.end();
+}
+
+int32_t ANativeWindow::registeredCount() { return static_cast<int32_t>(gRegistered.size()); }
+
 ANativeWindow::~ANativeWindow()
 {
+    // The component may be gone already: the application only touches it while the
+    // registry still holds it.
+    if (fRegistered && gApp)
+        gApp->unregisterNativeWindow(fRegistered);
     if (fHandle && IsWindow(fHandle)) {
         try {
             DestroyWindow(fHandle);
@@ -359,6 +391,10 @@ void ANativeWindow::create(const char* title, DWORD style, const ARect& frame, i
     createNative(parent, className.text(), style, frame, menuOrId);
     fwCheck(fHandle != nullptr, kUnit, 349);
     h->setText(title);
+    if (gApp && h->getComponent()) {
+        fRegistered = h->getComponent();
+        gApp->registerNativeWindow(fRegistered);
+    }
     if (fTopLevel && IsWindow(fHandle)) {
         if (AWindow* window = objectCast<AWindow>(h->getComponent()))
             window->setTopLevelNative(true);

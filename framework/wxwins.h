@@ -176,6 +176,13 @@ public:
     void removeMessageFilter(AComponent* component);
     bool hasMessageFilters() const { return !fFilters.empty(); }
 
+    // The layer's registry of components that own a live native window.
+    static void addRegistered(AComponent* component);
+    // False when the component was not registered.
+    static bool removeRegistered(AComponent* component);
+    static bool isRegistered(const AComponent* component);
+    static int32_t registeredCount();
+
 protected:
     // Every createNative calls this just before the system call that makes the window.
     void becomeWindowBeingCreated();
@@ -185,6 +192,8 @@ protected:
     AWindowClassRecord* fClassRecord = nullptr;
     HWND fHandle = nullptr;
     std::vector<AComponent*> fFilters;
+    // The component registered for this window with the application, null when none.
+    AComponent* fRegistered = nullptr;
 };
 
 // A window of the class "JQ_Window".

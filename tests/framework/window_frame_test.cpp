@@ -459,3 +459,21 @@ TEST_F(AppTest, WindowsThatFillTheDocumentAreaFollowItsSize)
     deleteObject(plain);
     deleteObject(filling);
 }
+
+TEST_F(AppTest, TheWindowLayerRegistersEveryComponentWithANativeWindow)
+{
+    ASSERT_TRUE(start("VqFrames", 800, 580, 0));
+    const int32_t before = ANativeWindow::registeredCount();
+    EXPECT_TRUE(ANativeWindow::isRegistered(app)); // the frame and the MDI client
+    AWindow* window = makeWindow(app, "Registre", 0x10);
+    EXPECT_TRUE(ANativeWindow::isRegistered(window));
+    EXPECT_TRUE(window->getFlags() & AComponent::kNativeRegistered);
+    EXPECT_EQ(ANativeWindow::registeredCount(), before + 1);
+
+    // Destroying the native window takes the window out; deleting it later is harmless.
+    window->destroyNativeWindow();
+    EXPECT_FALSE(ANativeWindow::isRegistered(window));
+    EXPECT_FALSE(window->getFlags() & AComponent::kNativeRegistered);
+    deleteObject(window);
+    EXPECT_EQ(ANativeWindow::registeredCount(), before);
+}
