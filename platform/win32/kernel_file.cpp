@@ -431,6 +431,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
     return h;
 }
 
+// The file position an overlapped structure names; -1 (the current position) without one.
+static off_t overlappedOffset(const OVERLAPPED* overlapped)
+{
+    if (!overlapped)
+        return -1;
+    return static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
 {
     if (read)
@@ -442,10 +450,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
         return fail(ERROR_INVALID_PARAMETER);
     char* p = static_cast<char*>(buffer);
     DWORD total = 0;
-    off_t at =
-        overlapped
-            ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
-            : -1;
+    off_t at = overlappedOffset(overlapped);
     while (total < count) {
         ssize_t r = at >= 0 ? pread(f->fFd, p + total, count - total, at + total)
                             : ::read(f->fFd, p + total, count - total);
@@ -476,10 +481,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
         return fail(ERROR_INVALID_PARAMETER);
     const char* p = static_cast<const char*>(buffer);
     DWORD total = 0;
-    off_t at =
-        overlapped
-            ? static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
-            : -1;
+    off_t at = overlappedOffset(overlapped);
     while (total < count) {
         ssize_t w = at >= 0 ? pwrite(f->fFd, p + total, count - total, at + total)
                             : ::write(f->fFd, p + total, count - total);
