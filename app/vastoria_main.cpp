@@ -4,12 +4,13 @@
 
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 
 // The reader's application object until the product's own class takes over.
-class AReaderApp : public AApp {
+class AReaderApp : public AApp
+{
     VQ_DECLARE_CLASS(AReaderApp)
 public:
     AReaderApp() : AApp("Vastoria", 800, 580, 0x184, nullptr) {}

@@ -53,7 +53,8 @@ bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
 {
     if (t->fLinkCount >= count)
         return true;
-    auto* links = static_cast<ArithTable**>(memRealloc(t->fLinks, count * static_cast<int32_t>(sizeof(ArithTable*))));
+    auto* links =
+        static_cast<ArithTable**>(memRealloc(t->fLinks, count * static_cast<int32_t>(sizeof(ArithTable*))));
     if (!links) {
         failMemory(m, "rallocate table");
         return false;
@@ -67,8 +68,8 @@ bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
 
 int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
 {
-    auto* stats =
-        static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 2) * static_cast<int32_t>(sizeof(ArithStat))));
+    auto* stats = static_cast<ArithStat*>(
+        memRealloc(t->fStats, (t->fMaxIndex + 2) * static_cast<int32_t>(sizeof(ArithStat))));
     if (!stats) {
         failMemory(m, "realloc table");
         return -1;

@@ -7,30 +7,33 @@
 
 struct CodecContext;
 
-struct ArithStat {
+struct ArithStat
+{
     unsigned char fSymbol;
     unsigned char fCount;
 };
 
-struct ArithTable {
-    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
-    ArithTable** fLinks;    // per entry, the context one order higher, or none
-    int32_t fLinkCount;     // links held by fLinks
-    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
-    ArithTable* fLesser;    // the context one order lower
+struct ArithTable
+{
+    int32_t fMaxIndex;   // index of the last entry; -1 for an empty table
+    ArithTable** fLinks; // per entry, the context one order higher, or none
+    int32_t fLinkCount;  // links held by fLinks
+    ArithStat* fStats;   // the symbols seen, in the order promotion keeps
+    ArithTable* fLesser; // the context one order lower
 };
 
 enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
 
-struct ArithModel {
+struct ArithModel
+{
     ArithTable* fContexts[5]; // orders -2 to 2 at indexes 0 to 4: use context(order)
     int32_t fOrder;           // the order being tried for the current symbol
     int16_t fTotals[258];
     unsigned char fExcluded[256];
     uint16_t fCode, fLow, fHigh;
-    int32_t fPending;         // a decoded byte waits for the next run
+    int32_t fPending; // a decoded byte waits for the next run
     int32_t fSymbol;
-    int32_t fFailure;         // 110 when the model could not grow
+    int32_t fFailure; // 110 when the model could not grow
 
     ArithTable*& context(int32_t order) { return fContexts[order + 2]; }
 };
@@ -40,9 +43,9 @@ int32_t arithDecodeRun(CodecContext* c);
 void arithFree(CodecContext* c);
 
 // The model, for the decoder and the encoder.
-int32_t arithModelInit(ArithModel* m);        // 0, or 110
+int32_t arithModelInit(ArithModel* m); // 0, or 110
 void arithModelFree(ArithModel* m);
-int32_t arithTotal(ArithModel* m);            // totals the current order's table; the scale
+int32_t arithTotal(ArithModel* m); // totals the current order's table; the scale
 // The symbol an index found by the totals stands for (ARITH_ESCAPE for index 1).
 int32_t arithSymbolAt(ArithModel* m, int32_t index);
 // The totals index of a symbol in the current order's table, or 1 (the escape) when the

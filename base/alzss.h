@@ -5,7 +5,8 @@
 
 struct CodecContext;
 
-struct LzssState {
+struct LzssState
+{
     unsigned char* fWindow; // 2048 bytes, zero at the start
     int32_t fPosition;      // next window index to write, 1 at the start
     int32_t fMatchLen;      // bytes of the match being copied

@@ -135,7 +135,9 @@ int32_t lzwDecodeRun(CodecContext* c)
             s->fOldCode = s->fNewCode;
             s->fPhase = kRead;
             break;
-        default: codecFail(c, CODEC_DAMAGED); return 0;
+        default:
+            codecFail(c, CODEC_DAMAGED);
+            return 0;
         }
     }
 }

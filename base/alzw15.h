@@ -5,18 +5,20 @@
 
 struct CodecContext;
 
-struct LzwEntry {
+struct LzwEntry
+{
     uint32_t fParent;
     unsigned char fChar;
 };
 
-struct LzwState {
+struct LzwState
+{
     LzwEntry* fBanks[137]; // entry i is fBanks[i >> 8][i & 0xFF]
     unsigned char* fStack; // the string being delivered, last character first
     uint32_t fNextCode;
     int32_t fCodeBits;
-    int32_t fPhase;        // where the run goes on
-    int32_t fPending;      // stack bytes still to deliver
+    int32_t fPhase;   // where the run goes on
+    int32_t fPending; // stack bytes still to deliver
     uint32_t fNewCode;
     uint32_t fOldCode;
     unsigned char fFirstChar;

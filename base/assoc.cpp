@@ -42,7 +42,8 @@ int16_t AddAssoc(Assoc* table, const char* key, void* value)
     table->fEntries = checkAlloc(static_cast<AssocEntry*>(memRealloc(table->fEntries, bytes)), "assoc", 76);
     char* copy = checkAlloc(dupString(key, "assoc", 77), "assoc", 78);
     AssocEntry entry{copy, value};
-    binsert(&entry, table->fEntries, static_cast<uint32_t>(table->fCount), sizeof(AssocEntry), table->fCompare);
+    binsert(&entry, table->fEntries, static_cast<uint32_t>(table->fCount), sizeof(AssocEntry),
+            table->fCompare);
     ++table->fCount;
     return 1;
 }
@@ -65,7 +66,8 @@ int16_t RemoveAssoc(Assoc* table, const char* key)
         return 1;
     }
     AssocEntry probe{text, nullptr};
-    bremove(&probe, table->fEntries, static_cast<uint32_t>(table->fCount), sizeof(AssocEntry), table->fCompare);
+    bremove(&probe, table->fEntries, static_cast<uint32_t>(table->fCount), sizeof(AssocEntry),
+            table->fCompare);
     memFree(text);
     --table->fCount;
     size_t bytes = static_cast<size_t>(table->fCount) * sizeof(AssocEntry);
@@ -78,8 +80,8 @@ AssocEntry* FindAssoc(Assoc* table, const char* key)
     if (!table || !key || table->fCount == 0)
         return nullptr;
     AssocEntry probe{const_cast<char*>(key), nullptr};
-    return static_cast<AssocEntry*>(
-        std::bsearch(&probe, table->fEntries, static_cast<size_t>(table->fCount), sizeof(AssocEntry), table->fCompare));
+    return static_cast<AssocEntry*>(std::bsearch(&probe, table->fEntries, static_cast<size_t>(table->fCount),
+                                                 sizeof(AssocEntry), table->fCompare));
 }
 
 void ForEachAssoc(Assoc* table, void (*fn)(AssocEntry*, void*), void* userData)

@@ -53,8 +53,7 @@ struct ErrorUnitSetup
     }
 } gErrorUnitSetup;
 
-template <class E>
-[[noreturn]] void raiseAs(E& instance, const AError& from)
+template <class E> [[noreturn]] void raiseAs(E& instance, const AError& from)
 {
     instance.fFile = from.fFile;
     instance.fLine = from.fLine;
@@ -163,16 +162,16 @@ void AError::clearActive()
     sActive = 0;
 }
 
-#define VQ_ACTIVE_FLAGS(Class, Base) \
-    void Class::setActive()          \
-    {                                \
-        sActive = 1;                 \
-        Base::setActive();           \
-    }                                \
-    void Class::clearActive()        \
-    {                                \
-        sActive = 0;                 \
-        Base::clearActive();         \
+#define VQ_ACTIVE_FLAGS(Class, Base)                                                                         \
+    void Class::setActive()                                                                                  \
+    {                                                                                                        \
+        sActive = 1;                                                                                         \
+        Base::setActive();                                                                                   \
+    }                                                                                                        \
+    void Class::clearActive()                                                                                \
+    {                                                                                                        \
+        sActive = 0;                                                                                         \
+        Base::clearActive();                                                                                 \
     }
 
 VQ_ACTIVE_FLAGS(AMemError, AError)

@@ -123,9 +123,9 @@ public:
 };
 
 // Program-wide state of the protocol.
-extern char errorMessage[256];   // text of the error being raised
-extern AError* gCurrentError;    // raised instance thrown last
-extern int16_t gErrorReporting;  // 1 while reportError runs
+extern char errorMessage[256];  // text of the error being raised
+extern AError* gCurrentError;   // raised instance thrown last
+extern int16_t gErrorReporting; // 1 while reportError runs
 
 // Exit status of a program ended by an error report: a failure is never reported as
 // success.
@@ -135,8 +135,7 @@ void formatErrorMessage(const char* format, ...) __attribute__((format(printf, 1
 [[noreturn]] void assertFailed(const char* file, int32_t line);
 
 void* checkAlloc(void* pointer, const char* file, int32_t line);
-template <class T>
-T* checkAlloc(T* pointer, const char* file, int32_t line)
+template <class T> T* checkAlloc(T* pointer, const char* file, int32_t line)
 {
     return static_cast<T*>(checkAlloc(static_cast<void*>(pointer), file, line));
 }

@@ -2,7 +2,7 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
-#include "platform/win32/kernel_memory.h"
+#include "platform/kernel/kernel_memory.h"
 
 #include <pthread.h>
 
@@ -46,15 +46,13 @@ void unpoison(const void* p, size_t n)
 #endif
 }
 
-template <class T>
-__attribute__((no_sanitize("address"))) T load(const void* p)
+template <class T> __attribute__((no_sanitize("address"))) T load(const void* p)
 {
     typedef T __attribute__((may_alias)) Aliased;
     return *static_cast<const Aliased*>(p);
 }
 
-template <class T>
-__attribute__((no_sanitize("address"))) void store(void* p, T v)
+template <class T> __attribute__((no_sanitize("address"))) void store(void* p, T v)
 {
     typedef T __attribute__((may_alias)) Aliased;
     *static_cast<Aliased*>(p) = v;
@@ -502,12 +500,8 @@ void setChunkPrev(char* c, char* p)
 } // namespace
 
 AFixedAllocator::AFixedAllocator(size_t elementSize, int32_t slotsPerChunk, AFixedAllocator** owner)
-    : fFirst(nullptr),
-      fSlotWords(static_cast<int32_t>((elementSize + C - 1) / C + 1)),
-      fSlotsPerChunk(slotsPerChunk),
-      fNextPool(gPoolChain),
-      fOwner(owner),
-      fLive(0)
+    : fFirst(nullptr), fSlotWords(static_cast<int32_t>((elementSize + C - 1) / C + 1)),
+      fSlotsPerChunk(slotsPerChunk), fNextPool(gPoolChain), fOwner(owner), fLive(0)
 {
     gPoolChain = this;
 }
@@ -630,8 +624,7 @@ void AFixedAllocator::purgeUnused()
     }
 }
 
-void* poolAllocate(AFixedAllocator*& pool, size_t size, int32_t slotsPerChunk, const char* file,
-                   int32_t line)
+void* poolAllocate(AFixedAllocator*& pool, size_t size, int32_t slotsPerChunk, const char* file, int32_t line)
 {
     if (!pool)
         pool = checkAlloc(new (file, line) AFixedAllocator(size, slotsPerChunk, &pool), file, line);

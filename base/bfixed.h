@@ -39,7 +39,7 @@ public:
     // Sets up an empty heap with these system hooks (the hooks may be null).
     void init(SysAlloc sysAlloc, SysFree sysFree, size_t minChunk);
 
-    void* allocate(size_t n);                   // not zero-filled
+    void* allocate(size_t n); // not zero-filled
     void* allocateZeroed(size_t count, size_t size);
     void* reallocate(void* block, size_t n);
     void release(void* block);
@@ -50,13 +50,13 @@ public:
     bool checkFreeList() const;
 
     // Fields, in this order; the heap starts from an all-zero record (see init).
-    char* fRover;        // free block where the next search starts
+    char* fRover; // free block where the next search starts
     struct
     {
-        size_t header;   // 0: a size that never fits
+        size_t header; // 0: a size that never fits
         char* prev;
         char* next;
-    } fFreeList;         // sentinel of the free list
+    } fFreeList; // sentinel of the free list
     SysAlloc fSysAlloc;
     SysFree fSysFree;
     size_t fMinChunk;
@@ -101,8 +101,8 @@ public:
     // Cells of 8 bytes; word indices in a chunk are unsigned 16-bit numbers of cells.
     static constexpr size_t kCell = 8;
 
-    void* fFirst;               // first chunk with a free slot
-    int32_t fSlotWords;         // slot size in cells: the index cell plus the element
+    void* fFirst;       // first chunk with a free slot
+    int32_t fSlotWords; // slot size in cells: the index cell plus the element
     int32_t fSlotsPerChunk;
     AFixedAllocator* fNextPool; // program-wide chain, newest first
     AFixedAllocator** fOwner;   // the class's static pool pointer, or null

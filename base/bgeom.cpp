@@ -1,6 +1,6 @@
 #include "base/bgeom.h"
 
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <algorithm>
 

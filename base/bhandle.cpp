@@ -31,7 +31,8 @@ HGLOBAL newHandleFromRange(HGLOBAL source, const ARange& range)
         AHandleLock from(source);
         AHandleLock to(handle);
         if (from.address() && to.address())
-            std::memcpy(to.address(), static_cast<const char*>(from.address()) + start, static_cast<size_t>(n));
+            std::memcpy(to.address(), static_cast<const char*>(from.address()) + start,
+                        static_cast<size_t>(n));
     }
     return handle;
 }
@@ -47,9 +48,15 @@ int32_t handleStrLen(HGLOBAL handle)
     return static_cast<int32_t>(strnlen(text, size));
 }
 
-AHandleLock::AHandleLock(HGLOBAL handle) : fHandle(handle) { lock(); }
+AHandleLock::AHandleLock(HGLOBAL handle) : fHandle(handle)
+{
+    lock();
+}
 
-AHandleLock::~AHandleLock() { unlock(); }
+AHandleLock::~AHandleLock()
+{
+    unlock();
+}
 
 void AHandleLock::setHandle(HGLOBAL handle)
 {
@@ -82,7 +89,10 @@ void AHandleLock::freeHandle()
     }
 }
 
-AHandleOwner::~AHandleOwner() { free(); }
+AHandleOwner::~AHandleOwner()
+{
+    free();
+}
 
 HGLOBAL AHandleOwner::release()
 {
@@ -99,7 +109,10 @@ void AHandleOwner::free()
     }
 }
 
-AHandleStream::AHandleStream(HGLOBAL handle) : AMemStream(nullptr, 0) { attach(handle); }
+AHandleStream::AHandleStream(HGLOBAL handle) : AMemStream(nullptr, 0)
+{
+    attach(handle);
+}
 
 AHandleStream::~AHandleStream()
 {

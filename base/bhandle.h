@@ -17,7 +17,8 @@ HGLOBAL newHandleFromRange(HGLOBAL handle, const ARange& range);
 // The length of the NUL-terminated text at the start of the block.
 int32_t handleStrLen(HGLOBAL handle);
 
-class AHandleLock {
+class AHandleLock
+{
 public:
     AHandleLock() = default;
     explicit AHandleLock(HGLOBAL handle);
@@ -39,7 +40,8 @@ protected:
     void* fAddress = nullptr;
 };
 
-class AHandleOwner {
+class AHandleOwner
+{
 public:
     explicit AHandleOwner(HGLOBAL handle = nullptr) : fHandle(handle) {}
     virtual ~AHandleOwner();
@@ -58,7 +60,8 @@ private:
 
 // A memory stream that writes into a movable block, grown in steps of 1024 bytes; the
 // block is handed over trimmed to the data.
-class AHandleStream : public AHandleLock, public AMemStream {
+class AHandleStream : public AHandleLock, public AMemStream
+{
 public:
     // A null handle gives an empty stream that makes its block on the first write.
     explicit AHandleStream(HGLOBAL handle = nullptr);

@@ -33,8 +33,7 @@ AString ARegExp::replaceFirst(const char* text, const char* replacement)
     return result;
 }
 
-template <class Insert>
-AString ARegExp::replaceEach(const char* text, Insert insert)
+template <class Insert> AString ARegExp::replaceEach(const char* text, Insert insert)
 {
     AString result;
     const char* p = text;
@@ -74,10 +73,7 @@ namespace {
 class ScratchString
 {
 public:
-    ScratchString() : fTaken(JQ_StringInit(0) != 0)
-    {
-        fReady = fTaken && JQ_InitString(&fString, 0, "");
-    }
+    ScratchString() : fTaken(JQ_StringInit(0) != 0) { fReady = fTaken && JQ_InitString(&fString, 0, ""); }
     ~ScratchString()
     {
         if (fReady)

@@ -34,6 +34,5 @@ public:
     RegExp* fRegExp;
 
 private:
-    template <class Insert>
-    AString replaceEach(const char* text, Insert insert);
+    template <class Insert> AString replaceEach(const char* text, Insert insert);
 };

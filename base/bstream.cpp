@@ -27,9 +27,7 @@ void raiseIf(int32_t code, int32_t line)
 
 // ===================================================================== APath
 
-APath::APath() : fPathSpec{nullptr, 0}
-{
-}
+APath::APath() : fPathSpec{nullptr, 0} {}
 
 APath::APath(const JQF_PathSpec& spec) : fPathSpec{nullptr, 0}
 {

@@ -10,7 +10,7 @@
 #include "base/jqfile.h"
 #include "base/trace.h"
 #include "document/mapping.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_file.h"
 
 #include <cstdint>
 
@@ -155,7 +155,8 @@ AString allFilesPattern();
 
 // ===================================================================== file specs and files
 
-struct ACacheParams {
+struct ACacheParams
+{
     int16_t fEnabled;
     int32_t fBlockSize;
     int32_t fBlockCount;
@@ -169,7 +170,8 @@ class AFileSpec
 {
 public:
     AFileSpec();
-    AFileSpec(JQF_Context* context, const APath& path, short kind, const ACacheParams* cache, short scrambled);
+    AFileSpec(JQF_Context* context, const APath& path, short kind, const ACacheParams* cache,
+              short scrambled);
     AFileSpec(const APath& path, short kind, const ACacheParams* cache, short scrambled);
     AFileSpec(const AFileSpec& other);
     explicit AFileSpec(const JQF_FileSpec* spec);
@@ -289,8 +291,7 @@ public:
 private:
     bool writing() const;
     ATraceStream& put(const char* bytes, int32_t n);
-    template <class T>
-    ATraceStream& number(const char* format, T value);
+    template <class T> ATraceStream& number(const char* format, T value);
     // Stops the procedural printer from writing to a file this stream gives up.
     void detachPrinter();
 };

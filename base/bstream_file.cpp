@@ -26,11 +26,13 @@ AFileSpec::AFileSpec()
     JQF_ClearFileSpec(&fFileSpec);
 }
 
-AFileSpec::AFileSpec(JQF_Context* context, const APath& path, short kind, const ACacheParams* cache, short scrambled)
+AFileSpec::AFileSpec(JQF_Context* context, const APath& path, short kind, const ACacheParams* cache,
+                     short scrambled)
 {
     JQF_ClearFileSpec(&fFileSpec);
     bool blocked = cache && cache->fEnabled;
-    raiseIf(JQF_FileSpecFromPath(context, &path.spec(), kind, blocked, cache ? static_cast<uint32_t>(cache->fBlockSize) : 0,
+    raiseIf(JQF_FileSpecFromPath(context, &path.spec(), kind, blocked,
+                                 cache ? static_cast<uint32_t>(cache->fBlockSize) : 0,
                                  cache ? static_cast<int16_t>(cache->fBlockCount) : 0, &fFileSpec),
             __LINE__);
     raiseIf(JQF_SetFileSpecFlag2(scrambled, &fFileSpec), __LINE__);
@@ -85,7 +87,8 @@ ADataFileSpec::ADataFileSpec() : fBegin(0), fEnd(0), fTemporary(0), fFilter(gNoT
 {
 }
 
-ADataFileSpec::ADataFileSpec(const AFileSpec& spec, const ARange& range, short temporary, const ATextFilter& filter)
+ADataFileSpec::ADataFileSpec(const AFileSpec& spec, const ARange& range, short temporary,
+                             const ATextFilter& filter)
     : AFileSpec(spec), fBegin(range.start), fEnd(range.end), fTemporary(temporary), fFilter(filter),
       fOpenFile(nullptr)
 {
@@ -100,7 +103,8 @@ ADataFileSpec::ADataFileSpec(JQF_File* file, const ARange& range, short temporar
     JQF_RetainFile(file);
 }
 
-ADataFileSpec::ADataFileSpec(const AFile& file, const ARange& range, short temporary, const ATextFilter& filter)
+ADataFileSpec::ADataFileSpec(const AFile& file, const ARange& range, short temporary,
+                             const ATextFilter& filter)
     : AFileSpec(file.fileSpec(), 1, &kDefaultCache, 0), fBegin(range.start), fEnd(range.end),
       fTemporary(temporary), fFilter(filter), fOpenFile(file.file())
 {
@@ -110,8 +114,8 @@ ADataFileSpec::ADataFileSpec(const AFile& file, const ARange& range, short tempo
 }
 
 ADataFileSpec::ADataFileSpec(const ADataFileSpec& other)
-    : AFileSpec(other), fBegin(other.fBegin), fEnd(other.fEnd), fTemporary(other.fTemporary), fFilter(other.fFilter),
-      fOpenFile(other.fOpenFile)
+    : AFileSpec(other), fBegin(other.fBegin), fEnd(other.fEnd), fTemporary(other.fTemporary),
+      fFilter(other.fFilter), fOpenFile(other.fOpenFile)
 {
     if (fOpenFile)
         JQF_RetainFile(fOpenFile);
@@ -150,9 +154,7 @@ void ADataFileSpec::setRange(const ARange& range)
 
 // ===================================================================== AFile
 
-AFile::AFile() : fFile(nullptr)
-{
-}
+AFile::AFile() : fFile(nullptr) {}
 
 AFile::AFile(const AFileSpec& spec, const char* mode) : fFile(nullptr)
 {
@@ -220,7 +222,8 @@ void AFile::close()
 void AFile::setBuffering(const ACacheParams& cache)
 {
     if (cache.fEnabled && fFile)
-        raiseIf(JQF_SetBuffered(fFile, static_cast<uint32_t>(cache.fBlockSize), static_cast<int16_t>(cache.fBlockCount)),
+        raiseIf(JQF_SetBuffered(fFile, static_cast<uint32_t>(cache.fBlockSize),
+                                static_cast<int16_t>(cache.fBlockCount)),
                 __LINE__);
 }
 

@@ -9,7 +9,8 @@
 
 // ===================================================================== AMemStream
 
-AMemStream::AMemStream(void* block, int32_t capacity) : fCapacity(0), fBegin(nullptr), fCursor(nullptr), fSwap(0)
+AMemStream::AMemStream(void* block, int32_t capacity)
+    : fCapacity(0), fBegin(nullptr), fCursor(nullptr), fSwap(0)
 {
     setBuffer(block, capacity);
 }
@@ -106,9 +107,7 @@ void AMemStream::write(const void* source, int32_t n)
 
 // ===================================================================== AFileTraceStream
 
-AFileTraceStream::AFileTraceStream() : ATraceStream(NoRegistration{})
-{
-}
+AFileTraceStream::AFileTraceStream() : ATraceStream(NoRegistration{}) {}
 
 AFileTraceStream::AFileTraceStream(const AFileSpec& spec) : ATraceStream(NoRegistration{})
 {
@@ -171,8 +170,7 @@ ATraceStream& AFileTraceStream::put(const char* bytes, int32_t n)
     return *this;
 }
 
-template <class T>
-ATraceStream& AFileTraceStream::number(const char* format, T value)
+template <class T> ATraceStream& AFileTraceStream::number(const char* format, T value)
 {
     char buf[20];
     int n = std::snprintf(buf, sizeof buf, format, value);
@@ -279,7 +277,8 @@ int32_t ADecompressor::read(void* buffer, int32_t* size)
     } else {
         if (!fInput || !fInput->file())
             assertFailed("bstream", __LINE__);
-        code = codecDecodeFileToMemory(&fState, fInput->file(), nullptr, fInputSize, buffer, size, fOutputSize, 0);
+        code = codecDecodeFileToMemory(&fState, fInput->file(), nullptr, fInputSize, buffer, size,
+                                       fOutputSize, 0);
     }
     if (code == CODEC_MORE) {
         fPending = 1;

@@ -169,7 +169,8 @@ AString::AString(long value, const char* format) : fRecord(nullptr)
     // otherwise.
     bool isLong = false;
     if (const char* percent = std::strchr(format, '%'))
-        for (const char* p = percent + 1; (*p && !std::isalpha(static_cast<unsigned char>(*p))) || *p == 'l'; ++p)
+        for (const char* p = percent + 1; (*p && !std::isalpha(static_cast<unsigned char>(*p))) || *p == 'l';
+             ++p)
             if (*p == 'l')
                 isLong = true;
     char buffer[48];

@@ -274,7 +274,8 @@ ASplitString::ASplitString(const char* text, char separator, int16_t filterTagge
     split();
 }
 
-ASplitString::ASplitString(const char* text, const char* separators, int16_t filterTagged, const char* lineEnd)
+ASplitString::ASplitString(const char* text, const char* separators, int16_t filterTagged,
+                           const char* lineEnd)
     : fCount(0), fItems(nullptr), fSeparators(separators), fFilterTagged(filterTagged), fLineEnd(lineEnd)
 {
     if (!text)

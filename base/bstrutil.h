@@ -65,7 +65,8 @@ class ASplitString : public ARefCounted
 {
 public:
     ASplitString(const char* text, char separator, int16_t filterTagged = 0, const char* lineEnd = "\n");
-    ASplitString(const char* text, const char* separators, int16_t filterTagged = 0, const char* lineEnd = "\n");
+    ASplitString(const char* text, const char* separators, int16_t filterTagged = 0,
+                 const char* lineEnd = "\n");
     ~ASplitString() override;
 
     int16_t count() const { return fCount; }

@@ -68,7 +68,8 @@ int32_t CacheOpen(BlockCache** cache, JQF_File* file, int32_t blockSize, int32_t
     if (!c)
         return CACHE_ERRMEMORY;
     std::memset(c, 0, sizeof *c);
-    c->fTable = static_cast<BlockCacheEntry*>(memAlloc(count * static_cast<int32_t>(sizeof(BlockCacheEntry))));
+    c->fTable =
+        static_cast<BlockCacheEntry*>(memAlloc(count * static_cast<int32_t>(sizeof(BlockCacheEntry))));
     if (!c->fTable) {
         memFree(c);
         return CACHE_ERRMEMORY;

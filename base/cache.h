@@ -10,26 +10,28 @@ struct JQF_File;
 
 // Codes of the cache and the cached stream.
 enum : int32_t {
-    CACHE_ERRSEEK = 106,     // the file cannot be positioned or grown
-    CACHE_ERRSHORT = 107,    // a block was written short
-    CACHE_ERRMEMORY = 110,   // no memory
-    CACHE_ERROPEN = 111,     // already open
-    CACHE_ERRNULL = 2101,    // null cache or file
-    CACHE_ERRMODE = 2104,    // bad mode
-    CACHE_ERRREAD = 2106,    // a block read failed
-    CACHE_ERRNOTABLE = 2110  // cache without table
+    CACHE_ERRSEEK = 106,    // the file cannot be positioned or grown
+    CACHE_ERRSHORT = 107,   // a block was written short
+    CACHE_ERRMEMORY = 110,  // no memory
+    CACHE_ERROPEN = 111,    // already open
+    CACHE_ERRNULL = 2101,   // null cache or file
+    CACHE_ERRMODE = 2104,   // bad mode
+    CACHE_ERRREAD = 2106,   // a block read failed
+    CACHE_ERRNOTABLE = 2110 // cache without table
 };
 
 enum : uint8_t { CACHE_MODE_READ = 1, CACHE_MODE_UPDATE = 2, CACHE_MODE_WRITE = 3 };
 
-struct BlockCacheEntry {
+struct BlockCacheEntry
+{
     int32_t fBlock;
     uint8_t fFlags;       // bit 0: holds changes not yet written
     unsigned char* fData; // fBlockSize bytes, passed from entry to entry
     int32_t fLength;      // valid bytes; the rest is zero
 };
 
-struct BlockCache {
+struct BlockCache
+{
     JQF_File* fFile;
     int32_t fBlockSize;
     int32_t fUsed;

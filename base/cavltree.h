@@ -19,8 +19,7 @@
 namespace avltree {
 
 // The walking defaults of a collection, over its own first and next.
-template <class C>
-bool ownsByWalk(const C& c, void* position)
+template <class C> bool ownsByWalk(const C& c, void* position)
 {
     if (!position)
         return false;
@@ -30,8 +29,7 @@ bool ownsByWalk(const C& c, void* position)
     return false;
 }
 
-template <class C, class Matches>
-void* seekByWalk(const C& c, Matches matches)
+template <class C, class Matches> void* seekByWalk(const C& c, Matches matches)
 {
     for (void* p = c.first(); p; c.next(p))
         if (matches(p))
@@ -46,8 +44,7 @@ constexpr uint8_t kBalance = 3;
 constexpr uint8_t kLeftThread = 4;
 constexpr uint8_t kRightThread = 8;
 
-template <class Node, class Key, class Traits>
-class Tree
+template <class Node, class Key, class Traits> class Tree
 {
 public:
     // The node of the key, made when missing (counted in `count`).
@@ -100,8 +97,7 @@ public:
     static Node* next(Node* n) { return step(n, &Node::fRight, &Node::fLeft, kRightThread, kLeftThread); }
     static Node* previous(Node* n) { return step(n, &Node::fLeft, &Node::fRight, kLeftThread, kRightThread); }
 
-    template <class Free>
-    static void freeAll(Node* n, Free free)
+    template <class Free> static void freeAll(Node* n, Free free)
     {
         if (!n)
             return;
@@ -118,24 +114,31 @@ public:
     static constexpr int32_t kLineRight = 347;
 
 private:
-    struct Work {
+    struct Work
+    {
         const Key* key;
-        Node* found;        // the node found or added by an insertion
-        Node* removed;      // the node taken out by a removal
-        bool alreadyFound;  // a removal now looks for the predecessor that replaces its key
+        Node* found;       // the node found or added by an insertion
+        Node* removed;     // the node taken out by a removal
+        bool alreadyFound; // a removal now looks for the predecessor that replaces its key
     };
 
-    struct Side {
+    struct Side
+    {
         Node* Node::*near; // the side that is too high
         Node* Node::*far;
         uint8_t nearThread, farThread;
         uint8_t nearHigh, farHigh;
     };
-    static constexpr Side kLeftSide{&Node::fLeft, &Node::fRight, kLeftThread, kRightThread, kLeftHigh, kRightHigh};
-    static constexpr Side kRightSide{&Node::fRight, &Node::fLeft, kRightThread, kLeftThread, kRightHigh, kLeftHigh};
+    static constexpr Side kLeftSide{&Node::fLeft, &Node::fRight, kLeftThread,
+                                    kRightThread, kLeftHigh,     kRightHigh};
+    static constexpr Side kRightSide{&Node::fRight, &Node::fLeft, kRightThread,
+                                     kLeftThread,   kRightHigh,   kLeftHigh};
 
     static uint8_t balance(const Node* n) { return n->fFlags & kBalance; }
-    static void setBalance(Node* n, uint8_t b) { n->fFlags = static_cast<uint8_t>((n->fFlags & ~kBalance) | b); }
+    static void setBalance(Node* n, uint8_t b)
+    {
+        n->fFlags = static_cast<uint8_t>((n->fFlags & ~kBalance) | b);
+    }
     static bool leftThread(const Node* n) { return n->fFlags & kLeftThread; }
     static bool rightThread(const Node* n) { return n->fFlags & kRightThread; }
     static void setFlag(Node* n, uint8_t flag, bool on)
@@ -152,7 +155,8 @@ private:
         return n;
     }
 
-    static Node* step(Node* n, Node* Node::*forward, Node* Node::*back, uint8_t forwardThread, uint8_t backThread)
+    static Node* step(Node* n, Node* Node::*forward, Node* Node::*back, uint8_t forwardThread,
+                      uint8_t backThread)
     {
         if (!n)
             return nullptr;

@@ -1,7 +1,7 @@
 #include "base/cdict.h"
 
-#include "base/bstrutil.h"
 #include "base/berror.h"
+#include "base/bstrutil.h"
 #include "base/cbinary.h"
 
 #include <cstdlib>
@@ -52,8 +52,8 @@ int16_t ASortedDict::set(const char* key, void* value)
         return 2;
     }
     char* copy = dupString(key, "cdict", 72);
-    auto* grown = copy ? static_cast<ASortedDictEntry*>(
-                             memRealloc(fEntries, (static_cast<size_t>(fCount) + 1) * sizeof(ASortedDictEntry)))
+    auto* grown = copy ? static_cast<ASortedDictEntry*>(memRealloc(
+                             fEntries, (static_cast<size_t>(fCount) + 1) * sizeof(ASortedDictEntry)))
                        : nullptr;
     if (!grown) {
         memFree(copy);

@@ -18,10 +18,10 @@ struct ASortedDictPair
 };
 
 // Callbacks for tables whose entries begin with a pointer to a text key.
-int compareEntryKeys(const void* a, const void* b);               // strcmp of the keys
-int compareEntryKeysIgnoringCase(const void* a, const void* b);   // strcmpi of the keys
-void freeEntryKey(void* entry);                                   // frees the key, clears it
-void freeEntryValue(void* entry);                                 // frees a dictionary value
+int compareEntryKeys(const void* a, const void* b);             // strcmp of the keys
+int compareEntryKeysIgnoringCase(const void* a, const void* b); // strcmpi of the keys
+void freeEntryKey(void* entry);                                 // frees the key, clears it
+void freeEntryValue(void* entry);                               // frees a dictionary value
 
 class ASortedDict
 {

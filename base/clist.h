@@ -12,7 +12,7 @@ class AFixedAllocator;
 class APlink
 {
 public:
-    APlink(); // linked to itself
+    APlink();  // linked to itself
     ~APlink(); // unlinks
     APlink(const APlink&) = delete;
     APlink& operator=(const APlink&) = delete;

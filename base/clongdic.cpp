@@ -49,9 +49,13 @@ namespace {
 
 using Node = longa_pvoidAVLNode;
 
-struct LongKeys {
+struct LongKeys
+{
     static int compare(int32_t key, const Node* n) { return key < n->fKey ? -1 : (key > n->fKey ? 1 : 0); }
-    static Node* make(int32_t key, int32_t line) { return checkAlloc(new Node(key, gDefault), "clongdic", line); }
+    static Node* make(int32_t key, int32_t line)
+    {
+        return checkAlloc(new Node(key, gDefault), "clongdic", line);
+    }
     static void takeOver(Node* to, Node* from)
     {
         to->fKey = from->fKey;

@@ -57,9 +57,12 @@ int32_t getBit(CodecContext* c)
 int32_t endCode(CodecContext* c)
 {
     switch (c->fMethod) {
-    case CODEC_LZW: return 256;
-    case CODEC_LZSS: return 0;
-    default: return -1;
+    case CODEC_LZW:
+        return 256;
+    case CODEC_LZSS:
+        return 0;
+    default:
+        return -1;
     }
 }
 
@@ -281,12 +284,14 @@ void codecSelect(CodecContext* c, int32_t direction)
         c->fRun = pngDecodeRun;
         c->fFreeModel = pngFree;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
-                     JQF_File* output, const JQF_FileSpec* outputSpec, int32_t* count, int32_t size, int32_t offset)
+                     JQF_File* output, const JQF_FileSpec* outputSpec, int32_t* count, int32_t size,
+                     int32_t offset)
 {
     if (!c || inputSize < 0)
         return CODEC_BADSTATE;
@@ -329,8 +334,8 @@ int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* input
     return code != 0 ? code : CODEC_DONE;
 }
 
-int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
-                                void* buffer, int32_t* count, int32_t size, int32_t offset)
+int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec,
+                                int32_t inputSize, void* buffer, int32_t* count, int32_t size, int32_t offset)
 {
     if (!c || inputSize < 0)
         return CODEC_BADSTATE;

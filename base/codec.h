@@ -16,17 +16,18 @@ struct PngState;
 struct CodecContext;
 
 enum : int32_t {
-    CODEC_DONE = 1151,    // finished; the method's state is released and the input closed
+    CODEC_DONE = 1151,     // finished; the method's state is released and the input closed
     CODEC_BADSTATE = 1152, // a continuation for a context not in that mode, or a bad request
-    CODEC_MORE = 1153,    // the output buffer is full and more output is due
-    CODEC_DAMAGED = 1154, // the compressed data are damaged; the decoding is abandoned
-    CODEC_NOMEMORY = 110, // memory ran out in the method's set-up or while it grew
-    CODEC_CLOSEFAIL = 107 // writing or closing a file output failed
+    CODEC_MORE = 1153,     // the output buffer is full and more output is due
+    CODEC_DAMAGED = 1154,  // the compressed data are damaged; the decoding is abandoned
+    CODEC_NOMEMORY = 110,  // memory ran out in the method's set-up or while it grew
+    CODEC_CLOSEFAIL = 107  // writing or closing a file output failed
 };
 
 enum : uint8_t { CODEC_LZW = 1, CODEC_ARITH = 2, CODEC_LZSS = 3, CODEC_ARITH_BIN = 4, CODEC_PNG = 5 };
 
-struct CodecBuffer {
+struct CodecBuffer
+{
     void* fStream;     // the open file (JQF_File) or a memory address
     uint32_t fPos;     // input bytes taken, or output bytes placed in the memory buffer
     uint32_t fLimit;   // size - 1, the last usable index
@@ -37,7 +38,8 @@ struct CodecBuffer {
     uint32_t fSize;    // bytes in all (input) or buffer size (memory output)
 };
 
-struct CodecContext {
+struct CodecContext
+{
     CodecBuffer fIn;
     CodecBuffer fOut;
     int32_t (*fInitModel)(CodecContext* c);
@@ -50,7 +52,7 @@ struct CodecContext {
     int32_t fMode; // 1 file to file, 2 file to memory in pieces, 4 memory to memory in pieces
     uint8_t fMethod;
     int32_t fFull;
-    int32_t fSize;   // with fOffset: fSize - fOffset decoded bytes are expected
+    int32_t fSize; // with fOffset: fSize - fOffset decoded bytes are expected
     int32_t fOffset;
     int32_t fFailure; // a code that ends the decoding: damaged data, no memory, a failed write
     PngState* fPng;
@@ -63,9 +65,11 @@ void codecSetMethod(CodecContext* c, uint8_t method);
 void codecSelect(CodecContext* c, int32_t direction);
 
 int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
-                     JQF_File* output, const JQF_FileSpec* outputSpec, int32_t* count, int32_t size, int32_t offset);
-int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec, int32_t inputSize,
-                                void* buffer, int32_t* count, int32_t size, int32_t offset);
+                     JQF_File* output, const JQF_FileSpec* outputSpec, int32_t* count, int32_t size,
+                     int32_t offset);
+int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_FileSpec* inputSpec,
+                                int32_t inputSize, void* buffer, int32_t* count, int32_t size,
+                                int32_t offset);
 int32_t codecContinueFileToMemory(CodecContext* c, void* buffer, int32_t* count);
 int32_t codecDecodeMemory(CodecContext* c, const void* input, int32_t inputSize, void* buffer, int32_t* count,
                           int32_t size, int32_t offset);

@@ -34,7 +34,8 @@ using Node = AStringa_pvoidAVLNode;
     throwError(AError("cstrdic", 53));
 }
 
-struct StringKeys {
+struct StringKeys
+{
     static int compare(const AString& key, const Node* n) { return std::strcmp(key.text(), n->fKey.text()); }
     static Node* make(const AString& key, int32_t line)
     {
@@ -153,9 +154,7 @@ bool AMap::checkInvariant() const
 
 // ===================================================================== AStringKeyMap
 
-AStringKeyMap::AStringKeyMap() : fExtra(nullptr)
-{
-}
+AStringKeyMap::AStringKeyMap() : fExtra(nullptr) {}
 
 AStringKeyMap::AStringKeyMap(const AStringKeyMap& other) : AMap(), fExtra(nullptr)
 {

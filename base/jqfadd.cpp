@@ -3,7 +3,7 @@
 #include "base/accessor.h"
 #include "base/berror.h"
 #include "base/trace.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_file.h"
 
 #include <strings.h>
 
@@ -391,7 +391,8 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
     return result;
 }
 
-bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value, int32_t valueSize)
+bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
+                          int32_t valueSize)
 {
     JQF_PathSpec spec{nullptr, 0};
     if (JQF_MakePathSpec(path, &spec) != 0)
@@ -480,7 +481,8 @@ int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* 
 
 } // namespace
 
-int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* key, const char* value, char* work)
+int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* key, const char* value,
+                     char* work)
 {
     if (!key || !*key)
         raiseKeyError(JQF_ERREMPTYKEY, "SetKeyTofile", 470);

@@ -40,9 +40,11 @@ int32_t findDriveWithFile(const char* rootRelativePath, int32_t first, int32_t l
 // 0 found, -1 not found, 2001 when the file cannot be opened.
 int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* key, char* value,
                        int32_t* position, int32_t valueSize);
-bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value, int32_t valueSize);
+bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
+                          int32_t valueSize);
 // Sets the key, adding the entry (on a line of its own) when it is absent and creating
 // the file when it is missing; a file rewritten for a present key is replaced whole, in
 // one step. work (at least 300 bytes) receives the line written, cut to 299 characters.
-int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* key, const char* value, char* work);
+int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* key, const char* value,
+                     char* work);
 bool SetKeyTofileByPath(const char* path, int16_t scrambled, const char* key, const char* value, char* work);

@@ -5,8 +5,8 @@
 #include "base/jqfadd.h"
 #include "base/std.h"
 #include "base/trace.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/registry.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/shell/registry.h"
 #include "search/rkfilter.h"
 
 #include <cerrno>
@@ -24,7 +24,8 @@ int32_t traceWrite(JQF_File* file, const char* bytes, int32_t count)
     return file && file->fOps ? file->fOps->write(file, bytes, count) : -1;
 }
 
-struct InstallTraceWriter {
+struct InstallTraceWriter
+{
     InstallTraceWriter() { traceSetFileWriter(&traceWrite); }
 } gInstallTraceWriter;
 
@@ -36,7 +37,8 @@ const int kPathBuffer = 260;
 
 // The coded-text table swaps the two halves of each pair of bytes that differ in bit
 // pattern 0x5A, so that applying it twice gives the text back.
-struct CodedTable {
+struct CodedTable
+{
     unsigned char bytes[256];
     CodedTable()
     {
@@ -206,10 +208,18 @@ int32_t bufSeek(JQF_File* file, int32_t offset, int32_t origin)
         return -1;
     int64_t base;
     switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = s->fPos; break;
-    case 2: base = JQF_GetSize(file); break;
-    default: setError(file, JQF_ERRBADORIGIN); return -1;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = s->fPos;
+        break;
+    case 2:
+        base = JQF_GetSize(file);
+        break;
+    default:
+        setError(file, JQF_ERRBADORIGIN);
+        return -1;
     }
     int64_t target = base + offset;
     if (target < 0 || target > INT32_MAX)
@@ -323,11 +333,16 @@ int errnoOf(DWORD code)
 {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_NOT_ENOUGH_MEMORY: return ENOMEM;
-    default: return EIO;
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
     }
 }
 
@@ -352,10 +367,10 @@ JQF_Context* JQF_Init()
     if (!c)
         return nullptr;
     std::memset(c, 0, sizeof *c);
-    c->fOpenOps = JQF_FileOps{JQF_Read, JQF_Write, JQF_Seek, openTell, openGetc, noUngetc, openPutc, JQF_GetLine,
-                              openPutString};
-    c->fClosedOps = JQF_FileOps{closedRead,  closedWrite, closedSeek,    closedTell,     closedGetc,
-                                noUngetc,    closedPutc,  closedGetLine, closedPutString};
+    c->fOpenOps = JQF_FileOps{JQF_Read, JQF_Write, JQF_Seek,    openTell,     openGetc,
+                              noUngetc, openPutc,  JQF_GetLine, openPutString};
+    c->fClosedOps = JQF_FileOps{closedRead, closedWrite, closedSeek,    closedTell,     closedGetc,
+                                noUngetc,   closedPutc,  closedGetLine, closedPutString};
     c->fBufferedOps = JQF_FileOps{bufRead,   bufWrite, bufSeek,    bufTell,     bufGetc,
                                   bufUngetc, bufPutc,  bufGetLine, bufPutString};
     return c;
@@ -609,8 +624,8 @@ int32_t JQF_CreateTmpFileSpec(const char* prefix, const JQF_PathSpec* folder, JQ
     return JQF_MakePathSpec(name, out);
 }
 
-int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind, bool blocked, uint32_t blockSize,
-                          int16_t blockCount, JQF_FileSpec* out)
+int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind, bool blocked,
+                          uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out)
 {
     JQF_PathSpec folder{nullptr, 0}, file{nullptr, 0};
     int32_t code = JQF_CreateTmpPathSpec(&folder);
@@ -618,7 +633,8 @@ int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind
         tracePrintf(1, "JQF_CreateTmpPathSpec Failed \n");
     } else if ((code = JQF_CreateTmpFileSpec(prefix, &folder, &file)) != 0) {
         tracePrintf(1, "JQF_CreateTmpFileSpec Failed \n");
-    } else if ((code = JQF_FileSpecFromPath(context, &file, kind, blocked, blockSize, blockCount, out)) != 0) {
+    } else if ((code = JQF_FileSpecFromPath(context, &file, kind, blocked, blockSize, blockCount, out)) !=
+               0) {
         tracePrintf(1, "JQF_FileSpecFromPath Failed \n");
     } else {
         out->fFlags |= JQF_FLAG_TEMPORARY;
@@ -657,7 +673,8 @@ int32_t JQF_GetPrefsDirSpec(JQF_PathSpec* out)
 int32_t JQF_GetPersonalFolderSpec(JQF_PathSpec* out)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+    if (RegOpenKeyExA(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                       KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return -1;
     char value[1024];
@@ -721,8 +738,8 @@ int32_t JQF_FileSpecFromPath(JQF_Context* context, const JQF_PathSpec* path, int
     return 0;
 }
 
-int32_t JQF_MakeFileSpec(JQF_Context* context, const char* name, const char* folder, int16_t kind, bool blocked,
-                         uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out)
+int32_t JQF_MakeFileSpec(JQF_Context* context, const char* name, const char* folder, int16_t kind,
+                         bool blocked, uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out)
 {
     JQF_PathSpec path{nullptr, 0};
     int32_t code;
@@ -756,8 +773,8 @@ int32_t JQF_CopyFileSpec(const JQF_FileSpec* source, JQF_FileSpec* out)
     return 0;
 }
 
-int32_t JQF_SetFileSpecInfo(int16_t kind, bool blocked, uint32_t blockSize, int16_t blockCount, int16_t scrambled,
-                            JQF_FileSpec* spec)
+int32_t JQF_SetFileSpecInfo(int16_t kind, bool blocked, uint32_t blockSize, int16_t blockCount,
+                            int16_t scrambled, JQF_FileSpec* spec)
 {
     if (!spec)
         return JQF_ERRNULL;
@@ -843,7 +860,8 @@ JQF_File* JQF_Open(const JQF_FileSpec* spec, const char* mode)
     bool openNow;
     if (std::strchr(m, '+')) {
         file->fMode = JQF_MODE_READWRITE;
-        file->fBufferKind = (spec->fBlockSize == 2048 && spec->fBlockCount == 3) ? JQF_BUFFER_NEVER : JQF_BUFFER_UPDATE;
+        file->fBufferKind =
+            (spec->fBlockSize == 2048 && spec->fBlockCount == 3) ? JQF_BUFFER_NEVER : JQF_BUFFER_UPDATE;
         openNow = true;
     } else if (std::strchr(m, 'r')) {
         file->fMode = JQF_MODE_READ;
@@ -1262,7 +1280,9 @@ int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin)
         return -1;
     int64_t base;
     switch (origin) {
-    case 0: base = 0; break;
+    case 0:
+        base = 0;
+        break;
     case 1:
         base = _llseek(hfile(file), 0, 1);
         if (base < 0) {
@@ -1270,8 +1290,12 @@ int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin)
             return -1;
         }
         break;
-    case 2: base = file->fSize; break;
-    default: setError(file, JQF_ERRSYSTEM); return -1;
+    case 2:
+        base = file->fSize;
+        break;
+    default:
+        setError(file, JQF_ERRSYSTEM);
+        return -1;
     }
     int64_t target = base + offset;
     if (target > file->fSize || target < 0) {
@@ -1303,9 +1327,11 @@ char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file)
     if (file->fState & JQF_STATE_CR_ONLY) {
         const char* cr = static_cast<const char*>(std::memchr(buffer, '\r', static_cast<size_t>(len)));
         end = cr ? static_cast<int32_t>(cr - buffer) : -1;
-    } else if (const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(len)))) {
+    } else if (const char* lf =
+                   static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(len)))) {
         end = static_cast<int32_t>(lf - buffer);
-    } else if (const char* cr = static_cast<const char*>(std::memchr(buffer, '\r', static_cast<size_t>(len)))) {
+    } else if (const char* cr =
+                   static_cast<const char*>(std::memchr(buffer, '\r', static_cast<size_t>(len)))) {
         end = static_cast<int32_t>(cr - buffer);
         if (end == got - 1) {
             // The CR ends what was read: a LF just after it makes a CR LF pair cut by the
@@ -1345,7 +1371,8 @@ void JQF_Scramble(JQF_File* file, void* buffer, int32_t n, int32_t position)
     // that any piece of a file is unscrambled the same whatever the read that brings it.
     uint32_t key = file->fSpec.fContext->fScrambleKey;
     unsigned char keyBytes[4] = {static_cast<unsigned char>(key), static_cast<unsigned char>(key >> 8),
-                                 static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 24)};
+                                 static_cast<unsigned char>(key >> 16),
+                                 static_cast<unsigned char>(key >> 24)};
     auto* p = static_cast<unsigned char*>(buffer);
     for (int32_t i = 0; i < n; ++i)
         p[i] ^= keyBytes[(position + i) & 3];

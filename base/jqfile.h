@@ -35,9 +35,9 @@ enum : int32_t {
 
 // File spec flags.
 enum : uint16_t {
-    JQF_FLAG_BLOCKED = 0x1,         // block fields valid; the file may be buffered
-    JQF_FLAG_SCRAMBLED = 0x2,       // the file's data are scrambled
-    JQF_FLAG_TEMPORARY = 0x4,       // a temporary file made by the layer
+    JQF_FLAG_BLOCKED = 0x1,          // block fields valid; the file may be buffered
+    JQF_FLAG_SCRAMBLED = 0x2,        // the file's data are scrambled
+    JQF_FLAG_TEMPORARY = 0x4,        // a temporary file made by the layer
     JQF_FLAG_DELETE_ON_RELEASE = 0x8 // only on an open file's copy: delete with the last reference
 };
 
@@ -59,34 +59,37 @@ enum : uint16_t {
     JQF_STATE_OPEN = 0x1,
     JQF_STATE_BUFFERED = 0x2,
     JQF_STATE_LOCKED = 0x4,
-    JQF_STATE_CR_ONLY = 0x8,    // lines end with CR alone
-    JQF_STATE_TABLE = 0x20,     // an 8-bit translation table is attached
+    JQF_STATE_CR_ONLY = 0x8, // lines end with CR alone
+    JQF_STATE_TABLE = 0x20,  // an 8-bit translation table is attached
     JQF_STATE_SCRAMBLED = 0x80,
-    JQF_STATE_FILTER = 0x100    // a shared 16-bit filter table is attached
+    JQF_STATE_FILTER = 0x100 // a shared 16-bit filter table is attached
 };
 
 // Buffer kinds (fBufferKind).
 enum : int16_t { JQF_BUFFER_NEVER = 0, JQF_BUFFER_READ = 1, JQF_BUFFER_UPDATE = 2, JQF_BUFFER_WRITE = 3 };
 
 // The nine operations through which every open file is used.
-struct JQF_FileOps {
-    int32_t (*read)(JQF_File* file, void* buffer, int32_t n);          // bytes read, or -1
-    int32_t (*write)(JQF_File* file, const void* buffer, int32_t n);   // bytes written, or -1
-    int32_t (*seek)(JQF_File* file, int32_t offset, int32_t origin);   // new position, or -1
-    int32_t (*tell)(JQF_File* file);                                   // current position
-    int32_t (*getChar)(JQF_File* file);                                // 0..255, or -1
-    int32_t (*ungetChar)(int32_t c, JQF_File* file);                   // c, or -1
-    int32_t (*putChar)(int32_t c, JQF_File* file);                     // c, or -1
-    char* (*getLine)(char* buffer, int32_t n, JQF_File* file);         // buffer, or null
-    int32_t (*putString)(const char* text, JQF_File* file);            // bytes written, or -1
+struct JQF_FileOps
+{
+    int32_t (*read)(JQF_File* file, void* buffer, int32_t n);        // bytes read, or -1
+    int32_t (*write)(JQF_File* file, const void* buffer, int32_t n); // bytes written, or -1
+    int32_t (*seek)(JQF_File* file, int32_t offset, int32_t origin); // new position, or -1
+    int32_t (*tell)(JQF_File* file);                                 // current position
+    int32_t (*getChar)(JQF_File* file);                              // 0..255, or -1
+    int32_t (*ungetChar)(int32_t c, JQF_File* file);                 // c, or -1
+    int32_t (*putChar)(int32_t c, JQF_File* file);                   // c, or -1
+    char* (*getLine)(char* buffer, int32_t n, JQF_File* file);       // buffer, or null
+    int32_t (*putString)(const char* text, JQF_File* file);          // bytes written, or -1
 };
 
-struct JQF_PathSpec {
+struct JQF_PathSpec
+{
     char* fPath;     // normalised path text from the program heap; null in an empty spec
     uint32_t fExtra; // travels with the path, never interpreted here
 };
 
-struct JQF_FileSpec {
+struct JQF_FileSpec
+{
     JQF_PathSpec fPath;
     int16_t fKind;         // 0..3: the context list that holds the file once open
     uint16_t fFlags;       // JQF_FLAG_*
@@ -95,12 +98,14 @@ struct JQF_FileSpec {
     JQF_Context* fContext; // not owned
 };
 
-struct JQF_FileList {
+struct JQF_FileList
+{
     JQF_File** fFiles;
     int32_t fCount;
 };
 
-struct JQF_Context {
+struct JQF_Context
+{
     int32_t fLastError;
     int32_t fOpenCount;   // operating-system handles open
     int32_t fLockedCount; // open files locked
@@ -111,20 +116,21 @@ struct JQF_Context {
     uint32_t fScrambleKey; // bytes in reverse order of the value set
 };
 
-struct JQF_File {
+struct JQF_File
+{
     JQF_FileSpec fSpec; // own copy, with its own path text
     uint16_t fMode;     // JQF_MODE_*
     int16_t fBufferKind;
-    uint16_t fState;    // JQF_STATE_*
+    uint16_t fState; // JQF_STATE_*
     int32_t fSavedPos;
     int16_t fRefCount;
     int16_t fLockCount;
-    int32_t fHandle;    // operating-system handle, -1 while closed
+    int32_t fHandle; // operating-system handle, -1 while closed
     CStream* fCache;
     const JQF_FileOps* fPlainOps;
     const JQF_FileOps* fOps;
-    void* fTable;       // 256-byte table (caller's) or a shared CharFilter
-    int32_t fSize;      // tracked size
+    void* fTable;  // 256-byte table (caller's) or a shared CharFilter
+    int32_t fSize; // tracked size
 };
 
 // The scramble key of the reader's scrambled files, and the byte table of its coded
@@ -167,8 +173,8 @@ int32_t JQF_CreateTmpPathSpec(JQF_PathSpec* out);
 // The work folder's twin of the temporary folder.
 inline int32_t (*const JQF_CreateWorkPathSpec)(JQF_PathSpec*) = JQF_CreateTmpPathSpec;
 int32_t JQF_CreateTmpFileSpec(const char* prefix, const JQF_PathSpec* folder, JQF_PathSpec* out);
-int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind, bool blocked, uint32_t blockSize,
-                          int16_t blockCount, JQF_FileSpec* out);
+int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind, bool blocked,
+                          uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out);
 
 // Special folders.
 int32_t JQF_GetCurrentDirSpec(JQF_PathSpec* out);
@@ -191,11 +197,11 @@ int32_t JQF_Delete(const JQF_PathSpec* spec);
 // File specs.
 int32_t JQF_FileSpecFromPath(JQF_Context* context, const JQF_PathSpec* path, int16_t kind, bool blocked,
                              uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out);
-int32_t JQF_MakeFileSpec(JQF_Context* context, const char* name, const char* folder, int16_t kind, bool blocked,
-                         uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out);
+int32_t JQF_MakeFileSpec(JQF_Context* context, const char* name, const char* folder, int16_t kind,
+                         bool blocked, uint32_t blockSize, int16_t blockCount, JQF_FileSpec* out);
 int32_t JQF_CopyFileSpec(const JQF_FileSpec* source, JQF_FileSpec* out);
-int32_t JQF_SetFileSpecInfo(int16_t kind, bool blocked, uint32_t blockSize, int16_t blockCount, int16_t scrambled,
-                            JQF_FileSpec* spec);
+int32_t JQF_SetFileSpecInfo(int16_t kind, bool blocked, uint32_t blockSize, int16_t blockCount,
+                            int16_t scrambled, JQF_FileSpec* spec);
 int32_t JQF_SetFileSpecFlag2(int16_t scrambled, JQF_FileSpec* spec);
 int32_t JQF_ClearFileSpec(JQF_FileSpec* spec);
 int32_t JQF_FreeFileSpec(JQF_FileSpec* spec);

@@ -26,7 +26,8 @@ JQ_String* gWork = nullptr;
 RegExp* gEntityExpression = nullptr;
 char gFallbackValue[256];
 
-struct ParseState {
+struct ParseState
+{
     SgmlParser* parser = nullptr;
     const char* path = "";
     int32_t line = 1;
@@ -190,7 +191,8 @@ const char* readItem(SgmlParser* p, JQF_File* file)
         }
         if (!inTag) {
             JQ_String* s = p->fLine;
-            if (c == ' ' && !(p->fFlags & SGML_KEEP_SPACES) && s->fLength > 0 && s->fText[s->fLength - 1] == ' ')
+            if (c == ' ' && !(p->fFlags & SGML_KEEP_SPACES) && s->fLength > 0 &&
+                s->fText[s->fLength - 1] == ' ')
                 continue;
         } else if (p->fLine->fLength == 1 && c != '/' && c < 0x80 && !std::isalpha(c)) {
             // "<!", "<?", "<1": a comment or declaration, skipped whole.
@@ -414,7 +416,8 @@ int parseSgmlFile(JQF_File* file, SgmlParser* parser, void* user)
 {
     if (!sgmlStart(parser))
         return 110;
-    struct Stop {
+    struct Stop
+    {
         SgmlParser* p;
         ~Stop() { sgmlStop(p); }
     } stop{parser};
@@ -453,8 +456,8 @@ int sgmlPrepareParser(SgmlParser* p, int32_t stackSize)
     }
     p->fStackSize = stackSize;
     p->fStackDepth = 0;
-    p->fStack = static_cast<SgmlTag**>(checkAlloc(memAllocArray(static_cast<size_t>(stackSize), sizeof(SgmlTag*)),
-                                                  "parselib", 205));
+    p->fStack = static_cast<SgmlTag**>(
+        checkAlloc(memAllocArray(static_cast<size_t>(stackSize), sizeof(SgmlTag*)), "parselib", 205));
     p->fLastStart = nullptr;
     p->fAttrRegExp = compileRegExp((p->fFlags & SGML_SINGLE_QUOTES)
                                        ? " \\([_a-zA-Z][_a-zA-Z0-9]*\\)=['\"]\\([^'\"]*\\)['\"]"
@@ -487,7 +490,8 @@ int parseSgml(JQF_File* file, SgmlParser* parser, void* user)
         failQuietly(143);
     // A callback may parse another file: the state of this parse comes back however the
     // nested one ends.
-    struct Restore {
+    struct Restore
+    {
         ParseState saved;
         ~Restore() { gParse = saved; }
     } restore{gParse};

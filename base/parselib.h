@@ -24,24 +24,27 @@ using SgmlUnknownTagProc = void (*)(void* user, const char* name);
 using SgmlEntityFallback = void (*)(void* user, const char* name, char* buffer, int32_t size);
 using SgmlCompare = int (*)(const char* a, const char* b);
 
-struct SgmlAttr {
+struct SgmlAttr
+{
     const char* fName;
-    const char* fDefault; // the value when the attribute is absent, or null
+    const char* fDefault;      // the value when the attribute is absent, or null
     RegExp* fRegExp = nullptr; // run time: the expression that finds this attribute
 };
 
-struct SgmlTag {
+struct SgmlTag
+{
     const char* fName;
-    SgmlHandler fHandler;  // may be null
+    SgmlHandler fHandler; // may be null
     SgmlAttr* fAttrs;
-    int16_t fAttrCount;    // at most 19 usable
-    const char* fContent;  // non-null ("EMPTY"): no end tag, no nesting check
+    int16_t fAttrCount;       // at most 19 usable
+    const char* fContent;     // non-null ("EMPTY"): no end tag, no nesting check
     uint32_t fStartCount = 0; // run time
     uint32_t fEndCount = 0;   // run time
     int32_t fBytes = 0;       // run time: file bytes of this tag's occurrences
 };
 
-struct SgmlEntity {
+struct SgmlEntity
+{
     const char* fName;
     const char* fValue; // null leaves the entity as written
     int32_t fUses = 0;  // run time
@@ -49,7 +52,8 @@ struct SgmlEntity {
 
 enum : uint32_t { SGML_ENTITIES_SORTED = 0x1, SGML_ENTITIES_CASE = 0x2 };
 
-struct SgmlEntityTable {
+struct SgmlEntityTable
+{
     SgmlEntity* fEntries;
     int32_t fCount;
     uint32_t fFlags;
@@ -58,18 +62,19 @@ struct SgmlEntityTable {
 };
 
 enum : uint32_t {
-    SGML_SORTED = 0x1,        // the tag table is sorted
-    SGML_CASE = 0x2,          // tag names compare with case
-    SGML_NEWLINE_SPACE = 0x4, // a newline in text becomes a space (else it is dropped)
-    SGML_COUNT = 0x8,         // check start and end counts of each tag
-    SGML_NESTING = 0x10,      // check nesting
-    SGML_KEEP_SPACES = 0x20,  // keep runs of spaces in text
-    SGML_DROP_BLANKS = 0x40,  // drop text of blanks only when a tag follows
-    SGML_SINGLE_QUOTES = 0x80,// attribute values may be quoted with ' too
-    SGML_QUIET = 0x100        // no traces; a stray ">" is a space; unknown tags go to fTagProc only
+    SGML_SORTED = 0x1,         // the tag table is sorted
+    SGML_CASE = 0x2,           // tag names compare with case
+    SGML_NEWLINE_SPACE = 0x4,  // a newline in text becomes a space (else it is dropped)
+    SGML_COUNT = 0x8,          // check start and end counts of each tag
+    SGML_NESTING = 0x10,       // check nesting
+    SGML_KEEP_SPACES = 0x20,   // keep runs of spaces in text
+    SGML_DROP_BLANKS = 0x40,   // drop text of blanks only when a tag follows
+    SGML_SINGLE_QUOTES = 0x80, // attribute values may be quoted with ' too
+    SGML_QUIET = 0x100         // no traces; a stray ">" is a space; unknown tags go to fTagProc only
 };
 
-struct SgmlParser {
+struct SgmlParser
+{
     SgmlTag* fTags;
     int32_t fTagCount;
     SgmlTextProc fTextProc;

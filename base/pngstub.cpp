@@ -11,17 +11,18 @@
 #include <cstdio>
 #include <cstring>
 
-struct PngState {
+struct PngState
+{
     png_structp fRead;
     png_infop fInfo;
     png_infop fEndInfo;
-    png_bytep fRow;      // one row, or the whole image of an interlaced file
-    uint32_t fRowSize;   // bytes of one row
-    uint32_t fRows;      // rows delivered
+    png_bytep fRow;    // one row, or the whole image of an interlaced file
+    uint32_t fRowSize; // bytes of one row
+    uint32_t fRows;    // rows delivered
     uint32_t fHeight;
     bool fInterlaced;
     CodecContext* fContext;
-    jmp_buf fJump;       // where a libpng error returns to
+    jmp_buf fJump; // where a libpng error returns to
 };
 
 namespace {
@@ -38,9 +39,7 @@ void onError(png_structp png, png_const_charp message)
     std::longjmp(s->fJump, 1);
 }
 
-void onWarning(png_structp, png_const_charp)
-{
-}
+void onWarning(png_structp, png_const_charp) {}
 
 png_voidp onAlloc(png_structp, png_alloc_size_t size)
 {
@@ -103,7 +102,8 @@ int32_t pngDecodeInit(CodecContext* c)
     std::memset(static_cast<void*>(s), 0, sizeof *s);
     s->fContext = c;
     c->fPng = s;
-    s->fRead = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, s, onError, onWarning, nullptr, onAlloc, onFree);
+    s->fRead =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, s, onError, onWarning, nullptr, onAlloc, onFree);
     if (!s->fRead)
         return CODEC_NOMEMORY;
     if (setjmp(s->fJump))
@@ -168,7 +168,8 @@ void pngFree(CodecContext* c)
 {
     if (PngState* s = c->fPng) {
         if (s->fRead)
-            png_destroy_read_struct(&s->fRead, s->fInfo ? &s->fInfo : nullptr, s->fEndInfo ? &s->fEndInfo : nullptr);
+            png_destroy_read_struct(&s->fRead, s->fInfo ? &s->fInfo : nullptr,
+                                    s->fEndInfo ? &s->fEndInfo : nullptr);
         memFree(s->fRow);
         memFree(s);
     }

@@ -33,19 +33,32 @@ constexpr int32_t kUnboundedRepeats = 20000;
 const char* errorText(int32_t number)
 {
     switch (number) {
-    case 11: return "Range endpoint too large";
-    case 16: return "Bad Number";
-    case 25: return "\\digit out of range";
-    case 36: return "Illegal or missing delimiter";
-    case 41: return "No remembered search string";
-    case 42: return "\\( \\) imbalance";
-    case 43: return "Too many \\(";
-    case 44: return "More than\t2 numbers given\tin \\{ \\}";
-    case 45: return "}\texpected after \\";
-    case 46: return "First number exceeds second in \\{\t\\}";
-    case 49: return "[\t] imbalance";
-    case 50: return "Regular expression overflow";
-    default: return "Unregistered error";
+    case 11:
+        return "Range endpoint too large";
+    case 16:
+        return "Bad Number";
+    case 25:
+        return "\\digit out of range";
+    case 36:
+        return "Illegal or missing delimiter";
+    case 41:
+        return "No remembered search string";
+    case 42:
+        return "\\( \\) imbalance";
+    case 43:
+        return "Too many \\(";
+    case 44:
+        return "More than\t2 numbers given\tin \\{ \\}";
+    case 45:
+        return "}\texpected after \\";
+    case 46:
+        return "First number exceeds second in \\{\t\\}";
+    case 49:
+        return "[\t] imbalance";
+    case 50:
+        return "Regular expression overflow";
+    default:
+        return "Unregistered error";
     }
 }
 
@@ -59,7 +72,8 @@ class Compiler
 {
 public:
     Compiler(const char* pattern, uint8_t* buffer, size_t size)
-        : fSp(reinterpret_cast<const unsigned char*>(pattern)), fStart(buffer), fEp(buffer), fEnd(buffer + size)
+        : fSp(reinterpret_cast<const unsigned char*>(pattern)), fStart(buffer), fEp(buffer),
+          fEnd(buffer + size)
     {
     }
 

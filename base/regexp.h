@@ -10,11 +10,11 @@
 
 struct RegExp
 {
-    char* fPattern;       // private copy of the pattern
-    uint8_t* fProgram;    // the byte program, trimmed to its length
-    int32_t fGroupCount;  // number of "\(" groups, 0 to 9
-    int32_t fAnchored;    // the pattern began with "^"
-    int32_t fOwned;       // made by compileRegExp: freeRegExp frees the record too
+    char* fPattern;      // private copy of the pattern
+    uint8_t* fProgram;   // the byte program, trimmed to its length
+    int32_t fGroupCount; // number of "\(" groups, 0 to 9
+    int32_t fAnchored;   // the pattern began with "^"
+    int32_t fOwned;      // made by compileRegExp: freeRegExp frees the record too
 };
 
 // Compiles a pattern; null only when memory runs out. A syntax error ends the program.
@@ -36,5 +36,5 @@ int matchRegExp(const char* text, RegExp* expression, int32_t* start, int32_t* e
 // 0 when there is no last match or n is above its group count.
 int regExpGroup(int32_t n, int32_t* start, int32_t* end);
 
-extern RegExp* gRegExpLast;      // expression of the last successful match, or null
-extern const char* gRegExpText;  // text that match ran on
+extern RegExp* gRegExpLast;     // expression of the last successful match, or null
+extern const char* gRegExpText; // text that match ran on

@@ -2,10 +2,10 @@
 
 #include "base/berror.h"
 #include "base/jqfile.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/kernel_version.h"
-#include "platform/win32/module.h"
-#include "platform/win32/registry.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/kernel_version.h"
+#include "platform/kernel/module.h"
+#include "platform/shell/registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,7 +265,8 @@ namespace {
 
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-struct ShellFolderRow {
+struct ShellFolderRow
+{
     int32_t id;
     const char* value;
     bool localMachine;
@@ -347,8 +348,8 @@ bool fromRegistry(int32_t id, char* path, size_t size)
     if (!r)
         return false;
     HKEY key;
-    if (RegOpenKeyExA(r->localMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE,
-                      &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(r->localMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, kShellFoldersKey, 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     DWORD n = static_cast<DWORD>(size - 1);
     LONG rc = RegQueryValueExA(key, r->value, nullptr, nullptr, reinterpret_cast<LPBYTE>(path), &n);

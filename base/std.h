@@ -9,7 +9,8 @@ struct JQF_PathSpec;
 
 // A position in a buffered file, with an inline window into the current block through
 // which single characters are read and written without a call.
-struct CStream {
+struct CStream
+{
     unsigned char* fWindow; // the byte at fPos, while fAvail > 0
     int32_t fAvail;         // bytes usable at fWindow before the stream must be called
     int32_t fPos;

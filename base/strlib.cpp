@@ -23,7 +23,8 @@ constexpr size_t kMinWorkSize = 10240;
 int32_t JQ_StringInit(int32_t size)
 {
     if (++gUseCount == 1) {
-        size_t n = size > 0 && static_cast<size_t>(size) > kMinWorkSize ? static_cast<size_t>(size) : kMinWorkSize;
+        size_t n =
+            size > 0 && static_cast<size_t>(size) > kMinWorkSize ? static_cast<size_t>(size) : kMinWorkSize;
         gWork = static_cast<char*>(memAlloc(n));
         if (!gWork) {
             JQ_StringExit();
@@ -193,7 +194,8 @@ int32_t JQ_StringAssignGroup(JQ_String* s, int32_t n)
     int32_t start, end;
     if (!regExpGroup(n, &start, &end))
         return 0;
-    return JQ_StringAssign(s, 0, s->fLength, gRegExpText, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+    return JQ_StringAssign(s, 0, s->fLength, gRegExpText, static_cast<uint32_t>(start),
+                           static_cast<uint32_t>(end));
 }
 
 int32_t JQ_StringAppendGroup(JQ_String* s, int32_t n)

@@ -9,7 +9,7 @@
 
 struct JQ_String
 {
-    char* fText;        // owned, NUL-terminated, fCapacity + 1 bytes
+    char* fText; // owned, NUL-terminated, fCapacity + 1 bytes
     uint32_t fLength;
     uint32_t fCapacity;
     int32_t fHeapOwned; // 1: the record itself came from JQ_NewString

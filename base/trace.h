@@ -38,10 +38,10 @@ public:
     AOutputStream(const AOutputStream&) = delete;
     AOutputStream& operator=(const AOutputStream&) = delete;
     virtual ~AOutputStream();
-    virtual void onInstall() {}              // the stream became the error stream
+    virtual void onInstall() {} // the stream became the error stream
     virtual int16_t isNull() const { return 1; }
-    virtual void flush() {}                  // before an error exit
-    virtual void reopen() {}                 // close and reopen for appending
+    virtual void flush() {}  // before an error exit
+    virtual void reopen() {} // close and reopen for appending
 };
 
 // The null stream: every output operator writes nothing. Writing subclasses format
@@ -72,12 +72,14 @@ protected:
     // For streams that only ever serve as the error stream (the log file stream): no
     // trace-stream registration.
     struct NoRegistration
-    {};
+    {
+    };
     explicit ATraceStream(NoRegistration) {}
 
 private:
     struct DefaultTag
-    {};
+    {
+    };
     explicit ATraceStream(DefaultTag);
 };
 

@@ -31,8 +31,8 @@ void decode(benchmark::State& state, uint8_t method, std::vector<uint8_t> (*enco
         CodecContext c{};
         codecSetMethod(&c, method);
         int32_t count = static_cast<int32_t>(out.size());
-        int32_t code = codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), out.data(), &count,
-                                         count, 0);
+        int32_t code = codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), out.data(),
+                                         &count, count, 0);
         if (code != CODEC_DONE || out != t)
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(out.data());
@@ -70,7 +70,8 @@ void BM_ZlibInflate(benchmark::State& state)
     }
     uLongf packedSize = compressBound(t.size());
     std::vector<Bytef> packed(packedSize);
-    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(t.data()), t.size(), Z_DEFAULT_COMPRESSION);
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(t.data()), t.size(),
+              Z_DEFAULT_COMPRESSION);
     std::string out(t.size(), '\0');
     for (auto _ : state) {
         uLongf outSize = out.size();

@@ -1,6 +1,6 @@
 #include "framework/cbinary.h"
 
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
 
 #include <cctype>
 #include <vector>
@@ -84,9 +84,7 @@ bool ASortedArrayIter::isValid() const
     return fArray && fStart <= fValue && int64_t{fValue} <= int64_t{fEnd} - 1;
 }
 
-void AListener::update(ANotifier*, int32_t, intptr_t)
-{
-}
+void AListener::update(ANotifier*, int32_t, intptr_t) {}
 
 void AListener::listenTo(ANotifier* notifier)
 {

@@ -26,8 +26,7 @@ FARPROC getProcByName(HMODULE module, const char* name, int32_t upperCase);
 // A growable array of plain values whose storage is kept at the smallest multiple of 100
 // elements above the count. ASortedArray<> (of ARange) is also a set of disjoint ranges:
 // add merges, remove splits.
-template <typename T = ARange>
-class ASortedArray
+template <typename T = ARange> class ASortedArray
 {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
 
@@ -82,7 +81,8 @@ public:
         if (start == end)
             return;
         std::memmove(fItems + start, fItems + end, sizeof(T) * static_cast<size_t>(fCount - end));
-        std::memset(static_cast<void*>(fItems + fCount - (end - start)), 0, sizeof(T) * static_cast<size_t>(end - start));
+        std::memset(static_cast<void*>(fItems + fCount - (end - start)), 0,
+                    sizeof(T) * static_cast<size_t>(end - start));
         resize(fCount - (end - start));
     }
 
@@ -96,8 +96,7 @@ public:
     }
 
     // Index of the first range whose end is above key; the count when there is none.
-    int32_t findRangeAt(int32_t key) const
-        requires std::same_as<T, ARange>
+    int32_t findRangeAt(int32_t key) const requires std::same_as<T, ARange>
     {
         int32_t lo = 0;
         int32_t hi = fCount;
@@ -112,8 +111,7 @@ public:
     }
 
     // Adds the values [range.start, range.end), merging with ranges it overlaps or touches.
-    void add(const ARange& range)
-        requires std::same_as<T, ARange>
+    void add(const ARange& range) requires std::same_as<T, ARange>
     {
         if (range.end <= range.start)
             return; // covers nothing
@@ -140,8 +138,7 @@ public:
     }
 
     // Removes the values [range.start, range.end), splitting a range that holds them inside.
-    void remove(const ARange& range)
-        requires std::same_as<T, ARange>
+    void remove(const ARange& range) requires std::same_as<T, ARange>
     {
         if (range.end <= range.start)
             return; // covers nothing

@@ -1,8 +1,8 @@
 #include "framework/cbinary_socket.h"
 
 #include "framework/cbinary.h"
-#include "platform/win32/module.h"
-#include "platform/win32/user.h"
+#include "platform/kernel/module.h"
+#include "platform/user/user.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,15 +38,28 @@ enum Entry {
 
 // Looked up in this order, by exactly these names.
 const char* const kEntryNames[kEntryCount] = {
-    "WSAStartup", "WSACleanup", "gethostbyname", "gethostname", "inet_addr", "htons",
-    "closesocket", "recv", "ioctlsocket", "send", "connect", "select",
-    "socket", "ntohs", "WSASetBlockingHook", "WSACancelBlockingCall", "WSAGetLastError",
+    "WSAStartup",
+    "WSACleanup",
+    "gethostbyname",
+    "gethostname",
+    "inet_addr",
+    "htons",
+    "closesocket",
+    "recv",
+    "ioctlsocket",
+    "send",
+    "connect",
+    "select",
+    "socket",
+    "ntohs",
+    "WSASetBlockingHook",
+    "WSACancelBlockingCall",
+    "WSAGetLastError",
 };
 
 FARPROC gEntries[kEntryCount] = {};
 
-template <typename Proc>
-Proc entry(Entry e)
+template <typename Proc> Proc entry(Entry e)
 {
     return vqws::vqProcCast<Proc>(gEntries[e]);
 }

@@ -17,11 +17,15 @@ int32_t gDestroyedObjects = 0;
 
 const AClassInfo* const kNoParents[] = {nullptr};
 
-AObject* makeBareObject() { return new AObject(); }
+AObject* makeBareObject()
+{
+    return new AObject();
+}
 
 } // namespace
 
-AClassInfo::AClassInfo(const char* name, AObjectFactory factory, const AClassInfo* const* parents, int32_t classId)
+AClassInfo::AClassInfo(const char* name, AObjectFactory factory, const AClassInfo* const* parents,
+                       int32_t classId)
     : fName(name), fParents(parents), fNext(gClassList), fClassId(classId), fFactory(factory)
 {
     gClassList = this;
@@ -42,7 +46,10 @@ int16_t AClassInfo::isKindOf(const AClassInfo* other) const
     return 0;
 }
 
-const AClassInfo* AClassInfo::listHead() { return gClassList; }
+const AClassInfo* AClassInfo::listHead()
+{
+    return gClassList;
+}
 
 void AClassInfo::buildNameIndex()
 {
@@ -72,25 +79,58 @@ const AClassInfo* AClassInfo::findByName(const char* name)
 
 AClassInfo AObject::sClassInfo("Object", &makeBareObject, kNoParents, 0);
 
-AObject::AObject() { ++gLiveObjects; }
+AObject::AObject()
+{
+    ++gLiveObjects;
+}
 
-AObject::~AObject() { --gLiveObjects; }
+AObject::~AObject()
+{
+    --gLiveObjects;
+}
 
-const AClassInfo* AObject::classInfo() const { return &sClassInfo; }
+const AClassInfo* AObject::classInfo() const
+{
+    return &sClassInfo;
+}
 
-void* AObject::castTo(const AClassInfo* info) { return info == &sClassInfo ? this : nullptr; }
+void* AObject::castTo(const AClassInfo* info)
+{
+    return info == &sClassInfo ? this : nullptr;
+}
 
-void* AObject::self() { return dynamic_cast<void*>(this); }
+void* AObject::self()
+{
+    return dynamic_cast<void*>(this);
+}
 
-int16_t AObject::isKindOf(const AClassInfo* info) const { return classInfo()->isKindOf(info); }
+int16_t AObject::isKindOf(const AClassInfo* info) const
+{
+    return classInfo()->isKindOf(info);
+}
 
-void AObject::initialize() { ++gInitializedObjects; }
+void AObject::initialize()
+{
+    ++gInitializedObjects;
+}
 
-void AObject::destroy() { ++gDestroyedObjects; }
+void AObject::destroy()
+{
+    ++gDestroyedObjects;
+}
 
-int32_t AObject::liveCount() { return gLiveObjects; }
-int32_t AObject::initializedCount() { return gInitializedObjects; }
-int32_t AObject::destroyedCount() { return gDestroyedObjects; }
+int32_t AObject::liveCount()
+{
+    return gLiveObjects;
+}
+int32_t AObject::initializedCount()
+{
+    return gInitializedObjects;
+}
+int32_t AObject::destroyedCount()
+{
+    return gDestroyedObjects;
+}
 
 void* initObjectRaw(AObject* object)
 {

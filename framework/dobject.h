@@ -12,7 +12,8 @@ class ASortedDict;
 
 using AObjectFactory = AObject* (*)();
 
-class AClassInfo {
+class AClassInfo
+{
 public:
     // Links the record at the head of the global list (the list runs from the last
     // registered class to the first).
@@ -39,7 +40,8 @@ public:
 
 // Root of every registered class; a virtual base, so each object holds one AObject part
 // whatever its inheritance graph.
-class AObject {
+class AObject
+{
 public:
     AObject();
     virtual ~AObject();
@@ -67,8 +69,7 @@ public:
 };
 
 // Typed form of castTo: null when the object is null or not of that class.
-template <class T>
-T* objectCast(AObject* object)
+template <class T> T* objectCast(AObject* object)
 {
     return object ? static_cast<T*>(object->castTo(T::staticClassInfo())) : nullptr;
 }
@@ -77,8 +78,7 @@ T* objectCast(AObject* object)
 // deleted (destroy, then the destructor) before the exception goes on. Null gives null.
 void* initObjectRaw(AObject* object);
 
-template <class T>
-T* initObject(T* object)
+template <class T> T* initObject(T* object)
 {
     if (!object)
         return nullptr;
@@ -90,8 +90,7 @@ T* initObject(T* object)
 // virtual destructor. A null object is ignored.
 void deleteObjectRaw(AObject* object);
 
-template <class T>
-void deleteObject(T*& ref)
+template <class T> void deleteObject(T*& ref)
 {
     T* object = ref;
     ref = nullptr;
@@ -106,36 +105,48 @@ void deleteObject(T*& ref)
 // which defines the record, its parent list (the base only), classInfo and castTo
 // (the class itself, else the base's answer) and a factory using the default
 // constructor. VQ_IMPLEMENT_CLASS_NOFACTORY leaves the factory null.
-#define VQ_DECLARE_CLASS(Class)                                           \
-public:                                                                   \
-    static AClassInfo sClassInfo;                                         \
-    static const AClassInfo* staticClassInfo() { return &sClassInfo; }    \
-    const AClassInfo* classInfo() const override { return &sClassInfo; } \
+#define VQ_DECLARE_CLASS(Class)                                                                              \
+public:                                                                                                      \
+    static AClassInfo sClassInfo;                                                                            \
+    static const AClassInfo* staticClassInfo()                                                               \
+    {                                                                                                        \
+        return &sClassInfo;                                                                                  \
+    }                                                                                                        \
+    const AClassInfo* classInfo() const override                                                             \
+    {                                                                                                        \
+        return &sClassInfo;                                                                                  \
+    }                                                                                                        \
     void* castTo(const AClassInfo* info) override;
 
-#define VQ_IMPLEMENT_CASTTO(Class, Base)                 \
-    void* Class::castTo(const AClassInfo* info)         \
-    {                                                   \
-        if (info == &Class::sClassInfo)                 \
-            return static_cast<Class*>(this);           \
-        return Base::castTo(info);                      \
+#define VQ_IMPLEMENT_CASTTO(Class, Base)                                                                     \
+    void* Class::castTo(const AClassInfo* info)                                                              \
+    {                                                                                                        \
+        if (info == &Class::sClassInfo)                                                                      \
+            return static_cast<Class*>(this);                                                                \
+        return Base::castTo(info);                                                                           \
     }
 
-#define VQ_IMPLEMENT_CLASS_WITH(Class, Base, Name, Id, Factory)                              \
-    static const AClassInfo* const Class##_vqParents[] = {&Base::sClassInfo, nullptr};     \
-    AClassInfo Class::sClassInfo(Name, Factory, Class##_vqParents, Id);                     \
+#define VQ_IMPLEMENT_CLASS_WITH(Class, Base, Name, Id, Factory)                                              \
+    static const AClassInfo* const Class##_vqParents[] = {&Base::sClassInfo, nullptr};                       \
+    AClassInfo Class::sClassInfo(Name, Factory, Class##_vqParents, Id);                                      \
     VQ_IMPLEMENT_CASTTO(Class, Base)
 
-#define VQ_IMPLEMENT_CLASS(Class, Base, Name, Id)                                               \
-    static AObject* Class##_vqFactory() { return static_cast<AObject*>(new Class()); }         \
+#define VQ_IMPLEMENT_CLASS(Class, Base, Name, Id)                                                            \
+    static AObject* Class##_vqFactory()                                                                      \
+    {                                                                                                        \
+        return static_cast<AObject*>(new Class());                                                           \
+    }                                                                                                        \
     VQ_IMPLEMENT_CLASS_WITH(Class, Base, Name, Id, &Class##_vqFactory)
 
-#define VQ_IMPLEMENT_CLASS_NOFACTORY(Class, Base, Name, Id) \
+#define VQ_IMPLEMENT_CLASS_NOFACTORY(Class, Base, Name, Id)                                                  \
     VQ_IMPLEMENT_CLASS_WITH(Class, Base, Name, Id, nullptr)
 
 // A class with two registered bases; castTo still follows the first one only.
-#define VQ_IMPLEMENT_CLASS2(Class, Base, Base2, Name, Id)                                                        \
-    static AObject* Class##_vqFactory() { return static_cast<AObject*>(new Class()); }                          \
-    static const AClassInfo* const Class##_vqParents[] = {&Base::sClassInfo, &Base2::sClassInfo, nullptr};     \
-    AClassInfo Class::sClassInfo(Name, &Class##_vqFactory, Class##_vqParents, Id);                              \
+#define VQ_IMPLEMENT_CLASS2(Class, Base, Base2, Name, Id)                                                    \
+    static AObject* Class##_vqFactory()                                                                      \
+    {                                                                                                        \
+        return static_cast<AObject*>(new Class());                                                           \
+    }                                                                                                        \
+    static const AClassInfo* const Class##_vqParents[] = {&Base::sClassInfo, &Base2::sClassInfo, nullptr};   \
+    AClassInfo Class::sClassInfo(Name, &Class##_vqFactory, Class##_vqParents, Id);                           \
     VQ_IMPLEMENT_CASTTO(Class, Base)

@@ -10,10 +10,10 @@
 
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/module.h"
-#include "platform/win32/profile.h"
-#include "platform/win32/shell.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/module.h"
+#include "platform/shell/profile.h"
+#include "platform/shell/shell.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ bool folderExists(const std::string& path)
 
 } // namespace
 
-int32_t readIniFile(const char* section, const char* key, const char* defaultValue, char* buffer, int32_t size,
-                    const char* path)
+int32_t readIniFile(const char* section, const char* key, const char* defaultValue, char* buffer,
+                    int32_t size, const char* path)
 {
     if (size <= 0)
         return 2013;
@@ -144,9 +144,15 @@ AString AApp::getIniFileName()
     return name;
 }
 
-AString AApp::getSplashSetting() { return getIniString("SplashScreen", nullptr, nullptr); }
+AString AApp::getSplashSetting()
+{
+    return getIniString("SplashScreen", nullptr, nullptr);
+}
 
-AString AApp::getHelpFileSetting() { return getIniString("HelpFile", nullptr, nullptr); }
+AString AApp::getHelpFileSetting()
+{
+    return getIniString("HelpFile", nullptr, nullptr);
+}
 
 AString AApp::getUserOrCurrentFolder()
 {
@@ -177,7 +183,8 @@ void AApp::initUserFolder()
             performQuitRequest();
     } else {
         char base[MAX_PATH] = {};
-        bool ok = SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base));
+        bool ok =
+            SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base));
         if (ok) {
             folder = joinPath(base, fName.text());
             CreateDirectoryA(folder.c_str(), nullptr);

@@ -12,17 +12,17 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw.h"
-#include "framework/fresourc.h"
-#include "framework/fitems.h"
 #include "framework/fgrdisp.h"
+#include "framework/fitems.h"
 #include "framework/fregion.h"
 #include "framework/fresize.h"
+#include "framework/fresourc.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
-#include "framework/wxwins.h"
 #include "framework/wxframes.h"
-#include "platform/win32/module.h"
+#include "framework/wxwins.h"
+#include "platform/kernel/module.h"
 
 namespace {
 const char kUnit[] = "fappli";
@@ -34,9 +34,9 @@ AApp::AApp() : AApp(nullptr, 0, 0, 0, nullptr) {}
 
 AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, const char* titleOverride)
     : fName(name ? name : ""), fTitleOverride(titleOverride ? titleOverride : ""), fFrameWidth(width),
-      fFrameHeight(height), fAppFlags(flags), fTick(GetTickCount()), fTimers(new ATimerTable(fTick)), fCommands(new ACommandQueue(this)),
-      fChanges(new AChangeList), fRelayouts(new ARelayoutQueue), fWindowManager(new AWindowManager(this)),
-      fBrushes(nullptr)
+      fFrameHeight(height), fAppFlags(flags), fTick(GetTickCount()), fTimers(new ATimerTable(fTick)),
+      fCommands(new ACommandQueue(this)), fChanges(new AChangeList), fRelayouts(new ARelayoutQueue),
+      fWindowManager(new AWindowManager(this)), fBrushes(nullptr)
 {
     // The application object is made long before the framework initialises it; it is
     // the root of every tree and joins no parent, so it does not stay pending.
@@ -91,7 +91,10 @@ int32_t AApp::reportError(const AError& error, int32_t boxType, AComponent* owne
     return showErrorBox(error, boxType);
 }
 
-int32_t AApp::showError(const AError& error, int32_t boxType) { return showErrorBox(error, boxType); }
+int32_t AApp::showError(const AError& error, int32_t boxType)
+{
+    return showErrorBox(error, boxType);
+}
 
 int32_t AApp::messageBox(const char* text, const char* caption, int32_t boxType, int16_t)
 {
@@ -103,8 +106,8 @@ int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
     auto type = static_cast<int32_t>(static_cast<UINT>(boxType) | MB_ICONEXCLAMATION);
     std::string text;
     try {
-        text = std::string("File ") + (error.fFile ? error.fFile : "") + ";line " + std::to_string(error.fLine) +
-               "\n" + errorMessage;
+        text = std::string("File ") + (error.fFile ? error.fFile : "") + ";line " +
+               std::to_string(error.fLine) + "\n" + errorMessage;
     } catch (...) {
         // The text could not be built: the line alone, captioned with the file.
         char line[32];
@@ -139,11 +142,15 @@ int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, A
     return answer;
 }
 
-void warningBox(const char* text) { MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION); }
+void warningBox(const char* text)
+{
+    MessageBoxA(nullptr, text, "", MB_ICONEXCLAMATION);
+}
 
 void reportObjectCounts(ATraceStream& stream)
 {
-    const struct {
+    const struct
+    {
         const char* label;
         int32_t count;
     } counts[] = {
@@ -265,9 +272,15 @@ int32_t AApp::perform(ACommand* command)
     return 1;
 }
 
-bool AApp::canBeTarget() { return true; }
+bool AApp::canBeTarget()
+{
+    return true;
+}
 
-AString AApp::getTitle() { return fName; }
+AString AApp::getTitle()
+{
+    return fName;
+}
 
 void AApp::forgetDescendant(AComponent* descendant)
 {
@@ -318,7 +331,10 @@ void AApp::postComponentChange(AComponent* component, int32_t code)
     requestUpdate();
 }
 
-void AApp::cancelComponentChange(AComponent* component, int32_t code) { fChanges->cancel(component, code); }
+void AApp::cancelComponentChange(AComponent* component, int32_t code)
+{
+    fChanges->cancel(component, code);
+}
 
 void AApp::processPending()
 {
@@ -327,15 +343,30 @@ void AApp::processPending()
     processCommands();
 }
 
-void AApp::processChanges() { fChanges->process(); }
+void AApp::processChanges()
+{
+    fChanges->process();
+}
 
-void AApp::processCommands() { fCommands->process(); }
+void AApp::processCommands()
+{
+    fCommands->process();
+}
 
-int16_t AApp::addTimer(AComponent* target, uint32_t delay) { return fTimers->add(target, delay, fTick); }
+int16_t AApp::addTimer(AComponent* target, uint32_t delay)
+{
+    return fTimers->add(target, delay, fTick);
+}
 
-void AApp::killTimer(AComponent* target, int16_t id) { fTimers->kill(target, id, fTick); }
+void AApp::killTimer(AComponent* target, int16_t id)
+{
+    fTimers->kill(target, id, fTick);
+}
 
-void AApp::resetTimer(AComponent* target, int16_t id, uint32_t delay) { fTimers->reset(target, id, delay, fTick); }
+void AApp::resetTimer(AComponent* target, int16_t id, uint32_t delay)
+{
+    fTimers->reset(target, id, delay, fTick);
+}
 
 void AApp::queueRelayout(ADisplayComponent* component)
 {
@@ -343,11 +374,20 @@ void AApp::queueRelayout(ADisplayComponent* component)
     postChange(15);
 }
 
-void AApp::relayoutNow(ADisplayComponent* component) { fRelayouts->relayoutNow(component); }
+void AApp::relayoutNow(ADisplayComponent* component)
+{
+    fRelayouts->relayoutNow(component);
+}
 
-void AApp::processRelayouts() { fRelayouts->processAll(); }
+void AApp::processRelayouts()
+{
+    fRelayouts->processAll();
+}
 
-AResizeContext* AApp::createResizeContext() { return checkAlloc(new AResizeContext, kUnit, 296); }
+AResizeContext* AApp::createResizeContext()
+{
+    return checkAlloc(new AResizeContext, kUnit, 296);
+}
 
 // ---------------------------------------------------------------------------
 // Target and focus
@@ -363,7 +403,8 @@ int16_t AApp::setTarget(AComponent* component, bool activate)
         return result;
     }
     if (component->mayBecomeTarget()) {
-        ACommand* command = checkAlloc(initObject(new ASetTargetCmd(component, activate ? 1 : 0)), kUnit, 967);
+        ACommand* command =
+            checkAlloc(initObject(new ASetTargetCmd(component, activate ? 1 : 0)), kUnit, 967);
         doCommand(command);
         return 2;
     }
@@ -527,11 +568,20 @@ void AApp::setAppActive(int16_t active)
 // ---------------------------------------------------------------------------
 // Windows and action tables
 
-AActionTable* AApp::getActionTable() { return fMenuTable; }
+AActionTable* AApp::getActionTable()
+{
+    return fMenuTable;
+}
 
-AActionTable* AApp::getWindowActionTable() { return fActiveWindow ? fActiveWindow->getActionHandler() : nullptr; }
+AActionTable* AApp::getWindowActionTable()
+{
+    return fActiveWindow ? fActiveWindow->getActionHandler() : nullptr;
+}
 
-bool AApp::isInsideModal(AComponent*) { return false; }
+bool AApp::isInsideModal(AComponent*)
+{
+    return false;
+}
 
 void AApp::lockWindowUpdate(ADisplayComponent* component)
 {
@@ -554,18 +604,35 @@ void AApp::lockWindowUpdate(ADisplayComponent* component)
 // ---------------------------------------------------------------------------
 // Printing, clipboard, brushes, quitting
 
-APrinter* AApp::createPrinter(ADisplayComponent*) { return nullptr; }
+APrinter* AApp::createPrinter(ADisplayComponent*)
+{
+    return nullptr;
+}
 
-AWindow* AApp::createPreviewDialog() { return nullptr; }
+AWindow* AApp::createPreviewDialog()
+{
+    return nullptr;
+}
 
-APrintOptionsDialog* AApp::createPrintOptionDialog() { return nullptr; }
+APrintOptionsDialog* AApp::createPrintOptionDialog()
+{
+    return nullptr;
+}
 
-HMODULE AApp::getInstanceHandle() const { return fInstance ? fInstance : GetModuleHandleA(nullptr); }
+HMODULE AApp::getInstanceHandle() const
+{
+    return fInstance ? fInstance : GetModuleHandleA(nullptr);
+}
 
-HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data) { return data; }
+HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data)
+{
+    return data;
+}
 
-
-bool AApp::canQuit() { return closeAllWindows(1) != 0; }
+bool AApp::canQuit()
+{
+    return closeAllWindows(1) != 0;
+}
 
 ACommand* AApp::quitRequest()
 {

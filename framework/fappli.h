@@ -12,7 +12,7 @@
 #include "base/clongdic.h"
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
-#include "platform/win32/dde.h"
+#include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
 class AError;
@@ -42,14 +42,16 @@ class AMdiClientWindow;
 class AGoAwayBitmap;
 class APath;
 
-class AApp : public AComponent {
+class AApp : public AComponent
+{
     VQ_DECLARE_CLASS(AApp)
 public:
     AApp();
     // name: the frame's title, the base of the ini file name; width, height: the frame's
     // client size (0 for the system's choice); flags: the application flags below;
     // titleOverride: the title under which a running instance is looked for.
-    AApp(const char* name, int32_t width, int32_t height, uint16_t flags, const char* titleOverride = nullptr);
+    AApp(const char* name, int32_t width, int32_t height, uint16_t flags,
+         const char* titleOverride = nullptr);
     ~AApp() override;
 
     // Application flags.
@@ -320,7 +322,6 @@ public:
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
 
-
 protected:
     void setAppActionTable(AActionTable* table) { fMenuTable = table; }
 
@@ -403,8 +404,8 @@ void waitMilliseconds(uint32_t ms);
 void reportObjectCounts(ATraceStream& stream);
 
 // Profile files in the Windows folder (flag nonzero) or the program's folder (flag 0).
-int32_t readIniFile(const char* section, const char* key, const char* defaultValue, char* buffer, int32_t size,
-                    const char* path);
+int32_t readIniFile(const char* section, const char* key, const char* defaultValue, char* buffer,
+                    int32_t size, const char* path);
 int32_t writeIniFile(const char* section, const char* key, const char* value, int32_t size, const char* path);
 AString readIniValueIn(int16_t windowsFolder, const char* section, const char* key, const char* iniName);
 int32_t writeIniValueIn(int16_t windowsFolder, const char* section, const char* key, const char* value,
@@ -427,11 +428,12 @@ extern AApp* gApp;
 // A topic's first four characters as a code: the first in the lowest byte.
 constexpr uint32_t fourCharCode(const char (&text)[5])
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
 }
 
 // The callback the application's DDE service runs its transactions through.
-HDDEDATA ddeCallback(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item, HDDEDATA data, ULONG_PTR data1,
-                     ULONG_PTR data2);
+HDDEDATA ddeCallback(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item, HDDEDATA data,
+                     ULONG_PTR data1, ULONG_PTR data2);

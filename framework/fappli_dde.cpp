@@ -16,7 +16,8 @@ uint32_t topicCode(DWORD instance, HSZ topic)
     // Shorter topics are padded with zeros.
     char text[5] = {};
     DdeQueryStringA(instance, topic, text, sizeof text, CP_WINANSI);
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
 }
@@ -36,7 +37,8 @@ AString itemText(DWORD instance, HSZ item)
 bool AApp::startDdeServer()
 {
     fDdeCallback = ddeCallback;
-    if (DdeInitializeA(&fDdeInstance, fDdeCallback, CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES,
+    if (DdeInitializeA(&fDdeInstance, fDdeCallback,
+                       CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES,
                        0) != DMLERR_NO_ERROR)
         return false;
     fDdeServerName = DdeCreateStringHandleA(fDdeInstance, getAppTitle().text(), CP_WINANSI);
@@ -87,13 +89,14 @@ HDDEDATA ddeCallback(UINT type, UINT format, HCONV, HSZ topic, HSZ item, HDDEDAT
             return nullptr;
         const DWORD instance = gApp->getDdeInstance();
         uint32_t answerFormat = format;
-        HGLOBAL block = gApp->handleRequest(topicCode(instance, topic), itemText(instance, item), &answerFormat);
+        HGLOBAL block =
+            gApp->handleRequest(topicCode(instance, topic), itemText(instance, item), &answerFormat);
         if (!block)
             return nullptr;
         HDDEDATA data = nullptr;
         if (void* bytes = GlobalLock(block)) {
-            data = DdeCreateDataHandle(instance, static_cast<LPBYTE>(bytes), static_cast<DWORD>(GlobalSize(block)), 0,
-                                       item, answerFormat, 0);
+            data = DdeCreateDataHandle(instance, static_cast<LPBYTE>(bytes),
+                                       static_cast<DWORD>(GlobalSize(block)), 0, item, answerFormat, 0);
             GlobalUnlock(block);
         }
         GlobalFree(block);

@@ -12,7 +12,10 @@ const char kUnit[] = "fappli";
 
 } // namespace
 
-int16_t AApp::showSplash() { return showSplashScreen(1, 0) != nullptr ? 1 : 0; }
+int16_t AApp::showSplash()
+{
+    return showSplashScreen(1, 0) != nullptr ? 1 : 0;
+}
 
 APath AApp::getSplashFile()
 {
@@ -23,7 +26,10 @@ APath AApp::getSplashFile()
     return APath(setting.text(), false);
 }
 
-uint32_t AApp::getSplashMinimumTime() { return 500; }
+uint32_t AApp::getSplashMinimumTime()
+{
+    return 500;
+}
 
 AGoAwayBitmap* AApp::showSplashScreen(int16_t id, int16_t option)
 {

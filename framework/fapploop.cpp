@@ -20,11 +20,20 @@ uint32_t gLastIdlePoll = 0;
 bool gTranslatingAccelerator = false;
 } // namespace
 
-uint32_t AApp::eventNumber() { return gEventNumber; }
+uint32_t AApp::eventNumber()
+{
+    return gEventNumber;
+}
 
-bool AApp::translatingAccelerator() { return gTranslatingAccelerator; }
+bool AApp::translatingAccelerator()
+{
+    return gTranslatingAccelerator;
+}
 
-void AApp::clearTranslatingAccelerator() { gTranslatingAccelerator = false; }
+void AApp::clearTranslatingAccelerator()
+{
+    gTranslatingAccelerator = false;
+}
 
 int32_t AApp::run()
 {

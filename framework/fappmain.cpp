@@ -2,14 +2,14 @@
 
 #include "base/berror.h"
 #include "base/bfixed.h"
+#include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "base/trace.h"
-#include "base/bstream.h"
-#include "platform/win32/kernel_error.h"
-#include "platform/win32/kernel_file.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
-#include "platform/win32/user.h"
+#include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/user/user.h"
 
 AApp* gApp = nullptr;
 HINSTANCE gInstance = nullptr;
@@ -19,8 +19,7 @@ namespace {
 const char* gLogName = nullptr;
 uint32_t gLastPoll = 0;
 
-template <class F>
-bool guarded(F&& step)
+template <class F> bool guarded(F&& step)
 {
     try {
         step();

@@ -22,8 +22,8 @@
 #include "framework/fwinmgr.h"
 #include "framework/wxframes.h"
 #include "framework/wxwins.h"
-#include "platform/win32/kernel_error.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_file.h"
 
 namespace {
 const char kUnit[] = "fappli";
@@ -63,7 +63,10 @@ AString resourceString(int16_t list, int32_t index)
 
 UINT gRtfClipboardFormat = 0;
 
-void setApplicationClass(const AClassInfo* info) { gAppClass = info; }
+void setApplicationClass(const AClassInfo* info)
+{
+    gAppClass = info;
+}
 
 AApp* createApplication()
 {
@@ -217,16 +220,16 @@ void AApp::makeFrame()
     }
     fInitialRect = rect;
 
-    fFrame = new AAppFrameWindow(this, getAppTitle().text(), style, ARect(rect.left, rect.top, rect.right, rect.bottom),
-                                 0, 1);
+    fFrame = new AAppFrameWindow(this, getAppTitle().text(), style,
+                                 ARect(rect.left, rect.top, rect.right, rect.bottom), 0, 1);
     checkAlloc(fFrame->getHandle(), kUnit, 459);
     fFrame->createReserve(kReserveWindows);
 
     fMenuBar->setWindow(getFrameWindow());
     fMenuBar->load();
 
-    fMdiClientWindow = new AMdiClientWindow(this, fMenuBar->windowMenu(), kFirstMdiChild, nullptr, kMdiClientStyle,
-                                            ARect(0, 0, 0, 0), 1);
+    fMdiClientWindow = new AMdiClientWindow(this, fMenuBar->windowMenu(), kFirstMdiChild, nullptr,
+                                            kMdiClientStyle, ARect(0, 0, 0, 0), 1);
     checkAlloc(fMdiClientWindow->getHandle(), kUnit, 466);
 
     AResourceSpec iconSpec(RT_GROUP_ICON, getIconName().text());
@@ -260,9 +263,15 @@ void AApp::releaseFrame()
     unregisterAllWindowClasses();
 }
 
-HWND AApp::getFrameWindow() const { return fFrame ? fFrame->getHandle() : nullptr; }
+HWND AApp::getFrameWindow() const
+{
+    return fFrame ? fFrame->getHandle() : nullptr;
+}
 
-HWND AApp::getMdiClient() const { return fMdiClientWindow ? fMdiClientWindow->getHandle() : nullptr; }
+HWND AApp::getMdiClient() const
+{
+    return fMdiClientWindow ? fMdiClientWindow->getHandle() : nullptr;
+}
 
 void AApp::attachItems()
 {
@@ -299,7 +308,10 @@ void AApp::loadAccelerators(AComponent*, const AResourceName& name)
     fAccelerators.push_back(table);
 }
 
-void AApp::reportCounts(ATraceStream& stream) { reportObjectCounts(stream); }
+void AApp::reportCounts(ATraceStream& stream)
+{
+    reportObjectCounts(stream);
+}
 
 // ---------------------------------------------------------------------------
 // Application commands
@@ -307,7 +319,8 @@ void AApp::reportCounts(ATraceStream& stream) { reportObjectCounts(stream); }
 void AApp::installActions()
 {
     AComponent::installActions();
-    const struct {
+    const struct
+    {
         int16_t command;
         int16_t code;
     } bindings[] = {
@@ -400,9 +413,15 @@ void AApp::performQuitRequest()
         AComponent::doCommand(command);
 }
 
-void AApp::closeModalWindows() { fWindowManager->closeModalWindows(); }
+void AApp::closeModalWindows()
+{
+    fWindowManager->closeModalWindows();
+}
 
-int16_t AApp::closeAllWindows(int16_t mayRefuse) { return fWindowManager->closeAllWindows(mayRefuse); }
+int16_t AApp::closeAllWindows(int16_t mayRefuse)
+{
+    return fWindowManager->closeAllWindows(mayRefuse);
+}
 
 void AApp::bringToFront()
 {
@@ -417,7 +436,8 @@ void AApp::bringToFront()
         int32_t y = 0;
         if (w == 800 && h == 600) {
             x = -GetSystemMetrics(SM_CXFRAME);
-            y = -(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYBORDER));
+            y = -(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) +
+                  GetSystemMetrics(SM_CYBORDER));
         }
         SetWindowPos(frame, nullptr, x, y, w, h, SWP_SHOWWINDOW);
     }
@@ -427,7 +447,6 @@ void AApp::bringToFront()
 
 // ---------------------------------------------------------------------------
 // Help
-
 
 ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 {
@@ -453,7 +472,8 @@ ACommand* AApp::showHelpKey(const char* key)
     fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1448);
     AWaitCursor wait;
     WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
-    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key ? key : ""));
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_PARTIALKEY,
+             reinterpret_cast<ULONG_PTR>(key ? key : ""));
     return gNoChangeCommand;
 }
 
@@ -550,7 +570,8 @@ bool AApp::openLog(const char* name)
     // new one is then made exclusively, so no link left in its place is followed.
     if (!VqDeletePrivateFileA(fLogPath.text()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         return false;
-    HANDLE file = CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
@@ -562,7 +583,8 @@ void AApp::log(const char* text)
 {
     if (!text || !fLogOpen)
         return;
-    HANDLE file = CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(fLogPath.text(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         fLogOpen = 0;
         return;

@@ -22,15 +22,14 @@ uint16_t get16(const uint8_t* p)
 
 uint32_t get32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 int32_t rowLength(int32_t bits, int32_t width)
 {
     return static_cast<int32_t>(((int64_t{bits} * width + 31) / 32) * 4);
 }
-
 
 } // namespace
 
@@ -109,8 +108,8 @@ void ADibReader::readHeader()
         used = h >= 36 ? get32(fHeader + 32) : 0;
     }
     const int64_t rows = std::llabs(int64_t{height});
-    const bool depthOk = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
-                         bitCount == 32;
+    const bool depthOk =
+        bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
     const bool compressionOk = fCompression == BI_RGB || (fCompression == BI_RLE8 && bitCount == 8) ||
                                (fCompression == BI_RLE4 && bitCount == 4) ||
                                (fCompression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32));
@@ -171,7 +170,8 @@ HGLOBAL ADibReader::loadPackedDib()
     if (!block)
         return nullptr;
     // Freed again when a read fails half way.
-    struct Guard {
+    struct Guard
+    {
         HGLOBAL block;
         ~Guard()
         {
@@ -193,7 +193,8 @@ HGLOBAL ADibReader::loadPackedDib()
             header.biXPelsPerMeter = static_cast<LONG>(get32(fHeader + 24));
             header.biYPelsPerMeter = static_cast<LONG>(get32(fHeader + 28));
         }
-        header.biClrUsed = static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
+        header.biClrUsed =
+            static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
         std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
         uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {
@@ -243,15 +244,18 @@ HPALETTE ADibReader::buildPalette(HPALETTE reference)
     HGLOBAL block = getPackedDib();
     AHandleLock dib(block);
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
-    auto* quads = reinterpret_cast<RGBQUAD*>(static_cast<uint8_t*>(dib.address()) + 40 + (header->biCompression == BI_BITFIELDS ? 12 : 0));
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(colorCount)]);
+    auto* quads = reinterpret_cast<RGBQUAD*>(static_cast<uint8_t*>(dib.address()) + 40 +
+                                             (header->biCompression == BI_BITFIELDS ? 12 : 0));
+    std::unique_ptr<uint8_t[]> bytes(
+        new uint8_t[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<size_t>(colorCount)]);
     auto* logical = reinterpret_cast<LOGPALETTE*>(bytes.get());
     logical->palVersion = 0x300;
     logical->palNumEntries = static_cast<WORD>(colorCount);
     for (int32_t i = 0; i < colorCount; ++i) {
         if (reference) {
             // Each entry is first snapped, in place, to the nearest colour of the reference.
-            UINT nearest = GetNearestPaletteIndex(reference, RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
+            UINT nearest =
+                GetNearestPaletteIndex(reference, RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
             PALETTEENTRY e{};
             if (GetPaletteEntries(reference, nearest, 1, &e) == 1) {
                 quads[i].rgbRed = e.peRed;

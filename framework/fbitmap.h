@@ -6,8 +6,8 @@
 
 #include "base/bstream.h"
 #include "framework/fresourc.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/kernel_memory.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel_memory.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "base/berror.h"
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 VQ_IMPLEMENT_CLASS(ABitmapLayer, ADisplayComponent, "ABitmapLayer", 150)
 VQ_IMPLEMENT_CLASS(ABitmapView, AClusterItem, "ABitmapView", 151)
@@ -37,7 +37,10 @@ ABitmapLayer::~ABitmapLayer()
     fPicture = nullptr;
 }
 
-ABitmapView* ABitmapLayer::getView() const { return fParent ? objectCast<ABitmapView>(fParent) : nullptr; }
+ABitmapView* ABitmapLayer::getView() const
+{
+    return fParent ? objectCast<ABitmapView>(fParent) : nullptr;
+}
 
 void ABitmapLayer::detachFromParent()
 {
@@ -60,9 +63,15 @@ void ABitmapLayer::clearPicture()
     updateSize();
 }
 
-void ABitmapLayer::setPicture(const APictureSpec& spec) { loadPicture(spec, false); }
+void ABitmapLayer::setPicture(const APictureSpec& spec)
+{
+    loadPicture(spec, false);
+}
 
-void ABitmapLayer::setTiledPicture(const APictureSpec& spec) { loadPicture(spec, true); }
+void ABitmapLayer::setTiledPicture(const APictureSpec& spec)
+{
+    loadPicture(spec, true);
+}
 
 void ABitmapLayer::loadPicture(const APictureSpec& spec, bool tiled)
 {
@@ -158,7 +167,10 @@ ARect ABitmapLayer::placeIn(const ARect& target, bool printing) const
     return ARect(target.left + x, target.top + y, target.left + x + width, target.top + y + height);
 }
 
-ARect ABitmapLayer::getPlacement() { return placeIn(getLocalBounds(), false); }
+ARect ABitmapLayer::getPlacement()
+{
+    return placeIn(getLocalBounds(), false);
+}
 
 void ABitmapLayer::drawTiles(const ARect& area)
 {
@@ -200,7 +212,10 @@ bool ABitmapLayer::draw(const ARect& area)
 // ---------------------------------------------------------------------------
 // ABitmapView
 
-ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame) : AClusterItem(owner, id, frame) {}
+ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame)
+    : AClusterItem(owner, id, frame)
+{
+}
 
 void ABitmapView::postAttach()
 {

@@ -10,7 +10,8 @@
 
 class ABitmapView;
 
-class ABitmapLayer : public ADisplayComponent {
+class ABitmapLayer : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(ABitmapLayer)
 public:
     ABitmapLayer() = default;
@@ -65,7 +66,8 @@ private:
     int16_t fCenterV = 0;
 };
 
-class ABitmapView : public AClusterItem {
+class ABitmapView : public AClusterItem
+{
     VQ_DECLARE_CLASS(ABitmapView)
 public:
     ABitmapView() = default;

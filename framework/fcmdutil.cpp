@@ -11,14 +11,29 @@ namespace {
 
 const char kUnit[] = "fcmdutil";
 
-int32_t keyOf(const AComponent* c) { return c->mapKey(); }
-int32_t keyOf(const ARangeBinding* b) { return b->mapKey(); }
+int32_t keyOf(const AComponent* c)
+{
+    return c->mapKey();
+}
+int32_t keyOf(const ARangeBinding* b)
+{
+    return b->mapKey();
+}
 
 // Counts and records kept in maps as contents.
-intptr_t number(void* contents) { return reinterpret_cast<intptr_t>(contents); }
-void* asContents(intptr_t n) { return reinterpret_cast<void*>(n); }
+intptr_t number(void* contents)
+{
+    return reinterpret_cast<intptr_t>(contents);
+}
+void* asContents(intptr_t n)
+{
+    return reinterpret_cast<void*>(n);
+}
 
-ATimerRecord* recordAt(const ALongMap& map, Pix p) { return static_cast<ATimerRecord*>(map.contents(p)); }
+ATimerRecord* recordAt(const ALongMap& map, Pix p)
+{
+    return static_cast<ATimerRecord*>(map.contents(p));
+}
 
 const uint32_t kNone = 0xFFFFFFFFu;
 
@@ -29,7 +44,10 @@ const uint32_t kNone = 0xFFFFFFFFu;
 
 ALongSetMap::ALongSetMap() : ALongMap(nullptr) {}
 
-ALongSetMap::~ALongSetMap() { deleteAll(); }
+ALongSetMap::~ALongSetMap()
+{
+    deleteAll();
+}
 
 ALongMap* ALongSetMap::setOf(int32_t key)
 {
@@ -182,9 +200,15 @@ int16_t* gCurrentForgottenMark = nullptr;
 
 ACommandQueue::ACommandQueue(AComponent* owner) : fOwner(owner), fReferences(nullptr) {}
 
-ACommandQueue::~ACommandQueue() { clear(); }
+ACommandQueue::~ACommandQueue()
+{
+    clear();
+}
 
-void ACommandQueue::destroyCommand(ACommand* command) { deleteObject(command); }
+void ACommandQueue::destroyCommand(ACommand* command)
+{
+    deleteObject(command);
+}
 
 void ACommandQueue::retain(AComponent* target)
 {
@@ -304,7 +328,10 @@ void ACommandQueue::clear()
 // Timers. Times are 32-bit ticks; differences are taken modulo 2^32 so that a
 // timer keeps working when the tick count wraps.
 
-bool ATimerRecord::isDue(uint32_t now) const { return target && now - start >= delay; }
+bool ATimerRecord::isDue(uint32_t now) const
+{
+    return target && now - start >= delay;
+}
 
 uint32_t ATimerRecord::remaining(uint32_t now) const
 {
@@ -322,7 +349,10 @@ int32_t ATimerRecord::fire(uint32_t now)
 
 ATimerTable::ATimerTable(uint32_t now) : fActive(nullptr), fPending(nullptr), fRemoved(nullptr), fBase(now) {}
 
-ATimerTable::~ATimerTable() { clearAll(); }
+ATimerTable::~ATimerTable()
+{
+    clearAll();
+}
 
 uint32_t ATimerTable::timeToNext(uint32_t now) const
 {
@@ -583,9 +613,15 @@ void ARangeBinding::disableCommands(AActionTable* table)
     fStale = 1;
 }
 
-AActionIndex::~AActionIndex() { fwCheck(count() == 0, kUnit, 652); }
+AActionIndex::~AActionIndex()
+{
+    fwCheck(count() == 0, kUnit, 652);
+}
 
-void AActionIndex::add(int16_t command, ARangeBinding* binding) { ALongSetMap::add(command, keyOf(binding)); }
+void AActionIndex::add(int16_t command, ARangeBinding* binding)
+{
+    ALongSetMap::add(command, keyOf(binding));
+}
 
 void AActionIndex::remove(int16_t command, ARangeBinding* binding)
 {
@@ -594,7 +630,8 @@ void AActionIndex::remove(int16_t command, ARangeBinding* binding)
 }
 
 template <class Predicate>
-ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches)
+ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int32_t nullLine,
+                                        Predicate matches)
 {
     ALongMap* set = setOf(command);
     if (!set) {
@@ -612,7 +649,8 @@ ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int
 
 ARangeBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
 {
-    return firstWhere(command, 667, 672, [component](ARangeBinding* b) { return b->fComponent == component; });
+    return firstWhere(command, 667, 672,
+                      [component](ARangeBinding* b) { return b->fComponent == component; });
 }
 
 ARangeBinding* AActionIndex::findActive(int16_t command)
@@ -620,7 +658,10 @@ ARangeBinding* AActionIndex::findActive(int16_t command)
     return firstWhere(command, 683, 688, [](ARangeBinding* b) { return b->fActive != 0; });
 }
 
-ACommandRangeList::~ACommandRangeList() { deleteAll(); }
+ACommandRangeList::~ACommandRangeList()
+{
+    deleteAll();
+}
 
 bool ACommandRangeList::findRange(int16_t command, int16_t& base)
 {

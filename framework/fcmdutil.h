@@ -14,7 +14,8 @@ class AActionTable;
 class AActionEvent;
 
 // For each key, an owned set of members (an ALongMap whose keys are the members).
-class ALongSetMap : public ALongMap {
+class ALongSetMap : public ALongMap
+{
 public:
     ALongSetMap();
     ~ALongSetMap() override;
@@ -36,7 +37,8 @@ public:
 };
 
 // Pending change codes per component, delivered once per component and batch.
-class AChangeList {
+class AChangeList
+{
 public:
     AChangeList();
     virtual ~AChangeList();
@@ -60,7 +62,8 @@ private:
 };
 
 // Commands executed during an event, performed after it in posting order.
-class ACommandQueue {
+class ACommandQueue
+{
 public:
     explicit ACommandQueue(AComponent* owner);
     virtual ~ACommandQueue();
@@ -90,7 +93,8 @@ private:
     int16_t fCurrentForgotten = 0;
 };
 
-struct ATimerRecord {
+struct ATimerRecord
+{
     AComponent* target;
     int16_t id;
     uint32_t delay;
@@ -102,7 +106,8 @@ struct ATimerRecord {
 };
 
 // The components' timers, fired from the event loop's idle work.
-class ATimerTable {
+class ATimerTable
+{
 public:
     explicit ATimerTable(uint32_t now);
     virtual ~ATimerTable();
@@ -139,7 +144,8 @@ private:
 };
 
 // One binding of a range of items of an action table to an action code of a component.
-class ARangeBinding {
+class ARangeBinding
+{
 public:
     ARangeBinding(AComponent* component, int16_t code, int32_t flags, int16_t first, int16_t last);
     virtual ~ARangeBinding();
@@ -168,7 +174,8 @@ private:
 };
 
 // Command number -> the set of bindings whose range covers it.
-class AActionIndex : public ALongSetMap {
+class AActionIndex : public ALongSetMap
+{
 public:
     ~AActionIndex() override;
     void add(int16_t command, ARangeBinding* binding);
@@ -185,15 +192,18 @@ private:
 };
 
 // First command number of a range -> its bindings; nothing here adds to it.
-class AActionFirstIndex : public AActionIndex {
+class AActionFirstIndex : public AActionIndex
+{
 protected:
     bool requirePresent() const override { return true; }
 };
 
 // Numbered command ranges: command number -> base command.
-class ACommandRangeList : public AList {
+class ACommandRangeList : public AList
+{
 public:
-    struct Item {
+    struct Item
+    {
         uint16_t base;
         uint16_t first;
         int16_t count;

@@ -13,7 +13,10 @@
 namespace {
 const char kUnit[] = "fcommand";
 
-int32_t keyOf(const AComponent* c) { return c->mapKey(); }
+int32_t keyOf(const AComponent* c)
+{
+    return c->mapKey();
+}
 } // namespace
 
 ACommand* gNoChangeCommand = nullptr;
@@ -46,7 +49,10 @@ int32_t ACommand::execute()
 
 void ACommand::doIt() {}
 void ACommand::undoIt() {}
-void ACommand::redoIt() { doIt(); }
+void ACommand::redoIt()
+{
+    doIt();
+}
 void ACommand::commit() {}
 void ACommand::cleanUp() {}
 
@@ -67,11 +73,17 @@ int16_t ACommand::finish()
 
 ANoChangeCommand::ANoChangeCommand(AComponent* target) : ACommand(target, 0, 1) {}
 
-int32_t ANoChangeCommand::execute() { return 1; }
+int32_t ANoChangeCommand::execute()
+{
+    return 1;
+}
 
 APassThroughCommand::APassThroughCommand(AComponent* target) : ACommand(target, 0, 1) {}
 
-int32_t APassThroughCommand::execute() { return 0; }
+int32_t APassThroughCommand::execute()
+{
+    return 0;
+}
 
 ADeleteComponentCmd::ADeleteComponentCmd(AComponent* victim) : ACommand(victim, 0, 1), fVictim(victim) {}
 
@@ -134,7 +146,8 @@ AActionTable::~AActionTable()
 
 void AActionTable::aboutToDispatch(int16_t) {}
 
-int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t first, int16_t last, int32_t flags)
+int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t first, int16_t last,
+                                 int32_t flags)
 {
     if (fCommandIndex->findByComponent(first, component))
         return 0;
@@ -160,9 +173,15 @@ int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t fi
     return isNew && !fComponentFirsts->setOf(keyOf(component)) ? 1 : 0;
 }
 
-ARangeBinding* AActionTable::findActive(int16_t command) { return fCommandIndex->findActive(command); }
+ARangeBinding* AActionTable::findActive(int16_t command)
+{
+    return fCommandIndex->findActive(command);
+}
 
-ARangeBinding* AActionTable::findActiveBinding(int16_t first) { return fFirstIndex->findActive(first); }
+ARangeBinding* AActionTable::findActiveBinding(int16_t first)
+{
+    return fFirstIndex->findActive(first);
+}
 
 void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
 {
@@ -176,8 +195,9 @@ void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
         if (other->fComponent && binding->fComponent)
             ancestor = other->fComponent->commonAncestor(binding->fComponent);
         if (ancestor) {
-            AActionEvent event(this, 1, binding->fRangeFirst, static_cast<int16_t>(command - binding->fRangeFirst),
-                               getItemState(command), 0, 0);
+            AActionEvent event(this, 1, binding->fRangeFirst,
+                               static_cast<int16_t>(command - binding->fRangeFirst), getItemState(command), 0,
+                               0);
             answer = ancestor->offerConflict(&event, other->fComponent, binding->fComponent);
         }
         if (ancestor && answer == other->fComponent)
@@ -187,8 +207,8 @@ void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
             continue;
         }
         char text[256];
-        snprintf(text, sizeof text, "conflicting actions : %d(in %s_%d) and %d(in %s_%d) on item %d", other->fCode,
-                 other->fComponent ? other->fComponent->classInfo()->fName : "",
+        snprintf(text, sizeof text, "conflicting actions : %d(in %s_%d) and %d(in %s_%d) on item %d",
+                 other->fCode, other->fComponent ? other->fComponent->classInfo()->fName : "",
                  other->fComponent ? other->fComponent->getId() : 0, binding->fCode,
                  binding->fComponent ? binding->fComponent->classInfo()->fName : "",
                  binding->fComponent ? binding->fComponent->getId() : 0, command);
@@ -219,7 +239,8 @@ std::vector<int16_t> firstsOf(ALongMap* set)
 namespace {
 
 // The assertion lines of one walk over a component's bindings.
-struct WalkLines {
+struct WalkLines
+{
     int32_t known, firstsSet, firstsBinding, commandsSet, commandsBinding;
 };
 
@@ -231,7 +252,8 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
 {
     int32_t key = keyOf(component);
     fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kUnit, lines.known);
-    struct Side {
+    struct Side
+    {
         ALongSetMap* sets;
         AActionIndex* index;
         int32_t setLine, bindingLine;
@@ -254,8 +276,8 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
 
 void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* codes)
 {
-    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component, {421, 503, 509, 431, 436},
-                 [&](ARangeBinding* binding, AActionIndex* index, int16_t first) {
+    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component,
+                 {421, 503, 509, 431, 436}, [&](ARangeBinding* binding, AActionIndex* index, int16_t first) {
                      if (on && !binding->fActive) {
                          if (index == fFirstIndex)
                              fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
@@ -268,8 +290,8 @@ void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* cod
 
 void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
 {
-    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component, {540, 564, 569, 550, 555},
-                 [&](ARangeBinding* binding, AActionIndex*, int16_t) {
+    walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component,
+                 {540, 564, 569, 550, 555}, [&](ARangeBinding* binding, AActionIndex*, int16_t) {
                      if (binding->fActive)
                          binding->updateStatus(this, codes);
                  });
@@ -335,7 +357,10 @@ int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
     return answer->execute();
 }
 
-void AActionTable::componentChanged(AComponent* component, ALongMap& codes) { refreshComponent(component, &codes); }
+void AActionTable::componentChanged(AComponent* component, ALongMap& codes)
+{
+    refreshComponent(component, &codes);
+}
 
 void ALocalActionTable::componentChanged(AComponent* component, ALongMap& codes)
 {
@@ -345,7 +370,10 @@ void ALocalActionTable::componentChanged(AComponent* component, ALongMap& codes)
         refreshComponent(component, &codes);
 }
 
-int16_t ALocalActionTable::acceptsComponent(AComponent*) { return 1; }
+int16_t ALocalActionTable::acceptsComponent(AComponent*)
+{
+    return 1;
+}
 
 void AGlobalActionTable::componentChanged(AComponent* component, ALongMap& codes)
 {

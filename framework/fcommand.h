@@ -22,7 +22,8 @@ class AActionFirstIndex;
 class ALongSetMap;
 class ACommandRangeList;
 
-class ACommand : public virtual AObject {
+class ACommand : public virtual AObject
+{
     VQ_DECLARE_CLASS(ACommand)
 public:
     ACommand();
@@ -50,7 +51,8 @@ public:
     int16_t fDone;
 };
 
-class ANoChangeCommand : public ACommand {
+class ANoChangeCommand : public ACommand
+{
     VQ_DECLARE_CLASS(ANoChangeCommand)
 public:
     ANoChangeCommand() : ANoChangeCommand(nullptr) {}
@@ -58,7 +60,8 @@ public:
     int32_t execute() override;
 };
 
-class APassThroughCommand : public ACommand {
+class APassThroughCommand : public ACommand
+{
     VQ_DECLARE_CLASS(APassThroughCommand)
 public:
     APassThroughCommand() : APassThroughCommand(nullptr) {}
@@ -66,7 +69,8 @@ public:
     int32_t execute() override;
 };
 
-class ADeleteComponentCmd : public ACommand {
+class ADeleteComponentCmd : public ACommand
+{
     VQ_DECLARE_CLASS(ADeleteComponentCmd)
 public:
     ADeleteComponentCmd() : ADeleteComponentCmd(nullptr) {}
@@ -76,7 +80,8 @@ public:
     AComponent* fVictim;
 };
 
-class ASetTargetCmd : public ACommand {
+class ASetTargetCmd : public ACommand
+{
     VQ_DECLARE_CLASS(ASetTargetCmd)
 public:
     ASetTargetCmd() : ASetTargetCmd(nullptr, 0) {}
@@ -97,11 +102,13 @@ void deleteSharedCommands();
 
 // What a binding hands to its component: the picked member of its range and the
 // item's state; handlers may write first and index back.
-class AActionEvent {
+class AActionEvent
+{
 public:
-    AActionEvent(AActionTable* table, int32_t flags, int16_t first, int16_t index, int32_t value, int32_t extra1,
-                 int32_t extra2)
-        : fFlags(flags), fFirst(first), fIndex(index), fValue(value), fExtra1(extra1), fExtra2(extra2), fTable(table)
+    AActionEvent(AActionTable* table, int32_t flags, int16_t first, int16_t index, int32_t value,
+                 int32_t extra1, int32_t extra2)
+        : fFlags(flags), fFirst(first), fIndex(index), fValue(value), fExtra1(extra1), fExtra2(extra2),
+          fTable(table)
     {
     }
 
@@ -116,7 +123,8 @@ public:
 
 // Where command numbers (the items of a menu bar or a window) meet components. The
 // item operations belong to the concrete kinds.
-class AActionTable {
+class AActionTable
+{
 public:
     AActionTable();
     virtual ~AActionTable();
@@ -169,7 +177,8 @@ private:
 
 // A window's table: its bindings are in force from the moment their component is
 // attached.
-class ALocalActionTable : public AActionTable {
+class ALocalActionTable : public AActionTable
+{
 public:
     void componentChanged(AComponent* component, ALongMap& codes) override;
     virtual int16_t acceptsComponent(AComponent* component);
@@ -177,7 +186,8 @@ public:
 
 // A menu bar's or global cluster's table: bindings are in force only while their
 // component lies on the target chain.
-class AGlobalActionTable : public AActionTable {
+class AGlobalActionTable : public AActionTable
+{
 public:
     void componentChanged(AComponent* component, ALongMap& codes) override;
     virtual int16_t acceptsComponent(AComponent* component);

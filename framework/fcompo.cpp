@@ -25,11 +25,16 @@ int16_t gPendingDepth = 0;
 // Set once a template failure has been reported, cleared by every list that starts.
 bool gLoadFailureReported = false;
 
-int32_t keyOf(const AComponent* c) { return c->mapKey(); }
-int32_t keyOf(const AActionTable* t) { return t->mapKey(); }
+int32_t keyOf(const AComponent* c)
+{
+    return c->mapKey();
+}
+int32_t keyOf(const AActionTable* t)
+{
+    return t->mapKey();
+}
 
-template <class T>
-T* fromKey(int32_t key)
+template <class T> T* fromKey(int32_t key)
 {
     return AMapKey::object<T>(key);
 }
@@ -45,7 +50,10 @@ std::vector<int32_t> keysOf(ALongMap& map)
 
 } // namespace
 
-AComponent* AComponentList::at(AListIterator& it) const { return static_cast<AComponent*>(it.current()); }
+AComponent* AComponentList::at(AListIterator& it) const
+{
+    return static_cast<AComponent*>(it.current());
+}
 
 VQ_IMPLEMENT_CLASS(AComponent, AObject, "AComponent", 100)
 
@@ -68,7 +76,10 @@ AComponent::~AComponent()
 // ---------------------------------------------------------------------------
 // Initialisation and destruction
 
-int16_t AComponent::initDepth() { return gInitDepth; }
+int16_t AComponent::initDepth()
+{
+    return gInitDepth;
+}
 
 void AComponent::restoreInitState(int16_t depth)
 {
@@ -82,7 +93,10 @@ void AComponent::initObjectBegin()
     ++gInitDepth;
 }
 
-void AComponent::clearPendingInit() { gPendingComponent = nullptr; }
+void AComponent::clearPendingInit()
+{
+    gPendingComponent = nullptr;
+}
 
 bool AComponent::isInitializing()
 {
@@ -167,7 +181,10 @@ void AComponent::readFrom(ATemplateStream& stream)
 // ---------------------------------------------------------------------------
 // Tree
 
-AComponent* AComponent::getParent() const { return fParent; }
+AComponent* AComponent::getParent() const
+{
+    return fParent;
+}
 
 void AComponent::attachToParent()
 {
@@ -175,13 +192,19 @@ void AComponent::attachToParent()
         fParent->addChild(this);
 }
 
-void AComponent::attachItems() { postChange(5); }
+void AComponent::attachItems()
+{
+    postChange(5);
+}
 
 void AComponent::postAttach() {}
 
 void AComponent::finishInit() {}
 
-void AComponent::detachFromParent() { resignTarget(); }
+void AComponent::detachFromParent()
+{
+    resignTarget();
+}
 
 void AComponent::detachAll()
 {
@@ -402,7 +425,10 @@ AComponent* AComponent::findNearById(int16_t id, bool local)
     return fParent->findById(id, local, this);
 }
 
-ANativeHandler* AComponent::nativeWindowRecord() { return nullptr; }
+ANativeHandler* AComponent::nativeWindowRecord()
+{
+    return nullptr;
+}
 
 HWND AComponent::getOwnHwnd()
 {
@@ -578,9 +604,15 @@ ACommand* climb(AComponent* self, AKeyEvent& event, KeyHandler handler, KeyDispa
 
 } // namespace
 
-int16_t AComponent::postKeyEvent(AKeyEvent& event) { return postToTarget(event, &AComponent::dispatchKeyEvent, 1030); }
+int16_t AComponent::postKeyEvent(AKeyEvent& event)
+{
+    return postToTarget(event, &AComponent::dispatchKeyEvent, 1030);
+}
 
-int16_t AComponent::postEvent2(AKeyEvent& event) { return postToTarget(event, &AComponent::dispatchEvent2, 1046); }
+int16_t AComponent::postEvent2(AKeyEvent& event)
+{
+    return postToTarget(event, &AComponent::dispatchEvent2, 1046);
+}
 
 ACommand* AComponent::dispatchKeyEvent(AKeyEvent& event)
 {
@@ -592,9 +624,15 @@ ACommand* AComponent::dispatchEvent2(AKeyEvent& event)
     return climb(this, event, &AComponent::handleEvent2, &AComponent::dispatchEvent2, 1079);
 }
 
-ACommand* AComponent::handleKeyEvent(AKeyEvent&) { return gPassThroughCommand; }
+ACommand* AComponent::handleKeyEvent(AKeyEvent&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* AComponent::handleEvent2(AKeyEvent&) { return gPassThroughCommand; }
+ACommand* AComponent::handleEvent2(AKeyEvent&)
+{
+    return gPassThroughCommand;
+}
 
 int32_t AComponent::doCommand(ACommand* command)
 {
@@ -647,23 +685,47 @@ int16_t AComponent::commandStatus(int16_t command, AActionEvent*)
     }
 }
 
-intptr_t AComponent::statusHook(intptr_t, intptr_t) { return 0; }
+intptr_t AComponent::statusHook(intptr_t, intptr_t)
+{
+    return 0;
+}
 
-intptr_t AComponent::handleQuery(intptr_t a, intptr_t, intptr_t) { return doQuery(a); }
+intptr_t AComponent::handleQuery(intptr_t a, intptr_t, intptr_t)
+{
+    return doQuery(a);
+}
 
-intptr_t AComponent::doQuery(intptr_t) { return 0; }
+intptr_t AComponent::doQuery(intptr_t)
+{
+    return 0;
+}
 
-intptr_t AComponent::extraQuery(intptr_t) { return 0; }
+intptr_t AComponent::extraQuery(intptr_t)
+{
+    return 0;
+}
 
-intptr_t AComponent::extraHook(intptr_t) { return 0; }
+intptr_t AComponent::extraHook(intptr_t)
+{
+    return 0;
+}
 
 void AComponent::nativeHook() {}
 
-bool AComponent::canReceiveInput() { return canBeTarget(); }
+bool AComponent::canReceiveInput()
+{
+    return canBeTarget();
+}
 
-int32_t AComponent::filterNativeMessage(ANativeMessage*) { return 0; }
+int32_t AComponent::filterNativeMessage(ANativeMessage*)
+{
+    return 0;
+}
 
-bool AComponent::canTakeFocus() { return false; }
+bool AComponent::canTakeFocus()
+{
+    return false;
+}
 
 ACommand* AComponent::dispatchMenuCommand(int16_t command, AActionEvent* value)
 {
@@ -709,14 +771,16 @@ void AComponent::addAction(int16_t action, AComponent* target, int16_t command, 
     addActionRange(action, target, command, command, 1, table);
 }
 
-void AComponent::addActionRange2(int16_t command, AComponent* target, int16_t first, int16_t last, AActionTable* table)
+void AComponent::addActionRange2(int16_t command, AComponent* target, int16_t first, int16_t last,
+                                 AActionTable* table)
 {
     addActionRange(command, target, first, last, 2, table);
 }
 
 namespace {
 
-void bindInto(AActionTable* table, int16_t command, AComponent* target, int16_t first, int16_t last, int32_t flags)
+void bindInto(AActionTable* table, int16_t command, AComponent* target, int16_t first, int16_t last,
+              int32_t flags)
 {
     if (table->addBinding(command, target, first, last, flags))
         target->registerActionTable(table);
@@ -724,8 +788,8 @@ void bindInto(AActionTable* table, int16_t command, AComponent* target, int16_t 
 
 } // namespace
 
-void AComponent::addActionRange(int16_t command, AComponent* target, int16_t first, int16_t last, int32_t flags,
-                                AActionTable* table)
+void AComponent::addActionRange(int16_t command, AComponent* target, int16_t first, int16_t last,
+                                int32_t flags, AActionTable* table)
 {
     if (table) {
         bindInto(table, command, target, first, last, flags);
@@ -760,7 +824,10 @@ AComponent* AComponent::offerConflict(AActionEvent* event, AComponent* existing,
     return resolveConflict(event, existing, added);
 }
 
-AComponent* AComponent::resolveConflict(AActionEvent*, AComponent*, AComponent*) { return nullptr; }
+AComponent* AComponent::resolveConflict(AActionEvent*, AComponent*, AComponent*)
+{
+    return nullptr;
+}
 
 void AComponent::registerActionTable(AActionTable* table)
 {
@@ -807,11 +874,20 @@ void AComponent::resignTarget()
 
 void AComponent::activate() {}
 
-bool AComponent::canBeTarget() { return false; }
+bool AComponent::canBeTarget()
+{
+    return false;
+}
 
-bool AComponent::mayBecomeTarget() { return canBeTarget(); }
+bool AComponent::mayBecomeTarget()
+{
+    return canBeTarget();
+}
 
-bool AComponent::acceptsTarget() { return false; }
+bool AComponent::acceptsTarget()
+{
+    return false;
+}
 
 AComponent* AComponent::findTargetCandidate()
 {
@@ -864,18 +940,30 @@ void AComponent::setTimerPeriod(int16_t id, uint32_t period)
     gApp->resetTimer(this, id, period);
 }
 
-int32_t AComponent::timerFired(int16_t id, uint32_t now) { return doTimer(id, now); }
+int32_t AComponent::timerFired(int16_t id, uint32_t now)
+{
+    return doTimer(id, now);
+}
 
-int32_t AComponent::doTimer(int16_t, uint32_t) { return 0; }
+int32_t AComponent::doTimer(int16_t, uint32_t)
+{
+    return 0;
+}
 
-int32_t AComponent::showError(const AError& error, int32_t boxType) { return AApp::reportError(error, boxType, this); }
+int32_t AComponent::showError(const AError& error, int32_t boxType)
+{
+    return AApp::reportError(error, boxType, this);
+}
 
 int32_t AComponent::messageBox(const char* text, const char* caption, int32_t boxType, int16_t)
 {
     return showMessageBox(text, caption, boxType, this);
 }
 
-AString AComponent::getTitle() { return fParent ? fParent->getTitle() : AString(); }
+AString AComponent::getTitle()
+{
+    return fParent ? fParent->getTitle() : AString();
+}
 
 // ---------------------------------------------------------------------------
 // Behaviours
@@ -908,34 +996,73 @@ void ABehavior::detachFromParent()
     AComponent::detachFromParent();
 }
 
-ACommand* ABehavior::handleKeyEvent(AKeyEvent&) { return gPassThroughCommand; }
+ACommand* ABehavior::handleKeyEvent(AKeyEvent&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::handleEvent2(AKeyEvent&) { return gPassThroughCommand; }
+ACommand* ABehavior::handleEvent2(AKeyEvent&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMenuCommand(int16_t, AActionEvent*) { return nullptr; }
+ACommand* ABehavior::doMenuCommand(int16_t, AActionEvent*)
+{
+    return nullptr;
+}
 
-int16_t ABehavior::commandStatus(int16_t, AActionEvent*) { return 0; }
+int16_t ABehavior::commandStatus(int16_t, AActionEvent*)
+{
+    return 0;
+}
 
-intptr_t ABehavior::handleQuery(intptr_t, intptr_t, intptr_t) { return 0; }
+intptr_t ABehavior::handleQuery(intptr_t, intptr_t, intptr_t)
+{
+    return 0;
+}
 
-bool ABehavior::draw(ARegion&, bool) { return false; }
+bool ABehavior::draw(ARegion&, bool)
+{
+    return false;
+}
 
-ACommand* ABehavior::doRightMouseDown(ALocatedPoint&) { return gPassThroughCommand; }
+ACommand* ABehavior::doRightMouseDown(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMouseDown(ALocatedPoint&) { return gPassThroughCommand; }
+ACommand* ABehavior::doMouseDown(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMouseClicks(ALocatedPoint&, int16_t) { return gPassThroughCommand; }
+ACommand* ABehavior::doMouseClicks(ALocatedPoint&, int16_t)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMouseMove(ALocatedPoint&) { return gPassThroughCommand; }
+ACommand* ABehavior::doMouseMove(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMouseUp(ALocatedPoint&) { return gPassThroughCommand; }
+ACommand* ABehavior::doMouseUp(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
 
-ACommand* ABehavior::doMouseWheel(ALocatedPoint&, AWheelEvent&) { return gPassThroughCommand; }
+ACommand* ABehavior::doMouseWheel(ALocatedPoint&, AWheelEvent&)
+{
+    return gPassThroughCommand;
+}
 
 // ---------------------------------------------------------------------------
 // Layout templates
 
-void ATemplateStream::need(int32_t n) { fwCheck(n >= 0 && n <= remaining(), kUnit, 1690); }
+void ATemplateStream::need(int32_t n)
+{
+    fwCheck(n >= 0 && n <= remaining(), kUnit, 1690);
+}
 
 int16_t ATemplateStream::readShort()
 {
@@ -960,7 +1087,10 @@ AString ATemplateStream::readString()
     return text;
 }
 
-bool ATemplateStream::readEndMarker() { return readShort() == -1; }
+bool ATemplateStream::readEndMarker()
+{
+    return readShort() == -1;
+}
 
 void ATemplateStream::readHeader()
 {
@@ -989,7 +1119,8 @@ void reportLoadFailure(const AString& className, AComponent* component, ACompone
     ATraceStream& out = errorStream(5);
     out << "#LoadComponent Failure:\n";
     if (component) {
-        out << "\tWhile initializing " << className.text() << ":" << static_cast<int>(component->getId()) << " in ";
+        out << "\tWhile initializing " << className.text() << ":" << static_cast<int>(component->getId())
+            << " in ";
         if (parent)
             out << parent->classInfo()->fName << ":" << static_cast<int>(parent->getId()) << "\n";
         else
@@ -1070,7 +1201,8 @@ AComponent* loadComponent(AComponent* parent, const char* name, int16_t include)
 namespace {
 
 // Holds the clipboard open for a window while it lives.
-class AClipboardOpener {
+class AClipboardOpener
+{
 public:
     explicit AClipboardOpener(HWND window) : fOpen(OpenClipboard(window) != 0) {}
     ~AClipboardOpener()
@@ -1085,32 +1217,71 @@ private:
     bool fOpen;
 };
 
-HWND applicationWindow() { return gApp ? gApp->findNativeHwnd() : nullptr; }
+HWND applicationWindow()
+{
+    return gApp ? gApp->findNativeHwnd() : nullptr;
+}
 
-uint32_t formatAt(void* element) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element)); }
+uint32_t formatAt(void* element)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element));
+}
 
 } // namespace
 
-bool AComponent::handlesClipboard() { return false; }
-bool AComponent::canCopy() { return false; }
-bool AComponent::canImportFormat(uint32_t) { return false; }
-bool AComponent::canClear() { return false; }
-HGLOBAL AComponent::exportData(uint32_t) { return nullptr; }
-ACommand* AComponent::importData(uint32_t, HGLOBAL) { return gNoChangeCommand; }
-ACommand* AComponent::clearSelection() { return gNoChangeCommand; }
+bool AComponent::handlesClipboard()
+{
+    return false;
+}
+bool AComponent::canCopy()
+{
+    return false;
+}
+bool AComponent::canImportFormat(uint32_t)
+{
+    return false;
+}
+bool AComponent::canClear()
+{
+    return false;
+}
+HGLOBAL AComponent::exportData(uint32_t)
+{
+    return nullptr;
+}
+ACommand* AComponent::importData(uint32_t, HGLOBAL)
+{
+    return gNoChangeCommand;
+}
+ACommand* AComponent::clearSelection()
+{
+    return gNoChangeCommand;
+}
 void AComponent::listCopyFormats(AList&) {}
-void AComponent::listPasteFormats(AList& formats) { listCopyFormats(formats); }
+void AComponent::listPasteFormats(AList& formats)
+{
+    listCopyFormats(formats);
+}
 
 HGLOBAL AComponent::convertForClipboard(uint32_t format, HGLOBAL data)
 {
     return gApp ? gApp->amendClipboardData(this, format, data) : data;
 }
 
-bool AComponent::canPaste() { return findPasteFormat(0) != 0; }
+bool AComponent::canPaste()
+{
+    return findPasteFormat(0) != 0;
+}
 
-bool AComponent::canCut() { return canCopy() && canClear(); }
+bool AComponent::canCut()
+{
+    return canCopy() && canClear();
+}
 
-ACommand* AComponent::clear() { return clearSelection(); }
+ACommand* AComponent::clear()
+{
+    return clearSelection();
+}
 
 ACommand* AComponent::cut()
 {
@@ -1189,4 +1360,7 @@ HGLOBAL AComponent::getClipboardCopy(uint32_t format)
     return newHandleFromBytes(lock.address(), static_cast<int32_t>(GlobalSize(data)));
 }
 
-void AComponent::putClipboardData(uint32_t format, HGLOBAL data) { SetClipboardData(format, data); }
+void AComponent::putClipboardData(uint32_t format, HGLOBAL data)
+{
+    SetClipboardData(format, data);
+}

@@ -28,13 +28,15 @@ struct AKeyEvent;
 struct ANativeMessage;
 
 // A list of component pointers; it owns its nodes only.
-class AComponentList : public AList {
+class AComponentList : public AList
+{
 public:
     AComponent* at(AListIterator& it) const;
 };
 
 // Walks an AComponentList returning components.
-class AComponentListIterator : public AListIterator {
+class AComponentListIterator : public AListIterator
+{
 public:
     explicit AComponentListIterator(AList& list) : AListIterator(list) {}
     AComponent* first() { return static_cast<AComponent*>(AListIterator::first()); }
@@ -51,7 +53,8 @@ inline bool hasChangeCode(const AChangeSet& codes, int32_t code)
     return codes.seek(code) != 0;
 }
 
-class AComponent : public virtual AObject {
+class AComponent : public virtual AObject
+{
     VQ_DECLARE_CLASS(AComponent)
 public:
     // Bookkeeping bits of fFlags.
@@ -225,8 +228,10 @@ public:
     // --- commands, actions, target, timers ---
     static int32_t doCommand(ACommand* command);
     void addAction(int16_t action, AComponent* target, int16_t command, AActionTable* table);
-    void addActionRange2(int16_t action, AComponent* target, int16_t first, int16_t last, AActionTable* table);
-    void addActionRange(int16_t action, AComponent* target, int16_t first, int16_t last, int32_t flags, AActionTable* table);
+    void addActionRange2(int16_t action, AComponent* target, int16_t first, int16_t last,
+                         AActionTable* table);
+    void addActionRange(int16_t action, AComponent* target, int16_t first, int16_t last, int32_t flags,
+                        AActionTable* table);
     void registerActionTable(AActionTable* table);
     void unregisterActionTable(AActionTable* table);
     ALongMap& actionTables() { return fActionTables; }
@@ -255,7 +260,8 @@ private:
 
 // The layout-template stream: a memory stream over the bytes of a type-257 resource.
 // Numbers are read in the byte order given by the template's mark.
-class ATemplateStream : public AResourceStream {
+class ATemplateStream : public AResourceStream
+{
 public:
     explicit ATemplateStream(AResource& resource) : AResourceStream(resource) {}
     ATemplateStream(const uint8_t* bytes, int32_t size) : AResourceStream(bytes, size) {}
@@ -285,7 +291,8 @@ AComponent* loadComponentFrom(AComponent* parent, ATemplateStream& stream, int16
 
 // Base of behaviours: components attached to another component that see its input
 // and drawing first.
-class ABehavior : public AComponent {
+class ABehavior : public AComponent
+{
     VQ_DECLARE_CLASS(ABehavior)
 public:
     ABehavior();

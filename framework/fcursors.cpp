@@ -7,7 +7,10 @@ namespace {
 const char kUnit[] = "fcursors";
 constexpr int16_t kSystemCursors = 0x7F00;
 
-HWND captureWindow(AApp* app) { return app ? app->getFrameWindow() : nullptr; }
+HWND captureWindow(AApp* app)
+{
+    return app ? app->getFrameWindow() : nullptr;
+}
 } // namespace
 
 ACursor::ACursor(AApp* owner, int16_t id) : fOwner(owner), fId(id), fHandle(nullptr), fSystem(0)
@@ -28,7 +31,10 @@ ACursor::~ACursor()
         DestroyCursor(fHandle);
 }
 
-void ACursor::apply() const { SetCursor(fHandle); }
+void ACursor::apply() const
+{
+    SetCursor(fHandle);
+}
 
 int16_t ACursor::show()
 {
@@ -38,7 +44,10 @@ int16_t ACursor::show()
     return kSystemCursors;
 }
 
-void setArrowCursor() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
+void setArrowCursor()
+{
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
 
 ACursorChanger::ACursorChanger(AApp* owner, int16_t id) : fOwner(owner)
 {

@@ -9,7 +9,8 @@
 
 class AApp;
 
-class ACursor {
+class ACursor
+{
 public:
     // Ids from 0x7F00 up are the system's cursors; without an owner any other id shows the
     // arrow.
@@ -33,7 +34,8 @@ private:
 
 void setArrowCursor();
 
-class ACursorChanger {
+class ACursorChanger
+{
 public:
     ACursorChanger(AApp* owner, int16_t id);
     virtual ~ACursorChanger();
@@ -50,7 +52,8 @@ protected:
 };
 
 // A busy cursor cycling through the cursor resources firstId .. firstId + count - 1.
-class AAnimatedCursor : public ACursorChanger {
+class AAnimatedCursor : public ACursorChanger
+{
 public:
     AAnimatedCursor(AApp* owner, int16_t firstId, int16_t count);
     ~AAnimatedCursor() override;
@@ -68,7 +71,8 @@ private:
 
 // The system hourglass, at the level of cursor handles: the application's recorded
 // cursor is left alone.
-class AWaitCursor {
+class AWaitCursor
+{
 public:
     AWaitCursor();
     virtual ~AWaitCursor();

@@ -23,19 +23,34 @@ const char kUnit[] = "fdisplay";
 // The current pop-down component (the top dock's pop-down cluster registers itself).
 ADisplayComponent* gPopDown = nullptr;
 
-APoint add(const APoint& a, const APoint& b) { return APoint(a.h + b.h, a.v + b.v); }
-APoint sub(const APoint& a, const APoint& b) { return APoint(a.h - b.h, a.v - b.v); }
+APoint add(const APoint& a, const APoint& b)
+{
+    return APoint(a.h + b.h, a.v + b.v);
+}
+APoint sub(const APoint& a, const APoint& b)
+{
+    return APoint(a.h - b.h, a.v - b.v);
+}
 
-ARect moved(const ARect& r, const APoint& d) { return ARect(r.left + d.h, r.top + d.v, r.right + d.h, r.bottom + d.v); }
+ARect moved(const ARect& r, const APoint& d)
+{
+    return ARect(r.left + d.h, r.top + d.v, r.right + d.h, r.bottom + d.v);
+}
 
 ARect sized(const APoint& topLeft, const APoint& size)
 {
     return ARect(topLeft.h, topLeft.v, topLeft.h + size.h, topLeft.v + size.v);
 }
 
-APoint sizeOf(const ARect& r) { return APoint(r.right - r.left, r.bottom - r.top); }
+APoint sizeOf(const ARect& r)
+{
+    return APoint(r.right - r.left, r.bottom - r.top);
+}
 
-bool samePoint(const APoint& a, const APoint& b) { return a.h == b.h && a.v == b.v; }
+bool samePoint(const APoint& a, const APoint& b)
+{
+    return a.h == b.h && a.v == b.v;
+}
 
 bool sameRect(const ARect& a, const ARect& b)
 {
@@ -96,7 +111,10 @@ bool ADisplayComponent::changeFlag(uint16_t bit, bool on)
     return true;
 }
 
-bool ADisplayComponent::canBeTarget() { return hasFlag(kVisible) && hasFlag(kEnabled); }
+bool ADisplayComponent::canBeTarget()
+{
+    return hasFlag(kVisible) && hasFlag(kEnabled);
+}
 
 void ADisplayComponent::setActive(bool active)
 {
@@ -105,7 +123,10 @@ void ADisplayComponent::setActive(bool active)
         becameActive();
 }
 
-bool ADisplayComponent::becameActive() { return false; }
+bool ADisplayComponent::becameActive()
+{
+    return false;
+}
 
 ADisplayComponent* ADisplayComponent::getDisplayParent() const
 {
@@ -163,13 +184,25 @@ void ADisplayComponent::detachFromParent()
     AComponent::detachFromParent();
 }
 
-HWND ADisplayComponent::getOwnHwnd() { return hasOwnWindow() ? getHwnd() : nullptr; }
+HWND ADisplayComponent::getOwnHwnd()
+{
+    return hasOwnWindow() ? getHwnd() : nullptr;
+}
 
-bool ADisplayComponent::hasOwnWindow() { return getHwnd() != nullptr; }
+bool ADisplayComponent::hasOwnWindow()
+{
+    return getHwnd() != nullptr;
+}
 
-bool ADisplayComponent::canTakeFocus() { return hasFlag(kVisible) && hasFlag(kEnabled); }
+bool ADisplayComponent::canTakeFocus()
+{
+    return hasFlag(kVisible) && hasFlag(kEnabled);
+}
 
-bool ADisplayComponent::clipsChildren() { return false; }
+bool ADisplayComponent::clipsChildren()
+{
+    return false;
+}
 
 // ---------------------------------------------------------------------------
 // Display child lists
@@ -192,7 +225,10 @@ ADisplayComponent* AComponentIterator::element(void* data)
 // ---------------------------------------------------------------------------
 // Frames and coordinates
 
-void ADisplayComponent::offsetFrame(const APoint& d) { fFrame = moved(fFrame, d); }
+void ADisplayComponent::offsetFrame(const APoint& d)
+{
+    fFrame = moved(fFrame, d);
+}
 
 ARect ADisplayComponent::getVisibleFrame()
 {
@@ -206,9 +242,15 @@ ARect ADisplayComponent::getVisibleFrame()
     return moved(moved(outer, APoint(-client.h, -client.v)), getTopLeft());
 }
 
-APoint ADisplayComponent::getVisibleSize() { return sizeOf(getVisibleFrame()); }
+APoint ADisplayComponent::getVisibleSize()
+{
+    return sizeOf(getVisibleFrame());
+}
 
-ARegion ADisplayComponent::getFrameRegion() { return ARegion(fFrame); }
+ARegion ADisplayComponent::getFrameRegion()
+{
+    return ARegion(fFrame);
+}
 
 ARect ADisplayComponent::getNativeFrame()
 {
@@ -222,25 +264,52 @@ ARect ADisplayComponent::getNativeFrame()
     return r;
 }
 
-APoint ADisplayComponent::getOrigin() { return APoint(0, 0); }
+APoint ADisplayComponent::getOrigin()
+{
+    return APoint(0, 0);
+}
 
-APoint ADisplayComponent::getContentSize() { return getSize(); }
+APoint ADisplayComponent::getContentSize()
+{
+    return getSize();
+}
 
 void ADisplayComponent::setContentSize(const APoint&) {}
 
-ARect ADisplayComponent::getLocalBounds() { return sized(getOrigin(), getSize()); }
+ARect ADisplayComponent::getLocalBounds()
+{
+    return sized(getOrigin(), getSize());
+}
 
-void ADisplayComponent::shiftWindowOffset(const APoint& d) { fWindowOffset = add(fWindowOffset, d); }
+void ADisplayComponent::shiftWindowOffset(const APoint& d)
+{
+    fWindowOffset = add(fWindowOffset, d);
+}
 
-APoint ADisplayComponent::getTopLeftInWindow() { return add(getOrigin(), fWindowOffset); }
+APoint ADisplayComponent::getTopLeftInWindow()
+{
+    return add(getOrigin(), fWindowOffset);
+}
 
-ARect ADisplayComponent::getBoundsInWindow() { return sized(getTopLeftInWindow(), getSize()); }
+ARect ADisplayComponent::getBoundsInWindow()
+{
+    return sized(getTopLeftInWindow(), getSize());
+}
 
-APoint ADisplayComponent::localToWindow(const APoint& p) const { return add(p, fWindowOffset); }
+APoint ADisplayComponent::localToWindow(const APoint& p) const
+{
+    return add(p, fWindowOffset);
+}
 
-APoint ADisplayComponent::windowToLocal(const APoint& p) const { return sub(p, fWindowOffset); }
+APoint ADisplayComponent::windowToLocal(const APoint& p) const
+{
+    return sub(p, fWindowOffset);
+}
 
-ARect ADisplayComponent::localToWindowRect(const ARect& r) const { return moved(r, fWindowOffset); }
+ARect ADisplayComponent::localToWindowRect(const ARect& r) const
+{
+    return moved(r, fWindowOffset);
+}
 
 APoint ADisplayComponent::getGlobalPosition()
 {
@@ -248,13 +317,25 @@ APoint ADisplayComponent::getGlobalPosition()
     return add(wm->clientToDesktop(findHwnd()), getTopLeftInWindow());
 }
 
-APoint ADisplayComponent::getLocalToGlobalOffset() { return sub(getGlobalPosition(), getOrigin()); }
+APoint ADisplayComponent::getLocalToGlobalOffset()
+{
+    return sub(getGlobalPosition(), getOrigin());
+}
 
-APoint ADisplayComponent::localToGlobal(const APoint& p) { return add(p, getLocalToGlobalOffset()); }
+APoint ADisplayComponent::localToGlobal(const APoint& p)
+{
+    return add(p, getLocalToGlobalOffset());
+}
 
-APoint ADisplayComponent::globalToLocal(const APoint& p) { return sub(p, getLocalToGlobalOffset()); }
+APoint ADisplayComponent::globalToLocal(const APoint& p)
+{
+    return sub(p, getLocalToGlobalOffset());
+}
 
-ARect ADisplayComponent::localToGlobalRect(const ARect& r) { return moved(r, getLocalToGlobalOffset()); }
+ARect ADisplayComponent::localToGlobalRect(const ARect& r)
+{
+    return moved(r, getLocalToGlobalOffset());
+}
 
 ARect ADisplayComponent::globalToLocalRect(const ARect& r)
 {
@@ -262,11 +343,20 @@ ARect ADisplayComponent::globalToLocalRect(const ARect& r)
     return moved(r, APoint(-o.h, -o.v));
 }
 
-APoint ADisplayComponent::positionToGlobal(const APoint& p) { return add(p, getGlobalPosition()); }
+APoint ADisplayComponent::positionToGlobal(const APoint& p)
+{
+    return add(p, getGlobalPosition());
+}
 
-ARect ADisplayComponent::positionRectToGlobal(const ARect& r) { return moved(r, getGlobalPosition()); }
+ARect ADisplayComponent::positionRectToGlobal(const ARect& r)
+{
+    return moved(r, getGlobalPosition());
+}
 
-ARect ADisplayComponent::getGlobalBounds() { return sized(getGlobalPosition(), getSize()); }
+ARect ADisplayComponent::getGlobalBounds()
+{
+    return sized(getGlobalPosition(), getSize());
+}
 
 ARect ADisplayComponent::getGlobalFrame()
 {
@@ -422,7 +512,10 @@ bool ADisplayComponent::frameChanged(const ARect& newFrame)
     return isResized ? sizeChanged(size) : true;
 }
 
-bool ADisplayComponent::sizeChanged(const APoint&) { return false; }
+bool ADisplayComponent::sizeChanged(const APoint&)
+{
+    return false;
+}
 
 void ADisplayComponent::invalidateBorderInParent()
 {
@@ -511,7 +604,10 @@ AResizeRecord* ADisplayComponent::makeResizeRecord(const AResizeRect& rect)
     return checkAlloc(new AResizeRecord(this, rect), kUnit, 2415);
 }
 
-ARect ADisplayComponent::getPlacementFrame() { return fFrame; }
+ARect ADisplayComponent::getPlacementFrame()
+{
+    return fFrame;
+}
 
 void ADisplayComponent::setResizeFrame(const AResizeRect& rect, bool deferred)
 {
@@ -715,11 +811,20 @@ void ASetVisibleCommand::doIt()
 // ---------------------------------------------------------------------------
 // Native visibility
 
-void ADisplayComponent::showNative() { setNativeVisible(true); }
+void ADisplayComponent::showNative()
+{
+    setNativeVisible(true);
+}
 
-void ADisplayComponent::hideNative() { setNativeVisible(false); }
+void ADisplayComponent::hideNative()
+{
+    setNativeVisible(false);
+}
 
-void ADisplayComponent::setNativeVisible(bool show) { doSetNativeVisible(show, true); }
+void ADisplayComponent::setNativeVisible(bool show)
+{
+    doSetNativeVisible(show, true);
+}
 
 void ADisplayComponent::doSetNativeVisible(bool show, bool unconditional)
 {
@@ -798,7 +903,10 @@ void ADisplayComponent::invalidateRegion(const ARegion& region, bool withBuffer)
         invalidateOffscreen(region);
 }
 
-void ADisplayComponent::invalidate() { invalidateRegion(ARegion(getLocalBounds()), true); }
+void ADisplayComponent::invalidate()
+{
+    invalidateRegion(ARegion(getLocalBounds()), true);
+}
 
 void ADisplayComponent::invalidateArea(const ARegion& region)
 {
@@ -807,7 +915,10 @@ void ADisplayComponent::invalidateArea(const ARegion& region)
     invalidateRegion(r, true);
 }
 
-void ADisplayComponent::invalidateRect(const ARect& rect) { invalidateArea(ARegion(rect)); }
+void ADisplayComponent::invalidateRect(const ARect& rect)
+{
+    invalidateArea(ARegion(rect));
+}
 
 void ADisplayComponent::invalidateScreenArea(const ARegion& region)
 {
@@ -832,7 +943,10 @@ void ADisplayComponent::invalidateOffscreenArea(const ARegion& region)
     invalidateOffscreen(r);
 }
 
-void ADisplayComponent::invalidateOffscreenRect(const ARect& rect) { invalidateOffscreenArea(ARegion(rect)); }
+void ADisplayComponent::invalidateOffscreenRect(const ARect& rect)
+{
+    invalidateOffscreenArea(ARegion(rect));
+}
 
 void ADisplayComponent::updateWindowNow(HWND hwnd)
 {
@@ -883,7 +997,10 @@ void ADisplayComponent::redrawRegion(const ARegion& region, bool defer)
     target->validateRegion(area, false);
 }
 
-void ADisplayComponent::redraw(bool defer) { redrawRegion(ARegion(getLocalBounds()), defer); }
+void ADisplayComponent::redraw(bool defer)
+{
+    redrawRegion(ARegion(getLocalBounds()), defer);
+}
 
 void ADisplayComponent::redrawArea(const ARegion& region, bool defer)
 {
@@ -892,7 +1009,10 @@ void ADisplayComponent::redrawArea(const ARegion& region, bool defer)
     redrawRegion(r, defer);
 }
 
-void ADisplayComponent::redrawRect(const ARect& rect, bool defer) { redrawArea(ARegion(rect), defer); }
+void ADisplayComponent::redrawRect(const ARect& rect, bool defer)
+{
+    redrawArea(ARegion(rect), defer);
+}
 
 void ADisplayComponent::redrawUpdateRegion()
 {
@@ -1013,7 +1133,8 @@ ARegion ADisplayComponent::clipToAncestors(const ARegion& region)
         ADisplayComponent* parent = c->getDisplayParent();
         if (!parent)
             break;
-        result.intersectWith(movedRegion(ARegion(parent->getLocalBounds()), sub(parent->getWindowOffset(), fWindowOffset)));
+        result.intersectWith(
+            movedRegion(ARegion(parent->getLocalBounds()), sub(parent->getWindowOffset(), fWindowOffset)));
         c = parent;
     }
     return result;
@@ -1150,7 +1271,10 @@ void ADisplayComponent::drawChildBorder(ADisplayComponent* child, const ARegion&
     child->drawBorder(this, visibleFrame, ring.getBounds());
 }
 
-bool ADisplayComponent::draw(const ARect&) { return false; }
+bool ADisplayComponent::draw(const ARect&)
+{
+    return false;
+}
 
 void ADisplayComponent::eraseBackground(const ARect& rect)
 {
@@ -1190,8 +1314,8 @@ namespace {
 
 // The bubbling of one mouse event: behaviours, own handler, then the display parent.
 template <class OfferBehavior, class OwnHandler, class ParentHandler>
-ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, OfferBehavior offer, OwnHandler own,
-                 ParentHandler parentHandler)
+ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, OfferBehavior offer,
+                 OwnHandler own, ParentHandler parentHandler)
 {
     AListIterator it(self->behaviors());
     for (void* p = it.first(); it.isValid(); p = it.next()) {
@@ -1263,14 +1387,35 @@ ACommand* ADisplayComponent::handleMouseWheel(ALocatedPoint& event, AWheelEvent&
         [&wheel](ADisplayComponent* p, ALocatedPoint& e) { return p->handleMouseWheel(e, wheel); });
 }
 
-ACommand* ADisplayComponent::doRightMouseDown(ALocatedPoint&) { return gPassThroughCommand; }
-ACommand* ADisplayComponent::doMouseDown(ALocatedPoint&) { return gPassThroughCommand; }
-ACommand* ADisplayComponent::doMouseClicks(ALocatedPoint&, int16_t) { return gPassThroughCommand; }
-ACommand* ADisplayComponent::doMouseMove(ALocatedPoint&) { return gPassThroughCommand; }
-ACommand* ADisplayComponent::doMouseUp(ALocatedPoint&) { return gPassThroughCommand; }
-ACommand* ADisplayComponent::doMouseWheel(ALocatedPoint&, AWheelEvent&) { return gPassThroughCommand; }
+ACommand* ADisplayComponent::doRightMouseDown(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
+ACommand* ADisplayComponent::doMouseDown(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
+ACommand* ADisplayComponent::doMouseClicks(ALocatedPoint&, int16_t)
+{
+    return gPassThroughCommand;
+}
+ACommand* ADisplayComponent::doMouseMove(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
+ACommand* ADisplayComponent::doMouseUp(ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
+ACommand* ADisplayComponent::doMouseWheel(ALocatedPoint&, AWheelEvent&)
+{
+    return gPassThroughCommand;
+}
 
-int16_t ADisplayComponent::acceptsEvents() { return 1; }
+int16_t ADisplayComponent::acceptsEvents()
+{
+    return 1;
+}
 
 void ADisplayComponent::mouseEntered() {}
 
@@ -1390,7 +1535,10 @@ void ADisplayComponent::setPopDown(ADisplayComponent* component)
     gPopDown = component;
 }
 
-ADisplayComponent* ADisplayComponent::getPopDown() { return gPopDown; }
+ADisplayComponent* ADisplayComponent::getPopDown()
+{
+    return gPopDown;
+}
 
 ADisplayComponent* ADisplayComponent::localToDisplayParent(APoint* point)
 {
@@ -1404,11 +1552,20 @@ ADisplayComponent* ADisplayComponent::localToDisplayParent(APoint* point)
     return parent;
 }
 
-int16_t ADisplayComponent::getMouseOverCursor(bool item) { return hasOwnWindow() ? -3 : getCursor(item); }
+int16_t ADisplayComponent::getMouseOverCursor(bool item)
+{
+    return hasOwnWindow() ? -3 : getCursor(item);
+}
 
-int16_t ADisplayComponent::getCursor(bool item) { return resolveCursor(item, 0); }
+int16_t ADisplayComponent::getCursor(bool item)
+{
+    return resolveCursor(item, 0);
+}
 
-int16_t ADisplayComponent::getInheritedCursor(bool item) { return getCursor(item); }
+int16_t ADisplayComponent::getInheritedCursor(bool item)
+{
+    return getCursor(item);
+}
 
 int16_t ADisplayComponent::resolveCursor(bool item, int16_t id)
 {
@@ -1422,11 +1579,20 @@ int16_t ADisplayComponent::resolveCursor(bool item, int16_t id)
 // ---------------------------------------------------------------------------
 // Printing commands and inherited services
 
-ACommand* ADisplayComponent::handleCustomEvent(intptr_t event) { return doCustomEvent(event); }
+ACommand* ADisplayComponent::handleCustomEvent(intptr_t event)
+{
+    return doCustomEvent(event);
+}
 
-AComponent* ADisplayComponent::getCustomEventSource() { return nullptr; }
+AComponent* ADisplayComponent::getCustomEventSource()
+{
+    return nullptr;
+}
 
-ACommand* ADisplayComponent::doCustomEvent(intptr_t) { return gPassThroughCommand; }
+ACommand* ADisplayComponent::doCustomEvent(intptr_t)
+{
+    return gPassThroughCommand;
+}
 
 namespace {
 
@@ -1493,7 +1659,10 @@ ACommand* ADisplayComponent::doPrintOptions()
     return gNoChangeCommand;
 }
 
-AWindow* ADisplayComponent::getPreviewDialog() { return findPreviewDialog(this); }
+AWindow* ADisplayComponent::getPreviewDialog()
+{
+    return findPreviewDialog(this);
+}
 
 AWindow* ADisplayComponent::findPreviewDialog(ADisplayComponent* asker)
 {
@@ -1502,7 +1671,10 @@ AWindow* ADisplayComponent::findPreviewDialog(ADisplayComponent* asker)
     return gApp ? gApp->createPreviewDialog() : nullptr;
 }
 
-APrintOptionsDialog* ADisplayComponent::getPrintOptionsDialog() { return findPrintOptionsDialog(this); }
+APrintOptionsDialog* ADisplayComponent::getPrintOptionsDialog()
+{
+    return findPrintOptionsDialog(this);
+}
 
 APrintOptionsDialog* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent* asker)
 {
@@ -1511,7 +1683,10 @@ APrintOptionsDialog* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent
     return gApp ? gApp->createPrintOptionDialog() : nullptr;
 }
 
-APrinter* ADisplayComponent::getActivePrinter() { return findActivePrinter(this); }
+APrinter* ADisplayComponent::getActivePrinter()
+{
+    return findActivePrinter(this);
+}
 
 APrinter* ADisplayComponent::findActivePrinter(ADisplayComponent* asker)
 {
@@ -1526,7 +1701,10 @@ bool ADisplayComponent::hasPrintPage(const APrintRange& range, int16_t page)
     return hasMorePrintPages();
 }
 
-APrinter* ADisplayComponent::getPrinter() { return makePrinter(this); }
+APrinter* ADisplayComponent::getPrinter()
+{
+    return makePrinter(this);
+}
 
 APrinter* ADisplayComponent::makePrinter(ADisplayComponent* asker)
 {
@@ -1548,7 +1726,10 @@ APrinterSettings* ADisplayComponent::getPrinterRecord()
     return gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr;
 }
 
-bool ADisplayComponent::hasPrintSection(int16_t section) { return findPrintSection(this, section); }
+bool ADisplayComponent::hasPrintSection(int16_t section)
+{
+    return findPrintSection(this, section);
+}
 
 bool ADisplayComponent::findPrintSection(ADisplayComponent* asker, int16_t section)
 {
@@ -1557,14 +1738,26 @@ bool ADisplayComponent::findPrintSection(ADisplayComponent* asker, int16_t secti
     return section == 0;
 }
 
-int16_t ADisplayComponent::getFirstPrintPage() { return 0; }
+int16_t ADisplayComponent::getFirstPrintPage()
+{
+    return 0;
+}
 void ADisplayComponent::notifyPrintEvent(intptr_t) {}
-int16_t ADisplayComponent::getPrintValue(intptr_t) { return 0; }
-bool ADisplayComponent::hasMorePrintPages() { return false; }
+int16_t ADisplayComponent::getPrintValue(intptr_t)
+{
+    return 0;
+}
+bool ADisplayComponent::hasMorePrintPages()
+{
+    return false;
+}
 void ADisplayComponent::beginPrintDocument(intptr_t) {}
 void ADisplayComponent::beginPrintPage() {}
 void ADisplayComponent::endPrintPage() {}
-bool ADisplayComponent::preparePrint(intptr_t) { return false; }
+bool ADisplayComponent::preparePrint(intptr_t)
+{
+    return false;
+}
 void ADisplayComponent::drawPrintPage(const ARect&, int16_t) {}
 
 void ADisplayComponent::printPage(const ARect& rect, int16_t page, int16_t draw)
@@ -1573,11 +1766,20 @@ void ADisplayComponent::printPage(const ARect& rect, int16_t page, int16_t draw)
         drawPrintPage(rect, page);
 }
 
-void ADisplayComponent::getPrintHeader(AString& text) { findPrintHeader(text, this); }
+void ADisplayComponent::getPrintHeader(AString& text)
+{
+    findPrintHeader(text, this);
+}
 
-void ADisplayComponent::getPageNumberFormat(AString& text) { findPageNumberFormat(text, this); }
+void ADisplayComponent::getPageNumberFormat(AString& text)
+{
+    findPageNumberFormat(text, this);
+}
 
-void ADisplayComponent::getPrintTitle(AString& text) { findPrintTitle(text, this); }
+void ADisplayComponent::getPrintTitle(AString& text)
+{
+    findPrintTitle(text, this);
+}
 
 void ADisplayComponent::findPrintHeader(AString& text, ADisplayComponent* asker)
 {
@@ -1625,7 +1827,10 @@ ADisplayEnv* ADisplayComponent::getDisplayEnv()
 
 void ADisplayComponent::attributesChanged(void*, int32_t) {}
 
-int32_t ADisplayComponent::getExtraHook(intptr_t) { return 0; }
+int32_t ADisplayComponent::getExtraHook(intptr_t)
+{
+    return 0;
+}
 
 ACommand* ADisplayComponent::printSetup()
 {
@@ -1671,9 +1876,15 @@ void ASizerGroup::attachToParent()
     setOpaque(false);
 }
 
-void ASizerGroup::detachFromParent() { ADisplayComponent::detachFromParent(); }
+void ASizerGroup::detachFromParent()
+{
+    ADisplayComponent::detachFromParent();
+}
 
-AResizeRecord* ASizerGroup::makeResizeRecord(const AResizeRect& rect) { return ADisplayComponent::makeResizeRecord(rect); }
+AResizeRecord* ASizerGroup::makeResizeRecord(const AResizeRect& rect)
+{
+    return ADisplayComponent::makeResizeRecord(rect);
+}
 
 void ASizerBox::readFrom(ATemplateStream& stream)
 {
@@ -1692,7 +1903,8 @@ namespace {
 // Strict overlap: rectangles that only share a side do not meet.
 bool meets(const ARect& a, const ARect& b)
 {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 } // namespace
@@ -1707,7 +1919,10 @@ void ASizerBox::drawBorder(ADisplayComponent*, const ARect& visibleFrame, const 
         context->frameRect(visibleFrame, 2);
 }
 
-bool ASizerBox::acceptsTarget() { return true; }
+bool ASizerBox::acceptsTarget()
+{
+    return true;
+}
 
 void ASizerBox::targetChainChanged(bool on)
 {
@@ -1715,7 +1930,10 @@ void ASizerBox::targetChainChanged(bool on)
     invalidateBorderInParent();
 }
 
-AGrowBox::~AGrowBox() { delete fSizeBox; }
+AGrowBox::~AGrowBox()
+{
+    delete fSizeBox;
+}
 
 void AGrowBox::readFrom(ATemplateStream& stream)
 {
@@ -1727,7 +1945,8 @@ void AGrowBox::attachToParent()
 {
     ASizerGroup::attachToParent();
     ARect frame = getPlacementFrame();
-    fSizeBox = checkAlloc(static_cast<ANativeHandler*>(new AGrowBoxWindow(this, "", 8, frame, 1)), kUnit, 2782);
+    fSizeBox =
+        checkAlloc(static_cast<ANativeHandler*>(new AGrowBoxWindow(this, "", 8, frame, 1)), kUnit, 2782);
     checkAlloc(static_cast<void*>(fSizeBox->getHandle()), kUnit, 2783);
 }
 
@@ -1738,9 +1957,15 @@ void AGrowBox::detachFromParent()
     ASizerGroup::detachFromParent();
 }
 
-ANativeHandler* AGrowBox::nativeWindowRecord() { return fSizeBox; }
+ANativeHandler* AGrowBox::nativeWindowRecord()
+{
+    return fSizeBox;
+}
 
-void AGrowBox::nativeHook() { fSizeBox = nullptr; }
+void AGrowBox::nativeHook()
+{
+    fSizeBox = nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Tree includer

@@ -26,7 +26,8 @@ class ATracker;
 class AOffscreenRoot;
 struct APrintRange;
 
-class ADisplayComponent : public AComponent {
+class ADisplayComponent : public AComponent
+{
     VQ_DECLARE_CLASS(ADisplayComponent)
 public:
     enum : uint16_t {
@@ -293,13 +294,15 @@ private:
 // The display children of a component: the display components among its children
 // and, through children that are not display components, the display descendants
 // beneath them.
-class ADisplayChildList : public AComponentList {
+class ADisplayChildList : public AComponentList
+{
 public:
     ADisplayChildList(AComponent* component, bool deep);
 };
 
 // Walks a component list returning display components.
-class AComponentIterator : public AListIterator {
+class AComponentIterator : public AListIterator
+{
 public:
     explicit AComponentIterator(AComponentList& list) : AListIterator(list) {}
     ADisplayComponent* first() { return element(AListIterator::first()); }
@@ -312,7 +315,8 @@ private:
 };
 
 // A command that shows or hides a display component's native window after the event.
-class ASetVisibleCommand : public ACommand {
+class ASetVisibleCommand : public ACommand
+{
     VQ_DECLARE_CLASS(ASetVisibleCommand)
 public:
     ASetVisibleCommand() : ASetVisibleCommand(nullptr, false) {}
@@ -323,11 +327,15 @@ public:
 };
 
 // A see-through container whose children are laid out by their resize rules.
-class ASizerGroup : public ADisplayComponent {
+class ASizerGroup : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(ASizerGroup)
 public:
     ASizerGroup() = default;
-    ASizerGroup(AComponent* parent, int16_t id, const AResizeRect& frame) : ADisplayComponent(parent, id, frame) {}
+    ASizerGroup(AComponent* parent, int16_t id, const AResizeRect& frame)
+        : ADisplayComponent(parent, id, frame)
+    {
+    }
     void readFrom(ATemplateStream& stream) override;
     void attachToParent() override;
     void detachFromParent() override;
@@ -336,7 +344,8 @@ public:
 
 // A sizer group with a 4-pixel ring in which its display parent draws a thin frame and
 // a focus frame.
-class ASizerBox : public ASizerGroup {
+class ASizerBox : public ASizerGroup
+{
     VQ_DECLARE_CLASS(ASizerBox)
 public:
     ASizerBox() = default;
@@ -351,7 +360,8 @@ public:
 };
 
 // A sizer group showing a native size box.
-class AGrowBox : public ASizerGroup {
+class AGrowBox : public ASizerGroup
+{
     VQ_DECLARE_CLASS(AGrowBox)
 public:
     AGrowBox() = default;
@@ -367,7 +377,8 @@ public:
 };
 
 // A template item that has another template built in its place, then goes away.
-class ATreeIncluder : public AComponent {
+class ATreeIncluder : public AComponent
+{
     VQ_DECLARE_CLASS(ATreeIncluder)
 public:
     ATreeIncluder() = default;

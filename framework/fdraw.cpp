@@ -3,7 +3,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fdraw_internal.h"
 #include "framework/fgrdisp.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +92,8 @@ AFontSpec::AFontSpec(const char* text) : size(10), style(0), systemFont(0), char
     style = second ? static_cast<uint16_t>(std::atoi(second + 1)) : uint16_t{kFontBold};
 }
 
-AFontSpec::AFontSpec(int16_t stockFont) : size(0), style(0), systemFont(stockFont == kSystemFontStock), charSet(0)
+AFontSpec::AFontSpec(int16_t stockFont)
+    : size(0), style(0), systemFont(stockFont == kSystemFontStock), charSet(0)
 {
     HDC screen = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(screen, GetStockObject(stockFont));
@@ -101,7 +102,8 @@ AFontSpec::AFontSpec(int16_t stockFont) : size(0), style(0), systemFont(stockFon
     char name[64] = {};
     GetTextFaceA(screen, sizeof name, name);
     face = name;
-    size = static_cast<int16_t>(MulDiv(tm.tmHeight - tm.tmInternalLeading, 72, GetDeviceCaps(screen, LOGPIXELSY)));
+    size = static_cast<int16_t>(
+        MulDiv(tm.tmHeight - tm.tmInternalLeading, 72, GetDeviceCaps(screen, LOGPIXELSY)));
     if (previous && previous != HGDI_ERROR)
         SelectObject(screen, previous);
     ReleaseDC(nullptr, screen);
@@ -334,8 +336,8 @@ int32_t _AFont::drawString(const APoint& baseline, const char* text, int32_t len
     if (color != c->getStoredForeground())
         c->setForeColor(color);
     if (scaledOutput(c)) {
-        INT* advances = checkAlloc(static_cast<INT*>(memAllocArray(n > 0 ? static_cast<size_t>(n) : 1, sizeof(INT))),
-                                   kUnit, 728);
+        INT* advances = checkAlloc(
+            static_cast<INT*>(memAllocArray(n > 0 ? static_cast<size_t>(n) : 1, sizeof(INT))), kUnit, 728);
         HDC measure = measuringDC(c);
         GCP_RESULTSA results{};
         results.lStructSize = sizeof results;
@@ -345,7 +347,8 @@ int32_t _AFont::drawString(const APoint& baseline, const char* text, int32_t len
         if (GetCharacterPlacementA(measure, text, n, 0, &results, GetFontLanguageInfo(measure) & FLI_MASK)) {
             for (int i = 0; i < n; ++i)
                 width += advances[i];
-            ExtTextOutA(c->getOutputDevice(), at.h, at.v + shift, 2, nullptr, text, static_cast<UINT>(n), advances);
+            ExtTextOutA(c->getOutputDevice(), at.h, at.v + shift, 2, nullptr, text, static_cast<UINT>(n),
+                        advances);
         }
         memFree(advances);
         return width;
@@ -436,13 +439,9 @@ int32_t _AFont::indexAtOffset(const char* text, int32_t length, int32_t offset, 
 
 // ---- Handles --------------------------------------------------------------------------
 
-AFont::AFont(const AFontSpec& spec) : ABodyHandle(_AFont::find(spec), 1117)
-{
-}
+AFont::AFont(const AFontSpec& spec) : ABodyHandle(_AFont::find(spec), 1117) {}
 
-AFont::AFont(const AFont& other) : ABodyHandle(other.fBody, 1125)
-{
-}
+AFont::AFont(const AFont& other) : ABodyHandle(other.fBody, 1125) {}
 
 HFONT AFont::getHFont()
 {
@@ -457,9 +456,7 @@ AFontSpec AFont::getSpec() const
 
 AFixedAllocator* AFontObject::sPool = nullptr;
 
-AFontObject::AFontObject(const AFontSpec& spec) : fFont(spec), fRange(spec, 0, 0)
-{
-}
+AFontObject::AFontObject(const AFontSpec& spec) : fFont(spec), fRange(spec, 0, 0) {}
 
 void* AFontObject::operator new(size_t size)
 {

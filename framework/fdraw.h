@@ -3,10 +3,10 @@
 // operations that measure and draw on the current graphic context.
 #pragma once
 
+#include "base/bfixed.h"
 #include "base/bgeom.h"
 #include "base/bref.h"
 #include "base/bstring.h"
-#include "base/bfixed.h"
 #include "platform/win32/windef.h"
 
 class AGraphicContext;
@@ -46,7 +46,8 @@ public:
     uint16_t charSet;
 };
 
-struct AFontSizeRange {
+struct AFontSizeRange
+{
     AFontSizeRange(const AFontSpec& spec, int16_t minimum, int16_t maximum);
     void shift(int16_t delta);
 
@@ -55,21 +56,24 @@ struct AFontSizeRange {
     int16_t baseSize;
 };
 
-struct AFontMetrics {
+struct AFontMetrics
+{
     int16_t ascent;
     int16_t descent;
     int16_t maxCharWidth;
     int16_t leading;
 };
 
-struct ATextExtent {
+struct ATextExtent
+{
     AFontMetrics metrics;
     int32_t width;
     int32_t height;
 };
 
 // Extra pixels spread over the breaks of a text; no justification with a count of 0.
-struct AJustification {
+struct AJustification
+{
     int16_t breakCount;
     int16_t extra;
 };
@@ -142,8 +146,7 @@ private:
 
 // A handle on a shared, cached body (a font or a picture): it holds a reference for its
 // life, and copies share the body. Handles made with new come from a pool of their class.
-template <class Body, int32_t kPoolLine>
-class ABodyHandle
+template <class Body, int32_t kPoolLine> class ABodyHandle
 {
 public:
     ABodyHandle& operator=(const ABodyHandle&) = delete;

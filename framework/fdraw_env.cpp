@@ -31,7 +31,8 @@ uint16_t readU16(const uint8_t* p)
 // The colour of a record: flag, red, green, blue.
 COLORREF recordColor(const uint8_t* p)
 {
-    return (static_cast<COLORREF>(readU16(p) & 0xFF) << 24) | (static_cast<COLORREF>(readU16(p + 6) & 0xFF) << 16) |
+    return (static_cast<COLORREF>(readU16(p) & 0xFF) << 24) |
+           (static_cast<COLORREF>(readU16(p + 6) & 0xFF) << 16) |
            (static_cast<COLORREF>(readU16(p + 4) & 0xFF) << 8) | static_cast<COLORREF>(readU16(p + 2) & 0xFF);
 }
 
@@ -53,9 +54,7 @@ ADisplayEnv::ADisplayEnv(AFont* fontHandle, COLORREF text, COLORREF back, uint16
     }
 }
 
-ADisplayEnv::ADisplayEnv(const AFontSpec& spec) : font(newFont(spec, 1235))
-{
-}
+ADisplayEnv::ADisplayEnv(const AFontSpec& spec) : font(newFont(spec, 1235)) {}
 
 ADisplayEnv::ADisplayEnv(const AResourceName& number)
 {
@@ -63,8 +62,8 @@ ADisplayEnv::ADisplayEnv(const AResourceName& number)
 }
 
 ADisplayEnv::ADisplayEnv(const ADisplayEnv& other)
-    : font(copyFont(other.font, 1254)), textColor(other.textColor), backColor(other.backColor), brush(other.brush),
-      envFlags(other.envFlags), greyBackground(other.greyBackground)
+    : font(copyFont(other.font, 1254)), textColor(other.textColor), backColor(other.backColor),
+      brush(other.brush), envFlags(other.envFlags), greyBackground(other.greyBackground)
 {
 }
 

@@ -1,14 +1,14 @@
 #include "framework/fdraw_picture.h"
 
+#include "base/bhandle.h"
 #include "base/jqfadd.h"
 #include "framework/fappli.h"
 #include "framework/fbitmap.h"
 #include "framework/fdisplay.h"
-#include "base/bhandle.h"
 #include "framework/fdraw_internal.h"
 #include "framework/fgrdisp.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/kernel_memory.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel_memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +50,6 @@ ACacheParams readCache(const ARange& range)
     fdraw::refuse(kUnit, line, "Picture not found");
 }
 
-
 // Selects an object into a device context for the life of the scope.
 class Selected
 {
@@ -76,12 +75,11 @@ SIZE bitmapSize(HBITMAP bitmap, int32_t line)
 
 // ---- Specs ----------------------------------------------------------------------------
 
-APictureSpec::APictureSpec() : flags(kPictureEmpty), resourceName(int16_t{0}), cells(0)
-{
-}
+APictureSpec::APictureSpec() : flags(kPictureEmpty), resourceName(int16_t{0}), cells(0) {}
 
 APictureSpec::APictureSpec(const AResourceName& name, int16_t cellLayout, uint16_t bits)
-    : flags(static_cast<uint16_t>((bits & kPictureBitsMask) | kPictureScale)), resourceName(name), cells(cellLayout)
+    : flags(static_cast<uint16_t>((bits & kPictureBitsMask) | kPictureScale)), resourceName(name),
+      cells(cellLayout)
 {
     normaliseCells();
 }
@@ -138,7 +136,8 @@ bool APictureSpec::operator==(const APictureSpec& other) const
     if (flags != other.flags || cells != other.cells)
         return false;
     if (flags != kPictureEmpty && (flags & kPictureFile))
-        return getPath() == other.getPath() && file.fBegin == other.file.fBegin && file.fEnd == other.file.fEnd;
+        return getPath() == other.getPath() && file.fBegin == other.file.fBegin &&
+               file.fEnd == other.file.fEnd;
     return resourceName == other.resourceName;
 }
 
@@ -192,7 +191,8 @@ HBITMAP _APictureDevice::getBitmap()
         check(c != nullptr && isPrinting(c), 1907);
         HBITMAP screenBitmap = owner->screen.getBitmap();
         if (screenBitmap && !owner->bits) {
-            bitmap = deviceBitmapCopy(c->getReferenceDevice(), screenBitmap, (spec.flags & kPictureScale) != 0);
+            bitmap =
+                deviceBitmapCopy(c->getReferenceDevice(), screenBitmap, (spec.flags & kPictureScale) != 0);
             if (bitmap)
                 return bitmap;
         }
@@ -356,7 +356,8 @@ void _APictureDevice::drawCellAt(const ARect* source, const APoint& point, int16
     AGraphicContext* c = currentContext();
     check(c != nullptr && c->isDrawingContext(), 2167);
     if (mode == kDrawFromOwner)
-        mode = c->getOwner() && c->getOwner()->hasFlag(ADisplayComponent::kTransparent) ? kDrawTransparent : kDrawOpaque;
+        mode = c->getOwner() && c->getOwner()->hasFlag(ADisplayComponent::kTransparent) ? kDrawTransparent
+                                                                                        : kDrawOpaque;
     APoint at = point;
     if (ADisplayComponent* o = c->getOwner())
         at = at + o->getWindowOffset();
@@ -433,9 +434,7 @@ void purgePictureBitmaps()
         p->printer.purge();
 }
 
-void reloadPictures()
-{
-}
+void reloadPictures() {}
 
 APoint _APicture::getCellSize()
 {
@@ -521,22 +520,24 @@ void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t 
     int oldStretch = SetStretchBltMode(out, COLORONCOLOR);
     // Source rows are counted from the bottom of a bottom-up bitmap.
     const int32_t dibHeight = std::abs(header->biHeight);
-    auto sourceY = [&](int32_t top, int32_t height) { return header->biHeight > 0 ? dibHeight - (top + height) : top; };
+    auto sourceY = [&](int32_t top, int32_t height) {
+        return header->biHeight > 0 ? dibHeight - (top + height) : top;
+    };
     if (isPrinting(c) && (spec.flags & kPictureScale)) {
         const APoint n = screen.getCellSize();
         const int32_t column = from.left / (cellW ? cellW : 1);
         const int32_t row = from.top / (cellH ? cellH : 1);
-        StretchDIBits(out, device.left, device.top, deviceW, deviceH, column * n.h, sourceY(row * n.v, n.v), n.h, n.v,
-                      dibBits(header), info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(out, device.left, device.top, deviceW, deviceH, column * n.h, sourceY(row * n.v, n.v),
+                      n.h, n.v, dibBits(header), info, DIB_RGB_COLORS, SRCCOPY);
     } else if (deviceW == cellW && deviceH == cellH) {
         SetDIBitsToDevice(out, device.left, device.top, static_cast<DWORD>(from.right - from.left),
                           static_cast<DWORD>(from.bottom - from.top), from.left,
-                          sourceY(from.top, from.bottom - from.top), 0, static_cast<UINT>(dibHeight), dibBits(header),
-                          info, DIB_RGB_COLORS);
+                          sourceY(from.top, from.bottom - from.top), 0, static_cast<UINT>(dibHeight),
+                          dibBits(header), info, DIB_RGB_COLORS);
     } else {
         StretchDIBits(out, device.left, device.top, deviceW, deviceH, from.left,
-                      sourceY(from.top, from.bottom - from.top), from.right - from.left, from.bottom - from.top,
-                      dibBits(header), info, DIB_RGB_COLORS, SRCCOPY);
+                      sourceY(from.top, from.bottom - from.top), from.right - from.left,
+                      from.bottom - from.top, dibBits(header), info, DIB_RGB_COLORS, SRCCOPY);
     }
     SetStretchBltMode(out, oldStretch);
     if (palette)
@@ -564,7 +565,8 @@ void _APicture::writeBmp(AFile& out)
     file.bfSize = static_cast<DWORD>(14 + body);
     file.bfOffBits = static_cast<DWORD>(14 + headerSize + static_cast<uint32_t>(table));
     if (JQF_Write(out.file(), &file, 14) != 14 ||
-        JQF_Write(out.file(), static_cast<uint8_t*>(dib.address()), static_cast<int32_t>(body)) != static_cast<int32_t>(body))
+        JQF_Write(out.file(), static_cast<uint8_t*>(dib.address()), static_cast<int32_t>(body)) !=
+            static_cast<int32_t>(body))
         throwFileError(__LINE__, out.lastError());
 }
 
@@ -572,13 +574,9 @@ void _APicture::writeBmp(AFile& out)
 
 AFixedAllocator* APictureObject::sPool = nullptr;
 
-APicture::APicture(const APictureSpec& spec) : ABodyHandle(findPicture(spec), 2579)
-{
-}
+APicture::APicture(const APictureSpec& spec) : ABodyHandle(findPicture(spec), 2579) {}
 
-APicture::APicture(const APicture& other) : ABodyHandle(other.fBody, 2587)
-{
-}
+APicture::APicture(const APicture& other) : ABodyHandle(other.fBody, 2587) {}
 
 void* APictureObject::operator new(size_t size)
 {

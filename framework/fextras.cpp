@@ -17,9 +17,18 @@ APopupWin* gCurrentPopup = nullptr;
 } // namespace
 
 // Made from the registry with an empty frame, closing when deactivated.
-static AObject* makePopupWin() { return static_cast<AObject*>(new APopupWin(ARect(0, 0, 0, 0), true)); }
-static AObject* makeClickInGoAway() { return static_cast<AObject*>(new AClickInGoAway(ARect(0, 0, 0, 0), true)); }
-static AObject* makeGoAwayBitmap() { return static_cast<AObject*>(new AGoAwayBitmap(true, false)); }
+static AObject* makePopupWin()
+{
+    return static_cast<AObject*>(new APopupWin(ARect(0, 0, 0, 0), true));
+}
+static AObject* makeClickInGoAway()
+{
+    return static_cast<AObject*>(new AClickInGoAway(ARect(0, 0, 0, 0), true));
+}
+static AObject* makeGoAwayBitmap()
+{
+    return static_cast<AObject*>(new AGoAwayBitmap(true, false));
+}
 
 VQ_IMPLEMENT_CLASS_WITH(APopupWin, AWindow, "APopupWin", 147, &makePopupWin)
 VQ_IMPLEMENT_CLASS_WITH(AClickInGoAway, APopupWin, "AClickInGoAway", 148, &makeClickInGoAway)
@@ -47,7 +56,10 @@ APopupWin::~APopupWin()
         gCurrentPopup = nullptr;
 }
 
-APopupWin* APopupWin::current() { return gCurrentPopup; }
+APopupWin* APopupWin::current()
+{
+    return gCurrentPopup;
+}
 
 void APopupWin::destroy()
 {
@@ -63,7 +75,10 @@ void APopupWin::targetChainChanged(bool on)
         close();
 }
 
-ACommand* APopupWin::tryClose() { return close(); }
+ACommand* APopupWin::tryClose()
+{
+    return close();
+}
 
 ACommand* APopupWin::close()
 {
@@ -79,7 +94,10 @@ ACommand* APopupWin::close()
 // ---------------------------------------------------------------------------
 // AClickInGoAway
 
-ACommand* AClickInGoAway::doMouseDown(ALocatedPoint&) { return close(); }
+ACommand* AClickInGoAway::doMouseDown(ALocatedPoint&)
+{
+    return close();
+}
 
 // ---------------------------------------------------------------------------
 // AGoAwayBitmap

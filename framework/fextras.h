@@ -10,7 +10,8 @@
 
 class ABitmapView;
 
-class APopupWin : public AWindow {
+class APopupWin : public AWindow
+{
     VQ_DECLARE_CLASS(APopupWin)
 public:
     APopupWin();
@@ -40,7 +41,8 @@ private:
     int16_t fCloseWhenDeactivated = 1;
 };
 
-class AClickInGoAway : public APopupWin {
+class AClickInGoAway : public APopupWin
+{
     VQ_DECLARE_CLASS(AClickInGoAway)
 public:
     AClickInGoAway() = default;
@@ -50,7 +52,8 @@ public:
     ACommand* doMouseDown(ALocatedPoint& event) override;
 };
 
-class AGoAwayBitmap : public AClickInGoAway {
+class AGoAwayBitmap : public AClickInGoAway
+{
     VQ_DECLARE_CLASS(AGoAwayBitmap)
 public:
     AGoAwayBitmap();

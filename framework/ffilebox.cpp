@@ -1,8 +1,8 @@
 #include "framework/ffilebox.h"
 
 #include "framework/fappli.h"
-#include "platform/win32/commdlg.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/user/commdlg.h"
 
 #include <cstring>
 #include <string>
@@ -24,15 +24,12 @@ void copyBounded(char* buffer, size_t size, const char* text)
 
 } // namespace
 
-AFileFilter::AFileFilter(const AString& pattern, const char* label) : fPattern(pattern), fLabel(label)
-{
-}
+AFileFilter::AFileFilter(const AString& pattern, const char* label) : fPattern(pattern), fLabel(label) {}
 
-AFileFilter::AFileFilter(const AFileFilterPair& pair) : fPattern(pair.pattern), fLabel(pair.label)
-{
-}
+AFileFilter::AFileFilter(const AFileFilterPair& pair) : fPattern(pair.pattern), fLabel(pair.label) {}
 
-AFileFilter::AFileFilter(const AString& pattern, const AResourceName& stringList, int16_t index) : fPattern(pattern)
+AFileFilter::AFileFilter(const AString& pattern, const AResourceName& stringList, int16_t index)
+    : fPattern(pattern)
 {
     AResourceSpec spec(RT_STRINGLIST, stringList);
     if (spec.exists()) {
@@ -62,7 +59,8 @@ void AFileBox::runWithPairs(Mode mode, const APath* initial, const AFileFilterPa
     runWithList(mode, initial, list, index, title);
 }
 
-void AFileBox::runWithList(Mode mode, const APath* initial, AFileFilterList& list, int16_t index, const char* title)
+void AFileBox::runWithList(Mode mode, const APath* initial, AFileFilterList& list, int16_t index,
+                           const char* title)
 {
     if (list.empty())
         list.push_back(AFileFilter::allFiles());
@@ -71,7 +69,8 @@ void AFileBox::runWithList(Mode mode, const APath* initial, AFileFilterList& lis
     run(title, initial, list, index, mode);
 }
 
-void AFileBox::run(const char* title, const APath* initial, const AFileFilterList& list, int16_t index, Mode mode)
+void AFileBox::run(const char* title, const APath* initial, const AFileFilterList& list, int16_t index,
+                   Mode mode)
 {
     char savedFolder[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof savedFolder, savedFolder);
@@ -149,7 +148,8 @@ ASaveFileBox::ASaveFileBox(const APath& suggested, const AFileFilter& filter, co
     runWithFilter(kSave, &suggested, filter, title);
 }
 
-ASaveFileBox::ASaveFileBox(const APath& suggested, const AFileFilterPair* table, int16_t index, const char* title)
+ASaveFileBox::ASaveFileBox(const APath& suggested, const AFileFilterPair* table, int16_t index,
+                           const char* title)
 {
     runWithPairs(kSave, &suggested, table, index, title);
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 // One filter of a dialog's type list: a pattern ("*.rtf", several joined by ";") and its label.
-struct AFileFilterPair {
+struct AFileFilterPair
+{
     const char* pattern;
     const char* label;
 };
@@ -55,8 +56,10 @@ public:
 protected:
     enum Mode : int16_t { kOpen = 0, kSave = 1 };
     void runWithFilter(Mode mode, const APath* initial, const AFileFilter& filter, const char* title);
-    void runWithPairs(Mode mode, const APath* initial, const AFileFilterPair* table, int16_t index, const char* title);
-    void runWithList(Mode mode, const APath* initial, AFileFilterList& list, int16_t index, const char* title);
+    void runWithPairs(Mode mode, const APath* initial, const AFileFilterPair* table, int16_t index,
+                      const char* title);
+    void runWithList(Mode mode, const APath* initial, AFileFilterList& list, int16_t index,
+                     const char* title);
 
 private:
     void run(const char* title, const APath* initial, const AFileFilterList& list, int16_t index, Mode mode);

@@ -74,9 +74,7 @@ VQ_IMPLEMENT_CLASS(AFileHandler, AComponent, "AFileHandler", 322)
 
 // ---- Chooser --------------------------------------------------------------------------
 
-AFileChooser::AFileChooser() : AFileChooser(nullptr, 11, 0)
-{
-}
+AFileChooser::AFileChooser() : AFileChooser(nullptr, 11, 0) {}
 
 AFileChooser::AFileChooser(AComponent* owner, int16_t commandBase, int16_t openerId)
     : ABehavior(owner, 0), fCommandBase(commandBase), fOpenerId(openerId)
@@ -127,8 +125,8 @@ ACommand* AFileChooser::doOpen()
     APath path = chooseFile(designated);
     if (path.isEmpty())
         return gNoChangeCommand;
-    AFileOpener* opener = designated ? (designated->canOpen(path, 0) ? designated : nullptr)
-                                     : AFileOpener::findOpenerFor(path);
+    AFileOpener* opener =
+        designated ? (designated->canOpen(path, 0) ? designated : nullptr) : AFileOpener::findOpenerFor(path);
     if (!opener) {
         reportWrongType(path);
         return gNoChangeCommand;
@@ -171,13 +169,9 @@ void AFileChooser::reportWrongType(const APath& path)
 
 // ---- Openers --------------------------------------------------------------------------
 
-AFileOpener::AFileOpener() : AFileOpener(nullptr, 0)
-{
-}
+AFileOpener::AFileOpener() : AFileOpener(nullptr, 0) {}
 
-AFileOpener::AFileOpener(AComponent* parent, int16_t id) : AComponent(parent, id)
-{
-}
+AFileOpener::AFileOpener(AComponent* parent, int16_t id) : AComponent(parent, id) {}
 
 void AFileOpener::attachToParent()
 {
@@ -263,9 +257,7 @@ AFileOpener* AFileOpener::findOpenerFor(const APath& path)
 
 // ---- Handlers -------------------------------------------------------------------------
 
-AFileHandler::AFileHandler() : AFileHandler(nullptr, 0)
-{
-}
+AFileHandler::AFileHandler() : AFileHandler(nullptr, 0) {}
 
 AFileHandler::AFileHandler(AComponent* parent, int16_t id) : AComponent(parent, id)
 {
@@ -499,9 +491,7 @@ AFileHandler* AFileHandler::findByPath(const APath& path)
 
 // ---- Menu handlers --------------------------------------------------------------------
 
-AFileMenuHandler::AFileMenuHandler() : AFileMenuHandler(nullptr, 0, 11)
-{
-}
+AFileMenuHandler::AFileMenuHandler() : AFileMenuHandler(nullptr, 0, 11) {}
 
 AFileMenuHandler::AFileMenuHandler(AComponent* owner, int16_t handlerId, int16_t commandBase)
     : ABehavior(owner, 0), fCommandBase(commandBase), fHandlerId(handlerId)
@@ -525,7 +515,8 @@ void AFileMenuHandler::installActions()
     AComponent::installActions();
     AComponent* owner = getParent();
     for (int16_t i = 0; i < 4; ++i)
-        owner->addAction(static_cast<int16_t>(11 + i), owner, static_cast<int16_t>(fCommandBase + 3 + i), nullptr);
+        owner->addAction(static_cast<int16_t>(11 + i), owner, static_cast<int16_t>(fCommandBase + 3 + i),
+                         nullptr);
 }
 
 ACommand* AFileMenuHandler::doMenuCommand(int16_t command, AActionEvent* value)
@@ -551,7 +542,9 @@ int16_t AFileMenuHandler::commandStatus(int16_t command, AActionEvent* value)
     if (command >= 11 && command <= 14) {
         int16_t answer = 0;
         if (fHandler)
-            answer = command == 11 ? fHandler->canSave() : command == 14 ? fHandler->canRevert() : fHandler->canSaveAs();
+            answer = command == 11   ? fHandler->canSave()
+                     : command == 14 ? fHandler->canRevert()
+                                     : fHandler->canSaveAs();
         return answer ? 1 : 2;
     }
     return ABehavior::commandStatus(command, value);
@@ -593,7 +586,8 @@ void AFileMenuHandler::findHandler(int16_t id)
         for (AComponent* c = getParent(); c && c != gApp; c = c->getParent()) {
             if ((found = objectCast<AFileHandler>(c)))
                 break;
-            if ((found = objectCast<AFileHandler>(c->findDescendantOfClass(AFileHandler::staticClassInfo(), nullptr))))
+            if ((found = objectCast<AFileHandler>(
+                     c->findDescendantOfClass(AFileHandler::staticClassInfo(), nullptr))))
                 break;
         }
     } else {

@@ -19,7 +19,10 @@ const COLORREF kHighlightCode = 0xFD000000;
 const COLORREF kDefaultCode = 0xFE000000;
 const COLORREF kQuery = 0xFF000000;
 
-HWND ownerWindow(ADisplayComponent* owner) { return owner ? owner->findNativeHwnd() : nullptr; }
+HWND ownerWindow(ADisplayComponent* owner)
+{
+    return owner ? owner->findNativeHwnd() : nullptr;
+}
 
 } // namespace
 
@@ -87,7 +90,10 @@ void AGraphicContext::release()
         delete this;
 }
 
-void AGraphicContext::checkDrawing() const { fwCheck(isDrawingContext(), kUnit, 126); }
+void AGraphicContext::checkDrawing() const
+{
+    fwCheck(isDrawingContext(), kUnit, 126);
+}
 
 void AGraphicContext::prepareDevice()
 {
@@ -205,7 +211,10 @@ void AGraphicContext::fillRect(const ARect& r, COLORREF color)
     SelectObject(fOutput, previous);
 }
 
-void AGraphicContext::eraseRect(const ARect& r) { fillRect(r, fDefaultBackground); }
+void AGraphicContext::eraseRect(const ARect& r)
+{
+    fillRect(r, fDefaultBackground);
+}
 
 void AGraphicContext::frameRect(const ARect& r, int16_t width)
 {
@@ -288,7 +297,8 @@ AGraphicContext* AGraphicContext::findForWindow(ADisplayComponent* component, ui
 // ---------------------------------------------------------------------------
 // The graphic system
 
-AGraphicSystem::AGraphicSystem() : fCurrent(checkAlloc(new AGraphicContext(nullptr, nullptr, 0, nullptr), kUnit, 320))
+AGraphicSystem::AGraphicSystem()
+    : fCurrent(checkAlloc(new AGraphicContext(nullptr, nullptr, 0, nullptr), kUnit, 320))
 {
     fCurrent->addRef();
 }
@@ -324,7 +334,10 @@ AContextState::AContextState(AGraphicContext* context)
         save(context);
 }
 
-AContextState::~AContextState() { restore(); }
+AContextState::~AContextState()
+{
+    restore();
+}
 
 void AContextState::save(AGraphicContext* context)
 {
@@ -355,9 +368,15 @@ void AContextState::restore()
     fContext = nullptr;
 }
 
-AClipper::AClipper(const ARegion& region) { clip(region); }
+AClipper::AClipper(const ARegion& region)
+{
+    clip(region);
+}
 
-AClipper::~AClipper() { restore(); }
+AClipper::~AClipper()
+{
+    restore();
+}
 
 void AClipper::clip(const ARegion& region)
 {
@@ -380,7 +399,10 @@ void AClipper::restore()
 // ---------------------------------------------------------------------------
 // Display locks
 
-ADisplayLock::~ADisplayLock() { reset(); }
+ADisplayLock::~ADisplayLock()
+{
+    reset();
+}
 
 void ADisplayLock::attach(AGraphicContext* context, const ARegion* region, bool clipBounds)
 {
@@ -430,7 +452,8 @@ void ADisplayLock::reset()
     fPrevious->release();
     AGraphicContext* was = gGraphicSystem->swapContext(fPrevious);
     if (was != fOwn)
-        errorStream(5) << "#ADisplayLock::reset() : context stack checkpoint" << "\n";
+        errorStream(5) << "#ADisplayLock::reset() : context stack checkpoint"
+                       << "\n";
     AGraphicContext* own = fOwn;
     fOwn = nullptr;
     fPrevious = nullptr;
@@ -448,8 +471,10 @@ HDC offscreenDevice(ADisplayComponent* component)
 AGraphicContext* windowContext(ADisplayComponent* component)
 {
     if (AGraphicContext* shared = AGraphicContext::findForWindow(component, kContextWindow))
-        return checkAlloc(new AGraphicContext(component, shared->getOutputDevice(), kContextWindow, nullptr), kUnit, 490);
-    return checkAlloc(new AGraphicContext(component, nullptr, kContextWindow | kContextFetched, nullptr), kUnit, 491);
+        return checkAlloc(new AGraphicContext(component, shared->getOutputDevice(), kContextWindow, nullptr),
+                          kUnit, 490);
+    return checkAlloc(new AGraphicContext(component, nullptr, kContextWindow | kContextFetched, nullptr),
+                      kUnit, 491);
 }
 
 } // namespace
@@ -473,8 +498,8 @@ ARedrawDisplayLock::ARedrawDisplayLock(ADisplayComponent* component, const ARegi
         if (HDC device = offscreenDevice(component))
             context = new AGraphicContext(component, device, kContextOffscreen | kContextCopyAtEnd, nullptr);
         else
-            context = new AGraphicContext(component, nullptr, kContextOffscreenAsked | kContextWindow | kContextFetched,
-                                          nullptr);
+            context = new AGraphicContext(component, nullptr,
+                                          kContextOffscreenAsked | kContextWindow | kContextFetched, nullptr);
         checkAlloc(context, kUnit, 520);
     } else {
         context = windowContext(component);

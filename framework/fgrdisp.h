@@ -33,7 +33,8 @@ enum : uint16_t {
 // sets it while it is constructed.
 extern int16_t gScaledOutputMode;
 
-class AGraphicContext {
+class AGraphicContext
+{
 public:
     AGraphicContext(ADisplayComponent* owner, HDC output, uint16_t kind, HDC reference);
     virtual ~AGraphicContext();
@@ -105,7 +106,8 @@ private:
 };
 
 // The one holder of the current context; the bottom of the stack is a null context.
-class AGraphicSystem {
+class AGraphicSystem
+{
 public:
     AGraphicSystem();
     virtual ~AGraphicSystem();
@@ -126,7 +128,8 @@ private:
 extern AGraphicSystem* gGraphicSystem;
 
 // The drawing state a lock saves and restores.
-class AContextState {
+class AContextState
+{
 public:
     AContextState() = default;
     explicit AContextState(AGraphicContext* context);
@@ -149,7 +152,8 @@ private:
 };
 
 // A scoped clip of the current context.
-class AClipper {
+class AClipper
+{
 public:
     AClipper() = default;
     explicit AClipper(const ARegion& region);
@@ -166,7 +170,8 @@ private:
     AGraphicContext* fContext = nullptr;
 };
 
-class ADisplayLock {
+class ADisplayLock
+{
 public:
     ADisplayLock() = default;
     virtual ~ADisplayLock();
@@ -188,20 +193,23 @@ private:
 };
 
 // Draws into the component's native window now.
-class AWindowDisplayLock : public ADisplayLock {
+class AWindowDisplayLock : public ADisplayLock
+{
 public:
     AWindowDisplayLock(ADisplayComponent* component, const ARegion* region);
 };
 
 // Redraws a region now so that it shows at once: in the window, or through the
 // component's buffer with a copy to the window at the end.
-class ARedrawDisplayLock : public ADisplayLock {
+class ARedrawDisplayLock : public ADisplayLock
+{
 public:
     ARedrawDisplayLock(ADisplayComponent* component, const ARegion* region);
 };
 
 // Paints a child inside the context of its display parent.
-class AChildDisplayLock : public ADisplayLock {
+class AChildDisplayLock : public ADisplayLock
+{
 public:
     AChildDisplayLock(ADisplayComponent* child, const ARegion& region);
 };

@@ -110,7 +110,10 @@ AComponent* AItemCluster::findChild(int16_t id, bool local)
     return ACommandItem::findChild(id, false);
 }
 
-AActionTable* AItemCluster::getActionHandler() { return nullptr; }
+AActionTable* AItemCluster::getActionHandler()
+{
+    return nullptr;
+}
 
 AClusterItem* AItemCluster::getItem(int16_t id)
 {
@@ -195,15 +198,16 @@ void AItemCluster::setItemChecked(int16_t id, bool checked)
 {
     if (AClusterItem* item = getItem(id)) {
         uint16_t state = item->getState();
-        item->setState(static_cast<uint16_t>(checked ? (state | AClusterItem::kChecked) : (state & ~AClusterItem::kChecked)));
+        item->setState(static_cast<uint16_t>(checked ? (state | AClusterItem::kChecked)
+                                                     : (state & ~AClusterItem::kChecked)));
     }
 }
 
 namespace {
 
 // A table of either kind working on its cluster's items by id.
-template <class Table>
-class AClusterTable : public Table {
+template <class Table> class AClusterTable : public Table
+{
 public:
     explicit AClusterTable(AItemCluster* cluster) : fCluster(cluster) {}
 
@@ -224,11 +228,13 @@ private:
 
 } // namespace
 
-class ALocalCluster::Handler : public AClusterTable<ALocalActionTable> {
+class ALocalCluster::Handler : public AClusterTable<ALocalActionTable>
+{
     using AClusterTable::AClusterTable;
 };
 
-class AGlobalCluster::Handler : public AClusterTable<AGlobalActionTable> {
+class AGlobalCluster::Handler : public AClusterTable<AGlobalActionTable>
+{
     using AClusterTable::AClusterTable;
 };
 
@@ -239,7 +245,10 @@ ALocalCluster::ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& 
 {
 }
 
-ALocalCluster::~ALocalCluster() { delete fHandler; }
+ALocalCluster::~ALocalCluster()
+{
+    delete fHandler;
+}
 
 void ALocalCluster::readFrom(ATemplateStream& stream)
 {
@@ -247,7 +256,10 @@ void ALocalCluster::readFrom(ATemplateStream& stream)
     fwCheck(stream.readEndMarker(), kUnit, 1874);
 }
 
-AActionTable* ALocalCluster::getActionHandler() { return fHandler; }
+AActionTable* ALocalCluster::getActionHandler()
+{
+    return fHandler;
+}
 
 AGlobalCluster::AGlobalCluster() : fHandler(new Handler(this)) {}
 
@@ -256,7 +268,10 @@ AGlobalCluster::AGlobalCluster(AComponent* parent, int16_t id, const AResizeRect
 {
 }
 
-AGlobalCluster::~AGlobalCluster() { delete fHandler; }
+AGlobalCluster::~AGlobalCluster()
+{
+    delete fHandler;
+}
 
 void AGlobalCluster::readFrom(ATemplateStream& stream)
 {
@@ -264,9 +279,13 @@ void AGlobalCluster::readFrom(ATemplateStream& stream)
     fwCheck(stream.readEndMarker(), kUnit, 1880);
 }
 
-AActionTable* AGlobalCluster::getActionHandler() { return fHandler; }
+AActionTable* AGlobalCluster::getActionHandler()
+{
+    return fHandler;
+}
 
-AToolBar::AToolBar(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption, uint16_t flags)
+AToolBar::AToolBar(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption,
+                   uint16_t flags)
     : AGlobalCluster(parent, id, frame), fCaption(caption ? caption : "")
 {
     fItemFlags |= flags;

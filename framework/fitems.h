@@ -8,11 +8,15 @@
 
 class AActionTable;
 
-class AClusterItem : public ADisplayComponent {
+class AClusterItem : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(AClusterItem)
 public:
     AClusterItem() = default;
-    AClusterItem(AComponent* parent, int16_t id, const AResizeRect& frame) : ADisplayComponent(parent, id, frame) {}
+    AClusterItem(AComponent* parent, int16_t id, const AResizeRect& frame)
+        : ADisplayComponent(parent, id, frame)
+    {
+    }
 
     // Menu commands 17, 18, 19 and 25 are the item's page setup, print, print preview
     // and print options.
@@ -37,21 +41,26 @@ protected:
     uint16_t fItemFlags = 0;
 };
 
-class ACommandItem : public AClusterItem {
+class ACommandItem : public AClusterItem
+{
     VQ_DECLARE_CLASS(ACommandItem)
 public:
     ACommandItem() = default;
-    ACommandItem(AComponent* parent, int16_t id, const AResizeRect& frame) : AClusterItem(parent, id, frame) {}
+    ACommandItem(AComponent* parent, int16_t id, const AResizeRect& frame) : AClusterItem(parent, id, frame)
+    {
+    }
 };
 
-class AAtomicItem : public ACommandItem {
+class AAtomicItem : public ACommandItem
+{
     VQ_DECLARE_CLASS(AAtomicItem)
 public:
     AAtomicItem() = default;
     AAtomicItem(AComponent* parent, int16_t id, const AResizeRect& frame) : ACommandItem(parent, id, frame) {}
 };
 
-class AItemCluster : public ACommandItem {
+class AItemCluster : public ACommandItem
+{
     VQ_DECLARE_CLASS(AItemCluster)
 public:
     AItemCluster();
@@ -90,7 +99,8 @@ private:
 
 // A cluster inside a window: its action table is the window kind, in force from the
 // moment its components are attached, and addresses the cluster's items by id.
-class ALocalCluster : public AItemCluster {
+class ALocalCluster : public AItemCluster
+{
     VQ_DECLARE_CLASS(ALocalCluster)
 public:
     ALocalCluster();
@@ -107,7 +117,8 @@ private:
 
 // A cluster outside any window (tool bar, status bar): its table is the global kind, in
 // force while its components lie on the target chain.
-class AGlobalCluster : public AItemCluster {
+class AGlobalCluster : public AItemCluster
+{
     VQ_DECLARE_CLASS(AGlobalCluster)
 public:
     AGlobalCluster();
@@ -124,7 +135,8 @@ private:
 
 // The application's tool bar: a global cluster with a caption, floating or a child of the
 // frame.
-class AToolBar : public AGlobalCluster {
+class AToolBar : public AGlobalCluster
+{
     VQ_DECLARE_CLASS(AToolBar)
 public:
     // Item-flag bits: a floating palette with a caption, or with a border only.

@@ -25,7 +25,10 @@ AMapKey::AMapKey(void* object)
     map[fValue] = object;
 }
 
-AMapKey::~AMapKey() { registry().remove(fValue); }
+AMapKey::~AMapKey()
+{
+    registry().remove(fValue);
+}
 
 void* AMapKey::find(int32_t key)
 {

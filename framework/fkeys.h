@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-class AMapKey {
+class AMapKey
+{
 public:
     explicit AMapKey(void* object);
     ~AMapKey();
@@ -19,11 +20,7 @@ public:
 
     // The object registered under the key, or null.
     static void* find(int32_t key);
-    template <class T>
-    static T* object(int32_t key)
-    {
-        return static_cast<T*>(find(key));
-    }
+    template <class T> static T* object(int32_t key) { return static_cast<T*>(find(key)); }
 
 private:
     int32_t fValue;

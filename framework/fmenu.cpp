@@ -64,7 +64,8 @@ void AMenuItem::setText(const char* text)
 {
     if (!fMenu)
         return;
-    UINT_PTR id = fMode == MF_BYPOSITION ? GetMenuItemID(fMenu, fKey) : static_cast<UINT_PTR>(static_cast<uint16_t>(fKey));
+    UINT_PTR id = fMode == MF_BYPOSITION ? GetMenuItemID(fMenu, fKey)
+                                         : static_cast<UINT_PTR>(static_cast<uint16_t>(fKey));
     fwCheck(ModifyMenuA(fMenu, static_cast<UINT>(fKey), fMode | MF_STRING, id, text) != FALSE, kUnit, 326);
     markChanged();
 }
@@ -100,7 +101,8 @@ void AMenuItem::setBitmaps(int16_t unchecked, int16_t checked)
 // ---------------------------------------------------------------------------
 // AMenuBar
 
-AMenuBar::AMenuBar(AComponent* owner, const AResourceName& name) : fOwner(owner), fName(name), fPopups(nullptr)
+AMenuBar::AMenuBar(AComponent* owner, const AResourceName& name)
+    : fOwner(owner), fName(name), fPopups(nullptr)
 {
     updateBarHeight();
 }
@@ -120,9 +122,15 @@ AMenuBar::~AMenuBar()
     fSystemMenu = nullptr;
 }
 
-HMENU AMenuBar::popupMenu(int32_t number) { return static_cast<HMENU>(fPopups[number]); }
+HMENU AMenuBar::popupMenu(int32_t number)
+{
+    return static_cast<HMENU>(fPopups[number]);
+}
 
-bool AMenuBar::hasResources() const { return fName.byNumber() || fName.name().length() > 0; }
+bool AMenuBar::hasResources() const
+{
+    return fName.byNumber() || fName.name().length() > 0;
+}
 
 AResourceName AMenuBar::resourceName(const char* suffix) const
 {
@@ -153,15 +161,39 @@ AMenuItem AMenuBar::itemFor(int16_t command)
     return AMenuItem(nullptr, 0);
 }
 
-AString AMenuBar::getItemText(int16_t command) { return itemFor(command).getText(); }
-void AMenuBar::setItemText(int16_t command, const char* text) { itemFor(command).setText(text); }
-void AMenuBar::setItemState(int16_t command, int16_t state) { itemFor(command).setState(state); }
-int16_t AMenuBar::getItemState(int16_t command) { return itemFor(command).getState(); }
-void AMenuBar::enableItem(int16_t command) { itemFor(command).enable(true); }
-void AMenuBar::disableItem(int16_t command) { itemFor(command).enable(false); }
+AString AMenuBar::getItemText(int16_t command)
+{
+    return itemFor(command).getText();
+}
+void AMenuBar::setItemText(int16_t command, const char* text)
+{
+    itemFor(command).setText(text);
+}
+void AMenuBar::setItemState(int16_t command, int16_t state)
+{
+    itemFor(command).setState(state);
+}
+int16_t AMenuBar::getItemState(int16_t command)
+{
+    return itemFor(command).getState();
+}
+void AMenuBar::enableItem(int16_t command)
+{
+    itemFor(command).enable(true);
+}
+void AMenuBar::disableItem(int16_t command)
+{
+    itemFor(command).enable(false);
+}
 void AMenuBar::setDefaultItem(int16_t) {}
-void AMenuBar::checkItem(int16_t command, bool checked) { itemFor(command).check(checked); }
-bool AMenuBar::hasItem(int16_t command) { return getItemState(command) != 0; }
+void AMenuBar::checkItem(int16_t command, bool checked)
+{
+    itemFor(command).check(checked);
+}
+bool AMenuBar::hasItem(int16_t command)
+{
+    return getItemState(command) != 0;
+}
 
 void AMenuBar::setItemBitmaps(int16_t command, int16_t unchecked, int16_t checked)
 {
@@ -187,7 +219,10 @@ void AMenuBar::setAttached(bool on)
     }
 }
 
-void AMenuBar::updateBarHeight() { fBarHeight = GetSystemMetrics(SM_CYMENU); }
+void AMenuBar::updateBarHeight()
+{
+    fBarHeight = GetSystemMetrics(SM_CYMENU);
+}
 
 void AMenuBar::load()
 {

@@ -17,7 +17,8 @@ class AMenuBar;
 
 // One item of one menu, made for a single operation; owns nothing. An item without a
 // menu is empty: every operation on it does nothing and answers 0.
-class AMenuItem {
+class AMenuItem
+{
 public:
     AMenuItem(HMENU menu, int32_t position) : fMenu(menu), fMode(MF_BYPOSITION), fKey(position) {}
     AMenuItem(AMenuBar* owner, HMENU menu, int32_t key, int32_t mode)
@@ -43,7 +44,8 @@ private:
     int32_t fKey;
 };
 
-class AMenuBar : public AGlobalActionTable {
+class AMenuBar : public AGlobalActionTable
+{
 public:
     AMenuBar(AComponent* owner, const AResourceName& name);
     ~AMenuBar() override;
@@ -99,7 +101,8 @@ private:
 };
 
 // The application's bar: the same, plus the accelerator table.
-class AAppMenuBar : public AMenuBar {
+class AAppMenuBar : public AMenuBar
+{
 public:
     AAppMenuBar(AComponent* owner, const AResourceName& name) : AMenuBar(owner, name) {}
     ~AAppMenuBar() override = default;

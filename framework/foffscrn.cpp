@@ -24,12 +24,24 @@ void AOffscreenRoot::forgetDescendant(AComponent* descendant)
     ADisplayComponent::forgetDescendant(descendant);
 }
 
-AGraphicContext* AOffscreenRoot::getOffscreenContext() { return fBuffer; }
+AGraphicContext* AOffscreenRoot::getOffscreenContext()
+{
+    return fBuffer;
+}
 
-void AOffscreenRoot::invalidate(const ARegion& region) { fStale.uniteWith(region); }
+void AOffscreenRoot::invalidate(const ARegion& region)
+{
+    fStale.uniteWith(region);
+}
 
-void AOffscreenRoot::validate(const ARegion& region) { fStale.subtract(region); }
+void AOffscreenRoot::validate(const ARegion& region)
+{
+    fStale.subtract(region);
+}
 
-void AOffscreenRoot::queueRedraw(ADisplayComponent* component) { fRedrawList.append(component); }
+void AOffscreenRoot::queueRedraw(ADisplayComponent* component)
+{
+    fRedrawList.append(component);
+}
 
 void AOffscreenRoot::copyToScreen(const ARegion&) {}

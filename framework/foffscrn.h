@@ -6,7 +6,8 @@
 #include "base/clist.h"
 #include "framework/fdisplay.h"
 
-class AOffscreenRoot : public ADisplayComponent {
+class AOffscreenRoot : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(AOffscreenRoot)
 public:
     AOffscreenRoot();

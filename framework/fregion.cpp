@@ -23,23 +23,44 @@ bool isDrawingContext(const AGraphicContext* context)
 // ---------------------------------------------------------------------------
 // _ARegion
 
-void* _ARegion::operator new(size_t size) { return poolAllocate(gBodyPool, size, 200, kUnit, 40); }
+void* _ARegion::operator new(size_t size)
+{
+    return poolAllocate(gBodyPool, size, 200, kUnit, 40);
+}
 
-void _ARegion::operator delete(void* block) { poolFree(gBodyPool, block); }
+void _ARegion::operator delete(void* block)
+{
+    poolFree(gBodyPool, block);
+}
 
-int32_t _ARegion::liveCount() { return poolLiveCount(gBodyPool); }
+int32_t _ARegion::liveCount()
+{
+    return poolLiveCount(gBodyPool);
+}
 
 _ARegion::_ARegion() : fHandle(CreateRectRgn(0, 0, 0, 0)) {}
 
-_ARegion::_ARegion(HRGN source) : fHandle(CreateRectRgn(0, 0, 0, 0)) { CombineRgn(fHandle, source, source, RGN_COPY); }
+_ARegion::_ARegion(HRGN source) : fHandle(CreateRectRgn(0, 0, 0, 0))
+{
+    CombineRgn(fHandle, source, source, RGN_COPY);
+}
 
 _ARegion::_ARegion(const ARect& r) : fHandle(CreateRectRgn(r.left, r.top, r.right, r.bottom)) {}
 
-_ARegion::~_ARegion() { DeleteObject(fHandle); }
+_ARegion::~_ARegion()
+{
+    DeleteObject(fHandle);
+}
 
-void _ARegion::offset(const APoint& d) { OffsetRgn(fHandle, d.h, d.v); }
+void _ARegion::offset(const APoint& d)
+{
+    OffsetRgn(fHandle, d.h, d.v);
+}
 
-void _ARegion::setRect(const ARect& r) { SetRectRgn(fHandle, r.left, r.top, r.right, r.bottom); }
+void _ARegion::setRect(const ARect& r)
+{
+    SetRectRgn(fHandle, r.left, r.top, r.right, r.bottom);
+}
 
 _ARegion* _ARegion::combine(const _ARegion& other, int mode) const
 {
@@ -48,10 +69,22 @@ _ARegion* _ARegion::combine(const _ARegion& other, int mode) const
     return result;
 }
 
-_ARegion* _ARegion::intersect(const _ARegion& other) const { return combine(other, RGN_AND); }
-_ARegion* _ARegion::unite(const _ARegion& other) const { return combine(other, RGN_OR); }
-_ARegion* _ARegion::exclusiveOr(const _ARegion& other) const { return combine(other, RGN_XOR); }
-_ARegion* _ARegion::difference(const _ARegion& other) const { return combine(other, RGN_DIFF); }
+_ARegion* _ARegion::intersect(const _ARegion& other) const
+{
+    return combine(other, RGN_AND);
+}
+_ARegion* _ARegion::unite(const _ARegion& other) const
+{
+    return combine(other, RGN_OR);
+}
+_ARegion* _ARegion::exclusiveOr(const _ARegion& other) const
+{
+    return combine(other, RGN_XOR);
+}
+_ARegion* _ARegion::difference(const _ARegion& other) const
+{
+    return combine(other, RGN_DIFF);
+}
 
 bool _ARegion::isEmpty() const
 {
@@ -61,7 +94,10 @@ bool _ARegion::isEmpty() const
     return box.left == box.right || box.top == box.bottom;
 }
 
-bool _ARegion::contains(const APoint& p) const { return !isEmpty() && PtInRegion(fHandle, p.h, p.v); }
+bool _ARegion::contains(const APoint& p) const
+{
+    return !isEmpty() && PtInRegion(fHandle, p.h, p.v);
+}
 
 ARect _ARegion::getBounds() const
 {
@@ -70,11 +106,20 @@ ARect _ARegion::getBounds() const
     return ARect(box.left, box.top, box.right, box.bottom);
 }
 
-void _ARegion::getUpdateRgn(HWND window) { GetUpdateRgn(window, fHandle, FALSE); }
+void _ARegion::getUpdateRgn(HWND window)
+{
+    GetUpdateRgn(window, fHandle, FALSE);
+}
 
-int _ARegion::getClipRgn(HDC device) { return GetClipRgn(device, fHandle); }
+int _ARegion::getClipRgn(HDC device)
+{
+    return GetClipRgn(device, fHandle);
+}
 
-void _ARegion::selectClip(HDC device) const { SelectClipRgn(device, fHandle); }
+void _ARegion::selectClip(HDC device) const
+{
+    SelectClipRgn(device, fHandle);
+}
 
 void _ARegion::validate(HWND window) const
 {
@@ -109,7 +154,10 @@ void _ARegion::fill(AGraphicContext* context) const
 // ---------------------------------------------------------------------------
 // ARegion
 
-ARegion::ARegion() : fBody(nullptr), fOrigin(0, 0) { setBody(checkAlloc(new _ARegion(), kUnit, 150)); }
+ARegion::ARegion() : fBody(nullptr), fOrigin(0, 0)
+{
+    setBody(checkAlloc(new _ARegion(), kUnit, 150));
+}
 
 ARegion::ARegion(const ARect& r) : fBody(nullptr), fOrigin(r.left, r.top)
 {
@@ -121,9 +169,15 @@ ARegion::ARegion(const APoint& origin, HRGN source) : fBody(nullptr), fOrigin(or
     setBody(checkAlloc(new _ARegion(source), kUnit, 160));
 }
 
-ARegion::ARegion(const ARegion& other) : fBody(other.fBody), fOrigin(other.fOrigin) { ++fBody->fShareCount; }
+ARegion::ARegion(const ARegion& other) : fBody(other.fBody), fOrigin(other.fOrigin)
+{
+    ++fBody->fShareCount;
+}
 
-ARegion::~ARegion() { setBody(nullptr); }
+ARegion::~ARegion()
+{
+    setBody(nullptr);
+}
 
 ARegion& ARegion::operator=(const ARegion& other)
 {
@@ -210,9 +264,15 @@ ARegion& ARegion::operator-=(const APoint& d)
     return *this;
 }
 
-bool ARegion::isEmpty() const { return fBody->isEmpty(); }
+bool ARegion::isEmpty() const
+{
+    return fBody->isEmpty();
+}
 
-bool ARegion::contains(const APoint& p) const { return fBody->contains(APoint(p.h - fOrigin.h, p.v - fOrigin.v)); }
+bool ARegion::contains(const APoint& p) const
+{
+    return fBody->contains(APoint(p.h - fOrigin.h, p.v - fOrigin.v));
+}
 
 ARect ARegion::getBounds() const
 {
@@ -274,4 +334,7 @@ ARegionShift::ARegionShift(ARegion& region, const APoint& offset) : fRegion(regi
     fRegion.moveOriginTo(APoint(0, 0));
 }
 
-ARegionShift::~ARegionShift() { fRegion -= fOffset; }
+ARegionShift::~ARegionShift()
+{
+    fRegion -= fOffset;
+}

@@ -12,7 +12,8 @@ class AFixedAllocator;
 class AGraphicContext;
 
 // The shared body: a system region in coordinates relative to its holders' origin.
-class _ARegion {
+class _ARegion
+{
 public:
     _ARegion();                        // empty
     explicit _ARegion(HRGN source);    // a private copy of the handle's area
@@ -54,7 +55,8 @@ private:
     HRGN fHandle;
 };
 
-class ARegion {
+class ARegion
+{
 public:
     ARegion();
     explicit ARegion(const ARect& r);
@@ -100,7 +102,8 @@ private:
 
 // While it lives, the region is expressed in absolute coordinates after a move by the
 // offset (origin (0, 0)); when it ends, the origin moves back.
-class ARegionShift {
+class ARegionShift
+{
 public:
     ARegionShift(ARegion& region, const APoint& offset);
     ~ARegionShift();

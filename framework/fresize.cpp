@@ -46,7 +46,10 @@ void setEdge(ARect& r, int side, int32_t v)
     }
 }
 
-int32_t keyOf(const ADisplayComponent* c) { return c->mapKey(); }
+int32_t keyOf(const ADisplayComponent* c)
+{
+    return c->mapKey();
+}
 
 } // namespace
 
@@ -137,8 +140,8 @@ AResizeRect::AResizeRect(const AResizeCoord& left, const AResizeCoord& top, cons
 }
 
 AResizeRect::AResizeRect(const ARect& pixels)
-    : fCoords{AResizeCoord(pixels.left, 0, 0), AResizeCoord(pixels.top, 0, 0), AResizeCoord(pixels.right, 0, 0),
-              AResizeCoord(pixels.bottom, 0, 0)}
+    : fCoords{AResizeCoord(pixels.left, 0, 0), AResizeCoord(pixels.top, 0, 0),
+              AResizeCoord(pixels.right, 0, 0), AResizeCoord(pixels.bottom, 0, 0)}
 {
 }
 
@@ -150,7 +153,8 @@ void AResizeRect::readFrom(ATemplateStream& stream)
 
 bool AResizeRect::isPlain() const
 {
-    return std::all_of(std::begin(fCoords), std::end(fCoords), [](const AResizeCoord& c) { return c.isPlain(); });
+    return std::all_of(std::begin(fCoords), std::end(fCoords),
+                       [](const AResizeCoord& c) { return c.isPlain(); });
 }
 
 ARect AResizeRect::toRect() const
@@ -161,9 +165,15 @@ ARect AResizeRect::toRect() const
     return empty.resolveRect(out, *this);
 }
 
-int32_t AResizeRect::getWidth() const { return fCoords[0].getExtent(fCoords[2], 0); }
+int32_t AResizeRect::getWidth() const
+{
+    return fCoords[0].getExtent(fCoords[2], 0);
+}
 
-int32_t AResizeRect::getHeight() const { return fCoords[1].getExtent(fCoords[3], 1); }
+int32_t AResizeRect::getHeight() const
+{
+    return fCoords[1].getExtent(fCoords[3], 1);
+}
 
 ARect AResizeRect::getInitialFrame() const
 {
@@ -178,13 +188,15 @@ ARect AResizeRect::getInitialFrame() const
 }
 
 const AResizeRect gZeroFrame(ARect(0, 0, 0, 0));
-const AResizeRect gFillFrame(AResizeCoord(0, 0x3030, 0), AResizeCoord(0, 0x3030, 0), AResizeCoord(0, 0x3030, 0),
-                             AResizeCoord(0, 0x3030, 0));
+const AResizeRect gFillFrame(AResizeCoord(0, 0x3030, 0), AResizeCoord(0, 0x3030, 0),
+                             AResizeCoord(0, 0x3030, 0), AResizeCoord(0, 0x3030, 0));
 
 // ---------------------------------------------------------------------------
 // Records
 
-AResizeRecord::AResizeRecord(ADisplayComponent* owner, const AResizeRect& rect) : fOwner(owner), fRect(rect) {}
+AResizeRecord::AResizeRecord(ADisplayComponent* owner, const AResizeRect& rect) : fOwner(owner), fRect(rect)
+{
+}
 
 AResizeRecord::~AResizeRecord() = default;
 
@@ -194,7 +206,10 @@ void AResizeRecord::resolve(ARect& out, AResizeContext* context)
     context->resolveRecord(out, this);
 }
 
-void AResizeRecord::getInitialFrame(ARect& out) { out = fRect.getInitialFrame(); }
+void AResizeRecord::getInitialFrame(ARect& out)
+{
+    out = fRect.getInitialFrame();
+}
 
 // ---------------------------------------------------------------------------
 // Context
@@ -203,7 +218,10 @@ AResizeContext::AResizeContext() = default;
 
 AResizeContext::~AResizeContext() = default;
 
-ARect& AResizeContext::resolveRecord(ARect& out, AResizeRecord* record) { return resolveRect(out, record->getRect()); }
+ARect& AResizeContext::resolveRecord(ARect& out, AResizeRecord* record)
+{
+    return resolveRect(out, record->getRect());
+}
 
 int32_t AResizeContext::resolveCoord(const AResizeCoord& coord, int side, int32_t opposite)
 {
@@ -245,7 +263,10 @@ void AResizeContext::setComponent(ADisplayComponent* component)
     toEdges(bounds, fPrevious);
 }
 
-void AResizeContext::clearComponent() { fComponent = nullptr; }
+void AResizeContext::clearComponent()
+{
+    fComponent = nullptr;
+}
 
 ARect& AResizeContext::resolveChild(ARect& out, ADisplayComponent* child)
 {
@@ -277,7 +298,10 @@ ARect& AResizeContext::getBoundsIn(ARect& out, ADisplayComponent* component)
     return out;
 }
 
-ARect& AResizeContext::getContextBounds(ARect& out) { return getBoundsIn(out, fComponent); }
+ARect& AResizeContext::getContextBounds(ARect& out)
+{
+    return getBoundsIn(out, fComponent);
+}
 
 ARect& AResizeContext::getSiblingBounds(ARect& out, const AResizeCoord&, ADisplayComponent* sibling)
 {
@@ -315,7 +339,8 @@ ADisplayComponent* AResizeContext::findSibling(int16_t id)
     return objectCast<ADisplayComponent>(fComponent->findChildById(id, false));
 }
 
-AResizeContextScope::AResizeContextScope(AResizeContext* context, ADisplayComponent* component) : fContext(context)
+AResizeContextScope::AResizeContextScope(AResizeContext* context, ADisplayComponent* component)
+    : fContext(context)
 {
     fwCheck(context != nullptr, kUnit, 465);
     fContext->setComponent(component);
@@ -334,7 +359,10 @@ ARelayoutQueue::ARelayoutQueue() : fQueue(nullptr) {}
 
 ARelayoutQueue::~ARelayoutQueue() = default;
 
-bool ARelayoutQueue::contains(ADisplayComponent* component) { return fQueue.seek(keyOf(component)) != 0; }
+bool ARelayoutQueue::contains(ADisplayComponent* component)
+{
+    return fQueue.seek(keyOf(component)) != 0;
+}
 
 void ARelayoutQueue::add(ADisplayComponent* component)
 {
@@ -373,7 +401,8 @@ void ARelayoutQueue::processAll()
 {
     ALongMap roots(nullptr);
     while (fQueue.count() > 0) {
-        ADisplayComponent* component = objectCast<ADisplayComponent>(AComponent::fromMapKey(fQueue.key(fQueue.first())));
+        ADisplayComponent* component =
+            objectCast<ADisplayComponent>(AComponent::fromMapKey(fQueue.key(fQueue.first())));
         fwCheck(component != nullptr, kUnit, 508);
         if (ADisplayComponent* root = findLayoutRoot(component))
             roots[keyOf(root)] = nullptr;

@@ -13,10 +13,14 @@ class ADisplayComponent;
 class AResizeContext;
 class ATemplateStream;
 
-class AResizeCoord {
+class AResizeCoord
+{
 public:
     AResizeCoord() = default;
-    AResizeCoord(int32_t value, uint16_t kind, int16_t referenceId) : fValue(value), fKind(kind), fRefId(referenceId) {}
+    AResizeCoord(int32_t value, uint16_t kind, int16_t referenceId)
+        : fValue(value), fKind(kind), fRefId(referenceId)
+    {
+    }
 
     void readFrom(ATemplateStream& stream);
 
@@ -40,7 +44,8 @@ public:
     int16_t fRefId = 0;
 };
 
-class AResizeRect {
+class AResizeRect
+{
 public:
     AResizeRect() = default;
     AResizeRect(const AResizeCoord& left, const AResizeCoord& top, const AResizeCoord& right,
@@ -68,7 +73,8 @@ extern const AResizeRect gZeroFrame;
 extern const AResizeRect gFillFrame;
 
 // The rule-based frame that a component keeps.
-class AResizeRecord {
+class AResizeRecord
+{
 public:
     AResizeRecord(ADisplayComponent* owner, const AResizeRect& rect);
     virtual ~AResizeRecord();
@@ -88,7 +94,8 @@ private:
 // One layout pass over the children of one component. Rectangles are held as four
 // edges indexed like the coordinates; the parent reference and the free area keep
 // their opposite sides exchanged.
-class AResizeContext {
+class AResizeContext
+{
 public:
     using Edges = int32_t[4];
 
@@ -122,7 +129,8 @@ private:
 };
 
 // Binds a context to a component for one pass, then unbinds and deletes it.
-class AResizeContextScope {
+class AResizeContextScope
+{
 public:
     AResizeContextScope(AResizeContext* context, ADisplayComponent* component);
     ~AResizeContextScope();
@@ -137,7 +145,8 @@ private:
 };
 
 // The components that wait for a layout; each queued subtree is placed once.
-class ARelayoutQueue {
+class ARelayoutQueue
+{
 public:
     ARelayoutQueue();
     virtual ~ARelayoutQueue();

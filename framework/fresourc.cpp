@@ -10,7 +10,10 @@ namespace {
 
 const char kUnit[] = "fresourc";
 
-bool isNumber(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+bool isNumber(const char* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
+}
 
 } // namespace
 
@@ -19,11 +22,20 @@ bool isNumber(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 
 
 AResourceName::AResourceName(int16_t number) : fNumber(number), fByNumber(1) {}
 
-AResourceName::AResourceName(int16_t number, const APath& module) : fNumber(number), fModule(module), fByNumber(1) {}
+AResourceName::AResourceName(int16_t number, const APath& module)
+    : fNumber(number), fModule(module), fByNumber(1)
+{
+}
 
-AResourceName::AResourceName(const char* name) { setName(name); }
+AResourceName::AResourceName(const char* name)
+{
+    setName(name);
+}
 
-AResourceName::AResourceName(const char* name, const APath& module) : fModule(module) { setName(name); }
+AResourceName::AResourceName(const char* name, const APath& module) : fModule(module)
+{
+    setName(name);
+}
 
 AResourceName& AResourceName::operator=(const AResourceName& other)
 {
@@ -61,13 +73,25 @@ LPCSTR AResourceName::argument() const
     return fByNumber ? MAKEINTRESOURCEA(static_cast<uint16_t>(fNumber)) : fName.text();
 }
 
-AResourceSpec::AResourceSpec(LPCSTR type, int16_t number) : fName(number) { setType(type); }
+AResourceSpec::AResourceSpec(LPCSTR type, int16_t number) : fName(number)
+{
+    setType(type);
+}
 
-AResourceSpec::AResourceSpec(LPCSTR type, const char* name) : fName(name) { setType(type); }
+AResourceSpec::AResourceSpec(LPCSTR type, const char* name) : fName(name)
+{
+    setType(type);
+}
 
-AResourceSpec::AResourceSpec(LPCSTR type, const AResourceName& name) : fName(name) { setType(type); }
+AResourceSpec::AResourceSpec(LPCSTR type, const AResourceName& name) : fName(name)
+{
+    setType(type);
+}
 
-AResourceSpec::AResourceSpec(const AResourceSpec& other) : fName(other.fName) { setType(other.fType); }
+AResourceSpec::AResourceSpec(const AResourceSpec& other) : fName(other.fName)
+{
+    setType(other.fType);
+}
 
 void AResourceSpec::setType(LPCSTR type)
 {
@@ -79,7 +103,10 @@ void AResourceSpec::setType(LPCSTR type)
     }
 }
 
-HRSRC AResourceSpec::find(HMODULE module) const { return FindResourceA(module, fName.argument(), fType); }
+HRSRC AResourceSpec::find(HMODULE module) const
+{
+    return FindResourceA(module, fName.argument(), fType);
+}
 
 bool AResourceSpec::exists() const
 {
@@ -87,7 +114,10 @@ bool AResourceSpec::exists() const
     return find(module.getModule()) != nullptr;
 }
 
-void AResourceSpec::freeResource(HGLOBAL data) { fwCheck(FreeResource(data) == 0, kUnit, 295); }
+void AResourceSpec::freeResource(HGLOBAL data)
+{
+    fwCheck(FreeResource(data) == 0, kUnit, 295);
+}
 
 // ---------------------------------------------------------------------------
 // Modules
@@ -98,7 +128,10 @@ AResourceModule::AResourceModule(const AResourceName& name)
         setModule(name.module());
 }
 
-AResourceModule::~AResourceModule() { unload(); }
+AResourceModule::~AResourceModule()
+{
+    unload();
+}
 
 void AResourceModule::setModule(const APath& path)
 {
@@ -141,7 +174,10 @@ AResource::AResource(LPCSTR type, const AResourceName& name) : fSpec(type, name)
 
 AResource::AResource(const AResourceSpec& spec) : fSpec(spec) {}
 
-AResource::~AResource() { fwCheck(fOpenCount == 0 && fDataHandle == nullptr, kUnit, 486); }
+AResource::~AResource()
+{
+    fwCheck(fOpenCount == 0 && fDataHandle == nullptr, kUnit, 486);
+}
 
 void AResource::open()
 {

@@ -6,13 +6,14 @@
 
 #include "base/bstream.h"
 #include "base/bstring.h"
-#include "platform/win32/module.h"
-#include "platform/win32/resource.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
 #include "platform/win32/win32.h"
 
 // A resource's name: a number or a text, and the library that holds it (an empty path
 // for the program itself).
-class AResourceName {
+class AResourceName
+{
 public:
     explicit AResourceName(int16_t number);
     AResourceName(int16_t number, const APath& module);
@@ -40,7 +41,8 @@ private:
     int16_t fByNumber = 0;
 };
 
-class AResourceSpec {
+class AResourceSpec
+{
 public:
     AResourceSpec(LPCSTR type, int16_t number);
     AResourceSpec(LPCSTR type, const char* name);
@@ -63,7 +65,8 @@ private:
 };
 
 // The library a resource comes from, loaded while the resource is open.
-class AResourceModule {
+class AResourceModule
+{
 public:
     AResourceModule() = default;
     explicit AResourceModule(const AResourceName& name);
@@ -83,7 +86,8 @@ private:
     HMODULE fModule = nullptr;
 };
 
-class AResource {
+class AResource
+{
 public:
     AResource(LPCSTR type, int16_t number);
     AResource(LPCSTR type, const char* name);
@@ -113,7 +117,8 @@ private:
 
 // Reads an open resource's bytes in place as a memory stream: the resource is open for
 // the life of the stream.
-class AResourceStream : public AMemStream {
+class AResourceStream : public AMemStream
+{
 public:
     explicit AResourceStream(AResource& resource);
     // Reads bytes that are already in memory, with no resource behind them.
@@ -132,7 +137,8 @@ private:
 };
 
 // A string list, resource type 258: a count, a table of offsets, then the texts.
-class AStringList {
+class AStringList
+{
 public:
     explicit AStringList(int16_t number);
     explicit AStringList(const AResourceName& name);

@@ -33,7 +33,10 @@ ATracker::~ATracker()
     fwCheck(fComponent != nullptr && (!gApp || gApp->getTracker() != this), kUnit, 60);
 }
 
-bool ATracker::hasMoved() { return fCurrent.x != fPrevious.x || fCurrent.y != fPrevious.y; }
+bool ATracker::hasMoved()
+{
+    return fCurrent.x != fPrevious.x || fCurrent.y != fPrevious.y;
+}
 
 void ATracker::beginHook() {}
 
@@ -41,7 +44,10 @@ void ATracker::drawFeedback() {}
 
 void ATracker::movedHook() {}
 
-ACommand* ATracker::endCommand() { return gNoChangeCommand; }
+ACommand* ATracker::endCommand()
+{
+    return gNoChangeCommand;
+}
 
 void ATracker::beginCapture()
 {

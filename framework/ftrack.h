@@ -10,7 +10,8 @@
 class ACommand;
 class ADisplayComponent;
 
-class ATracker {
+class ATracker
+{
 public:
     ATracker(ADisplayComponent* component, const ALocatedPoint& press);
     virtual ~ATracker();

@@ -105,7 +105,10 @@ uint16_t AWindow::normalizeStyle(uint16_t style)
     return style;
 }
 
-int16_t AWindow::untitledCount() { return gUntitledWindows; }
+int16_t AWindow::untitledCount()
+{
+    return gUntitledWindows;
+}
 
 void AWindow::attachToParent()
 {
@@ -202,7 +205,8 @@ ANativeWindow* AWindow::createNativeWindow()
         frame = top;
         native = top;
     } else {
-        auto* child = checkAlloc(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 260);
+        auto* child =
+            checkAlloc(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 260);
         frame = child;
         native = child;
     }
@@ -262,7 +266,10 @@ AFrameHandler* AWindow::getFrameHandler() const
     return fNativeWindow ? dynamic_cast<AFrameHandler*>(fNativeWindow->getHandler()) : nullptr;
 }
 
-ANativeHandler* AWindow::nativeWindowRecord() { return fNativeWindow ? fNativeWindow->getHandler() : nullptr; }
+ANativeHandler* AWindow::nativeWindowRecord()
+{
+    return fNativeWindow ? fNativeWindow->getHandler() : nullptr;
+}
 
 // A window whose native window is not one of the framework's frames is shown and hidden
 // plainly.
@@ -323,9 +330,15 @@ bool AWindow::isIconic()
     return IsIconic(fNativeWindow->getHandle()) != 0;
 }
 
-COLORREF AWindow::getBackgroundColor() { return GetSysColor(COLOR_WINDOW); }
+COLORREF AWindow::getBackgroundColor()
+{
+    return GetSysColor(COLOR_WINDOW);
+}
 
-void AWindow::getProductName(AString& text) { text = fProductName; }
+void AWindow::getProductName(AString& text)
+{
+    text = fProductName;
+}
 
 void AWindow::setText(const AString& text)
 {
@@ -348,7 +361,10 @@ void AWindow::setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t ma
     fPlacementLimits[3] = maxHeight;
 }
 
-ACommand* AWindow::tryClose() { return canClose(1) ? close() : gNoChangeCommand; }
+ACommand* AWindow::tryClose()
+{
+    return canClose(1) ? close() : gNoChangeCommand;
+}
 
 bool AWindow::canClose(int16_t mayRefuse)
 {
@@ -425,9 +441,15 @@ void AWindow::focusStep(int32_t step)
         items[next]->becomeTarget(true);
 }
 
-void AWindow::focusNextItem() { focusStep(1); }
+void AWindow::focusNextItem()
+{
+    focusStep(1);
+}
 
-void AWindow::focusPreviousItem() { focusStep(-1); }
+void AWindow::focusPreviousItem()
+{
+    focusStep(-1);
+}
 
 AComponent* AWindow::getPreferredItem()
 {

@@ -13,7 +13,8 @@ class AFrameHandler;
 class AMenuBar;
 class ANativeWindow;
 
-class AWindow : public ALocalCluster {
+class AWindow : public ALocalCluster
+{
     VQ_DECLARE_CLASS(AWindow)
 public:
     // Style bits.

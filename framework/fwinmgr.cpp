@@ -10,9 +10,15 @@ namespace {
 
 const char kUnit[] = "fwinmgr";
 
-void checkWindow(HWND window, int32_t line) { fwCheck(window != nullptr && IsWindow(window), kUnit, line); }
+void checkWindow(HWND window, int32_t line)
+{
+    fwCheck(window != nullptr && IsWindow(window), kUnit, line);
+}
 
-ARect rectOf(const RECT& r) { return ARect(r.left, r.top, r.right, r.bottom); }
+ARect rectOf(const RECT& r)
+{
+    return ARect(r.left, r.top, r.right, r.bottom);
+}
 
 } // namespace
 
@@ -122,9 +128,15 @@ void AWindowManager::unregisterWindow(AWindow* window)
         fWindows.remove(window->mapKey());
 }
 
-bool AWindowManager::isRegistered(AWindow* window) { return window && fWindows.seek(window->mapKey()) != 0; }
+bool AWindowManager::isRegistered(AWindow* window)
+{
+    return window && fWindows.seek(window->mapKey()) != 0;
+}
 
-int32_t AWindowManager::registeredCount() { return fWindows.count(); }
+int32_t AWindowManager::registeredCount()
+{
+    return fWindows.count();
+}
 
 void AWindowManager::notifyChanged()
 {
@@ -158,7 +170,10 @@ void AWindowManager::update(AWindow* window, ALongMap& codes)
     }
 }
 
-bool AWindowManager::canCloseWindows() { return fClosableCount != 0 && !hasShownModalWindow(); }
+bool AWindowManager::canCloseWindows()
+{
+    return fClosableCount != 0 && !hasShownModalWindow();
+}
 
 bool AWindowManager::hasShownModalWindow()
 {
@@ -171,7 +186,10 @@ bool AWindowManager::hasShownModalWindow()
 // ---------------------------------------------------------------------------
 // Closing
 
-void AWindowManager::closeWindow(AWindow* window) { fOwner->doCommand(window->close()); }
+void AWindowManager::closeWindow(AWindow* window)
+{
+    fOwner->doCommand(window->close());
+}
 
 void AWindowManager::closeModalWindows()
 {
@@ -212,9 +230,15 @@ int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
 // ---------------------------------------------------------------------------
 // Walking windows
 
-AWindow* AWindowManager::getFirstChildWindow() { return nextMdiWindow(nullptr); }
+AWindow* AWindowManager::getFirstChildWindow()
+{
+    return nextMdiWindow(nullptr);
+}
 
-AWindow* AWindowManager::getLastChildWindow() { return previousMdiWindow(nullptr); }
+AWindow* AWindowManager::getLastChildWindow()
+{
+    return previousMdiWindow(nullptr);
+}
 
 AWindow* AWindowManager::getNextChildWindow(AWindow* window)
 {
@@ -228,7 +252,10 @@ AWindow* AWindowManager::getPreviousChildWindow(AWindow* window)
     return previousMdiWindow(window);
 }
 
-AWindow* AWindowManager::getTopModalWindow() { return modalWindowBelow(nullptr); }
+AWindow* AWindowManager::getTopModalWindow()
+{
+    return modalWindowBelow(nullptr);
+}
 
 AWindow* AWindowManager::getNextModalWindow(AWindow* window)
 {

@@ -10,7 +10,8 @@
 class AComponent;
 class AWindow;
 
-class AWindowManager {
+class AWindowManager
+{
 public:
     explicit AWindowManager(AComponent* owner);
     virtual ~AWindowManager();

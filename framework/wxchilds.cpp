@@ -24,15 +24,17 @@ bool ensureGrowBoxClass()
 
 } // namespace
 
-AGrowBoxWindow::AGrowBoxWindow(AComponent* owner, const char* text, DWORD style, const ARect& frame, int16_t create)
+AGrowBoxWindow::AGrowBoxWindow(AComponent* owner, const char* text, DWORD style, const ARect& frame,
+                               int16_t create)
     : ANativeHandler(owner)
 {
     if (!create || !ensureGrowBoxClass())
         return;
     AComponent* parent = owner->getParent();
     HWND parentHandle = parent ? parent->findNativeHwnd() : nullptr;
-    fHandle = CreateWindowExA(0, kGrowBoxClass, text, style | WS_CHILD, frame.left, frame.top, frame.right - frame.left,
-                              frame.bottom - frame.top, parentHandle, nullptr, nullptr, nullptr);
+    fHandle = CreateWindowExA(0, kGrowBoxClass, text, style | WS_CHILD, frame.left, frame.top,
+                              frame.right - frame.left, frame.bottom - frame.top, parentHandle, nullptr,
+                              nullptr, nullptr);
 }
 
 AGrowBoxWindow::~AGrowBoxWindow()

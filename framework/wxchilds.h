@@ -6,7 +6,8 @@
 
 // The native size box of a grow box: a child window of the class "JQ_GrowBox", built
 // on the system scroll-bar class.
-class AGrowBoxWindow : public ANativeHandler {
+class AGrowBoxWindow : public ANativeHandler
+{
 public:
     AGrowBoxWindow(AComponent* owner, const char* text, DWORD style, const ARect& frame, int16_t create);
     ~AGrowBoxWindow() override;

@@ -62,9 +62,18 @@ AApp* requireApp(int32_t line)
     return gApp;
 }
 
-int32_t rectWidth(const ARect& r) { return r.right - r.left; }
-int32_t rectHeight(const ARect& r) { return r.bottom - r.top; }
-bool isEmptyArea(const ARect& r) { return rectWidth(r) == 0 && rectHeight(r) == 0; }
+int32_t rectWidth(const ARect& r)
+{
+    return r.right - r.left;
+}
+int32_t rectHeight(const ARect& r)
+{
+    return r.bottom - r.top;
+}
+bool isEmptyArea(const ARect& r)
+{
+    return rectWidth(r) == 0 && rectHeight(r) == 0;
+}
 
 // Entry points of a loaded library, found by name.
 template <typename Proc> Proc procOf(HMODULE module, const char* name)
@@ -341,8 +350,12 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         onSetFocus();
         setResult(result, 0);
         return;
-    case WM_KILLFOCUS: setResult(result, 0); return;
-    case WM_PAINT: paintFrame(result, message); return;
+    case WM_KILLFOCUS:
+        setResult(result, 0);
+        return;
+    case WM_PAINT:
+        paintFrame(result, message);
+        return;
     case WM_CLOSE:
         systemClose(fWindow, 0);
         setResult(result, 0);
@@ -365,14 +378,18 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         if (result->handled)
             return;
         break;
-    case WM_QUERYDRAGICON: setResult(result, reinterpret_cast<LRESULT>(fIcon)); return;
+    case WM_QUERYDRAGICON:
+        setResult(result, reinterpret_cast<LRESULT>(fIcon));
+        return;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(message->lParam);
         if (pos && (pos->flags & SWP_FRAMECHANGED))
             setFrameState(IsIconic(hwnd) ? 1 : 0);
         break;
     }
-    case WM_NCHITTEST: onHitTest(result, message); return;
+    case WM_NCHITTEST:
+        onHitTest(result, message);
+        return;
     case WM_COMMAND:
         // Whatever the command step leaves goes to the default procedure.
         onCommand(result, message);
@@ -387,8 +404,11 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         onInitMenu();
         setResult(result, 0);
         return;
-    case DM_GETDEFID: onDefaultId(result); return;
-    default: break;
+    case DM_GETDEFID:
+        onDefaultId(result);
+        return;
+    default:
+        break;
     }
     AWindowHandler::dispatch(result, message);
 }
@@ -475,7 +495,9 @@ void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* messa
     UINT command = static_cast<UINT>(message->wParam) & 0xFFF0u;
     switch (command) {
     case SC_MAXIMIZE:
-    case SC_MINIMIZE: zoom(result, message, command); return;
+    case SC_MINIMIZE:
+        zoom(result, message, command);
+        return;
     case SC_RESTORE:
         if (fZoomManaged && rectWidth(fNormalRect) != 0) {
             nativeWindow()->callDefault(message);
@@ -489,7 +511,8 @@ void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* messa
         if (systemClose(fWindow, 1))
             setResult(result, 0);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -781,15 +804,21 @@ AWindow* walkMdiWindows(AWindow* window, UINT direction)
 
 } // namespace
 
-AWindow* nextMdiWindow(AWindow* window) { return walkMdiWindows(window, GW_HWNDNEXT); }
+AWindow* nextMdiWindow(AWindow* window)
+{
+    return walkMdiWindows(window, GW_HWNDNEXT);
+}
 
-AWindow* previousMdiWindow(AWindow* window) { return walkMdiWindows(window, GW_HWNDPREV); }
+AWindow* previousMdiWindow(AWindow* window)
+{
+    return walkMdiWindows(window, GW_HWNDPREV);
+}
 
 // ---------------------------------------------------------------------------
 // AMdiChildFrameWindow
 
-AMdiChildFrameWindow::AMdiChildFrameWindow(AWindow* window, const char* title, DWORD style, const ARect& frame,
-                                           int16_t menuOrId, int16_t create)
+AMdiChildFrameWindow::AMdiChildFrameWindow(AWindow* window, const char* title, DWORD style,
+                                           const ARect& frame, int16_t menuOrId, int16_t create)
     : AFrameHandler(window), AMdiChildNativeWindow(title, style, frame, menuOrId, 0),
       fAppFrame(requireApp(660)->getAppFrame())
 {
@@ -894,8 +923,8 @@ void AMdiChildFrameWindow::windowRectFromClient(ARect& out, const ARect& client)
 // ---------------------------------------------------------------------------
 // AAppFrameWindow
 
-AAppFrameWindow::AAppFrameWindow(AApp* app, const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
-                                 int16_t create)
+AAppFrameWindow::AAppFrameWindow(AApp* app, const char* title, DWORD style, const ARect& frame,
+                                 int16_t menuOrId, int16_t create)
     : AComponentHandler(app), AMdiFrameNativeWindow(title, style, frame, menuOrId, 0), fApp(app)
 {
     if (!gBwccModule && app && (app->getAppFlags() & kAppWantsBorland)) {
@@ -944,7 +973,10 @@ AApp* AAppFrameWindow::app() const
     return fApp;
 }
 
-HWND AAppFrameWindow::frameHandle() const { return ANativeHandler::getHandle(); }
+HWND AAppFrameWindow::frameHandle() const
+{
+    return ANativeHandler::getHandle();
+}
 
 void AAppFrameWindow::showNative(int32_t showCommand)
 {
@@ -1045,7 +1077,9 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         // The reserve windows die with the frame: give them back while they live.
         releaseReserve();
         break;
-    case WM_MOVE: a->getWindowManager()->frameMoved(); break;
+    case WM_MOVE:
+        a->getWindowManager()->frameMoved();
+        break;
     case WM_ERASEBKGND:
         if (HBRUSH brush = a->getFrameBackgroundBrush()) {
             RECT r;
@@ -1073,14 +1107,20 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         setResult(result, 0);
         return;
     }
-    case WM_QUERYENDSESSION: setResult(result, a->canQuit() ? 1 : 0); return;
-    case WM_ACTIVATEAPP: onActivateApp(message); break;
+    case WM_QUERYENDSESSION:
+        setResult(result, a->canQuit() ? 1 : 0);
+        return;
+    case WM_ACTIVATEAPP:
+        onActivateApp(message);
+        break;
     case WM_GETMINMAXINFO:
         onMinMaxInfo(result, message);
         if (result->handled)
             return;
         break;
-    case WM_COMPACTING: a->onCompacting(); break;
+    case WM_COMPACTING:
+        a->onCompacting();
+        break;
     case WM_NCACTIVATE:
         // The caption stays active while one of the tool windows has the activation.
         if (!fFloatingWindows.empty() && a->isAppActive() && !a->getWindowManager()->hasShownModalWindow() &&
@@ -1103,7 +1143,9 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             return;
         }
         break;
-    case WM_INITMENU: setResult(result, 0); return;
+    case WM_INITMENU:
+        setResult(result, 0);
+        return;
     case WM_INITMENUPOPUP:
         if (AAppMenuBar* menu = a->getMenuBar(); menu && !a->getWindowManager()->hasShownModalWindow()) {
             menu->enableItem(kSysClose);
@@ -1123,8 +1165,11 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         setResult(result, answer);
         return;
     }
-    case WM_PALETTECHANGED: sendToDescendants(hwnd, WM_PALETTECHANGED, message->wParam, 0, 1); break;
-    default: break;
+    case WM_PALETTECHANGED:
+        sendToDescendants(hwnd, WM_PALETTECHANGED, message->wParam, 0, 1);
+        break;
+    default:
+        break;
     }
     AComponentHandler::dispatch(result, message);
 }
@@ -1245,8 +1290,8 @@ void AAppFrameWindow::onMinMaxInfo(ANativeResult* result, ANativeMessage* messag
 // ---------------------------------------------------------------------------
 // AMdiClientWindow
 
-AMdiClientWindow::AMdiClientWindow(AApp* app, HMENU windowMenu, UINT firstChildId, const char* title, DWORD style,
-                                   const ARect& frame, int16_t create)
+AMdiClientWindow::AMdiClientWindow(AApp* app, HMENU windowMenu, UINT firstChildId, const char* title,
+                                   DWORD style, const ARect& frame, int16_t create)
     : AComponentHandler(app), AMdiClientNativeWindow(windowMenu, firstChildId, title, style, frame, 0, 0)
 {
     AMdiClientNativeWindow::create(title, style, frame, 0, create);
@@ -1306,7 +1351,8 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     AComponentHandler::dispatch(result, message);
 }

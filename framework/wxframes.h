@@ -17,7 +17,8 @@ class AAppFrameWindow;
 
 // The part that every framework window's frame adds to the window table: system menu,
 // close, zoom within the window's size limits, minimised icon, activation.
-class AFrameHandler : public AWindowHandler {
+class AFrameHandler : public AWindowHandler
+{
 public:
     explicit AFrameHandler(AWindow* window);
     ~AFrameHandler() override;
@@ -79,7 +80,8 @@ private:
 };
 
 // The frame of a top-level (or modal) window.
-class ATopFrameWindow : public AFrameHandler, public APlainNativeWindow {
+class ATopFrameWindow : public AFrameHandler, public APlainNativeWindow
+{
 public:
     ATopFrameWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
                     int16_t create);
@@ -90,7 +92,8 @@ public:
     ANativeWindow* getNativeWindow() override { return this; }
     using ANativeHandler::getHandle;
     AWindowClassRecord* classRecord() override;
-    HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame, int16_t menuOrId) override;
+    HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
+                      int16_t menuOrId) override;
 
     void showFrame(bool activate) override;
     void activateFrame() override;
@@ -113,10 +116,11 @@ private:
 };
 
 // The frame of a window that lives in the application's MDI client.
-class AMdiChildFrameWindow : public AFrameHandler, public AMdiChildNativeWindow {
+class AMdiChildFrameWindow : public AFrameHandler, public AMdiChildNativeWindow
+{
 public:
-    AMdiChildFrameWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
-                         int16_t create);
+    AMdiChildFrameWindow(AWindow* window, const char* title, DWORD style, const ARect& frame,
+                         int16_t menuOrId, int16_t create);
     ~AMdiChildFrameWindow() override;
 
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
@@ -154,9 +158,11 @@ int16_t fillMinMaxInfo(MINMAXINFO* info, const int32_t limits[4], const int32_t 
 int16_t eraseThroughParent(HWND window, HDC dc);
 
 // The application's MDI frame window.
-class AAppFrameWindow : public AComponentHandler, public AMdiFrameNativeWindow {
+class AAppFrameWindow : public AComponentHandler, public AMdiFrameNativeWindow
+{
 public:
-    AAppFrameWindow(AApp* app, const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t create);
+    AAppFrameWindow(AApp* app, const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                    int16_t create);
     ~AAppFrameWindow() override;
 
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
@@ -209,7 +215,8 @@ private:
 };
 
 // The application's MDI client.
-class AMdiClientWindow : public AComponentHandler, public AMdiClientNativeWindow {
+class AMdiClientWindow : public AComponentHandler, public AMdiClientNativeWindow
+{
 public:
     AMdiClientWindow(AApp* app, HMENU windowMenu, UINT firstChildId, const char* title, DWORD style,
                      const ARect& frame, int16_t create);

@@ -16,10 +16,10 @@
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
-#include "platform/win32/kernel_version.h"
-#include "platform/win32/mdi.h"
-#include "platform/win32/menu.h"
-#include "platform/win32/registry.h"
+#include "platform/kernel/kernel_version.h"
+#include "platform/shell/registry.h"
+#include "platform/user/mdi.h"
+#include "platform/user/menu.h"
 
 namespace {
 const char kUnit[] = "wxwins";
@@ -48,9 +48,15 @@ enum class ScrollLinesMessage { NotTried, Failed, Registered };
 ScrollLinesMessage gScrollLinesState = ScrollLinesMessage::NotTried;
 UINT gScrollLinesMessage = 0;
 
-bool keyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+bool keyDown(int key)
+{
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
 
-UINT frameworkMessage() { return gApp ? gApp->getPrivateMessage() : 0; }
+UINT frameworkMessage()
+{
+    return gApp ? gApp->getPrivateMessage() : 0;
+}
 
 // Older systems deliver the wheel as a registered message instead of WM_MOUSEWHEEL.
 UINT wheelRollMessage()
@@ -94,7 +100,8 @@ int objectSlot(HWND hwnd)
 
 // The frame passed to the window calls: left, top, width and height in 32-bit modular
 // arithmetic, so that a frame of keep values gives CW_USEDEFAULT.
-struct NativeFrame {
+struct NativeFrame
+{
     explicit NativeFrame(const ARect& r)
         : x(r.left), y(r.top),
           width(static_cast<int32_t>(static_cast<uint32_t>(r.right) - static_cast<uint32_t>(r.left))),
@@ -104,7 +111,10 @@ struct NativeFrame {
     int32_t x, y, width, height;
 };
 
-HMENU menuOf(int16_t menuOrId) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(menuOrId)); }
+HMENU menuOf(int16_t menuOrId)
+{
+    return reinterpret_cast<HMENU>(static_cast<intptr_t>(menuOrId));
+}
 
 HINSTANCE appInstance()
 {
@@ -114,7 +124,8 @@ HINSTANCE appInstance()
 
 // The creation parameter of a control window: three words, the object in the third,
 // followed by the frame.
-struct AControlCreateRecord {
+struct AControlCreateRecord
+{
     uintptr_t reserved1;
     uintptr_t reserved2;
     ANativeWindow* object;
@@ -135,7 +146,10 @@ void takeFocusBack(ANativeHandler* handler, HWND hwnd)
     gFocusSetter = previous;
 }
 
-bool acceptsFocus(AComponent* component) { return component && component->canTakeFocus(); }
+bool acceptsFocus(AComponent* component)
+{
+    return component && component->canTakeFocus();
+}
 
 } // namespace
 
@@ -183,7 +197,10 @@ AWindowClassRecord::~AWindowClassRecord()
     }
 }
 
-AWindowClassRecord* AWindowClassRecord::firstRecord() { return gRecords; }
+AWindowClassRecord* AWindowClassRecord::firstRecord()
+{
+    return gRecords;
+}
 
 void AWindowClassRecord::registerFor(HINSTANCE instance, WNDPROC procedure)
 {
@@ -193,8 +210,8 @@ void AWindowClassRecord::registerFor(HINSTANCE instance, WNDPROC procedure)
             if (!fLibrary) {
                 AString caption;
                 getResourceString(caption, 128, 8);
-                showMessageBox(fLibraryName, caption.length() ? caption.text() : "Librairie introuvable", MB_OK,
-                               nullptr);
+                showMessageBox(fLibraryName, caption.length() ? caption.text() : "Librairie introuvable",
+                               MB_OK, nullptr);
                 fwCheck(false, kUnit, 186);
             }
         }
@@ -253,9 +270,18 @@ void unregisterAllWindowClasses()
         r->unregister();
 }
 
-AWindowClassRecord& plainWindowClass() { return gPlainClass; }
-AWindowClassRecord& mdiFrameWindowClass() { return gMdiFrameClass; }
-AWindowClassRecord& mdiChildWindowClass() { return gMdiChildClass; }
+AWindowClassRecord& plainWindowClass()
+{
+    return gPlainClass;
+}
+AWindowClassRecord& mdiFrameWindowClass()
+{
+    return gMdiFrameClass;
+}
+AWindowClassRecord& mdiChildWindowClass()
+{
+    return gMdiChildClass;
+}
 
 // ---------------------------------------------------------------------------
 // Native windows
@@ -286,7 +312,10 @@ bool ANativeWindow::isRegistered(const AComponent* component)
     return std::find(gRegistered.begin(), gRegistered.end(), component) != gRegistered.end();
 }
 
-int32_t ANativeWindow::registeredCount() { return static_cast<int32_t>(gRegistered.size()); }
+int32_t ANativeWindow::registeredCount()
+{
+    return static_cast<int32_t>(gRegistered.size());
+}
 
 ANativeWindow::~ANativeWindow()
 {
@@ -347,7 +376,10 @@ void ANativeWindow::dispatch(ANativeResult* result, ANativeMessage*)
     result->value = 0;
 }
 
-ANativeHandler* ANativeWindow::getHandler() { return nullptr; }
+ANativeHandler* ANativeWindow::getHandler()
+{
+    return nullptr;
+}
 
 ANativeHandler* ANativeWindow::handler()
 {
@@ -376,7 +408,8 @@ void ANativeWindow::releaseClass()
     }
 }
 
-void ANativeWindow::create(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t createFlag)
+void ANativeWindow::create(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                           int16_t createFlag)
 {
     if (!createFlag)
         return;
@@ -407,7 +440,10 @@ HWND ANativeWindow::parentHandle()
     return parent ? parent->findNativeHwnd() : nullptr;
 }
 
-int16_t ANativeWindow::defaultMenuOrId() { return 0; }
+int16_t ANativeWindow::defaultMenuOrId()
+{
+    return 0;
+}
 
 void ANativeWindow::bind(HWND hwnd)
 {
@@ -434,7 +470,10 @@ void ANativeWindow::removeMessageFilter(AComponent* component)
     }
 }
 
-void ANativeWindow::becomeWindowBeingCreated() { gWindowBeingCreated = this; }
+void ANativeWindow::becomeWindowBeingCreated()
+{
+    gWindowBeingCreated = this;
+}
 
 // ---------------------------------------------------------------------------
 // Window procedures
@@ -540,25 +579,34 @@ HWND APlainNativeWindow::createNative(HWND parent, const char* className, DWORD 
     NativeFrame f(frame);
     HINSTANCE instance = appInstance();
     becomeWindowBeingCreated();
-    return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent, menuOf(menuOrId),
-                           instance, static_cast<ANativeWindow*>(this));
+    return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent,
+                           menuOf(menuOrId), instance, static_cast<ANativeWindow*>(this));
 }
 
-WNDPROC APlainNativeWindow::windowProcedure() { return plainWindowProc; }
+WNDPROC APlainNativeWindow::windowProcedure()
+{
+    return plainWindowProc;
+}
 
-AWindowClassRecord* APlainNativeWindow::classRecord() { return &gPlainClass; }
+AWindowClassRecord* APlainNativeWindow::classRecord()
+{
+    return &gPlainClass;
+}
 
-AMdiFrameNativeWindow::AMdiFrameNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
-                                             int16_t create)
+AMdiFrameNativeWindow::AMdiFrameNativeWindow(const char* title, DWORD style, const ARect& frame,
+                                             int16_t menuOrId, int16_t create)
     : APlainNativeWindow(title, style, frame, menuOrId, 0)
 {
     this->create(title, style, frame, menuOrId, create);
 }
 
-AWindowClassRecord* AMdiFrameNativeWindow::classRecord() { return &gMdiFrameClass; }
+AWindowClassRecord* AMdiFrameNativeWindow::classRecord()
+{
+    return &gMdiFrameClass;
+}
 
-AMdiChildNativeWindow::AMdiChildNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
-                                             int16_t create)
+AMdiChildNativeWindow::AMdiChildNativeWindow(const char* title, DWORD style, const ARect& frame,
+                                             int16_t menuOrId, int16_t create)
 {
     this->create(title, style, frame, menuOrId, create);
 }
@@ -574,7 +622,10 @@ AMdiChildNativeWindow::~AMdiChildNativeWindow()
     }
 }
 
-HWND AMdiChildNativeWindow::parentHandle() { return gMdiClientHandle; }
+HWND AMdiChildNativeWindow::parentHandle()
+{
+    return gMdiClientHandle;
+}
 
 HWND AMdiChildNativeWindow::createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
                                          int16_t menuOrId)
@@ -597,17 +648,26 @@ HWND AMdiChildNativeWindow::createNative(HWND parent, const char* className, DWO
     return hwnd;
 }
 
-WNDPROC AMdiChildNativeWindow::windowProcedure() { return mdiChildWindowProc; }
+WNDPROC AMdiChildNativeWindow::windowProcedure()
+{
+    return mdiChildWindowProc;
+}
 
-AWindowClassRecord* AMdiChildNativeWindow::classRecord() { return &gMdiChildClass; }
+AWindowClassRecord* AMdiChildNativeWindow::classRecord()
+{
+    return &gMdiChildClass;
+}
 
-AControlNativeWindow::AControlNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
-                                           int16_t create)
+AControlNativeWindow::AControlNativeWindow(const char* title, DWORD style, const ARect& frame,
+                                           int16_t menuOrId, int16_t create)
 {
     this->create(title, style, frame, menuOrId, create);
 }
 
-int16_t AControlNativeWindow::defaultMenuOrId() { return handler()->getComponent()->getId(); }
+int16_t AControlNativeWindow::defaultMenuOrId()
+{
+    return handler()->getComponent()->getId();
+}
 
 HWND AControlNativeWindow::createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
                                         int16_t menuOrId)
@@ -616,14 +676,18 @@ HWND AControlNativeWindow::createNative(HWND parent, const char* className, DWOR
     AControlCreateRecord record{0, 0, static_cast<ANativeWindow*>(this), frame};
     HINSTANCE instance = appInstance();
     becomeWindowBeingCreated();
-    return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent, menuOf(menuOrId),
-                           instance, &record);
+    return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent,
+                           menuOf(menuOrId), instance, &record);
 }
 
-WNDPROC AControlNativeWindow::windowProcedure() { return controlWindowProc; }
+WNDPROC AControlNativeWindow::windowProcedure()
+{
+    return controlWindowProc;
+}
 
-AMdiClientNativeWindow::AMdiClientNativeWindow(HMENU windowMenu, UINT firstChildId, const char* title, DWORD style,
-                                               const ARect& frame, int16_t menuOrId, int16_t create)
+AMdiClientNativeWindow::AMdiClientNativeWindow(HMENU windowMenu, UINT firstChildId, const char* title,
+                                               DWORD style, const ARect& frame, int16_t menuOrId,
+                                               int16_t create)
     : fWindowMenu(windowMenu), fFirstChildId(firstChildId)
 {
     gMdiClientObject = this;
@@ -646,11 +710,20 @@ AMdiClientNativeWindow::~AMdiClientNativeWindow()
         gMdiClientObject = nullptr;
 }
 
-void AMdiClientNativeWindow::getClassName(AString& name) { name = "MDICLIENT"; }
+void AMdiClientNativeWindow::getClassName(AString& name)
+{
+    name = "MDICLIENT";
+}
 
-HWND AMdiClientNativeWindow::parentHandle() { return ANativeHandler::mainFrameHandle(); }
+HWND AMdiClientNativeWindow::parentHandle()
+{
+    return ANativeHandler::mainFrameHandle();
+}
 
-int16_t AMdiClientNativeWindow::defaultMenuOrId() { return 1; }
+int16_t AMdiClientNativeWindow::defaultMenuOrId()
+{
+    return 1;
+}
 
 HWND AMdiClientNativeWindow::createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
                                           int16_t menuOrId)
@@ -659,8 +732,8 @@ HWND AMdiClientNativeWindow::createNative(HWND parent, const char* className, DW
     CLIENTCREATESTRUCT ccs{fWindowMenu, fFirstChildId};
     HINSTANCE instance = appInstance();
     becomeWindowBeingCreated();
-    HWND hwnd = CreateWindowExA(0, className, nullptr, style & 0xFF7FFFFFu, f.x, f.y, f.width, f.height, parent,
-                                menuOf(menuOrId), instance, &ccs);
+    HWND hwnd = CreateWindowExA(0, className, nullptr, style & 0xFF7FFFFFu, f.x, f.y, f.width, f.height,
+                                parent, menuOf(menuOrId), instance, &ccs);
     // The system class never reports to the window being created.
     gWindowBeingCreated = nullptr;
     gMdiClientHandle = hwnd;
@@ -672,9 +745,15 @@ HWND AMdiClientNativeWindow::createNative(HWND parent, const char* className, DW
     return hwnd;
 }
 
-WNDPROC AMdiClientNativeWindow::windowProcedure() { return mdiClientWindowProc; }
+WNDPROC AMdiClientNativeWindow::windowProcedure()
+{
+    return mdiClientWindowProc;
+}
 
-AWindowClassRecord* AMdiClientNativeWindow::classRecord() { return nullptr; }
+AWindowClassRecord* AMdiClientNativeWindow::classRecord()
+{
+    return nullptr;
+}
 
 void AMdiClientNativeWindow::tileChildren()
 {
@@ -694,7 +773,10 @@ void AMdiClientNativeWindow::arrangeIcons()
     SendMessageA(fHandle, WM_MDIICONARRANGE, 0, 0);
 }
 
-AMdiClientNativeWindow* AMdiClientNativeWindow::current() { return gMdiClientObject; }
+AMdiClientNativeWindow* AMdiClientNativeWindow::current()
+{
+    return gMdiClientObject;
+}
 
 // ---------------------------------------------------------------------------
 // Native handlers
@@ -706,7 +788,10 @@ ANativeHandler::ANativeHandler(AComponent* component) : fComponent(component)
 
 ANativeHandler::~ANativeHandler() = default;
 
-ANativeWindow* ANativeHandler::getNativeWindow() { return nullptr; }
+ANativeWindow* ANativeHandler::getNativeWindow()
+{
+    return nullptr;
+}
 
 ANativeWindow* ANativeHandler::nativeWindow()
 {
@@ -721,7 +806,10 @@ void ANativeHandler::dispatch(ANativeResult* result, ANativeMessage*)
     result->value = 0;
 }
 
-int32_t ANativeHandler::controlNotify(int32_t) { return 0; }
+int32_t ANativeHandler::controlNotify(int32_t)
+{
+    return 0;
+}
 
 void ANativeHandler::setText(const char* text)
 {
@@ -750,9 +838,15 @@ void ANativeHandler::hide()
     ShowWindow(fHandle, SW_HIDE);
 }
 
-void ANativeHandler::addMessageFilter(AComponent* component) { nativeWindow()->addMessageFilter(component); }
+void ANativeHandler::addMessageFilter(AComponent* component)
+{
+    nativeWindow()->addMessageFilter(component);
+}
 
-void ANativeHandler::removeMessageFilter(AComponent* component) { nativeWindow()->removeMessageFilter(component); }
+void ANativeHandler::removeMessageFilter(AComponent* component)
+{
+    nativeWindow()->removeMessageFilter(component);
+}
 
 void ANativeHandler::setNativeFrame(const ARect& rect)
 {
@@ -770,8 +864,10 @@ void ANativeHandler::setNativeFrame(const ARect& rect)
         placed.top = rect.top;
     // A keep value in the right or bottom edge keeps the size too, so that a request of
     // four keep values leaves the window as it is instead of collapsing it.
-    int32_t width = static_cast<int32_t>(static_cast<uint32_t>(rect.right) - static_cast<uint32_t>(rect.left));
-    int32_t height = static_cast<int32_t>(static_cast<uint32_t>(rect.bottom) - static_cast<uint32_t>(rect.top));
+    int32_t width =
+        static_cast<int32_t>(static_cast<uint32_t>(rect.right) - static_cast<uint32_t>(rect.left));
+    int32_t height =
+        static_cast<int32_t>(static_cast<uint32_t>(rect.bottom) - static_cast<uint32_t>(rect.top));
     placed.right = placed.left + (current.right - current.left);
     placed.bottom = placed.top + (current.bottom - current.top);
     if (width != kKeep && rect.right != kKeep)
@@ -781,11 +877,20 @@ void ANativeHandler::setNativeFrame(const ARect& rect)
     manager->moveWindowTo(fHandle, placed);
 }
 
-HWND ANativeHandler::mainFrameHandle() { return gApp ? gApp->getFrameWindow() : nullptr; }
+HWND ANativeHandler::mainFrameHandle()
+{
+    return gApp ? gApp->getFrameWindow() : nullptr;
+}
 
-HWND ANativeHandler::mdiClientHandle() { return gMdiClientHandle; }
+HWND ANativeHandler::mdiClientHandle()
+{
+    return gMdiClientHandle;
+}
 
-void ANativeHandler::setMdiClientHandle(HWND handle) { gMdiClientHandle = handle; }
+void ANativeHandler::setMdiClientHandle(HWND handle)
+{
+    gMdiClientHandle = handle;
+}
 
 // ---------------------------------------------------------------------------
 // Free operations
@@ -843,8 +948,8 @@ int32_t getWheelScrollLines(bool force)
             char value[129] = {0};
             DWORD size = 128;
             DWORD type = 0;
-            if (RegQueryValueExA(key, "WheelScrollLines", nullptr, &type, reinterpret_cast<LPBYTE>(value), &size) ==
-                ERROR_SUCCESS)
+            if (RegQueryValueExA(key, "WheelScrollLines", nullptr, &type, reinterpret_cast<LPBYTE>(value),
+                                 &size) == ERROR_SUCCESS)
                 gWheelLines = static_cast<int32_t>(std::strtoul(value, nullptr, 10));
             RegCloseKey(key);
         }
@@ -1092,7 +1197,8 @@ void AWindowHandler::framePosChanged(ANativeMessage* message)
     ARect frame = gApp->getWindowManager()->getClientRectIn(message->hwnd);
     if (ADisplayComponent* parent = fWindow->getDisplayParent()) {
         const APoint& offset = parent->getWindowOffset();
-        frame = ARect(frame.left - offset.h, frame.top - offset.v, frame.right - offset.h, frame.bottom - offset.v);
+        frame = ARect(frame.left - offset.h, frame.top - offset.v, frame.right - offset.h,
+                      frame.bottom - offset.v);
     }
     fWindow->storeFrame(frame);
 }
@@ -1102,12 +1208,18 @@ int32_t AWindowHandler::mouse(ANativeMessage* message)
     APoint at(GET_X_LPARAM(message->lParam), GET_Y_LPARAM(message->lParam));
     ALocatedPoint point(fWindow->windowToLocal(at), static_cast<int16_t>(LOWORD(message->wParam)));
     switch (message->message) {
-    case WM_MOUSEMOVE: return fWindow->dispatchMouseMove(point);
-    case WM_LBUTTONDOWN: return fWindow->dispatchMouseDown(point);
-    case WM_LBUTTONUP: return fWindow->dispatchMouseUp(point);
-    case WM_LBUTTONDBLCLK: return fWindow->dispatchMouseClicks(point, 2);
-    case WM_RBUTTONDOWN: return fWindow->dispatchRightMouseDown(point);
-    default: return 0;
+    case WM_MOUSEMOVE:
+        return fWindow->dispatchMouseMove(point);
+    case WM_LBUTTONDOWN:
+        return fWindow->dispatchMouseDown(point);
+    case WM_LBUTTONUP:
+        return fWindow->dispatchMouseUp(point);
+    case WM_LBUTTONDBLCLK:
+        return fWindow->dispatchMouseClicks(point, 2);
+    case WM_RBUTTONDOWN:
+        return fWindow->dispatchRightMouseDown(point);
+    default:
+        return 0;
     }
 }
 
@@ -1151,7 +1263,8 @@ void AWindowHandler::controlColor(ANativeResult* result, ANativeMessage* message
     fwCheck(gApp != nullptr, kUnit, 1089);
     if (gApp->getAppFlags() & 0xC000)
         return;
-    auto* component = objectCast<ADisplayComponent>(componentOfWindow(reinterpret_cast<HWND>(message->lParam)));
+    auto* component =
+        objectCast<ADisplayComponent>(componentOfWindow(reinterpret_cast<HWND>(message->lParam)));
     ADisplayEnv* env = component ? component->getDisplayEnv() : nullptr;
     if (!env)
         return;

@@ -16,7 +16,8 @@ class AString;
 class AWindow;
 
 // One native message as the framework passes it around.
-struct ANativeMessage {
+struct ANativeMessage
+{
     LPARAM lParam;
     WPARAM wParam;
     UINT message;
@@ -25,7 +26,8 @@ struct ANativeMessage {
 
 // The answer of one dispatch step: handled 1 with the window procedure's result, or
 // both 0 when the step left the message alone.
-struct ANativeResult {
+struct ANativeResult
+{
     int16_t handled;
     LRESULT value;
 };
@@ -34,9 +36,12 @@ struct ANativeResult {
 // message's key flags: 1 left button, 4 Shift, 8 Control, 32 Alt.
 int16_t getModifierKeys();
 
-struct AKeyEvent {
+struct AKeyEvent
+{
     AKeyEvent(int16_t key = 0, int16_t character = 0, int16_t down = 1)
-        : fKey(key), fChar(character), fModifiers(-1), fDown(down) {}
+        : fKey(key), fChar(character), fModifiers(-1), fDown(down)
+    {
+    }
 
     int16_t fKey;
     int16_t fChar;
@@ -53,7 +58,8 @@ struct AKeyEvent {
 
 // A mouse point in the local coordinates of the component that receives it, with the
 // key-state word of the message that produced it.
-struct ALocatedPoint {
+struct ALocatedPoint
+{
     ALocatedPoint() = default;
     ALocatedPoint(int32_t px, int32_t py, int16_t keys = 0) : x(px), y(py), value(keys) {}
     ALocatedPoint(const APoint& p, int16_t keys = 0) : x(p.h), y(p.v), value(keys) {}
@@ -75,10 +81,11 @@ struct ALocatedPoint {
     int16_t value = 0;
 };
 
-struct AWheelEvent {
-    int32_t fKind;      // 0 one step up, 1 one step down, 2 a page up, 3 a page down
-    int32_t fLines;     // 0 for page steps
-    int32_t fOne;       // always 1
+struct AWheelEvent
+{
+    int32_t fKind;  // 0 one step up, 1 one step down, 2 a page up, 3 a page down
+    int32_t fLines; // 0 for page steps
+    int32_t fOne;   // always 1
     ANativeMessage* fMessage;
 };
 
@@ -87,7 +94,8 @@ class ANativeHandler;
 
 // One framework window class, registered on first use and unregistered when the
 // application shuts down. Records are static objects linked into one list.
-class AWindowClassRecord {
+class AWindowClassRecord
+{
 public:
     // A non-empty base class name makes the class a superclass of that class, whose own
     // procedure then becomes the default one; a library, when named, is loaded first.
@@ -135,7 +143,8 @@ AWindowClassRecord& mdiChildWindowClass();
 
 // The native window object: owns one window handle, its class and its default procedure.
 // A concrete window is one object that derives from a handler kind and a native kind.
-class ANativeWindow {
+class ANativeWindow
+{
 public:
     ANativeWindow();
     virtual ~ANativeWindow();
@@ -154,7 +163,8 @@ public:
     // Registers the class on the first call; answers its name.
     virtual void getClassName(AString& name);
     virtual void releaseClass();
-    virtual void create(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t createFlag);
+    virtual void create(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                        int16_t createFlag);
     virtual HWND parentHandle();
     virtual int16_t defaultMenuOrId();
     virtual HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
@@ -197,7 +207,8 @@ protected:
 };
 
 // A window of the class "JQ_Window".
-class APlainNativeWindow : public ANativeWindow {
+class APlainNativeWindow : public ANativeWindow
+{
 public:
     APlainNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t create);
 
@@ -209,17 +220,21 @@ public:
 
 // A frame window of the class "JQ_MDIFrameWindow": its default procedure is the frame
 // default with the current MDI client window.
-class AMdiFrameNativeWindow : public APlainNativeWindow {
+class AMdiFrameNativeWindow : public APlainNativeWindow
+{
 public:
-    AMdiFrameNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t create);
+    AMdiFrameNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                          int16_t create);
 
     AWindowClassRecord* classRecord() override;
 };
 
 // A document window of the class "JQ_MdiChildWindow", made through the MDI client.
-class AMdiChildNativeWindow : public ANativeWindow {
+class AMdiChildNativeWindow : public ANativeWindow
+{
 public:
-    AMdiChildNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t create);
+    AMdiChildNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                          int16_t create);
     ~AMdiChildNativeWindow() override;
 
     HWND parentHandle() override;
@@ -231,9 +246,11 @@ public:
 
 // The base of the native child controls: their classes superclass the system controls,
 // and the creation parameter is a record whose third word is the object.
-class AControlNativeWindow : public ANativeWindow {
+class AControlNativeWindow : public ANativeWindow
+{
 public:
-    AControlNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId, int16_t create);
+    AControlNativeWindow(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
+                         int16_t create);
 
     int16_t defaultMenuOrId() override;
     HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
@@ -242,10 +259,11 @@ public:
 };
 
 // The system MDI client window with its procedure replaced; one at a time.
-class AMdiClientNativeWindow : public ANativeWindow {
+class AMdiClientNativeWindow : public ANativeWindow
+{
 public:
-    AMdiClientNativeWindow(HMENU windowMenu, UINT firstChildId, const char* title, DWORD style, const ARect& frame,
-                           int16_t menuOrId, int16_t create);
+    AMdiClientNativeWindow(HMENU windowMenu, UINT firstChildId, const char* title, DWORD style,
+                           const ARect& frame, int16_t menuOrId, int16_t create);
     ~AMdiClientNativeWindow() override;
 
     void getClassName(AString& name) override;
@@ -269,7 +287,8 @@ private:
 };
 
 // The record through which a component is bound to its native window.
-class ANativeHandler {
+class ANativeHandler
+{
 public:
     explicit ANativeHandler(AComponent* component);
     virtual ~ANativeHandler();
@@ -311,7 +330,8 @@ protected:
 
 // The handler of every control and window: keys, characters, child control commands,
 // the framework message and MCI notifications.
-class AComponentHandler : public ANativeHandler {
+class AComponentHandler : public ANativeHandler
+{
 public:
     explicit AComponentHandler(AComponent* component);
 
@@ -320,7 +340,8 @@ public:
 
 // The handler of every AWindow: focus, paint, frame moves, mouse buttons and wheel,
 // control colours; the rest goes to the component table.
-class AWindowHandler : public AComponentHandler {
+class AWindowHandler : public AComponentHandler
+{
 public:
     explicit AWindowHandler(AWindow* window);
     ~AWindowHandler() override;

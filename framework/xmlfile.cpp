@@ -1,7 +1,7 @@
 #include "framework/xmlfile.h"
 
 #include "base/berror.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
 
 #include <cerrno>
 #include <string>

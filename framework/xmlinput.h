@@ -35,7 +35,8 @@ private:
 };
 
 // An element callback entry of a handler table (the tokenizer's record, kind 1).
-struct Handler : XmlHandler {
+struct Handler : XmlHandler
+{
     Handler(const char* name, Callback callback, void* value = nullptr);
 
 protected:
@@ -62,7 +63,8 @@ public:
     int32_t position() const;
 
 private:
-    struct Record {
+    struct Record
+    {
         XmlReadFunction read;
         InputStream* stream;
         XmlContext* context;

@@ -368,7 +368,8 @@ void releaseAttribute(XmlContext* c, XmlAttribute* a)
 }
 
 // Gives an element's attribute records back to the pool however the element ends.
-struct AttributeRelease {
+struct AttributeRelease
+{
     XmlContext* context;
     XmlAttribute** list;
     ~AttributeRelease()
@@ -426,8 +427,7 @@ public:
     explicit MarkMatcher(const char* mark) : fMark(mark), fLength(std::strlen(mark)) {}
 
     // True when b completes the mark; a non-zero answer of emit stops and is kept.
-    template <typename Emit>
-    bool feed(int b, const Emit& emit, int32_t* result)
+    template <typename Emit> bool feed(int b, const Emit& emit, int32_t* result)
     {
         fPending[fMatched++] = static_cast<char>(b);
         while (fMatched > 0 && std::memcmp(fPending, fMark, fMatched) != 0) {
@@ -456,7 +456,8 @@ bool skipPast(XmlContext* c, const char* mark)
         int b = xmlGetChar(c);
         if (b == kEnd)
             return false;
-        if (matcher.feed(b, [](int) { return 0; }, &unused))
+        if (matcher.feed(
+                b, [](int) { return 0; }, &unused))
             return true;
     }
 }
@@ -536,7 +537,9 @@ uint8_t deliver(XmlContext* c, const XmlHandler* h, void* base, Mark mark, const
     char buf[kXmlBufferSize];
     int32_t n = 0;
     if (h) {
-        uint8_t expected = mark == Mark::Text ? kXmlContentText : mark == Mark::Comment ? kXmlComment : kXmlCData;
+        uint8_t expected = mark == Mark::Text      ? kXmlContentText
+                           : mark == Mark::Comment ? kXmlComment
+                                                   : kXmlCData;
         xmlAssert(h->kind == expected, mark == Mark::Text ? 1039 : mark == Mark::Comment ? 1076 : 1125);
     }
     auto push = [&](int b) -> int32_t {
@@ -625,8 +628,7 @@ void storeWidth(void* field, int32_t width, int32_t value)
 }
 
 // Stores a number, kept within [lo, hi] when either bound is set.
-template <typename T>
-void storeClamped(void* field, T value, T lo, T hi, bool bounded)
+template <typename T> void storeClamped(void* field, T value, T lo, T hi, bool bounded)
 {
     if (bounded) {
         if (value < lo)
@@ -690,8 +692,8 @@ uint8_t dispatch(XmlContext* c, XmlElement* e, const XmlHandler* h, void* base)
     case kXmlFloat: {
         if ((r = readValue(e, text, 40)))
             break;
-        storeClamped(field, static_cast<float>(std::atof(text)), floatFromBits(h->first), floatFromBits(h->second),
-                     h->first || h->second);
+        storeClamped(field, static_cast<float>(std::atof(text)), floatFromBits(h->first),
+                     floatFromBits(h->second), h->first || h->second);
         break;
     }
     case kXmlDouble: {

@@ -52,13 +52,15 @@ constexpr int32_t kXmlAttributePool = 50;
 constexpr int32_t kXmlAttributeNameSize = 24;
 constexpr int32_t kXmlElementNameSize = 80;
 
-struct XmlAttribute {
+struct XmlAttribute
+{
     XmlAttribute* next;
     char name[kXmlAttributeNameSize];
     char value[kXmlBufferSize];
 };
 
-struct XmlElement {
+struct XmlElement
+{
     XmlContext* context;
     char name[kXmlElementNameSize];
     XmlAttribute* attributes; // in document order
@@ -69,7 +71,8 @@ struct XmlElement {
 // One entry of a handler table; a table ends with an entry of kind 0. The words first and
 // second carry numbers, float bits or pointers depending on the kind, so they are
 // pointer-sized.
-struct XmlHandler {
+struct XmlHandler
+{
     const char* name;
     uint8_t kind;
     int32_t offset;
@@ -79,7 +82,8 @@ struct XmlHandler {
     intptr_t second;
 };
 
-struct XmlContext {
+struct XmlContext
+{
     void* reader;
     int32_t depth;
     int32_t column; // 0-based, of the next byte

@@ -13,8 +13,9 @@ APrinterSettings::~APrinterSettings()
 
 bool APrintSetupDialog::run()
 {
-    APrinterSettings* settings = fComponent ? fComponent->getPrinterRecord()
-                                            : (gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr);
+    APrinterSettings* settings = fComponent
+                                     ? fComponent->getPrinterRecord()
+                                     : (gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr);
     if (!settings)
         return false;
     // The system's page-setup dialog is not there yet: nothing changes.

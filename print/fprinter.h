@@ -11,7 +11,8 @@
 
 class ADisplayComponent;
 
-struct APrintRange {
+struct APrintRange
+{
     int16_t fFirstPage = 0;
     int16_t fLastPage = 0; // 0-based
     int16_t fCopies = 1;
@@ -21,7 +22,8 @@ struct APrintRange {
 
 // The device settings of a printer: its device context and the two global blocks that
 // describe the device and its mode.
-class APrinterSettings {
+class APrinterSettings
+{
 public:
     APrinterSettings() = default;
     virtual ~APrinterSettings();
@@ -36,7 +38,8 @@ public:
 
 // The printer object made by the application for a component; its print operation runs
 // the job and answers a command.
-class APrinter : public AComponent {
+class APrinter : public AComponent
+{
 public:
     APrinter() = default;
     explicit APrinter(AComponent* parent) : AComponent(parent, 0) {}
@@ -44,7 +47,8 @@ public:
 };
 
 // The system's print dialog in page-setup mode on a component's printer settings.
-class APrintSetupDialog {
+class APrintSetupDialog
+{
 public:
     explicit APrintSetupDialog(ADisplayComponent* component) : fComponent(component) {}
     virtual ~APrintSetupDialog() = default;
@@ -60,7 +64,8 @@ private:
 };
 
 // The print options window, built from the template "AStandardPrintOptionDlg".
-class APrintOptionsDialog : public AWindow {
+class APrintOptionsDialog : public AWindow
+{
 public:
     // Runs the window as a modal dialog; true when accepted.
     virtual bool run() = 0;

@@ -7,16 +7,17 @@
 struct RegExp;
 struct SgmlEntityTable;
 
-struct CharFilter {
+struct CharFilter
+{
     int16_t version;    // 0 compiled from source, 1 made from a byte table; a file's word
     int16_t refCount;   // references held
     int16_t tableCount; // second-level tables
     int16_t firstLead;  // lowest lead byte
     int16_t lastLead;   // highest lead byte; below firstLead when there is none
     int16_t spare;
-    void (*cleanup)(CharFilter* filter);                   // called by the last release
+    void (*cleanup)(CharFilter* filter);                          // called by the last release
     void (*warn)(const char* text, int32_t length, int32_t code); // report hook while filtering
-    SgmlEntityTable* entities;                             // association table, or null
+    SgmlEntityTable* entities;                                    // association table, or null
     RegExp* entityPattern;
     int16_t openDelim;
     int16_t closeDelim;

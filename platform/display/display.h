@@ -1,7 +1,7 @@
 // The screen and the input devices behind the window layer. The window layer keeps every
 // window's state itself; a display shows top-level windows, runs the system's modal boxes
 // and makes sounds. The headless display, the default under tests, does all of this in
-// memory and is driven through platform/display/testing.h.
+// memory and is driven through platform/testing/testing.h.
 #pragma once
 
 #include "platform/win32/windef.h"
@@ -9,7 +9,8 @@
 #include <string>
 
 // What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
-struct VqFileDialogRequest {
+struct VqFileDialogRequest
+{
     HWND owner = nullptr;
     bool save = false;
     std::string title;

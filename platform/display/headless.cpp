@@ -1,8 +1,8 @@
 #include "platform/display/headless.h"
 
 #include "platform/display/cp1252.h"
-#include "platform/win32/menu.h"
-#include "platform/win32/user.h"
+#include "platform/user/menu.h"
+#include "platform/user/user.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +13,20 @@ namespace {
 std::vector<int> boxButtons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+        return {IDOK};
     }
 }
 
@@ -67,8 +74,8 @@ int VqHeadlessDisplay::messageBox(HWND owner, const char* text, const char* capt
     vqtest::ShownMessageBox shown{owner, text ? text : "", caption, type, 0};
     if (fBoxAnswers.empty()) {
         shown.answer = defaultButton(type);
-        std::fprintf(stderr, "vastoria: message box \"%s\": %s [answered %d]\n", VqCp1252ToUtf8(shown.caption).c_str(),
-                     VqCp1252ToUtf8(shown.text).c_str(), shown.answer);
+        std::fprintf(stderr, "vastoria: message box \"%s\": %s [answered %d]\n",
+                     VqCp1252ToUtf8(shown.caption).c_str(), VqCp1252ToUtf8(shown.text).c_str(), shown.answer);
     } else {
         auto answer = std::move(fBoxAnswers.front());
         fBoxAnswers.pop_front();

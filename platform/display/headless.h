@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/display/display.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 #include <deque>
 

@@ -7,7 +7,8 @@
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct pixman_region32 pixman_region32_t;
 
-struct VqWindowTarget {
+struct VqWindowTarget
+{
     cairo_surface_t* surface; // the top-level window's backing surface (not owned)
     POINT origin;             // where the window's (or its client area's) (0,0) lies in the surface
     RECT visible;             // the part of the window that may be drawn, in the same coordinates as origin

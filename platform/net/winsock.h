@@ -32,7 +32,8 @@ constexpr int32_t kIpprotoTcp = 6;
 constexpr int32_t kMsgOob = 1;
 constexpr int32_t kMsgPeek = 2;
 
-struct WSADATA {
+struct WSADATA
+{
     WORD wVersion;
     WORD wHighVersion;
     char szDescription[257];
@@ -42,16 +43,19 @@ struct WSADATA {
     char* lpVendorInfo;
 };
 
-struct in_addr {
+struct in_addr
+{
     uint32_t s_addr; // network byte order
 };
 
-struct sockaddr {
+struct sockaddr
+{
     uint16_t sa_family;
     char sa_data[14];
 };
 
-struct sockaddr_in {
+struct sockaddr_in
+{
     int16_t sin_family;
     uint16_t sin_port; // network byte order
     in_addr sin_addr;
@@ -59,7 +63,8 @@ struct sockaddr_in {
 };
 static_assert(sizeof(sockaddr_in) == 16, "the IPv4 socket address record is 16 bytes");
 
-struct hostent {
+struct hostent
+{
     char* h_name;
     char** h_aliases;
     int16_t h_addrtype;
@@ -67,12 +72,14 @@ struct hostent {
     char** h_addr_list;
 };
 
-struct fd_set {
+struct fd_set
+{
     u_int fd_count;
     SOCKET fd_array[kFdSetSize];
 };
 
-struct timeval {
+struct timeval
+{
     int32_t tv_sec;
     int32_t tv_usec;
 };
@@ -135,11 +142,9 @@ using WSASetBlockingHookProc = FARPROC (*)(FARPROC hook);
 using WSACancelBlockingCallProc = int32_t (*)();
 using WSAGetLastErrorProc = int32_t (*)();
 
-
 // Function pointers of any type travel as FARPROC; the cast goes through void (*)(),
 // which stands for every function type.
-template <typename To, typename From>
-inline To vqProcCast(From f)
+template <typename To, typename From> inline To vqProcCast(From f)
 {
     return reinterpret_cast<To>(reinterpret_cast<void (*)()>(f));
 }

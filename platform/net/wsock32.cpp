@@ -7,7 +7,7 @@
 #define VQ_WINSOCK_IMPLEMENTATION
 #include "platform/net/winsock.h"
 
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,12 +29,14 @@ namespace {
 
 constexpr WORD kHighestVersion = 0x0101; // 1.1
 
-struct SocketState {
+struct SocketState
+{
     int fd;
     bool nonBlocking;
 };
 
-struct Library {
+struct Library
+{
     int32_t startCount = 0;
     int32_t lastError = 0;
     std::map<SOCKET, SocketState> sockets;
@@ -170,7 +172,8 @@ Wait waitFor(std::vector<pollfd>& fds, int timeoutMs)
         }
         int slice = timeoutMs;
         if (timeoutMs >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             slice = left.count() > 0 ? static_cast<int>(left.count()) : 0;
         }
         if (l.hook && (slice < 0 || slice > 10))
@@ -218,7 +221,8 @@ int32_t wsStartup(WORD version, WSADATA* data)
     if (!data)
         return kWsaEfault;
     std::memset(data, 0, sizeof *data);
-    data->wVersion = (LOBYTE(version) > 1 || (LOBYTE(version) == 1 && HIBYTE(version) >= 1)) ? kHighestVersion : version;
+    data->wVersion =
+        (LOBYTE(version) > 1 || (LOBYTE(version) == 1 && HIBYTE(version) >= 1)) ? kHighestVersion : version;
     data->wHighVersion = kHighestVersion;
     std::strcpy(data->szDescription, "Vastoria sockets over BSD sockets");
     std::strcpy(data->szSystemStatus, "Running");
@@ -254,7 +258,11 @@ SOCKET wsSocket(int32_t family, int32_t type, int32_t protocol)
         fail(kWsaEafnosupport);
         return kInvalidSocket;
     }
-    int fd = ::socket(AF_INET, (type == kSockDgram ? SOCK_DGRAM : type == kSockStream ? SOCK_STREAM : -1) | SOCK_CLOEXEC | SOCK_NONBLOCK,
+    int fd = ::socket(AF_INET,
+                      (type == kSockDgram    ? SOCK_DGRAM
+                       : type == kSockStream ? SOCK_STREAM
+                                             : -1) |
+                          SOCK_CLOEXEC | SOCK_NONBLOCK,
                       protocol);
     if (fd < 0) {
         failErrno();
@@ -381,7 +389,8 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
 {
     if (!started())
         return fail(kWsaNotinitialised);
-    struct Entry {
+    struct Entry
+    {
         fd_set* set;
         short events;
     };
@@ -428,9 +437,9 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
             e.set->fd_count = 0;
     int32_t ready = 0;
     for (size_t i = 0; i < fds.size(); ++i) {
-        short wanted = fds[i].events == POLLIN ? short(POLLIN | POLLHUP | POLLERR)
-                     : fds[i].events == POLLOUT ? short(POLLOUT | POLLERR | POLLHUP)
-                                                : short(POLLPRI);
+        short wanted = fds[i].events == POLLIN    ? short(POLLIN | POLLHUP | POLLERR)
+                       : fds[i].events == POLLOUT ? short(POLLOUT | POLLERR | POLLHUP)
+                                                  : short(POLLPRI);
         if (fds[i].revents & wanted) {
             fd_set* set = owners[i].first;
             set->fd_array[set->fd_count++] = owners[i].second;
@@ -451,7 +460,8 @@ bool isHostName(const char* name)
     for (size_t i = 0; i <= length; ++i) {
         const char c = name[i];
         if (c != '.' && c != 0) {
-            const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+            const bool ok =
+                (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
             if (!ok)
                 return false;
             continue;
@@ -581,8 +591,7 @@ int32_t wsGetLastError()
     return lib().lastError;
 }
 
-template <typename F>
-FARPROC proc(F f)
+template <typename F> FARPROC proc(F f)
 {
     return vqProcCast<FARPROC>(f);
 }
@@ -607,7 +616,8 @@ const VqBuiltinExport kExports[] = {
     {"WSAGetLastError", proc(&wsGetLastError)},
 };
 
-const bool kRegistered = (VqRegisterBuiltinModule("WSOCK32.DLL", kExports, sizeof kExports / sizeof kExports[0]), true);
+const bool kRegistered =
+    (VqRegisterBuiltinModule("WSOCK32.DLL", kExports, sizeof kExports / sizeof kExports[0]), true);
 
 } // namespace
 

@@ -2,10 +2,10 @@
 // its own header; this one gathers them for code that wants the whole set.
 #pragma once
 
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel_memory.h"
+#include "platform/kernel/resource.h"
+#include "platform/user/mdi.h"
+#include "platform/user/menu.h"
+#include "platform/user/user.h"
 #include "platform/win32/windef.h"
-#include "platform/win32/user.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/menu.h"
-#include "platform/win32/mdi.h"
-#include "platform/win32/kernel_memory.h"
-#include "platform/win32/resource.h"

@@ -59,10 +59,11 @@ using LPBOOL = BOOL*;
 
 // Opaque handle types: each is a distinct pointer type, so handles of different kinds
 // cannot be mixed up silently. The layer checks every handle it is given.
-#define VQ_DECLARE_HANDLE(name) \
-    struct name##__ {           \
-        int unused;             \
-    };                          \
+#define VQ_DECLARE_HANDLE(name)                                                                              \
+    struct name##__                                                                                          \
+    {                                                                                                        \
+        int unused;                                                                                          \
+    };                                                                                                       \
     typedef struct name##__* name
 
 using HANDLE = void*;
@@ -101,24 +102,28 @@ using HFILE = int32_t;
 #define HFILE_ERROR ((HFILE)-1)
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
-struct POINT {
+struct POINT
+{
     LONG x;
     LONG y;
 };
 using LPPOINT = POINT*;
 
-struct POINTS {
+struct POINTS
+{
     SHORT x;
     SHORT y;
 };
 
-struct SIZE {
+struct SIZE
+{
     LONG cx;
     LONG cy;
 };
 using LPSIZE = SIZE*;
 
-struct RECT {
+struct RECT
+{
     LONG left;
     LONG top;
     LONG right;
@@ -127,11 +132,12 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
-#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b) & 0xffff))) << 16))
-#define LOWORD(l) ((WORD)((DWORD_PTR)(l) & 0xffff))
+#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a)&0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b)&0xff))) << 8))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)((DWORD_PTR)(a)&0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b)&0xffff))) << 16))
+#define LOWORD(l) ((WORD)((DWORD_PTR)(l)&0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w) & 0xff))
+#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w)&0xff))
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))

@@ -16,11 +16,13 @@ namespace {
 
 struct NoCase
 {
-    bool operator()(const std::string& a, const std::string& b) const { return strcmpi(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return strcmpi(a.c_str(), b.c_str()) < 0;
+    }
 };
 
-template <class Map>
-std::vector<std::pair<std::string, intptr_t>> contents(const Map& m)
+template <class Map> std::vector<std::pair<std::string, intptr_t>> contents(const Map& m)
 {
     return {m.begin(), m.end()};
 }

@@ -21,7 +21,10 @@ int compareInts(const void* a, const void* b)
 
 struct NoCase
 {
-    bool operator()(const std::string& a, const std::string& b) const { return strcmpi(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return strcmpi(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 } // namespace
@@ -46,7 +49,8 @@ TEST(SortedArrayTest, InsertAndRemoveKeepTheArraySortedLikeASet)
             if (model.erase(v))
                 --count;
         }
-        ASSERT_EQ(std::vector<int>(array.begin(), array.begin() + count), std::vector<int>(model.begin(), model.end()))
+        ASSERT_EQ(std::vector<int>(array.begin(), array.begin() + count),
+                  std::vector<int>(model.begin(), model.end()))
             << "step " << step;
     }
 }
@@ -84,7 +88,8 @@ TEST(SortedDictTest, BehavesLikeAnOrderedMapWithOrWithoutCase)
         std::vector<std::pair<std::string, intptr_t>> walked;
         dict.forEach(
             [](ASortedDictEntry* e, void* arg) {
-                static_cast<decltype(walked)*>(arg)->emplace_back(e->fKey, reinterpret_cast<intptr_t>(e->fValue));
+                static_cast<decltype(walked)*>(arg)->emplace_back(e->fKey,
+                                                                  reinterpret_cast<intptr_t>(e->fValue));
             },
             &walked);
         std::vector<std::pair<std::string, intptr_t>> model;
@@ -112,7 +117,8 @@ TEST(SortedDictTest, InitialPairsAndFreeingValues)
     EXPECT_EQ(empty.fCount, 0);
     EXPECT_EQ(empty.findEntry("ignored"), nullptr);
 
-    ASortedDictPair pairs[] = {{"one", memAlloc(8)}, {"two", memAlloc(8)}, {"ONE", nullptr}, {nullptr, nullptr}};
+    ASortedDictPair pairs[] = {
+        {"one", memAlloc(8)}, {"two", memAlloc(8)}, {"ONE", nullptr}, {nullptr, nullptr}};
     void* firstOne = pairs[0].value;
     ASortedDict dict(pairs, 0);
     EXPECT_EQ(dict.fCount, 2);

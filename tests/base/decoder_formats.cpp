@@ -16,7 +16,8 @@ using decodertest::decodeMemory;
 
 namespace {
 
-struct Field {
+struct Field
+{
     uint32_t value;
     int bits;
 };
@@ -29,7 +30,8 @@ std::string bitsOf(std::initializer_list<Field> fields)
     return asString(w.finish());
 }
 
-struct FormatCase {
+struct FormatCase
+{
     const char* what;
     uint8_t method;
     std::string stream;
@@ -73,7 +75,8 @@ TEST(DecoderFormats, LzwResetsBeforeItsCodesPassFifteenBits)
     std::mt19937 random(3);
     for (int i = 0; i < 200000; ++i)
         text += static_cast<char>('a' + random() % 26);
-    std::string packed = asString(vqenc::encodeLzw(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    std::string packed =
+        asString(vqenc::encodeLzw(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     auto d = decodeMemory(CODEC_LZW, packed, 8192, static_cast<int32_t>(text.size()));
     EXPECT_EQ(d.code, CODEC_DONE);
     EXPECT_TRUE(d.bytes == text);
@@ -88,7 +91,8 @@ TEST(DecoderRequests, ContinuationsAndBadRequestsAreRefused)
     EXPECT_EQ(codecContinueMemory(&c, buf, &count), CODEC_BADSTATE);
 
     std::string text(100, 'q');
-    std::string packed = asString(vqenc::encodeLzss(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    std::string packed =
+        asString(vqenc::encodeLzss(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     codecSetMethod(&c, CODEC_LZSS);
     count = sizeof buf;
     ASSERT_EQ(codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), buf, &count, 100, 0),
@@ -106,12 +110,14 @@ TEST(DecoderRequests, ContinuationsAndBadRequestsAreRefused)
     CodecContext none{};
     codecSetMethod(&none, 9);
     count = sizeof buf;
-    EXPECT_EQ(codecDecodeMemory(&none, packed.data(), static_cast<int32_t>(packed.size()), buf, &count, 100, 0),
-              CODEC_BADSTATE)
+    EXPECT_EQ(
+        codecDecodeMemory(&none, packed.data(), static_cast<int32_t>(packed.size()), buf, &count, 100, 0),
+        CODEC_BADSTATE)
         << "no such method";
 }
 
-struct DamageCase {
+struct DamageCase
+{
     const char* what;
     uint8_t method;
     std::string stream;
@@ -124,7 +130,8 @@ TEST(DecoderDamage, BrokenStreamsAreRefusedWithACode)
         {"LZW code far above the next", CODEC_LZW, bitsOf({{65, 9}, {400, 9}, {256, 9}})},
         {"LZW first code not a byte", CODEC_LZW, bitsOf({{300, 9}, {256, 9}})},
         {"LZW wider than 15 bits", CODEC_LZW,
-         bitsOf({{65, 9}, {257, 9}, {257, 10}, {257, 11}, {257, 12}, {257, 13}, {257, 14}, {257, 15}, {0, 16}})},
+         bitsOf(
+             {{65, 9}, {257, 9}, {257, 10}, {257, 11}, {257, 12}, {257, 13}, {257, 14}, {257, 15}, {0, 16}})},
         {"LZW cut inside its first code", CODEC_LZW, std::string("\x20", 1)},
         {"arithmetic cut short", CODEC_ARITH, arith.substr(0, arith.size() - 3)},
         {"arithmetic with no bits", CODEC_ARITH, std::string("\x01", 1)},
@@ -163,8 +170,12 @@ TEST(DecoderDamage, RandomCorruptionNeverOverrunsOrEndsTheProgram)
         for (int trial = 0; trial < 300; ++trial) {
             std::string broken = packed;
             switch (trial % 3) {
-            case 0: broken[random() % broken.size()] ^= static_cast<char>(1 << (random() % 8)); break;
-            case 1: broken.resize(random() % broken.size()); break;
+            case 0:
+                broken[random() % broken.size()] ^= static_cast<char>(1 << (random() % 8));
+                break;
+            case 1:
+                broken.resize(random() % broken.size());
+                break;
             default:
                 for (char& ch : broken)
                     ch = static_cast<char>(random());
@@ -229,7 +240,6 @@ TEST_F(ArithModelTest, CountsAndTotalsAreHalvedAtTheirLimits)
     m.fOrder = 0;
     arithUpdate(&m, 'e');
     EXPECT_EQ(order0->fStats[0].fCount, 127);
-
 }
 
 TEST_F(ArithModelTest, TotalsPastTheLimitAreHalvedBeforeUse)

@@ -13,7 +13,8 @@ using decodertest::decodeFileToFile;
 
 namespace {
 
-struct PngCase {
+struct PngCase
+{
     const char* name;
     int colorType;
     int depth;
@@ -21,9 +22,10 @@ struct PngCase {
     bool interlaced;
 };
 
-struct Image {
-    std::string png;                // the file
-    std::vector<std::string> rows;  // the rows as stored
+struct Image
+{
+    std::string png;               // the file
+    std::vector<std::string> rows; // the rows as stored
 };
 
 void appendData(png_structp png, png_bytep data, png_size_t n)
@@ -31,9 +33,7 @@ void appendData(png_structp png, png_bytep data, png_size_t n)
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
 }
 
-void noFlush(png_structp)
-{
-}
+void noFlush(png_structp) {}
 
 // An image of known rows, written by libpng as it stands: the oracle of the decoding.
 Image makeImage(const PngCase& c, uint32_t width, uint32_t height, uint32_t seed)
@@ -127,7 +127,9 @@ TEST_P(PngRows, RowsComeBackAsStoredPaddedToFourBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngRows, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PngCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PngPieces, TenRowsOfFiveBytesIntoBuffersOfTwentyFour)
 {
@@ -139,8 +141,8 @@ TEST(PngPieces, TenRowsOfFiveBytesIntoBuffersOfTwentyFour)
     std::string buf(24, '\x55');
     int32_t count = 24;
     std::vector<int32_t> codes;
-    codes.push_back(codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(img.png.size()), buf.data(),
-                                            &count, 0, 0));
+    codes.push_back(codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(img.png.size()),
+                                            buf.data(), &count, 0, 0));
     EXPECT_EQ(buf.substr(8, 5), img.rows[1]);
     EXPECT_EQ(buf.substr(5, 3), "\x55\x55\x55") << "the bytes between a row and its stride are left alone";
     while (codes.back() == CODEC_MORE) {
@@ -154,8 +156,8 @@ TEST(PngPieces, TenRowsOfFiveBytesIntoBuffersOfTwentyFour)
     // A buffer that cannot hold one row is refused rather than answered "more" forever.
     ASSERT_EQ(in.file()->fOps->seek(in.file(), 0, 0), 0);
     count = 4;
-    EXPECT_EQ(codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(img.png.size()), buf.data(), &count,
-                                      0, 0),
+    EXPECT_EQ(codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(img.png.size()),
+                                      buf.data(), &count, 0, 0),
               CODEC_BADSTATE);
 }
 

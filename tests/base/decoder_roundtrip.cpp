@@ -15,7 +15,8 @@ using decodertest::decodeMemory;
 
 namespace {
 
-struct Method {
+struct Method
+{
     const char* name;
     uint8_t method;
     std::vector<uint8_t> (*encode)(const uint8_t*, size_t);
@@ -114,7 +115,8 @@ TEST_P(RoundTrip, OutputStopsWhereTheCallerExpectsIt)
     codecSetMethod(&c, m.method);
     std::string buf(text.size() - 1, '\0');
     int32_t count = size - 1;
-    ASSERT_EQ(codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), buf.data(), &count, size, 0),
+    ASSERT_EQ(codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), buf.data(), &count,
+                                size, 0),
               CODEC_MORE);
     EXPECT_EQ(count, size - 1);
     char last = 0;

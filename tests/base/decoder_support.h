@@ -13,10 +13,11 @@
 
 namespace decodertest {
 
-struct Decoded {
-    int32_t code = 0;         // the last code the driver answered
-    std::string bytes;        // everything delivered
-    int pieces = 0;           // calls that delivered bytes
+struct Decoded
+{
+    int32_t code = 0;  // the last code the driver answered
+    std::string bytes; // everything delivered
+    int pieces = 0;    // calls that delivered bytes
 };
 
 inline std::string asString(const std::vector<uint8_t>& v)
@@ -26,8 +27,7 @@ inline std::string asString(const std::vector<uint8_t>& v)
 
 // Runs a decoding to its end: the first piece from `start`, the others from `next`, each
 // into a buffer of `piece` bytes.
-template <class Start, class Next>
-Decoded collect(int32_t piece, Start start, Next next)
+template <class Start, class Next> Decoded collect(int32_t piece, Start start, Next next)
 {
     Decoded d;
     std::string buf(static_cast<size_t>(piece), '\0');
@@ -52,7 +52,8 @@ inline Decoded decodeMemory(uint8_t method, const std::string& input, int32_t pi
     return collect(
         piece,
         [&](char* buf, int32_t* count) {
-            return codecDecodeMemory(&c, input.data(), static_cast<int32_t>(input.size()), buf, count, expected, 0);
+            return codecDecodeMemory(&c, input.data(), static_cast<int32_t>(input.size()), buf, count,
+                                     expected, 0);
         },
         [&](char* buf, int32_t* count) { return codecContinueMemory(&c, buf, count); });
 }
@@ -94,8 +95,8 @@ inline Decoded decodeFile(uint8_t method, const std::string& input, int32_t piec
     return collect(
         piece,
         [&](char* buf, int32_t* count) {
-            return codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), buf, count,
-                                           expected, 0);
+            return codecDecodeFileToMemory(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), buf,
+                                           count, expected, 0);
         },
         [&](char* buf, int32_t* count) { return codecContinueFileToMemory(&c, buf, count); });
 }
@@ -114,8 +115,8 @@ inline Decoded decodeFileToFile(uint8_t method, const std::string& input, int32_
     codecSetMethod(&c, method);
     Decoded d;
     int32_t count = 0;
-    d.code = JQ_DFileFile(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), nullptr, &spec, &count, size,
-                          offset);
+    d.code = JQ_DFileFile(&c, in.file(), nullptr, static_cast<int32_t>(input.size()), nullptr, &spec, &count,
+                          size, offset);
     JQF_FreeFileSpec(&spec);
     d.bytes = vqtest::TempDir::read(in.dir().file("output.bin"));
     d.pieces = count;

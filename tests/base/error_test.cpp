@@ -1,10 +1,10 @@
 #include "base/berror.h"
 #include "base/trace.h"
-#include "support/capture.h"
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
-#include "platform/display/testing.h"
-#include "platform/win32/user.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
+#include "support/capture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ TEST(ErrorDeathTest, FailedAllocationPrintsTwoLinesShowsTheBoxAndEndsWithAFailur
             checkAlloc(static_cast<void*>(nullptr), "unitx", 42);
         },
         testing::ExitedWithCode(kErrorExitCode),
-        "#AMemError Exception : out of room\nFile unitx ; Line 42\n.*message box \"AMemError\": File unitx;line 42\nout "
+        "#AMemError Exception : out of room\nFile unitx ; Line 42\n.*message box \"AMemError\": File "
+        "unitx;line 42\nout "
         "of room");
 }
 
@@ -158,7 +159,8 @@ TEST(ErrorTest, CodedErrorsPrintAThirdLineByFamily)
     for (const Case& c : cases) {
         CaptureStream stream;
         AJQError(("file" + std::to_string(c.code)).c_str(), 9, c.code).print(stream);
-        EXPECT_EQ(stream.text, "#AJQError Exception : coded\nFile file" + std::to_string(c.code) + " ; Line 9\n" + c.line)
+        EXPECT_EQ(stream.text,
+                  "#AJQError Exception : coded\nFile file" + std::to_string(c.code) + " ; Line 9\n" + c.line)
             << std::hex << c.code;
         CaptureStream fileStream;
         AFileError("f", 1, c.code).print(fileStream);
@@ -192,7 +194,7 @@ TEST(ErrorTest, RaiseThrowsAPlainErrorAndActivatesTheClassChain)
         {&file, "AFileError", {&AFileError::sActive, &AJQError::sActive, &AError::sActive}},
         {&local, "ALocalError", {&ALocalError::sActive, &AThrowableError::sActive, &AError::sActive}},
     };
-    int16_t* all[] = {&AError::sActive,          &AMemError::sActive,   &AAssertError::sActive,
+    int16_t* all[] = {&AError::sActive,          &AMemError::sActive,       &AAssertError::sActive,
                       &ANotImplemented::sActive, &AThrowableError::sActive, &ALocalError::sActive,
                       &AJQError::sActive,        &AFileError::sActive};
     for (const Case& c : cases) {

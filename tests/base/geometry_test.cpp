@@ -23,7 +23,7 @@ TEST(GeometryTest, OutcodesTreatRightAndBottomEdgesAsOutside)
         int16_t code;
     };
     const Case cases[] = {
-        {{0, 0}, 0},  {{99, 49}, 0}, {{100, 10}, 2}, {{10, 50}, 8},  {{-1, 10}, 1},
+        {{0, 0}, 0},   {{99, 49}, 0}, {{100, 10}, 2},  {{10, 50}, 8}, {{-1, 10}, 1},
         {{10, -1}, 4}, {{-5, -5}, 5}, {{100, 50}, 10}, {{-1, 60}, 9}, {{200, -1}, 6},
     };
     for (const Case& c : cases)
@@ -37,7 +37,8 @@ TEST(GeometryTest, PinKeepsTheEdgesThemselves)
     {
         APoint p, pinned;
     };
-    const Case cases[] = {{{200, -5}, {100, 0}}, {{50, 50}, {50, 50}}, {{-3, 100}, {0, 100}}, {{100, 101}, {100, 100}}};
+    const Case cases[] = {
+        {{200, -5}, {100, 0}}, {{50, 50}, {50, 50}}, {{-3, 100}, {0, 100}}, {{100, 101}, {100, 100}}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.p.pinned(r), c.pinned) << c.p;
         APoint q = c.p;
@@ -77,10 +78,8 @@ TEST(GeometryTest, MoveInsideKeepsTheSizeWhereItFits)
         ARect r, moved;
     };
     const Case cases[] = {
-        {{-10, 5, 40, 25}, {0, 5, 50, 25}},
-        {{90, 90, 110, 120}, {80, 70, 100, 100}},
-        {{-50, 10, 150, 20}, {0, 10, 100, 20}},
-        {{10, 10, 20, 20}, {10, 10, 20, 20}},
+        {{-10, 5, 40, 25}, {0, 5, 50, 25}},      {{90, 90, 110, 120}, {80, 70, 100, 100}},
+        {{-50, 10, 150, 20}, {0, 10, 100, 20}},  {{10, 10, 20, 20}, {10, 10, 20, 20}},
         {{30, -200, 40, 300}, {30, 0, 40, 100}},
     };
     for (const Case& c : cases) {
@@ -96,7 +95,8 @@ TEST(GeometryTest, ScalingRoundsPerAxisAndLeavesEqualRatiosAlone)
     p.scale(APoint(2, 3), APoint(2, 4));
     EXPECT_EQ(p, APoint(1000, 750));
     EXPECT_EQ(APoint(5, 7).scaled(APoint(4, 1), APoint(4, 2)), APoint(5, 4)); // 3.5 -> 4
-    EXPECT_EQ(APoint(5, 7).scaled(APoint(0, 9), APoint(0, 9)), APoint(5, 7)) << "equal values mean no scaling";
+    EXPECT_EQ(APoint(5, 7).scaled(APoint(0, 9), APoint(0, 9)), APoint(5, 7))
+        << "equal values mean no scaling";
     EXPECT_EQ(APoint(5, 7).scaled(APoint(1, 1), APoint(0, 1)), APoint(-1, 7)) << "a zero divisor gives -1";
     EXPECT_EQ(APoint(5, -5).scaled(APoint(1, 3), APoint(2, 2)), APoint(3, -8)); // 2.5 -> 3, -7.5 -> -8
     ARect r(10, 20, 30, 41);

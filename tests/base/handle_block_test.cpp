@@ -24,14 +24,13 @@ TEST(HandleBlockTest, BlocksFromBytesAndFromRanges)
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(GlobalSize(source), 8u);
     EXPECT_EQ(contents(source), "abcdefgh");
-    struct Case {
+    struct Case
+    {
         ARange range;
         std::string expected;
     } cases[] = {
-        {{2, 5}, "cde"},
-        {{3, 3}, ""},        // an empty range gives a block of 0 bytes
-        {{0, 8}, "abcdefgh"},
-        {{6, 20}, "gh"},     // cut at the end of the block
+        {{2, 5}, "cde"},      {{3, 3}, ""},    // an empty range gives a block of 0 bytes
+        {{0, 8}, "abcdefgh"}, {{6, 20}, "gh"}, // cut at the end of the block
         {{-4, 2}, "ab"},
     };
     for (const Case& c : cases) {
@@ -70,7 +69,9 @@ TEST(HandleBlockTest, LocksAndOwners)
     }
     EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u); // unlocked by its end
 
-    { AHandleOwner owner(block); } // freed by its owner
+    {
+        AHandleOwner owner(block);
+    } // freed by its owner
     EXPECT_EQ(GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE));
 
     HGLOBAL kept = newHandleFromBytes("y", 1);
@@ -88,15 +89,13 @@ TEST(HandleBlockTest, StreamGrowsInStepsOf1024AndIsTrimmedWhenHandedOver)
 {
     // Each row: the pieces written one after the other into an empty stream, the block
     // size after the writes.
-    struct Case {
+    struct Case
+    {
         std::vector<int32_t> pieces;
         SIZE_T blockSize;
     } cases[] = {
-        {{1000}, 1024},
-        {{1024}, 2048},
-        {{1}, 1024},
-        {{3000}, 3072},
-        {{1000, 24}, 2048},     // 1024 bytes in all: the next step above
+        {{1000}, 1024},          {{1024}, 2048},     {{1}, 1024},
+        {{3000}, 3072},          {{1000, 24}, 2048}, // 1024 bytes in all: the next step above
         {{600, 600, 600}, 2048},
     };
     for (const Case& c : cases) {

@@ -89,7 +89,8 @@ TEST_F(HeapTest, ResizingKeepsTheBytesAndZeroFillsWhatIsNew)
     {
         size_t from, to;
     };
-    const Case cases[] = {{10, 100}, {100, 10}, {10, 40000}, {40000, 50000}, {50000, 30}, {24, 24}, {1, 33000}};
+    const Case cases[] = {{10, 100},   {100, 10}, {10, 40000}, {40000, 50000},
+                          {50000, 30}, {24, 24},  {1, 33000}};
     for (const Case& c : cases) {
         auto* p = static_cast<unsigned char*>(heap.allocateZeroed(1, c.from));
         for (size_t i = 0; i < c.from; ++i)

@@ -1,9 +1,9 @@
 // Copying, folders, drives and key=value settings files.
 #include "base/accessor.h"
 #include "base/jqfadd.h"
-#include "support/capture.h"
 #include "jqfile_support.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_file.h"
+#include "support/capture.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,7 +58,8 @@ TEST_F(FileLayer, CopyingFilesAndRanges)
 {
     write("empty.dat", "");
     write("ten.dat", "0123456789");
-    struct Case {
+    struct Case
+    {
         const char* src;
         int32_t mode, begin, length;
         int32_t code;

@@ -2,7 +2,7 @@
 // and the failures the layer reports.
 #include "base/std.h"
 #include "jqfile_support.h"
-#include "platform/win32/kernel_file.h"
+#include "platform/kernel/kernel_file.h"
 #include "search/rkfilter.h"
 
 #include <unistd.h>
@@ -69,15 +69,15 @@ TEST_F(FileLayer, ModesDecideWhenTheHandleOpensAndWhatTheFileBecomes)
 TEST_F(FileLayer, BufferingFollowsTheModeAndTheSpec)
 {
     write("b.dat", "data");
-    struct Case {
+    struct Case
+    {
         const char* mode;
         uint32_t size;
         int16_t count;
         bool buffered;
     } cases[] = {
-        {"r+b", 2048, 3, false}, {"w+b", 2048, 3, true}, {"r+b", 2048, 1, true},
-        {"rb", 2048, 3, true},   {"ab", 2048, 3, false}, {"rt", 2048, 3, false},
-        {"rb", 0, 0, false},
+        {"r+b", 2048, 3, false}, {"w+b", 2048, 3, true}, {"r+b", 2048, 1, true}, {"rb", 2048, 3, true},
+        {"ab", 2048, 3, false},  {"rt", 2048, 3, false}, {"rb", 0, 0, false},
     };
     for (const Case& c : cases) {
         write("b.dat", "data");
@@ -106,7 +106,8 @@ TEST_F(FileLayer, SeeksStayInsideTheTrackedSize)
 
 TEST_F(FileLayer, LinesEndWithLfUnlessTheFileUsesCrAlone)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string bytes;
         int32_t n;
@@ -172,7 +173,8 @@ TEST_F(FileLayer, ScramblingDependsOnTheFilePositionOnly)
     // Written scrambled, read back through every kind of read.
     JQF_File* w = open("z.dat", "wb", 0, 0, true);
     ASSERT_EQ(w->fOps->write(w, text.data(), 7), 7);
-    ASSERT_EQ(w->fOps->write(w, text.data() + 7, static_cast<int32_t>(text.size()) - 7), int32_t(text.size()) - 7);
+    ASSERT_EQ(w->fOps->write(w, text.data() + 7, static_cast<int32_t>(text.size()) - 7),
+              int32_t(text.size()) - 7);
     JQF_ReleaseFile(w);
     EXPECT_EQ(read("z.dat"), once) << "the disk holds the scrambled bytes";
     for (int16_t blocks : {0, 2}) {

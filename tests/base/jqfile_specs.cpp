@@ -2,8 +2,8 @@
 #include "base/jqfadd.h"
 #include "base/std.h"
 #include "jqfile_support.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/registry.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/shell/registry.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +27,8 @@ std::string made(const char* text, int32_t* code = nullptr)
 
 TEST(JqfPathSpec, NormalisesAndMakesAbsolute)
 {
-    struct Case {
+    struct Case
+    {
         const char* in;
         const char* out;
     } normal[] = {
@@ -61,7 +62,8 @@ TEST(JqfPathSpec, JoinsParentsNamesAndExtensions)
     JQF_PathSpec folder{nullptr, 0x1234};
     ASSERT_EQ(JQF_MakePathSpec("C:\\x\\", &folder), 0);
     folder.fExtra = 0x1234;
-    struct Concat {
+    struct Concat
+    {
         const char* name;
         const char* out;
     } concats[] = {{"\\y", "C:\\x\\y"}, {"y/z", "C:\\x\\y\\z"}, {nullptr, "C:\\x"}};
@@ -79,19 +81,24 @@ TEST(JqfPathSpec, JoinsParentsNamesAndExtensions)
     EXPECT_STREQ(out.fPath, "C:\\x\\y");
     JQF_FreePathSpec(&out);
     std::string longName(300, 'n');
-    EXPECT_EQ(JQF_ConcatPathSpec(&noSep, longName.c_str(), &out), JQF_ERRBADPATH) << "no name past 259 characters";
+    EXPECT_EQ(JQF_ConcatPathSpec(&noSep, longName.c_str(), &out), JQF_ERRBADPATH)
+        << "no name past 259 characters";
     EXPECT_EQ(out.fPath, nullptr);
     JQF_PathSpec empty{nullptr, 0};
     ASSERT_EQ(JQF_ConcatPathSpec(&empty, "\\abs", &out), 0);
     EXPECT_STREQ(out.fPath, "\\abs");
     JQF_FreePathSpec(&out);
 
-    struct Parent {
+    struct Parent
+    {
         const char* path;
         int32_t code;
         const char* parent;
     } parents[] = {
-        {"C:\\x", 0, "C:"}, {"C:", 0, "C:"}, {"\\\\server", 0, "\\\\server"}, {"\\\\server\\share", 0, "\\\\server"},
+        {"C:\\x", 0, "C:"},
+        {"C:", 0, "C:"},
+        {"\\\\server", 0, "\\\\server"},
+        {"\\\\server\\share", 0, "\\\\server"},
         {"C:\\a\\b", 0, "C:\\a"},
     };
     for (const Parent& p : parents) {
@@ -116,7 +123,8 @@ TEST(JqfPathSpec, JoinsParentsNamesAndExtensions)
     ASSERT_EQ(JQF_GetFileName(&longer, name, sizeof name), 0);
     EXPECT_STREQ(name, "abcdefg") << "cut to the buffer";
 
-    struct Ext {
+    struct Ext
+    {
         const char* path;
         const char* ext;
         bool append;
@@ -191,7 +199,8 @@ TEST_F(FileLayer, TemporaryFilesAreMadeInThePrivateFolder)
 
 TEST_F(FileLayer, SpecialFoldersComeFromTheShellAndTheRegistry)
 {
-    struct Case {
+    struct Case
+    {
         int32_t (*get)(JQF_PathSpec*);
         std::string linux;
     } cases[] = {
@@ -212,8 +221,8 @@ TEST_F(FileLayer, SpecialFoldersComeFromTheShellAndTheRegistry)
 
     // The registry row is the second source.
     HKEY key;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            &key),
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", &key),
               ERROR_SUCCESS);
     const char recent[] = "Z:\\recent";
     RegSetValueExA(key, "Recent", 0, REG_SZ, reinterpret_cast<const BYTE*>(recent), sizeof recent);

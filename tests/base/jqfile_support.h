@@ -36,7 +36,8 @@ protected:
     std::string read(const std::string& name) const { return vqtest::TempDir::read(lin(name)); }
 
     // A spec for a file of the scratch folder; blockCount 0 leaves it unblocked.
-    JQF_FileSpec spec(const std::string& name, int16_t kind = 1, uint32_t blockSize = 0, int16_t blockCount = 0)
+    JQF_FileSpec spec(const std::string& name, int16_t kind = 1, uint32_t blockSize = 0,
+                      int16_t blockCount = 0)
     {
         JQF_PathSpec path{nullptr, 0};
         EXPECT_EQ(JQF_MakePathSpec(win(name).c_str(), &path), 0);

@@ -124,7 +124,8 @@ TEST(ListTest, RemovingWhileWalkingVisitsEveryElementOnce)
             }
             std::vector<void*> visited, kept;
             AListIterator it(list);
-            for (walkForward ? it.first() : it.last(); it.isValid(); walkForward ? it.next() : it.previous()) {
+            for (walkForward ? it.first() : it.last(); it.isValid();
+                 walkForward ? it.next() : it.previous()) {
                 auto v = reinterpret_cast<intptr_t>(it.current());
                 visited.push_back(it.current());
                 if (keepEvery && v % keepEvery == 0)

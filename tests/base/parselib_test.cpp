@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Events {
+struct Events
+{
     std::vector<std::string> log;
 };
 
@@ -50,7 +51,8 @@ public:
         JQF_File* f = JQF_Open(&spec, "rb");
         JQF_FreeFileSpec(&spec);
         Events events;
-        struct Release {
+        struct Release
+        {
             JQF_File* f;
             ~Release() { JQF_ReleaseFile(f); }
         } release{f};
@@ -76,7 +78,8 @@ using Log = std::vector<std::string>;
 
 TEST_F(Parser, ItemsTextsAndComments)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
         uint32_t flags;
         Log events;
@@ -121,7 +124,8 @@ TEST_F(Parser, EntitiesExpandOnce)
     EXPECT_EQ(parse("&other;!", fallback), (Log{"text[[other]!]"}));
 }
 
-struct TagSet {
+struct TagSet
+{
     SgmlAttr attrs[20] = {};
     SgmlTag tags[4] = {};
     TagSet()

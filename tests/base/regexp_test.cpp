@@ -70,21 +70,50 @@ Match posix(const char* pattern, const char* text, size_t groups)
 TEST(RegExpTest, AgreesWithPosixBasicExpressions)
 {
     const char* patterns[] = {
-        "abc",        "a.c",           "a*",          "ba*",         "a*b",          ".*",
-        "x\\{2,3\\}", "x\\{2\\}",      "x\\{2,\\}",   "x\\{0,1\\}y", "[abc]*",       "[^abc]",
-        "[a-c]\\{2\\}", "[]a]",        "[a-]",        "[^]a]x",      "^ab",          "b$",
-        "^$",         "a$b",           "a^b",         "*a",          "\\(a*\\)b",    "\\(a\\)\\1",
-        "\\(ab*\\)c\\1", "\\([0-9][0-9]*\\)-\\([a-z]*\\)", "\\(x\\)\\(y\\)\\2\\1", "[\xe0-\xef]*",
-        "[^\xe9]\xe9",  "q\\.r",        "\\*\\[",      "[.*]",        "a[bc]*d",      "^[^ ]* ",
-        "\\(a\\(b\\)c\\)d", "[0-9]\\{3\\}-[0-9]\\{2,\\}",
+        "abc",
+        "a.c",
+        "a*",
+        "ba*",
+        "a*b",
+        ".*",
+        "x\\{2,3\\}",
+        "x\\{2\\}",
+        "x\\{2,\\}",
+        "x\\{0,1\\}y",
+        "[abc]*",
+        "[^abc]",
+        "[a-c]\\{2\\}",
+        "[]a]",
+        "[a-]",
+        "[^]a]x",
+        "^ab",
+        "b$",
+        "^$",
+        "a$b",
+        "a^b",
+        "*a",
+        "\\(a*\\)b",
+        "\\(a\\)\\1",
+        "\\(ab*\\)c\\1",
+        "\\([0-9][0-9]*\\)-\\([a-z]*\\)",
+        "\\(x\\)\\(y\\)\\2\\1",
+        "[\xe0-\xef]*",
+        "[^\xe9]\xe9",
+        "q\\.r",
+        "\\*\\[",
+        "[.*]",
+        "a[bc]*d",
+        "^[^ ]* ",
+        "\\(a\\(b\\)c\\)d",
+        "[0-9]\\{3\\}-[0-9]\\{2,\\}",
     };
     // Not the empty text: a search never starts at the text's end (see the edge cases).
     const char* texts[] = {
-        "abc",   "xabcx",    "aaa",     "baaa",   "aab",      "xxxxx",     "xy",
-        "y",      "cabd",  "dddabc",   "]",       "-",      "a]x",      "bx",        "ab",
-        "a$b",    "a^b",   "*a",       "aa",      "abbcabb", "12-abc",  "xyyx",      "\xe9\xe0\xe5z",
-        "a\xe9",  "q.r",   "*[",       "x.y",     "abcbd",  "one two",  "abcd",      "123-4567",
-        "\x80\x81", "z\nb",
+        "abc",     "xabcx",         "aaa",      "baaa",     "aab",  "xxxxx",   "xy",
+        "y",       "cabd",          "dddabc",   "]",        "-",    "a]x",     "bx",
+        "ab",      "a$b",           "a^b",      "*a",       "aa",   "abbcabb", "12-abc",
+        "xyyx",    "\xe9\xe0\xe5z", "a\xe9",    "q.r",      "*[",   "x.y",     "abcbd",
+        "one two", "abcd",          "123-4567", "\x80\x81", "z\nb",
     };
     int compared = 0;
     for (const char* pattern : patterns) {
@@ -242,8 +271,10 @@ TEST(RegExpClassTest, ReplacementsAndGroups)
     EXPECT_STREQ(ARegExp("%PATHINFO%").replaceFirst("x=%PATHINFO%;y=%PATHINFO%", "C:\\").text(),
                  "x=C:\\;y=%PATHINFO%");
     EXPECT_STREQ(ARegExp("none").replaceFirst("text", "x").text(), "text");
-    EXPECT_STREQ(ARegExp("\\([/#{}]\\)").replaceAllFormatted("a/b#c{d}e", "\\$1").text(), "a\\/b\\#c\\{d\\}e");
-    EXPECT_STREQ(ARegExp("\\([a-z]*\\)=\\([0-9]*\\)").replaceAllFormatted("x=1,yy=22", "$2:$1").text(), "1:x,22:yy");
+    EXPECT_STREQ(ARegExp("\\([/#{}]\\)").replaceAllFormatted("a/b#c{d}e", "\\$1").text(),
+                 "a\\/b\\#c\\{d\\}e");
+    EXPECT_STREQ(ARegExp("\\([a-z]*\\)=\\([0-9]*\\)").replaceAllFormatted("x=1,yy=22", "$2:$1").text(),
+                 "1:x,22:yy");
 
     ARegExp attribute("\\([a-z]*\\)=\"\\([^\"]*\\)\"");
     int32_t s, e;
@@ -274,5 +305,6 @@ TEST(RegExpClassTest, ReplaceAllAdvancesOverEmptyMatches)
         {"x*", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(ARegExp(c.pattern).replaceAll(c.text, "-").text(), c.result) << c.pattern << " on " << c.text;
+        EXPECT_STREQ(ARegExp(c.pattern).replaceAll(c.text, "-").text(), c.result)
+            << c.pattern << " on " << c.text;
 }

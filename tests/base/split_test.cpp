@@ -79,12 +79,12 @@ TEST(SplitStringTest, TaggedTextBecomesPlainText)
     };
     const Case cases[] = {
         {"A/!12!/B/iC/$D\\/x", "\n", "ABC\nD\\/x"},
-        {"/!123", "\n", ""},          // no closing mark: "/!" and the digits go
+        {"/!123", "\n", ""}, // no closing mark: "/!" and the digits go
         {"a/!7b", "\n", "ab"},
-        {"/!!/x", "\n", "x"},         // no digits at all
-        {"end/", "\n", "end/"},       // a "/" at the end stays
-        {"\\/!1!/z", "\n", "\\z"},    // a backslash does not protect a mark
-        {"\\/$", "<br>", "\\<br>"},   // nor a line end
+        {"/!!/x", "\n", "x"},       // no digits at all
+        {"end/", "\n", "end/"},     // a "/" at the end stays
+        {"\\/!1!/z", "\n", "\\z"},  // a backslash does not protect a mark
+        {"\\/$", "<br>", "\\<br>"}, // nor a line end
         {"a/$b/$", "\r\n", "a\r\nb\r\n"},
         {"/b/i/u", "\n", ""},
         {"plain", "\n", "plain"},

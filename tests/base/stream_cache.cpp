@@ -45,12 +45,15 @@ TEST_F(FileLayer, ReadsAndSeeksEndAtTheEndOfTheData)
 
 TEST_F(FileLayer, LastLinesWithoutLineEnds)
 {
-    struct Case {
+    struct Case
+    {
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
         {"ab\ncd", {"ab\n", "cd"}},
-        {"abcdefg\n" "abcdefgh", {"abcdefg\n", "abcdefgh"}}, // the last line ends with its block
+        {"abcdefg\n"
+         "abcdefgh",
+         {"abcdefg\n", "abcdefgh"}}, // the last line ends with its block
         {"abcdefgh", {"abcdefgh"}},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "base/pathlog.h"
-#include "support/capture.h"
 #include "search/rkfilter.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 #include "tools/encoders/encoders.h"
 
@@ -19,7 +19,10 @@ namespace {
 class Files : public ::testing::Test
 {
 protected:
-    std::string win(const std::string& name) const { return vqtest::windowsPath(fHome.dir().path()) + "\\" + name; }
+    std::string win(const std::string& name) const
+    {
+        return vqtest::windowsPath(fHome.dir().path()) + "\\" + name;
+    }
     AFileSpec spec(const std::string& name, const ACacheParams* cache = &kDefaultCache)
     {
         return AFileSpec(APath(win(name).c_str()), 1, cache, 0);
@@ -171,7 +174,8 @@ TEST_F(Files, TheDecompressorDeliversPieceByPiece)
     std::string text;
     for (int i = 0; i < 500; ++i)
         text += "texte " + std::to_string(i) + " ";
-    std::vector<uint8_t> packed = vqenc::encodeLzss(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::vector<uint8_t> packed =
+        vqenc::encodeLzss(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     fHome.dir().write("p.bin", std::string("HEADER") + std::string(packed.begin(), packed.end()));
     AFile input(spec("p.bin"), "rb");
     input.file()->fOps->seek(input.file(), 6, 0);

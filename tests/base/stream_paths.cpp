@@ -23,7 +23,10 @@ protected:
         ASSERT_TRUE(VqMapDrive('D', fDisc.path(), "DISC", 3));
     }
     void TearDown() override { VqMapDrive('D', "", "", 0); }
-    bool isThere(const std::string& rel) const { return access((fDisc.path() + "/" + rel).c_str(), F_OK) == 0; }
+    bool isThere(const std::string& rel) const
+    {
+        return access((fDisc.path() + "/" + rel).c_str(), F_OK) == 0;
+    }
 
     vqtest::IsolatedHome fHome;
     vqtest::TempDir fDisc;
@@ -52,7 +55,8 @@ TEST_F(Paths, NamesParentsAndRoots)
     EXPECT_STREQ(APath("D:\\nothing").relativeToRoot().text(), "");
 
     std::string longName(80, 'n');
-    EXPECT_EQ(APath(("D:\\" + longName).c_str()).name().text(), longName) << "a name of any length comes whole";
+    EXPECT_EQ(APath(("D:\\" + longName).c_str()).name().text(), longName)
+        << "a name of any length comes whole";
     EXPECT_TRUE(APath("D:\\A\\B") == APath("d:\\a\\b"));
     EXPECT_TRUE(APath() == APath());
     EXPECT_FALSE(APath() == APath("D:\\a"));
@@ -89,7 +93,8 @@ TEST_F(Paths, FoldersAreMadeListedRemovedAndCopied)
         if (it.isDirectory())
             folders.insert(p.name().text());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"A.txt", "b.txt", "sub"})) << "names with a leading dot are skipped";
+    EXPECT_EQ(names, (std::set<std::string>{"A.txt", "b.txt", "sub"}))
+        << "names with a leading dot are skipped";
     EXPECT_EQ(folders, (std::set<std::string>{"sub"}));
     mkdir((fDisc.path() + "/empty").c_str(), 0700);
     ADirIterator none(APath("D:\\empty"));

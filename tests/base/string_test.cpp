@@ -28,7 +28,7 @@ TEST(StringTest, ReplaceEditsOneRangeBySourceBytes)
         std::string result;
     };
     const Case cases[] = {
-        {1, 3, "XYZ", "aXYZde"}, {2, 2, "Q", "abQcde"}, {0, 5, "", ""},       {5, 5, "fg", "abcdefg"},
+        {1, 3, "XYZ", "aXYZde"}, {2, 2, "Q", "abQcde"}, {0, 5, "", ""},         {5, 5, "fg", "abcdefg"},
         {0, 0, "", "abcde"},     {0, 1, "", "bcde"},    {4, 5, "EE", "abcdEE"}, {0, 5, "z", "z"},
     };
     for (const Case& c : cases) {
@@ -152,9 +152,14 @@ TEST(StringTest, NumberConstructorFormatsTheValue)
         const char* text;
     };
     const Case cases[] = {
-        {7, "%02d", "07"},           {123, "%02d", "123"}, {-42, "%ld", "-42"},
-        {65, "%c", "A"},             {0, "%ld", "0"},      {2147483647, "%ld", "2147483647"},
-        {-2147483648L, "%ld", "-2147483648"}, {5, "n=%d.", "n=5."},
+        {7, "%02d", "07"},
+        {123, "%02d", "123"},
+        {-42, "%ld", "-42"},
+        {65, "%c", "A"},
+        {0, "%ld", "0"},
+        {2147483647, "%ld", "2147483647"},
+        {-2147483648L, "%ld", "-2147483648"},
+        {5, "n=%d.", "n=5."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(str(AString(c.value, c.format)), c.text) << c.format;

@@ -95,9 +95,9 @@ TEST(StringMap, RemovingANodeWithTwoChildrenKeepsTheRestInOrder)
     AString predecessor = map.keyRef(map.seek(AString("h")));
     map.remove(AString("m"));
     map.checkInvariant();
-    EXPECT_EQ(contentsOf(map), (std::vector<std::pair<std::string, intptr_t>>{
-                                   {"b", 'b'}, {"f", 'f'}, {"g", 'g'}, {"h", 'h'}, {"p", 'p'}, {"t", 't'},
-                                   {"w", 'w'}}));
+    EXPECT_EQ(contentsOf(map),
+              (std::vector<std::pair<std::string, intptr_t>>{
+                  {"b", 'b'}, {"f", 'f'}, {"g", 'g'}, {"h", 'h'}, {"p", 'p'}, {"t", 't'}, {"w", 'w'}}));
     EXPECT_STREQ(predecessor.text(), "h");
     map.clear();
     EXPECT_EQ(map.fCount, 0);

@@ -169,11 +169,23 @@ TEST(TextHelpersTest, WildcardCompare)
         int16_t result;
     };
     const Case cases[] = {
-        {"ab*", "abcdef", 1}, {"a?c", "abc", 1}, {"a?c", "abd", 0}, {"b", "a", -1}, {"a", "b", 0},
-        {"abc", "ab", 0},     {"ab", "abc", 0},  {"", "", 1},       {"*", "", 1},   {"?", "", 0},
-        {"a?", "ab", 1},      {"a?z", "aza", 0}, {"?b", "zb", 1},   {"abc*", "abc", 1},
+        {"ab*", "abcdef", 1},
+        {"a?c", "abc", 1},
+        {"a?c", "abd", 0},
+        {"b", "a", -1},
+        {"a", "b", 0},
+        {"abc", "ab", 0},
+        {"ab", "abc", 0},
+        {"", "", 1},
+        {"*", "", 1},
+        {"?", "", 0},
+        {"a?", "ab", 1},
+        {"a?z", "aza", 0},
+        {"?b", "zb", 1},
+        {"abc*", "abc", 1},
         // Bytes compare as signed values: an accented letter sorts below ASCII.
-        {"\xe9", "a", 0},     {"a", "\xe9", -1},
+        {"\xe9", "a", 0},
+        {"a", "\xe9", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcardCompare(c.pattern, c.text), c.result) << c.pattern << " ~ " << c.text;
@@ -190,11 +202,8 @@ TEST(TextHelpersTest, InPlaceEdits)
         int32_t count;
     };
     const Replace replaces[] = {
-        {"aXXbXX", "XX", "Y", "aYbY", 2},
-        {"aXXb", "XX", "YYY", "aXXb", 0},
-        {"XXXX", "XX", "", "", 2},
-        {"abc", "", "", "abc", 0},
-        {"aaa", "a", "a", "aaa", 3},
+        {"aXXbXX", "XX", "Y", "aYbY", 2}, {"aXXb", "XX", "YYY", "aXXb", 0}, {"XXXX", "XX", "", "", 2},
+        {"abc", "", "", "abc", 0},        {"aaa", "a", "a", "aaa", 3},
     };
     for (const Replace& r : replaces) {
         std::string buffer = r.text;
@@ -209,7 +218,8 @@ TEST(TextHelpersTest, InPlaceEdits)
         const char* set;
         const char* result;
     };
-    for (Trim t : {Trim{"  x  ", " ", "x"}, Trim{"   ", " ", ""}, Trim{"-a-b-", "-", "a-b"}, Trim{"ab", "-", "ab"}}) {
+    for (Trim t :
+         {Trim{"  x  ", " ", "x"}, Trim{"   ", " ", ""}, Trim{"-a-b-", "-", "a-b"}, Trim{"ab", "-", "ab"}}) {
         std::string buffer = t.text;
         trimCharsInPlace(buffer.data(), t.set);
         EXPECT_STREQ(buffer.c_str(), t.result) << t.text;
@@ -272,6 +282,7 @@ TEST(TextHelpersTest, StrcmpiAgreesWithTheCLibraryIgnoringCase)
             a += alphabet[pick(rng)];
         for (int k = len(rng); k > 0; --k)
             b += alphabet[pick(rng)];
-        ASSERT_EQ(sign(strcmpi(a.c_str(), b.c_str())), sign(strcasecmp(a.c_str(), b.c_str()))) << a << " / " << b;
+        ASSERT_EQ(sign(strcmpi(a.c_str(), b.c_str())), sign(strcasecmp(a.c_str(), b.c_str())))
+            << a << " / " << b;
     }
 }

@@ -1,7 +1,7 @@
 #include "base/trace.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/capture.h"
-#include "platform/display/testing.h"
-#include "platform/win32/user.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ TEST(TraceTest, LinesArePrintedOnlyBetweenLevel1AndTheTraceLevel)
         bool printed;
     };
     const Case cases[] = {
-        {5, 5, true}, {5, 6, false}, {5, 1, true}, {5, 0, false}, {5, -1, false},
-        {0, 0, false}, {0, 1, false}, {1, 1, true}, {9, 9, true}, {9, 10, false},
+        {5, 5, true},  {5, 6, false}, {5, 1, true}, {5, 0, false}, {5, -1, false},
+        {0, 0, false}, {0, 1, false}, {1, 1, true}, {9, 9, true},  {9, 10, false},
     };
     for (const Case& c : cases) {
         TraceCapture trace(c.traceLevel);

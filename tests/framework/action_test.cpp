@@ -13,7 +13,8 @@ using namespace fwtest;
 namespace {
 
 // A table over a set of items, each with a state word.
-class TTable : public ALocalActionTable {
+class TTable : public ALocalActionTable
+{
 public:
     explicit TTable(std::initializer_list<int16_t> items)
     {
@@ -29,7 +30,10 @@ public:
     }
     int16_t getItemState(int16_t c) override { return fStates.count(c) ? fStates[c] : 0; }
     void enableItem(int16_t c) override { setItemState(c, static_cast<int16_t>((getItemState(c) & ~3) | 1)); }
-    void disableItem(int16_t c) override { setItemState(c, static_cast<int16_t>((getItemState(c) & ~3) | 2)); }
+    void disableItem(int16_t c) override
+    {
+        setItemState(c, static_cast<int16_t>((getItemState(c) & ~3) | 2));
+    }
     void setDefaultItem(int16_t) override {}
     void checkItem(int16_t c, bool on) override
     {
@@ -42,7 +46,8 @@ public:
 };
 
 // Answers one command number: performs it and reports it enabled or disabled.
-class TActor : public AComponent {
+class TActor : public AComponent
+{
     VQ_DECLARE_CLASS(TActor)
 public:
     TActor() = default;
@@ -51,7 +56,8 @@ public:
     {
         if (command != fCommand)
             return AComponent::doMenuCommand(command, event);
-        callLog().add("act " + std::to_string(getId()) + " item " + std::to_string(event->fFirst + event->fIndex));
+        callLog().add("act " + std::to_string(getId()) + " item " +
+                      std::to_string(event->fFirst + event->fIndex));
         return gNoChangeCommand;
     }
     int16_t commandStatus(int16_t command, AActionEvent* event) override
@@ -70,7 +76,8 @@ public:
 VQ_IMPLEMENT_CLASS(TActor, AComponent, "TestActor", 0)
 
 // An item cluster with a table of its own.
-class TCluster : public AItemCluster {
+class TCluster : public AItemCluster
+{
     VQ_DECLARE_CLASS(TCluster)
 public:
     TCluster() : fTable({301}) {}
@@ -88,7 +95,9 @@ TActor* actor(AComponent* parent, int16_t id, int16_t command)
     return initObject(new TActor(parent, id, command));
 }
 
-class ActionTableTest : public FrameworkTest {};
+class ActionTableTest : public FrameworkTest
+{
+};
 
 } // namespace
 
@@ -97,7 +106,8 @@ TEST_F(ActionTableTest, BindingsAreAddedOnlyWhereTheTableHasItems)
     TTable table({101, -4000, 19990});
     TActor* a = actor(app, 1, 10);
     TActor* b = actor(app, 2, 11);
-    struct Case {
+    struct Case
+    {
         const char* what;
         TActor* component;
         int16_t first, last;
@@ -111,7 +121,8 @@ TEST_F(ActionTableTest, BindingsAreAddedOnlyWhereTheTableHasItems)
         {"a system command", a, -4000, -4000, 1, 0}, // a is known to the table already
     };
     for (const Case& c : cases)
-        EXPECT_EQ(table.addBinding(c.component->fCommand, c.component, c.first, c.last, c.flags), c.answer) << c.what;
+        EXPECT_EQ(table.addBinding(c.component->fCommand, c.component, c.first, c.last, c.flags), c.answer)
+            << c.what;
     EXPECT_EQ(assertionOf([&] { table.addBinding(10, a, 19990, 20001, 1); }), "fcommand:658");
     EXPECT_EQ(assertionOf([&] { table.addBinding(10, a, 150, 149, 1); }), "fcommand:639");
     table.forgetComponent(a);

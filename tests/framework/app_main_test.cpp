@@ -12,8 +12,8 @@
 #include "framework/dobject.h"
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
-#include "platform/display/testing.h"
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
+#include "platform/testing/testing.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -22,7 +22,8 @@ namespace {
 int gExitCode = 0;
 bool gRan = false;
 
-class QuittingApp : public AApp {
+class QuittingApp : public AApp
+{
     VQ_DECLARE_CLASS(QuittingApp)
 public:
     QuittingApp() : AApp("VqMainTest", 0, 0, 0, nullptr) {}
@@ -45,7 +46,8 @@ std::string readAll(const std::string& path)
     return s.str();
 }
 
-class AppMainTest : public ::testing::Test {
+class AppMainTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,7 +70,8 @@ protected:
 
 TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         const char* cmdLine;
     } cases[] = {{0, ""}, {7, "-d5"}};
@@ -81,10 +84,13 @@ TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
         EXPECT_TRUE(gRan);
         EXPECT_EQ(gApp, nullptr);
         std::string log = readAll(logPath);
-        EXPECT_NE(log.find("callAppMain with cmdLine=<" + cmdLine + "> and param=1\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("callAppMain with cmdLine=<" + cmdLine + "> and param=1\n"), std::string::npos)
+            << log;
         // The level set by "-d5" lets the loop's own trace through.
         EXPECT_EQ(log.find("#Running...") != std::string::npos, !cmdLine.empty()) << log;
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(lstat(logPath.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -105,7 +111,9 @@ TEST_F(AppMainTest, AStaleLogIsEmptiedAndALinkInItsPlaceIsNotFollowed)
     unlink(logPath.c_str());
     ASSERT_EQ(symlink(target.c_str(), logPath.c_str()), 0);
     EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_NE(stat(target.c_str(), &st), 0); // nothing was written through the link
 }
 
@@ -115,8 +123,8 @@ TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = AApp::kFrameClass;
     RegisterClassA(&wc);
-    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqMainTest", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqMainTest", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     // The running instance's log is not emptied by the one that is refused.
     std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
@@ -145,7 +153,9 @@ TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
     EXPECT_EQ(readAll(path), "premier\r\n");
     app.log("second");
     EXPECT_EQ(readAll(path), "premier\r\nsecond\r\n");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // Opened again, the log starts empty.

@@ -7,14 +7,13 @@
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "framework/fappli.h"
-#include "framework/fdraw.h"
 #include "framework/fcmdutil.h"
+#include "framework/fdraw.h"
 #include "framework/fmenu.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 namespace {
-
 
 TEST_F(AppTest, StartUpMakesTheFrameItsMenuBarAndItsMdiClient)
 {
@@ -52,7 +51,8 @@ TEST_F(AppTest, StartUpMakesTheFrameItsMenuBarAndItsMdiClient)
 
 TEST_F(AppTest, TheFrameIsPlacedByTheScreenSize)
 {
-    struct Case {
+    struct Case
+    {
         int screenW, screenH, frameW, frameH;
         uint16_t flags;
         bool zoomed;
@@ -90,7 +90,8 @@ TEST_F(AppTest, TheFrameIsPlacedByTheScreenSize)
 
 TEST_F(AppTest, TooSmallAScreenIsRefusedWithTheNeededSize)
 {
-    struct Case {
+    struct Case
+    {
         int screenH;
         bool starts;
     } cases[] = {{600, true}, {599, false}};
@@ -101,10 +102,11 @@ TEST_F(AppTest, TooSmallAScreenIsRefusedWithTheNeededSize)
         EXPECT_EQ(start("VqSmall", 800, 580, 0), c.starts);
         if (!c.starts) {
             ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-            EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
-                      "Cette application requiert au moins 800x600 pixels. Veuillez ajuster les param\xe8tres "
-                      "d'affichage de votre \xe9"
-                      "cran.");
+            EXPECT_EQ(
+                vqtest::shownMessageBoxes()[0].text,
+                "Cette application requiert au moins 800x600 pixels. Veuillez ajuster les param\xe8tres "
+                "d'affichage de votre \xe9"
+                "cran.");
             EXPECT_EQ(app->getFrameWindow(), nullptr);
         }
         TearDown();
@@ -118,8 +120,8 @@ TEST_F(AppTest, ARunningInstanceIsBroughtForwardAndTheSecondRefuses)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = AApp::kFrameClass;
     RegisterClassA(&wc);
-    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqTwice", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqTwice", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     ShowWindow(first, SW_MINIMIZE);
     EXPECT_FALSE(start("VqTwice", 0, 0, 0));
@@ -130,15 +132,15 @@ TEST_F(AppTest, ARunningInstanceIsBroughtForwardAndTheSecondRefuses)
 
 TEST_F(AppTest, TheLoopEndsWithTheQuitCodeWhicheverWayTheUserQuits)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(AApp*)> quit;
         int expected;
     } cases[] = {
         {"WM_QUIT with 3", [](AApp*) { PostQuitMessage(3); }, 3},
         {"Ctrl+Q", [](AApp*) { vqtest::pressKey('Q', false, true); }, 0},
-        {"system Close",
-         [](AApp* a) { PostMessageA(a->getFrameWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+        {"system Close", [](AApp* a) { PostMessageA(a->getFrameWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
         {"menu Quitter", [](AApp* a) { PostMessageA(a->getFrameWindow(), WM_COMMAND, 22, 0); }, 0},
     };
     for (const Case& c : cases) {
@@ -180,7 +182,8 @@ TEST_F(AppTest, ACommandAnsweredByAHandlerIsPerformedAfterTheEvent)
     actor->becomeTarget(false);
     drain();
     int performed = 0;
-    struct Counting : ACommand {
+    struct Counting : ACommand
+    {
         explicit Counting(AComponent* target, int* count) : ACommand(target, 0, 1), fCount(count) {}
         void doIt() override { ++*fCount; }
         int* fCount;
@@ -196,7 +199,8 @@ TEST_F(AppTest, ACommandAnsweredByAHandlerIsPerformedAfterTheEvent)
 }
 
 // Fires its timer and notes the tick; quits after the given number of firings.
-class TimerActor : public AComponent {
+class TimerActor : public AComponent
+{
     VQ_DECLARE_CLASS(TimerActor)
 public:
     TimerActor() = default;
@@ -215,7 +219,8 @@ VQ_IMPLEMENT_CLASS(TimerActor, AComponent, "TestTimerActor", 0)
 
 TEST_F(AppTest, ComponentTimersFireFromTheIdleTimerAcrossTheTickWrap)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t startTick;
     } cases[] = {{0x10000u}, {0xFFFFFF00u}};
     for (const Case& c : cases) {
@@ -244,7 +249,8 @@ TEST_F(AppTest, ComponentTimersFireFromTheIdleTimerAcrossTheTickWrap)
 
 TEST_F(AppTest, AnErrorInATurnOffersRetryOrEnds)
 {
-    struct Case {
+    struct Case
+    {
         int answer;
         bool goesOn;
     } cases[] = {{IDRETRY, true}, {IDCANCEL, false}};
@@ -255,7 +261,8 @@ TEST_F(AppTest, AnErrorInATurnOffersRetryOrEnds)
         actor->addAction(42, actor, 36, nullptr);
         actor->becomeTarget(false);
         drain();
-        struct Failing : ACommand {
+        struct Failing : ACommand
+        {
             explicit Failing(AComponent* target) : ACommand(target, 0, 1) {}
             void doIt() override { throw AError(); }
         };

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Heard {
+struct Heard
+{
     ANotifier* notifier;
     int32_t code;
     intptr_t argument;

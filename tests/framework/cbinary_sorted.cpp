@@ -11,7 +11,8 @@
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     int32_t key;
     int32_t value;
 };
@@ -84,7 +85,8 @@ ASortedArray<> arrayOf(const Ranges& ranges)
     return a;
 }
 
-struct RangeCase {
+struct RangeCase
+{
     const char* what;
     Ranges before;
     bool add;

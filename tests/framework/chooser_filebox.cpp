@@ -3,8 +3,8 @@
 #include "fw_support.h"
 
 #include "framework/ffilebox.h"
-#include "platform/display/testing.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 #include "support/tempdir.h"
 
 #include <string>
@@ -63,7 +63,8 @@ TEST_F(FileBoxTest, AnOpenBoxTakesOnlyAnExistingFile)
     EXPECT_EQ(gLastFileFolder[0], 0);
 }
 
-struct ExtensionCase {
+struct ExtensionCase
+{
     const char* pattern;
     const char* typed;
     const char* saved;
@@ -108,7 +109,8 @@ TEST_F(FileBoxTest, SuggestedFilesChooseTheStartingFolderAndName)
 
 TEST_F(FileBoxTest, FilterTablesAndTheDefaultFilter)
 {
-    const AFileFilterPair table[] = {{"*.rtf", "Fichier RTF"}, {"*.txt", "Texte"}, {nullptr, "after the end"}};
+    const AFileFilterPair table[] = {
+        {"*.rtf", "Fichier RTF"}, {"*.txt", "Texte"}, {nullptr, "after the end"}};
     vqtest::cancelNextFileDialog();
     ASaveFileBox two(APath(), table, 2, "t");
     EXPECT_EQ(lastDialog().filter, "Fichier RTF|*.rtf|Texte|*.txt|");

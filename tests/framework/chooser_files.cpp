@@ -7,8 +7,8 @@
 #include "framework/ffilemgr.h"
 #include "framework/fwindow.h"
 #include "framework/wxframes.h"
-#include "platform/display/testing.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 #include "support/tempdir.h"
 
 #include <string>
@@ -77,7 +77,8 @@ public:
     int16_t canOpen(const APath& path, int32_t) override
     {
         std::string name = path.name().text();
-        return name.size() > fExtension.size() && name.compare(name.size() - fExtension.size(), std::string::npos, fExtension) == 0;
+        return name.size() > fExtension.size() &&
+               name.compare(name.size() - fExtension.size(), std::string::npos, fExtension) == 0;
     }
     AFileHandler* makeHandler() override
     {
@@ -157,7 +158,8 @@ TEST_F(FileProtocol, NewDocumentsAreNumberedAcrossOpeners)
     ASSERT_EQ(texts->windows.size(), 1u);
     ASSERT_EQ(other->windows.size(), 1u);
     EXPECT_EQ(texts->windows[0]->title(), "Sans Titre" + std::to_string(before + 1));
-    EXPECT_EQ(other->windows[0]->title(), "Sans Titre" + std::to_string(before + 2)) << "no blank before the number";
+    EXPECT_EQ(other->windows[0]->title(), "Sans Titre" + std::to_string(before + 2))
+        << "no blank before the number";
     EXPECT_EQ(handlerOf(texts->windows[0])->fUntitledNumber, before + 1);
     EXPECT_TRUE(handlerOf(texts->windows[0])->fPath.isEmpty());
     deleteObject(other);
@@ -189,7 +191,8 @@ TEST_F(FileProtocol, OpeningAFileThatIsHeldOffersAReadOnlyCopy)
     vqtest::answerNextMessageBox(IDNO);
     EXPECT_EQ(run(frame, 15, 12), gNoChangeCommand);
     EXPECT_EQ(texts->windows.size(), 1u);
-    EXPECT_EQ(lastBox(), "a.txt est d\xE9j\xE0 ouvert.\nSouhaitez-vous en ouvrir une copie en lecture seule ?");
+    EXPECT_EQ(lastBox(),
+              "a.txt est d\xE9j\xE0 ouvert.\nSouhaitez-vous en ouvrir une copie en lecture seule ?");
     EXPECT_EQ(vqtest::shownMessageBoxes().back().caption, "Vastoria");
     EXPECT_EQ(vqtest::shownMessageBoxes().back().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
 
@@ -253,7 +256,8 @@ TEST_F(FileProtocol, SaveAsRefusesAFileThatAHandlerHolds)
     vqtest::cancelNextFileDialog();
     EXPECT_EQ(run(untitled, 11, 14), gNoChangeCommand);
     ASSERT_EQ(vqtest::shownFileDialogs().size(), 3u);
-    EXPECT_EQ(vqtest::shownFileDialogs()[1].fileName, "Sans Titre" + std::to_string(handler->fUntitledNumber));
+    EXPECT_EQ(vqtest::shownFileDialogs()[1].fileName,
+              "Sans Titre" + std::to_string(handler->fUntitledNumber));
     EXPECT_EQ(vqtest::shownFileDialogs()[1].title, "Enregistrer sous");
     EXPECT_EQ(lastBox(), "a.txt est d\xE9j\xE0 ouvert");
     EXPECT_TRUE(handler->writes.empty());
@@ -289,7 +293,9 @@ TEST_F(FileProtocol, RevertAndTheStatesOfTheCommands)
     EXPECT_EQ(status(window, 14, 0), 1);
     vqtest::answerNextMessageBox(IDNO);
     EXPECT_EQ(run(window, 14, 0), gNoChangeCommand);
-    EXPECT_EQ(lastBox(), "Revenir \xE0 la version pr\xE9" "c\xE9" "dente de a.txt ?");
+    EXPECT_EQ(lastBox(), "Revenir \xE0 la version pr\xE9"
+                         "c\xE9"
+                         "dente de a.txt ?");
     EXPECT_EQ(handler->fModified, 1);
     vqtest::answerNextMessageBox(IDYES);
     AComponent::doCommand(run(window, 14, 0));
@@ -324,7 +330,8 @@ TEST_F(FileProtocol, OnlyTheLastWindowOfAModifiedDocumentAsks)
     vqtest::answerNextMessageBox(IDYES);
     vqtest::cancelNextFileDialog();
     EXPECT_EQ(menuOf(first)->canClose(1), 0);
-    const std::string question = "Enregistrer Sans Titre" + std::to_string(handler->fUntitledNumber) + "  avant de fermer ?";
+    const std::string question =
+        "Enregistrer Sans Titre" + std::to_string(handler->fUntitledNumber) + "  avant de fermer ?";
     EXPECT_EQ(lastBox(), question);
     EXPECT_EQ(vqtest::shownMessageBoxes().back().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
     // Without Cancel, the question comes again until the document is saved or dropped.

@@ -14,7 +14,8 @@ using namespace fwtest;
 namespace {
 
 // Writes and reads texts in the formats it is given.
-class TClip : public AComponent {
+class TClip : public AComponent
+{
     VQ_DECLARE_CLASS(TClip)
 public:
     TClip() = default;
@@ -80,7 +81,8 @@ void putOnClipboard(std::initializer_list<std::pair<uint32_t, const char*>> entr
     OpenClipboard(nullptr);
     EmptyClipboard();
     for (auto [format, text] : entries)
-        SetClipboardData(format, text ? newHandleFromBytes(text, static_cast<int32_t>(std::strlen(text) + 1)) : nullptr);
+        SetClipboardData(format, text ? newHandleFromBytes(text, static_cast<int32_t>(std::strlen(text) + 1))
+                                      : nullptr);
     CloseClipboard();
 }
 
@@ -96,7 +98,8 @@ std::string clipboardText(uint32_t format)
     return out;
 }
 
-class ClipboardTest : public FrameworkTest {
+class ClipboardTest : public FrameworkTest
+{
 protected:
     void SetUp() override
     {
@@ -152,7 +155,8 @@ TEST_F(ClipboardTest, CutIsACopyThenAClear)
 {
     clip->fCopyFormats = {CF_TEXT};
     clip->fExports = {{CF_TEXT, "coupe"}};
-    struct Case {
+    struct Case
+    {
         bool canCopy, canClear;
         int16_t cutStatus;
     } cases[] = {{true, true, 1}, {true, false, 2}, {false, true, 2}};
@@ -180,7 +184,8 @@ TEST_F(ClipboardTest, TheClipboardComponentHearsOfEveryCopy)
 
 TEST_F(ClipboardTest, TheMenuActionsAreBoundToTheFourCommands)
 {
-    struct TMenu : ALocalActionTable {
+    struct TMenu : ALocalActionTable
+    {
         std::map<int16_t, int16_t> states{{32, 0}, {33, 0}, {34, 0}, {35, 0}};
         AString getItemText(int16_t) override { return AString(); }
         void setItemText(int16_t, const char*) override {}

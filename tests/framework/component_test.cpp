@@ -15,7 +15,8 @@ using namespace fwtest;
 namespace {
 
 // A component that logs the framework calls it receives, under its own label.
-class TNode : public AComponent {
+class TNode : public AComponent
+{
     VQ_DECLARE_CLASS(TNode)
 public:
     TNode() = default;
@@ -86,11 +87,15 @@ public:
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
 
 // A behaviour that logs and answers a chosen command for one key.
-class TKeyBehavior : public ABehavior {
+class TKeyBehavior : public ABehavior
+{
     VQ_DECLARE_CLASS(TKeyBehavior)
 public:
     TKeyBehavior() = default;
-    TKeyBehavior(AComponent* parent, std::string label, int16_t key) : ABehavior(parent, 0), fLabel(std::move(label)), fKey(key) {}
+    TKeyBehavior(AComponent* parent, std::string label, int16_t key)
+        : ABehavior(parent, 0), fLabel(std::move(label)), fKey(key)
+    {
+    }
     ACommand* handleKeyEvent(AKeyEvent& event) override
     {
         callLog().add("key " + fLabel);
@@ -107,7 +112,8 @@ public:
 VQ_IMPLEMENT_CLASS(TKeyBehavior, ABehavior, "TestKeyBehavior", 0)
 
 // Answers another parent than the one whose child list holds it.
-class TForeignChild : public AComponent {
+class TForeignChild : public AComponent
+{
     VQ_DECLARE_CLASS(TForeignChild)
 public:
     TForeignChild() = default;
@@ -118,7 +124,8 @@ public:
 VQ_IMPLEMENT_CLASS(TForeignChild, AComponent, "TestForeignChild", 0)
 
 // A copyable component: counts its copies.
-class TCopier : public AComponent {
+class TCopier : public AComponent
+{
     VQ_DECLARE_CLASS(TCopier)
 public:
     TCopier() = default;
@@ -137,7 +144,9 @@ TNode* node(AComponent* parent, int16_t id, const std::string& label, int nested
     return initObject(new TNode(parent, id, label, nested));
 }
 
-class ComponentTreeTest : public FrameworkTest {};
+class ComponentTreeTest : public FrameworkTest
+{
+};
 
 } // namespace
 
@@ -181,7 +190,8 @@ TEST_F(ComponentTreeTest, LookupsById)
     TNode* a1 = node(a, 3, "a1");
     TNode* a2 = node(a, 0, "a2");
     TNode* b1 = node(b, 3, "b1");
-    struct Case {
+    struct Case
+    {
         const char* what;
         AComponent* got;
         AComponent* expected;
@@ -218,9 +228,9 @@ TEST_F(ComponentTreeTest, DeletionDestroysLeavesFirstAfterOneRemovalWalk)
     deleteObject(root);
     // One removal walk for the whole subtree, then each component's children are deleted
     // inside its destroy, last child first, so that the leaves are gone first.
-    std::vector<std::string> expected = {"destroy r",  "willBeRemoved a1", "willBeRemoved a", "willBeRemoved b",
-                                         "willBeRemoved r", "destroy b", "gone b", "destroy a",
-                                         "destroy a1", "gone a1", "gone a", "gone r"};
+    std::vector<std::string> expected = {
+        "destroy r", "willBeRemoved a1", "willBeRemoved a", "willBeRemoved b", "willBeRemoved r", "destroy b",
+        "gone b",    "destroy a",        "destroy a1",      "gone a1",         "gone a",          "gone r"};
     std::vector<std::string> got;
     for (const std::string& e : callLog().entries)
         if (e.rfind("changed", 0) != 0)
@@ -232,7 +242,8 @@ TEST_F(ComponentTreeTest, DeletionDestroysLeavesFirstAfterOneRemovalWalk)
 
 TEST_F(ComponentTreeTest, DeletionDuringAnInitialisationMakesNoRemovalWalk)
 {
-    struct TDeleter : TNode {
+    struct TDeleter : TNode
+    {
         TDeleter(AComponent* parent) : TNode(parent, 0, "d") {}
         void postAttach() override
         {
@@ -292,13 +303,14 @@ TEST_F(ComponentTreeTest, KeyEventsClimbFromTheTargetThroughBehavioursAndParents
     leaf->fTargetable = true;
     ASSERT_EQ(leaf->becomeTarget(false), 1);
 
-    struct Case {
+    struct Case
+    {
         int16_t key;
         int16_t handled;
         std::vector<std::string> asked;
     } cases[] = {
-        {65, 1, {"key b1"}},                         // the first behaviour takes it
-        {66, 1, {"key b1", "key b2"}},               // the second one, after the first passed
+        {65, 1, {"key b1"}},           // the first behaviour takes it
+        {66, 1, {"key b1", "key b2"}}, // the second one, after the first passed
         {67, 1, {"key b1", "key b2", "key leaf", "key window"}},
         {68, 0, {"key b1", "key b2", "key leaf", "key window"}}, // nobody: not handled
     };
@@ -314,15 +326,19 @@ TEST_F(ComponentTreeTest, KeyEventsClimbFromTheTargetThroughBehavioursAndParents
 TEST_F(ComponentTreeTest, DefaultMenuCommandsAndTheirStatus)
 {
     TCopier* copier = initObject(new TCopier(app));
-    struct Case {
+    struct Case
+    {
         int16_t command;
         ACommand* answer;
         int16_t status;
-    } cases[] = {
-        {2, gPassThroughCommand, 1}, {90, gNoChangeCommand, 1}, {30, gNoChangeCommand, 2}, // copy: not copyable
-        {31, gNoChangeCommand, 2},   {32, gNoChangeCommand, 2}, {33, gNoChangeCommand, 2},
-        {17, nullptr, 0},            {5000, nullptr, 0},
-    };
+    } cases[] =
+        {
+            {2, gPassThroughCommand, 1}, {90, gNoChangeCommand, 1},
+            {30, gNoChangeCommand, 2}, // copy: not copyable
+            {31, gNoChangeCommand, 2},   {32, gNoChangeCommand, 2},
+            {33, gNoChangeCommand, 2},   {17, nullptr, 0},
+            {5000, nullptr, 0},
+        };
     for (const Case& c : cases) {
         EXPECT_EQ(copier->dispatchMenuCommand(c.command, nullptr), c.answer) << c.command;
         EXPECT_EQ(copier->dispatchCommandStatus(c.command, nullptr), c.status) << c.command;

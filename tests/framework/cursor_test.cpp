@@ -2,7 +2,7 @@
 #include "fw_support.h"
 
 #include "framework/fcursors.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 namespace {
@@ -10,17 +10,20 @@ namespace {
 constexpr int kArrow = 32512;
 constexpr int kWait = 32514;
 
-class CursorTest : public FrameworkTest {};
+class CursorTest : public FrameworkTest
+{
+};
 
 TEST_F(CursorTest, SetCursorRecordsTheIdAndAnswersThePreviousOne)
 {
-    struct Step {
+    struct Step
+    {
         int16_t id;
         int16_t answer;
         int16_t recorded;
     } steps[] = {
-        {300, -1, 300},   // a resource cursor
-        {300, 300, 300},  // the current id: nothing shown again
+        {300, -1, 300},  // a resource cursor
+        {300, 300, 300}, // the current id: nothing shown again
         // No hook: the default cursor through a nested call, whose record is the answer;
         // the id asked for is recorded last.
         {-2, -1, -2},

@@ -3,8 +3,8 @@
 #include "fw_support.h"
 
 #include "framework/fappli.h"
-#include "platform/display/testing.h"
-#include "platform/win32/kernel_memory.h"
+#include "platform/kernel/kernel_memory.h"
+#include "platform/testing/testing.h"
 #include "support/dde_client.h"
 #include "support/tempdir.h"
 
@@ -108,7 +108,8 @@ TEST_F(DdeServer, PokesAreCommandsNamedByTheirTopic)
     EXPECT_EQ(app->heard[0].first, 0x49544341u);
     EXPECT_EQ(app->heard[0].second, "item");
     EXPECT_EQ(vqtest::runDdeClient({service, "QU", "poke", "i", "d"}).output, "NACK 0\n");
-    EXPECT_EQ(app->heard.back().first, static_cast<uint32_t>('Q') | ('U' << 8)) << "short topics are padded with zeros";
+    EXPECT_EQ(app->heard.back().first, static_cast<uint32_t>('Q') | ('U' << 8))
+        << "short topics are padded with zeros";
     EXPECT_EQ(vqtest::runDdeClient({service, "ZZZZ", "poke", "i", "d"}).output, "NACK 0\n");
 
     EXPECT_FALSE(vqtest::takeQuit());

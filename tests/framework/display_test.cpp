@@ -9,7 +9,7 @@
 #include "framework/foffscrn.h"
 #include "framework/fresize.h"
 #include "framework/ftrack.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 using namespace fwtest;
 
@@ -23,7 +23,8 @@ const uint32_t kWhite = 0xFFFFFF;
 
 // A component that paints a colour over its bounds (or over a much larger rectangle, to
 // show the clip), and logs the paints and mouse events it receives.
-class TColored : public ADisplayComponent {
+class TColored : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(TColored)
 public:
     TColored() = default;
@@ -73,13 +74,15 @@ public:
 VQ_IMPLEMENT_CLASS(TColored, ADisplayComponent, "TestColored", 0)
 
 // Opaque, but paints nothing at all: what lies under it shows whether its parent drew there.
-class TBlank : public TColored {
+class TBlank : public TColored
+{
 public:
     TBlank(AComponent* parent, const ARect& frame) : TColored(parent, "blank", frame, 0) { fErases = false; }
     bool draw(const ARect&) override { return false; }
 };
 
-class TMouseBehavior : public ABehavior {
+class TMouseBehavior : public ABehavior
+{
     VQ_DECLARE_CLASS(TMouseBehavior)
 public:
     TMouseBehavior() = default;
@@ -98,8 +101,7 @@ public:
 VQ_IMPLEMENT_CLASS(TMouseBehavior, ABehavior, "TestMouseBehavior", 0)
 
 // Made by its own initialisation, a component starts hidden: its creator shows it.
-template <class T>
-T* shown(T* component)
+template <class T> T* shown(T* component)
 {
     component->show();
     return component;
@@ -119,9 +121,13 @@ std::vector<std::string> entriesStartingWith(const std::string& prefix)
     return out;
 }
 
-LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+LPARAM at(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
 
-class DisplayTest : public FrameworkTest {
+class DisplayTest : public FrameworkTest
+{
 protected:
     void SetUp() override
     {
@@ -160,7 +166,8 @@ protected:
 TEST_F(DisplayTest, PaintsBackToFrontEachChildClippedToItsShare)
 {
     buildScene();
-    struct Probe {
+    struct Probe
+    {
         int x, y;
         uint32_t expected;
         const char* why;
@@ -178,7 +185,8 @@ TEST_F(DisplayTest, PaintsBackToFrontEachChildClippedToItsShare)
     std::vector<uint32_t> pixels = window->pixels();
     for (const Probe& p : probes)
         EXPECT_EQ(pixels[static_cast<size_t>(p.y * window->width + p.x)], p.expected) << p.why;
-    EXPECT_EQ(entriesStartingWith("draw"), (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
+    EXPECT_EQ(entriesStartingWith("draw"),
+              (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
     // Painting validated the window.
     EXPECT_FALSE(window->isPending(50, 50));
 }
@@ -191,7 +199,7 @@ TEST_F(DisplayTest, AnOpaqueChildTakesItsAreaOutOfItsParentsDrawing)
     app->processPending();
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(20, 20), kWhite);  // under the blank child
+    EXPECT_EQ(window->pixel(20, 20), kWhite);         // under the blank child
     EXPECT_EQ(window->pixel(12, 12), rgbPixel(kRed)); // beside it
 }
 
@@ -204,7 +212,8 @@ TEST_F(DisplayTest, ATransparentChildShowsWhatLiesBehindIt)
     // The redraw of a transparent component goes through its ancestor with a window.
     callLog().clear();
     front->redraw(false);
-    EXPECT_EQ(entriesStartingWith("draw"), (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
+    EXPECT_EQ(entriesStartingWith("draw"),
+              (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
     EXPECT_FALSE(window->isPending(100, 50));
     EXPECT_EQ(window->pixel(100, 50), rgbPixel(kYellow));
 }
@@ -213,7 +222,8 @@ TEST_F(DisplayTest, MouseEventsReachTheHitComponentItsBehavioursAndItsAncestors)
 {
     buildScene();
     initObject(new TMouseBehavior(grand, "grand-behaviour", false));
-    struct Case {
+    struct Case
+    {
         int x, y;
         std::vector<std::string> log;
     } cases[] = {
@@ -259,8 +269,8 @@ TEST_F(DisplayTest, ClickCountsAndReleasesTravelTheSameWay)
     callLog().clear();
     SendMessageA(window->hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(35, 35));
     SendMessageA(window->hwnd, WM_LBUTTONUP, 0, at(35, 35));
-    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"clicks2 grand 5,5", "clicks2 back 25,25", "up grand 5,5",
-                                                           "up back 25,25"}));
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"clicks2 grand 5,5", "clicks2 back 25,25",
+                                                           "up grand 5,5", "up back 25,25"}));
 }
 
 TEST_F(DisplayTest, AMouseTransparentChildLetsThePointFallThrough)
@@ -337,8 +347,9 @@ TEST_F(DisplayTest, VisibilityFollowsTheParentAndEnablingToo)
     // it stays disabled throughout.
     quiet->setEnabled(false);
     back->setEnabled(false);
-    for (ADisplayComponent* d : {static_cast<ADisplayComponent*>(back), static_cast<ADisplayComponent*>(grand),
-                                 static_cast<ADisplayComponent*>(quiet)})
+    for (ADisplayComponent* d :
+         {static_cast<ADisplayComponent*>(back), static_cast<ADisplayComponent*>(grand),
+          static_cast<ADisplayComponent*>(quiet)})
         EXPECT_FALSE(d->hasFlag(ADisplayComponent::kEnabled));
     EXPECT_TRUE(grand->hasFlag(ADisplayComponent::kEnableWanted));
     back->setEnabled(true);
@@ -349,7 +360,8 @@ TEST_F(DisplayTest, VisibilityFollowsTheParentAndEnablingToo)
 TEST_F(DisplayTest, EachChangeOfVisibilityPostsChangeTen)
 {
     buildScene();
-    struct TCounting : TColored {
+    struct TCounting : TColored
+    {
         using TColored::TColored;
         void changed(AChangeSet& codes) override
         {
@@ -444,17 +456,19 @@ TEST_F(DisplayTest, ChildrenAreLaidOutByTheirRulesAgainstTheirParent)
 {
     ADisplayComponent* panel = colored(window->view, "panel", ARect(20, 10, 180, 110), kRed);
     TColored* filler = shown(initObject(new TColored(panel, "fill", gFillFrame, kBlue)));
-    TColored* edge = initObject(new TColored(panel, "edge",
-                                             AResizeRect(AResizeCoord(-15, 0x1020, 0), AResizeCoord(0, 0x1030, 0),
-                                                         AResizeCoord(0, 0x1030, 0), AResizeCoord(10, 0x0010, 0)),
-                                             kGreen));
+    TColored* edge =
+        initObject(new TColored(panel, "edge",
+                                AResizeRect(AResizeCoord(-15, 0x1020, 0), AResizeCoord(0, 0x1030, 0),
+                                            AResizeCoord(0, 0x1030, 0), AResizeCoord(10, 0x0010, 0)),
+                                kGreen));
     edge->setId(5);
     edge->show();
     // Under its sibling: the sibling's left and right edges, its bottom edge as top.
-    TColored* below = shown(initObject(new TColored(panel, "below",
-                                                    AResizeRect(AResizeCoord(0, 0x4020, 5), AResizeCoord(0, 0x4030, 5),
-                                                                AResizeCoord(0, 0x4020, 5), AResizeCoord(20, 0x0010, 0)),
-                                                    kYellow)));
+    TColored* below =
+        shown(initObject(new TColored(panel, "below",
+                                      AResizeRect(AResizeCoord(0, 0x4020, 5), AResizeCoord(0, 0x4030, 5),
+                                                  AResizeCoord(0, 0x4020, 5), AResizeCoord(20, 0x0010, 0)),
+                                      kYellow)));
     app->processPending();
     EXPECT_EQ(filler->getFrame(), ARect(0, 0, 160, 100));
     EXPECT_EQ(edge->getFrame(), ARect(145, 0, 160, 10));
@@ -467,16 +481,15 @@ TEST_F(DisplayTest, ChildrenAreLaidOutByTheirRulesAgainstTheirParent)
 
 TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t style;
         bool onTargetChain;
         bool thin, focus;
     } cases[] = {
-        {0, true, false, false},
-        {1, false, true, false},
+        {0, true, false, false},  {1, false, true, false},
         {2, false, false, false}, // the focus frame needs the target chain
-        {2, true, false, true},
-        {3, true, true, true},
+        {2, true, false, true},   {3, true, true, true},
     };
     for (const Case& c : cases) {
         ASizerBox* box = initObject(new ASizerBox(window->view, 0, AResizeRect(ARect(50, 30, 150, 90))));
@@ -500,7 +513,8 @@ TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
 namespace {
 
 // Follows a drag from a press on its component to the release.
-class TTracker : public ATracker {
+class TTracker : public ATracker
+{
 public:
     using ATracker::ATracker;
     void movedHook() override
@@ -515,7 +529,8 @@ public:
 };
 
 // Starts a tracker on every press.
-class TDragger : public TColored {
+class TDragger : public TColored
+{
 public:
     using TColored::TColored;
     ACommand* doMouseDown(ALocatedPoint& e) override { return (new TTracker(this, e))->start(e); }
@@ -529,7 +544,8 @@ TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
     TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kYellow);
     TColored* inside = colored(pop, "inside", ARect(5, 5, 30, 30), kGreen);
     TColored* cover = colored(window->view, "cover", ARect(150, 40, 200, 80), kRed);
-    struct Case {
+    struct Case
+    {
         const char* what;
         int x, y;
         bool insideAnswers;
@@ -538,12 +554,22 @@ TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
         size_t beeps;
     } cases[] = {
         {"a press handled inside it", 130, 20, true, true, {"down inside 5,5"}, 0},
-        {"an unhandled press inside bubbles up to it", 130, 20, false, false,
-         {"down inside 5,5", "down pop 10,10"}, 0},
+        {"an unhandled press inside bubbles up to it",
+         130,
+         20,
+         false,
+         false,
+         {"down inside 5,5", "down pop 10,10"},
+         0},
         {"a press elsewhere", 15, 15, false, false, {"down back 5,5"}, 0},
         // Redirected into it, the press reaches its own level, which closes it.
-        {"a press on another component inside its rectangle is redirected", 160, 50, false, false,
-         {"down pop 40,40"}, 1},
+        {"a press on another component inside its rectangle is redirected",
+         160,
+         50,
+         false,
+         false,
+         {"down pop 40,40"},
+         1},
     };
     for (const Case& c : cases) {
         ADisplayComponent::setPopDown(nullptr);
@@ -565,15 +591,16 @@ TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
 TEST_F(DisplayTest, AnActiveTrackerTakesEveryMoveAndTheRelease)
 {
     buildScene();
-    TDragger* dragger = shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kYellow)));
+    TDragger* dragger =
+        shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kYellow)));
     SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(130, 20));
     ASSERT_EQ(app->getHoverComponent(), dragger);
     SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
     ASSERT_NE(app->getTracker(), nullptr);
     callLog().clear();
-    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(150, 25));  // over the dragger
-    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(100, 50));  // over another component
-    SendMessageA(window->hwnd, WM_LBUTTONUP, 0, at(300, 300));          // far outside
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(150, 25)); // over the dragger
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(100, 50)); // over another component
+    SendMessageA(window->hwnd, WM_LBUTTONUP, 0, at(300, 300));         // far outside
     // Points in the dragger's coordinates, held inside its bounds (right and bottom included).
     EXPECT_EQ(callLog().entries, (std::vector<std::string>{"moved 30,15", "moved 0,20", "end 70,20"}));
     EXPECT_EQ(app->getTracker(), nullptr);
@@ -677,11 +704,13 @@ TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
     EXPECT_EQ(ruled->getFrame(), before);
 
     // A component whose origin is scrolled to (0, 200).
-    struct TScrolled : TColored {
+    struct TScrolled : TColored
+    {
         using TColored::TColored;
         APoint getOrigin() override { return APoint(0, 200); }
     };
-    TScrolled* scrolled = shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
+    TScrolled* scrolled =
+        shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
     EXPECT_EQ(scrolled->getLocalBounds(), ARect(0, 200, 50, 230));
     EXPECT_EQ(scrolled->localToGlobal(APoint(0, 200)), scrolled->getGlobalPosition());
     POINT origin{0, 0};
@@ -717,7 +746,8 @@ TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLoc
 namespace {
 
 // Takes the drawing of its component over before it draws.
-class TDrawingBehavior : public ABehavior {
+class TDrawingBehavior : public ABehavior
+{
     VQ_DECLARE_CLASS(TDrawingBehavior)
 public:
     TDrawingBehavior() = default;
@@ -739,8 +769,7 @@ TEST_F(DisplayTest, ABehaviourThatTakesTheDrawingOverSuppressesTheComponentsOwn)
     callLog().clear();
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(callLog().entries,
-              (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
     // The background is still erased and the children still painted.
     EXPECT_EQ(window->pixel(15, 15), kWhite);
     EXPECT_EQ(window->pixel(35, 35), rgbPixel(kGreen));

@@ -7,9 +7,9 @@
 #include "framework/fdraw_env.h"
 #include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
-#include "platform/display/testing.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/paths.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 #include "support/command_output.h"
 #include "support/resource_script.h"
 
@@ -45,8 +45,9 @@ public:
             return false;
         gGraphicSystem->currentContext()->fillRect(getLocalBounds(), env->backColor & 0xFFFFFF);
         if (!fText.empty() && env->font)
-            (*env->font)->drawString(APoint(4, 30), fText.c_str(), static_cast<int32_t>(fText.size()),
-                                     env->textColor & 0xFFFFFF);
+            (*env->font)
+                ->drawString(APoint(4, 30), fText.c_str(), static_cast<int32_t>(fText.size()),
+                             env->textColor & 0xFFFFFF);
         return true;
     }
 
@@ -90,12 +91,13 @@ TEST_F(EnvironmentTest, ProgramRecordsLoadAsWritten)
 TEST_F(EnvironmentTest, RecordOneIsAlwaysGreyAndShortRecordsAreRefused)
 {
     vqtest::TempDir dir;
-    vqtest::CompileResult r = vqtest::compileResourceScript(dir, "envs.vqr",
-                                                            "environment 1 {\n font stock 13\n text 1 2 3\n"
-                                                            " background 10 20 30\n}\n"
-                                                            "environment 2 {\n font named \"Courier New\"\n size 9\n"
-                                                            " style 2\n text palette 1 2 3\n background inherit\n}\n"
-                                                            "data 259 3 { short 0xFFFF text \"A\" byte 0 short 10 }\n");
+    vqtest::CompileResult r =
+        vqtest::compileResourceScript(dir, "envs.vqr",
+                                      "environment 1 {\n font stock 13\n text 1 2 3\n"
+                                      " background 10 20 30\n}\n"
+                                      "environment 2 {\n font named \"Courier New\"\n size 9\n"
+                                      " style 2\n text palette 1 2 3\n background inherit\n}\n"
+                                      "data 259 3 { short 0xFFFF text \"A\" byte 0 short 10 }\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     std::string library;
     ASSERT_TRUE(VqWindowsPathOf(r.container, &library));
@@ -179,7 +181,8 @@ TEST_F(EnvironmentTree, AttachingCopiesTheUnsetPartsFromTheParent)
         EXPECT_EQ(e->backColor, RGB(255, 255, 255));
         EXPECT_EQ(e->envFlags, 1);
     }
-    EXPECT_EQ(l.inheritedParts, ADisplayEnv::kFontPart | ADisplayEnv::kBackColorPart | ADisplayEnv::kFlagsPart);
+    EXPECT_EQ(l.inheritedParts,
+              ADisplayEnv::kFontPart | ADisplayEnv::kBackColorPart | ADisplayEnv::kFlagsPart);
     EXPECT_EQ(g.inheritedParts, ADisplayEnv::kAllParts);
     EXPECT_EQ(r.dependentParts, ADisplayEnv::kAllParts);
     EXPECT_EQ(middle->getDisplayEnv(), &r) << "a component without its own passes its parent's on";

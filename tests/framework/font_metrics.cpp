@@ -5,7 +5,7 @@
 
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +14,8 @@ using namespace fwtest;
 
 namespace {
 
-struct SpecCase {
+struct SpecCase
+{
     const char* text;
     const char* face;
     int16_t size;
@@ -90,7 +91,8 @@ TEST(FontBodies, EqualDescriptionsShareOneBody)
     EXPECT_EQ(_AFont::count(), before);
 }
 
-struct HeightCase {
+struct HeightCase
+{
     AFontSpec spec;
     LONG height;
     LONG weight;
@@ -181,7 +183,8 @@ TEST_F(FontDrawing, SuperscriptAndSubscriptMoveTheBaseline)
     EXPECT_GT(sub->screen.baselineShift, 0);
 }
 
-struct IndexCase {
+struct IndexCase
+{
     int32_t offset;
     int32_t index;
     int16_t below;
@@ -194,7 +197,8 @@ TEST_F(FontDrawing, IndexAtOffsetFindsTheNearestBoundary)
     ASSERT_EQ(mono->measureWidth("abc", 1, nullptr), 10);
     ASSERT_EQ(mono->measureWidth("abc", 2, nullptr), 20);
     ASSERT_EQ(mono->measureWidth("abc", 3, nullptr), 30);
-    const IndexCase cases[] = {{14, 1, 1}, {15, 2, 0}, {20, 2, 0}, {40, 3, 1}, {0, 0, 0}, {-3, 0, 0}, {5, 1, 0}, {4, 0, 1}};
+    const IndexCase cases[] = {{14, 1, 1}, {15, 2, 0}, {20, 2, 0}, {40, 3, 1},
+                               {0, 0, 0},  {-3, 0, 0}, {5, 1, 0},  {4, 0, 1}};
     for (const IndexCase& c : cases) {
         int16_t below = -1;
         EXPECT_EQ(mono->indexAtOffset("abc", 3, c.offset, &below, nullptr), c.index) << c.offset;
@@ -212,7 +216,8 @@ TEST_F(FontDrawing, LengthsAreCapped)
 {
     AFont mono(AFontSpec("Courier New", 12, 0, 0));
     std::string text(40000, 'x');
-    EXPECT_EQ(mono->measureWidth(text.c_str(), 40000, nullptr), mono->measureWidth(text.c_str(), 32767, nullptr));
+    EXPECT_EQ(mono->measureWidth(text.c_str(), 40000, nullptr),
+              mono->measureWidth(text.c_str(), 32767, nullptr));
     EXPECT_EQ(mono->measureText("abcd", -1).width, 40) << "-1 measures up to the zero";
     EXPECT_EQ(mono->measureText("abcd", 2).width, 20);
     ATextExtent extent = mono->measureText("abcd", 4);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "framework/fappli.h"
-#include "platform/display/testing.h"
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 

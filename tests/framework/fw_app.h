@@ -17,7 +17,8 @@
 
 namespace fwtest {
 
-class StartedApp : public AApp {
+class StartedApp : public AApp
+{
 public:
     StartedApp(const char* name, int32_t width, int32_t height, uint16_t flags)
         : AApp(name, width, height, flags, nullptr)
@@ -30,7 +31,8 @@ public:
 };
 
 // Answers one action code: records it and answers the given command.
-class CommandActor : public AComponent {
+class CommandActor : public AComponent
+{
     VQ_DECLARE_CLASS(CommandActor)
 public:
     CommandActor() = default;
@@ -51,7 +53,8 @@ public:
 // The class name of a window.
 std::string classOf(HWND hwnd);
 
-class AppTest : public ::testing::Test {
+class AppTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -18,7 +18,8 @@
 namespace fwtest {
 
 // The test application: errors are thrown to the test instead of stopping the program.
-class TestApp : public AApp {
+class TestApp : public AApp
+{
 public:
     int16_t handleError(const AError&) override { return 0; }
     // The application-wide action table (the menu bar's, in the program).
@@ -26,7 +27,8 @@ public:
 };
 
 // Records the order of framework calls made on test components.
-struct CallLog {
+struct CallLog
+{
     std::vector<std::string> entries;
     void add(const std::string& s) { entries.push_back(s); }
     void clear() { entries.clear(); }
@@ -36,8 +38,7 @@ CallLog& callLog();
 
 // Runs the code and answers the unit and line of the assertion failure it raised, or
 // an empty text when it raised none.
-template <class F>
-std::string assertionOf(F&& code)
+template <class F> std::string assertionOf(F&& code)
 {
     try {
         code();
@@ -47,7 +48,8 @@ std::string assertionOf(F&& code)
     return "";
 }
 
-class FrameworkTest : public ::testing::Test {
+class FrameworkTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -18,7 +18,8 @@ std::vector<uint8_t> mozillaTemplate(const char* viewClass, bool bigEndian)
 void expectTheExampleBytes(const std::vector<uint8_t>& bytes)
 {
     ASSERT_EQ(bytes.size(), 144u);
-    struct Expected {
+    struct Expected
+    {
         size_t offset;
         std::vector<uint8_t> bytes;
     } expected[] = {

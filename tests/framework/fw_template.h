@@ -8,7 +8,8 @@
 namespace fwtest {
 
 // Writes template bytes in either byte order.
-class TemplateWriter {
+class TemplateWriter
+{
 public:
     explicit TemplateWriter(bool bigEndian = false) : fBig(bigEndian) {}
 
@@ -36,9 +37,13 @@ public:
     TemplateWriter& header() { return s16(2).s16(2); }
     TemplateWriter& list(int16_t count) { return s16(-1).s16(-1).s16(count); }
     TemplateWriter& end() { return s16(-1); }
-    TemplateWriter& coord(int32_t value, uint16_t kind, int16_t ref = 0) { return s32(value).s16(kind).s16(ref); }
+    TemplateWriter& coord(int32_t value, uint16_t kind, int16_t ref = 0)
+    {
+        return s32(value).s16(kind).s16(ref);
+    }
     // The AComponent and ADisplayComponent levels of a record with a plain frame.
-    TemplateWriter& display(const char* cls, int16_t id, int32_t l, int32_t t, int32_t r, int32_t b, uint16_t kind = 0)
+    TemplateWriter& display(const char* cls, int16_t id, int32_t l, int32_t t, int32_t r, int32_t b,
+                            uint16_t kind = 0)
     {
         text(cls).s16(id).end();
         coord(l, kind).coord(t, kind).coord(r, kind).coord(b, kind);

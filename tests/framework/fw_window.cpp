@@ -11,7 +11,10 @@ namespace {
 const char kClassName[] = "VQ_FrameworkTestWindow";
 const char kViewProperty[] = "view";
 
-TWindowView* viewOf(HWND hwnd) { return static_cast<TWindowView*>(GetPropA(hwnd, kViewProperty)); }
+TWindowView* viewOf(HWND hwnd)
+{
+    return static_cast<TWindowView*>(GetPropA(hwnd, kViewProperty));
+}
 
 ALocatedPoint mousePoint(TWindowView* view, WPARAM wParam, LPARAM lParam)
 {
@@ -79,7 +82,8 @@ TestWindow::TestWindow(AComponent* parent, int32_t w, int32_t h) : width(w), hei
 {
     registerClassOnce();
     view = initObject(new TWindowView(parent));
-    hwnd = CreateWindowExA(0, kClassName, "test", WS_POPUP, 100, 100, w, h, nullptr, nullptr, nullptr, nullptr);
+    hwnd =
+        CreateWindowExA(0, kClassName, "test", WS_POPUP, 100, 100, w, h, nullptr, nullptr, nullptr, nullptr);
     view->fRecord.bindHandle(hwnd);
     SetPropA(hwnd, kViewProperty, view);
     view->show();
@@ -96,7 +100,10 @@ TestWindow::~TestWindow()
         DestroyWindow(hwnd);
 }
 
-void TestWindow::update() { UpdateWindow(hwnd); }
+void TestWindow::update()
+{
+    UpdateWindow(hwnd);
+}
 
 std::vector<uint32_t> TestWindow::pixels() const
 {
@@ -147,6 +154,9 @@ bool TestWindow::isPending(int32_t x, int32_t y) const
     return inside;
 }
 
-void TestWindow::validateAll() { ValidateRect(hwnd, nullptr); }
+void TestWindow::validateAll()
+{
+    ValidateRect(hwnd, nullptr);
+}
 
 } // namespace fwtest

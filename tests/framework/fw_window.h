@@ -14,11 +14,13 @@
 namespace fwtest {
 
 // The component of the window: it owns the native window record.
-class TWindowView : public ADisplayComponent {
+class TWindowView : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(TWindowView)
 public:
     TWindowView() : fRecord(this) {}
-    explicit TWindowView(AComponent* parent) : ADisplayComponent(parent, 1, AResizeRect(ARect(0, 0, 0, 0))), fRecord(this)
+    explicit TWindowView(AComponent* parent)
+        : ADisplayComponent(parent, 1, AResizeRect(ARect(0, 0, 0, 0))), fRecord(this)
     {
     }
     ANativeHandler* nativeWindowRecord() override { return &fRecord; }
@@ -26,7 +28,8 @@ public:
     ANativeHandler fRecord;
 };
 
-class TestWindow {
+class TestWindow
+{
 public:
     // A window with a client area of that size at (100, 100) of the screen, bound to a
     // new view under the parent; the view is shown, which shows the window.
@@ -52,6 +55,9 @@ public:
 };
 
 // A COLORREF (0x00BBGGRR) as a pixel value (0x00RRGGBB).
-inline uint32_t rgbPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline uint32_t rgbPixel(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 } // namespace fwtest

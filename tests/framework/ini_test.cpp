@@ -12,14 +12,15 @@
 #include "base/jqfile.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/module.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 #include "support/tempdir.h"
 
 namespace {
 
-class IniApp : public AApp {
+class IniApp : public AApp
+{
 public:
     explicit IniApp(const char* name) : AApp(name, 0, 0, 0, nullptr) {}
     int16_t handleError(const AError&) override { return 0; }
@@ -32,7 +33,8 @@ std::string linuxOf(const std::string& windowsPath)
     return out;
 }
 
-class IniTest : public ::testing::Test {
+class IniTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,15 +70,16 @@ protected:
 
 TEST_F(IniTest, SettingsComeFromTheProgramFolderThenTheWindowsFolderThenTheDefault)
 {
-    struct Case {
+    struct Case
+    {
         const char* label;
         const char* local; // null: no file
         bool readOnly;
         const char* windows;
         const char* expected;
     } cases[] = {
-        {"local wins", "[settings]\r\nSplashScreen=logo.bmp\r\n", false, "[settings]\r\nSplashScreen=other.bmp\r\n",
-         "logo.bmp"},
+        {"local wins", "[settings]\r\nSplashScreen=logo.bmp\r\n", false,
+         "[settings]\r\nSplashScreen=other.bmp\r\n", "logo.bmp"},
         {"read-only local passed over", "[settings]\r\nSplashScreen=logo.bmp\r\n", true,
          "[settings]\r\nSplashScreen=other.bmp\r\n", "other.bmp"},
         {"empty local value counts as absent", "[settings]\r\nSplashScreen=\r\n", false,
@@ -114,7 +117,8 @@ TEST_F(IniTest, LongValuesAreCutToTheBuffers)
 TEST_F(IniTest, WritingEndsEvenWhenTheValueReadsBackAltered)
 {
     std::string ini = name + ".ini";
-    struct Case {
+    struct Case
+    {
         const char* value;
         const char* readBack;
     } cases[] = {
@@ -180,7 +184,9 @@ TEST_F(IniTest, TheUserFolderIsChosenOnceAndRemembered)
     app->initUserFolder();
     std::string chosen = app->getUserFolder().text();
     ASSERT_FALSE(chosen.empty());
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_EQ(stat(linuxOf(chosen).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_STREQ(readIniValue("user", "path", (name + ".ini").c_str()).text(), chosen.c_str());

@@ -5,12 +5,13 @@
 
 #include "framework/fappli.h"
 #include "framework/fmenu.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 namespace {
 
-class MenuTest : public FrameworkTest {
+class MenuTest : public FrameworkTest
+{
 protected:
     void SetUp() override
     {
@@ -47,7 +48,8 @@ TEST_F(MenuTest, TheApplicationBarAddressesTitlesByPopupNumberAndItemsByCommand)
     load(new AAppMenuBar(app, AResourceName("AApp")));
     ASSERT_NE(bar->getMenu(), nullptr);
     EXPECT_EQ(GetMenu(window), bar->getMenu());
-    struct Case {
+    struct Case
+    {
         int16_t command;
         const char* text;
         int16_t state;

@@ -3,8 +3,8 @@
 #include "fw_support.h"
 
 #include "framework/fdraw_picture.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/paths.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/paths.h"
 #include "support/command_output.h"
 #include "support/resource_script.h"
 
@@ -48,7 +48,8 @@ protected:
     vqtest::TempDir dir;
 };
 
-struct LayoutCase {
+struct LayoutCase
+{
     const char* what;
     const char* convertOptions; // how ImageMagick writes the original
     uint16_t bitCount;
@@ -70,7 +71,9 @@ TEST_F(PictureBmp, EveryStoredLayoutReadsBackAsNetpbmSeesTheOriginal)
 {
     // A noisy picture, so that no writer can fall back to a small palette.
     const std::string source = dir.file("source.png");
-    ASSERT_EQ(vqtest::commandOutput("convert -size 37x23 xc:gray +noise Random -type TrueColor " + source + " && echo ok"), "ok\n");
+    ASSERT_EQ(vqtest::commandOutput("convert -size 37x23 xc:gray +noise Random -type TrueColor " + source +
+                                    " && echo ok"),
+              "ok\n");
     const LayoutCase cases[] = {
         {"24 bits, 40-byte header", "-type TrueColor BMP3:", 24, kNetpbm},
         {"16 bits in bitfields, 124-byte header", "-define bmp:subtype=RGB565 BMP:", 16, kImageMagick},
@@ -87,7 +90,10 @@ TEST_F(PictureBmp, EveryStoredLayoutReadsBackAsNetpbmSeesTheOriginal)
         const std::string original = dir.file("original" + std::to_string(n) + ".bmp");
         const std::string written = dir.file("written" + std::to_string(n) + ".bmp");
         ++n;
-        ASSERT_EQ(vqtest::commandOutput("convert " + source + " " + c.convertOptions + original + " && echo ok"), "ok\n") << c.what;
+        ASSERT_EQ(
+            vqtest::commandOutput("convert " + source + " " + c.convertOptions + original + " && echo ok"),
+            "ok\n")
+            << c.what;
         const std::string expected = readBack(c.reader, original);
         ASSERT_GT(expected.size(), 37u * 23u / 8u) << c.what;
         roundTrip(original, written);
@@ -117,9 +123,9 @@ TEST_F(PictureBmp, AnEightBitPictureHasItsWholeColourTable)
     put16(26, 1);
     put16(28, 8);
     for (int i = 0; i < 256; ++i) {
-        bmp[54 + 4 * i] = static_cast<char>(i);             // blue
-        bmp[54 + 4 * i + 1] = static_cast<char>(255 - i);   // green
-        bmp[54 + 4 * i + 2] = static_cast<char>(i / 2);     // red
+        bmp[54 + 4 * i] = static_cast<char>(i);           // blue
+        bmp[54 + 4 * i + 1] = static_cast<char>(255 - i); // green
+        bmp[54 + 4 * i + 2] = static_cast<char>(i / 2);   // red
     }
     for (int i = 0; i < 48; ++i)
         bmp[14 + 40 + 1024 + static_cast<size_t>(i)] = static_cast<char>(i * 5);
@@ -131,12 +137,14 @@ TEST_F(PictureBmp, AnEightBitPictureHasItsWholeColourTable)
     EXPECT_EQ(u32(bytes, 2), 14u + 40u + 1024u + 48u);
     EXPECT_EQ(bytes.size(), bmp.size());
     EXPECT_EQ(bytes.substr(54), bmp.substr(54)) << "colour table and rows unchanged";
-    EXPECT_EQ(vqtest::commandOutput("bmptopnm " + written + " 2>/dev/null"), vqtest::commandOutput("bmptopnm " + original + " 2>/dev/null"));
+    EXPECT_EQ(vqtest::commandOutput("bmptopnm " + written + " 2>/dev/null"),
+              vqtest::commandOutput("bmptopnm " + original + " 2>/dev/null"));
 }
 
 TEST_F(PictureBmp, DamagedFilesAreRefusedWithAnError)
 {
-    struct Damage {
+    struct Damage
+    {
         const char* what;
         std::string bytes;
     };

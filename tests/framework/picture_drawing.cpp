@@ -5,8 +5,8 @@
 
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/paths.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/paths.h"
 #include "support/resource_script.h"
 
 #include <string>
@@ -45,10 +45,12 @@ protected:
         delete window;
         FrameworkTest::TearDown();
     }
-    APictureSpec strip() const { return APictureSpec(AResourceName("STRIP", APath(library.c_str())), 0x0203, 0); }
+    APictureSpec strip() const
+    {
+        return APictureSpec(AResourceName("STRIP", APath(library.c_str())), 0x0203, 0);
+    }
     // Fills the client area, then runs the drawing inside a window lock.
-    template <class F>
-    void drawOn(COLORREF background, F&& draw)
+    template <class F> void drawOn(COLORREF background, F&& draw)
     {
         AWindowDisplayLock lock(window->view, nullptr);
         gGraphicSystem->currentContext()->fillRect(ARect(0, 0, 120, 60), background);
@@ -84,7 +86,8 @@ TEST_F(PictureTest, SpecsNormaliseTheirCellsAndShareBodies)
     EXPECT_EQ(_APicture::count(), before);
 }
 
-struct CacheCase {
+struct CacheCase
+{
     ARange range;
     uint32_t blockSize;
     bool cached;
@@ -129,14 +132,16 @@ TEST_F(PictureTest, CellsAreNumberedRowByRow)
 {
     APicture picture(strip());
     for (int16_t cell = 0; cell < 6; ++cell) {
-        drawOn(RGB(10, 10, 10), [&] { picture->drawCell(ARect(20, 20, 24, 23), nullptr, cell, kDrawOpaque); });
+        drawOn(RGB(10, 10, 10),
+               [&] { picture->drawCell(ARect(20, 20, 24, 23), nullptr, cell, kDrawOpaque); });
         EXPECT_EQ(window->pixel(22, 21), kCellColours[cell]) << cell;
         EXPECT_EQ(window->pixel(25, 21), 0x0A0A0Au) << "nothing beyond the cell";
     }
     {
         AWindowDisplayLock lock(window->view, nullptr);
         EXPECT_EQ(picture->getCellSize(), APoint(4, 3));
-        EXPECT_FALSE(assertionOf([&] { picture->drawCell(ARect(0, 0, 4, 3), nullptr, 6, kDrawOpaque); }).empty())
+        EXPECT_FALSE(
+            assertionOf([&] { picture->drawCell(ARect(0, 0, 4, 3), nullptr, 6, kDrawOpaque); }).empty())
             << "there is no seventh cell";
     }
 }

@@ -6,20 +6,21 @@
 #include <map>
 #include <string>
 
+#include "base/bhandle.h"
 #include "base/bstream.h"
 #include "base/clist.h"
-#include "base/bhandle.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fextras.h"
 #include "framework/wxframes.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 using fwtest::AppTest;
 
 namespace {
 
-class LayerTest : public AppTest {
+class LayerTest : public AppTest
+{
 protected:
     void SetUp() override
     {
@@ -55,7 +56,8 @@ protected:
 
 TEST_F(LayerTest, ZoomFitAndCentringPlaceThePicture)
 {
-    struct Case {
+    struct Case
+    {
         const char* label;
         int pictureW, pictureH;
         int viewW, viewH;
@@ -70,12 +72,66 @@ TEST_F(LayerTest, ZoomFitAndCentringPlaceThePicture)
         {"zoomed", 200, 100, 400, 300, 150, false, false, false, false, {300, 150}, {0, 0, 300, 150}},
         {"zoom rounds", 7, 3, 400, 300, 50, false, false, false, false, {4, 2}, {0, 0, 4, 2}},
         {"centred", 200, 100, 400, 300, 100, true, true, false, false, {200, 100}, {100, 100, 300, 200}},
-        {"centred across only", 200, 100, 400, 300, 150, true, false, false, false, {300, 150}, {50, 0, 350, 150}},
-        {"larger than the view stays at the corner", 200, 100, 400, 300, 300, true, true, false, false, {600, 300},
+        {"centred across only",
+         200,
+         100,
+         400,
+         300,
+         150,
+         true,
+         false,
+         false,
+         false,
+         {300, 150},
+         {50, 0, 350, 150}},
+        {"larger than the view stays at the corner",
+         200,
+         100,
+         400,
+         300,
+         300,
+         true,
+         true,
+         false,
+         false,
+         {600, 300},
          {0, 0, 600, 300}},
-        {"fit keeps a small picture", 100, 100, 400, 300, 100, false, false, true, false, {0, 0}, {150, 100, 250, 200}},
-        {"fit always enlarges it", 100, 100, 400, 300, 100, false, false, true, true, {0, 0}, {50, 0, 350, 300}},
-        {"fit reduces a large one", 1000, 500, 400, 400, 100, false, false, true, false, {0, 0}, {1, 100, 399, 299}},
+        {"fit keeps a small picture",
+         100,
+         100,
+         400,
+         300,
+         100,
+         false,
+         false,
+         true,
+         false,
+         {0, 0},
+         {150, 100, 250, 200}},
+        {"fit always enlarges it",
+         100,
+         100,
+         400,
+         300,
+         100,
+         false,
+         false,
+         true,
+         true,
+         {0, 0},
+         {50, 0, 350, 300}},
+        {"fit reduces a large one",
+         1000,
+         500,
+         400,
+         400,
+         100,
+         false,
+         false,
+         true,
+         false,
+         {0, 0},
+         {1, 100, 399, 299}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -14,15 +14,18 @@
 #include "framework/fextras.h"
 #include "framework/fwindow.h"
 #include "framework/wxframes.h"
-#include "platform/display/testing.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 
 using fwtest::AppTest;
 
 namespace {
 
-HWND hwndOf(AWindow* window) { return window->getFrameHandler() ? window->getFrameHandler()->getHandle() : nullptr; }
+HWND hwndOf(AWindow* window)
+{
+    return window->getFrameHandler() ? window->getFrameHandler()->getHandle() : nullptr;
+}
 
 // Names the splash picture in the application's ini file of the Windows folder.
 void setSplashSetting(const char* appName, const std::string& value)
@@ -37,13 +40,18 @@ void setSplashSetting(const char* appName, const std::string& value)
 // A top-level window that takes the activation from the pop-up.
 AWindow* makeOtherWindow()
 {
-    return initObject(new AWindow(gApp, 0, AResizeRect(ARect(20, 20, 220, 120)), "Autre", "", 0x11, 0, 0, 0, 0, 0));
+    return initObject(
+        new AWindow(gApp, 0, AResizeRect(ARect(20, 20, 220, 120)), "Autre", "", 0x11, 0, 0, 0, 0, 0));
 }
 
 // A pop-up still alive: the current one and its native window.
-bool alive(APopupWin* popup, HWND hwnd) { return APopupWin::current() == popup && IsWindow(hwnd); }
+bool alive(APopupWin* popup, HWND hwnd)
+{
+    return APopupWin::current() == popup && IsWindow(hwnd);
+}
 
-class PopupTest : public AppTest {
+class PopupTest : public AppTest
+{
 protected:
     void SetUp() override
     {
@@ -53,8 +61,9 @@ protected:
     // A 41 x 27 picture: red, with a blue upper-right and a green lower-left part.
     std::string quadrants()
     {
-        return fwtest::makeBmp(dir, "quadrants.bmp", 41, 27, "#ff0000",
-                               "-fill '#0000ff' -draw 'rectangle 21,0 40,12' -fill '#00ff00' -draw 'rectangle 0,13 20,26'");
+        return fwtest::makeBmp(
+            dir, "quadrants.bmp", 41, 27, "#ff0000",
+            "-fill '#0000ff' -draw 'rectangle 21,0 40,12' -fill '#00ff00' -draw 'rectangle 0,13 20,26'");
     }
     void drain() { fwtest::settle(app); }
     AGoAwayBitmap* showPicture(bool closeWhenDeactivated, bool captureMouse)
@@ -92,13 +101,14 @@ TEST_F(PopupTest, TheSplashWindowHasThePicturesSizeIsCentredAndShowsIt)
     EXPECT_EQ(origin.x, (GetSystemMetrics(SM_CXSCREEN) - 41) / 2);
     EXPECT_EQ(origin.y, (GetSystemMetrics(SM_CYSCREEN) - 27) / 2);
 
-    struct Probe {
+    struct Probe
+    {
         int x, y;
         COLORREF colour;
     };
     const Probe probes[] = {
-        {0, 0, RGB(255, 0, 0)},   {20, 12, RGB(255, 0, 0)},  {21, 0, RGB(0, 0, 255)},  {40, 12, RGB(0, 0, 255)},
-        {0, 13, RGB(0, 255, 0)},  {20, 26, RGB(0, 255, 0)},  {21, 13, RGB(255, 0, 0)}, {40, 26, RGB(255, 0, 0)},
+        {0, 0, RGB(255, 0, 0)},  {20, 12, RGB(255, 0, 0)}, {21, 0, RGB(0, 0, 255)},  {40, 12, RGB(0, 0, 255)},
+        {0, 13, RGB(0, 255, 0)}, {20, 26, RGB(0, 255, 0)}, {21, 13, RGB(255, 0, 0)}, {40, 26, RGB(255, 0, 0)},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(vqtest::clientPixel(hwnd, p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -251,7 +261,8 @@ TEST_F(PopupTest, WithTheCaptureAClickOutsideClosesThePicture)
 
 TEST_F(PopupTest, TheRegistryMakesPopupsThatCloseWhenDeactivated)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int32_t id;
     };

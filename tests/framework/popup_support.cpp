@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "framework/fappli.h"
-#include "platform/display/testing.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 
@@ -12,8 +12,8 @@ std::string makeBmp(const vqtest::TempDir& dir, const std::string& name, int wid
                     const std::string& colour, const std::string& draws)
 {
     const std::string linuxPath = dir.file(name);
-    const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:'" +
-                                colour + "' " + draws + " BMP3:'" + linuxPath + "'";
+    const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                                " xc:'" + colour + "' " + draws + " BMP3:'" + linuxPath + "'";
     if (std::system(command.c_str()) != 0)
         return "";
     std::string windows;

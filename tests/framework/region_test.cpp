@@ -27,10 +27,12 @@ TEST(RegionTest, EmptyAndRectangularRegions)
     EXPECT_FALSE(empty.contains(APoint(0, 0)));
     EXPECT_EQ(empty.getBounds(), ARect(0, 0, 0, 0));
 
-    struct Case {
+    struct Case
+    {
         ARect rect;
         bool empty;
-    } cases[] = {{ARect(10, 20, 10, 70), true}, {ARect(10, 20, 110, 20), true}, {ARect(10, 20, 110, 70), false}};
+    } cases[] = {
+        {ARect(10, 20, 10, 70), true}, {ARect(10, 20, 110, 20), true}, {ARect(10, 20, 110, 70), false}};
     for (const Case& c : cases)
         EXPECT_EQ(ARegion(c.rect).isEmpty(), c.empty);
 
@@ -80,7 +82,8 @@ TEST(RegionTest, CombinationsInTheirModes)
     const ARect grid(0, 0, 6, 4);
     ARegion left(ARect(0, 0, 4, 4));
     ARegion right(ARect(2, 1, 6, 3));
-    struct Case {
+    struct Case
+    {
         const char* name;
         ARegion result;
         const char* expected;

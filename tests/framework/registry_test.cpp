@@ -11,19 +11,22 @@ using namespace fwtest;
 namespace {
 
 // A registered class that is not a component.
-class TMixin : public virtual AObject {
+class TMixin : public virtual AObject
+{
     VQ_DECLARE_CLASS(TMixin)
 };
 VQ_IMPLEMENT_CLASS(TMixin, AObject, "TestMixin", 0)
 
 // Kind of both AComponent and TMixin; its castTo follows AComponent only.
-class TDual : public AComponent, public TMixin {
+class TDual : public AComponent, public TMixin
+{
     VQ_DECLARE_CLASS(TDual)
 };
 VQ_IMPLEMENT_CLASS2(TDual, AComponent, TMixin, "TestDual", 0)
 
 // Knows whether the reference it was deleted through was already cleared.
-class TWatched : public AComponent {
+class TWatched : public AComponent
+{
     VQ_DECLARE_CLASS(TWatched)
 public:
     static AComponent** sWatchedRef;
@@ -39,7 +42,8 @@ AComponent** TWatched::sWatchedRef = nullptr;
 bool TWatched::sRefWasNullInDestroy = false;
 
 // Its initialisation fails after it joined its parent.
-class TFailingInit : public AComponent {
+class TFailingInit : public AComponent
+{
     VQ_DECLARE_CLASS(TFailingInit)
 public:
     TFailingInit() = default;
@@ -48,13 +52,16 @@ public:
 };
 VQ_IMPLEMENT_CLASS(TFailingInit, AComponent, "TestFailingInit", 0)
 
-class ClassRegistryTest : public FrameworkTest {};
+class ClassRegistryTest : public FrameworkTest
+{
+};
 
 } // namespace
 
 TEST_F(ClassRegistryTest, FindsRegisteredClassesByExactName)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const AClassInfo* expected;
     } cases[] = {
@@ -74,12 +81,14 @@ TEST_F(ClassRegistryTest, FindsRegisteredClassesByExactName)
 
 TEST_F(ClassRegistryTest, FixedClassIdsOfTheFramework)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int32_t id;
-    } cases[] = {{"AComponent", 100}, {"ATreeIncluder", 103},   {"ADisplayComponent", 108}, {"ABehavior", 109},
-                 {"ASizerGroup", 121}, {"AGrowBox", 137},        {"ASizerBox", 141},         {"ACommand", 200},
-                 {"ASetVisibleCommand", 206}, {"Object", 0}};
+    } cases[] = {{"AComponent", 100}, {"ATreeIncluder", 103}, {"ADisplayComponent", 108},
+                 {"ABehavior", 109},  {"ASizerGroup", 121},   {"AGrowBox", 137},
+                 {"ASizerBox", 141},  {"ACommand", 200},      {"ASetVisibleCommand", 206},
+                 {"Object", 0}};
     for (const Case& c : cases) {
         const AClassInfo* info = AClassInfo::findByName(c.name);
         ASSERT_NE(info, nullptr) << c.name;
@@ -90,7 +99,8 @@ TEST_F(ClassRegistryTest, FixedClassIdsOfTheFramework)
 TEST_F(ClassRegistryTest, KindFollowsEveryParentButCastFollowsTheOverrideChain)
 {
     TDual* dual = initObject(new TDual());
-    struct Case {
+    struct Case
+    {
         const AClassInfo* info;
         bool kind;
         bool cast;
@@ -106,7 +116,8 @@ TEST_F(ClassRegistryTest, KindFollowsEveryParentButCastFollowsTheOverrideChain)
         EXPECT_EQ(dual->isKindOf(c.info) != 0, c.kind) << c.info->fName;
         EXPECT_EQ(dual->castTo(c.info) != nullptr, c.cast) << c.info->fName;
     }
-    EXPECT_EQ(dual->castTo(AComponent::staticClassInfo()), static_cast<void*>(static_cast<AComponent*>(dual)));
+    EXPECT_EQ(dual->castTo(AComponent::staticClassInfo()),
+              static_cast<void*>(static_cast<AComponent*>(dual)));
     EXPECT_EQ(dual->self(), static_cast<void*>(dual));
     deleteObject(dual);
 }
@@ -201,5 +212,6 @@ namespace {
 TEST(ClassRegistryDeathTest, ADuplicateNameStopsTheStart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(startWithADuplicateName(), ::testing::ExitedWithCode(3), "Duplicate Class : ABehavior at dobject:120");
+    EXPECT_EXIT(startWithADuplicateName(), ::testing::ExitedWithCode(3),
+                "Duplicate Class : ABehavior at dobject:120");
 }

@@ -10,7 +10,10 @@ using namespace fwtest;
 
 namespace {
 
-AResizeCoord c(int32_t value, uint16_t kind, int16_t ref = 0) { return AResizeCoord(value, kind, ref); }
+AResizeCoord c(int32_t value, uint16_t kind, int16_t ref = 0)
+{
+    return AResizeCoord(value, kind, ref);
+}
 
 const AResizeCoord kPlainZero = c(0, 0);
 const AResizeCoord kPlainTen = c(10, 0);
@@ -22,7 +25,8 @@ ADisplayComponent* parentOfSize(AComponent* owner, int32_t w, int32_t h)
 }
 
 // Counts the layouts of its children.
-class TCountingLayout : public ADisplayComponent {
+class TCountingLayout : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(TCountingLayout)
 public:
     TCountingLayout() = default;
@@ -32,14 +36,17 @@ public:
 };
 VQ_IMPLEMENT_CLASS(TCountingLayout, ADisplayComponent, "TestCountingLayout", 0)
 
-class ResizeTest : public FrameworkTest {};
+class ResizeTest : public FrameworkTest
+{
+};
 
 } // namespace
 
 TEST_F(ResizeTest, EachRuleAgainstA400By300Parent)
 {
     ADisplayComponent* parent = parentOfSize(app, 400, 300);
-    struct Case {
+    struct Case
+    {
         const char* rule;
         AResizeCoord left, right;
         int32_t wantLeft, wantRight;
@@ -88,13 +95,14 @@ TEST_F(ResizeTest, ChildrenDockOneAfterTheOtherInTheFreeArea)
     AResizeRect sidebar(c(0, 0x3030), c(0, 0x3030), c(120, 0x3210), c(0, 0x3030));
     AResizeRect header(c(0, 0x3030), c(0, 0x3030), c(0, 0x3030), c(40, 0x3210));
     AResizeRect next(c(0, 0x2030), c(0, 0x2020), c(30, 0x0010), c(10, 0x0010));
-    struct Step {
+    struct Step
+    {
         const AResizeRect& rect;
         ARect expected;
     } steps[] = {
-        {sidebar, ARect(0, 0, 120, 300)}, // takes the left 120 pixels, moves the free area's left edge
-        {header, ARect(120, 0, 400, 40)}, // across the rest of the top
-        {next, ARect(400, 0, 430, 10)},   // right of the previous one, on its top
+        {sidebar, ARect(0, 0, 120, 300)},       // takes the left 120 pixels, moves the free area's left edge
+        {header, ARect(120, 0, 400, 40)},       // across the rest of the top
+        {next, ARect(400, 0, 430, 10)},         // right of the previous one, on its top
         {gFillFrame, ARect(120, 40, 400, 300)}, // what is left
     };
     ARect out;
@@ -110,21 +118,22 @@ TEST_F(ResizeTest, ChildrenDockOneAfterTheOtherInTheFreeArea)
 
 TEST_F(ResizeTest, ExtentsAndPlaceholders)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         AResizeRect rect;
         int32_t width, height;
         ARect initial;
     } cases[] = {
         {"plain", AResizeRect(ARect(10, 20, 50, 70)), 40, 50, ARect(10, 20, 50, 70)},
-        {"both on the parent's edges", AResizeRect(c(10, 0x1020), c(0, 0x1030), c(210, 0x1030), c(0, 0x1030)), 200,
-         -1, ARect(-700, -1000, -500, -500)},
-        {"different edges: open", AResizeRect(c(10, 0x1030), c(10, 0x1030), c(-10, 0x1030), c(-10, 0x1030)), -1, -1,
-         ARect(-1000, -1000, -500, -500)},
+        {"both on the parent's edges", AResizeRect(c(10, 0x1020), c(0, 0x1030), c(210, 0x1030), c(0, 0x1030)),
+         200, -1, ARect(-700, -1000, -500, -500)},
+        {"different edges: open", AResizeRect(c(10, 0x1030), c(10, 0x1030), c(-10, 0x1030), c(-10, 0x1030)),
+         -1, -1, ARect(-1000, -1000, -500, -500)},
         {"a size after a rule", AResizeRect(c(0, 0x1030), c(0, 0), c(30, 0x0010), c(20, 0)), -1, 20,
          ARect(-1000, -520, -500, -500)},
-        {"a size before a plain edge", AResizeRect(c(-80, 0x0010), c(0, 0x1040), c(300, 0), c(0, 0x1040)), 80, 0,
-         ARect(-580, -500, -500, -500)},
+        {"a size before a plain edge", AResizeRect(c(-80, 0x0010), c(0, 0x1040), c(300, 0), c(0, 0x1040)), 80,
+         0, ARect(-580, -500, -500, -500)},
         {"siblings of different ids", AResizeRect(c(0, 0x4030, 1), c(0, 0), c(0, 0x4030, 2), c(5, 0)), -1, 5,
          ARect(-1000, -505, -500, -500)},
     };
@@ -164,7 +173,8 @@ TEST_F(ResizeTest, LayoutRootsAreThePlacedComponentsHighestUnplacedDescendant)
     ADisplayComponent* middle = parentOfSize(top, 50, 50);
     ADisplayComponent* leaf = parentOfSize(middle, 10, 10);
     const uint16_t both = ADisplayComponent::kFramePlaced | ADisplayComponent::kChildrenPlaced;
-    struct Case {
+    struct Case
+    {
         const char* what;
         uint16_t topFlags, middleFlags, leafFlags;
         ADisplayComponent* root;

@@ -1,15 +1,15 @@
 // Templates and string lists read from compiled resources: the resource compiler's
 // form of the example template, trees that include other templates, string lists, and
 // the printing commands and inherited services that read them.
-#include "fw_support.h"
 #include "framework/fitems.h"
+#include "fw_support.h"
 #include "fw_template.h"
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 #include "print/fprinter.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
@@ -84,7 +84,8 @@ strings 129 { "" "" "Page %d" }
 
 // The compiled script, loaded as a resource library and made the application's own
 // resources.
-class ResourceTest : public FrameworkTest {
+class ResourceTest : public FrameworkTest
+{
 protected:
     void SetUp() override
     {
@@ -128,7 +129,8 @@ TEST_F(ResourceTest, TheCompilerWritesTheExampleTemplateAsDocumented)
     AResourceStream stream(resource);
     expectTheExampleBytes(std::vector<uint8_t>(stream.data(), stream.data() + stream.size()));
     // The builder's own writer gives the same bytes.
-    EXPECT_EQ(std::vector<uint8_t>(stream.data(), stream.data() + stream.size()), mozillaTemplate("AMozillaView"));
+    EXPECT_EQ(std::vector<uint8_t>(stream.data(), stream.data() + stream.size()),
+              mozillaTemplate("AMozillaView"));
 }
 
 TEST_F(ResourceTest, AnIncluderWithAStarBuildsTheIncludedRootsChildrenInItsPlace)
@@ -159,7 +161,8 @@ TEST_F(ResourceTest, StringListsAreReadThroughTheirOffsetTable)
     {
         AResourceStream stream(raw);
         std::vector<uint8_t> bytes(stream.data(), stream.data() + stream.size());
-        std::vector<uint8_t> expected = {0x01, 0x00, 0x04, 0x00, 'S', 'i', 'g', 'n', 'a', 't', 'u', 'r', 'e', 0x00};
+        std::vector<uint8_t> expected = {0x01, 0x00, 0x04, 0x00, 'S', 'i', 'g',
+                                         'n',  'a',  't',  'u',  'r', 'e', 0x00};
         EXPECT_EQ(bytes, expected);
     }
     AStringList list(301);
@@ -184,7 +187,8 @@ TEST_F(ResourceTest, StringListsAreReadThroughTheirOffsetTable)
 TEST_F(ResourceTest, ResourceNamesCompareByKindNumberNameAndLibrary)
 {
     APath lib("/tmp/Lib.vqres"), libOtherCase("/TMP/lib.VQRES");
-    struct Case {
+    struct Case
+    {
         AResourceName a, b;
         bool equal;
     } cases[] = {
@@ -242,21 +246,24 @@ TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)
 
 TEST_F(ResourceTest, WithoutScaledOutputOnlyPreviewAndOptionsRefuse)
 {
-    struct TPrinter : APrinter {
+    struct TPrinter : APrinter
+    {
         ACommand* print(ADisplayComponent*) override
         {
             callLog().add("print");
             return gNoChangeCommand;
         }
     };
-    struct TPrintingApp : TestApp {
+    struct TPrintingApp : TestApp
+    {
         APrinter* createPrinter(ADisplayComponent*) override { return initObject(new TPrinter()); }
     };
     // A printer record stands for an installed printer.
     gGraphicSystem->setDefaultPrinter(new APrinterSettings);
     ADisplayComponent* item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
     gScaledOutputMode = 0;
-    struct Case {
+    struct Case
+    {
         int16_t command;
         bool refused;
     } cases[] = {{17, false}, {19, true}, {25, true}};
@@ -303,7 +310,8 @@ TEST_F(ResourceTest, InheritedServicesComeFromTheTopOfTheDisplayTree)
     EXPECT_EQ(leaf->getOffscreenContext(), nullptr);
 
     // Under a window: the system window colour, and the window's product name.
-    AWindow* window = initObject(new AWindow(app, 0, AResizeRect(ARect(0, 0, 20, 20)), "1", "", 0x11, 0, 0, 0, 0, 0));
+    AWindow* window =
+        initObject(new AWindow(app, 0, AResizeRect(ARect(0, 0, 20, 20)), "1", "", 0x11, 0, 0, 0, 0, 0));
     window->setProductName("Produit");
     leaf->setParent(window);
     EXPECT_EQ(leaf->getBackgroundColor(), GetSysColor(COLOR_WINDOW));

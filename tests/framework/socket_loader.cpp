@@ -1,7 +1,7 @@
 // The socket library loader over the built-in "WSOCK32.DLL".
 #include "framework/cbinary_socket.h"
 
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,8 @@ TEST_F(SocketLoader, TalksToALoopbackServer)
     ASSERT_EQ(resolveSocketAddress(&address, ("localhost:" + std::to_string(server.port())).c_str()), 0);
     SOCKET s = winsockSocket(vqws::kAfInet, vqws::kSockStream, vqws::kIpprotoTcp);
     ASSERT_NE(s, INVALID_SOCKET);
-    ASSERT_EQ(winsockConnect(s, reinterpret_cast<SOCKADDR*>(&address), sizeof address), 0) << winsockGetLastError();
+    ASSERT_EQ(winsockConnect(s, reinterpret_cast<SOCKADDR*>(&address), sizeof address), 0)
+        << winsockGetLastError();
     ASSERT_EQ(winsockSend(s, "GET / HTTP/1.0\r\n\r\n", 18, 0), 18);
     vqws::fd_set readable{};
     vqws::fdSet(s, &readable);
@@ -150,7 +151,8 @@ TEST_F(SocketLoader, HookValueMinusOneInstallsNothing)
     EXPECT_EQ(setBlockingHook(nullptr), nullptr);
 }
 
-struct AddressCase {
+struct AddressCase
+{
     const char* text;
     int32_t result;
     uint16_t port;    // host order; 0x1234 when left as it was
@@ -170,7 +172,7 @@ TEST_F(SocketLoader, ResolvesHostAndPortText)
         {"10.1.2.3", 0, 0x1234, 0x0302010A},
         {"255.255.255.255", 0, 0x1234, 0xFFFFFFFF},
         {"no such host:81", -1, 81, 0},
-        {"999.1.1.1", -1, 0x1234, 0},     // not an address, and no name either
+        {"999.1.1.1", -1, 0x1234, 0},       // not an address, and no name either
         {"localhost:70000", -1, 0x1234, 0}, // a port does not fit 16 bits
         {"localhost:99999999999999999999", -1, 0x1234, 0},
         {tooLong.c_str(), -1, 0x1234, 0},

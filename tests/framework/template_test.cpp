@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "support/capture.h"
 #include "framework/fdisplay.h"
 #include "framework/fresize.h"
+#include "support/capture.h"
 
 using namespace fwtest;
 
@@ -15,7 +15,8 @@ namespace {
 
 // The view of the example template, under a name of the same length: its own levels
 // are an item's two settings and empty property text, then end markers.
-class TMozillaView : public ADisplayComponent {
+class TMozillaView : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(TMozillaView)
 public:
     void readFrom(ATemplateStream& stream) override
@@ -33,7 +34,8 @@ public:
 VQ_IMPLEMENT_CLASS(TMozillaView, ADisplayComponent, "TMozillaView", 0)
 
 // A display component whose reader fails.
-class TBrokenReader : public ADisplayComponent {
+class TBrokenReader : public ADisplayComponent
+{
     VQ_DECLARE_CLASS(TBrokenReader)
 public:
     void readFrom(ATemplateStream& stream) override
@@ -50,7 +52,9 @@ AComponent* load(AComponent* parent, const std::vector<uint8_t>& bytes, int16_t 
     return loadComponentFrom(parent, stream, include);
 }
 
-class TemplateTest : public FrameworkTest {};
+class TemplateTest : public FrameworkTest
+{
+};
 
 } // namespace
 
@@ -151,7 +155,8 @@ TEST_F(TemplateTest, AnUnknownClassIsReportedAndTheWholeRootGoes)
     AComponent* holder = initObject(new AComponent(app, 0));
     int32_t live = AObject::liveCount();
     EXPECT_EQ(assertionOf([&] { load(holder, w.bytes); }), "fcompo:1629");
-    EXPECT_NE(capture.stream.text.find("#LoadComponent Failure:\n\tCannot create an ANoSuchClass\n"), std::string::npos)
+    EXPECT_NE(capture.stream.text.find("#LoadComponent Failure:\n\tCannot create an ANoSuchClass\n"),
+              std::string::npos)
         << capture.stream.text;
     EXPECT_EQ(holder->children().count(), 0);
     EXPECT_EQ(AObject::liveCount(), live);
@@ -177,7 +182,8 @@ TEST_F(TemplateTest, AFailingReaderIsReportedWithItsClassIdAndParent)
 
 TEST_F(TemplateTest, MalformedHeadersAndMarkers)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<uint8_t> bytes;
         const char* assertion;
@@ -188,7 +194,8 @@ TEST_F(TemplateTest, MalformedHeadersAndMarkers)
         {"second list marker", {0x02, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0}, "fcompo:1714"},
         {"half a mark", {0x02}, "fcompo:1690"},
         {"count cut short", {0x02, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, "fcompo:1690"},
-        {"class name without its zero", {0x02, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 'A', 'C'},
+        {"class name without its zero",
+         {0x02, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 'A', 'C'},
          "fcompo:1690"},
     };
     for (const Case& c : cases)

@@ -16,20 +16,24 @@
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "framework/wxframes.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 using fwtest::AppTest;
 
 namespace {
 
-AWindow* makeWindow(AComponent* parent, const char* title, uint16_t style, const ARect& frame = ARect(10, 10, 200, 150),
-                    int32_t refWidth = 0, int32_t refHeight = 0, int32_t maxWidth = 0, int32_t maxHeight = 0)
+AWindow* makeWindow(AComponent* parent, const char* title, uint16_t style,
+                    const ARect& frame = ARect(10, 10, 200, 150), int32_t refWidth = 0, int32_t refHeight = 0,
+                    int32_t maxWidth = 0, int32_t maxHeight = 0)
 {
-    return initObject(new AWindow(parent, 0, AResizeRect(frame), title, "", style, 0, refWidth, refHeight, maxWidth,
-                                  maxHeight));
+    return initObject(new AWindow(parent, 0, AResizeRect(frame), title, "", style, 0, refWidth, refHeight,
+                                  maxWidth, maxHeight));
 }
 
-HWND hwndOf(AWindow* window) { return window->getFrameHandler() ? window->getFrameHandler()->getHandle() : nullptr; }
+HWND hwndOf(AWindow* window)
+{
+    return window->getFrameHandler() ? window->getFrameHandler()->getHandle() : nullptr;
+}
 
 RECT clientOnScreen(HWND hwnd)
 {
@@ -40,7 +44,8 @@ RECT clientOnScreen(HWND hwnd)
 }
 
 // Refuses to close when it may; counts how it was asked and records the closing order.
-class TClosingWindow : public AWindow {
+class TClosingWindow : public AWindow
+{
 public:
     TClosingWindow(AComponent* parent, const char* title, bool refuses, std::vector<std::string>* closed)
         : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), title, "", 0x810, 0, 0, 0, 0, 0),
@@ -65,7 +70,8 @@ public:
 
 // A dialog whose items are made while it is being attached, as a template makes them,
 // so that they exist when the window installs its actions.
-class TDialog : public AWindow {
+class TDialog : public AWindow
+{
 public:
     TDialog(AComponent* parent, const char* title, uint16_t style, std::vector<int16_t> items)
         : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), title, "", style, 0, 0, 0, 0, 0),
@@ -89,7 +95,8 @@ const int16_t kCascade = 3;
 const int16_t kArrange = 5;
 
 // Remembers the change codes it was given.
-class TChangeWatcher : public AComponent {
+class TChangeWatcher : public AComponent
+{
 public:
     explicit TChangeWatcher(AComponent* parent) : AComponent(parent, 0) {}
     void changed(AChangeSet& codes) override
@@ -107,19 +114,21 @@ public:
 TEST_F(AppTest, AWindowGetsANativeFrameOfTheKindItsStyleAsks)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    struct Case {
+    struct Case
+    {
         uint16_t style;
-        bool topLevel;   // a top-level frame, else a child of the MDI client
-        DWORD present;   // native style bits that must be set
-        DWORD absent;    // and that must not be
-        bool popup;      // the window gained its pop-up bit
+        bool topLevel; // a top-level frame, else a child of the MDI client
+        DWORD present; // native style bits that must be set
+        DWORD absent;  // and that must not be
+        bool popup;    // the window gained its pop-up bit
     };
     const Case cases[] = {
-        {0x0010, false, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+        {0x0010, false,
+         WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
          WS_POPUP, false},
         {0x0004, false, WS_CAPTION | WS_BORDER, WS_THICKFRAME | WS_SYSMENU | WS_POPUP, false},
         {0x0011, true, WS_CAPTION | WS_THICKFRAME, WS_POPUP, false},
-        {0x0040, true, WS_POPUP, WS_BORDER | WS_CAPTION, true},   // no caption: a pop-up of its own
+        {0x0040, true, WS_POPUP, WS_BORDER | WS_CAPTION, true}, // no caption: a pop-up of its own
         {0x0020, true, WS_POPUP | WS_DLGFRAME | WS_BORDER, WS_SYSMENU, true}, // dialog frame, no caption
     };
     for (const Case& c : cases) {
@@ -147,7 +156,8 @@ TEST_F(AppTest, TheFrameExtraSizeCountsTheSizingBorderAndTheCaption)
     const int32_t frameX = 2 * GetSystemMetrics(SM_CXFRAME);
     const int32_t frameY = 2 * GetSystemMetrics(SM_CYFRAME);
     const int32_t caption = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER);
-    struct Case {
+    struct Case
+    {
         uint16_t style;
         int32_t width;
         int32_t height;
@@ -294,7 +304,8 @@ TEST_F(AppTest, ClosingAllWindowsGoesUpFromTheBottomAndStopsAtAnAllowedRefusal)
     auto* bottom = initObject(new TClosingWindow(app, "bas", false, &closed));
     auto* middle = initObject(new TClosingWindow(app, "milieu", true, &closed));
     auto* upper = initObject(new TClosingWindow(app, "haut", false, &closed));
-    for (AWindow* w : {static_cast<AWindow*>(bottom), static_cast<AWindow*>(middle), static_cast<AWindow*>(upper)})
+    for (AWindow* w :
+         {static_cast<AWindow*>(bottom), static_cast<AWindow*>(middle), static_cast<AWindow*>(upper)})
         w->show();
     app->processPending();
 
@@ -315,19 +326,21 @@ TEST_F(AppTest, ClosingAllWindowsGoesUpFromTheBottomAndStopsAtAnAllowedRefusal)
 TEST_F(AppTest, EscapeAndControlWithKey46PickTheCancelItemOnlyWhenItIsThere)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    struct Case {
+    struct Case
+    {
         int16_t key;
         int16_t modifiers;
         bool withCancelItem;
         bool closes;
     };
     const Case cases[] = {
-        {VK_ESCAPE, 0, true, true}, {46, 0x8, true, true},     {VK_ESCAPE, 0, false, false},
+        {VK_ESCAPE, 0, true, true}, {46, 0x8, true, true},       {VK_ESCAPE, 0, false, false},
         {46, 0, true, false},       {VK_RETURN, 0, true, false},
     };
     for (const Case& c : cases) {
-        auto* window = initObject(new TDialog(app, "Dialogue", 0x10,
-                                              c.withCancelItem ? std::vector<int16_t>{IDCANCEL} : std::vector<int16_t>{}));
+        auto* window = initObject(
+            new TDialog(app, "Dialogue", 0x10,
+                        c.withCancelItem ? std::vector<int16_t>{IDCANCEL} : std::vector<int16_t>{}));
         window->setDeleteOnClose(false);
         window->show();
         window->activateWindow(true);
@@ -386,7 +399,7 @@ TEST_F(AppTest, ATemplateFrameAtTheDefaultPositionBecomesTheSystemsChoice)
     w.end(); // local cluster level
     w.text("Carte").text("").s16(0x10).s16(3).s16(640).s16(480).s16(500).s16(400).end();
     ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
-    stream.readString(); // class name
+    stream.readString();                           // class name
     std::unique_ptr<AWindow> owned(new AWindow()); // read, never attached
     AWindow& window = *owned;
     window.readFrom(stream);

@@ -12,7 +12,8 @@ using fwtest::AppTest;
 namespace {
 
 // Records its own deletion, so a test can see when the delete command ran.
-class TWatchedWindow : public AWindow {
+class TWatchedWindow : public AWindow
+{
 public:
     TWatchedWindow(AComponent* parent, uint16_t style, bool* deleted)
         : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "", "", style, 0, 0, 0, 0, 0),
@@ -25,27 +26,26 @@ public:
 
 AWindow* makeWindow(AComponent* parent, const char* title, uint16_t style)
 {
-    return initObject(new AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), title, "", style, 0, 0, 0, 0, 0));
+    return initObject(
+        new AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), title, "", style, 0, 0, 0, 0, 0));
 }
 
 } // namespace
 
 TEST(WindowStyle, EachBitAddsTheBitsItImplies)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t given;
         uint16_t expected;
     };
     const Case cases[] = {
-        {0x0000, 0x0000},
-        {0x0010, 0x011C}, // sizing: minimise box, system menu, then caption
-        {0x0200, 0x0304}, // starts minimised: minimise box and caption
-        {0x0400, 0x051C}, // starts maximised: sizing and all that it implies
-        {0x0800, 0x080C}, // closable: system menu and caption
-        {0x0002, 0x0003}, // native bit 2: top-level
-        {0x0008, 0x000C},
-        {0x0100, 0x0104},
-        {0x1040, 0x1040}, // pop-up without border implies nothing
+        {0x0000, 0x0000}, {0x0010, 0x011C}, // sizing: minimise box, system menu, then caption
+        {0x0200, 0x0304},                   // starts minimised: minimise box and caption
+        {0x0400, 0x051C},                   // starts maximised: sizing and all that it implies
+        {0x0800, 0x080C},                   // closable: system menu and caption
+        {0x0002, 0x0003},                   // native bit 2: top-level
+        {0x0008, 0x000C}, {0x0100, 0x0104}, {0x1040, 0x1040}, // pop-up without border implies nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(AWindow::normalizeStyle(c.given), c.expected) << std::hex << c.given;
@@ -53,13 +53,14 @@ TEST(WindowStyle, EachBitAddsTheBitsItImplies)
 
 TEST(WindowStyle, TopLevelAndPopUpWindowsAreNotManagedUnlessMarked)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t style;
         bool always;
         bool managed;
     };
     const Case cases[] = {
-        {0x0010, false, true}, {0x0001, false, false}, {0x1000, false, false},
+        {0x0010, false, true},  {0x0001, false, false}, {0x1000, false, false},
         {0x1001, false, false}, {0x0001, true, true},   {0x1000, true, true},
     };
     for (const Case& c : cases) {
@@ -172,14 +173,14 @@ TEST_F(AppTest, TabMovesTheTargetAndActivationGivesItBack)
     EXPECT_EQ(app->getActiveWindow(), window);
     EXPECT_EQ(app->getTarget(), first);
 
-    struct Step {
+    struct Step
+    {
         int16_t modifiers;
         AComponent* expected;
     };
     const Step steps[] = {
-        {0, second}, {0, third}, {0, third}, // no wrap past the last item
-        {0x4, second}, {0x4, first}, {0x4, first},
-        {0x4 | 0x20, first}, // Alt+Tab is not the window's
+        {0, second},   {0, third},   {0, third},                        // no wrap past the last item
+        {0x4, second}, {0x4, first}, {0x4, first}, {0x4 | 0x20, first}, // Alt+Tab is not the window's
         {0, second},
     };
     for (const Step& s : steps) {
@@ -205,7 +206,8 @@ TEST_F(AppTest, TabMovesTheTargetAndActivationGivesItBack)
 TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWork)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
-    struct Case {
+    struct Case
+    {
         uint16_t style;
         int16_t action;
         int16_t status;
@@ -215,7 +217,8 @@ TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWor
     };
     for (const Case& c : cases) {
         AWindow* window = makeWindow(app, "Commandes", c.style);
-        EXPECT_EQ(window->commandStatus(c.action, nullptr), c.status) << std::hex << c.style << " " << c.action;
+        EXPECT_EQ(window->commandStatus(c.action, nullptr), c.status)
+            << std::hex << c.style << " " << c.action;
         deleteObject(window);
     }
 
@@ -234,7 +237,8 @@ TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWor
 namespace {
 
 // Refuses to close; counts how it was asked.
-class TRefusingWindow : public AWindow {
+class TRefusingWindow : public AWindow
+{
 public:
     TRefusingWindow(AComponent* parent, int* askedFree, int* askedBound)
         : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "Refus", "", 0x810, 0, 0, 0, 0, 0),

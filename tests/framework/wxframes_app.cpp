@@ -8,11 +8,10 @@
 #include "framework/fappli.h"
 #include "framework/fmenu.h"
 #include "framework/fwinmgr.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 namespace {
-
 
 std::vector<HWND> labelsOf(HWND parent)
 {
@@ -24,7 +23,8 @@ std::vector<HWND> labelsOf(HWND parent)
 }
 
 // Counts the turns of idle work that reach it through a component timer.
-class TimerCounter : public AComponent {
+class TimerCounter : public AComponent
+{
 public:
     explicit TimerCounter(AComponent* parent) : AComponent(parent, 0) {}
     int32_t doTimer(int16_t, uint32_t) override
@@ -35,7 +35,8 @@ public:
     int fired = 0;
 };
 
-class FrameTest : public AppTest {
+class FrameTest : public AppTest
+{
 protected:
     void startApp()
     {
@@ -89,7 +90,8 @@ TEST_F(FrameTest, ReleasingTheReserveTwiceFindsNothingTheSecondTime)
 TEST_F(FrameTest, AFailedMessageBoxIsTriedAgainOnceTheReserveIsGivenBack)
 {
     startApp();
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool reserve;
         std::vector<int> answers;
@@ -150,7 +152,8 @@ TEST_F(FrameTest, TheIdleTimerRunsOnlyForItsOwnId)
 TEST_F(FrameTest, TheIdleTimerOfTheApplicationGoesThroughTheFrame)
 {
     startApp();
-    struct Case {
+    struct Case
+    {
         int32_t ms;
         bool armed;
     };
@@ -169,7 +172,8 @@ TEST_F(FrameTest, WindowListCommandsAreLeftToTheDefaultFrameProcedure)
     HWND client = app->getMdiClient();
     auto active = [&] { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); };
     ASSERT_EQ(active(), second->frameHandle());
-    struct Case {
+    struct Case
+    {
         WPARAM id;
         TFramedWindow* activated;
     };
@@ -218,7 +222,8 @@ TEST_F(FrameTest, TheMdiClientAnswersEverySizeItself)
     // a fixed one is left to the system.
     TFramedWindow* fixed = document("Fixe", 0);
     TFramedWindow* sizable = document("Limit\xE9", AWindow::kSizing, 200, 100);
-    struct Case {
+    struct Case
+    {
         TFramedWindow* active;
         WPARAM kind;
         LRESULT answer;
@@ -242,7 +247,8 @@ TEST_F(FrameTest, TheApplicationsActivationReachesItAndTheActiveDocument)
     TFramedWindow* doc = document("Actif");
     ASSERT_EQ(frame->activeMdiChild(), doc->getFrameHandler());
     HWND hwnd = app->getFrameWindow();
-    struct Case {
+    struct Case
+    {
         WPARAM active;
         AWindow* activeWindow;
     };
@@ -279,7 +285,8 @@ TEST_F(FrameTest, MinimisingADocumentPostsItsFrameStateChange)
     TFramedWindow* doc = document("Ic\xF4ne");
     AFrameHandler* f = doc->getFrameHandler();
     doc->posted.clear();
-    struct Case {
+    struct Case
+    {
         int show;
         int16_t state;
         size_t posts;
@@ -300,7 +307,8 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
     startApp();
     RECT client;
     GetClientRect(app->getMdiClient(), &client);
-    struct Case {
+    struct Case
+    {
         int32_t maxWidth, maxHeight;
     };
     // Odd and even margins on each axis; the window starts at 300 x 200.
@@ -326,7 +334,8 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
         EXPECT_TRUE(horizontal == 0 || horizontal == 1) << horizontal;
         EXPECT_TRUE(vertical == 0 || vertical == 1) << vertical;
         // The component is not told the system's maximised size.
-        ANativeMessage size{MAKELPARAM(client.right, client.bottom), SIZE_MAXIMIZED, WM_SIZE, doc->frameHandle()};
+        ANativeMessage size{MAKELPARAM(client.right, client.bottom), SIZE_MAXIMIZED, WM_SIZE,
+                            doc->frameHandle()};
         ANativeResult result{};
         f->dispatch(&result, &size);
         EXPECT_EQ(result.handled, 1);
@@ -339,7 +348,8 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
 }
 
 // A tool window of the application, as the global clusters make them.
-class TToolWindow : public AComponentHandler, public APlainNativeWindow {
+class TToolWindow : public AComponentHandler, public APlainNativeWindow
+{
 public:
     explicit TToolWindow(AComponent* component)
         : AComponentHandler(component), APlainNativeWindow(nullptr, 0, ARect(), 0, 0)

@@ -4,12 +4,13 @@
 #include "wxframes_support.h"
 
 #include "framework/fappli.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 namespace {
 
-class ChildFrameTest : public AppTest {
+class ChildFrameTest : public AppTest
+{
 protected:
     void SetUp() override
     {
@@ -35,7 +36,8 @@ protected:
 
 TEST_F(ChildFrameTest, CloseAndCancelCloseTheDocumentAndNeverQuit)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         UINT message;
         WPARAM wParam;
@@ -64,7 +66,8 @@ TEST_F(ChildFrameTest, OkBecomesReturnForTheCurrentItemOnlyWhenItHoldsTheTarget)
 {
     TFramedWindow* doc = document(AWindow::kSizing);
     auto* item = initObject(new TKeyItem(doc));
-    struct Case {
+    struct Case
+    {
         AComponent* target;
         size_t keys;
     };
@@ -88,7 +91,8 @@ TEST_F(ChildFrameTest, AMinimisedFrameShowsItsIconOnItsParentsBackground)
     EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(doc->frameHandle(), GCL_HICON)), icon);
 
     HDC dc = GetDC(doc->frameHandle());
-    struct Case {
+    struct Case
+    {
         int show;
         size_t parentErases;
     };
@@ -139,7 +143,8 @@ TEST_F(ChildFrameTest, TheDefaultIdIsThatOfTheEnabledDefaultItem)
     initObject(new AClusterItem(doc, 5, AResizeRect(ARect(0, 0, 20, 10))));
     initObject(new AClusterItem(doc, 6, AResizeRect(ARect(0, 20, 20, 30))));
     ASSERT_TRUE(doc->hasItem(5));
-    struct Case {
+    struct Case
+    {
         const char* name;
         int16_t defaultId;
         int16_t state;

@@ -8,7 +8,8 @@
 namespace fwtest {
 namespace {
 
-class ModalTest : public AppTest {
+class ModalTest : public AppTest
+{
 protected:
     TFramedWindow* dialog(const char* title)
     {
@@ -94,7 +95,8 @@ TEST_F(ModalTest, ActivationOfATopFrameMakesItsWindowActive)
     ASSERT_NE(f, nullptr);
     f->showFrame(true);
     EXPECT_TRUE(w->isTopLevelNative());
-    struct Case {
+    struct Case
+    {
         WPARAM state;
         AWindow* active;
     };

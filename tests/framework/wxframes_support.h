@@ -12,11 +12,13 @@ namespace fwtest {
 // A document window's caption and system menu.
 constexpr uint16_t kDocumentStyle = AWindow::kCaption | AWindow::kSystemMenu;
 
-class TFramedWindow : public AWindow {
+class TFramedWindow : public AWindow
+{
 public:
     TFramedWindow(AComponent* parent, uint16_t style, int32_t maxWidth = 0, int32_t maxHeight = 0,
                   const char* title = "Doc")
-        : AWindow(parent, 0, AResizeRect(ARect(20, 20, 320, 220)), title, "", style, 0, 0, 0, maxWidth, maxHeight)
+        : AWindow(parent, 0, AResizeRect(ARect(20, 20, 320, 220)), title, "", style, 0, 0, 0, maxWidth,
+                  maxHeight)
     {
     }
 
@@ -37,7 +39,8 @@ public:
 };
 
 // An item that can hold the target and notes the keys posted to it.
-class TKeyItem : public ADisplayComponent {
+class TKeyItem : public ADisplayComponent
+{
 public:
     explicit TKeyItem(AComponent* parent) : ADisplayComponent(parent, 7, AResizeRect(ARect(0, 0, 10, 10))) {}
     bool canBeTarget() override { return true; }

@@ -1,23 +1,24 @@
-#include "wxwins_support.h"
 #include "framework/fappli.h"
-#include "platform/display/testing.h"
-#include "platform/win32/mdi.h"
+#include "platform/testing/testing.h"
+#include "platform/user/mdi.h"
+#include "wxwins_support.h"
 
 using fwtest::NativeTest;
 using fwtest::TWin;
 
 namespace {
 
-class TClientOwner : public AComponent {
+class TClientOwner : public AComponent
+{
 public:
     TClientOwner() = default;
 };
 
-class TMdiClient : public AComponentHandler, public AMdiClientNativeWindow {
+class TMdiClient : public AComponentHandler, public AMdiClientNativeWindow
+{
 public:
     explicit TMdiClient(AComponent* owner)
-        : AComponentHandler(owner),
-          AMdiClientNativeWindow(nullptr, 0xFF00, "", 0, ARect(0, 0, 0, 0), 0, 0)
+        : AComponentHandler(owner), AMdiClientNativeWindow(nullptr, 0xFF00, "", 0, ARect(0, 0, 0, 0), 0, 0)
     {
         create("", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, ARect(0, 0, 400, 300), 0, 1);
     }
@@ -30,7 +31,8 @@ public:
     HWND hwnd() const { return AMdiClientNativeWindow::getHandle(); }
 };
 
-class TMdiChild : public AWindowHandler, public AMdiChildNativeWindow {
+class TMdiChild : public AWindowHandler, public AMdiChildNativeWindow
+{
 public:
     TMdiChild(AWindow* window, const ARect& frame)
         : AWindowHandler(window), AMdiChildNativeWindow("", 0, frame, 0, 0)
@@ -47,7 +49,8 @@ public:
 };
 
 // A document window whose native window is a TMdiChild.
-class TMdiDoc : public AWindow {
+class TMdiDoc : public AWindow
+{
 public:
     TMdiDoc(AComponent* parent, const ARect& frame)
         : AWindow(parent, 0, AResizeRect(frame), "", "", 0, 0, 0, 0, 0, 0), fNativeFrame(frame)
@@ -99,7 +102,8 @@ TEST_F(NativeTest, AnMdiClientHoldsDocumentWindowsMadeThroughIt)
     EXPECT_STREQ(name, "JQ_MdiChildWindow");
     EXPECT_EQ(mdiChildWindowClass().getUseCount(), usesBefore + 1);
 
-    struct Case {
+    struct Case
+    {
         void (AMdiClientNativeWindow::*op)();
         UINT message;
     };

@@ -1,11 +1,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "fw_support.h"
-#include "wxwins_support.h"
 #include "framework/fappli.h"
 #include "framework/fwinmgr.h"
-#include "platform/display/testing.h"
+#include "fw_support.h"
+#include "platform/testing/testing.h"
+#include "wxwins_support.h"
 
 using fwtest::NativeTest;
 using fwtest::TFilter;
@@ -20,12 +20,14 @@ constexpr UINT kThrowMessage = WM_USER + 7;
 AWindowClassRecord gTestPlainClass("", "VQ_TestPlainClass", DefWindowProcA, nullptr);
 
 // A component that owns a window without being an AWindow (as a floating cluster does).
-class TLoose : public AComponent {
+class TLoose : public AComponent
+{
 public:
     TLoose() = default;
 };
 
-class TLooseWindow : public AComponentHandler, public APlainNativeWindow {
+class TLooseWindow : public AComponentHandler, public APlainNativeWindow
+{
 public:
     TLooseWindow(AComponent* component, bool topLevel)
         : AComponentHandler(component), APlainNativeWindow("", WS_POPUP, ARect(0, 0, 50, 40), 0, 0)
@@ -128,7 +130,8 @@ TEST_F(NativeTest, AMissingLibraryIsShownByNameThenFailsAnAssertion)
 {
     AWindowClassRecord record("", "VQ_TestLibraryClass", DefWindowProcA, "vq_no_such_library.dll");
     vqtest::answerNextMessageBox(IDOK);
-    std::string failure = fwtest::assertionOf([&] { record.registerFor(app->getInstanceHandle(), &plainWindowProc); });
+    std::string failure =
+        fwtest::assertionOf([&] { record.registerFor(app->getInstanceHandle(), &plainWindowProc); });
     EXPECT_NE(failure.find("wxwins"), std::string::npos) << failure;
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "vq_no_such_library.dll");
@@ -163,7 +166,8 @@ TEST_F(NativeTest, OnlyAnAWindowIsMarkedAsHavingATopLevelNativeWindow)
 
 TEST_F(NativeTest, SetNativeFrameMovesOnlyWhatTheRequestGives)
 {
-    struct Case {
+    struct Case
+    {
         ARect request;
         ARect expected; // relative to the current rectangle c: filled in below
         const char* what;
@@ -207,7 +211,8 @@ TEST_F(NativeTest, ComponentOfWindowAnswersOnlyForLiveFrameworkWindows)
     TWin* gone = makeWindow();
     HWND goneHandle = gone->fNative->hwnd();
     destroy(gone);
-    struct Case {
+    struct Case
+    {
         HWND hwnd;
         AComponent* expected;
         const char* what;
@@ -226,7 +231,8 @@ TEST_F(NativeTest, ComponentOfWindowAnswersOnlyForLiveFrameworkWindows)
 
 TEST_F(NativeTest, ErrorsInAHandlerAreShownAndTheUserDecides)
 {
-    struct Case {
+    struct Case
+    {
         int kind; // 0 framework error, 1 other exception
         int answer;
         bool quits;
@@ -315,7 +321,8 @@ TEST_F(NativeTest, SendToDescendantsWalksChildrenInZOrderToTheGivenDepth)
     HWND second = makeForeignWindow(top, 5, 5);
     HWND grandchild = makeForeignWindow(first, 1, 1);
     const UINT probe = WM_USER + 11;
-    struct Case {
+    struct Case
+    {
         int32_t depth;
         std::vector<HWND> expected;
     };
@@ -346,7 +353,8 @@ TEST_F(NativeTest, TextGoesToAndComesFromTheWindowAndNeedsALiveWindow)
 {
     TWin* w = makeWindow();
     ANativeHandler* handler = w->fNative;
-    struct Case {
+    struct Case
+    {
         const char* given;
         const char* read;
     };

@@ -5,7 +5,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fgrdisp.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
 
 namespace fwtest {
 
@@ -21,8 +21,8 @@ ANativeWindow* TWin::createNativeWindow()
     return fNative;
 }
 
-TNativeWindow::TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel,
-                             AWindowClassRecord* record)
+TNativeWindow::TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame,
+                             bool topLevel, AWindowClassRecord* record)
     : AWindowHandler(window), APlainNativeWindow(title, style, frame, 0, 0), fRecord(record)
 {
     setTopLevel(topLevel);
@@ -77,7 +77,10 @@ ACommand* TProbe::log(const std::string& what, const ALocatedPoint& e)
     return fAnswers ? gNoChangeCommand : gPassThroughCommand;
 }
 
-bool TFilter::saw(UINT message) const { return std::find(fSeen.begin(), fSeen.end(), message) != fSeen.end(); }
+bool TFilter::saw(UINT message) const
+{
+    return std::find(fSeen.begin(), fSeen.end(), message) != fSeen.end();
+}
 
 void NativeTest::SetUp()
 {

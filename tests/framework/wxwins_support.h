@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "fw_app.h"
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 #include "framework/wxwins.h"
+#include "fw_app.h"
 
 namespace fwtest {
 
 class TNativeWindow;
 
 // A window component whose native window is a TNativeWindow, made when it is attached.
-class TWin : public AWindow {
+class TWin : public AWindow
+{
 public:
     TWin(AComponent* parent, const ARect& frame, DWORD nativeStyle, AWindowClassRecord* record);
     ANativeWindow* createNativeWindow() override;
@@ -30,7 +31,8 @@ public:
 };
 
 // The concrete window: handler part and native part in one object.
-class TNativeWindow : public AWindowHandler, public APlainNativeWindow {
+class TNativeWindow : public AWindowHandler, public APlainNativeWindow
+{
 public:
     // A record given here replaces the plain window class.
     TNativeWindow(AWindow* window, const char* title, DWORD style, const ARect& frame, bool topLevel,
@@ -39,7 +41,10 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     ANativeHandler* getHandler() override { return this; }
     ANativeWindow* getNativeWindow() override { return this; }
-    AWindowClassRecord* classRecord() override { return fRecord ? fRecord : APlainNativeWindow::classRecord(); }
+    AWindowClassRecord* classRecord() override
+    {
+        return fRecord ? fRecord : APlainNativeWindow::classRecord();
+    }
     HWND hwnd() const { return APlainNativeWindow::getHandle(); }
 
     AWindowClassRecord* fRecord;
@@ -52,7 +57,8 @@ public:
 };
 
 // A display child that logs mouse and wheel events and key events, and paints a colour.
-class TProbe : public ADisplayComponent {
+class TProbe : public ADisplayComponent
+{
 public:
     TProbe(AComponent* parent, const ARect& frame, COLORREF color);
 
@@ -80,7 +86,8 @@ public:
 };
 
 // Sees the messages that reach the filter step; takes them when told to.
-class TFilter : public AComponent {
+class TFilter : public AComponent
+{
 public:
     explicit TFilter(int32_t answer) : fAnswer(answer) {}
     int32_t filterNativeMessage(ANativeMessage* message) override
@@ -93,7 +100,8 @@ public:
     bool saw(UINT message) const;
 };
 
-class NativeTest : public AppTest {
+class NativeTest : public AppTest
+{
 protected:
     void SetUp() override;
     void TearDown() override;

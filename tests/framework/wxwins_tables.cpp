@@ -1,7 +1,7 @@
-#include "wxwins_support.h"
 #include "framework/fappli.h"
 #include "framework/fdraw_env.h"
-#include "platform/display/testing.h"
+#include "platform/testing/testing.h"
+#include "wxwins_support.h"
 
 using fwtest::NativeTest;
 using fwtest::TFilter;
@@ -13,7 +13,8 @@ namespace {
 AWindowClassRecord gTestControlClass("", "VQ_TestControl", DefWindowProcA, nullptr);
 
 // A child control: its notifications come back to it through the framework message.
-class TControl : public AComponentHandler, public AControlNativeWindow {
+class TControl : public AComponentHandler, public AControlNativeWindow
+{
 public:
     explicit TControl(AComponent* component)
         : AComponentHandler(component), AControlNativeWindow("", 0, ARect(0, 0, 0, 0), 0, 0)
@@ -38,7 +39,8 @@ public:
     std::vector<int32_t> fCodes;
 };
 
-class TableTest : public NativeTest {
+class TableTest : public NativeTest
+{
 protected:
     void SetUp() override
     {
@@ -70,17 +72,20 @@ protected:
 
 TEST_F(TableTest, KeysGoToTheTargetAndCountAsHandledAsTheFocusDecides)
 {
-    struct Case {
+    struct Case
+    {
         UINT message;
         bool focus;
         bool taken;
         bool handled;
     };
     const Case cases[] = {
-        {WM_KEYDOWN, true, true, true},     {WM_KEYDOWN, true, false, false},  {WM_KEYDOWN, false, false, false},
-        {WM_SYSKEYDOWN, false, true, true}, {WM_KEYUP, true, true, true},      {WM_KEYUP, true, false, false},
-        {WM_KEYUP, false, false, true},     {WM_SYSKEYUP, false, false, true}, {WM_CHAR, true, false, false},
-        {WM_CHAR, false, false, true},      {WM_CHAR, true, true, true},       {WM_SYSCHAR, false, false, true},
+        {WM_KEYDOWN, true, true, true},    {WM_KEYDOWN, true, false, false},
+        {WM_KEYDOWN, false, false, false}, {WM_SYSKEYDOWN, false, true, true},
+        {WM_KEYUP, true, true, true},      {WM_KEYUP, true, false, false},
+        {WM_KEYUP, false, false, true},    {WM_SYSKEYUP, false, false, true},
+        {WM_CHAR, true, false, false},     {WM_CHAR, false, false, true},
+        {WM_CHAR, true, true, true},       {WM_SYSCHAR, false, false, true},
     };
     // Setting the target gives its window the focus; the other window stays without it.
     TWin* other = makeWindow(ARect(500, 100, 600, 200));
@@ -120,7 +125,8 @@ TEST_F(TableTest, ACommandFromAChildControlReachesTheControlsOwnHandler)
     EXPECT_EQ(GetDlgCtrlID(control.hwnd()), 5);
     EXPECT_EQ(componentOfWindow(control.hwnd()), owner);
 
-    struct Case {
+    struct Case
+    {
         LPARAM from; // 0: a menu or an accelerator
         int32_t answer;
         bool handled;
@@ -164,13 +170,14 @@ TEST_F(TableTest, PaintDrawsTheComponentTreeOverTheUpdateRegion)
 
 TEST_F(TableTest, MouseButtonsReachTheComponentUnderThePointInItsCoordinates)
 {
-    struct Case {
+    struct Case
+    {
         UINT message;
         const char* logged; // null: the table leaves it to the default
     };
     const Case cases[] = {
-        {WM_LBUTTONDOWN, "down 15,20"},   {WM_LBUTTONUP, "up 15,20"},     {WM_LBUTTONDBLCLK, "clicks2 15,20"},
-        {WM_RBUTTONDOWN, "rdown 15,20"},  {WM_MOUSEMOVE, "move 15,20"},   {WM_RBUTTONUP, nullptr},
+        {WM_LBUTTONDOWN, "down 15,20"},  {WM_LBUTTONUP, "up 15,20"},   {WM_LBUTTONDBLCLK, "clicks2 15,20"},
+        {WM_RBUTTONDOWN, "rdown 15,20"}, {WM_MOUSEMOVE, "move 15,20"}, {WM_RBUTTONUP, nullptr},
         {WM_RBUTTONDBLCLK, nullptr},
     };
     for (bool answers : {true, false}) {
@@ -193,7 +200,8 @@ TEST_F(TableTest, MouseButtonsReachTheComponentUnderThePointInItsCoordinates)
 
 TEST_F(TableTest, WheelNotchesBecomeLineOrPageStepsUnlessShiftOrControlIsDown)
 {
-    struct Case {
+    struct Case
+    {
         int16_t delta;
         WORD keys;
         UINT lines;
@@ -243,7 +251,8 @@ TEST_F(TableTest, TheFocusComesBackFromAWindowWithoutComponent)
 {
     HWND foreign = makeForeignWindow(hwnd, 100, 100);
     TWin* other = makeWindow(ARect(500, 100, 600, 200));
-    struct Case {
+    struct Case
+    {
         HWND to;
         HWND expected;
         const char* what;
@@ -296,7 +305,8 @@ TEST_F(TableTest, AWindowThatRefusesTheFocusPassesItBack)
 
 TEST_F(TableTest, AMovedOrResizedWindowStoresItsNewFrame)
 {
-    struct Case {
+    struct Case
+    {
         int x, y, cx, cy;
     };
     const Case cases[] = {{150, 120, 300, 200}, {150, 120, 250, 180}, {40, 30, 250, 180}};
@@ -317,7 +327,8 @@ TEST_F(TableTest, AMovedOrResizedWindowStoresItsNewFrame)
 namespace {
 
 // A control owner with colours of its own.
-class TColouredOwner : public TProbe {
+class TColouredOwner : public TProbe
+{
 public:
     TColouredOwner(AComponent* parent, COLORREF text, COLORREF back)
         : TProbe(parent, ARect(200, 10, 260, 40), 0), fEnv(nullptr, text, back, 0)
@@ -331,7 +342,8 @@ public:
 
 TEST_F(TableTest, ControlColoursComeFromTheControlsDisplayEnvironment)
 {
-    struct Case {
+    struct Case
+    {
         UINT message;
         COLORREF text;
         COLORREF back;

@@ -2,7 +2,7 @@
 // description files read back against xmllint.
 #include "framework/xmlinput.h"
 
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
@@ -22,7 +22,10 @@ namespace {
 class MemoryStream : public XML::InputStream
 {
 public:
-    explicit MemoryStream(std::string bytes, int32_t chunk = 1 << 20) : fBytes(std::move(bytes)), fChunk(chunk) {}
+    explicit MemoryStream(std::string bytes, int32_t chunk = 1 << 20)
+        : fBytes(std::move(bytes)), fChunk(chunk)
+    {
+    }
     int32_t read(char* buffer, int32_t size) override
     {
         int32_t n = std::min<int32_t>({size, fChunk, static_cast<int32_t>(fBytes.size() - fAt)});
@@ -39,7 +42,8 @@ private:
 
 // Records every element met, its attributes and its text, descending into all; built on
 // the tokenizer alone, whose catch-all entry takes any element name.
-struct Recorder {
+struct Recorder
+{
     std::vector<std::string> names;
     std::map<std::string, std::string> attributes; // "element/attribute" of the last element so named
     std::map<std::string, std::string> texts;
@@ -68,7 +72,8 @@ void recordElement(XmlElement* e, void* value)
     xmlProcessChildren(e, kRecordTable, r);
 }
 
-struct MemoryReader {
+struct MemoryReader
+{
     XmlReadFunction read;
     MemoryStream* stream;
 };
@@ -78,8 +83,8 @@ int32_t readMemory(void* r, char* buffer, int32_t size)
     return static_cast<MemoryReader*>(r)->stream->read(buffer, size);
 }
 
-uint8_t runTable(const std::string& doc, const XmlHandler* table, void* base, int32_t chunk = 5, int32_t* line = nullptr,
-                 int32_t* column = nullptr)
+uint8_t runTable(const std::string& doc, const XmlHandler* table, void* base, int32_t chunk = 5,
+                 int32_t* line = nullptr, int32_t* column = nullptr)
 {
     MemoryStream stream(doc, chunk);
     MemoryReader reader{readMemory, &stream};
@@ -93,7 +98,8 @@ uint8_t runTable(const std::string& doc, const XmlHandler* table, void* base, in
     return r;
 }
 
-struct Outcome {
+struct Outcome
+{
     uint8_t code = 0;
     int32_t line = 0;
     int32_t column = 0;
@@ -107,7 +113,8 @@ Outcome readAll(const std::string& document, int32_t chunk = 1 << 20)
     return out;
 }
 
-struct SyntaxCase {
+struct SyntaxCase
+{
     const char* what;
     std::string document;
     uint8_t code;
@@ -139,7 +146,8 @@ TEST(XmlTokenizer, SyntaxRulesGiveTheirCodes)
         {"attribute name of 24 bytes", "<a " + std::string(24, 'k') + "='v'/>", kXmlTokenTooLong},
         {"attribute token of 2047 bytes", "<a k='" + std::string(2043, 'v') + "'/>", kXmlNoError},
         {"attribute token of 2048 bytes", "<a k='" + std::string(2044, 'v') + "'/>", kXmlTokenTooLong},
-        {"declaration name longer than the token buffer", "<?" + std::string(3000, 'x') + " ?>", kXmlTokenTooLong},
+        {"declaration name longer than the token buffer", "<?" + std::string(3000, 'x') + " ?>",
+         kXmlTokenTooLong},
     };
     for (const SyntaxCase& c : cases) {
         for (int32_t chunk : {1, 3, 1 << 20})
@@ -158,7 +166,8 @@ TEST(XmlTokenizer, AttributePoolLimitIsAnErrorNotACrash)
     EXPECT_EQ(readAll(withAttributes(50)).code, kXmlNoError);
     EXPECT_EQ(readAll(withAttributes(51)).code, kXmlTooManyAttributes);
     // Records are given back: many elements with 50 attributes each read fine.
-    EXPECT_EQ(readAll("<r>" + withAttributes(50) + withAttributes(50) + withAttributes(50) + "</r>").code, kXmlNoError);
+    EXPECT_EQ(readAll("<r>" + withAttributes(50) + withAttributes(50) + withAttributes(50) + "</r>").code,
+              kXmlNoError);
 }
 
 TEST(XmlTokenizer, ByteFFIsDataNotTheEnd)
@@ -201,15 +210,16 @@ TEST(XmlTokenizer, UnhandledElementsAreSkippedWithTheirChildren)
 {
     // Only "keep" has a handler: everything inside "skip" is passed over, comments and
     // CDATA sections included, even when they hold what looks like tags.
-    struct Seen {
+    struct Seen
+    {
         std::vector<std::string> kept;
     } seen;
-    static const XML::Handler table[] = {
-        XML::Handler("keep",
-                     [](XML::Element& e, void* v) {
-                         static_cast<Seen*>(v)->kept.push_back(e.getAttribute("n", "?"));
-                     }),
-        XML::endHandler()};
+    static const XML::Handler table[] = {XML::Handler("keep",
+                                                      [](XML::Element& e, void* v) {
+                                                          static_cast<Seen*>(v)->kept.push_back(
+                                                              e.getAttribute("n", "?"));
+                                                      }),
+                                         XML::endHandler()};
     MemoryStream stream("<skip><keep n='no'/><!-- <keep n='no'/> --><![CDATA[<keep n='no'/>]]>"
                         "<deep><keep n='no'>t</keep></deep></skip><keep n='yes'/><keep n='also'>text</keep>");
     XML::Input input(stream);
@@ -222,7 +232,8 @@ TEST(XmlTokenizer, CutDocumentsEndByWhereTheCutIs)
     // Cut inside an element nobody handles: premature eof. Cut inside a handled element
     // whose children are being processed: the content simply ends.
     static const XML::Handler table[] = {
-        XML::Handler("a", [](XML::Element& e, void* v) { e.process(static_cast<const XML::Handler*>(v), v); }),
+        XML::Handler("a",
+                     [](XML::Element& e, void* v) { e.process(static_cast<const XML::Handler*>(v), v); }),
         XML::endHandler()};
     auto run = [](const std::string& doc) {
         MemoryStream stream(doc);
@@ -243,13 +254,13 @@ TEST(XmlReader, NestedFailureSurfacesOnceWithItsCode)
 {
     static const XML::Handler inner[] = {XML::Handler("c", [](XML::Element&, void*) {}), XML::endHandler()};
     int afterNested = 0;
-    static const XML::Handler outer[] = {
-        XML::Handler("p",
-                     [](XML::Element& e, void* v) {
-                         e.process(inner, nullptr);
-                         ++*static_cast<int*>(v); // not reached: the nested process throws
-                     }),
-        XML::endHandler()};
+    static const XML::Handler outer[] = {XML::Handler("p",
+                                                      [](XML::Element& e, void* v) {
+                                                          e.process(inner, nullptr);
+                                                          ++*static_cast<int*>(
+                                                              v); // not reached: the nested process throws
+                                                      }),
+                                         XML::endHandler()};
     MemoryStream stream("<r><p><c/><c\n/></p><p/></r>");
     XML::Input input(stream);
     static const XML::Handler top[] = {
@@ -269,23 +280,23 @@ TEST(XmlReader, NestedFailureSurfacesOnceWithItsCode)
 
 TEST(XmlReader, AttributeAndTextAccessors)
 {
-    struct Got {
+    struct Got
+    {
         int32_t number = -5;
         int32_t missing = -5;
         std::string text;
         int32_t count = 0;
     } got;
-    static const XML::Handler table[] = {
-        XML::Handler("e",
-                     [](XML::Element& e, void* v) {
-                         auto* g = static_cast<Got*>(v);
-                         e.getAttributeInt("n", g->number, 7);
-                         e.getAttributeInt("none", g->missing, 7);
-                         char buf[40];
-                         g->count = e.getText(buf, sizeof buf);
-                         g->text.assign(buf, static_cast<size_t>(g->count));
-                     }),
-        XML::endHandler()};
+    static const XML::Handler table[] = {XML::Handler("e",
+                                                      [](XML::Element& e, void* v) {
+                                                          auto* g = static_cast<Got*>(v);
+                                                          e.getAttributeInt("n", g->number, 7);
+                                                          e.getAttributeInt("none", g->missing, 7);
+                                                          char buf[40];
+                                                          g->count = e.getText(buf, sizeof buf);
+                                                          g->text.assign(buf, static_cast<size_t>(g->count));
+                                                      }),
+                                         XML::endHandler()};
     MemoryStream stream("<e n='abc'>" + std::string(100, 't') + "</e>");
     XML::Input input(stream);
     input.process(table, &got);
@@ -300,7 +311,8 @@ TEST(XmlReader, HandlerValueOrProcessValueReachesTheCallback)
     int own = 0;
     int shared = 0;
     const XML::Handler table[] = {
-        XML::Handler("own", [](XML::Element&, void* v) { ++*static_cast<int*>(v); }, &own),
+        XML::Handler(
+            "own", [](XML::Element&, void* v) { ++*static_cast<int*>(v); }, &own),
         XML::Handler("shared", [](XML::Element&, void* v) { ++*static_cast<int*>(v); }), XML::endHandler()};
     MemoryStream stream("<own/><shared/><own/><shared/><shared/>");
     XML::Input input(stream);
@@ -323,7 +335,8 @@ TEST(XmlReader, MissingFileThrowsWithTheErrorNumber)
 }
 
 // Typed handlers store into a record.
-struct Record {
+struct Record
+{
     int32_t number;
     uint32_t unsignedNumber;
     float ratio;
@@ -339,7 +352,8 @@ std::vector<XmlHandler> typedTable()
     static const double kMin = -1.5;
     static const double kMax = 2.5;
     static const char* const kNames[] = {"left", "right", "centre"};
-    auto entry = [](const char* name, uint8_t kind, size_t offset, int32_t width, intptr_t first, intptr_t second) {
+    auto entry = [](const char* name, uint8_t kind, size_t offset, int32_t width, intptr_t first,
+                    intptr_t second) {
         return XmlHandler{name, kind, static_cast<int32_t>(offset), width, nullptr, first, second};
     };
     return {
@@ -356,7 +370,8 @@ std::vector<XmlHandler> typedTable()
     };
 }
 
-struct TypedCase {
+struct TypedCase
+{
     std::string doc;
     Record expected;
 };
@@ -411,11 +426,13 @@ TEST(XmlTokenizer, TypedHandlersStoreAndClamp)
 
 TEST(XmlTokenizer, NestedTablesMoveTheBase)
 {
-    struct Inner {
+    struct Inner
+    {
         int32_t a;
         int32_t b;
     };
-    struct Outer {
+    struct Outer
+    {
         int32_t pad;
         Inner inner;
     } outer{0, {0, 0}};
@@ -435,7 +452,8 @@ TEST(XmlTokenizer, NestedTablesMoveTheBase)
 }
 
 // Text, comment and CDATA handlers receive chunks and then an empty call.
-struct Chunks {
+struct Chunks
+{
     std::vector<int32_t> lengths;
     std::string bytes;
 };
@@ -464,7 +482,8 @@ TEST(XmlTokenizer, TextReachesItsHandlerInBufferSizedChunks)
 
 TEST(XmlTokenizer, CommentsAndCDataLoseOnlyTheirMarks)
 {
-    struct Case {
+    struct Case
+    {
         std::string doc;
         uint8_t kind;
         std::string content;
@@ -508,7 +527,8 @@ std::string toUtf8(const std::string& cp1252)
 
 // Walks a document with the tokenizer alone, noting for every leaf element its text and
 // for every element its attributes, each under an XPath that xmllint can answer.
-struct XPathRecorder {
+struct XPathRecorder
+{
     std::vector<std::string> path;
     std::vector<std::map<std::string, int>> seen{1};
     std::vector<std::pair<std::string, std::string>> values;
@@ -535,7 +555,8 @@ void walkElement(XmlElement* e, void* value)
     auto* r = static_cast<XPathRecorder*>(value);
     r->elements++;
     int index = ++r->seen.back()[e->name];
-    std::string here = (r->path.empty() ? "" : r->path.back()) + "/" + e->name + "[" + std::to_string(index) + "]";
+    std::string here =
+        (r->path.empty() ? "" : r->path.back()) + "/" + e->name + "[" + std::to_string(index) + "]";
     for (XmlAttribute* a = e->attributes; a; a = a->next)
         r->values.emplace_back("string(" + here + "/@" + a->name + ")", a->value);
     if (e->empty)
@@ -562,17 +583,20 @@ TEST(XmlSamples, ReadBackAsXmllintReadsThem)
 {
     for (const char* name : {"styles.xml", "liste.xml"}) {
         const std::string path = std::string(VQ_TEST_DATA) + "/xml/" + name;
-        ASSERT_EQ(vqtest::commandOutput("xmllint --noout " + path + " && echo well-formed"), "well-formed\n") << name;
+        ASSERT_EQ(vqtest::commandOutput("xmllint --noout " + path + " && echo well-formed"), "well-formed\n")
+            << name;
         if (std::string(name) == "liste.xml") { // the one sample with a document type: valid against it
             ASSERT_EQ(vqtest::commandOutput("xmllint --noout --valid " + path + " && echo valid"), "valid\n");
         }
         std::string windowsPath;
         ASSERT_TRUE(VqWindowsPathOf(path, &windowsPath));
         XML::FileInputStream stream(windowsPath.c_str());
-        struct Reader {
+        struct Reader
+        {
             XmlReadFunction read;
             XML::FileInputStream* stream;
-        } reader{[](void* r, char* b, int32_t n) { return static_cast<Reader*>(r)->stream->read(b, n); }, &stream};
+        } reader{[](void* r, char* b, int32_t n) { return static_cast<Reader*>(r)->stream->read(b, n); },
+                 &stream};
         XmlContext* c = xmlCreate(&reader);
         XPathRecorder recorder;
         EXPECT_EQ(xmlProcessContent(c, kWalkTable, &recorder), kXmlNoError) << name;

@@ -1,10 +1,10 @@
 // The DDE service: a per-user local socket that tools/ddeclient talks to while the
 // program's message loop runs.
 #include "platform/display/display.h"
-#include "platform/display/testing.h"
-#include "platform/win32/dde.h"
-#include "platform/win32/dde_wire.h"
-#include "platform/win32/user.h"
+#include "platform/testing/testing.h"
+#include "platform/user/dde.h"
+#include "platform/user/dde_wire.h"
+#include "platform/user/user.h"
 #include "support/dde_client.h"
 #include "support/tempdir.h"
 
@@ -20,7 +20,8 @@
 
 namespace {
 
-struct Call {
+struct Call
+{
     UINT type;
     UINT format;
     std::string topic;
@@ -56,11 +57,11 @@ HDDEDATA callback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA da
         return call.topic == "REFUSE" ? nullptr : reinterpret_cast<HDDEDATA>(uintptr_t{1});
     case XTYP_REQUEST:
         if (call.item == "hello")
-            return DdeCreateDataHandle(gInstance, reinterpret_cast<LPBYTE>(const_cast<char*>("Bonjour")), 7, 0, hsz2,
-                                       format, 0);
+            return DdeCreateDataHandle(gInstance, reinterpret_cast<LPBYTE>(const_cast<char*>("Bonjour")), 7,
+                                       0, hsz2, format, 0);
         if (call.item == "ten")
-            return DdeCreateDataHandle(gInstance, reinterpret_cast<LPBYTE>(const_cast<char*>("0123456789")), 10, 0,
-                                       hsz2, 49152, 0);
+            return DdeCreateDataHandle(gInstance, reinterpret_cast<LPBYTE>(const_cast<char*>("0123456789")),
+                                       10, 0, hsz2, 49152, 0);
         return nullptr;
     case XTYP_POKE:
         return reinterpret_cast<HDDEDATA>(static_cast<uintptr_t>(call.item == "ok" ? DDE_FACK : 0));
@@ -100,8 +101,9 @@ protected:
 
 TEST_F(DdeService, RequestsAndPokesKeepTheirMeaning)
 {
-    vqtest::DdeClientRun run = vqtest::runDdeClient({service, "SELN", "request", "hello", "request", "ten", "request", "nothing",
-                               "poke", "ok", "x", "poke", "other", "y"});
+    vqtest::DdeClientRun run =
+        vqtest::runDdeClient({service, "SELN", "request", "hello", "request", "ten", "request", "nothing",
+                              "poke", "ok", "x", "poke", "other", "y"});
     EXPECT_EQ(run.status, 1) << "one request has no data and one poke was not processed";
     EXPECT_EQ(run.output, "DATA 1 7\nBonjour\nDATA 49152 10\n0123456789\nNODATA\nACK 32768\nNACK 0\n");
     ASSERT_EQ(gCalls.size(), 6u);
@@ -117,7 +119,8 @@ TEST_F(DdeService, RequestsAndPokesKeepTheirMeaning)
 
 TEST_F(DdeService, ExecutesAndAdvisesAreRefusedBeforeTheCallback)
 {
-    vqtest::DdeClientRun run = vqtest::runDdeClient({service, "ACTIVATE", "execute", "[Open]", "advise", "hello"});
+    vqtest::DdeClientRun run =
+        vqtest::runDdeClient({service, "ACTIVATE", "execute", "[Open]", "advise", "hello"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "NACK 0\nNACK\n");
     ASSERT_EQ(gCalls.size(), 1u) << "only the connection reached the callback";
@@ -165,7 +168,8 @@ TEST_F(DdeService, TheSocketIsPrivateToTheUser)
     ::setenv("VQ_RUNTIME_DIR", (dir.path() + "/run").c_str(), 1);
 }
 
-struct Closed {
+struct Closed
+{
     bool done = false;
 };
 
@@ -180,7 +184,8 @@ TEST_F(DdeService, ABrokenPeerIsDroppedAndTheServiceGoesOn)
     int fd = vqdde::connectToService(service);
     ASSERT_GE(fd, 0);
     // A frame claiming more than the service takes.
-    const char garbage[] = "\xFF\xFF\xFF\x7F" "C";
+    const char garbage[] = "\xFF\xFF\xFF\x7F"
+                           "C";
     ASSERT_EQ(::send(fd, garbage, 5, MSG_NOSIGNAL), 5);
     Closed closed;
     int source = VqAddInputSource(fd, peerClosed, &closed);

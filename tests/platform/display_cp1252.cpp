@@ -39,17 +39,18 @@ TEST(Cp1252, EveryByteMatchesTheLibraryAndRoundTrips)
 
 TEST(Cp1252, Utf8OutsideTheCodePageBecomesQuestionMarks)
 {
-    struct Case {
+    struct Case
+    {
         const char* utf8;
         const char* cp1252;
     };
     const Case cases[] = {
         {"caf\xc3\xa9", "caf\xe9"},
         {"\xe2\x82\xac 5", "\x80 5"},
-        {"\xe4\xb8\xad", "?"},          // CJK
-        {"\xf0\x9f\x98\x80x", "?x"},    // outside the BMP
-        {"a\xc3", "a?"},                // cut short
-        {"\xc3(", "?("},                // bad continuation
+        {"\xe4\xb8\xad", "?"},       // CJK
+        {"\xf0\x9f\x98\x80x", "?x"}, // outside the BMP
+        {"a\xc3", "a?"},             // cut short
+        {"\xc3(", "?("},             // bad continuation
         {"\xff", "?"},
     };
     for (const Case& c : cases)

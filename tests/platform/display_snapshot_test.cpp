@@ -1,7 +1,7 @@
 // Snapshots of the headless screen and of windows, read back by netpbm's pngtopnm.
 #include "user_support.h"
 
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "support/tempdir.h"
 
 #include <cstdio>
@@ -12,7 +12,8 @@
 namespace vqtest {
 namespace {
 
-struct Image {
+struct Image
+{
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
@@ -64,9 +65,10 @@ TEST_F(SnapshotTest, ScreenAndWindowSnapshotsShowWhatWasDrawn)
             return 0;
         };
     };
-    HWND frame = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{40, 30, 360, 270}, "Vastoria",
-                      painter(red, RECT{150, 100, 200, 150}));
-    HWND child = make(WS_CHILD | WS_VISIBLE | WS_BORDER, frame, RECT{20, 20, 120, 80}, "c", painter(blue, RECT{}));
+    HWND frame = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{40, 30, 360, 270},
+                      "Vastoria", painter(red, RECT{150, 100, 200, 150}));
+    HWND child =
+        make(WS_CHILD | WS_VISIBLE | WS_BORDER, frame, RECT{20, 20, 120, 80}, "c", painter(blue, RECT{}));
     runUntilIdle();
 
     TempDir dir;
@@ -82,13 +84,15 @@ TEST_F(SnapshotTest, ScreenAndWindowSnapshotsShowWhatWasDrawn)
 
     POINT client = screenPoint(frame, 0, 0);
     POINT inChild = screenPoint(child, 50, 30);
-    EXPECT_EQ(screen.at(5, 5), GetSysColor(COLOR_BACKGROUND));                 // the desktop
-    EXPECT_EQ(screen.at(client.x + 175, client.y + 125), red);                   // the frame's drawing
-    EXPECT_EQ(screen.at(client.x + 250, client.y + 50), GetSysColor(COLOR_WINDOW)); // erased by the class brush
-    EXPECT_EQ(screen.at(inChild.x, inChild.y), blue);                            // the child's own
+    EXPECT_EQ(screen.at(5, 5), GetSysColor(COLOR_BACKGROUND)); // the desktop
+    EXPECT_EQ(screen.at(client.x + 175, client.y + 125), red); // the frame's drawing
+    EXPECT_EQ(screen.at(client.x + 250, client.y + 50),
+              GetSysColor(COLOR_WINDOW));             // erased by the class brush
+    EXPECT_EQ(screen.at(inChild.x, inChild.y), blue); // the child's own
     EXPECT_EQ(screen.at(client.x + 20, client.y + 20), GetSysColor(COLOR_WINDOWFRAME)); // its border
     int frameWidth = GetSystemMetrics(SM_CXFRAME);
-    EXPECT_EQ(screen.at(40 + 100, 30 + frameWidth + 3), GetSysColor(COLOR_ACTIVECAPTION)); // the active caption
+    EXPECT_EQ(screen.at(40 + 100, 30 + frameWidth + 3),
+              GetSysColor(COLOR_ACTIVECAPTION)); // the active caption
     // The window's own snapshot holds the same pixels at the window's coordinates.
     EXPECT_EQ(window.at(client.x - 40 + 175, client.y - 30 + 125), red);
     EXPECT_EQ(window.at(inChild.x - 40, inChild.y - 30), blue);
@@ -96,7 +100,8 @@ TEST_F(SnapshotTest, ScreenAndWindowSnapshotsShowWhatWasDrawn)
     EXPECT_EQ(screenPixel(inChild.x, inChild.y), blue);
 
     // Another window in front hides what is behind it; once it goes, the frame shows again.
-    HWND cover = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 300, 300}, "cover", painter(RGB(0, 200, 0), RECT{}));
+    HWND cover =
+        make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 300, 300}, "cover", painter(RGB(0, 200, 0), RECT{}));
     runUntilIdle();
     EXPECT_EQ(screenPixel(inChild.x, inChild.y), RGB(0, 200, 0));
     DestroyWindow(cover);

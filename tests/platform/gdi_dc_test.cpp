@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "gdi_support.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 using vqtest::Canvas;
 
@@ -15,39 +15,45 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Fills with a fresh brush of the colour.
-void fill(HDC dc, RECT rc, COLORREF c) {
+void fill(HDC dc, RECT rc, COLORREF c)
+{
     HBRUSH b = CreateSolidBrush(c);
     FillRect(dc, &rc, b);
     DeleteObject(b);
 }
 
-bool inside(const RECT& r, int x, int y) {
+bool inside(const RECT& r, int x, int y)
+{
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-TEST(GdiDc, MulDivRoundsHalvesAwayFromZero) {
-    struct Case {
+TEST(GdiDc, MulDivRoundsHalvesAwayFromZero)
+{
+    struct Case
+    {
         int a, b, c, want;
     };
     const Case cases[] = {
-        {10, 3, 4, 8},       // 7.5 -> 8
-        {-10, 3, 4, -8},     // -7.5 -> -8
-        {10, -3, 4, -8},     // sign from either factor
-        {10, 3, -4, -8},     // or the divisor
-        {7, 1, 3, 2},        // 2.33 -> 2
-        {8, 1, 3, 3},        // 2.67 -> 3
-        {12, 96, 72, 16},    // 12 points on a 96-dpi screen
-        {1, 1, 0, -1},       // no divisor
-        {0x40000000, 4, 1, -1},    // does not fit
-        {0x40000000, 4, 2, -1},          // 2^31 does not fit either
-        {-0x40000000, 4, 2, INT32_MIN},                  // but -2^31 does
+        {10, 3, 4, 8},                  // 7.5 -> 8
+        {-10, 3, 4, -8},                // -7.5 -> -8
+        {10, -3, 4, -8},                // sign from either factor
+        {10, 3, -4, -8},                // or the divisor
+        {7, 1, 3, 2},                   // 2.33 -> 2
+        {8, 1, 3, 3},                   // 2.67 -> 3
+        {12, 96, 72, 16},               // 12 points on a 96-dpi screen
+        {1, 1, 0, -1},                  // no divisor
+        {0x40000000, 4, 1, -1},         // does not fit
+        {0x40000000, 4, 2, -1},         // 2^31 does not fit either
+        {-0x40000000, 4, 2, INT32_MIN}, // but -2^31 does
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
 }
 
-TEST(GdiDc, FillRectCoversLeftTopUpToRightBottom) {
-    const RECT rects[] = {{2, 3, 7, 5}, {0, 0, 1, 1}, {5, 5, 5, 9}, {6, 2, 3, 8}, {-4, -4, 3, 2}, {8, 8, 40, 40}};
+TEST(GdiDc, FillRectCoversLeftTopUpToRightBottom)
+{
+    const RECT rects[] = {{2, 3, 7, 5}, {0, 0, 1, 1},   {5, 5, 5, 9},
+                          {6, 2, 3, 8}, {-4, -4, 3, 2}, {8, 8, 40, 40}};
     for (const RECT& r : rects) {
         Canvas c(10, 10);
         fill(c.dc(), r, RGB(200, 10, 30));
@@ -59,7 +65,8 @@ TEST(GdiDc, FillRectCoversLeftTopUpToRightBottom) {
     }
 }
 
-TEST(GdiDc, ClipRegionsLimitDrawing) {
+TEST(GdiDc, ClipRegionsLimitDrawing)
+{
     // A complex clip made of two overlapping rectangles less a hole.
     HRGN clip = CreateRectRgn(2, 2, 12, 8);
     HRGN other = CreateRectRgn(8, 5, 18, 18);
@@ -72,25 +79,33 @@ TEST(GdiDc, ClipRegionsLimitDrawing) {
         bool h = x >= 4 && x < 6 && y >= 4 && y < 6;
         return (a || b) && !h;
     };
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(HDC)> draw;
         std::function<bool(int, int)> drawn;
     };
     const Case cases[] = {
-        {"FillRect", [](HDC dc) { fill(dc, RECT{0, 0, 20, 20}, kBlack); }, [](int, int) { return true; }},
-        {"PatBlt", [](HDC dc) {
+        {"FillRect",
+         [](HDC dc) {
+             fill(dc, RECT{0, 0, 20, 20}, kBlack);
+         },
+         [](int, int) { return true; }},
+        {"PatBlt",
+         [](HDC dc) {
              HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
              PatBlt(dc, 1, 1, 15, 15, PATCOPY);
              SelectObject(dc, old);
          },
          [](int x, int y) { return x >= 1 && x < 16 && y >= 1 && y < 16; }},
-        {"LineTo", [](HDC dc) {
+        {"LineTo",
+         [](HDC dc) {
              MoveToEx(dc, 0, 6, nullptr);
              LineTo(dc, 20, 6);
          },
          [](int, int y) { return y == 6; }},
-        {"InvertRect", [](HDC dc) {
+        {"InvertRect",
+         [](HDC dc) {
              RECT r{0, 0, 20, 20};
              InvertRect(dc, &r);
          },
@@ -110,7 +125,8 @@ TEST(GdiDc, ClipRegionsLimitDrawing) {
         DeleteObject(r);
 }
 
-TEST(GdiDc, ClipRectanglesAndClipRegionQueries) {
+TEST(GdiDc, ClipRectanglesAndClipRegionQueries)
+{
     Canvas c(30, 20);
     HRGN got = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(c.dc(), got), 0); // no clip region yet
@@ -122,8 +138,15 @@ TEST(GdiDc, ClipRectanglesAndClipRegionQueries) {
     EXPECT_EQ(IntersectClipRect(c.dc(), 5, 5, 25, 15), SIMPLEREGION);
     EXPECT_EQ(ExcludeClipRect(c.dc(), 10, 0, 12, 30), COMPLEXREGION);
     ASSERT_EQ(GetClipRgn(c.dc(), got), 1);
-    for (auto [x, y, want] : {std::tuple{5, 5, true}, {9, 10, true}, {10, 10, false}, {11, 14, false}, {12, 14, true},
-                              {24, 14, true}, {25, 14, false}, {4, 10, false}, {15, 15, false}})
+    for (auto [x, y, want] : {std::tuple{5, 5, true},
+                              {9, 10, true},
+                              {10, 10, false},
+                              {11, 14, false},
+                              {12, 14, true},
+                              {24, 14, true},
+                              {25, 14, false},
+                              {4, 10, false},
+                              {15, 15, false}})
         EXPECT_EQ(PtInRegion(got, x, y) != FALSE, want) << x << "," << y;
     EXPECT_EQ(GetClipBox(c.dc(), &box), COMPLEXREGION);
     EXPECT_EQ(box.left, 5);
@@ -148,8 +171,10 @@ TEST(GdiDc, ClipRectanglesAndClipRegionQueries) {
 
 // Raster operations on every combination of pattern, source and destination colour,
 // against the operations written out as boolean formulas.
-TEST(GdiDc, RasterOperationsMatchTheirFormulas) {
-    struct Rop {
+TEST(GdiDc, RasterOperationsMatchTheirFormulas)
+{
+    struct Rop
+    {
         const char* name;
         DWORD code;
         std::function<uint32_t(uint32_t, uint32_t, uint32_t)> f;
@@ -171,7 +196,8 @@ TEST(GdiDc, RasterOperationsMatchTheirFormulas) {
         {"BLACKNESS", BLACKNESS, [](uint32_t, uint32_t, uint32_t) { return 0u; }},
         {"WHITENESS", WHITENESS, [](uint32_t, uint32_t, uint32_t) { return 0xFFFFFFu; }},
     };
-    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0xF0, 0x5A), RGB(0xC3, 0x3C, 0x81)};
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0xF0, 0x5A),
+                                RGB(0xC3, 0x3C, 0x81)};
     auto asBits = [](COLORREF c) { return uint32_t(c) & 0xFFFFFF; };
     for (const Rop& rop : rops)
         for (COLORREF p : colours)
@@ -184,11 +210,13 @@ TEST(GdiDc, RasterOperationsMatchTheirFormulas) {
                     SelectObject(dst.dc(), old);
                     DeleteObject(brush);
                     COLORREF want = rop.f(asBits(p), asBits(s), asBits(d)) & 0xFFFFFF;
-                    ASSERT_EQ(dst.at(1, 1), want) << rop.name << " p=" << std::hex << p << " s=" << s << " d=" << d;
+                    ASSERT_EQ(dst.at(1, 1), want)
+                        << rop.name << " p=" << std::hex << p << " s=" << s << " d=" << d;
                 }
 }
 
-TEST(GdiDc, PatBltRefusesOperationsThatNeedASource) {
+TEST(GdiDc, PatBltRefusesOperationsThatNeedASource)
+{
     Canvas c(4, 4);
     EXPECT_FALSE(PatBlt(c.dc(), 0, 0, 4, 4, SRCCOPY));
     EXPECT_TRUE(PatBlt(c.dc(), 4, 4, -2, -2, BLACKNESS)); // negative sizes reach back
@@ -197,7 +225,8 @@ TEST(GdiDc, PatBltRefusesOperationsThatNeedASource) {
     EXPECT_EQ(c.at(1, 1), kWhite);
 }
 
-TEST(GdiDc, MonochromeAndColourConvertAsBlitsDo) {
+TEST(GdiDc, MonochromeAndColourConvertAsBlitsDo)
+{
     // Colour to monochrome: the source's background colour gives white, all else black.
     Canvas colour(3, 1, RGB(10, 20, 30));
     fill(colour.dc(), RECT{1, 0, 2, 1}, RGB(255, 0, 0));
@@ -228,7 +257,8 @@ TEST(GdiDc, MonochromeAndColourConvertAsBlitsDo) {
 
 // The transparent drawing of pictures: a monochrome mask of the white pixels, the picture
 // with those pixels blackened, then SRCAND of the mask and SRCPAINT of the picture.
-TEST(GdiDc, MaskedDrawingKeepsTheBackgroundWhereThePictureIsWhite) {
+TEST(GdiDc, MaskedDrawingKeepsTheBackgroundWhereThePictureIsWhite)
+{
     const int w = 12, h = 8;
     Canvas picture(w, h, kWhite);
     RECT shape{3, 2, 9, 6};
@@ -260,7 +290,8 @@ TEST(GdiDc, MaskedDrawingKeepsTheBackgroundWhereThePictureIsWhite) {
         }
 }
 
-TEST(GdiDc, StretchBltScalesByPixelCentres) {
+TEST(GdiDc, StretchBltScalesByPixelCentres)
+{
     Canvas src(2, 2);
     fill(src.dc(), RECT{0, 0, 1, 1}, RGB(255, 0, 0));
     fill(src.dc(), RECT{1, 0, 2, 1}, RGB(0, 255, 0));
@@ -279,8 +310,10 @@ TEST(GdiDc, StretchBltScalesByPixelCentres) {
     EXPECT_EQ(mirrored.at(1, 1), RGB(0, 0, 255));
 }
 
-TEST(GdiDc, LinesLeaveOutTheirLastPixel) {
-    struct Case {
+TEST(GdiDc, LinesLeaveOutTheirLastPixel)
+{
+    struct Case
+    {
         POINT a, b;
         std::vector<POINT> pixels;
     };
@@ -324,7 +357,8 @@ TEST(GdiDc, LinesLeaveOutTheirLastPixel) {
     DeleteObject(red);
 }
 
-TEST(GdiDc, FramesAndInversion) {
+TEST(GdiDc, FramesAndInversion)
+{
     Canvas c(12, 12);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RECT r{2, 2, 9, 7};
@@ -367,7 +401,8 @@ TEST(GdiDc, FramesAndInversion) {
     DeleteObject(foot);
 }
 
-TEST(GdiDc, MappingModesAndOrigins) {
+TEST(GdiDc, MappingModesAndOrigins)
+{
     Canvas c(20, 20);
     SetWindowOrgEx(c.dc(), 5, 5, nullptr);
     fill(c.dc(), RECT{5, 5, 6, 6}, kBlack);
@@ -398,7 +433,8 @@ TEST(GdiDc, MappingModesAndOrigins) {
     EXPECT_EQ(SetMapMode(c.dc(), 99), 0);
 }
 
-TEST(GdiDc, SaveAndRestoreBringBackTheState) {
+TEST(GdiDc, SaveAndRestoreBringBackTheState)
+{
     Canvas c(10, 10);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     SetTextColor(c.dc(), RGB(1, 2, 3));
@@ -428,7 +464,8 @@ TEST(GdiDc, SaveAndRestoreBringBackTheState) {
     DeleteObject(probe);
 }
 
-TEST(GdiDc, ObjectsSelectDescribeAndDelete) {
+TEST(GdiDc, ObjectsSelectDescribeAndDelete)
+{
     Canvas c(4, 4);
     HPEN pen = CreatePen(PS_SOLID, 3, RGB(1, 2, 3));
     EXPECT_EQ(SelectObject(c.dc(), pen), GetStockObject(BLACK_PEN));
@@ -471,9 +508,11 @@ TEST(GdiDc, ObjectsSelectDescribeAndDelete) {
     EXPECT_FALSE(DeleteObject(gone));
 }
 
-TEST(GdiDc, PalettesOnATrueColourDisplay) {
+TEST(GdiDc, PalettesOnATrueColourDisplay)
+{
     Canvas c(3, 1);
-    struct {
+    struct
+    {
         LOGPALETTE head;
         PALETTEENTRY more[2];
     } lp{};
@@ -502,7 +541,8 @@ TEST(GdiDc, PalettesOnATrueColourDisplay) {
     DeleteObject(pal);
 }
 
-TEST(GdiDc, ScrollDcMovesPixelsAndReportsWhatItUncovered) {
+TEST(GdiDc, ScrollDcMovesPixelsAndReportsWhatItUncovered)
+{
     Canvas c(10, 10);
     for (int x = 0; x < 10; ++x)
         fill(c.dc(), RECT{x, 0, x + 1, 10}, RGB(x * 20, 0, 0));
@@ -521,7 +561,8 @@ TEST(GdiDc, ScrollDcMovesPixelsAndReportsWhatItUncovered) {
     DeleteObject(update);
 }
 
-TEST(GdiDc, ScreenCapabilities) {
+TEST(GdiDc, ScreenCapabilities)
+{
     HDC screen = CreateCompatibleDC(nullptr);
     HBITMAP colour = CreateBitmap(1, 1, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(screen, colour);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gdi_support.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 using vqtest::Canvas;
 
@@ -17,27 +17,33 @@ constexpr int kH = 3;
 
 // The image every format carries: four colours in a pattern, rows top to bottom.
 const COLORREF kColours[4] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 16, 64), RGB(8, 96, 240)};
-int colourIndex(int x, int y) {
+int colourIndex(int x, int y)
+{
     return (x + 2 * y) % 4;
 }
 
 // A packed bitmap: header, colour table (or masks), rows.
-struct Packed {
+struct Packed
+{
     std::vector<uint8_t> header; // BITMAPINFO with what follows the header
     std::vector<uint8_t> bits;
     const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }
 };
 
-void put32(std::vector<uint8_t>& v, uint32_t x) {
+void put32(std::vector<uint8_t>& v, uint32_t x)
+{
     for (int i = 0; i < 4; ++i)
         v.push_back(uint8_t(x >> (8 * i)));
 }
-void put16(std::vector<uint8_t>& v, uint16_t x) {
+void put16(std::vector<uint8_t>& v, uint16_t x)
+{
     v.push_back(uint8_t(x));
     v.push_back(uint8_t(x >> 8));
 }
 
-std::vector<uint8_t> infoHeader(int w, int h, int bits, uint32_t compression, uint32_t colours, uint32_t sizeImage = 0) {
+std::vector<uint8_t> infoHeader(int w, int h, int bits, uint32_t compression, uint32_t colours,
+                                uint32_t sizeImage = 0)
+{
     std::vector<uint8_t> v;
     put32(v, 40);
     put32(v, uint32_t(w));
@@ -54,7 +60,8 @@ std::vector<uint8_t> infoHeader(int w, int h, int bits, uint32_t compression, ui
 }
 
 // Writes the image in an uncompressed format; topDown chooses the row order.
-Packed pack(int bits, bool topDown, uint32_t compression = BI_RGB) {
+Packed pack(int bits, bool topDown, uint32_t compression = BI_RGB)
+{
     Packed p;
     bool indexed = bits <= 8;
     p.header = infoHeader(kW, topDown ? -kH : kH, bits, compression, indexed ? 4 : 0);
@@ -83,10 +90,15 @@ Packed pack(int bits, bool topDown, uint32_t compression = BI_RGB) {
                 if (i & 1)
                     out[x / 8] |= uint8_t(0x80 >> (x % 8));
                 break;
-            case 4: out[x / 2] |= uint8_t(i << (x % 2 ? 0 : 4)); break;
-            case 8: out[x] = uint8_t(i); break;
+            case 4:
+                out[x / 2] |= uint8_t(i << (x % 2 ? 0 : 4));
+                break;
+            case 8:
+                out[x] = uint8_t(i);
+                break;
             case 16: {
-                uint16_t v = uint16_t(((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3));
+                uint16_t v =
+                    uint16_t(((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3));
                 out[2 * x] = uint8_t(v);
                 out[2 * x + 1] = uint8_t(v >> 8);
                 break;
@@ -114,31 +126,41 @@ Packed pack(int bits, bool topDown, uint32_t compression = BI_RGB) {
 }
 
 // What a pixel should show after decoding the given depth.
-COLORREF expected(int bits, int x, int y) {
+COLORREF expected(int bits, int x, int y)
+{
     int i = colourIndex(x, y);
     COLORREF c = kColours[bits == 1 ? (i & 1) : i];
     if (bits == 16) // five bits a channel, widened back to eight
-        return RGB((GetRValue(c) >> 3) * 255 / 31, (GetGValue(c) >> 3) * 255 / 31, (GetBValue(c) >> 3) * 255 / 31);
+        return RGB((GetRValue(c) >> 3) * 255 / 31, (GetGValue(c) >> 3) * 255 / 31,
+                   (GetBValue(c) >> 3) * 255 / 31);
     return c;
 }
 
-TEST(GdiDib, EveryStoredLayoutDrawsTheSameImage) {
-    struct Case {
+TEST(GdiDib, EveryStoredLayoutDrawsTheSameImage)
+{
+    struct Case
+    {
         const char* name;
         int bits;
         bool topDown;
         uint32_t compression;
     };
     const Case cases[] = {
-        {"1-bit", 1, false, BI_RGB},       {"4-bit", 4, false, BI_RGB},  {"8-bit", 8, false, BI_RGB},
-        {"8-bit top-down", 8, true, BI_RGB}, {"16-bit", 16, false, BI_RGB}, {"24-bit", 24, false, BI_RGB},
-        {"24-bit top-down", 24, true, BI_RGB}, {"32-bit", 32, false, BI_RGB},
+        {"1-bit", 1, false, BI_RGB},
+        {"4-bit", 4, false, BI_RGB},
+        {"8-bit", 8, false, BI_RGB},
+        {"8-bit top-down", 8, true, BI_RGB},
+        {"16-bit", 16, false, BI_RGB},
+        {"24-bit", 24, false, BI_RGB},
+        {"24-bit top-down", 24, true, BI_RGB},
+        {"32-bit", 32, false, BI_RGB},
         {"32-bit bit fields", 32, false, BI_BITFIELDS},
     };
     for (const Case& k : cases) {
         Packed p = pack(k.bits, k.topDown, k.compression);
         Canvas c(kW + 2, kH + 2, RGB(1, 1, 1));
-        int lines = SetDIBitsToDevice(c.dc(), 1, 1, kW, kH, 0, 0, 0, kH, p.bits.data(), p.info(), DIB_RGB_COLORS);
+        int lines =
+            SetDIBitsToDevice(c.dc(), 1, 1, kW, kH, 0, 0, 0, kH, p.bits.data(), p.info(), DIB_RGB_COLORS);
         EXPECT_EQ(lines, kH) << k.name;
         for (int y = 0; y < kH + 2; ++y)
             for (int x = 0; x < kW + 2; ++x) {
@@ -147,7 +169,8 @@ TEST(GdiDib, EveryStoredLayoutDrawsTheSameImage) {
                     << k.name << " at " << x << "," << y;
             }
         // The same bits through a device bitmap.
-        HBITMAP bm = CreateDIBitmap(c.dc(), &p.info()->bmiHeader, CBM_INIT, p.bits.data(), p.info(), DIB_RGB_COLORS);
+        HBITMAP bm =
+            CreateDIBitmap(c.dc(), &p.info()->bmiHeader, CBM_INIT, p.bits.data(), p.info(), DIB_RGB_COLORS);
         ASSERT_NE(bm, nullptr) << k.name;
         HDC mem = CreateCompatibleDC(c.dc());
         HGDIOBJ old = SelectObject(mem, bm);
@@ -162,7 +185,8 @@ TEST(GdiDib, EveryStoredLayoutDrawsTheSameImage) {
     }
 }
 
-TEST(GdiDib, RunLengthCodedEightBits) {
+TEST(GdiDib, RunLengthCodedEightBits)
+{
     // Row 0 (the bottom): a run of 3 of index 2, runs of one 1 and one 3, end of line.
     // Row 1: end of line at once. Row 2: a move of (1, 0), three literal pixels 1, 1, 3
     // (padded to an even count), end of bitmap.
@@ -175,8 +199,8 @@ TEST(GdiDib, RunLengthCodedEightBits) {
         header.push_back(0);
     }
     Canvas c(kW, kH, RGB(9, 9, 9));
-    StretchDIBits(c.dc(), 0, 0, kW, kH, 0, 0, kW, kH, code, reinterpret_cast<const BITMAPINFO*>(header.data()),
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(c.dc(), 0, 0, kW, kH, 0, 0, kW, kH, code,
+                  reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, SRCCOPY);
     const COLORREF bottom[kW] = {kColours[2], kColours[2], kColours[2], kColours[1], kColours[3]};
     for (int x = 0; x < kW; ++x)
         EXPECT_EQ(c.at(x, 2), bottom[x]) << x;
@@ -189,7 +213,8 @@ TEST(GdiDib, RunLengthCodedEightBits) {
     EXPECT_EQ(c.at(2, 1), kColours[0]);
 }
 
-TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom) {
+TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom)
+{
     Packed up = pack(24, false), down = pack(24, true);
     Canvas a(2, 2), b(2, 2);
     // One source pixel at (0, 0) stretched over the whole destination.
@@ -200,7 +225,8 @@ TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom) {
 
     // A doubled copy: each pixel becomes a 2 x 2 block.
     Canvas big(2 * kW, 2 * kH);
-    StretchDIBits(big.dc(), 0, 0, 2 * kW, 2 * kH, 0, 0, kW, kH, up.bits.data(), up.info(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(big.dc(), 0, 0, 2 * kW, 2 * kH, 0, 0, kW, kH, up.bits.data(), up.info(), DIB_RGB_COLORS,
+                  SRCCOPY);
     for (int y = 0; y < 2 * kH; ++y)
         for (int x = 0; x < 2 * kW; ++x)
             ASSERT_EQ(big.at(x, y), expected(24, x / 2, y / 2)) << x << "," << y;
@@ -210,7 +236,8 @@ TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom) {
     int stride = (kW * 3 + 3) / 4 * 4;
     Canvas part(kW, kH, RGB(5, 5, 5));
     // Scan line 1 (the middle row) alone.
-    SetDIBitsToDevice(part.dc(), 0, 0, kW, kH, 0, 0, 1, 1, one.bits.data() + stride, one.info(), DIB_RGB_COLORS);
+    SetDIBitsToDevice(part.dc(), 0, 0, kW, kH, 0, 0, 1, 1, one.bits.data() + stride, one.info(),
+                      DIB_RGB_COLORS);
     for (int x = 0; x < kW; ++x) {
         EXPECT_EQ(part.at(x, 0), RGB(5, 5, 5));
         EXPECT_EQ(part.at(x, 1), expected(24, x, 1));
@@ -218,7 +245,8 @@ TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom) {
     }
 }
 
-TEST(GdiDib, GetDIBitsWritesTheStoredLayout) {
+TEST(GdiDib, GetDIBitsWritesTheStoredLayout)
+{
     Canvas c(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -247,7 +275,8 @@ TEST(GdiDib, GetDIBitsWritesTheStoredLayout) {
     EXPECT_EQ(info.bmiHeader.biSizeImage, DWORD(want.bits.size()));
 
     // 8 bits come with a colour table that the indexes refer to.
-    struct {
+    struct
+    {
         BITMAPINFOHEADER h;
         RGBQUAD table[256];
     } eight{};
@@ -255,7 +284,9 @@ TEST(GdiDib, GetDIBitsWritesTheStoredLayout) {
     eight.h.biBitCount = 8;
     eight.h.biHeight = -kH;
     std::vector<uint8_t> idx(size_t(8) * kH);
-    EXPECT_EQ(GetDIBits(dc, c.bitmap(), 0, kH, idx.data(), reinterpret_cast<BITMAPINFO*>(&eight), DIB_RGB_COLORS), kH);
+    EXPECT_EQ(
+        GetDIBits(dc, c.bitmap(), 0, kH, idx.data(), reinterpret_cast<BITMAPINFO*>(&eight), DIB_RGB_COLORS),
+        kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const RGBQUAD& q = eight.table[idx[size_t(y) * 8 + x]];
@@ -269,7 +300,8 @@ TEST(GdiDib, GetDIBitsWritesTheStoredLayout) {
     DeleteDC(dc);
 }
 
-TEST(GdiDib, BadHeadersAreRefused) {
+TEST(GdiDib, BadHeadersAreRefused)
+{
     Packed p = pack(24, false);
     std::vector<uint8_t> bad = p.header;
     bad[14] = 7; // 7 bits a pixel
@@ -279,10 +311,12 @@ TEST(GdiDib, BadHeadersAreRefused) {
               0);
     bad = p.header;
     bad[0] = 20; // unknown header size
-    EXPECT_EQ(CreateDIBitmap(c.dc(), reinterpret_cast<const BITMAPINFOHEADER*>(bad.data()), 0, nullptr, nullptr, 0),
-              nullptr);
+    EXPECT_EQ(
+        CreateDIBitmap(c.dc(), reinterpret_cast<const BITMAPINFOHEADER*>(bad.data()), 0, nullptr, nullptr, 0),
+        nullptr);
     std::vector<uint8_t> huge = infoHeader(1 << 20, 1 << 20, 24, BI_RGB, 0);
-    EXPECT_EQ(CreateDIBitmap(c.dc(), reinterpret_cast<const BITMAPINFOHEADER*>(huge.data()), 0, nullptr, nullptr, 0),
+    EXPECT_EQ(CreateDIBitmap(c.dc(), reinterpret_cast<const BITMAPINFOHEADER*>(huge.data()), 0, nullptr,
+                             nullptr, 0),
               nullptr);
 }
 

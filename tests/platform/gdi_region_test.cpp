@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/gdi_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace {
 
@@ -14,24 +14,28 @@ constexpr int kMin = -8;
 constexpr int kMax = 48;
 constexpr int kSpan = kMax - kMin;
 
-struct Grid {
+struct Grid
+{
     std::array<bool, kSpan * kSpan> cells{};
     bool at(int x, int y) const { return cells[(y - kMin) * kSpan + (x - kMin)]; }
     void set(int x, int y, bool v) { cells[(y - kMin) * kSpan + (x - kMin)] = v; }
-    void addRect(RECT r) {
+    void addRect(RECT r)
+    {
         int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
         int t = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
         for (int y = t; y < b; ++y)
             for (int x = l; x < rr; ++x)
                 set(x, y, true);
     }
-    bool empty() const {
+    bool empty() const
+    {
         for (bool c : cells)
             if (c)
                 return false;
         return true;
     }
-    RECT bounds() const {
+    RECT bounds() const
+    {
         RECT b{kMax, kMax, kMin, kMin};
         for (int y = kMin; y < kMax; ++y)
             for (int x = kMin; x < kMax; ++x)
@@ -43,7 +47,8 @@ struct Grid {
                 }
         return empty() ? RECT{0, 0, 0, 0} : b;
     }
-    int type() const {
+    int type() const
+    {
         if (empty())
             return NULLREGION;
         RECT b = bounds();
@@ -55,23 +60,35 @@ struct Grid {
     }
 };
 
-Grid combine(const Grid& a, const Grid& b, int mode) {
+Grid combine(const Grid& a, const Grid& b, int mode)
+{
     Grid g;
     for (size_t i = 0; i < g.cells.size(); ++i) {
         bool x = a.cells[i], y = b.cells[i];
         switch (mode) {
-        case RGN_AND: g.cells[i] = x && y; break;
-        case RGN_OR: g.cells[i] = x || y; break;
-        case RGN_XOR: g.cells[i] = x != y; break;
-        case RGN_DIFF: g.cells[i] = x && !y; break;
-        case RGN_COPY: g.cells[i] = x; break;
+        case RGN_AND:
+            g.cells[i] = x && y;
+            break;
+        case RGN_OR:
+            g.cells[i] = x || y;
+            break;
+        case RGN_XOR:
+            g.cells[i] = x != y;
+            break;
+        case RGN_DIFF:
+            g.cells[i] = x && !y;
+            break;
+        case RGN_COPY:
+            g.cells[i] = x;
+            break;
         }
     }
     return g;
 }
 
 // Builds a region as the union of rectangles, through the handle interface.
-HRGN makeRegion(const std::vector<RECT>& rects) {
+HRGN makeRegion(const std::vector<RECT>& rects)
+{
     HRGN r = CreateRectRgn(0, 0, 0, 0);
     for (const RECT& rc : rects) {
         HRGN piece = CreateRectRgnIndirect(&rc);
@@ -81,7 +98,8 @@ HRGN makeRegion(const std::vector<RECT>& rects) {
     return r;
 }
 
-Grid makeGrid(const std::vector<RECT>& rects) {
+Grid makeGrid(const std::vector<RECT>& rects)
+{
     Grid g;
     for (const RECT& rc : rects)
         g.addRect(rc);
@@ -89,7 +107,8 @@ Grid makeGrid(const std::vector<RECT>& rects) {
 }
 
 // Every pixel, the box and the shape of the region agree with the model.
-void expectMatches(HRGN rgn, const Grid& g, const std::string& what) {
+void expectMatches(HRGN rgn, const Grid& g, const std::string& what)
+{
     SCOPED_TRACE(what);
     int mismatches = 0;
     for (int y = kMin; y < kMax; ++y)
@@ -106,7 +125,8 @@ void expectMatches(HRGN rgn, const Grid& g, const std::string& what) {
     EXPECT_EQ(box.bottom, want.bottom);
 }
 
-struct CombineCase {
+struct CombineCase
+{
     const char* name;
     std::vector<RECT> a;
     std::vector<RECT> b;
@@ -127,7 +147,8 @@ const std::vector<CombineCase> kCombineCases = {
     {"holes", {{0, 0, 40, 40}}, {{5, 5, 10, 10}, {20, 20, 30, 25}, {33, 1, 36, 39}}},
 };
 
-TEST(GdiRegion, CombineAllModesAgreeWithPixelModel) {
+TEST(GdiRegion, CombineAllModesAgreeWithPixelModel)
+{
     const std::pair<int, const char*> modes[] = {
         {RGN_AND, "AND"}, {RGN_OR, "OR"}, {RGN_XOR, "XOR"}, {RGN_DIFF, "DIFF"}, {RGN_COPY, "COPY"}};
     for (const CombineCase& c : kCombineCases) {
@@ -149,7 +170,8 @@ TEST(GdiRegion, CombineAllModesAgreeWithPixelModel) {
     }
 }
 
-TEST(GdiRegion, RandomSequencesAgreeWithPixelModel) {
+TEST(GdiRegion, RandomSequencesAgreeWithPixelModel)
+{
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> coord(kMin, kMax - 1);
     std::uniform_int_distribution<int> mode(RGN_AND, RGN_COPY);
@@ -177,7 +199,8 @@ TEST(GdiRegion, RandomSequencesAgreeWithPixelModel) {
     }
 }
 
-TEST(GdiRegion, OffsetAndSetRect) {
+TEST(GdiRegion, OffsetAndSetRect)
+{
     HRGN r = makeRegion({{0, 0, 10, 10}, {12, 4, 20, 6}});
     EXPECT_EQ(OffsetRgn(r, -5, 7), COMPLEXREGION);
     expectMatches(r, makeGrid({{-5, 7, 5, 17}, {7, 11, 15, 13}}), "offset");
@@ -188,10 +211,11 @@ TEST(GdiRegion, OffsetAndSetRect) {
     DeleteObject(r);
 }
 
-TEST(GdiRegion, RectInRegionMeansAnyOverlap) {
+TEST(GdiRegion, RectInRegionMeansAnyOverlap)
+{
     HRGN r = makeRegion({{0, 0, 10, 10}, {20, 0, 30, 10}});
     Grid g = makeGrid({{0, 0, 10, 10}, {20, 0, 30, 10}});
-    const RECT probes[] = {{0, 0, 5, 5}, {9, 9, 11, 11}, {10, 0, 20, 10}, {10, 0, 21, 10},
+    const RECT probes[] = {{0, 0, 5, 5},   {9, 9, 11, 11}, {10, 0, 20, 10}, {10, 0, 21, 10},
                            {-5, -5, 0, 0}, {15, 5, 25, 6}, {31, 0, 40, 10}, {3, 3, 3, 8}};
     for (const RECT& p : probes) {
         bool any = false;
@@ -204,7 +228,8 @@ TEST(GdiRegion, RectInRegionMeansAnyOverlap) {
     DeleteObject(r);
 }
 
-TEST(GdiRegion, EqualRgnComparesAreaNotHistory) {
+TEST(GdiRegion, EqualRgnComparesAreaNotHistory)
+{
     HRGN emptyA = makeRegion({{0, 0, 10, 10}});
     HRGN emptyB = makeRegion({{30, 30, 40, 40}});
     HRGN cut = CreateRectRgn(-8, -8, 48, 48);
@@ -221,7 +246,8 @@ TEST(GdiRegion, EqualRgnComparesAreaNotHistory) {
         DeleteObject(r);
 }
 
-TEST(GdiRegion, StaleAndForeignHandlesFail) {
+TEST(GdiRegion, StaleAndForeignHandlesFail)
+{
     HRGN r = CreateRectRgn(0, 0, 4, 4);
     ASSERT_NE(VqRegionData(r), nullptr);
     EXPECT_TRUE(DeleteObject(r));

@@ -8,7 +8,8 @@
 
 namespace vqtest {
 
-Canvas::Canvas(int width, int height, COLORREF fill, bool mono) : fWidth(width), fHeight(height) {
+Canvas::Canvas(int width, int height, COLORREF fill, bool mono) : fWidth(width), fHeight(height)
+{
     fDC = CreateCompatibleDC(nullptr);
     fBitmap = CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr);
     if (!fDC || !fBitmap)
@@ -20,13 +21,15 @@ Canvas::Canvas(int width, int height, COLORREF fill, bool mono) : fWidth(width),
     DeleteObject(b);
 }
 
-Canvas::~Canvas() {
+Canvas::~Canvas()
+{
     SelectObject(fDC, fOld);
     DeleteDC(fDC);
     DeleteObject(fBitmap);
 }
 
-std::vector<COLORREF> Canvas::pixels() const {
+std::vector<COLORREF> Canvas::pixels() const
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = fWidth;
@@ -47,11 +50,13 @@ std::vector<COLORREF> Canvas::pixels() const {
     return out;
 }
 
-COLORREF Canvas::at(int x, int y) const {
+COLORREF Canvas::at(int x, int y) const
+{
     return pixels()[size_t(y) * fWidth + x];
 }
 
-void Canvas::savePng(const std::string& path) const {
+void Canvas::savePng(const std::string& path) const
+{
     std::vector<COLORREF> px = pixels();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -64,8 +69,9 @@ void Canvas::savePng(const std::string& path) const {
         throw std::runtime_error("canvas: libpng failed");
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(fWidth), static_cast<png_uint_32>(fHeight), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(fWidth), static_cast<png_uint_32>(fHeight), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(size_t(fWidth) * 3);
     for (int y = 0; y < fHeight; ++y) {
@@ -82,7 +88,8 @@ void Canvas::savePng(const std::string& path) const {
     std::fclose(f);
 }
 
-bool readPng(const std::string& path, int& width, int& height, std::vector<COLORREF>& pixels) {
+bool readPng(const std::string& path, int& width, int& height, std::vector<COLORREF>& pixels)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))

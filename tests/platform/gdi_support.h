@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace vqtest {
 
-class Canvas {
+class Canvas
+{
 public:
     Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255), bool mono = false);
     ~Canvas();

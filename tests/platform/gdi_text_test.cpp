@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gdi_support.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 using vqtest::Canvas;
 
@@ -14,7 +14,9 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-HFONT makeFont(const char* face, int height, int weight = FW_NORMAL, bool italic = false, bool underline = false) {
+HFONT makeFont(const char* face, int height, int weight = FW_NORMAL, bool italic = false,
+               bool underline = false)
+{
     LOGFONTA lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
@@ -25,10 +27,12 @@ HFONT makeFont(const char* face, int height, int weight = FW_NORMAL, bool italic
 }
 
 // Selects a font into a canvas for the life of the object.
-class WithFont {
+class WithFont
+{
 public:
     WithFont(HDC dc, HFONT font) : fDC(dc), fFont(font), fOld(SelectObject(dc, font)) {}
-    ~WithFont() {
+    ~WithFont()
+    {
         SelectObject(fDC, fOld);
         DeleteObject(fFont);
     }
@@ -39,14 +43,16 @@ private:
     HGDIOBJ fOld;
 };
 
-int extent(HDC dc, const std::string& s) {
+int extent(HDC dc, const std::string& s)
+{
     SIZE sz{};
     EXPECT_TRUE(GetTextExtentPoint32A(dc, s.data(), int(s.size()), &sz));
     return sz.cx;
 }
 
 // The box of every pixel that differs from the background.
-RECT ink(const Canvas& c, COLORREF background = kWhite) {
+RECT ink(const Canvas& c, COLORREF background = kWhite)
+{
     std::vector<COLORREF> px = c.pixels();
     RECT r{c.width(), c.height(), -1, -1};
     for (int y = 0; y < c.height(); ++y)
@@ -62,18 +68,28 @@ RECT ink(const Canvas& c, COLORREF background = kWhite) {
 
 // Advance widths of the standard PostScript faces that Arial, Times New Roman and Courier
 // New (and their Liberation stand-ins) share, per 1000 units of the em.
-TEST(GdiText, TheThreeFacesHaveTheirStandardWidths) {
-    struct Case {
+TEST(GdiText, TheThreeFacesHaveTheirStandardWidths)
+{
+    struct Case
+    {
         const char* face;
         const char* text;
         int width; // at an em of 1000 pixels
     };
     const Case cases[] = {
-        {"Arial", "a", 556},          {"Arial", "W", 944},         {"Arial", "i", 222},
-        {"Arial", " ", 278},          {"Arial", "Helvetica", 722 + 556 + 222 + 500 + 556 + 278 + 222 + 500 + 556},
-        {"Times New Roman", "a", 444}, {"Times New Roman", "W", 944}, {"Times New Roman", "i", 278},
-        {"Times New Roman", " ", 250}, {"Courier New", "i", 600},      {"Courier New", "W", 600},
-        {"Courier New", "Mono 9", 3600}, {"arial", "a", 556}, // faces match without regard to case
+        {"Arial", "a", 556},
+        {"Arial", "W", 944},
+        {"Arial", "i", 222},
+        {"Arial", " ", 278},
+        {"Arial", "Helvetica", 722 + 556 + 222 + 500 + 556 + 278 + 222 + 500 + 556},
+        {"Times New Roman", "a", 444},
+        {"Times New Roman", "W", 944},
+        {"Times New Roman", "i", 278},
+        {"Times New Roman", " ", 250},
+        {"Courier New", "i", 600},
+        {"Courier New", "W", 600},
+        {"Courier New", "Mono 9", 3600},
+        {"arial", "a", 556}, // faces match without regard to case
     };
     Canvas c(4, 4);
     for (const Case& k : cases) {
@@ -82,9 +98,11 @@ TEST(GdiText, TheThreeFacesHaveTheirStandardWidths) {
     }
 }
 
-TEST(GdiText, FacesAndMetrics) {
+TEST(GdiText, FacesAndMetrics)
+{
     Canvas c(4, 4);
-    struct Case {
+    struct Case
+    {
         const char* asked;
         const char* shown;
         BYTE family;
@@ -135,7 +153,8 @@ TEST(GdiText, FacesAndMetrics) {
     EXPECT_GT(bold, regular);
 }
 
-TEST(GdiText, TheStockSystemFont) {
+TEST(GdiText, TheStockSystemFont)
+{
     Canvas c(4, 4);
     // A new context has the system font selected.
     char name[64] = {};
@@ -154,10 +173,14 @@ TEST(GdiText, TheStockSystemFont) {
     EXPECT_STREQ(lf.lfFaceName, "System");
 }
 
-TEST(GdiText, ExtentsAddUpAndCountExtrasAndJustification) {
+TEST(GdiText, ExtentsAddUpAndCountExtrasAndJustification)
+{
     Canvas c(4, 4);
     WithFont f(c.dc(), makeFont("Times New Roman", -19));
-    const std::string words[] = {"Vastoria", "encyclop\xE9" "die", "\x80 12,50", "Le document#0"};
+    const std::string words[] = {"Vastoria",
+                                 "encyclop\xE9"
+                                 "die",
+                                 "\x80 12,50", "Le document#0"};
     for (const std::string& w : words) {
         int whole = extent(c.dc(), w);
         int parts = 0;
@@ -197,7 +220,8 @@ TEST(GdiText, ExtentsAddUpAndCountExtrasAndJustification) {
     EXPECT_EQ(GetFontLanguageInfo(c.dc()), 0u);
 }
 
-TEST(GdiText, WhatIsDrawnIsWhatIsMeasured) {
+TEST(GdiText, WhatIsDrawnIsWhatIsMeasured)
+{
     for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
         const std::string text = "Hello, Vastoria";
         Canvas whole(300, 40), split(300, 40);
@@ -230,8 +254,9 @@ TEST(GdiText, WhatIsDrawnIsWhatIsMeasured) {
             GetTextMetricsA(whole.dc(), &tm);
             // DT_CALCRECT measures the same width and one line's height.
             RECT calc{10, 5, 10, 5};
-            EXPECT_EQ(DrawTextA(whole.dc(), text.data(), -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX),
-                      tm.tmHeight);
+            EXPECT_EQ(
+                DrawTextA(whole.dc(), text.data(), -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX),
+                tm.tmHeight);
             EXPECT_EQ(calc.right - calc.left, width) << face;
             EXPECT_EQ(calc.bottom - calc.top, tm.tmHeight);
         }
@@ -247,7 +272,8 @@ TEST(GdiText, WhatIsDrawnIsWhatIsMeasured) {
     }
 }
 
-TEST(GdiText, AlignmentAndCurrentPosition) {
+TEST(GdiText, AlignmentAndCurrentPosition)
+{
     Canvas c(200, 60);
     WithFont f(c.dc(), makeFont("Arial", -20));
     SetBkMode(c.dc(), TRANSPARENT);
@@ -255,10 +281,11 @@ TEST(GdiText, AlignmentAndCurrentPosition) {
     GetTextMetricsA(c.dc(), &tm);
     const char* t = "Mid";
     int w = extent(c.dc(), t);
-    struct Case {
+    struct Case
+    {
         UINT align;
-        int leftOfBox;   // where the measured box starts, from x = 100
-        int topOfCell;   // where the cell starts, from y = 30
+        int leftOfBox; // where the measured box starts, from x = 100
+        int topOfCell; // where the cell starts, from y = 30
     };
     const Case cases[] = {
         {TA_LEFT | TA_TOP, 0, 0},
@@ -297,7 +324,8 @@ TEST(GdiText, AlignmentAndCurrentPosition) {
     EXPECT_EQ(p.y, 9);
 }
 
-TEST(GdiText, ExtTextOutAdvancesOpaqueAndClipping) {
+TEST(GdiText, ExtTextOutAdvancesOpaqueAndClipping)
+{
     Canvas c(120, 40);
     WithFont f(c.dc(), makeFont("Courier New", -20));
     SetBkMode(c.dc(), TRANSPARENT);
@@ -336,12 +364,15 @@ TEST(GdiText, ExtTextOutAdvancesOpaqueAndClipping) {
     EXPECT_GT(green, (r.right - r.left) * (r.bottom - r.top) / 4);
 }
 
-TEST(GdiText, DrawTextWrapsWordsAndMeasuresWhatItDraws) {
+TEST(GdiText, DrawTextWrapsWordsAndMeasuresWhatItDraws)
+{
     Canvas c(200, 200);
     WithFont f(c.dc(), makeFont("Arial", -14));
     TEXTMETRICA tm{};
     GetTextMetricsA(c.dc(), &tm);
-    const std::string text = "Le lecteur de l'encyclop\xE9" "die montre les articles, les m\xE9" "dias et les atlas";
+    const std::string text = "Le lecteur de l'encyclop\xE9"
+                             "die montre les articles, les m\xE9"
+                             "dias et les atlas";
     const int width = 120;
     // The lines a plain greedy break gives, measured word by word.
     std::vector<std::string> words;
@@ -385,12 +416,14 @@ TEST(GdiText, DrawTextWrapsWordsAndMeasuresWhatItDraws) {
     EXPECT_EQ(c.pixels(), ref.pixels());
 }
 
-TEST(GdiText, DrawTextPrefixesCentringAndClipping) {
+TEST(GdiText, DrawTextPrefixesCentringAndClipping)
+{
     Canvas c(4, 4);
     WithFont f(c.dc(), makeFont("Arial", -16));
     TEXTMETRICA tm{};
     GetTextMetricsA(c.dc(), &tm);
-    struct Case {
+    struct Case
+    {
         const char* text;
         UINT format;
         const char* measuredAs;
@@ -456,7 +489,8 @@ TEST(GdiText, DrawTextPrefixesCentringAndClipping) {
     EXPECT_LE(ci.bottom, 20);
 }
 
-TEST(GdiText, MonochromeTextIsBlackAndWhite) {
+TEST(GdiText, MonochromeTextIsBlackAndWhite)
+{
     Canvas c(80, 30, kWhite, true);
     WithFont f(c.dc(), makeFont("Times New Roman", -20, FW_NORMAL, true, true));
     SetTextColor(c.dc(), RGB(10, 10, 10));
@@ -470,7 +504,8 @@ TEST(GdiText, MonochromeTextIsBlackAndWhite) {
     EXPECT_GT(black, 20);
 }
 
-TEST(GdiText, BadHandlesAndArguments) {
+TEST(GdiText, BadHandlesAndArguments)
+{
     HDC gone = CreateCompatibleDC(nullptr);
     DeleteDC(gone);
     SIZE sz{};

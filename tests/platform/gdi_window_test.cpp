@@ -6,9 +6,9 @@
 #include <string>
 
 #include "gdi_support.h"
-#include "platform/display/testing.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/user.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 #include "user_support.h"
@@ -17,15 +17,19 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class GdiWindow : public vqtest::UserTest {};
+class GdiWindow : public vqtest::UserTest
+{
+};
 
-void fill(HDC dc, RECT r, COLORREF c) {
+void fill(HDC dc, RECT r, COLORREF c)
+{
     HBRUSH b = CreateSolidBrush(c);
     FillRect(dc, &r, b);
     DeleteObject(b);
 }
 
-TEST_F(GdiWindow, WindowContextsDrawIntoTheClientAreaOrTheWholeWindow) {
+TEST_F(GdiWindow, WindowContextsDrawIntoTheClientAreaOrTheWholeWindow)
+{
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     vqtest::runUntilIdle();
     HDC dc = GetDC(w);
@@ -68,7 +72,8 @@ TEST_F(GdiWindow, WindowContextsDrawIntoTheClientAreaOrTheWholeWindow) {
     EXPECT_EQ(ReleaseDC(w, late), 0);
 }
 
-TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove) {
+TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove)
+{
     HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
     HWND below = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110});
     HWND above = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{60, 60, 160, 160});
@@ -97,7 +102,8 @@ TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove) {
     EXPECT_EQ(vqtest::clientPixel(parent, 170, 170), RGB(0, 0, 255));
 }
 
-TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion) {
+TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion)
+{
     bool paintAll = false;
     HRGN clipSeen = CreateRectRgn(0, 0, 0, 0);
     int clipAnswer = -2;
@@ -128,7 +134,8 @@ TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion) {
 
 // The picture of the masked drawing: white where it is transparent, a red square with a
 // black cross inside.
-struct Picture {
+struct Picture
+{
     static constexpr int kW = 40, kH = 30;
     static bool opaque(int x, int y) { return x >= 8 && x < 32 && y >= 5 && y < 25; }
     static bool black(int x, int y) { return opaque(x, y) && (x == 20 || y == 15); }
@@ -136,11 +143,13 @@ struct Picture {
 
 const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
 
-std::string demonstrationLine(int face) {
+std::string demonstrationLine(int face)
+{
     return std::string(kFaces[face]) + " : Vastoria \xE9t\xE9";
 }
 
-HFONT faceFont(int face) {
+HFONT faceFont(int face)
+{
     LOGFONTA lf{};
     lf.lfHeight = -20;
     std::strcpy(lf.lfFaceName, kFaces[face]);
@@ -149,7 +158,8 @@ HFONT faceFont(int face) {
 
 // Draws the demonstration into a window context: text in the three faces, the masked
 // picture over stripes, and a clip region filled through.
-void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip) {
+void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip)
+{
     fill(dc, RECT{0, 0, 400, 300}, kWhite);
     for (int i = 0; i < 3; ++i) {
         HFONT f = faceFont(i);
@@ -175,7 +185,8 @@ void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip) {
     RestoreDC(dc, -1);
 }
 
-TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
+TEST_F(GdiWindow, APaintedWindowSavedAsPng)
+{
     // The picture and its mask, made as the picture layer makes them.
     HDC pictureDC = CreateCompatibleDC(nullptr);
     HDC screen = GetDC(nullptr);
@@ -225,11 +236,15 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
     ASSERT_EQ(height, wr.bottom - wr.top);
     POINT co{0, 0};
     ClientToScreen(w, &co);
-    auto at = [&](int x, int y) { return px[size_t(y + co.y - wr.top) * width + size_t(x + co.x - wr.left)]; };
+    auto at = [&](int x, int y) {
+        return px[size_t(y + co.y - wr.top) * width + size_t(x + co.x - wr.left)];
+    };
 
     // netpbm reads the same file and finds the same pixels.
     std::string err;
-    ASSERT_EQ(vqtest::runProgram({"/bin/sh", "-c", "pngtopnm '" + png + "' > '" + dir.file("window.ppm") + "'"}, &err), 0)
+    ASSERT_EQ(vqtest::runProgram(
+                  {"/bin/sh", "-c", "pngtopnm '" + png + "' > '" + dir.file("window.ppm") + "'"}, &err),
+              0)
         << err;
     std::string ppm = vqtest::TempDir::read(dir.file("window.ppm"));
     std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -276,10 +291,10 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
             int dx = 210 + x, dy = 130 + y;
             int sx = dx - 200;
             bool stripe = sx >= 0 && sx < 60 && sx % 6 < 3;
-            COLORREF want = Picture::black(x, y) ? RGB(0, 0, 0)
+            COLORREF want = Picture::black(x, y)    ? RGB(0, 0, 0)
                             : Picture::opaque(x, y) ? RGB(220, 0, 0)
-                            : stripe ? RGB(0, 120, 255)
-                                     : kWhite;
+                            : stripe                ? RGB(0, 120, 255)
+                                                    : kWhite;
             ASSERT_EQ(at(dx, dy), want) << x << "," << y;
         }
     // The clip region: green exactly where it is.
@@ -301,7 +316,8 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng) {
 
 namespace {
 
-TEST_F(GdiWindow, TheScreenContext) {
+TEST_F(GdiWindow, TheScreenContext)
+{
     int oldWidth = GetSystemMetrics(SM_CXSCREEN), oldHeight = GetSystemMetrics(SM_CYSCREEN);
     vqtest::setScreenSize(1280, 800);
     HDC screen = GetDC(nullptr);

@@ -1,6 +1,6 @@
 // Files, searches, folders and the private folder through the Windows file functions.
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/module.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/module.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/win32/gdi.h"
-#include "platform/win32/kernel_memory.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +141,18 @@ TEST(MulDivTest, RoundsToNearestWithHalvesAwayFromZero)
         INT a, b, c, result;
     };
     const Case cases[] = {
-        {10, 3, 2, 15},  {5, 1, 2, 3},         {-5, 1, 2, -3},        {7, 1, -2, -4},
-        {7, 2, 3, 5},    {-7, 2, 3, -5},       {1, 1, 0, -1},         {INT_MAX, 2, 1, -1},
-        {INT_MIN, 1, 1, INT_MIN}, {INT_MIN, -1, 1, -1}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {0, 5, 7, 0},
+        {10, 3, 2, 15},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {7, 1, -2, -4},
+        {7, 2, 3, 5},
+        {-7, 2, 3, -5},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, -1, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {0, 5, 7, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;

@@ -1,8 +1,8 @@
 // Profile strings, the system version and the module table.
-#include "platform/win32/kernel_error.h"
-#include "platform/win32/kernel_version.h"
-#include "platform/win32/module.h"
-#include "platform/win32/profile.h"
+#include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_version.h"
+#include "platform/kernel/module.h"
+#include "platform/shell/profile.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The registry kept in files, its shell-folder answers, and the shell library.
-#include "platform/win32/module.h"
-#include "platform/win32/registry.h"
-#include "platform/win32/shell.h"
+#include "platform/kernel/module.h"
+#include "platform/shell/registry.h"
+#include "platform/shell/shell.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #define VQ_WINSOCK_IMPLEMENTATION
 #include "platform/net/winsock.h"
 
-#include "platform/win32/module.h"
+#include "platform/kernel/module.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ using vqws::kFionread;
 using vqws::kInaddrNone;
 using vqws::kInvalidSocket;
 using vqws::kIpprotoTcp;
-using vqws::kSockStream;
 using vqws::kSocketError;
+using vqws::kSockStream;
 using vqws::kWsaEconnrefused;
-using vqws::kWsaEinval;
 using vqws::kWsaEintr;
+using vqws::kWsaEinval;
 using vqws::kWsaEnotsock;
 using vqws::kWsaEwouldblock;
 using vqws::kWsaHostNotFound;
@@ -37,11 +37,11 @@ using WsSockaddrIn = vqws::sockaddr_in;
 using WsHostent = vqws::hostent;
 
 // The library as its users see it: every entry point found by name.
-struct Wsock {
+struct Wsock
+{
     bool registered = vqws::isRegistered();
     HMODULE module = LoadLibraryA("WSOCK32.DLL");
-    template <typename T>
-    T get(const char* name)
+    template <typename T> T get(const char* name)
     {
         FARPROC p = GetProcAddress(module, name);
         EXPECT_NE(p, nullptr) << name;
@@ -62,7 +62,8 @@ struct Wsock {
     vqws::SelectProc select = get<vqws::SelectProc>("select");
     vqws::SocketProc socket = get<vqws::SocketProc>("socket");
     vqws::WSASetBlockingHookProc setBlockingHook = get<vqws::WSASetBlockingHookProc>("WSASetBlockingHook");
-    vqws::WSACancelBlockingCallProc cancelBlockingCall = get<vqws::WSACancelBlockingCallProc>("WSACancelBlockingCall");
+    vqws::WSACancelBlockingCallProc cancelBlockingCall =
+        get<vqws::WSACancelBlockingCallProc>("WSACancelBlockingCall");
     vqws::WSAGetLastErrorProc lastError = get<vqws::WSAGetLastErrorProc>("WSAGetLastError");
 
     SOCKET connectTo(uint16_t port)
@@ -119,7 +120,8 @@ TEST_F(Wsock32Started, EchoesThroughTheLoopbackServer)
     vqtest::LoopbackEchoServer server;
     SOCKET s = ws.connectTo(server.port());
     const std::string message = "Bonjour\xE9 \x00 octets"; // bytes pass unchanged
-    ASSERT_EQ(ws.send(s, message.data(), static_cast<int32_t>(message.size()), 0), static_cast<int32_t>(message.size()));
+    ASSERT_EQ(ws.send(s, message.data(), static_cast<int32_t>(message.size()), 0),
+              static_cast<int32_t>(message.size()));
 
     WsFdSet readable{};
     vqws::fdSet(s, &readable);

@@ -1,8 +1,8 @@
 // Windows paths against Linux paths: normal form, drives, case-insensitive lookup and the
 // Windows-1252 edge.
-#include "platform/win32/codepage.h"
-#include "platform/win32/kernel_file.h"
-#include "platform/win32/paths.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

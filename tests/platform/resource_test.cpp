@@ -5,22 +5,25 @@
 #include <string>
 
 #include "gdi_support.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/module.h"
-#include "platform/win32/resource.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 
 namespace {
 
-std::string bytesOf(HMODULE module, HRSRC r) {
+std::string bytesOf(HMODULE module, HRSRC r)
+{
     DWORD size = SizeofResource(module, r);
     const char* p = static_cast<const char*>(LockResource(LoadResource(module, r)));
     return p ? std::string(p, size) : std::string();
 }
 
-TEST(Resource, TheProgramsOwnTable) {
-    struct Case {
+TEST(Resource, TheProgramsOwnTable)
+{
+    struct Case
+    {
         LPCSTR name;
         LPCSTR type;
         size_t size;
@@ -52,7 +55,8 @@ TEST(Resource, TheProgramsOwnTable) {
     EXPECT_EQ(bytesOf(nullptr, popups), std::string("\x0A\x00\x1E\x00\xA2\x03\x00\x00", 8));
 }
 
-TEST(Resource, MissingAndForeignHandles) {
+TEST(Resource, MissingAndForeignHandles)
+{
     EXPECT_EQ(FindResourceA(nullptr, "NO SUCH THING", RT_MENU), nullptr);
     EXPECT_EQ(FindResourceA(nullptr, "AAPPMENU", RT_ACCELERATOR), nullptr); // right name, wrong type
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(9999), MAKEINTRESOURCEA(259)), nullptr);
@@ -74,7 +78,8 @@ bitmap 5 { bits 8 colours { "." 255 255 255 "r" 255 0 0 "b" 0 0 255 } rows { "r.
 bitmap 6 { bits 1 colours { "." 0 0 0 "#" 255 255 255 } rows { "#." ".#" } }
 )";
 
-TEST(Resource, LibrariesLoadThroughLoadLibraryA) {
+TEST(Resource, LibrariesLoadThroughLoadLibraryA)
+{
     vqtest::TempDir dir;
     vqtest::CompileResult built = vqtest::compileResourceScript(dir, "lib.vqr", kLibraryScript);
     ASSERT_EQ(built.exitCode, 0) << built.errors;
@@ -108,7 +113,8 @@ TEST(Resource, LibrariesLoadThroughLoadLibraryA) {
     EXPECT_EQ(SizeofResource(lib, one), 0u);
 }
 
-TEST(Resource, DamagedLibrariesDoNotLoad) {
+TEST(Resource, DamagedLibrariesDoNotLoad)
+{
     vqtest::TempDir dir;
     vqtest::CompileResult built = vqtest::compileResourceScript(dir, "lib.vqr", kLibraryScript);
     ASSERT_EQ(built.exitCode, 0) << built.errors;
@@ -125,7 +131,8 @@ TEST(Resource, DamagedLibrariesDoNotLoad) {
     }
 }
 
-TEST(Resource, LoadBitmapAMakesDeviceBitmaps) {
+TEST(Resource, LoadBitmapAMakesDeviceBitmaps)
+{
     vqtest::TempDir dir;
     vqtest::CompileResult built = vqtest::compileResourceScript(dir, "lib.vqr", kLibraryScript);
     ASSERT_EQ(built.exitCode, 0) << built.errors;

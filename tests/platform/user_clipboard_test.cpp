@@ -1,7 +1,7 @@
 // The clipboard: owners, formats, registered formats and rendering on demand.
 #include "user_support.h"
 
-#include "platform/win32/kernel_memory.h"
+#include "platform/kernel/kernel_memory.h"
 
 #include <cstring>
 #include <string>

@@ -15,7 +15,8 @@ TEST_F(HelpTest, OnlyHtmlPagesGoToTheDesktopsViewer)
     TempDir dir;
     std::string page = dir.write("aide.html", "<html></html>");
     std::string old = dir.write("aide.hlp", "?");
-    struct Case {
+    struct Case
+    {
         std::string file;
         UINT command;
         BOOL result;

@@ -23,8 +23,10 @@ TEST_F(InputTest, SwitchingTheActiveWindow)
     ASSERT_EQ(GetFocus(), ac);
     MessageLog log;
     EXPECT_EQ(SetActiveWindow(b), a);
-    Pairs expected{{a, WM_NCACTIVATE}, {a, WM_ACTIVATE}, {b, WM_NCACTIVATE}, {b, WM_ACTIVATE}, {ac, WM_KILLFOCUS}, {b, WM_SETFOCUS}};
-    EXPECT_EQ(log.sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATEAPP}), expected);
+    Pairs expected{{a, WM_NCACTIVATE}, {a, WM_ACTIVATE},   {b, WM_NCACTIVATE},
+                   {b, WM_ACTIVATE},   {ac, WM_KILLFOCUS}, {b, WM_SETFOCUS}};
+    EXPECT_EQ(log.sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ACTIVATEAPP}),
+              expected);
     for (const LoggedMessage& m : log.messages) {
         if (m.hwnd == a && m.message == WM_ACTIVATE) {
             EXPECT_EQ(LOWORD(m.wParam), WA_INACTIVE);
@@ -73,7 +75,8 @@ TEST_F(InputTest, ClickingAnInactiveWindowActivatesItFirst)
     Seq got = log.of(b, relevant);
     // The press: hit test, mouse activation, activation, cursor, then the message itself.
     ASSERT_GE(got.size(), 5u);
-    EXPECT_EQ(Seq(got.begin(), got.begin() + 5), (Seq{WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN}));
+    EXPECT_EQ(Seq(got.begin(), got.begin() + 5),
+              (Seq{WM_NCHITTEST, WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN}));
     for (const LoggedMessage& m : log.messages) {
         if (m.hwnd == b && m.message == WM_LBUTTONDOWN) {
             EXPECT_EQ(GET_X_LPARAM(m.lParam), 50);
@@ -108,7 +111,8 @@ TEST_F(InputTest, CaptureTakesEveryMouseMessage)
     mouseUp();
     runUntilIdle();
     EXPECT_TRUE(log.of(b, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE}).empty());
-    EXPECT_EQ(log.of(a, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}), (Seq{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(log.of(a, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (Seq{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
     for (const LoggedMessage& m : log.messages) {
         if (m.hwnd == a && m.message == WM_MOUSEMOVE) {
             EXPECT_EQ(GET_X_LPARAM(m.lParam), 240); // in a's client coordinates, outside it
@@ -147,7 +151,8 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "VqNoDouble";
     RegisterClassA(&wc);
-    HWND plain = CreateWindowExA(0, "VqNoDouble", "", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, "VqNoDouble", "", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
     runUntilIdle();
     log.clear();
     doubleClick(250, 50);
@@ -169,7 +174,8 @@ TEST_F(InputTest, KeysGoToTheFocusOrAsSystemKeysToTheActiveWindow)
     wheel(-WHEEL_DELTA);
     runUntilIdle();
     EXPECT_EQ(log.of(c, {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MOUSEWHEEL, WM_CHAR}),
-              (Seq{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP, WM_MOUSEWHEEL}));
+              (Seq{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP,
+                   WM_MOUSEWHEEL}));
     for (const LoggedMessage& m : log.messages) {
         if (m.message == WM_MOUSEWHEEL) {
             EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(m.wParam), -WHEEL_DELTA);
@@ -191,7 +197,8 @@ TEST_F(InputTest, CloseBoxClosesTheWindow)
     int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
     POINT closeBox{r.right - frame - 5, r.top + frame + caption / 2};
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(closeBox.x, closeBox.y)), HTCLOSE);
-    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + 60, r.top + frame + caption / 2)), HTCAPTION);
+    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + 60, r.top + frame + caption / 2)),
+              HTCAPTION);
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 100)), HTLEFT);
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(r.left + 100, r.top + 100)), HTCLIENT);
     MessageLog log;

@@ -47,8 +47,8 @@ void onParentGone(void*)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "JQ_MDIFrameWindow";
     RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(frame, SW_MINIMIZE);
     SetActiveWindow(nullptr);
     VqAddInputSource(hold, onParentGone, nullptr);

@@ -1,8 +1,8 @@
 // An MDI frame with its client and two documents, driven by the user's mouse and keys.
 #include "user_support.h"
 
-#include "platform/win32/mdi.h"
-#include "platform/win32/menu.h"
+#include "platform/user/mdi.h"
+#include "platform/user/menu.h"
 
 #include <string>
 #include <vector>
@@ -20,15 +20,17 @@ LRESULT frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
         CLIENTCREATESTRUCT ccs{gWindowMenu, 30000};
-        gClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
-                                  0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(1), nullptr, &ccs);
+        gClient = CreateWindowExA(0, "MDICLIENT", nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+                                  0, hwnd, reinterpret_cast<HMENU>(1), nullptr, &ccs);
         return gClient ? 0 : -1;
     }
     return DefFrameProcA(hwnd, gClient, msg, wParam, lParam);
 }
 
 // What each document saw of its creation record.
-struct Creation {
+struct Creation
+{
     std::string title;
     LONG style;
 };
@@ -66,8 +68,8 @@ protected:
         gWindowMenu = CreatePopupMenu();
         AppendMenuA(gWindowMenu, MF_STRING, 911, "&Cascade");
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(gWindowMenu), "&Fen\xeatre");
-        frame = CreateWindowExA(0, "VqFrame", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, bar,
-                                nullptr, nullptr);
+        frame = CreateWindowExA(0, "VqFrame", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                nullptr, bar, nullptr, nullptr);
         ASSERT_TRUE(frame);
         ASSERT_TRUE(gClient);
         runUntilIdle();
@@ -75,7 +77,8 @@ protected:
 
     HWND document(const char* title, DWORD style = 0)
     {
-        MDICREATESTRUCTA mcs{"VqDocument", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, style, 0};
+        MDICREATESTRUCTA mcs{"VqDocument",  title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, style, 0};
         return reinterpret_cast<HWND>(SendMessageA(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
 
@@ -91,10 +94,7 @@ protected:
         }
     }
 
-    HWND active()
-    {
-        return reinterpret_cast<HWND>(SendMessageA(gClient, WM_MDIGETACTIVE, 0, 0));
-    }
+    HWND active() { return reinterpret_cast<HWND>(SendMessageA(gClient, WM_MDIGETACTIVE, 0, 0)); }
 
     static const Seq kActivation;
     HWND frame = nullptr;
@@ -110,8 +110,10 @@ TEST_F(MdiTest, CreatingDocumentsActivatesEachInTurn)
     EXPECT_EQ(GetParent(a), gClient);
     EXPECT_EQ(active(), a);
     EXPECT_EQ(GetFocus(), a);
-    Seq created = log.of(a, {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_CHILDACTIVATE, WM_NCACTIVATE, WM_MDIACTIVATE, WM_SETFOCUS});
-    EXPECT_EQ(created, (Seq{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_CHILDACTIVATE, WM_NCACTIVATE, WM_MDIACTIVATE, WM_SETFOCUS}));
+    Seq created = log.of(a, {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_CHILDACTIVATE, WM_NCACTIVATE,
+                             WM_MDIACTIVATE, WM_SETFOCUS});
+    EXPECT_EQ(created, (Seq{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_CHILDACTIVATE, WM_NCACTIVATE,
+                            WM_MDIACTIVATE, WM_SETFOCUS}));
     // The creation parameter is the MDI record, which carries the title.
     ASSERT_EQ(gCreations.size(), 1u);
     EXPECT_EQ(gCreations[0].title, "Doc A");
@@ -121,7 +123,8 @@ TEST_F(MdiTest, CreatingDocumentsActivatesEachInTurn)
     HWND b = document("Doc B");
     EXPECT_EQ(active(), b);
     EXPECT_EQ(GetFocus(), b);
-    Pairs expected{{a, WM_NCACTIVATE}, {a, WM_MDIACTIVATE}, {b, WM_NCACTIVATE}, {b, WM_MDIACTIVATE}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}};
+    Pairs expected{{a, WM_NCACTIVATE},  {a, WM_MDIACTIVATE}, {b, WM_NCACTIVATE},
+                   {b, WM_MDIACTIVATE}, {a, WM_KILLFOCUS},   {b, WM_SETFOCUS}};
     EXPECT_EQ(log.sequence(kActivation), expected);
     for (const LoggedMessage& m : log.messages) {
         if (m.message == WM_MDIACTIVATE) {
@@ -159,10 +162,12 @@ TEST_F(MdiTest, InjectedInputMovesTheActivationAround)
     EXPECT_EQ(active(), a);
     EXPECT_EQ(GetFocus(), a);
     // The mouse activation is asked up the chain: document, client, frame.
-    Pairs expected{{a, WM_MOUSEACTIVATE}, {gClient, WM_MOUSEACTIVATE}, {frame, WM_MOUSEACTIVATE}, {a, WM_CHILDACTIVATE}, {b, WM_NCACTIVATE}, {b, WM_MDIACTIVATE}, {a, WM_NCACTIVATE},
-                   {a, WM_MDIACTIVATE},   {b, WM_KILLFOCUS},     {a, WM_SETFOCUS},   {a, WM_LBUTTONDOWN}, {a, WM_LBUTTONUP}};
-    EXPECT_EQ(log.sequence({WM_MOUSEACTIVATE, WM_CHILDACTIVATE, WM_NCACTIVATE, WM_MDIACTIVATE, WM_KILLFOCUS, WM_SETFOCUS,
-                            WM_LBUTTONDOWN, WM_LBUTTONUP}),
+    Pairs expected{{a, WM_MOUSEACTIVATE}, {gClient, WM_MOUSEACTIVATE}, {frame, WM_MOUSEACTIVATE},
+                   {a, WM_CHILDACTIVATE}, {b, WM_NCACTIVATE},          {b, WM_MDIACTIVATE},
+                   {a, WM_NCACTIVATE},    {a, WM_MDIACTIVATE},         {b, WM_KILLFOCUS},
+                   {a, WM_SETFOCUS},      {a, WM_LBUTTONDOWN},         {a, WM_LBUTTONUP}};
+    EXPECT_EQ(log.sequence({WM_MOUSEACTIVATE, WM_CHILDACTIVATE, WM_NCACTIVATE, WM_MDIACTIVATE, WM_KILLFOCUS,
+                            WM_SETFOCUS, WM_LBUTTONDOWN, WM_LBUTTONUP}),
               expected);
     EXPECT_EQ(GetWindow(gClient, GW_CHILD), a); // brought to the top
 
@@ -172,8 +177,12 @@ TEST_F(MdiTest, InjectedInputMovesTheActivationAround)
     pump();
     EXPECT_EQ(active(), b);
     EXPECT_EQ(log.sequence({WM_SYSCOMMAND}), (Pairs{{a, WM_SYSCOMMAND}}));
-    EXPECT_EQ(log.sequence(kActivation),
-              (Pairs{{a, WM_NCACTIVATE}, {a, WM_MDIACTIVATE}, {b, WM_NCACTIVATE}, {b, WM_MDIACTIVATE}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+    EXPECT_EQ(log.sequence(kActivation), (Pairs{{a, WM_NCACTIVATE},
+                                                {a, WM_MDIACTIVATE},
+                                                {b, WM_NCACTIVATE},
+                                                {b, WM_MDIACTIVATE},
+                                                {a, WM_KILLFOCUS},
+                                                {b, WM_SETFOCUS}}));
     EXPECT_EQ(GetWindow(gClient, GW_CHILD), b);
     EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
 
@@ -233,7 +242,9 @@ TEST_F(MdiTest, ArrangingAndMaximisingDocuments)
     MessageLog log;
     SendMessageA(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
     BOOL maximized = FALSE;
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(gClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized))), b);
+    EXPECT_EQ(reinterpret_cast<HWND>(
+                  SendMessageA(gClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized))),
+              b);
     EXPECT_TRUE(maximized);
     RECT rc;
     GetClientRect(b, &rc);

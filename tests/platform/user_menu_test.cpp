@@ -1,7 +1,7 @@
 // Menus, the user's choices in them, and accelerator tables.
 #include "user_support.h"
 
-#include "platform/win32/menu.h"
+#include "platform/user/menu.h"
 
 #include <string>
 #include <vector>
@@ -185,7 +185,8 @@ TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
     HMENU bar = appMenu();
     HMENU edit = GetSubMenu(bar, 1);
     EnableMenuItem(edit, 34, MF_BYCOMMAND | MF_GRAYED);
-    struct Case {
+    struct Case
+    {
         UINT answer;
         UINT flags;
         BOOL result;
@@ -201,9 +202,11 @@ TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
     for (const Case& c : cases) {
         answerNextMenu(c.answer);
         MessageLog log;
-        EXPECT_EQ(TrackPopupMenu(edit, c.flags | TPM_RIGHTBUTTON, 100, 120, 0, w, nullptr), c.result) << c.answer;
-        EXPECT_EQ(log.of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}),
-                  (Seq{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
+        EXPECT_EQ(TrackPopupMenu(edit, c.flags | TPM_RIGHTBUTTON, 100, 120, 0, w, nullptr), c.result)
+            << c.answer;
+        EXPECT_EQ(
+            log.of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}),
+            (Seq{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
         MSG msg;
         bool posted = PeekMessageA(&msg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE);
         EXPECT_EQ(posted, c.posted != 0) << c.answer;
@@ -255,8 +258,8 @@ TEST_F(MenuTest, KeyboardOpensTheMenuBarAndTheSystemMenu)
 TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands)
 {
     ACCEL table[] = {
-        {FVIRTKEY | FCONTROL, 'Q', 22},        {FVIRTKEY | FCONTROL, 'C', 33}, {FVIRTKEY | FCONTROL, '1', 3000},
-        {FVIRTKEY | FSHIFT, VK_F5, 911},       {FVIRTKEY | FSHIFT, VK_F4, 912}, {0, '+', 50},
+        {FVIRTKEY | FCONTROL, 'Q', 22},     {FVIRTKEY | FCONTROL, 'C', 33},  {FVIRTKEY | FCONTROL, '1', 3000},
+        {FVIRTKEY | FSHIFT, VK_F5, 911},    {FVIRTKEY | FSHIFT, VK_F4, 912}, {0, '+', 50},
         {FVIRTKEY | FALT, VK_F2, SC_CLOSE},
     };
     HACCEL accel = CreateAcceleratorTableA(table, static_cast<int>(std::size(table)));
@@ -267,16 +270,20 @@ TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands)
     SetMenu(w, bar);
     GetSystemMenu(w, FALSE);
     runUntilIdle();
-    struct Case {
+    struct Case
+    {
         int vk;
         bool shift, ctrl, alt;
         UINT message; // WM_COMMAND, WM_SYSCOMMAND or 0
         UINT id;
     };
     const Case cases[] = {
-        {'Q', false, true, false, WM_COMMAND, 22},   {'1', false, true, false, WM_COMMAND, 3000},
-        {VK_F5, true, false, false, WM_COMMAND, 911}, {'Q', false, false, false, 0, 0},
-        {'Q', true, true, false, 0, 0},              {VK_F5, false, false, false, 0, 0},
+        {'Q', false, true, false, WM_COMMAND, 22},
+        {'1', false, true, false, WM_COMMAND, 3000},
+        {VK_F5, true, false, false, WM_COMMAND, 911},
+        {'Q', false, false, false, 0, 0},
+        {'Q', true, true, false, 0, 0},
+        {VK_F5, false, false, false, 0, 0},
         {VK_OEM_PLUS, true, false, false, WM_COMMAND, 50}, // a character accelerator
         {VK_F2, false, false, true, WM_SYSCOMMAND, SC_CLOSE},
     };

@@ -1,6 +1,6 @@
 #include "platform/display/display.h"
-#include "platform/display/testing.h"
-#include "platform/win32/user.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ protected:
 
 TEST_F(MessageBoxTest, UnansweredBoxAnswersItsDefaultButton)
 {
-    struct Case {
+    struct Case
+    {
         UINT type;
         int expected;
     };

@@ -3,7 +3,7 @@
 #include "user_support.h"
 
 #include "platform/display/surface.h"
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <pixman.h>
 
@@ -18,7 +18,8 @@ class PaintTest : public UserTest
 {
 protected:
     // A window that records what each WM_PAINT saw and paints through BeginPaint.
-    struct Paints {
+    struct Paints
+    {
         std::vector<RECT> rcPaint;
         std::vector<BOOL> fErase;
         std::vector<HRGN> regions;
@@ -83,7 +84,8 @@ TEST_F(PaintTest, InvalidationsCoalesceIntoOnePaint)
 
 TEST_F(PaintTest, ErasingHappensInBeginPaintWhenAsked)
 {
-    struct Case {
+    struct Case
+    {
         BOOL erase;
         LRESULT answer; // -1 for the default (the class brush)
         int erases;
@@ -140,11 +142,13 @@ TEST_F(PaintTest, ParentsPaintBeforeChildrenAndClipChildrenKeepsChildrenOut)
 {
     for (bool clip : {false, true}) {
         Paints pp, pc;
-        HWND parent = make(WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0), nullptr, RECT{0, 0, 200, 200}, "p", recorder(pp));
+        HWND parent = make(WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0), nullptr,
+                           RECT{0, 0, 200, 200}, "p", recorder(pp));
         HWND child = make(WS_CHILD | WS_VISIBLE, parent, RECT{10, 10, 60, 60}, "c", recorder(pc));
         MessageLog log;
         runUntilIdle();
-        EXPECT_EQ(log.sequence({WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{{parent, WM_PAINT}, {child, WM_PAINT}}));
+        EXPECT_EQ(log.sequence({WM_PAINT}),
+                  (std::vector<std::pair<HWND, UINT>>{{parent, WM_PAINT}, {child, WM_PAINT}}));
         log.clear();
         InvalidateRect(parent, nullptr, TRUE);
         runUntilIdle();
@@ -212,7 +216,8 @@ TEST_F(PaintTest, AWindowThatDoesNotValidateIsAskedAgain)
 TEST_F(PaintTest, MovingAChildUncoversItsParent)
 {
     Paints pp;
-    HWND parent = make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{0, 0, 200, 200}, "p", recorder(pp));
+    HWND parent =
+        make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{0, 0, 200, 200}, "p", recorder(pp));
     HWND child = make(WS_CHILD | WS_VISIBLE, parent, RECT{10, 10, 60, 60});
     runUntilIdle();
     for (HRGN r : pp.regions)
@@ -262,15 +267,16 @@ TEST_F(PaintTest, VisibleRegionLeavesOutSiblingsAboveAndClippedChildren)
     HWND parent = make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{0, 0, 200, 200}, "p");
     HWND low = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110}, "low");
     HWND high = make(WS_CHILD | WS_VISIBLE, parent, RECT{60, 60, 160, 160}, "high");
-    struct Case {
+    struct Case
+    {
         HWND hwnd;
-        POINT inside;   // a point of the surface that may be drawn
-        POINT outside;  // one that may not
+        POINT inside;  // a point of the surface that may be drawn
+        POINT outside; // one that may not
     };
     const Case cases[] = {
-        {parent, {5, 5}, {20, 20}},    // its children are cut out
-        {low, {20, 20}, {70, 70}},     // the sibling above it is cut out
-        {high, {70, 70}, {5, 5}},      // nothing above it, but its own bounds
+        {parent, {5, 5}, {20, 20}}, // its children are cut out
+        {low, {20, 20}, {70, 70}},  // the sibling above it is cut out
+        {high, {70, 70}, {5, 5}},   // nothing above it, but its own bounds
     };
     for (const Case& c : cases) {
         pixman_region32_t r;

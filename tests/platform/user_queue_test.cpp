@@ -40,7 +40,8 @@ TEST_F(QueueTest, FiltersByWindowRangeAndKind)
     HWND a = make(WS_OVERLAPPEDWINDOW);
     HWND child = make(WS_CHILD, a, RECT{0, 0, 10, 10});
     HWND b = make(WS_OVERLAPPEDWINDOW);
-    struct Case {
+    struct Case
+    {
         const char* what;
         HWND filter;
         UINT lo, hi, kinds;
@@ -143,18 +144,24 @@ TEST_F(QueueTest, RegisteredMessagesAreSharedByName)
 TEST_F(QueueTest, TranslateMessageMakesCharactersFromKeys)
 {
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    struct Case {
+    struct Case
+    {
         int vk;
         bool shift, ctrl, alt;
         UINT message; // WM_CHAR, WM_SYSCHAR or 0 for none
         int ch;
     };
     const Case cases[] = {
-        {'A', false, false, false, WM_CHAR, 'a'},  {'A', true, false, false, WM_CHAR, 'A'},
-        {'Q', false, true, false, WM_CHAR, 17},    {'5', true, false, false, WM_CHAR, '%'},
-        {VK_RETURN, false, false, false, WM_CHAR, '\r'}, {VK_BACK, false, false, false, WM_CHAR, 8},
-        {VK_OEM_PERIOD, true, false, false, WM_CHAR, '>'}, {VK_F5, false, false, false, 0, 0},
-        {'F', false, false, true, WM_SYSCHAR, 'f'}, {VK_LEFT, false, false, false, 0, 0},
+        {'A', false, false, false, WM_CHAR, 'a'},
+        {'A', true, false, false, WM_CHAR, 'A'},
+        {'Q', false, true, false, WM_CHAR, 17},
+        {'5', true, false, false, WM_CHAR, '%'},
+        {VK_RETURN, false, false, false, WM_CHAR, '\r'},
+        {VK_BACK, false, false, false, WM_CHAR, 8},
+        {VK_OEM_PERIOD, true, false, false, WM_CHAR, '>'},
+        {VK_F5, false, false, false, 0, 0},
+        {'F', false, false, true, WM_SYSCHAR, 'f'},
+        {VK_LEFT, false, false, false, 0, 0},
         {'X', false, true, true, 0, 0},
     };
     for (const Case& c : cases) {

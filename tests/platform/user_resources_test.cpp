@@ -1,9 +1,9 @@
 // Menus, accelerators, icons and cursors read from compiled resources.
 #include "user_support.h"
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/menu.h"
-#include "platform/win32/module.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
+#include "platform/user/menu.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 
@@ -22,14 +22,18 @@ TEST_F(ResourceTest, TheProgramsMenuBarAndShortcuts)
     HINSTANCE program = GetModuleHandleA(nullptr);
     HMENU bar = LoadMenuA(program, "AAPPMENU");
     ASSERT_TRUE(bar);
-    struct Item {
+    struct Item
+    {
         int popup;
         UINT id;
         const char* text;
     };
     const Item items[] = {
-        {0, 22, "&Quitter\tCtrl+Q"},   {1, 32, "&Couper\tCtrl+X"}, {1, 33, "Co&pier\tCtrl+C"},
-        {1, 34, "C&oller\tCtrl+V"},    {1, 36, "&S\xe9lectionner tout\tCtrl+A"},
+        {0, 22, "&Quitter\tCtrl+Q"},
+        {1, 32, "&Couper\tCtrl+X"},
+        {1, 33, "Co&pier\tCtrl+C"},
+        {1, 34, "C&oller\tCtrl+V"},
+        {1, 36, "&S\xe9lectionner tout\tCtrl+A"},
         {2, 933, "A &propos de ce DVD-ROM ..."},
     };
     ASSERT_EQ(GetMenuItemCount(bar), 3);
@@ -103,7 +107,7 @@ TEST_F(ResourceTest, IconsAndCursorsOfALibrary)
     ASSERT_TRUE(icon);
     ASSERT_TRUE(cursor);
     EXPECT_EQ(systemCursorId(icon), 0);
-    EXPECT_EQ(LoadIconA(lib, MAKEINTRESOURCEA(8)), nullptr);   // a cursor is no icon
+    EXPECT_EQ(LoadIconA(lib, MAKEINTRESOURCEA(8)), nullptr); // a cursor is no icon
     EXPECT_EQ(LoadCursorA(lib, MAKEINTRESOURCEA(99)), nullptr);
 
     HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 40, 40});

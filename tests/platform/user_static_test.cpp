@@ -2,7 +2,7 @@
 // and the alignment of the painted text.
 #include "user_support.h"
 
-#include "platform/win32/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <climits>
 #include <string>
@@ -43,8 +43,8 @@ protected:
 
     static HWND label(HWND parent, DWORD style, const char* text)
     {
-        return CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | style, 10, 10, kWidth, kHeight, parent,
-                               nullptr, nullptr, nullptr);
+        return CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | style, 10, 10, kWidth, kHeight,
+                               parent, nullptr, nullptr, nullptr);
     }
 
     // The leftmost and rightmost columns holding a pixel that is not the background.
@@ -97,7 +97,8 @@ TEST_F(StaticTest, ParentWithoutAnAnswerGivesTheDialogColour)
 
 TEST_F(StaticTest, TextIsAlignedAsTheStyleAsks)
 {
-    struct Case {
+    struct Case
+    {
         DWORD style;
         const char* name;
     };
@@ -112,9 +113,15 @@ TEST_F(StaticTest, TextIsAlignedAsTheStyleAsks)
         int width = last - first + 1;
         ASSERT_LT(width, kWidth / 3);
         switch (c.style) {
-        case SS_LEFT: EXPECT_LT(first, 4); break;
-        case SS_RIGHT: EXPECT_GT(last, kWidth - 5); break;
-        default: EXPECT_NEAR((first + last) / 2, kWidth / 2, 3); break;
+        case SS_LEFT:
+            EXPECT_LT(first, 4);
+            break;
+        case SS_RIGHT:
+            EXPECT_GT(last, kWidth - 5);
+            break;
+        default:
+            EXPECT_NEAR((first + last) / 2, kWidth / 2, 3);
+            break;
         }
         DestroyWindow(h);
     }

@@ -52,10 +52,12 @@ void UserTest::SetUp()
 void UserTest::TearDown()
 {
     std::vector<HWND> tops;
-    EnumWindows([](HWND h, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&tops));
+    EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
     for (HWND h : tops)
         DestroyWindow(h);
     ReleaseCapture();
@@ -69,8 +71,8 @@ void UserTest::TearDown()
 HWND UserTest::make(DWORD style, HWND parent, RECT r, const char* title, Handler handler, DWORD exStyle)
 {
     pending() = handler;
-    HWND h = CreateWindowExA(exStyle, kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                             nullptr, nullptr, nullptr);
+    HWND h = CreateWindowExA(exStyle, kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             parent, nullptr, nullptr, nullptr);
     pending() = {};
     return h;
 }

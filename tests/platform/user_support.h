@@ -2,8 +2,8 @@
 // per-window handlers, the test clock, and a clean desk after every test.
 #pragma once
 
-#include "platform/display/testing.h"
-#include "platform/win32/user.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Windows: creation and destruction order, the tree, stale handles, data, placement.
 #include "user_support.h"
 
-#include "platform/win32/menu.h"
+#include "platform/user/menu.h"
 
 #include <vector>
 
@@ -38,7 +38,8 @@ TEST_F(WindowTest, VisibleTopLevelWindowIsShownAndActivatedOnCreation)
     MessageLog log;
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_TRUE(w);
-    Seq relevant{WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED};
+    Seq relevant{WM_CREATE,     WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP,
+                 WM_NCACTIVATE, WM_ACTIVATE,   WM_SETFOCUS,          WM_WINDOWPOSCHANGED};
     EXPECT_EQ(log.of(w, relevant), relevant);
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_EQ(GetFocus(), w);
@@ -47,14 +48,16 @@ TEST_F(WindowTest, VisibleTopLevelWindowIsShownAndActivatedOnCreation)
 
 TEST_F(WindowTest, CreationRefusedByTheWindowFails)
 {
-    struct Case {
+    struct Case
+    {
         UINT refuse;
         LRESULT answer;
         Seq expected;
     };
     const Case cases[] = {
         {WM_NCCREATE, FALSE, Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCDESTROY}},
-        {WM_CREATE, -1, Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+        {WM_CREATE, -1,
+         Seq{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
     };
     for (const Case& c : cases) {
         MessageLog log;
@@ -82,9 +85,9 @@ TEST_F(WindowTest, DestructionGoesParentsFirstThenFinalMessagesChildrenFirst)
     MessageLog log;
     ASSERT_TRUE(DestroyWindow(owner));
     auto seq = log.sequence({WM_DESTROY, WM_NCDESTROY});
-    std::vector<std::pair<HWND, UINT>> expected{{owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {owner, WM_DESTROY},
-                                                {a, WM_DESTROY},      {b, WM_DESTROY},        {b, WM_NCDESTROY},
-                                                {a, WM_NCDESTROY},    {owner, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected{
+        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {owner, WM_DESTROY}, {a, WM_DESTROY},
+        {b, WM_DESTROY},     {b, WM_NCDESTROY},     {a, WM_NCDESTROY},   {owner, WM_NCDESTROY}};
     EXPECT_EQ(seq, expected);
     // The focus was told it goes before anything is destroyed.
     auto kill = log.sequence({WM_KILLFOCUS, WM_DESTROY});
@@ -191,8 +194,8 @@ TEST_F(WindowTest, RectanglesAndCoordinateMapping)
     RECT want{0, 0, 320, 200};
     RECT outer = want;
     ASSERT_TRUE(AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, TRUE));
-    HWND w = CreateWindowExA(0, kClass, "w", WS_OVERLAPPEDWINDOW, 50, 60, outer.right - outer.left, outer.bottom - outer.top,
-                             nullptr, bar, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, kClass, "w", WS_OVERLAPPEDWINDOW, 50, 60, outer.right - outer.left,
+                             outer.bottom - outer.top, nullptr, bar, nullptr, nullptr);
     ASSERT_TRUE(w);
     RECT client;
     GetClientRect(w, &client);
@@ -268,8 +271,8 @@ TEST_F(WindowTest, ClassesAndWindowData)
     // Subclassing: the new procedure sees messages first and passes the rest on.
     static WNDPROC previous = nullptr;
     static int seen = 0;
-    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(
-        +[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_USER + 1)
                 ++seen;
             return CallWindowProcA(previous, h, m, wp, lp);
@@ -372,7 +375,8 @@ TEST_F(WindowTest, EnablingAndDisabling)
     SetFocus(c);
     MessageLog log;
     EXPECT_FALSE(EnableWindow(c, FALSE)); // was enabled
-    EXPECT_EQ(log.of(c, {WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}), (Seq{WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}));
+    EXPECT_EQ(log.of(c, {WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}),
+              (Seq{WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}));
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_FALSE(IsWindowEnabled(c));
     EXPECT_EQ(SetFocus(c), nullptr); // a disabled window takes no focus

@@ -35,15 +35,17 @@ public:
     ATraceStream& operator<<(unsigned short v) override { return fmt("%hu", v); }
     ATraceStream& operator<<(unsigned int v) override { return fmt("%u", v); }
     ATraceStream& operator<<(unsigned long v) override { return fmt("%lu", v); }
-    ATraceStream& operator<<(const void* p) override { return fmt("%.08lX", reinterpret_cast<unsigned long>(p)); }
+    ATraceStream& operator<<(const void* p) override
+    {
+        return fmt("%.08lX", reinterpret_cast<unsigned long>(p));
+    }
 
     std::string text;
     std::vector<int32_t> levels;
     int fFlushes = 0;
 
 private:
-    template <class T>
-    ATraceStream& fmt(const char* format, T v)
+    template <class T> ATraceStream& fmt(const char* format, T v)
     {
         char buf[64];
         std::snprintf(buf, sizeof buf, format, v);
@@ -117,8 +119,8 @@ public:
     }
     int32_t showError(const AError& error, int32_t) override
     {
-        std::fprintf(stderr, "stopping on %s at %s:%d [%s]\n", error.className(), error.fFile ? error.fFile : "",
-                     error.fLine, errorMessage);
+        std::fprintf(stderr, "stopping on %s at %s:%d [%s]\n", error.className(),
+                     error.fFile ? error.fFile : "", error.fLine, errorMessage);
         return 1;
     }
     std::vector<std::string> asked;

@@ -1,8 +1,8 @@
 #include "support/dde_client.h"
 
 #include "platform/display/display.h"
-#include "platform/display/testing.h"
-#include "platform/win32/user.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace vqtest {
 
 namespace {
 
-struct Collector {
+struct Collector
+{
     int fd;
     std::string output;
     bool done;

@@ -7,7 +7,8 @@
 
 namespace vqtest {
 
-struct DdeClientRun {
+struct DdeClientRun
+{
     int status = -1;    // the client's exit status
     std::string output; // what it printed
 };

@@ -1,6 +1,6 @@
 #include "support/isolated_home.h"
 
-#include "platform/win32/paths.h"
+#include "platform/kernel/paths.h"
 
 #include <cstdlib>
 #include <stdexcept>

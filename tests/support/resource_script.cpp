@@ -11,7 +11,8 @@ extern char** environ;
 
 namespace vqtest {
 
-int runProgram(const std::vector<std::string>& argv, std::string* errors) {
+int runProgram(const std::vector<std::string>& argv, std::string* errors)
+{
     TempDir scratch;
     std::string errFile = scratch.file("stderr");
     posix_spawn_file_actions_t actions;
@@ -34,11 +35,13 @@ int runProgram(const std::vector<std::string>& argv, std::string* errors) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-CompileResult compileResourceScript(const TempDir& dir, const std::string& name, const std::string& script) {
+CompileResult compileResourceScript(const TempDir& dir, const std::string& name, const std::string& script)
+{
     CompileResult r;
     std::string source = dir.write(name, script);
     r.container = source + ".vqres";
-    r.exitCode = runProgram({std::string(VQ_BUILD_DIR) + "/tools/vqrc/vqrc", "-o", r.container, source}, &r.errors);
+    r.exitCode =
+        runProgram({std::string(VQ_BUILD_DIR) + "/tools/vqrc/vqrc", "-o", r.container, source}, &r.errors);
     return r;
 }
 

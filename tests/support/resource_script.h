@@ -8,7 +8,8 @@
 
 namespace vqtest {
 
-struct CompileResult {
+struct CompileResult
+{
     int exitCode = -1;
     std::string errors;    // what the compiler wrote to its error output
     std::string container; // the Linux path of the container written

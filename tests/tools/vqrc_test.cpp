@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/resfile.h"
-#include "platform/win32/resource.h"
+#include "platform/kernel/resfile.h"
+#include "platform/kernel/resource.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 
@@ -17,32 +17,34 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Expected bytes, written field by field.
-struct Expect {
+struct Expect
+{
     Bytes b;
     bool big = false;
-    Expect& u8(unsigned v) {
+    Expect& u8(unsigned v)
+    {
         b.push_back(uint8_t(v));
         return *this;
     }
-    Expect& u16(unsigned v) {
-        return big ? u8(v >> 8).u8(v) : u8(v).u8(v >> 8);
-    }
-    Expect& u32(uint32_t v) {
-        return big ? u16(v >> 16).u16(v & 0xFFFF) : u16(v & 0xFFFF).u16(v >> 16);
-    }
-    Expect& str(const std::string& s) {
+    Expect& u16(unsigned v) { return big ? u8(v >> 8).u8(v) : u8(v).u8(v >> 8); }
+    Expect& u32(uint32_t v) { return big ? u16(v >> 16).u16(v & 0xFFFF) : u16(v & 0xFFFF).u16(v >> 16); }
+    Expect& str(const std::string& s)
+    {
         b.insert(b.end(), s.begin(), s.end());
         return u8(0);
     }
-    Expect& coord(int32_t value, unsigned kind, int ref = 0) {
+    Expect& coord(int32_t value, unsigned kind, int ref = 0)
+    {
         return u32(uint32_t(value)).u16(kind).u16(unsigned(ref) & 0xFFFF);
     }
 };
 
 // Compiles a script and reads its container.
-class Compiled {
+class Compiled
+{
 public:
-    explicit Compiled(const std::string& script) {
+    explicit Compiled(const std::string& script)
+    {
         vqtest::CompileResult r = vqtest::compileResourceScript(fDir, "script.vqr", script);
         fExit = r.exitCode;
         fErrors = r.errors;
@@ -57,7 +59,8 @@ public:
     const std::string& errors() const { return fErrors; }
     const Bytes& container() const { return fBytes; }
     // The bytes of one resource; empty (and a failure) when missing.
-    Bytes resource(int type, LPCSTR name) const {
+    Bytes resource(int type, LPCSTR name) const
+    {
         const VqResourceEntry* e = fTable.find(MAKEINTRESOURCEA(type), name);
         EXPECT_NE(e, nullptr) << "resource of type " << type;
         return e ? Bytes(e->data, e->data + e->size) : Bytes();
@@ -71,7 +74,8 @@ private:
     VqResourceTable fTable;
 };
 
-TEST(Vqrc, StringListOfOneString) {
+TEST(Vqrc, StringListOfOneString)
+{
     Compiled c("strings 7 { \"Signature\" }\n");
     ASSERT_TRUE(c.ok()) << c.errors();
     Bytes want = {0x01, 0x00, 0x04, 0x00, 'S', 'i', 'g', 'n', 'a', 't', 'u', 'r', 'e', 0x00};
@@ -79,7 +83,8 @@ TEST(Vqrc, StringListOfOneString) {
     EXPECT_EQ(want.size(), 14u);
 }
 
-TEST(Vqrc, StringListsAreWindows1252WithAnOffsetTable) {
+TEST(Vqrc, StringListsAreWindows1252WithAnOffsetTable)
+{
     Compiled c("// UTF-8 source, Windows-1252 out\n"
                "strings Messages {\n  \"Le document#0\"\n  \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\"\n  \"\"\n"
                "  \"tab\\there \\\"q\\\" \\x80\"\n}\n");
@@ -91,7 +96,8 @@ TEST(Vqrc, StringListsAreWindows1252WithAnOffsetTable) {
     EXPECT_EQ(c.resource(258, "messages"), e.b); // names are stored upper-case, found in any case
 }
 
-TEST(Vqrc, ScriptsWrittenInWindows1252AreTakenAsTheyAre) {
+TEST(Vqrc, ScriptsWrittenInWindows1252AreTakenAsTheyAre)
+{
     // "été" in Windows-1252 bytes, which are no UTF-8.
     Compiled c("strings 1 { \"\xE9t\xE9 \x80\" }\n");
     ASSERT_TRUE(c.ok()) << c.errors();
@@ -122,30 +128,32 @@ template AAPPMOZILLAVIEW {
 }
 )";
 
-Bytes mozillaViewBytes(bool big) {
+Bytes mozillaViewBytes(bool big)
+{
     Expect e;
     e.big = big;
-    e.u16(2).u16(2);                             // mark, version
-    e.u16(0xFFFF).u16(0xFFFF).u16(1);            // top list: one record
-    e.str("ADisplayComponent");                  // offset 10
-    e.u16(0).u16(0xFFFF);                        // 28: id 0, end
+    e.u16(2).u16(2);                                       // mark, version
+    e.u16(0xFFFF).u16(0xFFFF).u16(1);                      // top list: one record
+    e.str("ADisplayComponent");                            // offset 10
+    e.u16(0).u16(0xFFFF);                                  // 28: id 0, end
     e.coord(0, 0).coord(0, 0).coord(790, 0).coord(448, 0); // 32: frame
-    e.u16(0xFFFF);                               // 64
-    e.u16(0xFFFF).u16(0xFFFF).u16(1);            // 66: children, one record
-    e.str("AMozillaView");                       // 72
-    e.u16(8025).u16(0xFFFF);                     // 85
+    e.u16(0xFFFF);                                         // 64
+    e.u16(0xFFFF).u16(0xFFFF).u16(1);                      // 66: children, one record
+    e.str("AMozillaView");                                 // 72
+    e.u16(8025).u16(0xFFFF);                               // 85
     for (int i = 0; i < 4; ++i)
-        e.coord(0, 0x1030);                      // 89: fill the parent
-    e.u16(0xFFFF);                               // 121
-    e.u16(0).u16(0).u8(0).u16(0xFFFF);           // 123: item part
-    e.u16(0xFFFF);                               // command item
-    e.u16(0).u16(0xFFFF);                        // flag word
-    e.u16(0xFFFF);                               // the view
-    e.u16(0xFFFF).u16(0xFFFF).u16(0);            // 138: no children
+        e.coord(0, 0x1030);            // 89: fill the parent
+    e.u16(0xFFFF);                     // 121
+    e.u16(0).u16(0).u8(0).u16(0xFFFF); // 123: item part
+    e.u16(0xFFFF);                     // command item
+    e.u16(0).u16(0xFFFF);              // flag word
+    e.u16(0xFFFF);                     // the view
+    e.u16(0xFFFF).u16(0xFFFF).u16(0);  // 138: no children
     return e.b;
 }
 
-TEST(Vqrc, TheMozillaViewTemplate) {
+TEST(Vqrc, TheMozillaViewTemplate)
+{
     Compiled c(kMozillaView);
     ASSERT_TRUE(c.ok()) << c.errors();
     Bytes want = mozillaViewBytes(false);
@@ -160,7 +168,8 @@ TEST(Vqrc, TheMozillaViewTemplate) {
     EXPECT_EQ(got[86], 0x1F);
 }
 
-TEST(Vqrc, BigEndianTemplatesSwapEveryNumber) {
+TEST(Vqrc, BigEndianTemplatesSwapEveryNumber)
+{
     std::string script = kMozillaView;
     script.replace(script.find("AAPPMOZILLAVIEW"), 15, "BIG bigendian");
     Compiled c(script);
@@ -171,7 +180,8 @@ TEST(Vqrc, BigEndianTemplatesSwapEveryNumber) {
     EXPECT_EQ(got[1], 0x02);
 }
 
-TEST(Vqrc, TemplateFieldsAndNesting) {
+TEST(Vqrc, TemplateFieldsAndNesting)
+{
     Compiled c(R"(
 template TopAccueil {
     version 1
@@ -223,7 +233,8 @@ template TopAccueil {
     EXPECT_EQ(c.resource(257, "TOPACCUEIL"), e.b);
 }
 
-TEST(Vqrc, DisplayEnvironments) {
+TEST(Vqrc, DisplayEnvironments)
+{
     Compiled c(R"(
 environment 0 { font stock 0 text inherit background palette 255 255 255 }
 environment 101 { font named "Arial" size 10 flags 8 text inherit background palette 255 255 204 }
@@ -231,7 +242,8 @@ environment 5 { font stock 13 size 12 style 0x101 text 1 2 3 background flag 0x1
 )");
     ASSERT_TRUE(c.ok()) << c.errors();
     Expect zero;
-    zero.u16(0).str("").u16(0).u16(0).u16(0).u16(0xFFFE).u16(0).u16(0).u16(0).u16(2).u16(255).u16(255).u16(255);
+    zero.u16(0).str("").u16(0).u16(0).u16(0).u16(0xFFFE).u16(0).u16(0).u16(0).u16(2).u16(255).u16(255).u16(
+        255);
     EXPECT_EQ(c.resource(259, MAKEINTRESOURCEA(0)), zero.b);
     EXPECT_EQ(zero.b.size(), 25u);
     Expect arial;
@@ -240,13 +252,15 @@ environment 5 { font stock 13 size 12 style 0x101 text 1 2 3 background flag 0x1
     EXPECT_EQ(c.resource(259, MAKEINTRESOURCEA(101)), arial.b);
     EXPECT_EQ(arial.b.size(), 30u);
     Expect five;
-    five.u16(13).str("").u16(12).u16(0x101).u16(0).u16(0).u16(1).u16(2).u16(3).u16(0x1FF).u16(4).u16(5).u16(6);
+    five.u16(13).str("").u16(12).u16(0x101).u16(0).u16(0).u16(1).u16(2).u16(3).u16(0x1FF).u16(4).u16(5).u16(
+        6);
     EXPECT_EQ(c.resource(259, MAKEINTRESOURCEA(5)), five.b);
 }
 
 // Reads a standard menu template level back into lines "depth flags command text"
 // (flags without the end mark; texts back to Windows-1252, all of them in its range).
-void readMenu(const Bytes& b, size_t& at, int depth, std::vector<std::string>& out) {
+void readMenu(const Bytes& b, size_t& at, int depth, std::vector<std::string>& out)
+{
     auto u16 = [&] {
         unsigned v = b.at(at) | (b.at(at + 1) << 8);
         at += 2;
@@ -258,8 +272,8 @@ void readMenu(const Bytes& b, size_t& at, int depth, std::vector<std::string>& o
         std::string text;
         for (unsigned ch; (ch = u16()) != 0;)
             text += ch == 0x20AC ? '\x80' : static_cast<char>(ch);
-        out.push_back(std::to_string(depth) + " " + std::to_string(flags & ~0x80u) + " " + std::to_string(command) +
-                      " " + text);
+        out.push_back(std::to_string(depth) + " " + std::to_string(flags & ~0x80u) + " " +
+                      std::to_string(command) + " " + text);
         if (flags & 0x10)
             readMenu(b, at, depth + 1, out);
         if (flags & 0x80)
@@ -267,7 +281,8 @@ void readMenu(const Bytes& b, size_t& at, int depth, std::vector<std::string>& o
     }
 }
 
-TEST(Vqrc, TheProgramsMenuPopupListAndAccelerators) {
+TEST(Vqrc, TheProgramsMenuPopupListAndAccelerators)
+{
     std::string script = vqtest::TempDir::read(std::string(VQ_SOURCE_DIR) + "/resources/app_menu.vqr");
     Compiled c(script);
     ASSERT_TRUE(c.ok()) << c.errors();
@@ -305,12 +320,13 @@ TEST(Vqrc, TheProgramsMenuPopupListAndAccelerators) {
         accel.u16(ctrl).u16('1' + k).u16(3000 + k).u16(0);
     for (auto [key, cmd] : {std::pair{'Q', 22}, {'X', 32}, {'C', 33}, {'V', 34}, {'A', 36}})
         accel.u16(ctrl).u16(unsigned(key)).u16(unsigned(cmd)).u16(0);
-    accel.u16(shift).u16(0x74).u16(911).u16(0);          // F5
-    accel.u16(shift | 0x80).u16(0x73).u16(912).u16(0);   // F4, the last entry
+    accel.u16(shift).u16(0x74).u16(911).u16(0);        // F5
+    accel.u16(shift | 0x80).u16(0x73).u16(912).u16(0); // F4, the last entry
     EXPECT_EQ(c.resource(9, "AAPPACCEL"), accel.b);
 }
 
-TEST(Vqrc, MenusAndAcceleratorsWithEveryOption) {
+TEST(Vqrc, MenusAndAcceleratorsWithEveryOption)
+{
     Compiled c(R"(
 menu 3 {
     popup "A" grayed { item "x" 1 checked disabled popup "Sub \x80" { item "y" 2 break } }
@@ -336,20 +352,28 @@ accelerators 3 { Alt+Shift+Delete 5 noinvert "a" 6 Ctrl+0x41 7 Escape 8 F12 9 }
     EXPECT_EQ(c.resource(9, MAKEINTRESOURCEA(3)), accel.b);
 }
 
-TEST(Vqrc, PicturesFromGridsAndFiles) {
+TEST(Vqrc, PicturesFromGridsAndFiles)
+{
     vqtest::TempDir dir;
     // A 3 x 2 picture written as a plain PPM, turned into PNG and BMP by netpbm.
     dir.write("p.ppm", "P3\n3 2\n255\n255 0 0  0 255 0  0 0 255\n10 20 30  40 50 60  70 80 90\n");
     std::string err;
-    ASSERT_EQ(vqtest::runProgram({"/bin/sh", "-c", "cd '" + dir.path() + "' && pnmtopng p.ppm > p.png && ppmtobmp p.ppm > p.bmp"}, &err), 0)
+    ASSERT_EQ(
+        vqtest::runProgram(
+            {"/bin/sh", "-c", "cd '" + dir.path() + "' && pnmtopng p.ppm > p.png && ppmtobmp p.ppm > p.bmp"},
+            &err),
+        0)
         << err;
     std::string script = R"(
 bitmap Grid { bits 8 colours { "." 255 255 255 "x" 0 0 0 "r" 200 0 0 } rows { ".x" "rx" ".." } }
 bitmap Mono { bits 1 colours { "." 0 0 0 "#" 255 255 255 } rows { "#.#.#.#.#" } }
-bitmap FromPng ")" + dir.file("p.png") + R"("
-bitmap FromBmp ")" + dir.file("p.bmp") + R"("
+bitmap FromPng ")" + dir.file("p.png") +
+                         R"("
+bitmap FromBmp ")" + dir.file("p.bmp") +
+                         R"("
 cursor 300 { hotspot 1 0 colours { "." transparent "#" 0 0 0 } rows { "#." ".#" } }
-icon AAppIcon ")" + dir.file("p.png") + R"("
+icon AAppIcon ")" + dir.file("p.png") +
+                         R"("
 )";
     Compiled c(script);
     ASSERT_TRUE(c.ok()) << c.errors();
@@ -358,9 +382,9 @@ icon AAppIcon ")" + dir.file("p.png") + R"("
     Expect grid;
     grid.u32(40).u32(2).u32(3).u16(1).u16(8).u32(0).u32(12).u32(3780).u32(3780).u32(3).u32(0);
     grid.u32(0xFFFFFF).u32(0x000000).u32(0xC80000);
-    grid.u8(0).u8(0).u8(0).u8(0);   // ".."
-    grid.u8(2).u8(1).u8(0).u8(0);   // "rx"
-    grid.u8(0).u8(1).u8(0).u8(0);   // ".x"
+    grid.u8(0).u8(0).u8(0).u8(0); // ".."
+    grid.u8(2).u8(1).u8(0).u8(0); // "rx"
+    grid.u8(0).u8(1).u8(0).u8(0); // ".x"
     EXPECT_EQ(c.resource(2, "GRID"), grid.b);
 
     Expect mono;
@@ -387,10 +411,10 @@ icon AAppIcon ")" + dir.file("p.png") + R"("
     Expect cursorImage;
     cursorImage.u16(1).u16(0);
     cursorImage.u32(40).u32(2).u32(4).u16(1).u16(32).u32(0).u32((2 * 4 + 4) * 2).u32(0).u32(0).u32(0).u32(0);
-    cursorImage.u32(0).u32(0xFF000000);           // bottom row ".#"
-    cursorImage.u32(0xFF000000).u32(0);           // top row "#."
-    cursorImage.u8(0x80).u8(0).u8(0).u8(0);       // bottom row: the first pixel is transparent
-    cursorImage.u8(0x40).u8(0).u8(0).u8(0);       // top row: the second
+    cursorImage.u32(0).u32(0xFF000000);     // bottom row ".#"
+    cursorImage.u32(0xFF000000).u32(0);     // top row "#."
+    cursorImage.u8(0x80).u8(0).u8(0).u8(0); // bottom row: the first pixel is transparent
+    cursorImage.u8(0x40).u8(0).u8(0).u8(0); // top row: the second
     EXPECT_EQ(c.resource(1, MAKEINTRESOURCEA(1)), cursorImage.b);
     Expect cursorDir;
     cursorDir.u16(0).u16(2).u16(1).u16(2).u16(4).u16(1).u16(32).u32(uint32_t(cursorImage.b.size())).u16(1);
@@ -413,12 +437,15 @@ icon AAppIcon ")" + dir.file("p.png") + R"("
     EXPECT_EQ(p[3], 255);
 }
 
-TEST(Vqrc, TheContainerLayout) {
+TEST(Vqrc, TheContainerLayout)
+{
     Compiled c("data 300 Raw { byte 1 short 0x203 long -1 text \"ab\" string \"c\" }\n"
                "strings 2 { \"x\" }\n");
     ASSERT_TRUE(c.ok()) << c.errors();
     const Bytes& b = c.container();
-    auto u32 = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); };
+    auto u32 = [&](size_t at) {
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+    };
     ASSERT_GE(b.size(), 16u + 2 * 24);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "VQRS");
     EXPECT_EQ(u32(4), 1u);
@@ -439,8 +466,10 @@ TEST(Vqrc, TheContainerLayout) {
     EXPECT_EQ(u32(52), 0u);
 }
 
-TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing) {
-    struct Case {
+TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing)
+{
+    struct Case
+    {
         const char* script;
         int line;
         const char* says;
@@ -458,7 +487,8 @@ TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing) {
         {"accelerators A { Hyper+Q 1 }\n", 1, "unknown modifier HYPER"},
         {"accelerators A { Ctrl+Banana 1 }\n", 1, "unknown key Ctrl+Banana"},
         {"bitmap B { colours { \"x\" 0 0 0 } rows { \"xy\" } }\n", 1, "not in colours"},
-        {"bitmap B { bits 1 colours { \"a\" 0 0 0 \"b\" 1 1 1 \"c\" 2 2 2 } rows { \"abc\" } }\n", 1, "do not fit"},
+        {"bitmap B { bits 1 colours { \"a\" 0 0 0 \"b\" 1 1 1 \"c\" 2 2 2 } rows { \"abc\" } }\n", 1,
+         "do not fit"},
         {"cursor 1 { hotspot 5 5 colours { \"x\" 0 0 0 } rows { \"x\" } }\n", 1, "hot spot lies outside"},
         {"bitmap B \"/no/such/file.png\"\n", 1, "cannot read"},
         {"environment 1 { font 3 }\n", 1, "font is \"named\""},

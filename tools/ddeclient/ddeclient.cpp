@@ -10,7 +10,7 @@
 // FORMAT defaults to 1 (text). Exit status: 0 when every transaction was answered
 // positively, 1 when one was refused, 2 when the service cannot be reached, 3 when it
 // refuses the topic, 4 for a bad command line.
-#include "platform/win32/dde_wire.h"
+#include "platform/user/dde_wire.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -60,7 +60,8 @@ private:
     int32_t fPending = 0;
 };
 
-struct ModelOwner {
+struct ModelOwner
+{
     ArithModel model{};
     ~ModelOwner() { arithModelFree(&model); }
 };

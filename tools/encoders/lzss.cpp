@@ -30,14 +30,16 @@ std::vector<uint8_t> encodeLzss(const uint8_t* data, size_t size)
         size_t bestLen = 0, bestPos = 0;
         if (i + kMinMatch <= size) {
             int steps = 0;
-            for (int64_t q = head[key(i)]; q >= 0 && i - static_cast<size_t>(q) <= kWindow && steps < kChainLimit;
+            for (int64_t q = head[key(i)];
+                 q >= 0 && i - static_cast<size_t>(q) <= kWindow && steps < kChainLimit;
                  q = prev[static_cast<size_t>(q)], ++steps) {
                 // The window index of input byte q; index 0 marks the end and cannot be used.
                 size_t pos = (1 + static_cast<size_t>(q)) & (kWindow - 1);
                 if (pos == 0)
                     continue;
                 size_t len = 0;
-                while (len < kMaxMatch && i + len < size && data[static_cast<size_t>(q) + len] == data[i + len])
+                while (len < kMaxMatch && i + len < size &&
+                       data[static_cast<size_t>(q) + len] == data[i + len])
                     ++len;
                 if (len > bestLen) {
                     bestLen = len;

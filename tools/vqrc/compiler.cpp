@@ -5,9 +5,9 @@
 #include <map>
 
 #include "images.h"
-#include "platform/win32/codepage.h"
 #include "platform/display/cp1252.h"
-#include "platform/win32/resfile.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/resfile.h"
 
 namespace vqrc {
 namespace {
@@ -25,14 +25,16 @@ constexpr uint16_t kTypeTemplate = 257;
 constexpr uint16_t kTypeStrings = 258;
 constexpr uint16_t kTypeEnvironment = 259;
 
-ResourceId byNumber(uint16_t n) {
+ResourceId byNumber(uint16_t n)
+{
     ResourceId id;
     id.number = n;
     return id;
 }
 
 // The Windows-1252 capital of a byte: the byte whose lower-case twin it is.
-std::string upper(const std::string& s) {
+std::string upper(const std::string& s)
+{
     std::string out;
     for (unsigned char c : s) {
         unsigned char u = c;
@@ -48,7 +50,8 @@ std::string upper(const std::string& s) {
 
 // A resource name or type: a number (from 0 for names, from 1 for types, to 65535), or a
 // name (word or text) stored upper-case.
-ResourceId parseId(Lexer& lx, const char* what, int64_t lowest) {
+ResourceId parseId(Lexer& lx, const char* what, int64_t lowest)
+{
     Token t = lx.next();
     ResourceId id;
     int64_t n = 0;
@@ -69,7 +72,8 @@ ResourceId parseId(Lexer& lx, const char* what, int64_t lowest) {
 
 // ---- Layout templates ----------------------------------------------------------------
 
-void coordinate(Lexer& lx, Bytes& b) {
+void coordinate(Lexer& lx, Bytes& b)
+{
     // value, value:kind or value:kind:reference
     Token t = lx.next();
     if (t.kind != Token::Word)
@@ -78,7 +82,8 @@ void coordinate(Lexer& lx, Bytes& b) {
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         size_t colon = t.value.find(':', start);
-        std::string piece = t.value.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string piece =
+            t.value.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!parseNumber(piece, parts[i]))
             lx.fail(t, "a coordinate is value[:kind[:reference]]: " + t.value);
         if (colon == std::string::npos)
@@ -87,19 +92,21 @@ void coordinate(Lexer& lx, Bytes& b) {
             lx.fail(t, "a coordinate has at most three parts: " + t.value);
         start = colon + 1;
     }
-    if (parts[0] < INT32_MIN || parts[0] > INT32_MAX || parts[1] < 0 || parts[1] > 0xFFFF || parts[2] < -32768 ||
-        parts[2] > 32767)
+    if (parts[0] < INT32_MIN || parts[0] > INT32_MAX || parts[1] < 0 || parts[1] > 0xFFFF ||
+        parts[2] < -32768 || parts[2] > 32767)
         lx.fail(t, "coordinate out of range: " + t.value);
     b.u32(static_cast<uint32_t>(parts[0]));
     b.u16(static_cast<unsigned>(parts[1]));
     b.u16(static_cast<unsigned>(parts[2]) & 0xFFFF);
 }
 
-void endMarker(Bytes& b) {
+void endMarker(Bytes& b)
+{
     b.u16(0xFFFF);
 }
 
-void listHead(Bytes& b, size_t count) {
+void listHead(Bytes& b, size_t count)
+{
     b.u16(0xFFFF);
     b.u16(0xFFFF);
     b.u16(static_cast<unsigned>(count));
@@ -107,7 +114,8 @@ void listHead(Bytes& b, size_t count) {
 
 void records(Lexer& lx, Bytes& b, int depth);
 
-void record(Lexer& lx, Bytes& b, int depth) {
+void record(Lexer& lx, Bytes& b, int depth)
+{
     std::string cls = lx.word("a class name");
     lx.open();
     b.string(cls);
@@ -169,7 +177,8 @@ void record(Lexer& lx, Bytes& b, int depth) {
 }
 
 // Records up to the closing brace, as a list.
-void records(Lexer& lx, Bytes& b, int depth) {
+void records(Lexer& lx, Bytes& b, int depth)
+{
     if (depth > 64)
         lx.fail(lx.peek(), "templates nest too deep");
     // The count comes first: the records are written apart and counted.
@@ -185,7 +194,8 @@ void records(Lexer& lx, Bytes& b, int depth) {
         b.append(i.data());
 }
 
-std::vector<uint8_t> layoutTemplate(Lexer& lx) {
+std::vector<uint8_t> layoutTemplate(Lexer& lx)
+{
     bool big = lx.wordIfNext("bigendian");
     lx.open();
     Bytes b(big);
@@ -200,7 +210,8 @@ std::vector<uint8_t> layoutTemplate(Lexer& lx) {
 
 // ---- String lists, pop-up lists, display environments ---------------------------------
 
-std::vector<uint8_t> stringList(Lexer& lx) {
+std::vector<uint8_t> stringList(Lexer& lx)
+{
     lx.open();
     std::vector<std::string> texts;
     while (!lx.closeIfNext()) {
@@ -223,7 +234,8 @@ std::vector<uint8_t> stringList(Lexer& lx) {
     return b.data();
 }
 
-std::vector<uint8_t> popupList(Lexer& lx) {
+std::vector<uint8_t> popupList(Lexer& lx)
+{
     lx.open();
     Bytes b;
     while (!lx.closeIfNext()) {
@@ -237,7 +249,8 @@ std::vector<uint8_t> popupList(Lexer& lx) {
     return b.data();
 }
 
-void inheritColour(Bytes& b) {
+void inheritColour(Bytes& b)
+{
     b.u16(0xFFFE);
     b.u16(0);
     b.u16(0);
@@ -245,7 +258,8 @@ void inheritColour(Bytes& b) {
 }
 
 // A colour of an environment: inherit, R G B, palette R G B, or flag F R G B.
-void environmentColour(Lexer& lx, Bytes& b) {
+void environmentColour(Lexer& lx, Bytes& b)
+{
     unsigned flag = 0;
     if (lx.wordIfNext("inherit")) {
         inheritColour(b);
@@ -260,7 +274,8 @@ void environmentColour(Lexer& lx, Bytes& b) {
         b.u16(static_cast<unsigned>(lx.number(c, 0, 255)));
 }
 
-std::vector<uint8_t> environment(Lexer& lx) {
+std::vector<uint8_t> environment(Lexer& lx)
+{
     lx.open();
     int64_t ref = 0;
     std::string face;
@@ -309,7 +324,7 @@ std::vector<uint8_t> environment(Lexer& lx) {
 }
 
 // ---- Menus and accelerators ----------------------------------------------------------
-// The standard layouts (platform/win32/resforms.h): menu templates with UTF-16 texts,
+// The standard layouts (platform/kernel/resforms.h): menu templates with UTF-16 texts,
 // accelerator entries of 8 bytes.
 
 constexpr unsigned kMenuGrayed = 0x0001;
@@ -329,7 +344,8 @@ constexpr unsigned kAccelAlt = 0x10;
 constexpr unsigned kAccelLast = 0x80;
 
 // A Windows-1252 text as UTF-16 code units, zero-terminated.
-void utf16(Bytes& b, const std::string& ansi) {
+void utf16(Bytes& b, const std::string& ansi)
+{
     std::string u = VqCp1252ToUtf8(ansi);
     for (size_t i = 0; i < u.size();) {
         unsigned char c = static_cast<unsigned char>(u[i]);
@@ -345,10 +361,12 @@ void utf16(Bytes& b, const std::string& ansi) {
     b.u16(0);
 }
 
-void menuItems(Lexer& lx, Bytes& b, int depth) {
+void menuItems(Lexer& lx, Bytes& b, int depth)
+{
     if (depth > 16)
         lx.fail(lx.peek(), "menus nest too deep");
-    struct Item {
+    struct Item
+    {
         unsigned flags = 0;
         unsigned command = 0;
         bool popup = false;
@@ -405,7 +423,8 @@ void menuItems(Lexer& lx, Bytes& b, int depth) {
     }
 }
 
-std::vector<uint8_t> menu(Lexer& lx) {
+std::vector<uint8_t> menu(Lexer& lx)
+{
     lx.open();
     Bytes b;
     b.u16(0); // version
@@ -416,16 +435,18 @@ std::vector<uint8_t> menu(Lexer& lx) {
 
 // Key names for accelerators, as virtual-key codes.
 const std::map<std::string, unsigned> kKeys = {
-    {"BACKSPACE", 0x08}, {"TAB", 0x09},    {"ENTER", 0x0D},  {"RETURN", 0x0D}, {"ESCAPE", 0x1B},
-    {"ESC", 0x1B},       {"SPACE", 0x20},  {"PAGEUP", 0x21}, {"PRIOR", 0x21},  {"PAGEDOWN", 0x22},
-    {"NEXT", 0x22},      {"END", 0x23},    {"HOME", 0x24},   {"LEFT", 0x25},   {"UP", 0x26},
-    {"RIGHT", 0x27},     {"DOWN", 0x28},   {"INSERT", 0x2D}, {"INS", 0x2D},    {"DELETE", 0x2E},
+    {"BACKSPACE", 0x08}, {"TAB", 0x09},   {"ENTER", 0x0D},  {"RETURN", 0x0D}, {"ESCAPE", 0x1B},
+    {"ESC", 0x1B},       {"SPACE", 0x20}, {"PAGEUP", 0x21}, {"PRIOR", 0x21},  {"PAGEDOWN", 0x22},
+    {"NEXT", 0x22},      {"END", 0x23},   {"HOME", 0x24},   {"LEFT", 0x25},   {"UP", 0x26},
+    {"RIGHT", 0x27},     {"DOWN", 0x28},  {"INSERT", 0x2D}, {"INS", 0x2D},    {"DELETE", 0x2E},
     {"DEL", 0x2E},
 };
 
-std::vector<uint8_t> accelerators(Lexer& lx) {
+std::vector<uint8_t> accelerators(Lexer& lx)
+{
     lx.open();
-    struct Entry {
+    struct Entry
+    {
         unsigned flags, key, command;
     };
     std::vector<Entry> entries;
@@ -454,9 +475,11 @@ std::vector<uint8_t> accelerators(Lexer& lx) {
                 spec = spec.substr(plus + 1);
             }
             int64_t n = 0;
-            if (spec.size() == 1 && ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= '0' && spec[0] <= '9')))
+            if (spec.size() == 1 &&
+                ((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= '0' && spec[0] <= '9')))
                 key = static_cast<unsigned char>(spec[0]);
-            else if (spec.size() >= 2 && spec[0] == 'F' && parseNumber(spec.substr(1), n) && n >= 1 && n <= 24)
+            else if (spec.size() >= 2 && spec[0] == 'F' && parseNumber(spec.substr(1), n) && n >= 1 &&
+                     n <= 24)
                 key = 0x70 + static_cast<unsigned>(n - 1);
             else if (kKeys.count(spec))
                 key = kKeys.at(spec);
@@ -486,7 +509,8 @@ std::vector<uint8_t> accelerators(Lexer& lx) {
 
 // ---- Generic data --------------------------------------------------------------------
 
-std::vector<uint8_t> rawData(Lexer& lx) {
+std::vector<uint8_t> rawData(Lexer& lx)
+{
     lx.open();
     Bytes b;
     while (!lx.closeIfNext()) {
@@ -508,24 +532,29 @@ std::vector<uint8_t> rawData(Lexer& lx) {
     return b.data();
 }
 
-std::string folderOf(const std::string& path) {
+std::string folderOf(const std::string& path)
+{
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string resolve(const std::string& folder, const std::string& name) {
+std::string resolve(const std::string& folder, const std::string& name)
+{
     return !name.empty() && name[0] == '/' ? name : folder + "/" + name;
 }
 
-bool endsWith(const std::string& s, const char* tail) {
+bool endsWith(const std::string& s, const char* tail)
+{
     std::string t = tail;
-    return s.size() >= t.size() &&
-           std::equal(t.rbegin(), t.rend(), s.rbegin(), [](char a, char b) { return std::tolower((unsigned char)a) == b; });
+    return s.size() >= t.size() && std::equal(t.rbegin(), t.rend(), s.rbegin(), [](char a, char b) {
+               return std::tolower((unsigned char)a) == b;
+           });
 }
 
 } // namespace
 
-void Bytes::u16(unsigned v) {
+void Bytes::u16(unsigned v)
+{
     if (fBig) {
         u8(v >> 8);
         u8(v);
@@ -535,7 +564,8 @@ void Bytes::u16(unsigned v) {
     }
 }
 
-void Bytes::u32(uint32_t v) {
+void Bytes::u32(uint32_t v)
+{
     if (fBig) {
         u16(v >> 16);
         u16(v & 0xFFFF);
@@ -545,7 +575,8 @@ void Bytes::u32(uint32_t v) {
     }
 }
 
-std::string Compiler::readFile(const std::string& path, const std::string& where) {
+std::string Compiler::readFile(const std::string& path, const std::string& where)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error(where, "cannot read " + path);
@@ -553,26 +584,30 @@ std::string Compiler::readFile(const std::string& path, const std::string& where
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Compiler::compileFile(const std::string& path) {
+void Compiler::compileFile(const std::string& path)
+{
     std::string source = readFile(path, path);
     compileSource(source, path, folderOf(path));
 }
 
-void Compiler::compileSource(const std::string& source, const std::string& file, const std::string& folder) {
+void Compiler::compileSource(const std::string& source, const std::string& file, const std::string& folder)
+{
     Lexer lx(source, file);
     while (!lx.atEnd())
         statement(lx, folder);
 }
 
-void Compiler::add(Lexer& lx, int line, ResourceId type, ResourceId name, std::vector<uint8_t> data) {
+void Compiler::add(Lexer& lx, int line, ResourceId type, ResourceId name, std::vector<uint8_t> data)
+{
     for (const Resource& r : fResources)
         if (r.type == type && r.name == name)
-            throw Error(lx.where(line), "resource " + name.text() + " of type " + type.text() + " already defined at " +
-                                            r.where);
+            throw Error(lx.where(line), "resource " + name.text() + " of type " + type.text() +
+                                            " already defined at " + r.where);
     fResources.push_back(Resource{std::move(type), std::move(name), std::move(data), lx.where(line)});
 }
 
-void Compiler::statement(Lexer& lx, const std::string& folder) {
+void Compiler::statement(Lexer& lx, const std::string& folder)
+{
     Token t = lx.peek();
     std::string kind = lx.word("a resource kind");
     if (kind == "data") {
@@ -674,7 +709,8 @@ void Compiler::statement(Lexer& lx, const std::string& folder) {
     }
 }
 
-std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources) {
+std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources)
+{
     // Names first, then the data blocks, each on its boundary.
     size_t entries = kVqResHeaderSize + kVqResEntrySize * resources.size();
     Bytes names;
@@ -722,14 +758,14 @@ std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources) {
     return b.data();
 }
 
-std::string writeCpp(const std::vector<uint8_t>& container) {
+std::string writeCpp(const std::vector<uint8_t>& container)
+{
     static const char* hex = "0123456789abcdef";
-    std::string out =
-        "// Made by vqrc from the program's resource scripts; do not edit.\n"
-        "#include <cstddef>\n\n"
-        "extern \"C\" const unsigned char vq_program_resources[];\n"
-        "extern \"C\" const size_t vq_program_resources_size;\n\n"
-        "alignas(16) const unsigned char vq_program_resources[] = {\n";
+    std::string out = "// Made by vqrc from the program's resource scripts; do not edit.\n"
+                      "#include <cstddef>\n\n"
+                      "extern \"C\" const unsigned char vq_program_resources[];\n"
+                      "extern \"C\" const size_t vq_program_resources_size;\n\n"
+                      "alignas(16) const unsigned char vq_program_resources[] = {\n";
     for (size_t i = 0; i < container.size(); ++i) {
         out += i % 16 == 0 ? "    " : " ";
         out += "0x";
@@ -741,7 +777,8 @@ std::string writeCpp(const std::vector<uint8_t>& container) {
     }
     if (container.empty())
         out += "    0\n";
-    out += "};\nextern \"C\" const size_t vq_program_resources_size = " + std::to_string(container.size()) + ";\n";
+    out += "};\nextern \"C\" const size_t vq_program_resources_size = " + std::to_string(container.size()) +
+           ";\n";
     return out;
 }
 

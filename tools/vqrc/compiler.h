@@ -10,17 +10,20 @@
 
 namespace vqrc {
 
-struct ResourceId {
+struct ResourceId
+{
     bool byName = false;
     uint16_t number = 0;
     std::string name; // upper-case, Windows-1252
     std::string text() const { return byName ? name : std::to_string(number); }
-    bool operator==(const ResourceId& o) const {
+    bool operator==(const ResourceId& o) const
+    {
         return byName == o.byName && (byName ? name == o.name : number == o.number);
     }
 };
 
-struct Resource {
+struct Resource
+{
     ResourceId type;
     ResourceId name;
     std::vector<uint8_t> data;
@@ -28,7 +31,8 @@ struct Resource {
 };
 
 // Bytes of a stored form, in little-endian order unless told otherwise.
-class Bytes {
+class Bytes
+{
 public:
     explicit Bytes(bool bigEndian = false) : fBig(bigEndian) {}
     Bytes sibling() const { return Bytes(fBig); } // empty, in the same byte order
@@ -36,7 +40,8 @@ public:
     void u16(unsigned v);
     void u32(uint32_t v);
     void text(const std::string& s) { fData.insert(fData.end(), s.begin(), s.end()); }
-    void string(const std::string& s) {
+    void string(const std::string& s)
+    {
         text(s);
         u8(0);
     }
@@ -50,7 +55,8 @@ private:
     std::vector<uint8_t> fData;
 };
 
-class Compiler {
+class Compiler
+{
 public:
     void compileFile(const std::string& path);
     void compileSource(const std::string& source, const std::string& file, const std::string& folder);

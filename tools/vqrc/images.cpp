@@ -9,7 +9,8 @@
 
 namespace vqrc {
 
-Image loadPng(const std::string& path, const std::string& where) {
+Image loadPng(const std::string& path, const std::string& where)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
@@ -33,7 +34,9 @@ Image loadPng(const std::string& path, const std::string& where) {
     return img;
 }
 
-Image parseGridParts(Lexer& lx, bool allowTransparent, bool (*extra)(Lexer&, const std::string&, void*), void* ctx) {
+Image parseGridParts(Lexer& lx, bool allowTransparent, bool (*extra)(Lexer&, const std::string&, void*),
+                     void* ctx)
+{
     Image img;
     std::map<char, uint8_t> keys;
     std::vector<std::string> rows;
@@ -95,12 +98,14 @@ Image parseGridParts(Lexer& lx, bool allowTransparent, bool (*extra)(Lexer&, con
     return img;
 }
 
-std::vector<uint8_t> packedDib(const Image& img, int bits, const std::string& where) {
+std::vector<uint8_t> packedDib(const Image& img, int bits, const std::string& where)
+{
     bool indexed = bits <= 8;
     if (indexed && img.indexes.empty())
         throw Error(where, "only a grid of colours can be stored with a colour table");
     if (indexed && img.palette.size() > (1u << bits))
-        throw Error(where, std::to_string(img.palette.size()) + " colours do not fit in " + std::to_string(bits) + " bits");
+        throw Error(where, std::to_string(img.palette.size()) + " colours do not fit in " +
+                               std::to_string(bits) + " bits");
     int stride = ((img.width * bits + 31) / 32) * 4;
     Bytes b;
     b.u32(40);
@@ -132,7 +137,9 @@ std::vector<uint8_t> packedDib(const Image& img, int bits, const std::string& wh
                 if (img.indexes[i])
                     line[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
                 break;
-            case 8: line[size_t(x)] = img.indexes[i]; break;
+            case 8:
+                line[size_t(x)] = img.indexes[i];
+                break;
             default:
                 line[size_t(3 * x)] = c & 0xFF;
                 line[size_t(3 * x + 1)] = (c >> 8) & 0xFF;
@@ -144,7 +151,8 @@ std::vector<uint8_t> packedDib(const Image& img, int bits, const std::string& wh
     return b.data();
 }
 
-std::vector<uint8_t> packedDibFromBmp(const std::vector<uint8_t>& file, const std::string& where) {
+std::vector<uint8_t> packedDibFromBmp(const std::vector<uint8_t>& file, const std::string& where)
+{
     auto get16 = [&](size_t at) { return uint32_t(file[at]) | (uint32_t(file[at + 1]) << 8); };
     auto get32 = [&](size_t at) { return get16(at) | (get16(at + 2) << 16); };
     if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M')
@@ -173,7 +181,8 @@ std::vector<uint8_t> packedDibFromBmp(const std::vector<uint8_t>& file, const st
     return out;
 }
 
-std::vector<uint8_t> iconImage(const Image& img, bool cursor, int hotX, int hotY) {
+std::vector<uint8_t> iconImage(const Image& img, bool cursor, int hotX, int hotY)
+{
     Bytes b;
     if (cursor) {
         b.u16(unsigned(hotX));
@@ -209,7 +218,8 @@ std::vector<uint8_t> iconImage(const Image& img, bool cursor, int hotX, int hotY
     return b.data();
 }
 
-std::vector<uint8_t> iconDirectory(const Image& img, bool cursor, uint16_t imageNumber, uint32_t imageSize) {
+std::vector<uint8_t> iconDirectory(const Image& img, bool cursor, uint16_t imageNumber, uint32_t imageSize)
+{
     Bytes b;
     b.u16(0);
     b.u16(cursor ? 2 : 1);

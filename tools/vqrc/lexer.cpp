@@ -2,15 +2,20 @@
 
 #include <cctype>
 
-#include "platform/win32/codepage.h"
+#include "platform/kernel/codepage.h"
 
 namespace vqrc {
 namespace {
 
-bool validUtf8(const std::string& s) {
+bool validUtf8(const std::string& s)
+{
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0))
             return false;
         for (int k = 1; k <= extra; ++k)
@@ -25,7 +30,8 @@ bool validUtf8(const std::string& s) {
 
 Lexer::Lexer(std::string source, std::string file) : fSource(std::move(source)), fFile(std::move(file)) {}
 
-const Token& Lexer::peek() {
+const Token& Lexer::peek()
+{
     if (!fHave) {
         fNext = scan();
         fHave = true;
@@ -33,13 +39,15 @@ const Token& Lexer::peek() {
     return fNext;
 }
 
-Token Lexer::next() {
+Token Lexer::next()
+{
     peek();
     fHave = false;
     return fNext;
 }
 
-Token Lexer::scan() {
+Token Lexer::scan()
+{
     // Blanks and comments ("//" to the end of the line).
     for (;;) {
         while (fPos < fSource.size() && std::isspace(static_cast<unsigned char>(fSource[fPos]))) {
@@ -92,11 +100,21 @@ Token Lexer::scan() {
                 throw Error(where(t.line), "text not closed");
             char e = fSource[fPos++];
             switch (e) {
-            case 'n': utf8 += '\n'; break;
-            case 'r': utf8 += '\r'; break;
-            case 't': utf8 += '\t'; break;
-            case '\\': utf8 += '\\'; break;
-            case '"': utf8 += '"'; break;
+            case 'n':
+                utf8 += '\n';
+                break;
+            case 'r':
+                utf8 += '\r';
+                break;
+            case 't':
+                utf8 += '\t';
+                break;
+            case '\\':
+                utf8 += '\\';
+                break;
+            case '"':
+                utf8 += '"';
+                break;
             case 'x': {
                 auto hex = [&](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
                 if (fPos + 1 >= fSource.size() || !hex(fSource[fPos]) || !hex(fSource[fPos + 1]))
@@ -106,7 +124,8 @@ Token Lexer::scan() {
                 fPos += 2;
                 break;
             }
-            default: throw Error(where(t.line), std::string("unknown escape \\") + e);
+            default:
+                throw Error(where(t.line), std::string("unknown escape \\") + e);
             }
         }
         flush();
@@ -115,29 +134,32 @@ Token Lexer::scan() {
         return t;
     }
     size_t start = fPos;
-    while (fPos < fSource.size() && !std::isspace(static_cast<unsigned char>(fSource[fPos])) && fSource[fPos] != '{' &&
-           fSource[fPos] != '}' && fSource[fPos] != '"')
+    while (fPos < fSource.size() && !std::isspace(static_cast<unsigned char>(fSource[fPos])) &&
+           fSource[fPos] != '{' && fSource[fPos] != '}' && fSource[fPos] != '"')
         ++fPos;
     t.kind = Token::Word;
     t.value = fSource.substr(start, fPos - start);
     return t;
 }
 
-std::string Lexer::word(const char* what) {
+std::string Lexer::word(const char* what)
+{
     Token t = next();
     if (t.kind != Token::Word)
         fail(t, std::string("expected ") + what);
     return t.value;
 }
 
-std::string Lexer::text(const char* what) {
+std::string Lexer::text(const char* what)
+{
     Token t = next();
     if (t.kind != Token::Text)
         fail(t, std::string("expected ") + what + " in double quotes");
     return t.value;
 }
 
-int64_t Lexer::number(const char* what, int64_t min, int64_t max) {
+int64_t Lexer::number(const char* what, int64_t min, int64_t max)
+{
     Token t = next();
     int64_t v = 0;
     if (t.kind != Token::Word || !parseNumber(t.value, v))
@@ -148,13 +170,15 @@ int64_t Lexer::number(const char* what, int64_t min, int64_t max) {
     return v;
 }
 
-void Lexer::open() {
+void Lexer::open()
+{
     Token t = next();
     if (t.kind != Token::Open)
         fail(t, "expected {");
 }
 
-bool Lexer::closeIfNext() {
+bool Lexer::closeIfNext()
+{
     if (peek().kind == Token::End)
         fail(peek(), "missing }");
     if (peek().kind != Token::Close)
@@ -163,7 +187,8 @@ bool Lexer::closeIfNext() {
     return true;
 }
 
-bool Lexer::wordIfNext(const char* w) {
+bool Lexer::wordIfNext(const char* w)
+{
     if (peek().kind == Token::Word && peek().value == w) {
         next();
         return true;
@@ -171,7 +196,8 @@ bool Lexer::wordIfNext(const char* w) {
     return false;
 }
 
-bool parseNumber(const std::string& s, int64_t& out) {
+bool parseNumber(const std::string& s, int64_t& out)
+{
     size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+'))
@@ -185,9 +211,10 @@ bool parseNumber(const std::string& s, int64_t& out) {
         return false;
     int64_t v = 0;
     for (; i < s.size(); ++i) {
-        int d = std::isdigit(static_cast<unsigned char>(s[i]))    ? s[i] - '0'
-                : std::isxdigit(static_cast<unsigned char>(s[i])) ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
-                                                                    : 99;
+        int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
+                : std::isxdigit(static_cast<unsigned char>(s[i]))
+                    ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
+                    : 99;
         if (d >= base)
             return false;
         v = v * base + d;

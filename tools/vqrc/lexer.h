@@ -8,17 +8,22 @@
 
 namespace vqrc {
 
-struct Error : std::runtime_error {
-    Error(const std::string& where, const std::string& what) : std::runtime_error(where + ": error: " + what) {}
+struct Error : std::runtime_error
+{
+    Error(const std::string& where, const std::string& what) : std::runtime_error(where + ": error: " + what)
+    {
+    }
 };
 
-struct Token {
+struct Token
+{
     enum Kind { Word, Text, Open, Close, End } kind = End;
     std::string value; // a word as written; a text in Windows-1252, escapes applied
     int line = 0;
 };
 
-class Lexer {
+class Lexer
+{
 public:
     // source is UTF-8 (or plain ASCII); file names the source in messages.
     Lexer(std::string source, std::string file);
@@ -27,7 +32,10 @@ public:
     Token next();
     bool atEnd() { return peek().kind == Token::End; }
     std::string where(int line) const { return fFile + ":" + std::to_string(line); }
-    [[noreturn]] void fail(const Token& at, const std::string& what) const { throw Error(where(at.line), what); }
+    [[noreturn]] void fail(const Token& at, const std::string& what) const
+    {
+        throw Error(where(at.line), what);
+    }
 
     // Typed reads, failing with a message that names what was expected.
     std::string word(const char* what);

@@ -13,7 +13,8 @@
 namespace {
 
 // Written beside and renamed over, so that a failed run leaves no half file.
-bool writeAtomically(const std::string& path, const std::string& bytes) {
+bool writeAtomically(const std::string& path, const std::string& bytes)
+{
     std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -23,14 +24,16 @@ bool writeAtomically(const std::string& path, const std::string& bytes) {
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
-int usage() {
+int usage()
+{
     std::cerr << "usage: vqrc [-o container] [--cpp source.cpp] [--depfile file] script...\n";
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string output, cpp, depfile;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {

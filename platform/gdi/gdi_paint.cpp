@@ -1,0 +1,376 @@
+// Lines and areas: the pixel loops that raster operations share, and the filling,
+// framing, inverting and line functions built on them.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_paint.h"
+#include "platform/user/user.h"
+
+namespace vq::gdi {
+
+uint32_t applyRop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
+{
+    switch (code) {
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return 0xFFFFFF;
+    case 0xCC:
+        return s;
+    case 0xF0:
+        return p;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    case 0x55:
+        return ~d & 0xFFFFFF;
+    case 0x5A:
+        return p ^ d;
+    case 0x33:
+        return ~s & 0xFFFFFF;
+    default:
+        break;
+    }
+    // Bit i of the code is the result for pattern, source and destination bits
+    // (i >> 2, (i >> 1) & 1, i & 1).
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((code >> i) & 1)
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r & 0xFFFFFF;
+}
+
+bool ropUsesSource(DWORD rop)
+{
+    uint8_t c = static_cast<uint8_t>(rop >> 16);
+    return ((c >> 2) ^ c) & 0x33;
+}
+
+bool ropUsesPattern(DWORD rop)
+{
+    uint8_t c = static_cast<uint8_t>(rop >> 16);
+    return ((c >> 4) ^ c) & 0x0F;
+}
+
+namespace {
+
+// Calls f(row pointer, x0, x1, y) for each clipped span of rc.
+template <class F> void forEachSpan(Target& t, const RECT& rc, F f)
+{
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return;
+    Region32 area = t.clip;
+    area.intersect(rc);
+    if (area.empty())
+        return;
+    uint8_t* data = cairo_image_surface_get_data(t.surface);
+    int stride = cairo_image_surface_get_stride(t.surface);
+    for (const RECT& r : area.rects()) {
+        for (int y = r.top; y < r.bottom; ++y)
+            f(reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride), r.left, r.right, y);
+        t.touch(r);
+    }
+}
+
+} // namespace
+
+void fillPixels(Target& t, const RECT& rc, uint32_t pixel)
+{
+    forEachSpan(t, rc, [pixel](uint32_t* row, int x0, int x1, int) { std::fill(row + x0, row + x1, pixel); });
+}
+
+void ropPixels(Target& t, const RECT& rc, uint32_t pattern, uint8_t rop3)
+{
+    uint32_t p = pattern & 0xFFFFFF;
+    forEachSpan(t, rc, [p, rop3](uint32_t* row, int x0, int x1, int) {
+        for (int x = x0; x < x1; ++x)
+            row[x] = 0xFF000000u | applyRop3(rop3, p, 0, row[x] & 0xFFFFFF);
+    });
+}
+
+cairo_t* beginCairo(Target& t)
+{
+    cairo_t* cr = cairo_create(t.surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const RECT& r : t.clip.rects())
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+    return cr;
+}
+
+void setSource(cairo_t* cr, COLORREF c)
+{
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+COLORREF drawColor(const DC& dc, const Target& t, COLORREF c)
+{
+    COLORREF plain = dc.resolve(c);
+    return t.mono ? monoColor(plain) : plain;
+}
+
+bool brushColor(const DC& dc, HBRUSH h, COLORREF& out)
+{
+    const Brush* b = nullptr;
+    if (h) {
+        b = find<Brush>(h);
+    } else {
+        b = dc.s.brush.obj.get();
+    }
+    if (!b)
+        return false;
+    if (b->log.lbStyle == BS_NULL)
+        return false;
+    out = b->log.lbColor;
+    return true;
+}
+
+Region32 regionToDevice(const DC& dc, const pixman_region32_t* logical)
+{
+    Region32 out;
+    if (dc.identityMapping()) {
+        pixman_region32_copy(out.get(), const_cast<pixman_region32_t*>(logical));
+        POINT o = dc.toDevice(0, 0);
+        out.translate(o.x, o.y);
+        return out;
+    }
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(logical), &n);
+    for (int i = 0; i < n; ++i) {
+        Region32 piece(dc.toDevice(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2}));
+        pixman_region32_union(out.get(), out.get(), piece.get());
+    }
+    return out;
+}
+
+void fillRegionPixels(Target& t, const Region32& deviceRegion, uint32_t pixel, uint8_t rop3)
+{
+    Region32 r = deviceRegion;
+    r.translate(t.origin.x, t.origin.y);
+    for (const RECT& rc : r.rects()) {
+        if (rop3 == 0xF0)
+            fillPixels(t, rc, pixel);
+        else
+            ropPixels(t, rc, pixel, rop3);
+    }
+}
+
+} // namespace vq::gdi
+
+using namespace vq::gdi;
+
+namespace {
+
+// A system colour number plus one stands for that colour's brush, as window classes use it.
+HBRUSH realBrush(HBRUSH h)
+{
+    auto v = reinterpret_cast<uintptr_t>(h);
+    return v >= 1 && v <= 32 ? GetSysColorBrush(static_cast<int>(v - 1)) : h;
+}
+
+// Fills a logical rectangle of the context with a brush through a raster operation.
+BOOL paintRect(HDC h, const RECT& logical, HBRUSH brush, bool useSelected, uint8_t rop3)
+{
+    DC* dc = findDC(h);
+    if (!dc || (!useSelected && !find<Brush>(brush)))
+        return FALSE;
+    COLORREF c = 0;
+    bool hasColor = brushColor(*dc, useSelected ? nullptr : brush, c);
+    Target t;
+    if (!dc->acquire(t))
+        return TRUE;
+    RECT d = dc->toDevice(logical);
+    shiftRect(d, t.origin.x, t.origin.y);
+    if (hasColor || rop3 == 0x00 || rop3 == 0xFF || rop3 == 0x55) {
+        uint32_t p = toPixel(drawColor(*dc, t, c));
+        if (rop3 == 0xF0)
+            fillPixels(t, d, p);
+        else
+            ropPixels(t, d, p, rop3);
+    }
+    dc->release(t);
+    return TRUE;
+}
+
+} // namespace
+
+int FillRect(HDC h, const RECT* rect, HBRUSH brush)
+{
+    brush = realBrush(brush);
+    if (!rect)
+        return 0;
+    // GDI fills from left/top up to, not including, right/bottom; an inverted rectangle
+    // fills nothing.
+    if (rect->left >= rect->right || rect->top >= rect->bottom)
+        return findDC(h) && find<Brush>(brush) ? 1 : 0;
+    return paintRect(h, *rect, brush, false, 0xF0);
+}
+
+int FrameRect(HDC h, const RECT* rect, HBRUSH brush)
+{
+    brush = realBrush(brush);
+    DC* dc = findDC(h);
+    COLORREF c = 0;
+    if (!dc || !rect || !find<Brush>(brush))
+        return 0;
+    if (rect->left >= rect->right || rect->top >= rect->bottom || !brushColor(*dc, brush, c))
+        return 1;
+    Target t;
+    if (!dc->acquire(t))
+        return 1;
+    RECT d = dc->toDevice(*rect);
+    shiftRect(d, t.origin.x, t.origin.y);
+    int bw = std::max(1, dc->widthToDevice(1)), bh = std::max(1, dc->heightToDevice(1));
+    uint32_t p = toPixel(drawColor(*dc, t, c));
+    fillPixels(t, RECT{d.left, d.top, d.right, std::min(d.bottom, d.top + bh)}, p);
+    fillPixels(t, RECT{d.left, std::max(d.top, d.bottom - bh), d.right, d.bottom}, p);
+    fillPixels(t, RECT{d.left, d.top + bh, std::min(d.right, d.left + bw), d.bottom - bh}, p);
+    fillPixels(t, RECT{std::max(d.left, d.right - bw), d.top + bh, d.right, d.bottom - bh}, p);
+    dc->release(t);
+    return 1;
+}
+
+BOOL InvertRect(HDC h, const RECT* rect)
+{
+    if (!rect)
+        return FALSE;
+    return paintRect(h, *rect, nullptr, true, 0x55);
+}
+
+BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop)
+{
+    if (ropUsesSource(rop))
+        return FALSE;
+    RECT rc{x, y, x + width, y + height};
+    if (width < 0)
+        std::swap(rc.left, rc.right);
+    if (height < 0)
+        std::swap(rc.top, rc.bottom);
+    return paintRect(h, rc, nullptr, true, static_cast<uint8_t>(rop >> 16));
+}
+
+BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush)
+{
+    brush = realBrush(brush);
+    DC* dc = findDC(h);
+    pixman_region32_t* r = VqRegionData(rgn);
+    COLORREF c = 0;
+    if (!dc || !r || !find<Brush>(brush))
+        return FALSE;
+    if (!brushColor(*dc, brush, c))
+        return TRUE;
+    Target t;
+    if (!dc->acquire(t))
+        return TRUE;
+    fillRegionPixels(t, regionToDevice(*dc, r), toPixel(drawColor(*dc, t, c)), 0xF0);
+    dc->release(t);
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height)
+{
+    brush = realBrush(brush);
+    DC* dc = findDC(h);
+    pixman_region32_t* r = VqRegionData(rgn);
+    COLORREF c = 0;
+    if (!dc || !r || !find<Brush>(brush) || width < 0 || height < 0)
+        return FALSE;
+    if (!brushColor(*dc, brush, c))
+        return TRUE;
+    // The frame is the region less its inside: what stays covered when the region is
+    // moved by up to width pixels either way across and height pixels up and down.
+    Region32 area = regionToDevice(*dc, r);
+    int w = dc->widthToDevice(width), hgt = dc->heightToDevice(height);
+    Region32 inside = area;
+    for (int i = 1; i <= w; ++i)
+        for (int sign : {-1, 1}) {
+            Region32 moved = area;
+            moved.translate(sign * i, 0);
+            inside.intersect(moved);
+        }
+    for (int i = 1; i <= hgt; ++i)
+        for (int sign : {-1, 1}) {
+            Region32 moved = area;
+            moved.translate(0, sign * i);
+            inside.intersect(moved);
+        }
+    Region32 frame;
+    pixman_region32_subtract(frame.get(), area.get(), inside.get());
+    Target t;
+    if (!dc->acquire(t))
+        return TRUE;
+    fillRegionPixels(t, frame, toPixel(drawColor(*dc, t, c)), 0xF0);
+    dc->release(t);
+    return TRUE;
+}
+
+BOOL MoveToEx(HDC h, int x, int y, LPPOINT previous)
+{
+    return exchangeState(h, &DCState::position, POINT{x, y}, previous);
+}
+
+BOOL GetCurrentPositionEx(HDC h, LPPOINT position)
+{
+    return readState(h, &DCState::position, position);
+}
+
+BOOL LineTo(HDC h, int x, int y)
+{
+    DC* dc = findDC(h);
+    if (!dc)
+        return FALSE;
+    POINT from = dc->s.position;
+    dc->s.position = POINT{x, y};
+    const Pen* pen = dc->s.pen.obj.get();
+    if (!pen || pen->log.lopnStyle == PS_NULL)
+        return TRUE;
+    Target t;
+    if (!dc->acquire(t))
+        return TRUE;
+    POINT a = dc->toDevice(from.x, from.y), b = dc->toDevice(x, y);
+    a.x += t.origin.x;
+    a.y += t.origin.y;
+    b.x += t.origin.x;
+    b.y += t.origin.y;
+    COLORREF color = drawColor(*dc, t, pen->log.lopnColor);
+    int width = dc->widthToDevice(pen->log.lopnWidth.x);
+    if (width <= 1) {
+        // One-pixel lines: every pixel from the start up to, not including, the end.
+        uint32_t p = toPixel(color);
+        int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+        int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        int err = dx + dy;
+        POINT cur = a;
+        while (cur.x != b.x || cur.y != b.y) {
+            fillPixels(t, RECT{cur.x, cur.y, cur.x + 1, cur.y + 1}, p);
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                cur.x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                cur.y += sy;
+            }
+        }
+    } else {
+        cairo_surface_flush(t.surface);
+        cairo_t* cr = beginCairo(t);
+        setSource(cr, color);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
+        cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        t.touch(RECT{std::min(a.x, b.x) - width, std::min(a.y, b.y) - width, std::max(a.x, b.x) + width + 1,
+                     std::max(a.y, b.y) + width + 1});
+    }
+    dc->release(t);
+    return TRUE;
+}

@@ -1,0 +1,601 @@
+#include "platform/kernel/paths.h"
+
+#include "platform/display/cp1252.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/kernel_error.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::vector<std::string> splitOn(const std::string& text, char sep)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : text) {
+        if (c == sep) {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+UINT driveTypeFromName(const std::string& name)
+{
+    std::string n;
+    for (char c : name)
+        n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (n == "cdrom" || n == "cd" || n == "dvd")
+        return DRIVE_CDROM;
+    if (n == "removable")
+        return DRIVE_REMOVABLE;
+    if (n == "remote" || n == "network")
+        return DRIVE_REMOTE;
+    return DRIVE_FIXED;
+}
+
+// Strips trailing slashes (but not the root's) and doubled ones.
+std::string cleanLinuxFolder(const std::string& p)
+{
+    std::string out;
+    for (char c : p) {
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out += c;
+    }
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+struct DriveState
+{
+    std::mutex lock;
+    bool loaded = false;
+    std::map<char, VqDriveMapping> drives;
+    bool haveCurrent = false;
+    std::string current; // full Windows path of the current folder
+};
+
+DriveState& state()
+{
+    static DriveState s;
+    return s;
+}
+
+void addMapping(DriveState& s, char letter, const std::string& folder, const std::string& volume, UINT type)
+{
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (letter < 'A' || letter > 'Y' || folder.empty() || folder[0] != '/')
+        return;
+    std::string vol;
+    if (!VqUtf8ToCp1252Exact(volume, &vol))
+        vol.clear();
+    s.drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(folder), vol, type};
+}
+
+void loadMappings(DriveState& s)
+{
+    if (s.loaded)
+        return;
+    s.loaded = true;
+    s.drives['Z'] = VqDriveMapping{'Z', "/", "", DRIVE_FIXED};
+
+    // The configuration file first, so that the environment can override it.
+    std::string conf = VqConfigFolder();
+    std::string text;
+    if (!conf.empty() && VqReadWholeFile(conf + "/drives.ini", &text)) {
+        char letter = 0;
+        std::string folder, volume, type;
+        auto flush = [&]() {
+            if (letter)
+                addMapping(s, letter, folder, volume, driveTypeFromName(type));
+            folder.clear();
+            volume.clear();
+            type.clear();
+        };
+        for (const std::string& raw : splitOn(text, '\n')) {
+            std::string line = trim(raw);
+            if (line.empty() || line[0] == ';' || line[0] == '#')
+                continue;
+            if (line[0] == '[') {
+                flush();
+                letter = line.size() >= 2 ? line[1] : 0;
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string key = trim(line.substr(0, eq));
+            std::string value = trim(line.substr(eq + 1));
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (key == "folder")
+                folder = value;
+            else if (key == "volume")
+                volume = value;
+            else if (key == "type")
+                type = value;
+        }
+        flush();
+    }
+
+    if (const char* env = std::getenv("VQ_DRIVES")) {
+        for (const std::string& item : splitOn(env, ';')) {
+            size_t eq = item.find('=');
+            if (eq != 1)
+                continue;
+            std::vector<std::string> fields = splitOn(item.substr(2), ',');
+            addMapping(s, item[0], fields[0], fields.size() > 1 ? fields[1] : "",
+                       driveTypeFromName(fields.size() > 2 ? fields[2] : "fixed"));
+        }
+    }
+}
+
+bool isDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Maps an absolute Linux path under the drive with the longest matching folder.
+bool mapLinuxToWindows(const std::map<char, VqDriveMapping>& drives, const std::string& absPath,
+                       std::string* out)
+{
+    std::string abs = cleanLinuxFolder(absPath);
+    char best = 'Z';
+    size_t bestLen = 0;
+    for (auto& [letter, d] : drives) {
+        if (d.linuxRoot == "/" || d.linuxRoot.size() <= bestLen)
+            continue;
+        if (abs == d.linuxRoot ||
+            (abs.compare(0, d.linuxRoot.size(), d.linuxRoot) == 0 && abs[d.linuxRoot.size()] == '/')) {
+            best = letter;
+            bestLen = d.linuxRoot.size();
+        }
+    }
+    std::string ansi;
+    if (!VqUtf8ToCp1252Exact(abs.substr(bestLen), &ansi) || ansi.find('\\') != std::string::npos)
+        return false;
+    std::vector<std::string> comps;
+    for (const std::string& c : splitOn(ansi, '/')) {
+        if (c.empty() || c == ".")
+            continue;
+        if (c == "..") {
+            if (!comps.empty())
+                comps.pop_back();
+        } else {
+            comps.push_back(c);
+        }
+    }
+    std::string w = std::string(1, best) + ":";
+    if (comps.empty())
+        w += "\\";
+    for (const std::string& c : comps)
+        w += "\\" + c;
+    *out = w;
+    return true;
+}
+
+std::string ensureCurrentLocked(DriveState& s)
+{
+    if (!s.haveCurrent) {
+        s.haveCurrent = true;
+        s.current = "Z:\\";
+        char buf[PATH_MAX];
+        std::string w;
+        if (getcwd(buf, sizeof buf) && mapLinuxToWindows(s.drives, buf, &w))
+            s.current = w;
+    }
+    return s.current;
+}
+
+// Splits the part of a path after its root into components, resolving "." and "..".
+void pushComponents(std::vector<std::string>& comps, const std::string& rest)
+{
+    for (const std::string& c : splitOn(rest, '\\')) {
+        if (c.empty() || c == ".")
+            continue;
+        if (c == "..") {
+            if (!comps.empty())
+                comps.pop_back();
+            continue;
+        }
+        comps.push_back(c);
+    }
+}
+
+// Finds the on-disk name of one component in a folder, regardless of case.
+bool findNoCase(const std::string& folder, const std::string& ansiName, std::string* found)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> matches;
+    while (dirent* e = readdir(dir)) {
+        std::string ansi;
+        if (VqUtf8ToCp1252Exact(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName))
+            matches.push_back(e->d_name);
+    }
+    closedir(dir);
+    if (matches.empty())
+        return false;
+    std::sort(matches.begin(), matches.end());
+    *found = matches.front();
+    return true;
+}
+
+bool existsNoFollow(const std::string& p)
+{
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0;
+}
+
+bool writeAll(int fd, const char* data, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/tmp";
+}
+
+std::string xdgFolder(const char* var, const char* fallbackBelowHome)
+{
+    const char* v = std::getenv(var);
+    if (v && v[0] == '/')
+        return cleanLinuxFolder(v);
+    return homeFolder() + "/" + fallbackBelowHome;
+}
+
+// Makes a private folder: created 0700, a real folder of ours, narrowed to 0700.
+std::string privateFolderBelow(const std::string& base)
+{
+    std::string dir = base + "/vastoria";
+    // Asked at every file opened: when the folder is already as it must be, one look at
+    // it is enough.
+    struct stat known;
+    if (lstat(dir.c_str(), &known) == 0 && S_ISDIR(known.st_mode) && known.st_uid == geteuid() &&
+        (known.st_mode & 077) == 0)
+        return dir;
+    if (!VqMakeFolders(dir, 0700))
+        return "";
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return "";
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
+        return "";
+    return dir;
+}
+
+} // namespace
+
+std::vector<VqDriveMapping> VqMappedDrives()
+{
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    std::vector<VqDriveMapping> out;
+    for (auto& [letter, d] : s.drives)
+        out.push_back(d);
+    return out;
+}
+
+bool VqFindDrive(char letter, VqDriveMapping* out)
+{
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    auto it = s.drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    if (it == s.drives.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
+}
+
+bool VqMapDrive(char letter, const std::string& linuxRoot, const std::string& volumeName, UINT type)
+{
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (letter < 'A' || letter > 'Y')
+        return false;
+    if (linuxRoot.empty()) {
+        s.drives.erase(letter);
+        return true;
+    }
+    if (linuxRoot[0] != '/')
+        return false;
+    s.drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(linuxRoot), volumeName, type};
+    return true;
+}
+
+bool VqFullWindowsPath(const char* path, std::string* full)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    std::string s = path;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    bool trailing = s.size() > 1 && s.back() == '\\';
+
+    std::string current;
+    {
+        DriveState& st = state();
+        std::lock_guard<std::mutex> guard(st.lock);
+        loadMappings(st);
+        current = ensureCurrentLocked(st);
+    }
+
+    std::string root;
+    std::vector<std::string> comps;
+    if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
+        // UNC: \\server\share is the root.
+        std::vector<std::string> parts = splitOn(s.substr(2), '\\');
+        root = "\\\\" + parts[0];
+        size_t consumed = 2 + parts[0].size();
+        if (parts.size() > 1) {
+            root += "\\" + parts[1];
+            consumed += 1 + parts[1].size();
+        }
+        pushComponents(comps, consumed < s.size() ? s.substr(consumed) : "");
+        std::string out = root;
+        for (const std::string& c : comps)
+            out += "\\" + c;
+        if (trailing && !comps.empty())
+            out += "\\";
+        *full = out;
+        return true;
+    }
+
+    char drive;
+    std::string rest;
+    if (s.size() >= 2 && isDriveLetter(s[0]) && s[1] == ':') {
+        drive = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+        rest = s.substr(2);
+        if (rest.empty() || rest[0] != '\\') {
+            // Drive-relative: against the current folder when it is on that drive.
+            if (current[0] == drive)
+                pushComponents(comps, current.substr(2));
+        }
+    } else if (!s.empty() && s[0] == '\\') {
+        drive = current[0];
+        rest = s;
+    } else {
+        drive = current[0];
+        pushComponents(comps, current.substr(2));
+        rest = s;
+    }
+    pushComponents(comps, rest);
+    std::string out = std::string(1, drive) + ":";
+    if (comps.empty()) {
+        out += "\\";
+    } else {
+        for (const std::string& c : comps)
+            out += "\\" + c;
+        if (trailing)
+            out += "\\";
+    }
+    *full = out;
+    return true;
+}
+
+bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
+{
+    std::string full;
+    if (!VqFullWindowsPath(windowsPath, &full))
+        return false;
+    if (full.size() < 3 || full[1] != ':') {
+        SetLastError(ERROR_BAD_NETPATH);
+        return false;
+    }
+    VqDriveMapping drive;
+    if (!VqFindDrive(full[0], &drive)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    std::vector<std::string> comps;
+    pushComponents(comps, full.substr(2));
+    std::string out = drive.linuxRoot;
+    bool parentExists = true;
+    for (const std::string& comp : comps) {
+        std::string utf8 = VqCp1252ToUtf8(comp);
+        std::string base = out == "/" ? "" : out;
+        std::string candidate = base + "/" + utf8;
+        if (parentExists && !existsNoFollow(candidate)) {
+            std::string found;
+            if (findNoCase(out, comp, &found))
+                candidate = base + "/" + found;
+            else
+                parentExists = false;
+        }
+        out = candidate;
+    }
+    *linuxPath = out;
+    return true;
+}
+
+bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath)
+{
+    std::string abs = linuxPath;
+    if (abs.empty())
+        return false;
+    if (abs[0] != '/') {
+        char buf[PATH_MAX];
+        if (!getcwd(buf, sizeof buf))
+            return false;
+        abs = std::string(buf) + "/" + abs;
+    }
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    return mapLinuxToWindows(s.drives, abs, windowsPath);
+}
+
+std::string VqCurrentFolder()
+{
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    return ensureCurrentLocked(s);
+}
+
+bool VqSetCurrentFolder(const char* windowsPath)
+{
+    std::string full, lp;
+    if (!VqFullWindowsPath(windowsPath, &full) || !VqLinuxPathOf(full.c_str(), &lp))
+        return false;
+    struct stat st;
+    if (stat(lp.c_str(), &st) != 0) {
+        SetLastError(VqErrorFromErrno(errno) == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
+                                                                     : VqErrorFromErrno(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    if (full.size() > 3 && full.back() == '\\')
+        full.pop_back();
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.haveCurrent = true;
+    s.current = full;
+    return true;
+}
+
+bool VqMakeFolders(const std::string& linuxPath, unsigned mode)
+{
+    if (linuxPath.empty())
+        return false;
+    std::string p = cleanLinuxFolder(linuxPath);
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i != p.size() && p[i] != '/')
+            continue;
+        std::string part = p.substr(0, i);
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string VqPrivateFolder()
+{
+    return privateFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));
+}
+
+std::string VqConfigFolder()
+{
+    return privateFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
+bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder)
+{
+    if (folder.empty() || linuxPath.empty() || linuxPath[0] != '/')
+        return false;
+    std::string f = cleanLinuxFolder(folder);
+    std::string p = cleanLinuxFolder(linuxPath);
+    for (const std::string& c : splitOn(p, '/'))
+        if (c == "..")
+            return false;
+    if (f == "/")
+        return p.size() > 1;
+    return p.size() > f.size() + 1 && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
+}
+
+bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode)
+{
+    std::string tmpl = linuxPath + ".XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    struct stat st;
+    mode_t mode = lstat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newMode;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(tmpl.c_str(), linuxPath.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(tmpl.c_str());
+        errno = saved;
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = linuxPath.substr(0, linuxPath.find_last_of('/') + 1);
+    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+bool VqReadWholeFile(const std::string& linuxPath, std::string* bytes)
+{
+    int fd = open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            return false;
+        }
+        if (r == 0)
+            break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    close(fd);
+    *bytes = std::move(out);
+    return true;
+}

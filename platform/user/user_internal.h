@@ -1,0 +1,347 @@
+// The window layer's own bookkeeping: window classes, windows, the message queue, the
+// clock and the input state. Shared by the user*.cpp units only.
+#pragma once
+
+#include "platform/user/user.h"
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace vq::user {
+
+bool equalNoCase(const std::string& a, const char* b);
+std::string lowerCase(std::string s);
+
+struct WindowClass
+{
+    ATOM atom = 0;
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName; // when the menu is named
+    uintptr_t menuId = 0; // when the menu is a number
+    std::vector<uint8_t> extra;
+    bool global = false; // found for any instance
+    int windows = 0;     // live windows of the class
+};
+
+struct Window;
+
+// What an "MDICLIENT" window keeps of its documents.
+struct MdiClient
+{
+    Window* active = nullptr;
+    HMENU windowMenu = nullptr;
+    UINT firstChildId = 0;
+    std::vector<Window*> order; // creation order: ids and the window menu follow it
+    int cascadeStep = 0;
+    // The scroll bars asked for at creation; they stay hidden while every child is in view.
+    DWORD scrollBars = 0;
+};
+
+struct Window
+{
+    HWND handle = nullptr;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    Window* parent = nullptr; // the desktop for top-level windows; null for the desktop
+    Window* owner = nullptr;
+    std::vector<Window*> children; // stacking order, topmost first
+    RECT rect{};          // window rectangle in the parent's client coordinates (screen for top level)
+    RECT client{};        // client rectangle, same coordinates
+    HMENU menu = nullptr; // the menu bar of a window that is not a child; the id of a child
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<uint8_t> extra;
+    std::vector<std::pair<std::string, HANDLE>> props;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HMENU systemMenu = nullptr;
+
+    // Painting: the update region is in client coordinates.
+    pixman_region32_t update;
+    bool eraseNeeded = false;
+    bool frameNeeded = false;   // the non-client area is to be drawn again
+    bool internalPaint = false; // WM_PAINT wanted even without an update region
+    bool painting = false;      // between BeginPaint and EndPaint
+    bool ncActive = false;      // the caption is drawn active
+
+    RECT normalRect{}; // where a minimised or maximised window goes back to (parent coordinates)
+    bool normalKnown = false;
+    POINT iconPos{-1, -1};
+    bool restoreToMaximized = false;
+
+    cairo_surface_t* surface = nullptr; // backing store of a top-level window
+    std::unique_ptr<MdiClient> mdi;     // set on windows of class "MDICLIENT"
+
+    bool created = false;    // WM_NCCREATE was answered
+    bool destroying = false; // DestroyWindow has begun
+    bool dead = false;       // WM_NCDESTROY has been sent; the handle no longer resolves
+
+    // A top-level window of another instance of the program, found by FindWindowA.
+    bool remote = false;
+    int32_t remotePid = 0;
+    uint64_t remoteHandle = 0;
+
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool enabled() const { return (style & WS_DISABLED) == 0; }
+    bool minimized() const { return (style & WS_MINIMIZE) != 0; }
+    bool maximized() const { return (style & WS_MAXIMIZE) != 0; }
+    int width() const { return rect.right - rect.left; }
+    int height() const { return rect.bottom - rect.top; }
+    int id() const { return static_cast<int>(reinterpret_cast<intptr_t>(menu)); }
+};
+
+using WindowRef = std::shared_ptr<Window>;
+
+// A raw event from the display or the test interface, turned into a window message only
+// when the queue reaches it (so that hit testing and capture are those of that moment).
+struct InputEvent
+{
+    enum Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp } kind;
+    int button = 0; // 0 left, 1 right, 2 middle
+    POINT pt{};     // screen
+    int vk = 0;
+    int ch = 0; // the character of a VK_PACKET key
+    int wheel = 0;
+    DWORD time = 0;
+    bool wasDown = false; // the key was already down (auto-repeat)
+    WORD mk = 0;          // MK_ bits after the event
+    bool alt = false;
+    bool ctrl = false;
+};
+
+// A message in the queue: a posted message, or input already turned into one.
+struct QueuedMessage
+{
+    MSG msg{};
+    bool input = false;
+    bool cooked = true;
+    InputEvent event{};
+};
+
+struct Timer
+{
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    uint64_t due = 0;
+    uint64_t order = 0;
+};
+
+struct Caret
+{
+    HWND hwnd = nullptr;
+    int width = 0;
+    int height = 0;
+    POINT pos{};
+    int hideCount = 1; // created hidden
+    HBITMAP bitmap = nullptr;
+};
+
+struct State
+{
+    std::map<uintptr_t, WindowRef> windows;
+    uintptr_t nextHandle = 0x10000;
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    WindowRef desktop;
+
+    Window* active = nullptr;
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    Window* lastActive = nullptr; // what the application goes back to when it is activated again
+    bool appActive = false;
+    Window* locked = nullptr; // LockWindowUpdate
+
+    std::deque<QueuedMessage> posted;
+    std::deque<QueuedMessage> input;
+    bool quitPending = false;
+    int quitCode = 0;
+    DWORD queueChanged = 0; // QS_ bits added since the last GetQueueStatus
+
+    std::vector<Timer> timers;
+    uint64_t timerOrder = 0;
+    UINT_PTR nextThreadTimerId = 0x7FFF;
+
+    MSG lastMessage{};
+    int sendDepth = 0;
+
+    BYTE keys[256] = {};      // as of the last input message read
+    BYTE asyncKeys[256] = {}; // now
+    POINT cursor{};
+    HCURSOR currentCursor = nullptr;
+    int cursorCount = 0;
+    UINT doubleClickTime = 500;
+    UINT caretBlinkTime = 530;
+    Caret caret;
+
+    // Double click detection.
+    HWND lastClickWindow = nullptr;
+    UINT lastClickMessage = 0;
+    DWORD lastClickTime = 0;
+    POINT lastClickPt{};
+    bool lastWasDouble = false;
+
+    // Alt (or F10) went down and came up with no other key between: the menu opens.
+    bool altTapped = false;
+};
+
+State& state();
+
+WindowClass* lookupClass(const char* name, HINSTANCE instance);
+
+// Handles.
+Window* window(HWND hwnd);      // null for a stale, foreign or remote handle
+WindowRef windowRef(HWND hwnd); // keeps the window alive across calls into window procedures
+Window* anyWindow(HWND hwnd);   // also answers remote windows
+uintptr_t newHandleValue();
+
+// Calls into window procedures (the only place they are called from).
+LRESULT send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT callProc(Window* w, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);
+
+// Geometry.
+POINT clientOrigin(const Window* w);                        // screen position of the client area's origin
+POINT windowOrigin(const Window* w);                        // screen position of the window's top-left corner
+Window* topLevelOf(Window* w);                              // the ancestor whose parent is the desktop
+bool isDescendant(const Window* ancestor, const Window* w); // strict
+bool reallyVisible(const Window* w);
+RECT nonClientToClient(const Window* w, const RECT& windowRect); // the default non-client layout
+bool hasMenuBar(const Window* w);
+
+// The parts of a window's non-client area, in window coordinates (empty when absent).
+struct NonClientLayout
+{
+    RECT frame{}; // inside the border
+    RECT caption{};
+    RECT sysMenu{};
+    RECT closeBox{};
+    RECT maxBox{};
+    RECT minBox{};
+    RECT menuBar{};
+    RECT vscroll{};
+    RECT hscroll{};
+    int border = 0;
+};
+NonClientLayout nonClientLayout(const Window* w);
+
+// Painting (user_paint.cpp).
+void invalidateWindow(Window* w, const pixman_region32_t* clientRegion, bool erase, bool children);
+void invalidateAll(Window* w, bool erase, bool frame);
+void exposeParentArea(Window* w, const RECT& areaInParent);
+void validateAll(Window* w);
+bool needsPaint(const Window* w);
+Window* findWindowToPaint(Window* root, HWND filter);
+void sendFramePaint(Window* w);
+void resizeSurface(Window* w);
+void releaseSurface(Window* w);
+void drawNonClient(Window* w);
+cairo_surface_t* composeScreen();                   // a new surface the size of the screen
+bool windowImage(Window* w, cairo_surface_t** out); // a new surface with the window's pixels
+HBRUSH realBrush(HBRUSH brush);                     // a class brush, with system colour numbers resolved
+
+// Window positions (user_window.cpp).
+BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+void defaultMinMax(Window* w, MINMAXINFO* mmi);
+void getMinMax(Window* w, MINMAXINFO* mmi);
+Window* nextWindowToActivate(Window* leaving);
+Window* windowAtScreenPoint(POINT pt);
+BOOL showWindow(Window* w, int cmd);
+
+// Activation and focus (user_focus.cpp).
+void activate(Window* w, int how);
+void forgetWindow(Window* w); // drops focus, capture and activation that point at it
+bool isDisabledByAncestor(const Window* w);
+
+// Queue (user_queue.cpp).
+uint64_t nowMs();
+void killTimersOf(HWND hwnd);
+void postInput(const InputEvent& e);
+bool sourcesRegistered();
+void waitForSources(int timeoutMs);
+int pumpSourcesOnce();
+void snapshotOnIdleIfAsked();
+
+// MDI (user_mdi.cpp).
+LRESULT mdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool isMdiClient(const Window* w);
+Window* mdiClientOf(Window* child);                // the MDI client a window is a child of, or null
+void mdiChildGoing(Window* client, Window* child); // before the child is destroyed
+
+// The text label (user_static.cpp).
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Menus (user_menu.cpp).
+void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
+void destroyWindowMenus(Window* w);
+bool isMenu(HMENU menu);
+int menuBarHeight(const Window* w);
+void drawMenuBar(Window* w, HDC dc, const RECT& bar); // bar in the window's coordinates
+HFONT systemFont(bool bold);
+
+// Single instance (user_instance.cpp).
+void publishTopLevelWindows();
+HWND findRemoteWindow(const char* className, const char* title);
+bool remoteRequest(Window* w, const std::string& request, std::string* reply);
+
+// Clipboard (user_clipboard.cpp).
+void clipboardOwnerGoing(Window* w);
+
+// Cursors (user_cursor.cpp).
+HCURSOR systemCursor(int id);
+HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, bool icon); // user_resources.cpp
+bool isCursorOrIcon(HICON h);
+int systemIdOf(HICON h); // -1 for no cursor or icon
+// The pixels of a cursor or icon: ARGB, rows top to bottom, and where it is transparent.
+struct IconImage
+{
+    int width = 0;
+    int height = 0;
+    POINT hotspot{};
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> transparent;
+};
+HICON makeCursorObject(bool icon, IconImage image);
+const IconImage* iconImage(HICON h);
+
+} // namespace vq::user
+
+namespace vq::user {
+// Watches every call the layer makes into a window procedure (tests read message order with it).
+extern void (*gMessageHook)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);
+// Names registered as window messages and clipboard formats share one table.
+UINT registerName(const char* name);
+bool registeredName(UINT id, std::string* name);
+bool cookInput(QueuedMessage& q);   // user_input.cpp; false when the event turns into nothing
+void noteInputRead(const MSG& msg); // updates the key state as the message leaves the queue
+void setTestClock(bool on, uint64_t start);
+void advanceTestClock(uint64_t ms);
+bool testClock();
+bool peekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT flags);
+} // namespace vq::user
