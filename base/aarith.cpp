@@ -321,7 +321,7 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
             }
             m->fLow = static_cast<uint16_t>(m->fLow << 1);
             m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
-            m->fCode = static_cast<uint16_t>((m->fCode << 1) + c->fGetBit(c));
+            m->fCode = static_cast<uint16_t>((m->fCode << 1) + codecGetBit(c));
         }
         if (c->fFailure)
             return ARITH_DONE;
@@ -352,7 +352,7 @@ int32_t arithDecodeInit(CodecContext* c)
     m->fHigh = 0xFFFF;
     m->fCode = 0;
     for (int32_t i = 0; i < 16; ++i)
-        m->fCode = static_cast<uint16_t>((m->fCode << 1) | c->fGetBit(c));
+        m->fCode = static_cast<uint16_t>((m->fCode << 1) | codecGetBit(c));
     return c->fFailure;
 }
 
@@ -360,7 +360,7 @@ int32_t arithDecodeRun(CodecContext* c)
 {
     ArithModel* m = c->fArith;
     if (m->fPending) {
-        if (c->fPutByte(c, m->fSymbol, &c->fOut) != 0)
+        if (codecPutByte(c, m->fSymbol) != 0)
             return -1;
         m->fPending = 0;
         if (arithUpdate(m, m->fSymbol) != 0) {
@@ -374,7 +374,7 @@ int32_t arithDecodeRun(CodecContext* c)
             return 0;
         if (symbol == ARITH_FLUSH) {
             arithFlushModel(m);
-        } else if (c->fPutByte(c, symbol, &c->fOut) != 0) {
+        } else if (codecPutByte(c, symbol) != 0) {
             m->fSymbol = symbol;
             m->fPending = 1;
             return -1;
