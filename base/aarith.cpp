@@ -171,6 +171,19 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
 
+// The escape's count for a table whose last index and largest count are given, in the
+// 16-bit arithmetic of the format; 1 while nothing is counted.
+int16_t escapeCount(int32_t last, int32_t largest)
+{
+    if (largest == 0)
+        return 1;
+    auto esc = static_cast<int16_t>(256 - last);
+    esc = static_cast<int16_t>(esc * last);
+    esc = static_cast<int16_t>(esc >> 8);
+    esc = static_cast<int16_t>(esc / largest);
+    return static_cast<int16_t>(esc + 1);
+}
+
 void clearExclusions(ArithModel* m)
 {
     if (m->fExcluding)
@@ -250,17 +263,7 @@ int32_t arithTotal(ArithModel* m)
             if (e.fCount > largest)
                 largest = e.fCount;
         }
-        if (largest == 0) {
-            m->fTotals[0] = static_cast<int16_t>(m->fTotals[1] + 1);
-        } else {
-            // The escape's count, in the 16-bit arithmetic of the format.
-            int16_t esc = static_cast<int16_t>(256 - last);
-            esc = static_cast<int16_t>(esc * last);
-            esc = static_cast<int16_t>(esc >> 8);
-            esc = static_cast<int16_t>(esc / largest);
-            esc = static_cast<int16_t>(esc + 1);
-            m->fTotals[0] = static_cast<int16_t>(esc + m->fTotals[1]);
-        }
+        m->fTotals[0] = static_cast<int16_t>(escapeCount(last, largest) + m->fTotals[1]);
         if (m->fTotals[0] < 16383)
             break;
         rescale(m, t);
@@ -328,18 +331,7 @@ int32_t quickScale(const ArithTable* t)
     int32_t last = t->fMaxIndex;
     if (last < 0 || t->fSum >= 16000)
         return 0;
-    int32_t largest = t->fStats[0].fCount;
-    int32_t scale;
-    if (largest == 0) {
-        scale = t->fSum + 1;
-    } else {
-        auto esc = static_cast<int16_t>(256 - last);
-        esc = static_cast<int16_t>(esc * last);
-        esc = static_cast<int16_t>(esc >> 8);
-        esc = static_cast<int16_t>(esc / largest);
-        esc = static_cast<int16_t>(esc + 1);
-        scale = esc + t->fSum;
-    }
+    int32_t scale = escapeCount(last, t->fStats[0].fCount) + t->fSum;
     return scale < 16383 ? scale : 0;
 }
 
