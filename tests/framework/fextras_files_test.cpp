@@ -53,18 +53,18 @@ public:
         ++reads;
         const int32_t size = JQF_GetSize(file.file());
         contents.assign(static_cast<size_t>(size), '\0');
-        ASSERT_EQ(JQF_Read(file.file(), contents.data(), size), size);
+        ASSERT_EQ(file.file()->fOps->read(file.file(), contents.data(), size), size);
     }
     void write(AFile& file) override
     {
         if (failWrite)
             AJQError("test", __LINE__, 1).raise();
         const int32_t half = static_cast<int32_t>(contents.size() / 2);
-        ASSERT_EQ(JQF_Write(file.file(), contents.data(), half), half);
+        ASSERT_EQ(file.file()->fOps->write(file.file(), contents.data(), half), half);
         if (midWrite)
             midWrite();
         const int32_t rest = static_cast<int32_t>(contents.size()) - half;
-        ASSERT_EQ(JQF_Write(file.file(), contents.data() + half, rest), rest);
+        ASSERT_EQ(file.file()->fOps->write(file.file(), contents.data() + half, rest), rest);
     }
     void writeAs(AFile& file, const APath&) override
     {
