@@ -18,6 +18,8 @@ namespace {
 const char* const kUnit = "fbitmap";
 
 constexpr int32_t kSourceBuffer = 4096;
+// More scans than any encoder makes: a file with more would only cost time.
+constexpr int kMaxScans = 500;
 // Pictures larger than this are refused as damaged.
 constexpr int64_t kMaxJpegPixels = int64_t{1} << 26;
 
@@ -45,6 +47,7 @@ struct AJpegDecoder
         jmp_buf jump;
     } error;
     jpeg_source_mgr source;
+    jpeg_progress_mgr progress;
     JQF_File* file;
     int32_t remaining; // bytes of the picture's range not yet read
     bool readAny;
@@ -78,6 +81,12 @@ void errorExit(j_common_ptr info)
 {
     (*info->err->output_message)(info);
     std::longjmp(reinterpret_cast<AJpegDecoder::Error*>(info->err)->jump, 1);
+}
+
+void checkScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        ERREXIT1(info, JERR_BAD_SCAN_SCRIPT, kMaxScans);
 }
 
 void initSource(j_decompress_ptr) {}
@@ -166,6 +175,8 @@ void ADibFileReader::startJpeg()
     d->source.resync_to_restart = jpeg_resync_to_restart;
     d->source.term_source = termSource;
     d->info.src = &d->source;
+    d->progress.progress_monitor = checkScans;
+    d->info.progress = &d->progress;
     JPEG_STEP(d, jpeg_read_header(&d->info, TRUE));
 
     jpeg_decompress_struct& info = d->info;

@@ -219,6 +219,15 @@ TEST_F(PictureFiles, DamagedJpegsAreRefused)
     ASSERT_NE(sof, std::string::npos);
     hugeFrame[sof + 5] = hugeFrame[sof + 7] = static_cast<char>(0xFF);
     hugeFrame[sof + 6] = hugeFrame[sof + 8] = static_cast<char>(0xDC);
+    // A progressive file whose last scan comes back again and again.
+    const std::string progressive =
+        vqtest::TempDir::read(make("p.jpg", "-seed 2 -size 64x48 plasma: -interlace JPEG -quality 80"));
+    const size_t lastScan = progressive.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string manyScans = progressive.substr(0, progressive.size() - 2);
+    for (int i = 0; i < 600; ++i)
+        manyScans += progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+    manyScans += "\xFF\xD9";
     struct Case
     {
         const char* what;
@@ -226,9 +235,13 @@ TEST_F(PictureFiles, DamagedJpegsAreRefused)
         uint16_t flags;
     };
     const Case cases[] = {
-        {"only the start marker", good.substr(0, 20), 0},   {"cut inside the tables", good.substr(0, 120), 0},
-        {"tables overwritten", corruptTables, 0},           {"no JFIF marker", exif, 0},
-        {"empty, named a JPEG", "", ADibFileReader::kJpeg}, {"a frame too large to hold", hugeFrame, 0},
+        {"only the start marker", good.substr(0, 20), 0},
+        {"endless scans", manyScans, 0},
+        {"cut inside the tables", good.substr(0, 120), 0},
+        {"tables overwritten", corruptTables, 0},
+        {"no JFIF marker", exif, 0},
+        {"empty, named a JPEG", "", ADibFileReader::kJpeg},
+        {"a frame too large to hold", hugeFrame, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -239,7 +252,7 @@ TEST_F(PictureFiles, DamagedJpegsAreRefused)
     const std::string cut = dir.write("cut.jpg", good.substr(0, good.size() * 2 / 3));
     EXPECT_EQ(packedDib(cut, 0).size(), 40u + 64u * 3u * 48u);
     // An Exif file named a JPEG by its caller is read.
-    EXPECT_EQ(packedDib(dir.file("bad3.jpg"), ADibFileReader::kJpeg).size(), 40u + 64u * 3u * 48u);
+    EXPECT_EQ(packedDib(dir.write("exif.jpg", exif), ADibFileReader::kJpeg).size(), 40u + 64u * 3u * 48u);
 }
 
 TEST_F(PictureFiles, AJpegReaderLeftHalfWayIsDestroyedQuietly)
@@ -468,6 +481,28 @@ std::string thirtyTwoOf(const std::string& bmp)
     return out;
 }
 
+// A 24-bit picture with a 40-byte header as 16 bits per pixel, five bits a colour.
+std::string sixteenOf(const std::string& bmp)
+{
+    const uint32_t width = u32(bmp, 18), height = u32(bmp, 22), offset = u32(bmp, 10);
+    const size_t row = ((24 * width + 31) / 32) * 4;
+    const size_t outRow = ((16 * width + 31) / 32) * 4;
+    std::string out = bmp.substr(0, offset);
+    for (uint32_t y = 0; y < height; ++y) {
+        std::string line(outRow, '\0');
+        for (uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(bmp.data() + offset + row * y + 3 * x);
+            const uint16_t v = static_cast<uint16_t>(((p[2] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[0] >> 3));
+            std::memcpy(&line[2 * x], &v, 2);
+        }
+        out += line;
+    }
+    out[28] = 16;
+    put32(out, 2, static_cast<uint32_t>(out.size()));
+    put32(out, 34, 0);
+    return out;
+}
+
 // A 4-bit picture's rows coded in runs of two pixels.
 std::string rle4Of(const std::string& bmp)
 {
@@ -527,6 +562,7 @@ TEST_F(PictureFiles, EveryBmpFormReadsAsTheOutsideDecoderSeesIt)
         {"top-down, 24 bits", topDown(windows24)},
         {"top-down, 4 bits", topDown(palette4)},
         {"32 bits without masks", thirtyTwoOf(windows24)},
+        {"16 bits without masks", sixteenOf(windows24)},
         {"108-byte header", v4Of(v5)},
         {"124-byte header", v5},
         {"4 bits, run-length coded", rle4Of(palette4)},

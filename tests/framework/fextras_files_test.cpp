@@ -176,6 +176,24 @@ TEST_F(PersistentFiles, ReadOnlyObjectsSaveOnlyCopies)
     EXPECT_EQ(bare.path(), folder);
 }
 
+TEST_F(PersistentFiles, TheApplicationFolderFormsLiveInTheUsersFolder)
+{
+    app->setUserFolder(AString(folder.text()));
+    ASettingsFile prefs("prefs.ini", 0);
+    EXPECT_EQ(prefs.path(), APath(folder, "prefs.ini"));
+    struct Nested : APersistentFile
+    {
+        Nested() : APersistentFile("notes.dat", "Notes\\2026", 1, 0) {}
+    };
+    Nested notes;
+    EXPECT_EQ(notes.path(), APath(APath(folder, "Notes\\2026"), "notes.dat"));
+    EXPECT_TRUE(APath(folder, "Notes\\2026").isDirectory()) << "the subfolder is made";
+    prefs.set(7, 8);
+    prefs.save();
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("prefs.ini")), "1\n7\n8\n0\n");
+    app->setUserFolder(AString());
+}
+
 // A save writes beside the old file: a failed write leaves the old file whole and no
 // stray file behind.
 TEST_F(PersistentFiles, AFailedSaveKeepsTheOldFile)
