@@ -61,6 +61,24 @@ int32_t readCount(AFile& file)
     return n < 0 ? 0 : n;
 }
 
+// The count line, then up to that many pairs of lines, each handed to the store; reading
+// ends with the file, so that a count beyond the lines present invents nothing. A pair
+// whose second line is missing is stored with that line empty.
+template <class Store> void readPairs(AFile& file, Store&& store)
+{
+    const int32_t n = readCount(file);
+    for (int32_t i = 0; i < n; ++i) {
+        short end = 0;
+        const AString key = file.readLine(&end);
+        if (end)
+            break;
+        const AString value = file.readLine(&end);
+        store(key, value);
+        if (end)
+            break;
+    }
+}
+
 // How plausible the bytes are as text: printable ASCII and line ends count.
 int32_t textScore(const uint8_t* bytes, int32_t n)
 {
@@ -287,17 +305,8 @@ int32_t ALongSettings::get(int32_t key)
 void ALongSettings::read(AFile& file)
 {
     clear();
-    const int32_t n = readCount(file);
-    for (int32_t i = 0; i < n; ++i) {
-        short end = 0;
-        const AString key = file.readLine(&end);
-        if (end)
-            break; // the file ends before its count: what is there is kept
-        const AString value = file.readLine(&end);
-        set(toNumber(key), toNumber(value));
-        if (end)
-            break;
-    }
+    readPairs(file,
+              [this](const AString& key, const AString& value) { set(toNumber(key), toNumber(value)); });
 }
 
 void ALongSettings::write(AFile& file)
@@ -340,17 +349,9 @@ void AStringSettings::setText(int32_t key, const char* text)
 void AStringSettings::read(AFile& file)
 {
     clear();
-    const int32_t n = readCount(file);
-    for (int32_t i = 0; i < n; ++i) {
-        short end = 0;
-        const AString key = file.readLine(&end);
-        if (end)
-            break;
-        const AString text = file.readLine(&end);
+    readPairs(file, [this](const AString& key, const AString& text) {
         setText(toNumber(key), decodeLine(text).text());
-        if (end)
-            break;
-    }
+    });
 }
 
 void AStringSettings::write(AFile& file)
@@ -473,17 +474,9 @@ void AStringMap::write(AFile& file)
 void AStringMap::read(AFile& file)
 {
     clear();
-    const int32_t n = readCount(file);
-    for (int32_t i = 0; i < n; ++i) {
-        short end = 0;
-        const AString key = file.readLine(&end);
-        if (end)
-            break; // a count beyond the lines present ends at the end of the file
-        const AString text = file.readLine(&end);
+    readPairs(file, [this](const AString& key, const AString& text) {
         set(indexOf(toNumber(key)), decodeLine(text).text());
-        if (end)
-            break;
-    }
+    });
 }
 
 void deleteAndNull(void** holder)

@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <dirent.h>
@@ -24,12 +25,7 @@ using namespace fwtest;
 
 namespace {
 
-std::string windowsPath(const std::string& linuxPath)
-{
-    std::string w;
-    EXPECT_TRUE(VqWindowsPathOf(linuxPath, &w));
-    return w;
-}
+using vqtest::windowsPath;
 
 uint32_t u32(const std::string& s, size_t at)
 {

@@ -5,6 +5,7 @@
 #include "base/jqfadd.h"
 #include "framework/fextras.h"
 #include "platform/kernel/paths.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <dirent.h>
@@ -20,12 +21,7 @@ using namespace fwtest;
 
 namespace {
 
-std::string windowsPath(const std::string& linuxPath)
-{
-    std::string w;
-    EXPECT_TRUE(VqWindowsPathOf(linuxPath, &w));
-    return w;
-}
+using vqtest::windowsPath;
 
 std::vector<std::string> entriesOf(const std::string& folder)
 {
