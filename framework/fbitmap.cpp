@@ -27,6 +27,12 @@ uint32_t get32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A screen that shows 256 colours through a palette.
+bool screenHasPalette(HDC screen)
+{
+    return GetDeviceCaps(screen, SIZEPALETTE) == 256 || GetDeviceCaps(screen, NUMCOLORS) == 256;
+}
+
 int32_t rowLength(int32_t bits, int32_t width)
 {
     return static_cast<int32_t>(((int64_t{bits} * width + 31) / 32) * 4);
@@ -253,7 +259,7 @@ HPALETTE ADibReader::buildPalette(HPALETTE reference)
     logical->palVersion = 0x300;
     logical->palNumEntries = static_cast<WORD>(colorCount);
     for (int32_t i = 0; i < colorCount; ++i) {
-        if (reference) {
+        if (reference && !core) {
             // Each entry is first snapped, in place, to the nearest colour of the reference.
             UINT nearest =
                 GetNearestPaletteIndex(reference, RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
@@ -283,18 +289,34 @@ HPALETTE ADibReader::takePalette(HPALETTE reference)
     return p;
 }
 
-HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE)
+HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE reference)
 {
     HGLOBAL block = getPackedDib();
+    // A 256-colour screen shows the picture through its palette.
+    HPALETTE previous = nullptr;
+    HDC screen = GetDC(nullptr);
+    const bool paletted = screen && screenHasPalette(screen);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    if (paletted) {
+        if (HPALETTE own = getPalette(reference)) {
+            previous = SelectPalette(dc, own, FALSE);
+            RealizePalette(dc);
+        }
+    }
     AHandleLock dib(block);
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
-    return CreateDIBitmap(dc, header, CBM_INIT, dibBits(header), reinterpret_cast<BITMAPINFO*>(header),
-                          DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateDIBitmap(dc, header, CBM_INIT, dibBits(header),
+                                    reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS);
+    if (previous)
+        SelectPalette(dc, previous, FALSE);
+    return bitmap;
 }
 
 // ---- Files ----------------------------------------------------------------------------
 
-ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags) : fFlags(flags)
+ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags)
+    : fFlags(static_cast<uint16_t>(flags & ~kOwnFormat)) // set only when the file says so
 {
     if (fFile.openDataFile(spec, "rb") != 0 || !fFile.file())
         refuse(__LINE__);
@@ -458,16 +480,6 @@ void scaleToDevice(SIZE* out, const SIZE& size, HDC source, HDC target)
     out->cx = MulDiv(size.cx, GetDeviceCaps(target, LOGPIXELSX), sourceX);
     out->cy = MulDiv(size.cy, GetDeviceCaps(target, LOGPIXELSY), sourceY);
 }
-
-namespace {
-
-// A screen that shows 256 colours through a palette.
-bool screenHasPalette(HDC screen)
-{
-    return GetDeviceCaps(screen, SIZEPALETTE) == 256 || GetDeviceCaps(screen, NUMCOLORS) == 256;
-}
-
-} // namespace
 
 HGLOBAL dibFromBitmap(HBITMAP bitmap, uint32_t compression, int16_t bitCount, HPALETTE palette)
 {

@@ -173,6 +173,47 @@ TEST_F(PictureFiles, QuantisedJpegsHaveAColourTableOfTheirColours)
                   std::string({static_cast<char>(i), static_cast<char>(i), static_cast<char>(i), '\0'}));
 }
 
+HPALETTE gEightColours = nullptr;
+
+// Asked for the application's palette, decoding maps the picture to its colours.
+TEST_F(PictureFiles, JpegsCanTakeTheApplicationsPalette)
+{
+    const uint8_t colours[8][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                   {0, 0, 255}, {255, 255, 0},   {0, 255, 255}, {128, 64, 32}};
+    std::string bytes(sizeof(LOGPALETTE) + 8 * sizeof(PALETTEENTRY), '\0');
+    auto* logical = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    logical->palVersion = 0x300;
+    logical->palNumEntries = 8;
+    std::string map = "P3\n8 1\n255\n";
+    for (int i = 0; i < 8; ++i) {
+        logical->palPalEntry[i] = PALETTEENTRY{colours[i][0], colours[i][1], colours[i][2], 0};
+        for (int c = 0; c < 3; ++c)
+            map += std::to_string(colours[i][c]) + " ";
+    }
+    gEightColours = CreatePalette(logical);
+    ASSERT_NE(gEightColours, nullptr);
+    const std::string path = make("m.jpg", "-seed 5 -size 40x30 plasma:");
+    const uint16_t flags = ADibFileReader::kAppPalette | ADibFileReader::kFastColors;
+    gCurrentPaletteHook = [] { return gEightColours; };
+    const std::string dib = packedDib(path, flags);
+    const std::string pixels = ourPixels(path, flags);
+    gCurrentPaletteHook = nullptr;
+    DeleteObject(gEightColours);
+    ASSERT_GE(dib.size(), 40u + 1024u);
+    EXPECT_EQ(dib[14], 8);
+    EXPECT_EQ(dib.substr(40 + 4 * 7, 4), std::string("\x20\x40\x80\0", 4)) << "blue, green, red";
+    EXPECT_EQ(dib.substr(40 + 4 * 8, 1024 - 32), std::string(1024 - 32, '\0'));
+    for (size_t i = 40 + 1024; i < dib.size(); i += 7)
+        EXPECT_LT(static_cast<uint8_t>(dib[i]), 8) << i;
+    if (haveDjpeg()) {
+        const std::string mapFile = dir.write("map.ppm", map + "\n");
+        EXPECT_TRUE(pixels == vqtest::commandOutput("djpeg -map " + mapFile + " -pnm " + path +
+                                                    " | convert - -depth 8 rgb:-"));
+    }
+    // Without a palette the fast colours apply.
+    EXPECT_NE(packedDib(path, flags).substr(40 + 4 * 8, 4 * 200).find_first_not_of('\0'), std::string::npos);
+}
+
 TEST_F(PictureFiles, JpegRowsArePaddedAndTheDensityCarried)
 {
     const std::string path =
