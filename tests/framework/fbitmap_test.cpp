@@ -654,6 +654,50 @@ TEST_F(PictureFiles, DamagedBmpsAreRefused)
     }
 }
 
+// Every picture cut short anywhere, or with any of many bytes changed, is either read or
+// refused with an error: never a crash, a read past the end or a hang.
+TEST_F(PictureFiles, DamageAnywhereEndsCleanly)
+{
+    const std::string source = make("sweep.png", "-seed 12 -size 19x11 plasma: -type TrueColor");
+    const std::string palette8 =
+        vqtest::TempDir::read(make("s8.bmp", source + " -colors 40 -type Palette BMP3:"));
+    const std::string palette4 =
+        vqtest::TempDir::read(make("s4.bmp", source + " -colors 12 -type Palette -compress none BMP3:"));
+    const std::string pictures[] = {
+        palette8,
+        vqtest::TempDir::read(make("r8.bmp", source + " -colors 40 -type Palette -compress RLE BMP3:")),
+        rle4Of(palette4),
+        vqtest::TempDir::read(make("v5.bmp", source + " -type TrueColor BMP:")),
+        ownFromBmp(palette8).bytes,
+        vqtest::TempDir::read(make("b.jpg", source + " -quality 70")),
+        vqtest::TempDir::read(make("p.jpg", source + " -interlace JPEG -quality 70")),
+    };
+    int n = 0;
+    int read = 0;
+    int refusedCount = 0;
+    for (const std::string& picture : pictures) {
+        std::vector<std::string> variants;
+        for (size_t cut = 1; cut < picture.size(); cut += 1 + picture.size() / 23)
+            variants.push_back(picture.substr(0, cut));
+        for (size_t at = 2; at < picture.size(); at += 1 + picture.size() / 41) {
+            std::string changed = picture;
+            changed[at] = static_cast<char>(changed[at] ^ 0x01);
+            variants.push_back(changed);
+            changed[at] = static_cast<char>(0xFF);
+            variants.push_back(changed);
+        }
+        for (const std::string& bytes : variants) {
+            const std::string path = dir.write("v" + std::to_string(n++), bytes);
+            if (refused(path))
+                ++refusedCount;
+            else
+                ++read;
+        }
+    }
+    EXPECT_GT(refusedCount, 0);
+    EXPECT_GT(read, 0);
+}
+
 // ---- Bitmaps back to packed bitmaps ----------------------------------------------------------
 
 TEST_F(PictureFiles, ABitmapGivesBackItsRowsAndScalesToADevice)
