@@ -1968,7 +1968,7 @@ bool nextHeaderLine(JQF_File* file, char* line, int32_t size)
     bool comment = false;
     for (;;) {
         std::memset(line, 0, static_cast<size_t>(size));
-        if (!JQF_GetLine(line, size, file) || !*line)
+        if (!file->fOps->getLine(line, size, file) || !*line)
             return false;
         if (line[0] == '\r' || line[0] == '\n')
             continue;
@@ -2028,7 +2028,7 @@ int32_t readSgmVarHeader(JQF_File* file)
             }
             gVars.push_back({name, value});
         }
-        saved = JQF_Tell(file);
+        saved = file->fOps->tell(file);
         more = nextHeaderLine(file, line, sizeof line);
     }
     gEntityArray.clear();
@@ -2036,7 +2036,7 @@ int32_t readSgmVarHeader(JQF_File* file)
         gEntityArray.push_back({v.name.c_str(), v.value.c_str(), 0});
     gEntities =
         SgmlEntityTable{gEntityArray.data(), static_cast<int32_t>(gEntityArray.size()), SGML_ENTITIES_CASE};
-    JQF_Seek(file, saved, 0);
+    file->fOps->seek(file, saved, 0);
     return 0;
 }
 
