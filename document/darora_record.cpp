@@ -5,6 +5,7 @@
 #include "document/darora_error.h"
 #include "document/jqhttp.h"
 #include "document/jqparse.h"
+#include "document/mapping_desc.h"
 #include "search/rkfilter.h"
 
 #include <cstdio>
@@ -194,7 +195,9 @@ void JQ_FreeBaseContent(JQ_BaseRef* base)
         JqHttpConnection* c = base->supports[i].connection;
         if (!c)
             continue;
-        JqHttpReset(c);
+        // Offline, no connection was ever set up: none is touched.
+        if (JQ_OnlineAccess == 1 && base->owner && base->owner->connect)
+            JqHttpReset(c);
         std::free(c->server);
         std::free(c->script);
         std::free(c->user);

@@ -257,7 +257,8 @@ int32_t JQ_TestDescMarker(JQF_FileSpec spec, const char* marker, int32_t* transl
         *translate = 1;
         return 0;
     }
-    JQF_File* file = JQF_Open(&spec, "rb");
+    // The file layer opens lazily: a missing file is found here, not at the first read.
+    JQF_File* file = JQF_Exists(&spec.fPath) ? JQF_Open(&spec, "rb") : nullptr;
     if (!file) {
         JQ_SetLastErrorText("Error %d, File %s, Line %d", 105, kUnit, __LINE__);
         return 105;

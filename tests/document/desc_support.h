@@ -63,6 +63,12 @@ protected:
         return win(fHome.dir().write(name, bytes));
     }
 
+    // A plain description file: its marker word on a comment line first.
+    std::string writeDesc(const std::string& name, const std::string& text)
+    {
+        return write(name, "<!-- TESSARUNE -->\n" + text);
+    }
+
     // The tree of a description text and the parse's code; the tree goes with the test.
     JQ_DescTree* parse(const std::string& text, int32_t* code = nullptr)
     {
