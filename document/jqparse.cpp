@@ -61,9 +61,11 @@ JQ_DescTree* treeOf(void* user)
 
 void* arenaAlloc(JQ_DescTree* t, size_t size, const char* where)
 {
+    // Each block costs its bookkeeping too, so that many small copies count.
+    size += 32;
     if (size > kTreeBudget || t->bytes > kTreeBudget - size)
         fail(110, where);
-    void* block = std::calloc(1, size ? size : 1);
+    void* block = std::calloc(1, size - 32 ? size - 32 : 1);
     if (!block)
         fail(110, where);
     try {

@@ -438,3 +438,78 @@ TEST_F(JqParseTest, ElementsOutsideTheLanguageStayInsideTheirRecords)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged copies of the full description: cut, flipped, cut out and doubled. Each parse
+// and compile ends with its code or a raised error; the sanitizers catch any fault.
+TEST_F(JqParseTest, DamagedDescriptionsNeverFault)
+{
+    std::string base = desctest::replaced(fullText(), "tocreate=\"Y\"", "");
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return n ? (seed >> 8) % n : 0;
+    };
+    int parsed = 0, raisedCount = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = base;
+        for (int edits = 1 + next(4); edits > 0; --edits) {
+            uint32_t at = next(static_cast<uint32_t>(text.size()));
+            switch (next(4)) {
+            case 0:
+                text.resize(at);
+                break;
+            case 1:
+                if (!text.empty())
+                    text[at] = static_cast<char>(next(256));
+                break;
+            case 2:
+                text.erase(at, next(40));
+                break;
+            default:
+                text.insert(at, text.substr(at, next(60)));
+                break;
+            }
+        }
+        int32_t rc = -1;
+        JQ_DescTree* tree = nullptr;
+        std::string got = raised([&] { tree = parse(text, &rc); });
+        if (got != "(none)") {
+            ++raisedCount;
+            continue;
+        }
+        ASSERT_NE(tree, nullptr);
+        ++parsed;
+        if (rc != 0)
+            continue;
+        auto* record = static_cast<JQ_CommonRef*>(std::calloc(1, sizeof(JQ_CommonRef)));
+        record->tree = tree;
+        fTrees.pop_back(); // the record owns it now
+        std::string compiled = raised([&] {
+            int32_t c = CpCommon(tree, record);
+            EXPECT_TRUE(c == 0 || c == JQF_ERRNOTFOUND) << c;
+        });
+        EXPECT_TRUE(compiled == "(none)" || compiled.empty() || compiled.rfind("DaRora Error no ", 0) == 0 ||
+                    compiled.rfind("ParsGetCompCharInt", 0) == 0 || compiled.rfind("'realdb'", 0) == 0)
+            << compiled;
+        JQ_FreeCommonRef(record);
+        JQ_FreeCommonRef(record); // a second release finds nothing left
+        std::free(record);
+    }
+    EXPECT_GT(parsed, 0);
+    EXPECT_GT(raisedCount, 0);
+}
+
+TEST_F(JqParseTest, TreeGrowthIsBounded)
+{
+    std::string text =
+        "<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\"></resource>"
+        "<common><base id=\"B\"><index><idx id=\"I\">i</idx></index><mapping>"
+        "<reqDefaults direct=\"I\" lexsec=\"s\" proxdef=\"p\"><form id=\"F\" nbReq=\"65535\">";
+    for (int i = 0; i < 40; ++i)
+        text += "<reqDefaults>";
+    EXPECT_EQ(raised([&] { parse(text); }), "JqParse Error no 110 in reqdefaultsTagFun");
+}
+
+} // namespace

@@ -320,3 +320,30 @@ TEST(DocRef, PackAndSplit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoaderTest, RandomBytesLoadWithoutFault)
+{
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    const std::string alphabet = "<>/=\"& ;:|abcdefpathinforesourcebasedbidxreq\n";
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        bool markup = round % 2 == 0;
+        for (int i = 0; i < 2000; ++i)
+            bytes += markup ? alphabet[next() % alphabet.size()] : static_cast<char>(next());
+        std::string path = markup ? writeDesc("r.sgm", bytes) : write("r.sgm", bytes);
+        int32_t rc = 0;
+        std::string got = raised([&] { rc = JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr); });
+        EXPECT_TRUE(got != "(none)" || rc >= 0) << round;
+        if (fRecord) {
+            EXPECT_EQ(JQ_CloseDescFile(&fRecord), 0);
+        }
+    }
+}
+
+} // namespace
