@@ -279,3 +279,49 @@ TEST_F(DaroraTest, ServerCredentialsComeFromTheSetting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DaroraTest, MountableResourcesAndNames)
+{
+    insertDisc();
+    fHome.dir().write("hd/.keep", "");
+    std::string longId(120, 'L');
+    std::string text =
+        "<extinfo></extinfo><pathinfo><path id=\"CD\" type=\"sgn\" mountable=\"Y\">TESTDISC:vqt.sgn</path>"
+        "<path id=\"HD\" type=\"dbg\">" +
+        desctest::descPathText(win(dir() + "/hd")) +
+        "</path></pathinfo><resource path=\"CD\"><thes id=\"T1\">a</thes><thes id=\"T2\">b</thes>"
+        "<lex id=\"LX\"><lexabp>l</lexabp></lex></resource><common><base id=\"" +
+        longId +
+        "\"></base><base id=\"Case\"><data path=\"HD\"><db id=\"one\">x</db></data></base>"
+        "<base id=\"CASE\"><data path=\"HD\"><db id=\"two\">y</db></data></base>";
+    std::string path = writeDesc("mount.sgm", text);
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    JQ_ResInfo* r = fRecord->resources;
+    EXPECT_EQ(pathOf(find<JQ_ThesRef>(r->thesauri, "T1")->file.spec), "E:\\a.abp");
+    EXPECT_EQ(pathOf(find<JQ_ThesRef>(r->thesauri, "T2")->file.spec), "E:\\b.abp");
+    EXPECT_EQ(pathOf(find<JQ_AbpRef>(r->lexicons, "lx")->abp->spec), "E:\\l.abp");
+    JQ_BaseRef* b = base(longId.c_str());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(b->name), longId.substr(0, 99));
+    JQ_BaseRef* c = base("case");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c, base("CASE"));
+    EXPECT_STREQ(JQ_GetBaseDbName(c, 0), "two") << "the later declaration";
+    JQ_DiscardBase(c);
+    EXPECT_EQ(JQ_IsBaseCompiled(fRecord, "Case"), 1) << "no data on a mountable path";
+}
+
+TEST_F(DaroraTest, MissingPathIsTraced)
+{
+    basetest::TraceCapture trace(1);
+    std::string missing = win(dir() + "/gone");
+    std::string path = writeDesc("gone.sgm", "<pathinfo><path id=\"G\" type=\"dbg\">" +
+                                                 desctest::descPathText(missing) + "</path>");
+    EXPECT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), JQF_ERRNOTFOUND);
+    EXPECT_NE(trace.lines.find(missing + " valid = 0=> JQF_ERRNOTFOUND"), std::string::npos) << trace.lines;
+    EXPECT_EQ(trace.lines.find("MR_OK"), std::string::npos) << "level 5 lines stay out at level 1";
+}
+
+} // namespace
