@@ -273,24 +273,30 @@ void CpResInfo(JQ_CommonRef* record, JQ_DescResource* r, JQ_ResInfo* out)
 {
     out->filters = newTable("CpResInfo");
     out->filterTables = newTable("CpResInfo");
-    for (int32_t i = 0; r && r->filters && i < r->filters->fCount; ++i) {
-        const JQ_DescFileRef* win = winVariant(static_cast<JQ_DescFilter*>(r->filters->fEntries[i].fValue));
-        if (!win)
-            continue;
-        auto* ref = alloc<JQ_FilterRef>("cpFilter");
-        put(out->filters, r->filters->fEntries[i].fKey, ref, "cpFilter");
-        if (cpFileSpec(record, view(*win), &ref->spec, 11) != 0)
-            daroraRaise();
-    }
-    for (int32_t i = 0; r && r->flts && i < r->flts->fCount; ++i) {
-        const JQ_DescFileRef* win = winVariant(static_cast<JQ_DescFilter*>(r->flts->fEntries[i].fValue));
-        if (!win)
-            continue;
-        auto* spec = alloc<JQF_FileSpec>("cpFlt");
-        put(out->filterTables, r->flts->fEntries[i].fKey, spec, "cpFlt");
-        if (cpFileSpec(record, view(*win), spec, 10) != 0)
-            daroraRaise();
-    }
+    // Filters and filter tables: the variant of this platform only.
+    auto compileVariants = [&](Assoc* from, auto makeSpec, int32_t slot) {
+        for (int32_t i = 0; from && i < from->fCount; ++i) {
+            const JQ_DescFileRef* win = winVariant(static_cast<JQ_DescFilter*>(from->fEntries[i].fValue));
+            if (win && cpFileSpec(record, view(*win), makeSpec(from->fEntries[i].fKey), slot) != 0)
+                daroraRaise();
+        }
+    };
+    compileVariants(
+        r ? r->filters : nullptr,
+        [&](const char* id) {
+            auto* ref = alloc<JQ_FilterRef>("cpFilter");
+            put(out->filters, id, ref, "cpFilter");
+            return &ref->spec;
+        },
+        11);
+    compileVariants(
+        r ? r->flts : nullptr,
+        [&](const char* id) {
+            auto* spec = alloc<JQF_FileSpec>("cpFlt");
+            put(out->filterTables, id, spec, "cpFlt");
+            return spec;
+        },
+        10);
     out->thesauri = newTable("CpResInfo");
     out->stoplists = newTable("CpResInfo");
     out->lexicons = newTable("CpResInfo");
@@ -349,15 +355,6 @@ void cpIndex(JQ_CommonRef* record, JQ_BaseRef* base, const JQ_DescIdx* idx, JQ_I
         if (rc != 0 && rc != kUnavailable && rc != kMountedPresent)
             daroraRaise();
     }
-}
-
-void freeIndexBlock(void* p)
-{
-    auto* idx = static_cast<JQ_IndexRef*>(p);
-    for (int i = 0; idx->files && i < idx->count; ++i)
-        JQF_FreeFileSpec(&idx->files[i].spec);
-    std::free(idx->files);
-    std::free(idx);
 }
 
 int32_t CpData(JQ_CommonRef* record, JQ_BaseRef* base, const char* id, const JQ_DescDb* db)
@@ -449,7 +446,7 @@ void CpMapping(JQ_CommonRef* record, JQ_BaseRef* base, const char* id, const JQ_
         out->indexes = newTable("CpIndexMap");
         for (int32_t i = 0; form->indexes && i < form->indexes->fCount; ++i) {
             auto* ref = alloc<JQ_IndexRef>("CpIndexMap");
-            put(out->indexes, form->indexes->fEntries[i].fKey, ref, "CpIndexMap", freeIndexBlock);
+            put(out->indexes, form->indexes->fEntries[i].fKey, ref, "CpIndexMap", JQ_FreeIndexRef);
             cpIndex(record, base, static_cast<JQ_DescIdx*>(form->indexes->fEntries[i].fValue), ref,
                     base->nbSuppRech);
         }

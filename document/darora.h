@@ -224,5 +224,7 @@ int32_t JQ_GetPathText(JQ_CommonRef* record, const char* id, char* buffer);
 JQF_PathSpec* JQ_FindPathSpec(JQ_CommonRef* record, const char* id);
 void JQ_FreeCommonRef(JQ_CommonRef* record);
 void JQ_FreeBaseContent(JQ_BaseRef* base);
+// Frees one JQ_IndexRef with its files.
+void JQ_FreeIndexRef(void* index);
 // Closes an open engine base of a lexicon; installed by the search engine.
 extern int32_t (*JQ_AbpCloseHook)(void* engineBase);

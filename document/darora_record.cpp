@@ -120,7 +120,9 @@ void freeDataRef(void* p, int count)
     std::free(d);
 }
 
-void freeIndexRef(void* p)
+} // namespace
+
+void JQ_FreeIndexRef(void* p)
 {
     auto* idx = static_cast<JQ_IndexRef*>(p);
     for (int i = 0; idx->files && i < idx->count; ++i)
@@ -128,6 +130,8 @@ void freeIndexRef(void* p)
     std::free(idx->files);
     std::free(idx);
 }
+
+namespace {
 
 void freeForm(void* p)
 {
@@ -150,7 +154,7 @@ void freeForm(void* p)
         std::free(r.dirlist);
     }
     std::free(form->requests);
-    freeTable(form->indexes, freeIndexRef);
+    freeTable(form->indexes, JQ_FreeIndexRef);
     std::free(form);
 }
 
@@ -189,7 +193,7 @@ void JQ_FreeBaseContent(JQ_BaseRef* base)
         FreeAssoc(base->dataBases);
         base->dataBases = nullptr;
     }
-    freeTable(base->indexes, freeIndexRef);
+    freeTable(base->indexes, JQ_FreeIndexRef);
     freeTable(base->forms, freeForm);
     for (int i = 0; base->supports && i < base->nbSupports; ++i) {
         JqHttpConnection* c = base->supports[i].connection;

@@ -197,23 +197,9 @@ bool online(JQ_BaseRef* base)
     return JQ_OnlineAccess == 1 && base->owner && base->owner->connect;
 }
 
-int32_t openConnections(JQ_BaseRef* base)
-{
-    if (!online(base))
-        return 0;
-    for (int32_t s = 0; base->supports && s < base->nbSupports; ++s) {
-        JqHttpConnection* c = base->supports[s].connection;
-        if (!c)
-            continue;
-        JqHttpReset(c);
-        int32_t rc = JqHttpInit(c);
-        if (rc)
-            return rc;
-    }
-    return 0;
-}
-
-int32_t resetConnections(JQ_BaseRef* base)
+// Opening resets then sets up every connection of the base; closing resets them. The
+// first failure is answered.
+int32_t eachConnection(JQ_BaseRef* base, bool open)
 {
     if (!online(base))
         return 0;
@@ -222,6 +208,8 @@ int32_t resetConnections(JQ_BaseRef* base)
         if (!c)
             continue;
         int32_t rc = JqHttpReset(c);
+        if (open)
+            rc = JqHttpInit(c);
         if (rc)
             return rc;
     }
@@ -389,7 +377,7 @@ int32_t JQ_OpenBase(JQ_CommonRef* record, const char* baseId, JQ_BaseRef** out)
     int32_t rc = cleanBaseTempFiles(base, 2);
     if (rc)
         return rc;
-    if ((rc = openConnections(base)) != 0)
+    if ((rc = eachConnection(base, true)) != 0)
         return rc;
     base->openCount += 1;
     if (!base->openDbs) {
@@ -410,7 +398,7 @@ int32_t JQ_CloseBase(JQ_BaseRef* base)
         return 1306;
     base->openCount = 0;
     int32_t rc;
-    if ((rc = resetConnections(base)) != 0)
+    if ((rc = eachConnection(base, false)) != 0)
         return rc;
     if ((rc = gDbCalls->closeQueries(base)) != 0)
         return rc;
