@@ -63,6 +63,26 @@ TEST_F(DaroraTest, FullDescriptionCompiles)
     EXPECT_NE(tmp.fPath, nullptr);
     JQF_FreePathSpec(&tmp);
 
+    // The system folders, the installation's one from the application override.
+    struct
+    {
+        const char* id;
+        int32_t (*getter)(JQF_PathSpec*);
+    } system[] = {{"_APPPREFPATH_", JQF_GetCurrentDirSpec},
+                  {"_PREFPATH_", JQF_GetPrefsDirSpec},
+                  {"_TMPPATH_", JQF_CreateTmpPathSpec},
+                  {"_LOCAL_APPDATAPATH_", JQF_GetLocalAppDataSpec},
+                  {"_COMMON_APPDATAPATH_", JQF_GetCommonAppDataSpec},
+                  {"_EXE_APPLIPATH_", JQF_GetExeDirSpec}};
+    for (const auto& v : system) {
+        JQF_PathSpec expected{nullptr, 0};
+        ASSERT_EQ(v.getter(&expected), 0) << v.id;
+        ASSERT_NE(JQ_FindPathSpec(fRecord, v.id), nullptr) << v.id;
+        EXPECT_STREQ(JQ_FindPathSpec(fRecord, v.id)->fPath, expected.fPath) << v.id;
+        JQF_FreePathSpec(&expected);
+    }
+    EXPECT_EQ(std::string(JQ_FindPathSpec(fRecord, "_applipath_")->fPath), win(dir() + "/app"));
+
     // Resources, with the description's extensions.
     JQ_ResInfo* r = fRecord->resources;
     EXPECT_EQ(pathOf(find<JQ_FilterRef>(r->filters, "F1")->spec), hd + "\\filt.rck");
