@@ -12,6 +12,7 @@
 #include "base/clongdic.h"
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
+#include "framework/fgrdisp_palette.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -318,6 +319,7 @@ public:
     void setAppTitle(const AString& name) { fName = name; }
     virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
     HBRUSH getSolidBrush(COLORREF color);
+    APaletteTable& getPaletteTable() { return fPaletteTable; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -355,6 +357,7 @@ private:
     int32_t fNonClientHeight = 0;
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
+    APaletteTable fPaletteTable;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;
