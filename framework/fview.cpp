@@ -171,9 +171,10 @@ bool AView::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_
     return scrollAxis(true, part, amount, blit, distance);
 }
 
-bool AView::scrollHorizontally(int16_t part, int32_t, int16_t& blit, int32_t& distance)
+bool AView::scrollHorizontally(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
 {
-    return scrollAxis(false, part, 0, blit, distance);
+    // The line parts ignore the amount on this axis (scrollAxis): one step always.
+    return scrollAxis(false, part, amount, blit, distance);
 }
 
 void AView::updateScroller()
