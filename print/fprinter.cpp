@@ -14,6 +14,8 @@ APrinterSettings::~APrinterSettings()
 
 APrinterSettings* APrinterSettings::makeDefault()
 {
+    if (!VqPrinterInstalled())
+        return nullptr;
     HDC device = CreateDCA("WINSPOOL", VqDefaultPrinterName(), nullptr, nullptr);
     if (!device)
         return nullptr;

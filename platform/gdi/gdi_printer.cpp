@@ -152,6 +152,12 @@ const char* VqDefaultPrinterName()
     return kPrinterName;
 }
 
+bool VqPrinterInstalled()
+{
+    const char* v = std::getenv("VQ_PRINTER_PDF");
+    return v && *v;
+}
+
 HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const void*)
 {
     if (device && *device && strcasecmp(device, kPrinterName) != 0)

@@ -1,6 +1,7 @@
 // Printers: a device context whose pages go to a PDF file. There is one printer, named
 // "Vastoria PDF"; its output file, resolution and paper come from the environment:
-// VQ_PRINTER_PDF (the file; default "Vastoria.pdf" in the private folder), VQ_PRINTER_DPI
+// VQ_PRINTER_PDF (the file; without it the system reports no default printer, and a job
+// that names no file writes "Vastoria.pdf" in the private folder), VQ_PRINTER_DPI
 // (72 to 1200, default 300) and VQ_PRINTER_PAPER ("A4", the default, or "Letter").
 #pragma once
 
@@ -26,6 +27,9 @@ struct DOCINFOA
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const void* mode);
 // The printer's name, as CreateDCA takes it.
 const char* VqDefaultPrinterName();
+// Whether the system has a default printer: only while an output file is set (until the
+// print dialogs let the user choose one).
+bool VqPrinterInstalled();
 
 // A print job answers a positive job number, or SP_ERROR; pages go to the file only when
 // the job ends (EndDoc), all at once; AbortDoc leaves the file as it was.

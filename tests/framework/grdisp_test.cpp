@@ -1,6 +1,7 @@
 // Graphic contexts, display locks and the palette table, on headless windows, memory
 // devices and the PDF printer: colour codes, printer scaling, clipping, lock nesting and
 // unwinding, measuring, metafile recording.
+#include <cstdlib>
 #include <stdexcept>
 
 #include "fw_support.h"
@@ -10,6 +11,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fgrdisp_palette.h"
 #include "print/fprinter.h"
+#include "support/tempdir.h"
 
 using namespace fwtest;
 
@@ -68,12 +70,14 @@ protected:
     void TearDown() override
     {
         gScaledOutputMode = 0;
+        unsetenv("VQ_PRINTER_PDF");
         delete window;
         FrameworkTest::TearDown();
     }
     // The printer's description made while the mode is what the test set.
     APrinterSettings* installPrinter()
     {
+        setenv("VQ_PRINTER_PDF", printerOutput.file("unused.pdf").c_str(), 1);
         APrinterSettings* printer = APrinterSettings::makeDefault();
         EXPECT_NE(printer, nullptr);
         gGraphicSystem->setDefaultPrinter(printer);
@@ -83,6 +87,7 @@ protected:
 
     TestWindow* window = nullptr;
     TPainted* painted = nullptr;
+    vqtest::TempDir printerOutput;
 };
 
 TEST_F(GrDispTest, ColourCodesQueryKeepAndResolve)

@@ -209,44 +209,42 @@ struct PageContent
 const PageContent kPages[2] = {{ARect(20, 10, 92, 46), APoint(110, 20), "Atlas"},
                                {ARect(60, 30, 96, 66), APoint(30, 70), "Chronologie"}};
 
-class TBlockLayer : public AViewLayer
+// A layer that paints page 1 on the screen and each page when printed.
+class TPageLayer : public AViewLayer
 {
 public:
-    explicit TBlockLayer(AComponent* view) : AViewLayer(view, 0, gFillFrame) {}
+    explicit TPageLayer(AComponent* view) : AViewLayer(view, 0, gFillFrame) {}
     bool draw(const ARect&) override
     {
-        paint(0);
+        paint(gGraphicSystem->currentContext(), kPages[0]);
         return true;
     }
-    void drawPrintPage(const ARect&, int16_t page) override { paint(page - 1); }
-    void paint(int page)
+    void drawPrintPage(const ARect&, int16_t page) override
     {
-        AGraphicContext* c = gGraphicSystem->currentContext();
-        const ARect& b = kPages[page].block;
-        APoint a = c->logicalToDevice(APoint(b.left, b.top)),
-               z = c->logicalToDevice(APoint(b.right, b.bottom));
+        paint(gGraphicSystem->currentContext(), kPages[page - 1]);
+    }
+    virtual void paint(AGraphicContext* c, const PageContent& p) = 0;
+};
+
+class TBlockLayer : public TPageLayer
+{
+public:
+    using TPageLayer::TPageLayer;
+    void paint(AGraphicContext* c, const PageContent& p) override
+    {
+        APoint a = c->logicalToDevice(APoint(p.block.left, p.block.top));
+        APoint z = c->logicalToDevice(APoint(p.block.right, p.block.bottom));
         c->fillRect(ARect(a.h, a.v, z.h, z.v), RGB(0, 0, 0));
     }
 };
 
-class TWordLayer : public AViewLayer
+class TWordLayer : public TPageLayer
 {
 public:
-    explicit TWordLayer(AComponent* view)
-        : AViewLayer(view, 0, gFillFrame), fFont(AFontSpec("Arial", 12, 0, 0))
+    explicit TWordLayer(AComponent* view) : TPageLayer(view), fFont(AFontSpec("Arial", 12, 0, 0)) {}
+    void paint(AGraphicContext* c, const PageContent& p) override
     {
-    }
-    bool draw(const ARect&) override
-    {
-        paint(0);
-        return true;
-    }
-    void drawPrintPage(const ARect&, int16_t page) override { paint(page - 1); }
-    void paint(int page)
-    {
-        AGraphicContext* c = gGraphicSystem->currentContext();
         c->setForeColor(RGB(0, 0, 0));
-        const PageContent& p = kPages[page];
         fFont.body()->drawText(c->logicalToDevice(p.wordAt), p.word, int32_t(std::strlen(p.word)));
     }
     AFont fFont;

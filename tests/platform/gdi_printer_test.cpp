@@ -67,6 +67,10 @@ TEST(GdiPrinter, DeviceReportsTheSettingsResolutionAndPaper)
         unsetenv("VQ_PRINTER_PAPER");
     }
     EXPECT_EQ(CreateDCA("WINSPOOL", "Some Other Printer", nullptr, nullptr), nullptr);
+    setenv("VQ_PRINTER_PDF", dir.file("x.pdf").c_str(), 1);
+    EXPECT_TRUE(VqPrinterInstalled());
+    unsetenv("VQ_PRINTER_PDF");
+    EXPECT_FALSE(VqPrinterInstalled()); // no output file: no default printer
     EXPECT_NE(CreateDCA(nullptr, VqDefaultPrinterName(), nullptr, nullptr), nullptr);
 }
 
