@@ -331,12 +331,8 @@ bool AView::drawRegion(ARegion& region)
     if (fPictureInUse && fPicture) {
         HDC dc = gGraphicSystem->currentContext()->getOutputDevice();
         fwCheck(dc != nullptr, kUnit, 370);
-        // The picture was recorded in window coordinates of the view.
-        POINT previous;
-        const APoint& o = getWindowOffset();
-        SetViewportOrgEx(dc, o.h + getOrigin().h, o.v + getOrigin().v, &previous);
+        // Contexts draw in window coordinates: the picture is played where it was taken.
         PlayMetaFile(dc, fPicture);
-        SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
         return true;
     }
     return AAtomicItem::drawRegion(region);

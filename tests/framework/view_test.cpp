@@ -206,18 +206,56 @@ TEST_F(ViewTest, APanelNeverTracksTheMouse)
     deleteObject(panel);
 }
 
+// A view drawn by plain children (no window of their own), recorded while its window is
+// inactive and played back instead of the children's painting.
+class TBand : public ADisplayComponent
+{
+public:
+    TBand(AComponent* parent, const ARect& frame, COLORREF colour)
+        : ADisplayComponent(parent, 0, AResizeRect(frame)), fColour(colour)
+    {
+    }
+    bool draw(const ARect&) override
+    {
+        ++fDraws;
+        gGraphicSystem->currentContext()->fillRect(getLocalBounds(), fColour);
+        return true;
+    }
+    COLORREF fColour;
+    int fDraws = 0;
+};
+
 TEST_F(ViewTest, AnInactiveViewPaintsItsRecordedPicture)
 {
-    AView* v = makeView(ARect(0, 0, 200, 100), APoint(200, 1000));
-    TStripes* panel = initObject(new TStripes(v, ARect(0, 0, 200, 1000)));
-    panel->show();
+    AView* v = makeView(ARect(20, 10, 180, 90), APoint(160, 400));
+    TBand* band = initObject(new TBand(v, ARect(0, 30, 160, 50), RGB(200, 0, 0)));
+    band->show();
+    scroller->show();
+    v->show();
+    v->scrollTo(APoint(0, 20)); // the band shows at window rows 20 to 40
     app->processPending();
+    window->view->invalidate();
+    window->update();
+    std::vector<uint32_t> before = window->pixels();
+    EXPECT_EQ(window->pixel(100, 25), 0xC80000u);
+
     v->setRecordedPicture(0);
     EXPECT_TRUE(v->pictureInUse());
     ASSERT_NE(v->getPicture(), nullptr);
+    // The content changes, but the inactive view shows its picture.
+    band->fColour = RGB(0, 0, 200);
+    band->fDraws = 0;
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(band->fDraws, 0);
+    EXPECT_EQ(window->pixels(), before);
+
     v->setRecordedPicture(1);
     EXPECT_FALSE(v->pictureInUse());
     EXPECT_EQ(v->getPicture(), nullptr);
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(window->pixel(100, 25), 0x0000C8u);
 }
 
 } // namespace
