@@ -10,6 +10,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/fgrdisp_palette.h"
+#include "framework/foffscrn.h"
 #include "print/fprinter.h"
 #include "support/tempdir.h"
 
@@ -286,6 +287,62 @@ TEST_F(GrDispTest, AMetafileLockRecordsWhatPlaysBackLikeThePainting)
     ReleaseDC(window->hwnd, dc);
     EXPECT_EQ(window->pixels(), painted1);
     DeleteMetaFile(picture);
+}
+
+// A component drawn through a buffer of its own, as an off-screen root gives it.
+class TBuffered : public TPainted
+{
+public:
+    TBuffered(AComponent* parent, const ARect& frame, AGraphicContext* buffer)
+        : TPainted(parent, frame, kRed), fBuffer(buffer)
+    {
+        changeFlag(kOffscreenDrawn, true);
+    }
+    AGraphicContext* getOffscreenContext() override { return fBuffer; }
+    AGraphicContext* fBuffer;
+};
+
+TEST_F(GrDispTest, BufferedComponentsDrawIntoTheirBufferAndTheWindowFollows)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    auto* buffer = new AGraphicContext(window->view, memory, kContextOffscreen, nullptr);
+    buffer->addRef();
+    auto* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    root->show();
+    TBuffered* buffered = initObject(new TBuffered(root, ARect(60, 10, 90, 40), buffer));
+    buffered->show();
+    app->processPending();
+    window->update();
+    window->validateAll();
+    const uint32_t onScreen = window->pixel(70, 20);
+    {
+        AOffscreenDisplayLock lock(buffered, nullptr);
+        EXPECT_EQ(current()->getKind(), kContextOffscreen);
+        current()->fillRect(buffered->getLocalBounds(), kBlue);
+        EXPECT_EQ(window->pixel(70, 20), onScreen); // not on the screen yet
+        EXPECT_NE(onScreen, rgbPixel(kBlue));
+    }
+    EXPECT_EQ(pixelOf(bitmap, 70, 20), rgbPixel(kBlue));
+    // The window is to copy the buffer at its next paint, over the clip only.
+    EXPECT_TRUE(window->isPending(70, 20));
+    EXPECT_FALSE(window->isPending(30, 20));
+    window->validateAll();
+    {
+        ARedrawDisplayLock lock(buffered, nullptr);
+        EXPECT_EQ(current()->getKind(), kContextOffscreen | kContextCopyAtEnd);
+        EXPECT_EQ(current()->getOutputDevice(), memory);
+    }
+    deleteObject(root);
+    buffer->release();
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
 }
 
 TEST_F(GrDispTest, ThePaletteTableKeepsOnePalettePerWindow)
