@@ -42,6 +42,12 @@ public:
     {
         callLog().add("print " + fName + " " + std::to_string(page));
     }
+    void trackBegin(ATracker*) override { callLog().add("begin " + fName); }
+    ACommand* trackEnd(ATracker*) override
+    {
+        callLog().add("end " + fName);
+        return gNoChangeCommand;
+    }
     void willScroll(AScrollState*) override { callLog().add("will " + fName); }
     void didScroll(AScrollState*) override { callLog().add("did " + fName); }
 
@@ -172,6 +178,27 @@ TEST_F(LayersTest, EventsAndTrackersAreOfferedFromTheTopDown)
         EXPECT_EQ(t->getComponent(), view);
         delete t;
     }
+}
+
+TEST_F(LayersTest, AClickIsTrackedByTheTopLayer)
+{
+    scroller->show();
+    view->show();
+    TLayer* bottom = addLayer("bottom");
+    TLayer* top = addLayer("top");
+    bottom->show();
+    top->show();
+    app->processPending();
+    callLog().clear();
+    SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 40));
+    ATracker* tracker = app->getTracker();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_NE(dynamic_cast<ALayerTracker*>(tracker), nullptr);
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"begin top"}));
+    EXPECT_EQ(tracker->end(ALocatedPoint(50, 40)), gNoChangeCommand);
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"begin top", "end top"}));
+    app->setTracker(nullptr);
+    delete tracker;
 }
 
 TEST_F(LayersTest, PagePrintingSkipsExcludedLayersWhichStillAnswer)
