@@ -8,6 +8,7 @@
 #include "fw_window.h"
 
 #include "framework/fdisplay.h"
+#include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
 #include "framework/fgrdisp_palette.h"
 #include "framework/foffscrn.h"
@@ -343,6 +344,41 @@ TEST_F(GrDispTest, BufferedComponentsDrawIntoTheirBufferAndTheWindowFollows)
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+TEST_F(GrDispTest, FontSelectionsFollowTheBodyAndAreDroppedEverywhere)
+{
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    HDC dc = c->getOutputDevice();
+    AFont font(AFontSpec("Arial", 12, 0, 0));
+    c->useFont(&font);
+    EXPECT_EQ(c->fFont, font.body());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), static_cast<HGDIOBJ>(font.body()->getHFont(false)));
+    // The stock font stands for none.
+    c->setFont(nullptr);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    c->useFont(&font);
+    c->setForeColor(kBlue);
+    // A page ended on another device leaves this context alone; on its own device the
+    // context selects its font and colours again.
+    HDC other = CreateCompatibleDC(nullptr);
+    AGraphicContext::resetSelectionsEverywhere(other);
+    EXPECT_EQ(c->fFont, font.body());
+    EXPECT_EQ(c->getStoredForeground(), kBlue);
+    AGraphicContext::resetSelectionsEverywhere(dc);
+    EXPECT_EQ(c->fFont, nullptr);
+    EXPECT_EQ(c->getStoredForeground(), 0xFE000000u);
+    // A body that goes away is forgotten by every context that holds it.
+    c->useFont(&font);
+    AGraphicContext::forgetFontEverywhere(font.body());
+    EXPECT_EQ(c->fFont, nullptr);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    // A printer device that stays the same changes nothing.
+    c->useFont(&font);
+    AGraphicSystem::replacePrinterDevice(other, other);
+    EXPECT_EQ(c->fFont, font.body());
+    DeleteDC(other);
 }
 
 TEST_F(GrDispTest, ThePaletteTableKeepsOnePalettePerWindow)
