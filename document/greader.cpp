@@ -19,10 +19,11 @@ void AReader::checkRange(int32_t position, int32_t count, int32_t line) const
 
 AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec), fFile(fSpec, "rb")
 {
+    // Asking the size also makes the file layer learn it, which its seeks are checked against.
+    const int32_t size = JQF_GetSize(fFile.file());
     if (fSpec.fEnd - fSpec.fBegin != 0) {
         fLength = fSpec.fEnd - fSpec.fBegin;
     } else {
-        const int32_t size = JQF_GetSize(fFile.file());
         fLength = size < 0 ? -1 : size;
         fSpec.fBegin = 0;
         fSpec.fEnd = size < 0 ? 0 : size;

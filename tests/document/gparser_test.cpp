@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "doc_support.h"
+#include "document/gtext.h"
+
+using namespace doctest;
+
+namespace {
+
+struct MarkupCase
+{
+    const char* text;
+    const char* expected;
+};
+
+// The fragment chain of one markup text, whole (line ends inside it included).
+TEST(FragParser, CutsEachInlineConstructIntoItsFragments)
+{
+    const MarkupCase cases[] = {
+        {"", "P@0"},
+        {"abc", "P@0 T[0,3)s0.0"},
+        {"a/Bb", "P@0 T[0,1)s0.0 T[3,4)s1.0"},
+        {"a/3b", "P@0 T[0,1)s0.0 T[3,4)s0.3"},
+        {"a\\/b", "P@0 T[0,1)s0.0 T[2,4)s0.0"},
+        {"a\nb", "P@0 T[0,1)s0.0 P@2 T[2,3)s0.0"},
+        {"a\n", "P@0 T[0,1)s0.0"},
+        {"a\r\nb", "P@0 T[0,1)s0.0 P@2 P@3 T[3,4)s0.0"},
+        {"/!3!/", "P@0 I3[3,4)"},
+        {"a/$b", "P@0 T[0,1)s0.0 P@2 T[3,4)s0.0"},
+        {"/@X/", "P@0 I2[3,4)"},
+        {"{r #12}x", "P@0 T[2,3)s1.0k3[4,6) T[7,8)s0.0"},
+        {"{@R0!0,^!/@ #C:%d}", "P@0/f20 I0[8,9)f20k8003[13,17) T[11,12)s0.0k8003[13,17)"},
+        {"{xLab#body}", "P@0 T[2,5)s1.0k1[6,6) T[6,10)s0.0"},
+        {"{XLab#body}", "P@0 I2[1,2)k8001[6,6) T[2,5)s1.0k8001[6,6) T[6,10)s0.0"},
+        {"/C{@h5@Lab#tgt}z", "P@0 T[7,10)s1.0k5[11,14) T[15,16)s2.0"},
+        {"/C{@h0@Lab#tgt}z", "P@0 T[7,10)s2.0k5[11,14) T[15,16)s2.0"},
+        {"/C{@h3@Lab#tgt}z", "P@0 T[7,10)s1.0k5[11,14) T[15,16)s0.0"},
+        {"{A@Lab#tgt}", "P@0 I0[1,2)k8006[7,10) T[2,6)s1.0k8006[7,10)"},
+        {"{TLab#tgt}", "P@0 I6[1,2)k8003[6,9) T[2,5)s1.0k8003[6,9)"},
+        {"{hL#}", "P@0 T[2,3)s1.0k5[4,4)"},
+        {"{h#t}", "P@0 T[2,2)s1.0k5[3,4)"},
+        {"{B3,+#pic}", "P@0/f10 I3[6,9)f10"},
+        {"{B4#}", "P@0 I4[3,4)"},
+        {"/\"12x", "P@0/n12 T[4,5)s0.0"},
+        {"/\"1x", "P@0/n1 T[3,4)s0.0"},
+        {"/@C12/x", "P@0 T[6,7)s0.12"},
+        {"/@S-2/x", "P@0 T[6,7)s-2.0"},
+        {"/>/@J-4/x", "P@0 T[8,9)s0.0"},
+        {"/@J48/x", "P@0/f30 T[6,7)s0.0"},
+        {"/@T4/x", "P@0/l4 T[5,6)s0.0"},
+        {"/@H2/x/@-0/y", "P@0 T[5,6)s0.0v2 T[11,12)s0.0"},
+        {"/@Q5/x", "P@0 T[5,6)s0.0"},
+        {"/|/cx", "P@0/f1/l2 T[4,5)s0.0"},
+        {"/</>/=/+/^/_/*x", "P@0/ffe T[14,15)s0.0"},
+        {"//x/.y/~z/,w", "P@0/f7200 T[2,3)s0.0 T[5,6)s0.0 T[8,9)s0.0 T[11,12)s0.0"},
+        {"/-3x", "P@0 T[3,4)s0.0v3"},
+        {"a\x10/b", "P@0 T[0,4)s0.0"},
+        {"a}b", "P@0 T[0,1)s0.0 T[2,3)s0.0"},
+        {"{r{s x#y}z#t}", "P@0 T[4,6)s1.0k3[7,8) T[9,10)s0.0k3[11,12)"},
+        {"{a{b x#y}z#t}", "P@0 I0[7,8)k6[11,12) T[9,10)s1.0k6[11,12)"},
+        {"{rL\\\\#t}", "P@0 T[2,3)s1.0k3[6,7) T[4,5)s1.0k3[6,7)"},
+        {"{aL\\#t}x", "P@0 T[5,6)s-1.255 T[7,8)s-1.255"},
+        {"{aL}Q#t}", "P@0 T[4,7)s-1.255"},
+        {"{@xname", "P@0 T[4,7)s-1.255"},
+        {"{xLab#bo\ndy}", "P@0 T[2,5)s1.0k1[6,6) T[6,8)s0.0 P@9 T[9,11)s0.0"},
+        {"/@F!7!x/!8!y/@z", "P@0 I8[11,12) T[14,15)s0.0"},
+        {"/@Fz@w", "P@0 I6[3,4) T[5,6)s0.0"},
+        {"/&abc", "P@0 T[3,5)s0.0"},
+        {"a/&T:x&/b", "P@0 T[0,1)s0.0 T[8,9)s0.0"},
+    };
+    for (const MarkupCase& c : cases)
+        EXPECT_EQ(describeText(c.text), c.expected) << "markup: " << c.text;
+}
+
+// Unclosed codes, buttons and pictures end with the segment; nothing reads past it.
+TEST(FragParser, DamagedMarkupEndsAtTheSegmentEnd)
+{
+    const MarkupCase cases[] = {
+        {"a/@C5\nb", "P@0 T[0,1)s0.0"},
+        {"/@Xab", "P@0 I2[3,4)"},
+        {"/@F!7!x/", "P@0 I7[6,7)"},
+        {"{xLab#body", "P@0 T[2,5)s1.0k1[6,6) T[6,10)s0.0"},
+        {"/!3", "P@0"},
+        {"/!3!x", "P@0"},
+        {"{B3#pic", "P@0"},
+        {"/", "P@0"},
+        {"\\", "P@0"},
+        {"\x10", "P@0 T[0,1)s0.0"},
+        {"/-", "P@0"},
+        {"/\"", "P@0"},
+        {"{", "P@0"},
+        {"{@", "P@0"},
+    };
+    for (const MarkupCase& c : cases)
+        EXPECT_EQ(describeText(c.text), c.expected) << "markup: " << c.text;
+}
+
+// Every fragment of a damaged text stays inside it, whatever the bytes.
+TEST(FragParser, FragmentsOfArbitraryBytesStayInsideTheirText)
+{
+    std::ifstream in(std::string(VQ_TEST_DATA) + "/articles/damaged.txt", std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::vector<std::string> texts{whole.str()};
+    // Deterministic byte soup over the markup alphabet.
+    const char alphabet[] = "/@XFB!#{}&\\\x10\n\r$aA0,|-\"H";
+    uint32_t seed = 12345;
+    for (int n = 0; n < 300; ++n) {
+        std::string t;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            t += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        auto* parser = new AFragParser('/');
+        ARefCounted::addRef(parser);
+        auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(t.size())},
+                                     AString(t.data(), static_cast<uint32_t>(t.size())));
+        segment->fFragment = parser->makeFragments(segment);
+        const int32_t length = static_cast<int32_t>(t.size());
+        for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+            EXPECT_LE(0, f->fStart);
+            EXPECT_LE(f->fStart, f->fEnd);
+            EXPECT_LE(f->fEnd, length) << t;
+            EXPECT_LE(f->fLinkEnd, length) << t;
+            AString shown;
+            if (!dynamic_cast<ANoteFragment*>(f))
+                f->displayText(shown);
+        }
+        delete segment;
+        ARefCounted::release(parser);
+    }
+}
+
+// The article of every construct, one per line, read from its file through the model.
+TEST(FragParser, ArticleFileGivesEachLineItsFragments)
+{
+    const char* expected[] = {
+        "P@0 T[0,3)s0.0",
+        "P@0 T[0,1)s0.0 T[3,4)s1.0",
+        "P@0 T[0,1)s0.0 T[3,4)s0.3",
+        "P@0 T[0,1)s0.0 T[2,4)s0.0",
+        "P@0 I3[3,4)",
+        "P@0 T[0,1)s0.0 P@2 T[3,4)s0.0",
+        "P@0 I2[3,4)",
+        "P@0 T[2,3)s1.0k3[4,6) T[7,8)s0.0",
+        "P@0/f20 I0[8,9)f20k8003[13,17) T[11,12)s0.0k8003[13,17)",
+        "P@0 T[2,5)s1.0k1[6,6) T[6,10)s0.0",
+        "P@0 I2[1,2)k8001[6,6) T[2,5)s1.0k8001[6,6) T[6,10)s0.0",
+        "P@0 T[7,10)s1.0k5[11,14) T[15,16)s2.0",
+        "P@0/n12 T[4,5)s0.0",
+        "P@0 T[6,7)s0.12",
+        "P@0 T[8,9)s0.0",
+        "P@0 T[5,6)s0.0",
+        "P@0 T[4,6)s1.0k3[7,8) T[9,10)s0.0k3[11,12)",
+        "P@0 T[2,3)s1.0k3[6,7) T[4,5)s1.0k3[6,7)",
+        "P@0 T[5,6)s-1.255 T[7,8)s-1.255",
+        "P@0 T[4,7)s-1.255",
+        "P@0 I0[1,2)k8006[7,10) T[2,6)s1.0k8006[7,10)",
+        "P@0/f10 I3[6,9)f10",
+        "P@0/f1/l2 T[4,5)s0.0",
+        "P@0 T[3,4)s0.0v3",
+        "P@0 T[0,4)s0.0",
+        "P@0 I8[11,12) T[14,15)s0.0",
+    };
+    ModelRef model(makeFileModel("articles/inline_codes.txt"));
+    std::vector<std::string> got;
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        ASSERT_NE(segment.get(), nullptr);
+        if (std::string(segment->fText.text()) != "\n")
+            got.push_back(describe(segment->fragment()));
+        key = segment->fEnd;
+    }
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "line " << i + 1;
+}
+
+// The F code shows its first picture for a selected item and its second otherwise.
+TEST(FragParser, FolderCodeFollowsTheSelectedItemBit)
+{
+    ModelRef model(makeModel("/@F!7!x/!8!y/@z\nplain"));
+    model->setItemSelected(0, true, 0);
+    {
+        ASegmentRef row(model->segmentAt(0, true));
+        EXPECT_EQ(describe(row->fragment()), "P@0 I7[6,7) T[14,15)s0.0");
+    }
+    model->setItemSelected(0, false, 0);
+    ASegmentRef row(model->segmentAt(0, true));
+    EXPECT_EQ(describe(row->fragment()), "P@0 I8[11,12) T[14,15)s0.0");
+}
+
+class TTagMaker : public AFragMaker
+{
+public:
+    AFragment* create(ASegment* segment, AFragment* previous, const ARange& body, int32_t, const ARange& link,
+                      uint16_t kind) override
+    {
+        bodies.push_back(body);
+        return new APictureFragment(segment, previous, body, link, kind, 99, 0);
+    }
+    std::vector<ARange> bodies;
+};
+
+TEST(FragParser, InlineTagsGoToTheMakerWithTheirBody)
+{
+    auto* maker = new TTagMaker;
+    ARefCounted::addRef(maker);
+    EXPECT_EQ(describeText("a/&TABLE:x#&y&/b", maker), "P@0 T[0,1)s0.0 I99[3,14) T[15,16)s0.0");
+    ASSERT_EQ(maker->bodies.size(), 1u);
+    EXPECT_EQ(maker->bodies[0].start, 3);
+    EXPECT_EQ(maker->bodies[0].end, 14);
+    ARefCounted::release(maker);
+}
+
+TEST(FragParser, NotesAndHighlightRangesCutTheRuns)
+{
+    auto* hilites = new AHiliteSet;
+    auto* ranges = new ARangeHilite;
+    ranges->addRange(2, 5);
+    hilites->setRangeHilite(ranges);
+    ModelRef model(makeModel("abcdefgh\n/&TABLE:x&/ zz\n", hilites));
+    auto* notes = new AAnnotationList;
+    ARefCounted::addRef(notes);
+    notes->add(1, "7,8,9");
+    notes->add(20, "4");
+    model->setAnnotations(notes);
+    {
+        ASegmentRef first(model->segmentAt(0, true));
+        EXPECT_EQ(describe(first->fragment()),
+                  "P@0 T[0,1)s0.0 N7@1 N8@1 N9@1 T[1,2)s0.0 T[2,5)s0.0h T[5,8)s0.0");
+    }
+    // A segment that holds an inline table gets no notes.
+    model->fFragmentParser->setFragmentMaker(nullptr);
+    ASegmentRef table(model->segmentAt(9, true));
+    EXPECT_EQ(describe(table->fragment()).find('N'), std::string::npos);
+    EXPECT_TRUE(table->hasTable());
+    EXPECT_TRUE(table->isInlineTag());
+    ARefCounted::release(notes);
+}
+
+// Cutting a text at line ends, each line end closing a paragraph by itself.
+TEST(TextParser, CutsParagraphsAtEachLineEnd)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t key;
+        int16_t backUp;
+        int32_t start, end;
+    } cases[] = {
+        {"ab\ncd", 4, 1, 3, 5}, {"ab\ncd", 1, 0, 1, 3},  {"ab\ncd", 1, 1, 0, 3}, {"ab\ncd", 2, 1, 0, 3},
+        {"a\r\nb", 0, 1, 0, 2}, {"a\r\nb", 2, 1, 2, 3},  {"a\r\nb", 3, 1, 3, 4}, {"abc", 2, 1, 0, 3},
+        {"ab\ncd", 5, 1, 0, 0}, {"ab\ncd", -1, 1, 0, 0}, {"", 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto* parser = new ATextParser(new AStringReader(c.text, -1));
+        ARefCounted::addRef(parser);
+        ASegment* s = parser->parse(nullptr, c.key, c.backUp);
+        if (c.start == c.end) {
+            EXPECT_EQ(s, nullptr) << c.text << " @" << c.key;
+        } else {
+            ASSERT_NE(s, nullptr) << c.text << " @" << c.key;
+            EXPECT_EQ(s->fStart, c.start) << c.text << " @" << c.key;
+            EXPECT_EQ(s->fEnd, c.end) << c.text << " @" << c.key;
+            EXPECT_EQ(std::string(s->fText.text()), std::string(c.text + c.start, c.end - c.start));
+            delete s;
+        }
+        ARefCounted::release(parser);
+    }
+}
+
+class TRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        out = AString(static_cast<long>(index * 10 + selected), "%ld");
+    }
+    int32_t lineCount() override { return 3; }
+};
+
+TEST(LineSourceParser, GivesOneRowPerLine)
+{
+    auto* rows = new TRows;
+    auto* model = new ADocModel(new ALineSourceParser(rows), new AFragParser('/'), nullptr);
+    ModelRef hold(model);
+    ARefCounted::addRef(model);
+    model->setItemSelected(2, true, 0);
+    EXPECT_EQ(model->sourceLength(), 3);
+    EXPECT_EQ(model->segmentAt(3, true), nullptr);
+    ASegmentRef last(model->segmentAt(2, true));
+    ASSERT_NE(last.get(), nullptr);
+    EXPECT_EQ(last->fStart, 2);
+    EXPECT_EQ(last->fEnd, 3);
+    EXPECT_STREQ(last->fText.text(), "21");
+    EXPECT_NE(dynamic_cast<ARowSegment*>(last.get()), nullptr);
+}
+
+TEST(ParserError, PrintsItsMessageLine)
+{
+    AParserError error("bad outline");
+    EXPECT_STREQ(error.className(), "AParserError");
+    EXPECT_EQ(error.isThrowable(), 1);
+    ATraceStream null;
+    error.print(null); // the null stream takes nothing and must not fail
+}
+
+} // namespace
