@@ -687,7 +687,12 @@ AStyleSheetTable::~AStyleSheetTable() = default;
 
 JqStyles::JqStyles(const APath& path, int16_t sizeAdjust) : fPath(path), fSizeAdjust(sizeAdjust)
 {
-    read(APath(path), sizeAdjust);
+    try {
+        read(APath(path), sizeAdjust);
+    } catch (...) {
+        releaseStyleSheets(); // no destructor runs for a table that was not made
+        throw;
+    }
 }
 
 JqStyles::~JqStyles()
