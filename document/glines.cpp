@@ -13,9 +13,11 @@ constexpr int32_t kObjectWidth = 14;
 constexpr int32_t kObjectAscent = 11;
 constexpr uint32_t kHighlightColor = 0x0000FFFF; // yellow
 
+// The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* current()
 {
-    return gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    return context && context->getKind() != 0 ? context : nullptr;
 }
 
 } // namespace

@@ -27,7 +27,8 @@ public:
     virtual bool mouseDown(ALineHit&, ALocatedPoint&) { return false; }
     virtual bool click(ALineHit&, int32_t, int32_t, int16_t) { return false; }
     virtual bool mouseMove(ALineHit&, ALocatedPoint&) { return false; }
-    virtual int16_t code(int32_t) const { return 0; }
+    // The code of a hit on the run: 2, a hit on its fragment.
+    virtual int16_t code(int32_t) const { return 2; }
 
     Kind fKind;
     AFragment* fFragment;
