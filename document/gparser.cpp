@@ -195,6 +195,8 @@ AFragContext::AFragContext(ASegment* segment) : fSegment(segment)
     if (AHiliteSet* set = segment->hiliteSet()) {
         fRangeHilite = set->fRangeHilite;
         ARefCounted::addRef(fRangeHilite);
+        fWordHilite = set->fWordHilite;
+        ARefCounted::addRef(fWordHilite);
     }
     fAnnotations = segment->annotations();
     ARefCounted::addRef(fAnnotations);
@@ -203,6 +205,7 @@ AFragContext::AFragContext(ASegment* segment) : fSegment(segment)
 
 AFragContext::~AFragContext()
 {
+    ARefCounted::release(fWordHilite);
     ARefCounted::release(fRangeHilite);
     ARefCounted::release(fAnnotations);
 }
@@ -421,36 +424,216 @@ void AFragParser::emitAnnotations(AFragContext& c, int32_t position)
 
 const char* AFragParser::scanText(AFragContext& c, const char* from, const char* to, int16_t inRange)
 {
-    const int16_t highlighted = inRange && c.fRangeHilite ? 1 : 0;
+    AWordHilite* words = c.fWordHilite;
+    const int16_t highlighted = inRange && c.fRangeHilite && !words ? 1 : 0;
+    if (words)
+        prepareRun(c, from, to);
     const char* r = from;
     const char* p = from;
     bool escaped = false;
-    while (p < to) {
-        const unsigned char b = static_cast<unsigned char>(*p);
-        if (!escaped && b == static_cast<unsigned char>(fDelimiter)) {
-            emitText(c, r, p, highlighted);
-            bool newParagraph = false;
-            p = parseCode(c, p + 1, to, &newParagraph);
-            if (p > to)
-                p = to;
-            r = p;
-        } else if (!escaped && b == '\\') {
-            emitText(c, r, p, highlighted);
-            escaped = true;
-            ++p;
-            r = p;
-        } else if (!escaped && b >= 14 && b <= 31) {
-            escaped = true;
-            ++p;
-        } else if (!escaped && (b == '{' || b == '}' || isLineEnd(b))) {
-            break;
-        } else {
-            escaped = false;
-            ++p;
+    unsigned char lead = 0;
+    for (;;) {
+        while (p < to) {
+            const unsigned char b = static_cast<unsigned char>(*p);
+            if (!escaped && b == static_cast<unsigned char>(fDelimiter)) {
+                emitText(c, r, p, highlighted);
+                bool newParagraph = false;
+                p = parseCode(c, p + 1, to, &newParagraph);
+                if (p > to)
+                    p = to;
+                r = p;
+                if (newParagraph && words) {
+                    // A paragraph code ends the open word.
+                    if (!c.fBetweenWords && c.fWordMayMatch && matchWord(c, r, p, true)) {
+                        closeHighlight(c, r, p);
+                        if (c.fParagraph)
+                            c.fParagraph->setFlag1(0);
+                        r = c.fRestartRunStart;
+                        p = c.fRestartPosition;
+                    }
+                    c.fBetweenWords = c.fWordMayMatch = 1;
+                }
+            } else if (!escaped && b == '\\') {
+                emitText(c, r, p, highlighted);
+                escaped = true;
+                ++p;
+                r = p;
+            } else if (!escaped && b >= 14 && b <= 31) {
+                lead = b;
+                escaped = true;
+                ++p;
+            } else if (!escaped && (b == '{' || b == '}' || isLineEnd(b))) {
+                break;
+            } else {
+                escaped = false;
+                if (!words) {
+                    ++p;
+                } else {
+                    int32_t folded = b;
+                    if (words->fFoldTable && !lead)
+                        folded = words->fFoldTable[b];
+                    const unsigned char low = static_cast<unsigned char>(folded & 0xFF);
+                    const char* separators = words->fSeparators.text();
+                    const bool separator = low == 0 || std::strchr(separators, low) != nullptr ||
+                                           std::strchr(separators, b) != nullptr;
+                    if (separator) {
+                        if (!c.fBetweenWords && c.fWordMayMatch && matchWord(c, r, p, false)) {
+                            closeHighlight(c, r, p);
+                            p = c.fRestartPosition;
+                            r = c.fRestartRunStart;
+                        }
+                        c.fBetweenWords = c.fWordMayMatch = 1;
+                        ++p;
+                    } else {
+                        if (c.fWordMayMatch && inRange) {
+                            if (c.fBetweenWords) {
+                                c.fBetweenWords = 0;
+                                if (c.fPending.empty()) {
+                                    c.fWords.clear();
+                                    c.fMatchStart = lead ? p - 1 : p;
+                                }
+                            }
+                            if (folded != -1) {
+                                if (c.fPending.empty() && c.fWords.empty())
+                                    c.fWordMayMatch =
+                                        words->canStart(folded > 0xFF ? (folded >> 8) & 0xFF : folded);
+                                if (folded > 0xFF)
+                                    c.fWords += static_cast<char>((folded >> 8) & 0xFF);
+                                c.fWords += static_cast<char>(folded & 0xFF);
+                            }
+                        }
+                        ++p;
+                    }
+                }
+                lead = 0;
+            }
         }
+        if (words && matchWord(c, r, p, true)) {
+            const char* stop = p;
+            closeHighlight(c, r, p);
+            r = c.fRestartRunStart;
+            p = c.fRestartPosition;
+            if (p && p < stop) {
+                to = stop;
+                c.fBetweenWords = c.fWordMayMatch = 1;
+                continue;
+            }
+            return stop;
+        }
+        break;
     }
     emitText(c, r, p, highlighted);
     return p;
+}
+
+void AFragParser::prepareRun(AFragContext& c, const char* from, const char* to)
+{
+    if (from > to)
+        assertFailed("gparser", 1575);
+    c.fWords.clear();
+    c.fWords.reserve(static_cast<size_t>(2 * (to - from) + 1));
+    c.fWordMayMatch = 1;
+    c.fBetweenWords = 1;
+    c.fMatchStart = c.fMatchEnd = nullptr;
+    c.fMatchFragment = nullptr;
+    c.fPending.clear();
+    c.fCompleted.clear();
+}
+
+bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, bool final)
+{
+    c.fMatchEnd = to;
+    if (!c.fWordHilite)
+        return false;
+    int16_t whole = 0;
+    int16_t partial = 0;
+    if (!c.fBetweenWords && c.fWordMayMatch)
+        whole = c.fWordHilite->match(c.fWords.data(), static_cast<int32_t>(c.fWords.size()),
+                                     final ? nullptr : &partial);
+    if (partial) {
+        c.fWords += ' ';
+        c.fPending.push_back(AFragContext::MatchRecord{to, c.fWords.size(), whole, c.fStyle, c.fSubStyle,
+                                                       c.fVariant, c.fLinkKind, c.fLinkStart, c.fLinkEnd,
+                                                       c.fLast});
+        return false;
+    }
+    if (whole) {
+        c.fPending.clear();
+        return true;
+    }
+    bool answer = false;
+    while (!c.fPending.empty()) {
+        const AFragContext::MatchRecord record = c.fPending.back();
+        c.fPending.pop_back();
+        c.fCompleted.push_back(record);
+        if (record.complete) {
+            c.fMatchEnd = record.position;
+            answer = true;
+            break;
+        }
+    }
+    c.fPending.clear();
+    c.fRestartRunStart = answer ? c.fMatchEnd : from;
+    if (!c.fCompleted.empty() && !answer) {
+        c.fMatchEnd = c.fMatchStart;
+        answer = true;
+    }
+    return answer;
+}
+
+void AFragParser::closeHighlight(AFragContext& c, const char* from, const char*)
+{
+    if (!c.fMatchStart || !c.fMatchEnd) {
+        // Nothing to show highlighted: only the rewinding is left.
+        finishMatch(c);
+        return;
+    }
+    if (c.fMatchStart < c.fMatchEnd) {
+        c.fSegment->markHit(c.offset(c.fMatchStart));
+        if (c.fMatchStart < from && c.fMatchFragment) {
+            const bool wasLast = c.fMatchFragment == c.fLast;
+            AFragment* piece = c.fMatchFragment->split(c.offset(c.fMatchStart));
+            for (AFragment* f = piece; f; f = f->fNext) {
+                f->setFlag1(1);
+                if (wasLast)
+                    c.fLast = f;
+            }
+            emitText(c, from, c.fMatchEnd, 1);
+        } else {
+            emitText(c, from, std::max(from, c.fMatchStart), 0);
+            emitText(c, std::max(from, c.fMatchStart), c.fMatchEnd, 1);
+        }
+    }
+    finishMatch(c);
+}
+
+void AFragParser::finishMatch(AFragContext& c)
+{
+    if (c.fCompleted.empty()) {
+        c.fRestartRunStart = c.fRestartPosition = c.fMatchEnd;
+        return;
+    }
+    const AFragContext::MatchRecord record = c.fCompleted.back();
+    c.fStyle = record.style;
+    c.fSubStyle = record.subStyle;
+    c.fVariant = record.variant;
+    c.fLinkKind = record.linkKind;
+    c.fLinkStart = record.linkStart;
+    c.fLinkEnd = record.linkEnd;
+    c.fBetweenWords = c.fWordMayMatch = 1;
+    c.fMatchStart = c.fMatchEnd = nullptr;
+    c.fRestartPosition = record.position;
+    // Fragments made past the restart position are made again by the rescan.
+    const int32_t at = c.offset(record.position);
+    for (AFragment* f = record.last; f; f = f->fNext) {
+        if (f->fStart <= at && at < f->fEnd) {
+            AFragment* tail = f->split(at);
+            c.fLast = tail;
+            AFragment::truncateAfter(tail);
+            break;
+        }
+    }
+    c.fCompleted.clear();
 }
 
 void AFragParser::setParagraphFlags(AFragContext& c, uint16_t flags)
@@ -826,6 +1009,9 @@ void AFragParser::emitText(AFragContext& c, const char* from, const char* to, in
     auto* f = new ATextFragment(c.fSegment, c.fLast, ARange{c.offset(from), c.offset(to)},
                                 highlighted ? 1 : 0, c.link(), c.fLinkKind, c.fStyle, c.fSubStyle);
     c.appendFragment(f);
+    // The fragment in which a word match began, for a match that ends in a later one.
+    if (c.fMatchStart && from <= c.fMatchStart && c.fMatchStart < to)
+        c.fMatchFragment = f;
 }
 
 void AFragParser::emitPicture(AFragContext& c, const char* from, const char* to, int16_t number,

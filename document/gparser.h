@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/berror.h"
 #include "base/bref.h"
@@ -18,6 +20,7 @@ class ALineSource;
 class AHiliteSet;
 class ARangeHilite;
 class AAnnotationList;
+class AWordHilite;
 class ATraceStream;
 
 class AParser : public ARefCounted
@@ -114,11 +117,32 @@ public:
     uint16_t fLinkKind = 0;
     int32_t fLinkStart = 0;
     int32_t fLinkEnd = 0;
+    AWordHilite* fWordHilite = nullptr;
+    const char* fMatchStart = nullptr;
+    const char* fMatchEnd = nullptr;
+    AFragment* fMatchFragment = nullptr;
+    std::string fWords;
+    int16_t fBetweenWords = 1;
+    int16_t fWordMayMatch = 1;
+    struct MatchRecord
+    {
+        const char* position;
+        size_t cursor;
+        int16_t complete;
+        int16_t style, subStyle, variant;
+        uint16_t linkKind;
+        int32_t linkStart, linkEnd;
+        AFragment* last;
+    };
+    std::vector<MatchRecord> fPending;   // oldest first
+    std::vector<MatchRecord> fCompleted; // the head (moved last) at the back
     ARangeHilite* fRangeHilite = nullptr;
     const char* fRangeStart = nullptr;
     const char* fRangeEnd = nullptr;
     int32_t fRangeIndex = -1;
     AAnnotationList* fAnnotations = nullptr;
+    const char* fRestartRunStart = nullptr;
+    const char* fRestartPosition = nullptr;
 };
 
 class AFragParser : public AFragBuilder
@@ -149,6 +173,8 @@ public:
     virtual void emitPicture(AFragContext& c, const char* from, const char* to, int16_t number,
                              uint16_t flags);
     virtual void emitEmptyText(AFragContext& c, const char* p);
+    virtual void prepareRun(AFragContext& c, const char* from, const char* to);
+    virtual void closeHighlight(AFragContext& c, const char* from, const char* to);
     virtual int16_t classifyCode(unsigned char c) const;
     virtual int16_t classifyAtCode(unsigned char c) const;
     virtual uint16_t flagOfChar(unsigned char c) const;
@@ -159,6 +185,9 @@ public:
     static const char* findUnescapedAtDepth0(const char* from, const char* to, char c);
 
     char fDelimiter;
+
+    bool matchWord(AFragContext& c, const char* from, const char* to, bool final);
+    void finishMatch(AFragContext& c);
 
 private:
     int16_t itemState(AFragContext& c, const char* content);

@@ -26,8 +26,14 @@ public:
 class AWordHilite : public ARefCounted
 {
 public:
+    // True when the buffer (words joined by single spaces) is a whole query expression;
+    // partial, when given, tells whether it begins a longer one.
     virtual int16_t match(const char* buffer, int32_t length, int16_t* partial) = 0;
     virtual int16_t canStart(int32_t folded) = 0;
+
+    // The folding of one-byte characters (null: none) and the characters that end words.
+    const int16_t* fFoldTable = nullptr;
+    AString fSeparators = " ";
 };
 
 // The search hits of a text: where hits were found and which ranges were scanned.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -311,6 +312,135 @@ TEST(ParserError, PrintsItsMessageLine)
     EXPECT_EQ(error.isThrowable(), 1);
     ATraceStream null;
     error.print(null); // the null stream takes nothing and must not fail
+}
+
+} // namespace
+
+namespace {
+
+// Query expressions of single-letter words; '.' and ' ' end words.
+class TQuery : public AWordHilite
+{
+public:
+    explicit TQuery(std::vector<std::string> expressions) : fExpressions(std::move(expressions))
+    {
+        fSeparators = " .";
+    }
+    int16_t match(const char* buffer, int32_t length, int16_t* partial) override
+    {
+        const std::string words(buffer, static_cast<size_t>(length));
+        int16_t whole = 0;
+        if (partial)
+            *partial = 0;
+        for (const std::string& e : fExpressions) {
+            if (e == words)
+                whole = 1;
+            if (partial && e.size() > words.size() && e.compare(0, words.size() + 1, words + " ") == 0)
+                *partial = 1;
+        }
+        return whole;
+    }
+    int16_t canStart(int32_t folded) override
+    {
+        for (const std::string& e : fExpressions)
+            for (size_t i = 0; i < e.size(); ++i)
+                if ((i == 0 || e[i - 1] == ' ') && static_cast<unsigned char>(e[i]) == folded)
+                    return 1;
+        return 0;
+    }
+
+private:
+    std::vector<std::string> fExpressions;
+};
+
+std::string highlightedIn(const std::string& text, std::vector<std::string> expressions,
+                          std::set<int32_t>* hits)
+{
+    auto* set = new AHiliteSet;
+    set->fWordHilite = new TQuery(std::move(expressions));
+    ARefCounted::addRef(set->fWordHilite);
+    ModelRef model(makeModel(text, set));
+    std::string out;
+    {
+        ASegmentRef segment(model->segmentAt(0, true));
+        out = describe(segment->fragment());
+    }
+    if (hits)
+        *hits = set->fHits;
+    return out;
+}
+
+TEST(WordHighlighting, MarksWholeQueryExpressionsAndRewindsFailedOnes)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> expressions;
+        const char* expected;
+        int32_t hit;
+    } cases[] = {
+        {"P Q R T.", {"P Q", "P Q R S"}, "P@0 T[0,3)s0.0h T[3,8)s0.0", 0},
+        {"P Q T P Q R", {"P Q R"}, "P@0 T[0,6)s0.0 T[6,11)s0.0h", 6},
+        {"ab/Bcd", {"abcd"}, "P@0 T[0,0)s0.0 T[0,2)s0.0h T[4,6)s1.0h", 0},
+        {"x ab y", {"ab"}, "P@0 T[0,2)s0.0 T[2,4)s0.0h T[4,6)s0.0", 2},
+        {"nothing here", {"ab"}, "P@0 T[0,12)s0.0", -1},
+    };
+    for (const Case& c : cases) {
+        std::set<int32_t> hits;
+        EXPECT_EQ(highlightedIn(c.text, c.expressions, &hits), c.expected) << c.text;
+        if (c.hit >= 0)
+            EXPECT_EQ(hits.count(c.hit), 1u) << c.text;
+        else
+            EXPECT_TRUE(hits.empty()) << c.text;
+    }
+}
+
+TEST(WordHighlighting, AFoldingTableThatGivesZeroSeparatesWords)
+{
+    int16_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<int16_t>(i);
+    table[static_cast<unsigned char>('-')] = 0;
+    auto* set = new AHiliteSet;
+    auto* query = new TQuery({"ab"});
+    query->fFoldTable = table;
+    set->fWordHilite = query;
+    ARefCounted::addRef(query);
+    ModelRef model(makeModel("xx-ab-yy", set));
+    ASegmentRef segment(model->segmentAt(0, true));
+    EXPECT_EQ(describe(segment->fragment()), "P@0 T[0,3)s0.0 T[3,5)s0.0h T[5,8)s0.0");
+}
+
+} // namespace
+
+namespace {
+
+// Word matches over arbitrary markup rewind without leaving the text or looping.
+TEST(WordHighlighting, ArbitraryMarkupStaysInsideItsText)
+{
+    const char alphabet[] = "/@XFB!#{}&\\\x10\n$aA0 .H";
+    uint32_t seed = 777;
+    for (int n = 0; n < 300; ++n) {
+        std::string t;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            t += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        auto* set = new AHiliteSet;
+        set->fWordHilite = new TQuery({"a", "a A", "a A a H"});
+        ARefCounted::addRef(set->fWordHilite);
+        ModelRef model(makeModel(t, set));
+        for (int32_t key = 0; key < model->sourceLength();) {
+            ASegmentRef segment(model->segmentAt(key, true));
+            ASSERT_NE(segment.get(), nullptr);
+            for (AFragment* f = segment->fragment(); f; f = f->fNext) {
+                EXPECT_LE(0, f->fStart) << t;
+                EXPECT_LE(f->fStart, f->fEnd) << t;
+                EXPECT_LE(f->fEnd, segment->textLength()) << t;
+            }
+            key = segment->fEnd;
+        }
+    }
 }
 
 } // namespace
