@@ -367,6 +367,7 @@ ASegment* ADocModelBase::previousSegment(ASegment* segment)
 AString ADocModelBase::getText(const ARange& range)
 {
     AString out("");
+    bool afterReturn = false;
     int32_t position = range.start < 0 ? 0 : range.start;
     while (position < range.end) {
         ASegmentRef segment(segmentAtPosition(position));
@@ -388,6 +389,14 @@ AString ADocModelBase::getText(const ARange& range)
                 out += piece;
             }
         }
+        // The line end that closes the segment is no fragment: it ends the paragraph, once
+        // for a carriage return and line feed pair.
+        const int32_t length = segment->textLength();
+        const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
+        const bool pairEnd = length == 1 && last == '\n' && afterReturn;
+        if ((last == '\n' || last == '\r') && range.end >= segment->fModelEnd && !pairEnd)
+            out += "\r\n";
+        afterReturn = last == '\r';
         position = segment->fModelEnd;
     }
     return out;

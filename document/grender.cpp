@@ -1,5 +1,6 @@
 #include "document/grender.h"
 
+#include "base/bhandle.h"
 #include "document/glines.h"
 #include "document/gparser.h"
 #include "document/greader.h"
@@ -335,6 +336,44 @@ void ARenderer::copyAttributes(ARenderer* other)
         fTextStyle = other->fTextStyle;
 }
 
+HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
+{
+    if (!fModel || format != 1)
+        return nullptr;
+    const ARange range = whole ? ARange{0, fModel->modelLength()} : fModel->getSelectionRange();
+    const AString text = fModel->getText(range);
+    return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
+}
+
+int32_t ARenderer::firstSelectedItem()
+{
+    return fModel ? fModel->firstSelectedItem() : -1;
+}
+
+int32_t ARenderer::selectOnly(int32_t item)
+{
+    if (!fModel)
+        return 0;
+    const int32_t first = fModel->firstSelectedItem();
+    if (first != -1)
+        fModel->setItemSelected(first, false, reinterpret_cast<intptr_t>(this));
+    if (item != -1)
+        fModel->setItemSelected(item, true, reinterpret_cast<intptr_t>(this));
+    return 1;
+}
+
+int32_t ARenderer::selectAt(int32_t key, int32_t step)
+{
+    if (!fModel)
+        return 0;
+    if (step == -1)
+        return 1;
+    ASegmentRef segment(fModel->segmentAt(key + step, true));
+    if (segment.get())
+        selectOnly(segment->fStart);
+    return 1;
+}
+
 void ARenderer::clearOwnHit()
 {
     clearCurrentHit(this);
@@ -611,6 +650,16 @@ AString ARenderer::hitText()
     return item < 0 ? AString("") : fModel->fragmentTextAt(item, 3);
 }
 
+AString ARenderer::hitOrSelectionText()
+{
+    if (hitKind() != 0)
+        return hitExtentText();
+    if (!fModel)
+        return AString("");
+    const int32_t item = fModel->firstSelectedItem();
+    return item < 0 ? AString("") : fModel->segmentTextAt(item);
+}
+
 int16_t ARenderer::defaultCursor(int32_t kind)
 {
     switch (kind) {
@@ -656,33 +705,33 @@ ARenderItem::~ARenderItem()
     ARefCounted::release(fFooter);
 }
 
+void ARenderItem::storeCopy(ARenderer*& slot, ARenderer* given, bool body, int32_t line)
+{
+    // The given renderer is held while it is copied: one handed over with no other holder
+    // goes once its copy is stored.
+    ARefCounted::addRef(given);
+    ARefCounted::release(slot);
+    slot = nullptr;
+    if (given) {
+        ARenderer* copy = body ? cloneRenderer(given) : given->makeCopy(ARect(), true, nullptr);
+        if (!copy)
+            assertFailed("grender", line);
+        ARefCounted::addRef(copy);
+        slot = copy;
+    }
+    ARefCounted::release(given);
+}
+
 void ARenderItem::setRenderer(ARenderer* renderer)
 {
-    if (renderer && renderer == fHeader)
-        return;
-    ARefCounted::addRef(renderer);
-    ARefCounted::release(fHeader);
-    fHeader = nullptr;
-    if (renderer) {
-        ARenderer* copy = renderer->makeCopy(ARect(), true, nullptr);
-        if (!copy)
-            assertFailed("grender", 3120);
-        ARefCounted::addRef(copy);
-        fHeader = copy;
-    }
-    ARefCounted::release(renderer);
+    if (!renderer || renderer != fHeader)
+        storeCopy(fHeader, renderer, false, 3120);
 }
 
 void ARenderItem::setFooterRenderer(ARenderer* renderer)
 {
-    ARefCounted::addRef(renderer);
-    ARefCounted::release(fFooter);
-    fFooter = nullptr;
-    if (renderer) {
-        fFooter = renderer->makeCopy(ARect(), true, nullptr);
-        ARefCounted::addRef(fFooter);
-    }
-    ARefCounted::release(renderer);
+    if (!renderer || renderer != fFooter)
+        storeCopy(fFooter, renderer, false, 3130);
 }
 
 void ARenderItem::setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet)
@@ -703,19 +752,8 @@ void ARenderItem::setText(const char* text, ADisplayComponent* parent, AStyleShe
 
 void ARenderItem::setView(ARenderer* renderer)
 {
-    if (renderer && renderer == fBody)
-        return;
-    ARefCounted::addRef(renderer);
-    ARefCounted::release(fBody);
-    fBody = nullptr;
-    if (renderer) {
-        ARenderer* copy = cloneRenderer(renderer);
-        if (!copy)
-            assertFailed("grender", 3160);
-        ARefCounted::addRef(copy);
-        fBody = copy;
-    }
-    ARefCounted::release(renderer);
+    if (!renderer || renderer != fBody)
+        storeCopy(fBody, renderer, true, 3160);
 }
 
 ARect ARenderItem::bodyRect() const

@@ -14,6 +14,7 @@
 #include "document/gmodel.h"
 #include "framework/cbinary.h"
 #include "framework/fregion.h"
+#include "platform/win32/windef.h"
 
 class ADisplayComponent;
 class ACommandItem;
@@ -152,6 +153,12 @@ public:
     virtual int32_t contentWidth() { return 0; }
     virtual int32_t contentHeight() { return 0; }
     virtual void copyAttributes(ARenderer* other);
+    // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
+    // movable block; 0 for other formats or without a model.
+    virtual HGLOBAL copyData(uint32_t format, bool whole);
+    virtual int32_t firstSelectedItem();
+    virtual int32_t selectOnly(int32_t item);
+    virtual int32_t selectAt(int32_t key, int32_t step);
     virtual void clearOwnHit();
     virtual void invalidate();
 
@@ -182,6 +189,7 @@ public:
     AString hitExtentText();
     int32_t hitSegmentStart();
     AString hitText();
+    AString hitOrSelectionText();
     int16_t defaultCursor(int32_t kind);
     int16_t cursorFor(int32_t kind);
     void setCursorFor(int32_t kind, int16_t id, int16_t alternative);
@@ -256,6 +264,11 @@ public:
     int16_t fLastPage = -1;
     int32_t fUserValue = 0;
     ARect fMargins;
+
+private:
+    void storeCopy(ARenderer*& slot, ARenderer* given, bool body, int32_t line);
+
+public:
     // Layouts done, for callers that check that an unchanged page is not laid out again.
     int32_t fLayoutCount = 0;
 };

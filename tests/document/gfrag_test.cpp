@@ -147,6 +147,8 @@ TEST(Segments, FragmentsAreMadeOnceAndPositionsMapByModel)
     EXPECT_THROW(s->indexOfSourceOffset(s->fEnd), AError);
     EXPECT_THROW(s->sourceText(ARange{0, 99}), AError);
     EXPECT_STREQ(s->text(ARange{0, 5}).text(), "hello");
+    ModelRef crlf(makeModel("a\r\nb\nc"));
+    EXPECT_STREQ(crlf->getText(ARange{0, 6}).text(), "a\r\nb\r\nc");
     ASegment orphan(nullptr, ARange{0, 3}, AString("abc"));
     EXPECT_STREQ(orphan.text(ARange{0, 3}).text(), "");
     EXPECT_THROW(orphan.fragment(), AError);

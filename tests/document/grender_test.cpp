@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "base/bhandle.h"
 #include "doc_support.h"
 #include "document/glines.h"
 #include "document/gstyles.h"
@@ -309,6 +310,42 @@ TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
     page.placeHeader(small);
     EXPECT_EQ(page.fBounds.top, 0);
     EXPECT_FALSE(page.prepareBody(1, renderer));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
+{
+    EXPECT_EQ(renderer->copyData(1, true), nullptr);
+    EXPECT_EQ(renderer->firstSelectedItem(), -1);
+    EXPECT_EQ(renderer->selectOnly(0), 0);
+    renderer->setModelFromText("Premier {rlien#cible}\nSecond\nTroisieme\n", nullptr);
+    renderer->model()->setSelectionRange(ARange{22, 28}, 0);
+    EXPECT_TRUE(renderer->hasSelection(false));
+    HGLOBAL block = renderer->copyData(1, false);
+    ASSERT_NE(block, nullptr);
+    {
+        AHandleLock lock(block);
+        EXPECT_STREQ(static_cast<const char*>(lock.address()), "Second");
+    }
+    GlobalFree(block);
+    block = renderer->copyData(1, true);
+    {
+        AHandleLock lock(block);
+        EXPECT_STREQ(static_cast<const char*>(lock.address()), "Premier lien\r\nSecond\r\nTroisieme\r\n");
+    }
+    GlobalFree(block);
+    EXPECT_EQ(renderer->copyData(2, true), nullptr);
+
+    renderer->selectAt(22, 0);
+    EXPECT_EQ(renderer->firstSelectedItem(), 22);
+    EXPECT_STREQ(renderer->hitOrSelectionText().text(), "Second\r\n");
+    renderer->selectOnly(0);
+    EXPECT_EQ(renderer->firstSelectedItem(), 0);
+    EXPECT_EQ(renderer->model()->selectedItemCount(), 1);
+    EXPECT_STREQ(renderer->hitText().text(), "lien");
 }
 
 } // namespace
