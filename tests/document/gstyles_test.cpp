@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "document/gstyles.h"
 #include "support/command_output.h"
@@ -269,6 +270,30 @@ TEST(StyleFile, PrefixRanges)
         EXPECT_EQ(first, c.first) << c.text;
         EXPECT_EQ(last, c.last) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The description is taken from the user's configuration or the installation, never from
+// whatever folder the program was started in.
+TEST(StyleFile, TheDescriptionIsNeverTakenFromTheCurrentFolder)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir work;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    work.write("vqstyles.xml", vqtest::TempDir::read(dataPath("vqstyles.xml")));
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    const APath planted = windows(work.file("vqstyles.xml"));
+    EXPECT_STRNE(JqStyles::descriptionPath().path().text(), planted.path().text());
+    const APath user(ALocalAppDataFolder("Vastoria", 1), "vqstyles.xml");
+    ASSERT_EQ(windows(dataPath("vqstyles.xml")).copyTo(user), 0);
+    EXPECT_STREQ(JqStyles::descriptionPath().path().text(), user.path().text());
+    JqStyles table(JqStyles::descriptionPath(), 0);
+    EXPECT_NE(table.getStyleSheet(1), nullptr);
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 } // namespace
