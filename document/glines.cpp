@@ -43,6 +43,14 @@ ARenderer* ATextList::clone(const ARect& frame, int32_t device, int32_t logical,
     return new ATextList(*this, frame, device, logical, enclosing);
 }
 
+void ALineLayout::setModel(ADocModel* model)
+{
+    // The lines hold the old model's segments: they go with it.
+    fLines.clear();
+    fDirty = true;
+    ARenderer::setModel(model);
+}
+
 void ALineLayout::relayout(int32_t)
 {
     fDirty = true;

@@ -81,6 +81,7 @@ public:
                 ARenderer* enclosing);
 
     void relayout(int32_t code) override;
+    void setModel(ADocModel* model) override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
     void paint(const ARect& rect) override;
     ALineHit hitTest(const APoint& point) override;

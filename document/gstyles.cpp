@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/fappli.h"
 #include "framework/xmlfile.h"
+#include "platform/win32/win32.h"
 
 // ----------------------------------------------------------------------- tab stops
 
@@ -762,5 +764,11 @@ APath JqStyles::descriptionPath()
     } catch (const AError&) {
         // no configuration folder: the installation's file is the one
     }
-    return APath(AInstallFolder(), "vqstyles.xml");
+    // The folder of the program itself: the base library's install folder is the current
+    // one, which anybody can plant a file in.
+    char program[MAX_PATH] = {};
+    std::string folder(program, GetModuleFileNameA(nullptr, program, MAX_PATH));
+    const size_t cut = folder.find_last_of("\\/");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+    return APath((folder + "\\vqstyles.xml").c_str());
 }

@@ -346,6 +346,11 @@ TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
     EXPECT_EQ(renderer->firstSelectedItem(), 0);
     EXPECT_EQ(renderer->model()->selectedItemCount(), 1);
     EXPECT_STREQ(renderer->hitText().text(), "lien");
+    // A new text replaces the lines of the old one.
+    EXPECT_EQ(renderer->lines().size(), 3u);
+    renderer->setModelFromText("Seul\n", nullptr);
+    ASSERT_EQ(renderer->lines().size(), 1u);
+    EXPECT_EQ(renderer->lines()[0]->fEndKey, 5);
 }
 
 } // namespace

@@ -288,6 +288,8 @@ TEST(StyleFile, TheDescriptionIsNeverTakenFromTheCurrentFolder)
     ASSERT_EQ(chdir(work.path().c_str()), 0);
     const APath planted = windows(work.file("vqstyles.xml"));
     EXPECT_STRNE(JqStyles::descriptionPath().path().text(), planted.path().text());
+    const std::string program = vqtest::windowsPath(std::string(VQ_BUILD_DIR) + "/tests/vqstyles.xml");
+    EXPECT_STREQ(JqStyles::descriptionPath().path().text(), APath(program.c_str()).path().text());
     const APath user(ALocalAppDataFolder("Vastoria", 1), "vqstyles.xml");
     ASSERT_EQ(windows(dataPath("vqstyles.xml")).copyTo(user), 0);
     EXPECT_STREQ(JqStyles::descriptionPath().path().text(), user.path().text());
