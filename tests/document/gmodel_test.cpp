@@ -313,3 +313,40 @@ TEST(NestedModels, FragmentRangeRunsOverHighlightedPieces)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DocModel, ACloneSharesItsParserAndCopiesItsSettings)
+{
+    auto* set = new AHiliteSet;
+    set->recordHit(3);
+    ModelRef model(makeModel("abc\ndef\n", set));
+    model->fIdleLimit = 7;
+    model->setSelectionRange(ARange{1, 2}, 0);
+    model->setItemSelected(0, true, 0);
+    ModelRef copy(static_cast<ADocModel*>(model->clone()));
+    ARefCounted::addRef(copy.model);
+    EXPECT_EQ(copy->fParser, model->fParser);
+    EXPECT_EQ(copy->fIdleLimit, 7);
+    EXPECT_EQ(copy->getSelectionRange().end, 0);
+    EXPECT_EQ(copy->selectedItemCount(), 0);
+    ASSERT_NE(copy->hiliteSet(), nullptr);
+    EXPECT_NE(copy->hiliteSet(), set);
+    EXPECT_EQ(copy->hiliteSet()->fHits.count(3), 1u);
+    ASegmentRef s(copy->segmentAt(4, true));
+    EXPECT_STREQ(s->fText.text(), "def\n");
+}
+
+TEST(ParserErrors, ARaisedParserErrorIsReportedAndThrown)
+{
+    try {
+        AParserError("outline without end").raise();
+        FAIL() << "not raised";
+    } catch (const AError&) {
+        ASSERT_NE(gCurrentError, nullptr);
+        EXPECT_STREQ(gCurrentError->className(), "AParserError");
+        EXPECT_STREQ(static_cast<AParserError*>(gCurrentError)->fMessage.text(), "outline without end");
+    }
+}
+
+} // namespace

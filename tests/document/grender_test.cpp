@@ -354,3 +354,140 @@ TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the renderer's own calls that the edge cases are about.
+class TCounting : public ATextList
+{
+public:
+    using ATextList::ATextList;
+    void activeChanged(bool active) override
+    {
+        ++activeChanges;
+        ATextList::activeChanged(active);
+    }
+    void frameMoved() override { ++moves; }
+    void relayout(int32_t code) override
+    {
+        ++relayouts;
+        ATextList::relayout(code);
+    }
+    int activeChanges = 0;
+    int moves = 0;
+    int relayouts = 0;
+};
+
+TEST_F(RendererTest, StateFramesActivationAndCopies)
+{
+    auto* r = new TCounting(item, ARect(0, 0, 100, 50), nullptr);
+    ARefCounted::addRef(r);
+    r->redraw(6, true);
+    EXPECT_EQ(r->relayouts, 0); // not ready: nothing at all
+    r->setFrame(ARect(0, 0, 200, 80), false);
+    EXPECT_EQ(r->moves, 0);
+    r->setFrame(ARect(5, 0, 200, 80), false);
+    EXPECT_EQ(r->moves, 1);
+    r->setActive(true);
+    r->setActive(true);
+    EXPECT_EQ(r->activeChanges, 1);
+    EXPECT_TRUE(r->state() & ARenderer::kHighlightDrawn);
+    r->setActive(false);
+    EXPECT_FALSE(r->state() & ARenderer::kHighlightDrawn);
+    r->fSettings |= 0x1000;
+    r->updateSelectionShown(false);
+    EXPECT_TRUE(r->state() & ARenderer::kHighlightDrawn);
+
+    r->setModelFromText("texte\n", nullptr);
+    r->prepare();
+    r->setViewScrolling(true);
+    ADocModel* model = r->model();
+    r->setModel(model);
+    EXPECT_FALSE(r->state() & (ARenderer::kReady | ARenderer::kViewScrolling));
+    EXPECT_EQ(r->model(), model);
+
+    r->fMinAscent = 15;
+    r->fRunMode = 1;
+    r->fLineLeft = 30;
+    r->fNoteMode = 2;
+    ARenderer* copy = r->makeCopy(ARect(0, 0, 50, 50), true, renderer);
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->fMinAscent, 15);
+    EXPECT_EQ(copy->fRunMode, 1);
+    EXPECT_EQ(copy->fNoteMode, 0);
+    EXPECT_EQ(copy->fSettings & 0x10, 0x10);
+    EXPECT_EQ(copy->model(), model);
+    EXPECT_EQ(copy->lineLeft(), 0); // nested
+    EXPECT_EQ(r->lineLeft(), 30);
+    EXPECT_EQ(copy->outermost(), renderer);
+
+    // A hit made in the nested copy becomes the outermost renderer's.
+    ASegmentRef segment(model->segmentAt(0, true));
+    const ALineHit hit(copy, APoint(1, 1), segment->fragment()->fNext, 0, nullptr, APoint(1, 1));
+    copy->setCurrentHit(hit, false);
+    EXPECT_EQ(copy->fCurrentHit, nullptr);
+    ASSERT_NE(renderer->fCurrentHit, nullptr);
+    renderer->clearCurrentHit(r);
+    EXPECT_NE(renderer->fCurrentHit, nullptr);
+    copy->clearCurrentHit(copy);
+    EXPECT_EQ(renderer->fCurrentHit, nullptr);
+    ARefCounted::release(copy);
+    ARefCounted::release(r);
+}
+
+TEST_F(RendererTest, CursorKindsFollowPlacesAndLinks)
+{
+    renderer->setModelFromText("{rune#cible} {xbouton#} /@X/\n", nullptr);
+    ASegmentRef segment(renderer->model()->segmentAt(0, true));
+    AFragment* link3 = nullptr;
+    AFragment* button = nullptr;
+    for (AFragment* f = segment->fragment(); f; f = f->fNext) {
+        if (f->linkKind() == 3 && !link3)
+            link3 = f;
+        if (f->linkKind() == 1 && !button)
+            button = f;
+    }
+    ASSERT_TRUE(link3 && button);
+    struct Case
+    {
+        AFragment* fragment;
+        int16_t place, code;
+        int32_t kind;
+    } cases[] = {{link3, 1, 0x8, 1}, {button, 1, 0x8, 0}, {button, 1, 2, 3},   {link3, 5, 2, 1},
+                 {button, 5, 2, 5},  {nullptr, 2, 2, 0},  {nullptr, 4, 0, -1}, {link3, 0, 2, 4}};
+    for (const Case& c : cases) {
+        ALineHit hit(renderer, APoint(0, 0), c.fragment, 0, nullptr, APoint(0, 0));
+        hit.fPlace = c.place;
+        hit.fCode = c.code;
+        EXPECT_EQ(renderer->cursorKind(hit), c.kind) << c.place << "/" << c.code;
+    }
+    ALineHit placeTwo(renderer, APoint(0, 0), button, 0, nullptr, APoint(0, 0));
+    placeTwo.fPlace = 2;
+    EXPECT_EQ(placeTwo.kind(), 4);
+    EXPECT_EQ(renderer->cursorFor(3), 101);
+    renderer->setCursorFor(3, 32649, 32512);
+    EXPECT_EQ(renderer->cursorFor(3), 32649);
+    EXPECT_EQ(renderer->fCursors[0x80000003u], 32512);
+    EXPECT_THROW(ALineHit(nullptr, APoint(0, 0), nullptr, 0, nullptr, APoint(0, 0)), AError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererTest, ATransparentComponentNeverShowsTheSelection)
+{
+    pane->setTransparent(true);
+    ASSERT_TRUE(pane->getDisplayFlags() & 0x4);
+    auto* r = new ATextList(pane, ARect(0, 0, 10, 10), nullptr);
+    ARefCounted::addRef(r);
+    EXPECT_EQ(r->fColors[0], 0xFF0000u);
+    EXPECT_EQ(r->fColors[1], 0xFF0000u);
+    EXPECT_TRUE(r->fSettings & 0x4);
+    r->setActive(true);
+    EXPECT_FALSE(r->state() & ARenderer::kHighlightDrawn);
+    EXPECT_EQ(r->fCommandItem, nullptr); // a pane is no command item
+    ARefCounted::release(r);
+}
+
+} // namespace
