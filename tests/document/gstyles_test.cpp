@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "document/gstyles.h"
+#include "framework/fappli.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -220,6 +221,18 @@ TEST(StyleFile, ReadsEverySheetElement)
     EXPECT_STREQ(table.getStyleSheet(3)->fName.text(), "Style 3");
     EXPECT_STREQ(table.getStyleSheet(3)->getFont(32, 0)->fFont.getSpec().face.text(), "Georgia");
     EXPECT_EQ(table.fReadCount, 1);
+
+    // The named pictures: the first "logo" stays, its extension is the default type.
+    APicture* logo = gApp->findPicture("logo");
+    ASSERT_NE(logo, nullptr);
+    const std::string logoPath = logo->getSpec().getPath().path().text();
+    EXPECT_EQ(logoPath.substr(logoPath.size() - 9), "\\logo.Bmp");
+    EXPECT_TRUE(logo->getSpec().flags & 4);
+    APicture* photo = gApp->findPicture("photo");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->getSpec().flags & 0xC, 8);
+    const std::string bitmap = article->getBitmap(4)->fPicture.getSpec().getPath().path().text();
+    EXPECT_EQ(bitmap, logoPath);
 }
 
 TEST(StyleFile, AMissingNumberReadsAgainWithTheFirstAdjustment)
