@@ -192,6 +192,7 @@ AFragContext::AFragContext(ASegment* segment) : fSegment(segment)
         assertFailed("gparser", 423);
     fTextStart = segment->fText.text();
     fTextEnd = fTextStart + segment->textLength();
+    fSearchBudget = 32 * static_cast<int64_t>(segment->textLength()) + 4096;
     if (AHiliteSet* set = segment->hiliteSet()) {
         fRangeHilite = set->fRangeHilite;
         ARefCounted::addRef(fRangeHilite);
@@ -267,11 +268,29 @@ void AFragContext::advanceHighlightRange()
         fRangeEnd = fRangeStart;
 }
 
+const char* AFragContext::find(const char* from, const char* to, char ch, bool atDepth0)
+{
+    if (from >= to || fSearchBudget <= 0)
+        return nullptr;
+    if (to - from > fSearchBudget)
+        to = from + fSearchBudget;
+    const char* found = atDepth0 ? AFragParser::findUnescapedAtDepth0(from, to, ch)
+                                 : AFragParser::findUnescaped(from, to, ch);
+    fSearchBudget -= (found ? found + 1 : to) - from;
+    return found;
+}
+
+bool AFragContext::spend(int64_t bytes)
+{
+    fSearchBudget -= bytes;
+    return fSearchBudget >= 0;
+}
+
 const char* AFragContext::nextAnnotationPointer(const char* from, const char* to)
 {
     if (!fAnnotations || fAnnotations->isEmpty())
         return nullptr;
-    const char* cut = AFragParser::findUnescaped(from, to, '{');
+    const char* cut = find(from, to, '{', false);
     if (!cut)
         cut = to;
     const int32_t base = fSegment->fStart;
@@ -741,7 +760,7 @@ const char* AFragParser::parseAtCode(AFragContext& c, const char* p, const char*
         break;
     }
     // An unclosed code ends with its run.
-    const char* close = findUnescaped(p + 1, to, fDelimiter);
+    const char* close = c.find(p + 1, to, fDelimiter, false);
     return close ? close + 1 : to;
 }
 
@@ -764,7 +783,7 @@ const char* AFragParser::parseButtonCode(AFragContext& c, const char* p, const c
     if (p >= to)
         return to;
     emitPicture(c, p, p + 1, itemState(c, p) == 2 ? 1 : 2, 0);
-    const char* close = findUnescaped(p, to, fDelimiter);
+    const char* close = c.find(p, to, fDelimiter, false);
     return close ? close + 1 : to;
 }
 
@@ -773,12 +792,12 @@ const char* AFragParser::parseFolderCode(AFragContext& c, const char* p, const c
     if (p >= to)
         return to;
     const bool selected = (c.fSegment->fFlags & ASegment::kSelectedItem) != 0;
-    const char* close = findUnescaped(p, to, '@');
-    const char* b = findUnescaped(p, to, '!');
+    const char* close = c.find(p, to, '@', false);
+    const char* b = c.find(p, to, '!', false);
     if (b) {
         const char* spec = b;
         if (!selected) {
-            const char* d = findUnescaped(b + 1, to, fDelimiter);
+            const char* d = c.find(b + 1, to, fDelimiter, false);
             if (d && d + 1 < to)
                 spec = d + 1;
         }
@@ -792,6 +811,9 @@ const char* AFragParser::parseFolderCode(AFragContext& c, const char* p, const c
 const char* AFragParser::parseInlineTag(AFragContext& c, const char* p, const char* to)
 {
     const char* close = nullptr;
+    if (c.fSearchBudget < to - p)
+        to = p + std::max<int64_t>(c.fSearchBudget, 0);
+    c.spend(to - p);
     for (const char* q = p; q < to; ++q) {
         const unsigned char b = static_cast<unsigned char>(*q);
         if (isMarkupEscapeLead(b) || b == '#') {
@@ -840,15 +862,15 @@ void AFragParser::clearLink(AFragContext& c)
 const char* AFragParser::parsePicture(AFragContext& c, const char* p, const char* to, char s1, char s2)
 {
     // A specification without its separators shows nothing and ends with its run.
-    const char* a = findUnescaped(p, to, s1);
+    const char* a = c.find(p, to, s1, false);
     if (!a)
         return to;
-    const char* b = findUnescaped(a + 1, to, s2);
+    const char* b = c.find(a + 1, to, s2, false);
     if (!b)
         return to;
     const int16_t number = numberAt(p, a);
     uint16_t flags = 0;
-    if (const char* comma = findUnescaped(p, a, ',')) {
+    if (const char* comma = c.find(p, a, ',', false)) {
         const char* f = comma + 1;
         flags = flagOfChar(static_cast<unsigned char>(*f));
         setParagraphFlags(c, flags);
@@ -879,7 +901,7 @@ const char* AFragParser::parseGroup(AFragContext& c, const char* p, const char* 
             return to;
         letter = *p;
         name = p + 1;
-        const char* at = findUnescaped(name, to, '@');
+        const char* at = c.find(name, to, '@', false);
         if (!at) {
             c.fStyle = -1;
             c.fSubStyle = 255;
@@ -892,13 +914,15 @@ const char* AFragParser::parseGroup(AFragContext& c, const char* p, const char* 
         letter = static_cast<char>(letter - 32);
     if (letter == 'B')
         return parsePicture(c, p, to, '#', '}');
-    const char* h = findUnescapedAtDepth0(p, to, '#');
+    const char* h = c.find(p, to, '#', true);
     if (!h) {
         c.fStyle = -1;
         c.fSubStyle = 255;
-        if (const char* cut = findUnescapedAtDepth0(p, to, '}'))
+        if (const char* cut = c.find(p, to, '}', true))
             to = cut;
         const char* last = nullptr;
+        if (!c.spend(to - p))
+            to = p;
         for (const char* q = p + 1; q < to; ++q)
             if (*q == '#' && isMarkupEscapeLead(static_cast<unsigned char>(q[-1])))
                 last = q;
@@ -923,7 +947,7 @@ const char* AFragParser::parseGroup(AFragContext& c, const char* p, const char* 
         parseData(c, p, h);
         resume = h + 1;
     } else {
-        const char* close = findUnescaped(h + 1, to, '}');
+        const char* close = c.find(h + 1, to, '}', false);
         if (!close) {
             c.fStyle = -1;
             c.fSubStyle = 255;
@@ -959,10 +983,10 @@ void AFragParser::beginButton(AFragContext& c, const char* content, const char* 
         c.fSubStyle = 0;
     }
     const int32_t at = c.offset(content);
-    const char* b = name && nameEnd ? findUnescaped(name, nameEnd, '!') : nullptr;
+    const char* b = name && nameEnd ? c.find(name, nameEnd, '!', false) : nullptr;
     if (b) {
         if (state == 1) {
-            const char* d = findUnescaped(b + 1, nameEnd, fDelimiter);
+            const char* d = c.find(b + 1, nameEnd, fDelimiter, false);
             if (d && d + 1 < nameEnd)
                 b = d + 1;
         }
@@ -989,7 +1013,7 @@ void AFragParser::beginGroupLink(AFragContext& c, char letter, const char* conte
     }
     c.fLinkStart = c.offset(content);
     c.fLinkEnd = c.offset(close);
-    const char* b = name && nameEnd ? findUnescaped(name, nameEnd, '!') : nullptr;
+    const char* b = name && nameEnd ? c.find(name, nameEnd, '!', false) : nullptr;
     if (b) {
         c.fLinkKind = static_cast<uint16_t>(kind | 0x8000);
         parsePicture(c, b + 1, nameEnd, '!', fDelimiter);

@@ -102,6 +102,11 @@ public:
     void advanceHighlightRange();
     // The text pointer of the next note inside [from, to), or null.
     const char* nextAnnotationPointer(const char* from, const char* to);
+    // The unescaped searches of the markup, sharing one budget per parse: a multiple of
+    // the text's length, so that markup which sends every byte on a search over the rest
+    // of its paragraph finds nothing more instead of taking quadratic time.
+    const char* find(const char* from, const char* to, char ch, bool atDepth0);
+    bool spend(int64_t bytes);
     int32_t offset(const char* p) const { return static_cast<int32_t>(p - fTextStart); }
     ARange link() const { return ARange{fLinkStart, fLinkEnd}; }
 
@@ -141,6 +146,7 @@ public:
     const char* fRangeEnd = nullptr;
     int32_t fRangeIndex = -1;
     AAnnotationList* fAnnotations = nullptr;
+    int64_t fSearchBudget = 0;
     const char* fRestartRunStart = nullptr;
     const char* fRestartPosition = nullptr;
 };

@@ -444,3 +444,38 @@ TEST(WordHighlighting, ArbitraryMarkupStaysInsideItsText)
 }
 
 } // namespace
+
+namespace {
+
+std::string repeated(const char* unit, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+// Long runs of what looks like markup cost linear time, not a search per byte over the
+// rest of the paragraph.
+TEST(FragParser, LongDamagedParagraphsParseInLinearTime)
+{
+    const std::string cases[] = {std::string(50000, '{'),
+                                 std::string(50000, '{') + "#",
+                                 "{a" + std::string(50000, '#'),
+                                 std::string(25000, '{') + std::string(25000, '}'),
+                                 std::string(50000, '&'),
+                                 "/&" + std::string(50000, 'x'),
+                                 std::string(20000, '/') + std::string(20000, '@'),
+                                 std::string(30000, '!'),
+                                 repeated("/&#", 15000),
+                                 repeated("/@F", 15000),
+                                 repeated("{@a", 15000),
+                                 repeated("{x#", 15000) + std::string(10, '}'),
+                                 repeated("/!1", 15000)};
+    for (const std::string& text : cases) {
+        const std::string chain = describeText(text);
+        EXPECT_EQ(chain.rfind("P@0", 0), 0u);
+    }
+}
+
+} // namespace
