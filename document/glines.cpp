@@ -243,14 +243,20 @@ ALineHit ALineLayout::hitTest(const APoint& point)
                 continue;
             int32_t index = run->fStart;
             if (run->fKind == ADataRun::kText && placed.font) {
-                // The character under the point: the first whose right edge passes it.
+                // The character under the point: the first whose right edge passes it,
+                // found by halving (widths grow with the count).
                 AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
                 const char* text = line->fSegment->get()->fText.text() + run->fStart;
-                for (int32_t n = 1; n <= run->fEnd - run->fStart; ++n) {
-                    index = run->fStart + n - 1;
-                    if (run->fLeft + placed.font->fFont.body()->measureWidth(text, n, nullptr) > point.h)
-                        break;
+                int32_t lo = 1;
+                int32_t hi = run->fEnd - run->fStart;
+                while (lo < hi) {
+                    const int32_t mid = lo + (hi - lo) / 2;
+                    if (run->fLeft + placed.font->fFont.body()->measureWidth(text, mid, nullptr) > point.h)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
                 }
+                index = run->fStart + lo - 1;
                 delete lock;
             }
             return ALineHit(this, point, run->fFragment, index, run, point);

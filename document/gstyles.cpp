@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/fappli.h"
@@ -554,7 +555,8 @@ void readBitmap(XML::Element& e, AStyleSheet* sheet)
 
 void readTabStops(XML::Element& e, AStyleSheet* sheet)
 {
-    auto* reader = new ATabStopsReader;
+    // Made for this element and gone with it, also when a bad value stops the reading.
+    auto reader = std::make_unique<ATabStopsReader>();
     reader->read(e);
     const char* prefix = e.getAttribute("Prefix", nullptr);
     if (prefix) {
@@ -571,7 +573,6 @@ void readTabStops(XML::Element& e, AStyleSheet* sheet)
         for (int32_t style = first; style <= last; ++style)
             sheet->getTabStops(style)->parse(reader->fText, 0, refWidth);
     }
-    delete reader;
 }
 
 void sheetChild(XML::Element& e, void* value)

@@ -233,6 +233,35 @@ TEST(StyleFile, ReadsEverySheetElement)
     EXPECT_EQ(photo->getSpec().flags & 0xC, 8);
     const std::string bitmap = article->getBitmap(4)->fPicture.getSpec().getPath().path().text();
     EXPECT_EQ(bitmap, logoPath);
+    // A "$" file is registered under its own name, stretched only when allowed.
+    APicture* extra = gApp->findPicture("extra.bmp");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->getSpec().flags & 4, 0);
+    EXPECT_STREQ(article->getBitmap(6)->fPicture.getSpec().getPath().path().text(),
+                 extra->getSpec().getPath().path().text());
+}
+
+TEST(StyleFile, BadValuesStopTheReading)
+{
+    const char* bodies[] = {
+        "<Color Prefix=\"1\" Rgb=\"#FF80\"/>",
+        "<Color Prefix=\"1\" Rgb=\"#FFO000\"/>",
+        "<Style Prefix=\"#00\"/>",
+        "<Style Prefix=\"#A\"/>",
+        "<TabStops Prefix=\"a\" TabWidth=\"-4\">10</TabStops>",
+    };
+    vqtest::TempDir dir;
+    for (const char* body : bodies) {
+        const std::string file =
+            dir.write("bad.xml", std::string("<Document><StyleSheets><StyleSheet Id=\"1\">") + body +
+                                     "</StyleSheet></StyleSheets></Document>");
+        EXPECT_THROW(JqStyles(windows(file), 0), AError) << body;
+    }
+    const std::string good =
+        dir.write("good.xml", "<Document><StyleSheets><StyleSheet Id=\"1\"><Color Prefix=\"1\" "
+                              "Rgb=\"0,0\"/><Style Font=\"x\"/></StyleSheet></StyleSheets></Document>");
+    JqStyles table(windows(good), 0);
+    EXPECT_EQ(table.getStyleSheet(1)->getColor(1), 0x02000000u);
 }
 
 TEST(StyleFile, AMissingNumberReadsAgainWithTheFirstAdjustment)
