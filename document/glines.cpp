@@ -222,7 +222,45 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
                 break;
             }
         }
+        if ((fState & kHighlightDrawn) && fModel)
+            drawLineSelection(*line, top);
     }
+}
+
+void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
+{
+    ASegment* segment = line.fSegment->get();
+    if (segment->fModel != fModel)
+        return; // a segment dropped by a change: the next layout brings the new one
+    ARange selected;
+    fModel->segmentSelection(selected, segment);
+    const int32_t length = segment->textLength();
+    const int32_t from = std::max(selected.start, 0);
+    const int32_t to = std::min(selected.end, length);
+    if (from >= to)
+        return;
+    const char* text = segment->fText.text();
+    for (const ALine::Placed& placed : line.fRuns) {
+        const ADataRun* run = placed.run.get();
+        const int32_t a = std::max(from, run->fStart);
+        const int32_t b = std::min(to, run->fEnd);
+        if (a >= b)
+            continue;
+        int32_t left = run->fLeft;
+        int32_t right = run->fLeft + run->fWidth;
+        if (run->fKind == ADataRun::kText && placed.font) {
+            _AFont* font = placed.font->fFont.body();
+            left += font->measureWidth(text + run->fStart, a - run->fStart, nullptr);
+            right = run->fLeft + font->measureWidth(text + run->fStart, b - run->fStart, nullptr);
+        }
+        current()->invertRect(ARect(left, top, right, top + line.fHeight));
+    }
+}
+
+void ALineLayout::drawSelection(bool)
+{
+    // The selection is drawn with the text: showing or hiding it draws the text again.
+    invalidate();
 }
 
 void ALineLayout::paint(const ARect& rect)

@@ -93,6 +93,7 @@ public:
                    int16_t lastPage) override;
     bool hasPage(int32_t page, int16_t lastPage) override;
     int16_t hitPlace(AFragment* fragment, int16_t code) override;
+    void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
 
@@ -103,6 +104,8 @@ private:
     void ensureLaidOut();
     void layoutAll();
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
+    // Inverts the selected part of a line's runs.
+    void drawLineSelection(const ALine& line, int32_t top);
     // The page breaks: the top of the first line of each page for a body of that height.
     std::vector<int32_t> pageTops(int32_t height);
 

@@ -491,3 +491,44 @@ TEST_F(RendererTest, ATransparentComponentNeverShowsTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
+{
+    renderer->setModelFromText("Premier\nSecond mot\nTroisieme\n", nullptr);
+    renderer->prepare();
+    renderer->model()->setSelectionRange(ARange{8, 14}, 0); // "Second"
+    const ALine::Placed* second = runAt(8, 0);
+    ASSERT_NE(second, nullptr);
+    const ALine* line = lineOf(second);
+    auto darkIn = [&](int32_t left, int32_t right) {
+        const std::vector<uint32_t> pixels = window->pixels();
+        int32_t n = 0;
+        for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
+            for (int32_t x = left; x < right; ++x)
+                if ((pixels[static_cast<size_t>(y) * 360 + static_cast<size_t>(x)] & 0xFF) < 80)
+                    ++n;
+        return n;
+    };
+    const int32_t left = second->run->fLeft;
+    const int32_t right = left + second->run->fWidth;
+    window->view->invalidate();
+    window->update();
+    const int32_t inactive = darkIn(left, right);
+    renderer->setActive(true);
+    window->update();
+    const int32_t active = darkIn(left, right);
+    EXPECT_GT(active, inactive * 3);
+    EXPECT_GT(active, (right - left) * line->fHeight / 2);
+    // The unselected word after it stays as it was.
+    const ALine::Placed* word = runAt(8, 7);
+    ASSERT_NE(word, nullptr);
+    EXPECT_LT(darkIn(word->run->fLeft, word->run->fLeft + word->run->fWidth),
+              word->run->fWidth * line->fHeight / 2);
+    renderer->setActive(false);
+    window->update();
+    EXPECT_EQ(darkIn(left, right), inactive);
+}
+
+} // namespace
