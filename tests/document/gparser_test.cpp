@@ -169,6 +169,7 @@ TEST(FragParser, ArticleFileGivesEachLineItsFragments)
         "P@0 T[3,4)s0.0v3",
         "P@0 T[0,4)s0.0",
         "P@0 I8[11,12) T[14,15)s0.0",
+        "P@0 T[0,1)s0.0 T[12,13)s0.0",
     };
     ModelRef model(makeFileModel("articles/inline_codes.txt"));
     std::vector<std::string> got;
@@ -476,6 +477,37 @@ TEST(FragParser, LongDamagedParagraphsParseInLinearTime)
         const std::string chain = describeText(text);
         EXPECT_EQ(chain.rfind("P@0", 0), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An article file shown with the reader's notes and a search's highlight ranges.
+TEST(FragParser, ArticleFileWithNotesAndHighlightRanges)
+{
+    ModelRef model(makeFileModel("articles/annotated.txt"));
+    auto* set = new AHiliteSet;
+    auto* ranges = new ARangeHilite;
+    ranges->addRange(3, 10);  // "article"
+    ranges->addRange(40, 48); // "as/A fin": codes inside a range are still codes
+    set->setRangeHilite(ranges);
+    model->setHiliteSet(set);
+    auto* notes = new AAnnotationList;
+    ARefCounted::addRef(notes);
+    notes->add(11, "12");
+    notes->add(18, "3,4");
+    model->setAnnotations(notes);
+    std::vector<std::string> got;
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        got.push_back(describe(segment->fragment()));
+        key = segment->fEnd;
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "P@0 T[0,3)s0.0 T[3,10)s0.0h T[10,11)s0.0 N12@11 T[11,17)s0.0");
+    EXPECT_EQ(got[1], "P@0 N3@0 N4@0 T[0,18)s0.0 T[20,22)s1.0 T[22,24)s1.0h T[26,30)s0.0h T[30,31)s0.0");
+    ARefCounted::release(notes);
 }
 
 } // namespace
