@@ -855,28 +855,31 @@ bool ARenderItem::prepareBody(int16_t flag, ARenderer* renderer)
     return true;
 }
 
+namespace {
+
+// The height a header or footer text takes in the rectangle: its laid-out height, or half
+// the rectangle when it is as high as the rectangle or higher.
+int32_t fittedHeight(const ARect& rect, ARenderer* renderer)
+{
+    renderer->setFrame(rect, false);
+    renderer->layout();
+    const int32_t h = renderer->contentHeight();
+    return h >= rect.bottom - rect.top ? (rect.bottom - rect.top) / 2 : h;
+}
+
+} // namespace
+
 void ARenderItem::fitTop(ARect& out, const ARect& rect, ARenderer* renderer)
 {
     out = rect;
-    renderer->setFrame(out, false);
-    renderer->layout();
-    int32_t h = renderer->contentHeight();
-    if (h >= rect.bottom - rect.top)
-        h = (rect.bottom - rect.top) / 2;
-    out.bottom = out.top + h;
+    out.bottom = out.top + fittedHeight(rect, renderer);
     renderer->setFrame(out, false);
 }
 
 void ARenderItem::fitBottom(ARect& out, const ARect& rect, ARenderer* renderer)
 {
     out = rect;
-    renderer->setFrame(out, false);
-    renderer->layout();
-    int32_t h = renderer->contentHeight();
-    if (h >= rect.bottom - rect.top)
-        h = (rect.bottom - rect.top) / 2;
-    out.top = rect.bottom - h;
-    out.bottom = rect.bottom;
+    out.top = rect.bottom - fittedHeight(rect, renderer);
     renderer->setFrame(out, false);
 }
 
