@@ -374,6 +374,46 @@ int32_t ARenderer::selectAt(int32_t key, int32_t step)
     return 1;
 }
 
+void ARenderer::fitToComponent()
+{
+    setSize((fSettings & 0x80) ? fComponent->getContentSize() : fComponent->getSize(), false);
+}
+
+void ARenderer::inheritFromEnclosing()
+{
+    if (!fEnclosing)
+        return;
+    copyAttributes(fEnclosing);
+    setPictureResolver(fEnclosing->fPictureResolver);
+}
+
+ARange ARenderer::selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed)
+{
+    ARange range{0, 0};
+    if (!fModel || offset == -1)
+        return range;
+    const bool changed = fModel->revealKey(offset, revealed, reinterpret_cast<intptr_t>(this));
+    if (changed)
+        fState &= static_cast<uint16_t>(~kDrawn);
+    range = fModel->fragmentRangeAt(offset);
+    revealRange(range, flags);
+    if (changed)
+        redraw(6, true);
+    return range;
+}
+
+bool ARenderer::applySelection(std::vector<int32_t>* revealed)
+{
+    if (!fModel || !revealed || revealed->empty())
+        return false;
+    const bool changed = fModel->toggleItems(revealed, reinterpret_cast<intptr_t>(this));
+    if (changed) {
+        fState &= static_cast<uint16_t>(~kDrawn);
+        redraw(6, true);
+    }
+    return changed;
+}
+
 void ARenderer::clearOwnHit()
 {
     clearCurrentHit(this);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "base/bgeom.h"
 #include "base/bref.h"
@@ -153,6 +154,8 @@ public:
     virtual int32_t contentWidth() { return 0; }
     virtual int32_t contentHeight() { return 0; }
     virtual void copyAttributes(ARenderer* other);
+    virtual void fitToComponent();
+    virtual void revealRange(const ARange&, int16_t) {}
     // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
     // movable block; 0 for other formats or without a model.
     virtual HGLOBAL copyData(uint32_t format, bool whole);
@@ -177,6 +180,13 @@ public:
     int32_t lineLeft() const { return fEnclosing ? 0 : fLineLeft; }
     ARenderer* makeCopy(const ARect& frame, bool atDeviceScale, ARenderer* enclosing);
     ARenderer* outermost();
+    // A nested renderer takes the look of the one it lies in.
+    void inheritFromEnclosing();
+    // Reveals the text at an offset (opening what hides it) and answers the range of the
+    // fragment run there.
+    ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
+    // Closes again what a reveal opened; true when something changed.
+    bool applySelection(std::vector<int32_t>* revealed);
     void postChange(int32_t code);
     void updateSelectionShown(bool active);
 

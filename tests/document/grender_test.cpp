@@ -532,3 +532,34 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
+{
+    renderer->fSettings = 0x0040;
+    renderer->fRunMode = 1;
+    auto* sheet = new AStyleSheet;
+    renderer->setStyleSheet(sheet);
+    auto* cell = new ATextList(item, ARect(0, 0, 10, 10), renderer);
+    ARefCounted::addRef(cell);
+    cell->inheritFromEnclosing();
+    EXPECT_EQ(cell->styleSheet(), sheet);
+    EXPECT_EQ(cell->fSettings, 0x0040);
+    EXPECT_EQ(cell->fRunMode, 1);
+    cell->fitToComponent();
+    EXPECT_EQ(cell->fFrame.right, 360);
+    EXPECT_EQ(cell->fFrame.bottom, 160);
+    ARefCounted::release(cell);
+
+    EXPECT_EQ(renderer->selectAtOffset(3, 0, nullptr).end, 0); // no model
+    renderer->setModelFromText("un {rlien#x} ici\n", nullptr);
+    // The run from the label's start up to the offset ("li").
+    const ARange link = renderer->selectAtOffset(7, 0, nullptr);
+    EXPECT_EQ(link.start, 5);
+    EXPECT_EQ(link.end, 7);
+    std::vector<int32_t> revealed;
+    EXPECT_FALSE(renderer->applySelection(&revealed));
+}
+
+} // namespace
