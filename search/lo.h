@@ -146,3 +146,5 @@ int32_t LoLoadNumbers(int32_t* handle, const char* path, char* nameOut);
 int32_t LoFromDocFile(int32_t* handle, const char* path, char* nameOut);
 int32_t LoNamedListCount();
 void LoForgetNames();
+// Unlinks a name from the directory of named lists (its data stays in the temporary file).
+bool LoForgetName(const char* name);

@@ -422,3 +422,17 @@ void LoForgetNames()
         gNames = next;
     }
 }
+
+bool LoForgetName(const char* name)
+{
+    LoNameEntry** link = &gNames;
+    while (*link && compareNames((*link)->name, name) > 0)
+        link = &(*link)->next;
+    if (!*link || compareNames((*link)->name, name) != 0)
+        return false;
+    LoNameEntry* e = *link;
+    *link = e->next;
+    std::free(e->name);
+    std::free(e);
+    return true;
+}
