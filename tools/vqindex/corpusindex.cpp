@@ -1,7 +1,12 @@
 #include "tools/vqindex/corpusindex.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
+#include <random>
+#include <set>
+#include <sstream>
 
 namespace vqindex {
 
@@ -145,6 +150,70 @@ std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
         keys.push_back(std::move(k));
     }
     return keys;
+}
+
+std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    std::istringstream lines(wordList);
+    std::string w;
+    while (std::getline(lines, w) && int(words.size()) < n * 4) {
+        std::string clean;
+        for (char c : w)
+            if (std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0)
+                clean.push_back(c);
+        if (clean.size() >= 2 && clean.size() <= 40 && seen.insert(clean).second)
+            words.push_back(clean);
+    }
+    std::shuffle(words.begin(), words.end(), rng);
+    static const char* syllables[] = {"ba", "ce", "di", "fo", "gu", "la", "me",
+                                      "ni", "po", "ru", "sa", "te", "vi", "zo"};
+    while (int(words.size()) < n) {
+        std::string s;
+        int k = 2 + int(rng() % 3);
+        for (int i = 0; i < k; ++i)
+            s += syllables[rng() % 14];
+        if (seen.insert(s).second)
+            words.push_back(s);
+    }
+    words.resize(size_t(n));
+    return words;
+}
+
+std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double n = double(vocabulary.size());
+    auto pick = [&]() -> const std::string& {
+        size_t i = size_t(std::pow(n, u(rng)) - 1.0);
+        return vocabulary[std::min(i, vocabulary.size() - 1)];
+    };
+    std::vector<Document> docs;
+    docs.reserve(size_t(count));
+    for (int d = 0; d < count; ++d) {
+        Document doc{d, {}};
+        int fields = 1 + int(rng() % 3);
+        for (int f = 1; f <= fields; ++f) {
+            std::string text;
+            int paragraphs = 1 + int(rng() % 2);
+            for (int p = 0; p < paragraphs; ++p) {
+                if (p)
+                    text += '\n';
+                int sentences = 1 + int(rng() % 3);
+                for (int s = 0; s < sentences; ++s) {
+                    int words = 2 + int(rng() % 7);
+                    for (int i = 0; i < words; ++i)
+                        text += pick() + (i + 1 < words ? " " : ". ");
+                }
+            }
+            doc.fields.push_back({f, text});
+        }
+        docs.push_back(std::move(doc));
+    }
+    return docs;
 }
 
 } // namespace vqindex

@@ -41,4 +41,12 @@ std::vector<Token> tokenize(const Document& doc, uint8_t levels, const unsigned 
 std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
                               const unsigned char* table = nullptr);
 
+// A vocabulary of up to n distinct words (letters only, 2 characters or more) taken from
+// a text of one word a line, shuffled; padded with made-up syllable words when short.
+std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint32_t seed);
+
+// Documents 0..count-1 of one to three fields, one or two paragraphs a field and short
+// sentences, the words drawn with a Zipf-like law so that a few are frequent.
+std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed);
+
 } // namespace vqindex
