@@ -91,7 +91,7 @@ bool ownsHandle(const LoRecord* r)
 
 int32_t createAndOpen(const char* path, HFILE* out)
 {
-    HFILE h = _lcreat(path, 0);
+    HFILE h = loCreateEmpty(path);
     if (h == HFILE_ERROR)
         return -1;
     _lclose(h);
@@ -298,6 +298,14 @@ int32_t blockNext(LoRecord* r)
 } // namespace
 
 // ===================================================================== package
+
+int32_t loCreateEmpty(const char* path)
+{
+    HFILE h = _lcreat(path, 0);
+    if (h == HFILE_ERROR && DeleteFileA(path))
+        h = _lcreat(path, 0);
+    return h;
+}
 
 int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
 {
@@ -547,7 +555,7 @@ int32_t Lo_Open(LoRecord* r)
             }
             _lclose(h);
         } else {
-            HFILE h = _lcreat(r->path, 0);
+            HFILE h = loCreateEmpty(r->path);
             if (h != HFILE_ERROR)
                 _lclose(h);
         }

@@ -7,3 +7,6 @@ uint8_t* loVector();
 LoRecord* loVectorOwner();
 int32_t loTempHandle();
 void loAdvanceTempEnd(int32_t bytes);
+// Creates the file empty, replacing an existing one (the private folder refuses to
+// create over a name); the handle, or HFILE_ERROR (-1).
+int32_t loCreateEmpty(const char* path);

@@ -80,6 +80,10 @@ int32_t writeAt(HFILE f, int32_t offset, const void* data, int32_t n)
 
 int32_t copyEntries(LoRecord* from, LoRecord* to)
 {
+    // A closed list is opened for the copy.
+    if (!(from->flags & LO_MEMORY) && from->file == 0)
+        if (int32_t code = Lo_Open(from))
+            return code;
     if (int32_t code = Lo_FirstOcc(from))
         return code;
     while (from->doc != -1) {
@@ -127,7 +131,7 @@ int32_t saveByName(const char* name, LoRecord* r)
         e->flags |= 0x80;
         e->weight = int16_t(r->weight);
     }
-    HFILE h = _lcreat(name, 0);
+    HFILE h = loCreateEmpty(name);
     if (h == HFILE_ERROR)
         return LO_CANT_OPEN;
     _lclose(h);

@@ -2,6 +2,7 @@
 // with the "qsv" file that keeps a saved result's words.
 #include "search/engine.h"
 #include "search/lo.h"
+#include "search/lo_internal.h"
 #include "search/oper.h"
 #include "search/stopword.h"
 
@@ -292,7 +293,7 @@ int32_t writeQsv(const char* name)
     char path[270];
     if (!qsvName(name, path, sizeof path))
         return 105;
-    HFILE f = _lcreat(path, 0);
+    HFILE f = loCreateEmpty(path);
     if (f == HFILE_ERROR)
         return 105;
     _lclose(f);
