@@ -305,6 +305,27 @@ TEST_F(LoTest, RangesAndNumberFiles)
     EXPECT_EQ(h, -1);
 }
 
+TEST_F(LoTest, CodeWidthFollowsTheLargestValue)
+{
+    struct Case
+    {
+        uint32_t largest;
+        int32_t width;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {0x20000, 19}, {1u << 30, 32}, {0x7FFFFFFF, 32}, {5000, 14}};
+    int32_t previous = LoCodeWidth();
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoSetWidth(c.largest), 1u << (previous - 1));
+        EXPECT_EQ(LoCodeWidth(), c.width) << c.largest;
+        previous = c.width;
+    }
+    // Lists written under a narrow width read back under it.
+    Entries e{{3, 0}, {9000, 0}, {16000, 0}};
+    int32_t h = make(e, 1);
+    EXPECT_EQ(read(h), e);
+    LoSetWidth(0x7FFFFFFF);
+}
+
 TEST_F(LoTest, TemporaryFileIsPrivateAndGoesAway)
 {
     std::string name = LoTempFileName();
