@@ -86,8 +86,14 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
     if (base->needsPositioning) {
         base->needsPositioning = 0;
         base->lastDoc = base->lastPos = 0;
-        if (base->streamOffset < 0 || base->streamOffset >= base->fileSize)
+        // Each occurrence takes at least 10 bits (20 with positions): a count that the rest
+        // of the file cannot hold is damage, not a long read of whatever follows.
+        int64_t minBits = base->hasPositions ? 20 : 10;
+        if (base->streamOffset < 0 || base->streamOffset >= base->fileSize ||
+            int64_t(base->occurrencesLeft) * minBits > (int64_t(base->fileSize) - base->streamOffset) * 8) {
+            base->occurrencesLeft = 0;
             return ABP_DAMAGED_STREAM;
+        }
         int32_t size = bufferSize(base);
         int32_t inBuffer = base->streamOffset - base->bufferOffset;
         if (inBuffer >= 0 && inBuffer < size && inBuffer < base->bytesValid) {

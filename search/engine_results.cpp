@@ -109,8 +109,10 @@ int32_t DeleteResult(const char* name)
 
 int32_t CollectAddDoc(int32_t file, int32_t doc)
 {
-    if (doc < 0)
-        return 0;
+    // A document number from a damaged index must not grow the table without bound.
+    int32_t limit = LoVectorSize() > 0 ? LoVectorSize() * 8 : (1 << 24);
+    if (doc < 0 || doc >= limit)
+        return LO_DAMAGED;
     LONG size = _llseek(file, 0, 2);
     if (size < 0)
         return 106;

@@ -387,6 +387,12 @@ int32_t LoMakeRange(int32_t* handle, const char* name, int32_t first, int32_t la
     r->bitMask = 0x80000000u;
     r->bitWord = 0;
     int32_t a = first < last ? first : last, b = first < last ? last : first;
+    if (a < 0 || int64_t(b) - a >= (int64_t(1) << 26)) {
+        // Bounds read from a damaged index: no list of a hundred million documents.
+        Lo_Close(r);
+        LoFree(handle);
+        return LO_DAMAGED;
+    }
     for (int64_t d = a; d <= b; ++d)
         if (int32_t code = Lo_WriteOcc(r, int32_t(d), -1)) {
             Lo_Close(r);

@@ -486,6 +486,38 @@ TEST_F(EngineTest, MalformedQuestionsAreRefused)
     EXPECT_EQ(QStackPush(&n), QS_NO_FIELDS);
 }
 
+TEST_F(EngineTest, DamagedIndexesGiveCodesNotCrashes)
+{
+    auto words = vocabulary();
+    std::string linux = dir.file("b.abp");
+    std::string good = TempDir::read(linux);
+    std::mt19937 rng(31);
+    int refused = 0;
+    for (int round = 0; round < 12; ++round) {
+        CloseIndexBase(&indexes[1]);
+        std::string bad = good;
+        for (int i = 0; i < 30; ++i)
+            bad[rng() % bad.size()] = char(rng());
+        dir.write("b.abp", bad);
+        if (OpenIndexBase(&indexes[1]) != 0) {
+            ++refused;
+            continue;
+        }
+        indexes[1].base.docOffset = kA;
+        for (int i = 0; i < 6; ++i) {
+            std::set<int32_t> got;
+            QP q = op(word(words[rng() % 80], 2), i % 2 ? "OR" : "AND",
+                      pattern(words[rng() % 80].substr(0, 3) + "*", 2));
+            int32_t code = evaluate(q, &got);
+            refused += code != 0 && code != QS_NO_DOCUMENT;
+            for (int32_t d : got)
+                EXPECT_TRUE(d >= 0 && d < kAll + (1 << 20)); // whatever was decoded stays a document number
+        }
+    }
+    EXPECT_GT(refused, 0);
+    dir.write("b.abp", good);
+}
+
 TEST_F(EngineTest, UnitMaskRows)
 {
     struct Row
