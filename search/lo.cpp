@@ -48,27 +48,12 @@ uint32_t widthMask()
     return gWidth >= 32 ? 0xFFFFFFFFu : (1u << gWidth) - 1;
 }
 
-int32_t writeAt(HFILE f, int32_t offset, const void* data, int32_t n)
-{
-    if (_llseek(f, offset, 0) != offset)
-        return -1;
-    return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
-}
-
 int32_t readAt(HFILE f, int32_t offset, void* data, int32_t n)
 {
     if (offset < 0 || _llseek(f, offset, 0) != offset)
         return -1;
     UINT got = _lread(f, data, UINT(n));
     return got == UINT(-1) ? -1 : int32_t(got);
-}
-
-void storeWord(uint8_t* p, uint32_t w)
-{
-    p[0] = uint8_t(w);
-    p[1] = uint8_t(w >> 8);
-    p[2] = uint8_t(w >> 16);
-    p[3] = uint8_t(w >> 24);
 }
 
 uint32_t loadWord(const uint8_t* p)
@@ -177,6 +162,31 @@ int32_t bufFlush(HFILE f, int32_t offset)
     return n;
 }
 
+// Loads the next 4096 bytes into the read buffer, or the next word without one; what the
+// file does not hold is left out of the valid words.
+void fetchWords(LoRecord* r)
+{
+    if (r->readBuffer) {
+        uint8_t in[4096];
+        int32_t got = readAt(r->file, r->offset, in, 4096);
+        if (got < 0)
+            got = 0;
+        for (int k = 0; k < got / 4; ++k)
+            r->readBuffer[k] = loadWord(in + 4 * k);
+        r->wordsValid = got / 4;
+        r->offset += got;
+        r->wordIndex = 0;
+        return;
+    }
+    uint8_t in[4];
+    int32_t got = readAt(r->file, r->offset, in, 4);
+    r->wordsValid = got == 4 ? 1 : 0;
+    if (got == 4) {
+        r->bitWord = loadWord(in);
+        r->offset += 4;
+    }
+}
+
 // Reads width bits of a coded list; a bit past what the file really holds is damage.
 uint32_t readBits(LoRecord* r, int32_t width)
 {
@@ -200,29 +210,10 @@ uint32_t readBits(LoRecord* r, int32_t width)
         r->bitMask >>= 1;
         if (r->bitMask == 0) {
             // The next word is fetched at once, as the stream's reader always did.
-            if (r->readBuffer) {
-                if (r->wordIndex == 1023) {
-                    uint8_t in[4096];
-                    int32_t got = readAt(r->file, r->offset, in, 4096);
-                    if (got < 0)
-                        got = 0;
-                    for (int k = 0; k < got / 4; ++k)
-                        r->readBuffer[k] = loadWord(in + 4 * k);
-                    r->wordsValid = got / 4;
-                    r->offset += got;
-                    r->wordIndex = 0;
-                } else {
-                    ++r->wordIndex;
-                }
-            } else {
-                uint8_t in[4];
-                int32_t got = readAt(r->file, r->offset, in, 4);
-                r->wordsValid = got == 4 ? 1 : 0;
-                if (got == 4) {
-                    r->bitWord = loadWord(in);
-                    r->offset += 4;
-                }
-            }
+            if (r->readBuffer && r->wordIndex != 1023)
+                ++r->wordIndex;
+            else
+                fetchWords(r);
             r->bitMask = 0x80000000u;
         }
     }
@@ -298,6 +289,21 @@ int32_t blockNext(LoRecord* r)
 } // namespace
 
 // ===================================================================== package
+
+int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
+{
+    if (_llseek(f, offset, 0) != offset)
+        return -1;
+    return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
+}
+
+void storeWord(uint8_t* p, uint32_t w)
+{
+    p[0] = uint8_t(w);
+    p[1] = uint8_t(w >> 8);
+    p[2] = uint8_t(w >> 16);
+    p[3] = uint8_t(w >> 24);
+}
 
 int32_t loCreateEmpty(const char* path)
 {
@@ -927,25 +933,7 @@ int32_t Lo_FirstOcc(LoRecord* r)
     }
     // Prime the first word as the reader's eager advance would have.
     r->bitMask = 0x80000000u;
-    if (r->readBuffer) {
-        uint8_t in[4096];
-        int32_t got = readAt(r->file, r->offset, in, 4096);
-        if (got < 0)
-            got = 0;
-        for (int k = 0; k < got / 4; ++k)
-            r->readBuffer[k] = loadWord(in + 4 * k);
-        r->wordsValid = got / 4;
-        r->offset += got;
-        r->wordIndex = 0;
-    } else {
-        uint8_t in[4];
-        int32_t got = readAt(r->file, r->offset, in, 4);
-        r->wordsValid = got == 4 ? 1 : 0;
-        if (got == 4) {
-            r->bitWord = loadWord(in);
-            r->offset += 4;
-        }
-    }
+    fetchWords(r);
     r->doc = 0;
     return Lo_NextOcc(r);
 }

@@ -40,14 +40,6 @@ int compareNames(const char* a, const char* b)
     }
 }
 
-void storeWord(uint8_t* p, uint32_t w)
-{
-    p[0] = uint8_t(w);
-    p[1] = uint8_t(w >> 8);
-    p[2] = uint8_t(w >> 16);
-    p[3] = uint8_t(w >> 24);
-}
-
 int32_t loadI32(const uint8_t* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
@@ -69,13 +61,6 @@ void headerImage(const LoRecord& r, uint8_t out[kLoHeaderSize])
 bool isCounts(const LoRecord* r)
 {
     return countsMode && (r->flags & LO_COUNTS);
-}
-
-int32_t writeAt(HFILE f, int32_t offset, const void* data, int32_t n)
-{
-    if (_llseek(f, offset, 0) != offset)
-        return -1;
-    return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
 }
 
 int32_t copyEntries(LoRecord* from, LoRecord* to)
