@@ -149,12 +149,13 @@ protected:
         ASSERT_EQ(QuestAddTerm(text, q->criterion, uint8_t(q->flags), relation), 0);
     }
 
-    int32_t evaluate(const QP& q, std::set<int32_t>* docsOut, int32_t* listOut = nullptr, int32_t mode = 0)
+    int32_t evaluate(const QP& q, std::set<int32_t>* docsOut, int32_t* listOut = nullptr, int32_t mode = 0,
+                     const char* setB = nullptr)
     {
         QStackClear();
         EXPECT_EQ(QuestCreate(), 0);
         write(q, true);
-        int32_t code = QuestParse(nullptr, nullptr);
+        int32_t code = QuestParse(nullptr, setB);
         QuestFree();
         int32_t list = -1;
         if (code == 0)
@@ -516,6 +517,41 @@ TEST_F(EngineTest, DamagedIndexesGiveCodesNotCrashes)
     }
     EXPECT_GT(refused, 0);
     dir.write("b.abp", good);
+}
+
+TEST_F(EngineTest, FieldSetsSearchFurtherIndexes)
+{
+    auto words = vocabulary();
+    for (int i = 0; i < 12; ++i) {
+        const std::string& w = words[i * 7];
+        std::set<int32_t> got;
+        // "1:9": index 1 is searched beside the operand's own index 0; the last number never is.
+        ASSERT_EQ(evaluate(word(w, 1, 1), &got, nullptr, 0, "1:9"), 0) << w;
+        EXPECT_EQ(got, expected(word(w, 2))) << w;
+        ASSERT_EQ(evaluate(word(w, 1, 1), &got, nullptr, 0, "1"), 0) << w; // a single number adds nothing
+        EXPECT_EQ(got, expected(word(w, 1, 1))) << w;
+    }
+}
+
+TEST_F(EngineTest, UnjoinedOperandsAreRefusedAtEvaluation)
+{
+    QStackClear();
+    QuestNode n;
+    QuestBlankNode(&n);
+    n.kind = QK_WORD;
+    n.source = 1;
+    n.field = 1;
+    std::strcpy(n.text, vocabulary()[0].c_str());
+    ASSERT_EQ(QStackPush(&n), 0);
+    ASSERT_EQ(QStackPush(&n), 0);
+    EXPECT_EQ(QStackLastStatus(), QS_UNJOINED);
+    int32_t out = 0;
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), QS_PUSH_FAILED);
+    QuestBlankNode(&n);
+    n.kind = QK_OR;
+    ASSERT_EQ(QStackPush(&n), 0);
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), 0);
+    EXPECT_GE(out, 0);
 }
 
 TEST_F(EngineTest, UnitMaskRows)
