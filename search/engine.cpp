@@ -614,10 +614,13 @@ int32_t EvalQuest(int32_t* out, int32_t mode, const char* separators)
         if (t) {
             *out = -1;
             currentItem = nullptr;
+            lastItemFlag = 0;
             return t;
         }
     }
+    // Outside an evaluation no item is current and none is the last.
     currentItem = nullptr;
+    lastItemFlag = 0;
     if (s) {
         *out = -1;
         return s;

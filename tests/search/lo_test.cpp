@@ -326,6 +326,7 @@ TEST_F(LoTest, CountsListsCarryWeightedCounts)
     LoClose(g);
     int32_t r = -1;
     lookupFlags = 0x80;
+    lastItemFlag = 0; // the last item of a question would keep the weight: counts 2, 6, 4 doubled
     ASSERT_EQ(LoOr(h, g, &r), 0);
     EXPECT_EQ(read(r), (Entries{{2, 2}, {5, 6}, {9, 4}}));
     countsMode = 0;
