@@ -262,7 +262,7 @@ void clearGroup(HWND hwnd)
         if (h != first && (GetWindowLongA(h, GWL_STYLE) & WS_GROUP))
             break;
         Window* o = window(h);
-        if (h != hwnd && o && o->cls->proc == buttonProc && kind(o) == BS_AUTORADIOBUTTON)
+        if (h != hwnd && o && dynamic_cast<ButtonData*>(o->control.get()) && kind(o) == BS_AUTORADIOBUTTON)
             setCheck(h, BST_UNCHECKED);
     }
 }

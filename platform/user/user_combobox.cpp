@@ -24,6 +24,7 @@ struct ComboData : ControlData
     bool focused = false;
     int selectionAtDrop = -1;
     int droppedHeight = 100;
+    DWORD listBars = 0;
 };
 
 ComboData* data(HWND hwnd)
@@ -286,6 +287,11 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     ComboData& c = *data(hwnd);
     switch (msg) {
+    case WM_NCCREATE:
+        // The scroll bars asked of a combo are its list's.
+        c.listBars = w->style & (WS_VSCROLL | WS_HSCROLL);
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
         if ((w->style & 3u) == 0)
@@ -295,8 +301,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // The height given is that of the field and its dropped list together.
         int field = fieldHeight(hwnd);
         c.droppedHeight = std::max(field, cs ? cs->cy - field : 100);
-        DWORD listStyle =
-            WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | ((w->style & CBS_SORT) ? LBS_SORT : 0);
+        DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | c.listBars | LBS_NOTIFY |
+                          ((w->style & CBS_SORT) ? LBS_SORT : 0);
         c.list = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "", listStyle, 0, 0, w->width(),
                                  c.droppedHeight, hwnd, nullptr, nullptr, hwnd);
         if (!c.list)
@@ -314,6 +320,17 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowPos(hwnd, nullptr, 0, 0, w->width(), field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         layoutChildren(hwnd);
         return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // A height given to the combo is that of the field and its list: the field keeps
+        // its own height and the list takes the rest.
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        int field = fieldHeight(hwnd);
+        if (wp && !(wp->flags & SWP_NOSIZE) && c.list && wp->cy != field) {
+            c.droppedHeight = std::max(field, wp->cy - field);
+            wp->cy = field;
+        }
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_DESTROY:
         if (c.list && IsWindow(c.list))

@@ -103,7 +103,7 @@ void drawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool 
     int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
     HBRUSH ink = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     for (int i = 0; i < size; ++i) {
-        int half = forward ? i : size - 1 - i;
+        int half = forward ? size - 1 - i : i; // the point towards the end it moves to
         RECT l;
         if (vertical) {
             int y = cy - size / 2 + i;
