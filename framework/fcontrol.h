@@ -1,0 +1,126 @@
+// Items that stand for Win32 controls: the control base and the buttons. A button only
+// mirrors its state word onto its native control and reports clicks to its target.
+#pragma once
+
+#include "framework/fitems.h"
+
+class ANativeControl;
+
+class AControl : public AAtomicItem
+{
+    VQ_DECLARE_CLASS(AControl)
+public:
+    AControl() = default;
+    AControl(AComponent* parent, int16_t id, const AResizeRect& frame) : AAtomicItem(parent, id, frame) {}
+
+    void readFrom(ATemplateStream& stream) override;
+    // Enables the native window, then redraws the framework's part of the control.
+    void enableNative(bool enabled) override;
+};
+
+class AButton : public AControl
+{
+    VQ_DECLARE_CLASS(AButton)
+public:
+    AButton() = default;
+    AButton(AComponent* parent, int16_t id, const AResizeRect& frame) : AControl(parent, id, frame) {}
+
+    void readFrom(ATemplateStream& stream) override;
+    // A button is never a tab stop nor chosen by the focus search; its state word enables it.
+    void attachToParent() override;
+    // Shown pressed for at least 200 ms of tick count, without reading messages.
+    void flash() override;
+    void stateChanged(uint16_t state) override;
+    void setChecked(bool checked) override;
+    virtual void setHilite(bool on);
+
+protected:
+    bool hasLiveWindow();
+};
+
+class APushButton : public AButton
+{
+    VQ_DECLARE_CLASS(APushButton)
+public:
+    APushButton() = default;
+    APushButton(AComponent* parent, int16_t id, const AResizeRect& frame, bool isDefault);
+
+    void readFrom(ATemplateStream& stream) override;
+    // The default mark also becomes the native control's default-button style.
+    void setDefault(bool on) override;
+};
+
+class ATextButton : public APushButton
+{
+    VQ_DECLARE_CLASS(ATextButton)
+public:
+    ATextButton() = default;
+    ATextButton(AComponent* parent, int16_t id, const AResizeRect& frame, bool isDefault,
+                const char* caption);
+    ~ATextButton() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+
+private:
+    AString fCaption;
+    ANativeControl* fNative = nullptr;
+};
+
+// A check mark and a caption; check boxes and radio buttons differ only in their native
+// class, which a plain check button does not have.
+class ACheckButton : public AButton
+{
+    VQ_DECLARE_CLASS(ACheckButton)
+public:
+    ACheckButton() = default;
+    ACheckButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : AButton(parent, id, frame), fCaption(caption ? caption : "")
+    {
+    }
+    ~ACheckButton() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+
+protected:
+    virtual ANativeControl* makeNative(DWORD style, const ARect& frame);
+    AString fCaption;
+    ANativeControl* fNative = nullptr;
+};
+
+class ACheckBox : public ACheckButton
+{
+    VQ_DECLARE_CLASS(ACheckBox)
+public:
+    ACheckBox() = default;
+    ACheckBox(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : ACheckButton(parent, id, frame, caption)
+    {
+    }
+    void readFrom(ATemplateStream& stream) override;
+
+protected:
+    ANativeControl* makeNative(DWORD style, const ARect& frame) override;
+};
+
+class ARadioButton : public ACheckButton
+{
+    VQ_DECLARE_CLASS(ARadioButton)
+public:
+    ARadioButton() = default;
+    ARadioButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : ACheckButton(parent, id, frame, caption)
+    {
+    }
+    void readFrom(ATemplateStream& stream) override;
+
+protected:
+    ANativeControl* makeNative(DWORD style, const ARect& frame) override;
+};
