@@ -4,6 +4,8 @@
 
 #include "framework/fitems.h"
 
+#include <utility>
+
 class ANativeControl;
 
 class AControl : public AAtomicItem
@@ -123,4 +125,84 @@ public:
 
 protected:
     ANativeControl* makeNative(DWORD style, const ARect& frame) override;
+};
+
+class AEditBox;
+
+// What an edit box lets in: typed characters it may refuse, and texts pasted in or
+// copied out that it may rewrite. The application supplies the subclasses.
+class AEditFilter
+{
+public:
+    explicit AEditFilter(AEditBox* editBox);
+    virtual ~AEditFilter() = default;
+
+    AEditFilter(const AEditFilter&) = delete;
+    AEditFilter& operator=(const AEditFilter&) = delete;
+
+    virtual int16_t accepts(int16_t character) = 0;
+    virtual AString filterInput(const char* text);
+    virtual AString filterOutput(const char* text);
+
+protected:
+    AEditBox* fEditBox;
+};
+
+// A single-line or multi-line text field on a native edit control.
+class AEditBox : public AControl
+{
+    VQ_DECLARE_CLASS(AEditBox)
+public:
+    // Item-flag bits of its own.
+    enum : uint16_t {
+        kPassword = 0x4,
+        kHalo = 0x8,
+        kMultiLineKeys = 0x10,
+        kAutoScroll = 0x20,
+        kAlwaysMultiLine = 0x40,
+        kBorder = 0x80,
+        kCommandTarget = 0x100
+    };
+
+    AEditBox();
+    AEditBox(AComponent* parent, int16_t id, const AResizeRect& frame, uint16_t extraFlags, const char* text);
+    ~AEditBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+    ACommand* handleEvent2(AKeyEvent& event) override;
+
+    // The clipboard: the selection as CF_TEXT, never out of a password field.
+    bool handlesClipboard() override { return true; }
+    bool canCopy() override;
+    bool canClear() override;
+    bool canImportFormat(uint32_t format) override;
+    HGLOBAL exportData(uint32_t format) override;
+    ACommand* importData(uint32_t format, HGLOBAL data) override;
+    ACommand* clearSelection() override;
+    void listCopyFormats(AList& formats) override;
+
+    void setFilter(AEditFilter* filter);
+    void setMaxLength(int32_t n);
+    int32_t getMaxLength() const { return fMaxLength; }
+    std::pair<int32_t, int32_t> getSelection();
+    void setSelection(int32_t start, int32_t end);
+    void replaceSelection(const char* text);
+    void selectAll();
+    AString getSelectedText();
+    bool isMultiLine();
+
+    bool fAcceptsPaste = true;
+    bool fClickTakesFocus = true;
+
+private:
+    HWND checkedHwnd();
+    AString fText;
+    AEditFilter* fFilter = nullptr;
+    int32_t fMaxLength = 1024;
+    ANativeControl* fNative = nullptr;
 };

@@ -3,9 +3,13 @@
 // the press flash, and the change codes of edit, list and combo records.
 #include "fw_app.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/fappli.h"
+#include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
@@ -189,6 +193,112 @@ TEST_F(AppTest, ListAndComboRecordsPostSelectionChangesAndNotifyChoices)
     EXPECT_EQ(dropped.bottom, client.bottom);
     SendMessageA(combo->getHandle(), CB_SHOWDROPDOWN, FALSE, 0);
     delete combo;
+    closeWindow(window);
+}
+
+// Refuses digits and turns pasted text to capitals.
+class TNoDigits : public AEditFilter
+{
+public:
+    using AEditFilter::AEditFilter;
+    int16_t accepts(int16_t c) override { return !(c >= '0' && c <= '9'); }
+    AString filterInput(const char* text) override
+    {
+        std::string s(text);
+        for (char& c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return AString(s.c_str());
+    }
+};
+
+HGLOBAL textBlock(const char* text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST_F(AppTest, AnEditBoxIsOneOrSeveralLinesByItsHeightAndFiltersWhatComesIn)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    struct Case
+    {
+        int16_t height;
+        uint16_t flags;
+        bool multi;
+    } cases[] = {{22, 0, false}, {60, 0, true}, {22, AEditBox::kAlwaysMultiLine, true}};
+    int16_t id = 30;
+    for (const Case& c : cases) {
+        auto* box = initObject(
+            new AEditBox(window, id++, AResizeRect(ARect(10, 10, 200, 10 + c.height)), c.flags, ""));
+        EXPECT_EQ(box->isMultiLine(), c.multi) << c.height;
+        AComponent* gone = box;
+        deleteObject(gone);
+    }
+    auto* box = initObject(new AEditBox(window, 40, AResizeRect(ARect(10, 10, 200, 32)), 0, "abc"));
+    box->setFilter(new TNoDigits(box));
+    AKeyEvent digit(0, '7', 1), letter(0, 'x', 1), backspace(0, 8, 1), ret(0, '\r', 1);
+    EXPECT_EQ(box->handleEvent2(digit), gNoChangeCommand);
+    EXPECT_EQ(box->handleEvent2(letter), gPassThroughCommand);
+    EXPECT_EQ(box->handleEvent2(backspace), gPassThroughCommand); // control characters pass the filter
+    EXPECT_EQ(box->handleEvent2(ret), gNoChangeCommand);          // a single line takes no line break
+    // Pasted text is rewritten, then cut to the maximum length; the native field's own
+    // limit then holds the whole text to it as well.
+    box->setMaxLength(4);
+    box->setSelection(0, 3);
+    HGLOBAL block = textBlock("defgh");
+    box->importData(CF_TEXT, block);
+    EXPECT_STREQ(box->getText().text(), "DEFG");
+    box->setSelection(4, 4);
+    box->importData(CF_TEXT, block);
+    GlobalFree(block);
+    EXPECT_STREQ(box->getText().text(), "DEFG");
+    box->setText(AString("abcd"));
+    box->setSelection(0, 3);
+    EXPECT_STREQ(box->getSelectedText().text(), "abc");
+    EXPECT_TRUE(box->canCopy());
+    HGLOBAL out = box->exportData(CF_TEXT);
+    ASSERT_NE(out, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(out)), "abc");
+    GlobalUnlock(out);
+    GlobalFree(out);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, APasswordFieldNeverGivesItsTextToTheClipboard)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* box = initObject(
+        new AEditBox(window, 41, AResizeRect(ARect(10, 10, 200, 32)), AEditBox::kPassword, "s3cret"));
+    EXPECT_TRUE(GetWindowLongA(box->getHwnd(), GWL_STYLE) & ES_PASSWORD);
+    box->selectAll();
+    EXPECT_FALSE(box->canCopy());
+    EXPECT_EQ(box->exportData(CF_TEXT), nullptr);
+    EXPECT_TRUE(box->canClear()); // clearing gives nothing away
+    EXPECT_TRUE(box->canImportFormat(CF_TEXT));
+    box->fAcceptsPaste = false;
+    EXPECT_FALSE(box->canImportFormat(CF_TEXT));
+    closeWindow(window);
+}
+
+TEST_F(AppTest, ReturnInASingleLineFieldPressesTheDefaultButton)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* ok = initObject(new ATextButton(window, 10, AResizeRect(ARect(220, 10, 300, 34)), true, "OK"));
+    auto* box = initObject(new AEditBox(window, 42, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+    auto* actor = initObject(new CommandActor(window, 52));
+    window->addAction(52, actor, 10, nullptr);
+    drain();
+    window->setDefaultItem(10);
+    AKeyEvent press(VK_RETURN, 0, 1), release(VK_RETURN, 0, 0);
+    EXPECT_EQ(box->handleKeyEvent(press), gNoChangeCommand);
+    EXPECT_EQ(box->handleKeyEvent(release), gNoChangeCommand);
+    EXPECT_EQ(actor->fCalls, 1);
+    (void)ok;
     closeWindow(window);
 }
 
