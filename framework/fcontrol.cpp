@@ -4,6 +4,7 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fresourc.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
 
@@ -485,4 +486,418 @@ ACommand* AEditBox::clearSelection()
 void AEditBox::listCopyFormats(AList& formats)
 {
     formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_TEXT)));
+}
+
+// ---------------------------------------------------------------------------
+// Item lists
+
+AItemList::~AItemList()
+{
+    fwCheck(fValues.first() == 0, kUnit, 4230);
+}
+
+const char* AItemList::findLineEnd(const char* text)
+{
+    const char* p = text;
+    while (*p && *p != '\r' && *p != '\n')
+        ++p;
+    if (*p == '\r' && p[1] == '\n')
+        return p + 1;
+    return p;
+}
+
+const char* AItemList::findValueMarker(const char* text)
+{
+    for (const char* p = text; *p && *p != '\r' && *p != '\n'; ++p) {
+        if (*p == '\\') {
+            if (!p[1] || p[1] == '\r' || p[1] == '\n')
+                return nullptr;
+            ++p; // the escaped character is no marker
+            continue;
+        }
+        if (*p == '#')
+            return p + 1;
+    }
+    return nullptr;
+}
+
+int16_t AItemList::removeItem(int16_t position)
+{
+    if (Pix at = fValues.seek(position)) {
+        delete static_cast<AString*>(fValues.contents(at));
+        fValues.remove(position);
+        // Later values move down by one.
+        int32_t last = position;
+        for (Pix p = fValues.first(); p; fValues.next(p))
+            last = std::max(last, fValues.key(p));
+        for (int32_t k = position + 1; k <= last; ++k) {
+            Pix from = fValues.seek(k);
+            fwCheck(from != 0, kUnit, 4260);
+            void* value = fValues.contents(from);
+            fValues.remove(k);
+            fValues[k - 1] = value;
+        }
+    }
+    return count();
+}
+
+void AItemList::removeAll()
+{
+    for (Pix p = fValues.first(); p; fValues.next(p))
+        delete static_cast<AString*>(fValues.contents(p));
+    fValues.clear();
+}
+
+int16_t AItemList::addItems(const char* text, int16_t position)
+{
+    if (!text)
+        return 0;
+    bool inserting = position >= 0;
+    int16_t start = count();
+    int16_t running = start;
+    const char* line = text;
+    bool lastBreakWasEnd = false;
+    while (*line && !lastBreakWasEnd) {
+        const char* end = findLineEnd(line);
+        const char* marker = findValueMarker(line);
+        // The line's own text stops at its break (CR, LF or CR LF), or at the "#".
+        const char* stop = end;
+        if (*stop == '\n' && stop > line && stop[-1] == '\r')
+            --stop;
+        const char* textEnd = marker ? marker - 1 : stop;
+        std::string item(line, static_cast<size_t>(textEnd - line));
+        int16_t at;
+        if (inserting) {
+            at = insertItem(item.c_str(), position);
+            fwCheck(at == position, kUnit, 4290);
+        } else {
+            at = appendItem(item.c_str());
+            fwCheck(at >= 0, kUnit, 4293);
+        }
+        if (marker) {
+            // Values of the items after the new one move up by one, from the last down.
+            for (int32_t k = running - 1; k >= at; --k) {
+                Pix from = fValues.seek(k);
+                fwCheck(from != 0, kUnit, 4298);
+                void* value = fValues.contents(from);
+                fValues.remove(k);
+                fValues[k + 1] = value;
+            }
+            fValues[at] = new AString(std::string(marker, static_cast<size_t>(stop - marker)).c_str());
+        }
+        ++running;
+        if (inserting)
+            ++position;
+        lastBreakWasEnd = *end == '\0';
+        line = *end ? end + 1 : end;
+    }
+    return static_cast<int16_t>(running - start);
+}
+
+AString AItemList::getItemValue(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return AString();
+    Pix p = fValues.seek(position);
+    fwCheck(p != 0, kUnit, 4310);
+    return *static_cast<AString*>(fValues.contents(p));
+}
+
+void AItemList::fillFromStringList()
+{
+    if (!fStringListId)
+        return;
+    AStringList list(fStringListId);
+    int32_t n = list.getCount();
+    fwCheck(n >= 0, kUnit, 4320);
+    for (int32_t i = 0; i < n; ++i)
+        addItems(list.getString(i).text());
+}
+
+void AItemList::readItemList(ATemplateStream& stream)
+{
+    fStringListId = stream.readShort();
+}
+
+VQ_IMPLEMENT_CLASS(AListControl, AControl, "AListControl", 140)
+VQ_IMPLEMENT_CLASS(AListBox, AListControl, "AListBox", 118)
+VQ_IMPLEMENT_CLASS(AComboBox, AListControl, "AComboBox", 135)
+
+AListControl::AListControl(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId,
+                           uint16_t flags)
+    : AControl(parent, id, frame)
+{
+    fStringListId = stringListId;
+    fItemFlags |= flags;
+}
+
+void AListControl::readFrom(ATemplateStream& stream)
+{
+    AControl::readFrom(stream);
+    readItemList(stream);
+    if (stream.readShort() != 0)
+        fItemFlags |= kSorted;
+    fwCheck(stream.readEndMarker(), kUnit, 4240);
+}
+
+void AListControl::detachFromParent()
+{
+    removeAll();
+    AControl::detachFromParent();
+}
+
+void AListControl::fill()
+{
+    fillFromStringList();
+    if (count() > 0 && !(fItemFlags & kNoInitialSelection))
+        select(0);
+}
+
+HWND AListControl::checkedHwnd()
+{
+    HWND hwnd = fNative ? fNative->getHandle() : nullptr;
+    fwCheck(hwnd != nullptr, kUnit, 4250);
+    return hwnd;
+}
+
+namespace {
+
+AString listText(HWND hwnd, UINT lengthMessage, UINT textMessage, int16_t position)
+{
+    LRESULT n = SendMessageA(hwnd, lengthMessage, static_cast<WPARAM>(position), 0);
+    if (n < 0)
+        return AString();
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessageA(hwnd, textMessage, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text.data()));
+    return AString(text.c_str());
+}
+
+} // namespace
+
+AListBox::~AListBox()
+{
+    fwCheck(fNative == nullptr, kUnit, 4335);
+}
+
+void AListBox::readFrom(ATemplateStream& stream)
+{
+    AListControl::readFrom(stream);
+    fItemFlags |= stream.readUShort();
+    fwCheck(stream.readEndMarker(), kUnit, 4245);
+}
+
+void AListBox::attachToParent()
+{
+    AControl::attachToParent();
+    DWORD style = extraStyles(fItemFlags) | WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL |
+                  LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+    if (fItemFlags & kSorted)
+        style |= LBS_SORT;
+    if (fItemFlags & kNoInitialSelection)
+        style |= LBS_MULTIPLESEL | LBS_EXTENDEDSEL;
+    if (fItemFlags & kHorizontalOrEditable)
+        style |= WS_HSCROLL;
+    fNative = checkAlloc(
+        static_cast<ANativeControl*>(new ANativeListBox(this, "", style, getPlacementFrame(), true)), kUnit,
+        4270);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4271);
+    fill();
+}
+
+void AListBox::detachFromParent()
+{
+    delete fNative;
+    fNative = nullptr;
+    AListControl::detachFromParent();
+}
+
+ANativeHandler* AListBox::nativeWindowRecord()
+{
+    return fNative;
+}
+
+ACommand* AListBox::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown && (event.fKey == VK_RETURN || event.fKey == 0)) {
+        AClusterItem* item = fCluster ? fCluster->getDefaultItem() : nullptr;
+        if (!item)
+            return gPassThroughCommand;
+        fCluster->performItem(item->getId(), 1, item);
+        return gNoChangeCommand;
+    }
+    return AListControl::handleKeyEvent(event);
+}
+
+void AListBox::select(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return;
+    if (position != selectedIndex())
+        SendMessageA(checkedHwnd(), LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    postChange(2);
+}
+
+int16_t AListBox::count()
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), LB_GETCOUNT, 0, 0));
+}
+
+int16_t AListBox::selectedIndex()
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), LB_GETCURSEL, 0, 0));
+}
+
+int16_t AListBox::find(const char* text, int16_t after, bool prefix)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), prefix ? LB_FINDSTRING : LB_FINDSTRINGEXACT,
+                                             static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text)));
+}
+
+AString AListBox::itemText(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return AString();
+    return listText(checkedHwnd(), LB_GETTEXTLEN, LB_GETTEXT, position);
+}
+
+int16_t AListBox::insertItem(const char* text, int16_t position)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), LB_INSERTSTRING, static_cast<WPARAM>(position),
+                                             reinterpret_cast<LPARAM>(text)));
+}
+
+int16_t AListBox::appendItem(const char* text)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int16_t AListBox::removeItem(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return -1;
+    SendMessageA(checkedHwnd(), LB_DELETESTRING, static_cast<WPARAM>(position), 0);
+    return AItemList::removeItem(position);
+}
+
+void AListBox::removeAll()
+{
+    if (fNative && fNative->getHandle())
+        SendMessageA(fNative->getHandle(), LB_RESETCONTENT, 0, 0);
+    AItemList::removeAll();
+}
+
+AComboBox::~AComboBox()
+{
+    fwCheck(fNative == nullptr, kUnit, 4336);
+}
+
+void AComboBox::readFrom(ATemplateStream& stream)
+{
+    AListControl::readFrom(stream);
+    fText = stream.readString();
+    if (stream.readShort() != 0)
+        fItemFlags |= kHorizontalOrEditable;
+    fwCheck(stream.readEndMarker(), kUnit, 4246);
+}
+
+void AComboBox::attachToParent()
+{
+    AControl::attachToParent();
+    DWORD style = extraStyles(fItemFlags) | WS_BORDER | CBS_DISABLENOSCROLL | CBS_AUTOHSCROLL;
+    style |= (fItemFlags & kHorizontalOrEditable) ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
+    if (fItemFlags & kSorted)
+        style |= CBS_SORT;
+    fNative = checkAlloc(static_cast<ANativeControl*>(
+                             new ANativeComboBox(this, fText.text(), style, getPlacementFrame(), true)),
+                         kUnit, 4280);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4281);
+    setText(fText);
+    fill();
+}
+
+void AComboBox::detachFromParent()
+{
+    delete fNative;
+    fNative = nullptr;
+    AListControl::detachFromParent();
+}
+
+ANativeHandler* AComboBox::nativeWindowRecord()
+{
+    return fNative;
+}
+
+ACommand* AComboBox::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fKey == VK_RETURN && isDroppedDown())
+        return gPassThroughCommand2;
+    return AListControl::handleKeyEvent(event);
+}
+
+void AComboBox::select(int16_t position)
+{
+    if (position < 0 || position >= count() || position == selectedIndex())
+        return;
+    SendMessageA(checkedHwnd(), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    postChange(2);
+}
+
+int16_t AComboBox::count()
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), CB_GETCOUNT, 0, 0));
+}
+
+int16_t AComboBox::selectedIndex()
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), CB_GETCURSEL, 0, 0));
+}
+
+int16_t AComboBox::find(const char* text, int16_t after, bool prefix)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), prefix ? CB_FINDSTRING : CB_FINDSTRINGEXACT,
+                                             static_cast<WPARAM>(after), reinterpret_cast<LPARAM>(text)));
+}
+
+AString AComboBox::itemText(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return AString();
+    return listText(checkedHwnd(), CB_GETLBTEXTLEN, CB_GETLBTEXT, position);
+}
+
+int16_t AComboBox::insertItem(const char* text, int16_t position)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), CB_INSERTSTRING, static_cast<WPARAM>(position),
+                                             reinterpret_cast<LPARAM>(text)));
+}
+
+int16_t AComboBox::appendItem(const char* text)
+{
+    return static_cast<int16_t>(SendMessageA(checkedHwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int16_t AComboBox::removeItem(int16_t position)
+{
+    if (position < 0 || position >= count())
+        return -1;
+    SendMessageA(checkedHwnd(), CB_DELETESTRING, static_cast<WPARAM>(position), 0);
+    return AItemList::removeItem(position);
+}
+
+void AComboBox::removeAll()
+{
+    if (fNative && fNative->getHandle())
+        SendMessageA(fNative->getHandle(), CB_RESETCONTENT, 0, 0);
+    AItemList::removeAll();
+}
+
+void AComboBox::showDropDown(bool show)
+{
+    SendMessageA(checkedHwnd(), CB_SHOWDROPDOWN, show ? 1 : 0, 0);
+}
+
+bool AComboBox::isDroppedDown()
+{
+    return fNative && fNative->getHandle() &&
+           SendMessageA(fNative->getHandle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
 }

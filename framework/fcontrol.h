@@ -206,3 +206,133 @@ private:
     int32_t fMaxLength = 1024;
     ANativeControl* fNative = nullptr;
 };
+
+// What list controls, pop-up menus and pop-up buttons share: items by 16-bit position,
+// an optional text value per item, and filling from text ("text#value" lines) or from a
+// string list.
+class AItemList
+{
+public:
+    AItemList() = default;
+    virtual ~AItemList();
+
+    AItemList(const AItemList&) = delete;
+    AItemList& operator=(const AItemList&) = delete;
+
+    // The last character of the break ending the first line (the LF of CR LF), or the NUL.
+    virtual const char* findLineEnd(const char* text);
+    // Just after the first "#" of the first line not escaped by a backslash; null for none.
+    virtual const char* findValueMarker(const char* text);
+    virtual int16_t removeItem(int16_t position);
+    virtual void removeAll();
+    virtual void select(int16_t position) = 0;
+    virtual int16_t count() = 0;
+    virtual int16_t selectedIndex() = 0;
+    virtual int16_t find(const char* text, int16_t after, bool prefix) = 0;
+    virtual AString itemText(int16_t position) = 0;
+    virtual int16_t insertItem(const char* text, int16_t position) = 0;
+    virtual int16_t appendItem(const char* text) = 0;
+
+    int16_t addItems(const char* text, int16_t position = -1);
+    AString getSelectedText() { return itemText(selectedIndex()); }
+    AString getItemValue(int16_t position);
+    void fillFromStringList();
+    void readItemList(ATemplateStream& stream);
+    void setStringListId(int16_t id) { fStringListId = id; }
+
+protected:
+    ALongMap fValues{nullptr};
+    int16_t fStringListId = 0;
+};
+
+class AListControl : public AControl, public AItemList
+{
+    VQ_DECLARE_CLASS(AListControl)
+public:
+    AListControl() = default;
+    AListControl(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId,
+                 uint16_t flags);
+
+    void readFrom(ATemplateStream& stream) override;
+    void detachFromParent() override;
+    void select(int16_t) override {}
+    int16_t count() override { return 0; }
+    int16_t selectedIndex() override { return 0; }
+    int16_t find(const char*, int16_t, bool) override { return 0; }
+    AString itemText(int16_t) override { return AString(); }
+    int16_t insertItem(const char*, int16_t) override { return 0; }
+    int16_t appendItem(const char*) override { return 0; }
+
+    enum : uint16_t { kSorted = 0x10, kNoInitialSelection = 0x20, kHorizontalOrEditable = 0x40 };
+
+protected:
+    // After the native control is made: filled, and its first item chosen.
+    void fill();
+    HWND checkedHwnd();
+    ANativeControl* fNative = nullptr;
+};
+
+class AListBox : public AListControl
+{
+    VQ_DECLARE_CLASS(AListBox)
+public:
+    AListBox() = default;
+    AListBox(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId, uint16_t flags)
+        : AListControl(parent, id, frame, stringListId, flags)
+    {
+    }
+    ~AListBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void select(int16_t position) override;
+    int16_t count() override;
+    int16_t selectedIndex() override;
+    int16_t find(const char* text, int16_t after, bool prefix) override;
+    AString itemText(int16_t position) override;
+    int16_t insertItem(const char* text, int16_t position) override;
+    int16_t appendItem(const char* text) override;
+    int16_t removeItem(int16_t position) override;
+    void removeAll() override;
+};
+
+class AComboBox : public AListControl
+{
+    VQ_DECLARE_CLASS(AComboBox)
+public:
+    AComboBox() = default;
+    AComboBox(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId, uint16_t flags,
+              const char* text)
+        : AListControl(parent, id, frame, stringListId, flags), fText(text ? text : "")
+    {
+    }
+    ~AComboBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void select(int16_t position) override;
+    int16_t count() override;
+    int16_t selectedIndex() override;
+    int16_t find(const char* text, int16_t after, bool prefix) override;
+    AString itemText(int16_t position) override;
+    int16_t insertItem(const char* text, int16_t position) override;
+    int16_t appendItem(const char* text) override;
+    int16_t removeItem(int16_t position) override;
+    void removeAll() override;
+
+    void showDropDown(bool show);
+    bool isDroppedDown();
+
+private:
+    AString fText;
+};

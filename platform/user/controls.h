@@ -194,6 +194,7 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 #define CBS_SORT 0x0100u
 #define CBS_HASSTRINGS 0x0200u
 #define CBS_NOINTEGRALHEIGHT 0x0400u
+#define CBS_DISABLENOSCROLL 0x0800u
 #define CB_GETEDITSEL 0x0140
 #define CB_LIMITTEXT 0x0141
 #define CB_SETEDITSEL 0x0142

@@ -302,4 +302,98 @@ TEST_F(AppTest, ReturnInASingleLineFieldPressesTheDefaultButton)
     closeWindow(window);
 }
 
+// List controls that record the selection changes they post.
+template <class List> class TRecordingList : public List
+{
+public:
+    using List::List;
+    void postChange(int32_t code) override
+    {
+        if (code == 2)
+            ++fSelectionChanges;
+        List::postChange(code);
+    }
+    int fSelectionChanges = 0;
+};
+
+TEST_F(AppTest, ItemsAndTheirValuesComeFromLinesOfText)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> items;
+        std::vector<std::string> values; // empty: the items carry none
+    } cases[] = {
+        {"rouge#1\nvert#2\r\nbleu#3", {"rouge", "vert", "bleu"}, {"1", "2", "3"}},
+        {"a\\#b#v", {"a\\#b"}, {"v"}},
+        {"seul\n", {"seul"}, {}},
+        {"un\n\ntrois", {"un", "", "trois"}, {}},
+        {"x\\\\#y", {"x\\\\"}, {"y"}}, // a doubled backslash escapes itself
+    };
+    int16_t id = 60;
+    for (const Case& c : cases) {
+        auto* list = initObject(new AListBox(window, id++, AResizeRect(ARect(10, 10, 150, 150)), 0, 0));
+        EXPECT_EQ(list->addItems(c.text), static_cast<int16_t>(c.items.size())) << c.text;
+        ASSERT_EQ(list->count(), static_cast<int16_t>(c.items.size())) << c.text;
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ(std::string(list->itemText(static_cast<int16_t>(i)).text()), c.items[i]) << c.text;
+            if (c.values.empty()) {
+                continue; // asking a list without values for one is a fault
+            }
+            std::string value = list->getItemValue(static_cast<int16_t>(i)).text();
+            EXPECT_EQ(value, c.values[i]) << c.text;
+        }
+        EXPECT_EQ(list->getItemValue(99).length(), 0);
+        AComponent* gone = list;
+        deleteObject(gone);
+    }
+    closeWindow(window);
+}
+
+TEST_F(AppTest, ValuesFollowTheirItemsOnInsertionAndRemoval)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* list = initObject(new AListBox(window, 70, AResizeRect(ARect(10, 10, 150, 150)), 0, 0));
+    list->addItems("b#2\nc#3");
+    EXPECT_EQ(list->addItems("a#1", 0), 1);
+    EXPECT_STREQ(list->itemText(0).text(), "a");
+    for (int16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(list->getItemValue(i).text()[0], '1' + i);
+    EXPECT_EQ(list->removeItem(0), 2);
+    EXPECT_STREQ(list->getItemValue(0).text(), "2");
+    EXPECT_STREQ(list->getItemValue(1).text(), "3");
+    EXPECT_EQ(list->removeItem(5), -1);
+    EXPECT_EQ(list->find("C", -1, true), 1);
+    EXPECT_EQ(list->find("b", -1, false), 0);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, AListReportsItsSelectionAgainAComboDoesNot)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* list =
+        initObject(new TRecordingList<AListBox>(window, 71, AResizeRect(ARect(10, 10, 150, 150)), 0, 0));
+    auto* combo = initObject(
+        new TRecordingList<AComboBox>(window, 72, AResizeRect(ARect(200, 10, 340, 150)), 0, 0, ""));
+    for (AItemList* l : std::initializer_list<AItemList*>{list, combo})
+        l->addItems("un\ndeux");
+    list->select(1);
+    list->select(1);
+    combo->select(1);
+    combo->select(1);
+    EXPECT_EQ(list->fSelectionChanges, 2);
+    EXPECT_EQ(combo->fSelectionChanges, 1);
+    EXPECT_STREQ(combo->getSelectedText().text(), "deux");
+    char cls[32] = {};
+    GetClassNameA(combo->getHwnd(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "JQ_ComboBox");
+    list->select(7); // out of range: nothing
+    EXPECT_EQ(list->fSelectionChanges, 2);
+    closeWindow(window);
+}
+
 } // namespace
