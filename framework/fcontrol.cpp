@@ -4,6 +4,7 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
@@ -141,9 +142,11 @@ void ATextButton::attachToParent()
 {
     APushButton::attachToParent();
     ARect frame = getPlacementFrame();
-    fNative = checkAlloc(static_cast<ANativeControl*>(new ANativePushButton(
-                             this, fCaption.text(), extraStyles(fItemFlags), frame, true)),
-                         kUnit, 3870);
+    // A button read as the default one shows it from the start.
+    DWORD style = extraStyles(fItemFlags) | ((fState & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    fNative = checkAlloc(
+        static_cast<ANativeControl*>(new ANativePushButton(this, fCaption.text(), style, frame, true)), kUnit,
+        3870);
     checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 3871);
 }
 
@@ -481,6 +484,15 @@ ACommand* AEditBox::clearSelection()
 {
     replaceSelection("");
     return gNoChangeCommand;
+}
+
+bool AEditBox::draw(const ARect&)
+{
+    if ((fItemFlags & kBorder) && !(fItemFlags & kHalo)) {
+        if (AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr)
+            context->frameRect(getLocalBounds(), 1);
+    }
+    return true;
 }
 
 void AEditBox::listCopyFormats(AList& formats)

@@ -185,6 +185,8 @@ public:
     ACommand* importData(uint32_t format, HGLOBAL data) override;
     ACommand* clearSelection() override;
     void listCopyFormats(AList& formats) override;
+    // With the border bit and no halo, a one-pixel frame round the item.
+    bool draw(const ARect& rect) override;
 
     void setFilter(AEditFilter* filter);
     void setMaxLength(int32_t n);

@@ -11,6 +11,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
 #include "platform/testing/testing.h"
@@ -393,6 +394,67 @@ TEST_F(AppTest, AListReportsItsSelectionAgainAComboDoesNot)
     EXPECT_STREQ(cls, "JQ_ComboBox");
     list->select(7); // out of range: nothing
     EXPECT_EQ(list->fSelectionChanges, 2);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, ADialogOfControlItemsAnswersTheUserAndLooksLikeOne)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(60, 60, 440, 300)), "Options", "", 0x11, 0, 0, 0, 0, 0));
+    // The dialog colour under everything, as the system draws dialogs.
+    if (ADisplayEnv* env = window->getDisplayEnv())
+        env->setBackColor(GetSysColor(COLOR_3DFACE));
+    window->show();
+    window->activateWindow(true);
+    auto* ok = initObject(new ATextButton(window, IDOK, AResizeRect(ARect(280, 10, 360, 34)), true, "OK"));
+    auto* cancel =
+        initObject(new ATextButton(window, IDCANCEL, AResizeRect(ARect(280, 42, 360, 66)), false, "Annuler"));
+    auto* phonetic =
+        initObject(new ACheckBox(window, 20, AResizeRect(ARect(10, 44, 180, 62)), "&Phon\xE9tique"));
+    auto* word =
+        initObject(new AEditBox(window, 21, AResizeRect(ARect(10, 10, 260, 34)), AEditBox::kBorder, ""));
+    auto* list = initObject(new AListBox(window, 22, AResizeRect(ARect(10, 70, 260, 200)), 0, 0));
+    auto* domain = initObject(new AComboBox(window, 23, AResizeRect(ARect(280, 80, 370, 200)), 0, 0, ""));
+    list->addItems("Champlain#1\nCharlemagne#2\nChartres#3\nChopin#4");
+    domain->addItems("Histoire\nArts\nSciences");
+    domain->select(0);
+    for (ADisplayComponent* item :
+         std::initializer_list<ADisplayComponent*>{ok, cancel, phonetic, word, list, domain})
+        item->show();
+    auto* actor = initObject(new CommandActor(window, 60));
+    auto* checker = initObject(new CommandActor(window, 61));
+    window->addAction(60, actor, IDOK, nullptr);
+    window->addAction(61, checker, 20, nullptr);
+    drain();
+    window->setDefaultItem(IDOK);
+    EXPECT_EQ(ok->getState() & AClusterItem::kEnabled, AClusterItem::kEnabled);
+
+    // A click on the check box goes to its action; typing fills the field; the list takes a
+    // click; Return in the field presses the default button.
+    POINT p = vqtest::screenPoint(phonetic->getHwnd(), 4, 8);
+    vqtest::click(p.x, p.y);
+    drain();
+    EXPECT_EQ(checker->fCalls, 1);
+    SetFocus(word->getHwnd());
+    vqtest::typeText("Ch");
+    drain();
+    EXPECT_STREQ(word->getText().text(), "Ch");
+    int h = static_cast<int>(SendMessageA(list->getHwnd(), LB_GETITEMHEIGHT, 0, 0));
+    p = vqtest::screenPoint(list->getHwnd(), 10, 2 * h + 2);
+    vqtest::click(p.x, p.y);
+    drain();
+    EXPECT_EQ(list->selectedIndex(), 2);
+    EXPECT_STREQ(list->getItemValue(list->selectedIndex()).text(), "3");
+    AKeyEvent ret(VK_RETURN, 0, 1);
+    word->handleKeyEvent(ret);
+    EXPECT_EQ(actor->fCalls, 1);
+
+    SetFocus(word->getHwnd());
+    drain();
+    HWND frame = GetAncestor(ok->getHwnd(), GA_ROOT);
+    ASSERT_TRUE(vqtest::saveWindowPng(frame, std::string(VQ_BUILD_DIR) + "/framework-dialog.png"));
+    EXPECT_EQ(vqtest::clientPixel(ok->getHwnd(), 0, 0), GetSysColor(COLOR_WINDOWFRAME)); // the default mark
     closeWindow(window);
 }
 
