@@ -436,7 +436,13 @@ TEST_F(AppTest, ADialogOfControlItemsAnswersTheUserAndLooksLikeOne)
     vqtest::click(p.x, p.y);
     drain();
     EXPECT_EQ(checker->fCalls, 1);
+    // No modifier left down by whatever ran before.
+    for (int vk : {VK_CONTROL, VK_MENU, VK_SHIFT})
+        vqtest::keyUp(vk);
+    drain();
+    SetActiveWindow(GetAncestor(word->getHwnd(), GA_ROOT));
     SetFocus(word->getHwnd());
+    ASSERT_EQ(GetFocus(), word->getHwnd());
     vqtest::typeText("Ch");
     drain();
     EXPECT_STREQ(word->getText().text(), "Ch");
