@@ -70,6 +70,7 @@ struct MdiClient
     int cascadeStep = 0;
     // The scroll bars asked for at creation; they stay hidden while every child is in view.
     DWORD scrollBars = 0;
+    bool scrollPending = false; // a request to work the bars out again is queued
 };
 
 struct Window
