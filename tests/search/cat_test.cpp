@@ -5,6 +5,7 @@
 #include "search/engine.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,9 @@ TEST_F(CatTest, ManyBlocksInEveryOrder)
         auto lengths = randomLengths(2000, w.wide * 7 + w.narrow, w.smallMax, w.largeMax);
         auto expected = build(lengths, w.wide, w.narrow, w.start);
         ASSERT_EQ(decodeFile(TempDir::read(path)), expected) << int(w.narrow);
+        // The index builder's own writer makes the same file, byte for byte.
+        EXPECT_EQ(TempDir::read(path), vqindex::catalogueBytes(lengths, w.wide, w.narrow, w.start))
+            << int(w.narrow);
         Catalogue cat{};
         ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
         if (w.wide == 20 && w.narrow == 20) {
