@@ -1,6 +1,8 @@
 #include "search/parsfree.h"
 
+#include "base/berror.h"
 #include "base/trace.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,8 @@ template <typename F> std::string raised(F f)
 {
     try {
         f();
-    } catch (...) {
-        return traceErrorText();
+    } catch (const AError&) {
+        return errorMessage;
     }
     return "(none)";
 }
@@ -69,6 +71,7 @@ TEST(ParsFree, Decoders)
 
 TEST(ParsFree, UnknownValueRaisesWithEveryKeyword)
 {
+    basetest::TestApp app(true);
     EXPECT_EQ(raised([] { ParsProximity("XYZ"); }), "ParsGetCompCharInt XYZ <>NOPROX,PROXW,PROXP,PROXS,");
     EXPECT_EQ(raised([] { ParsDefaultOperator("X"); }), "ParsGetCompCharInt X <>AND,ET,OR,OU,NOT,SAUF,");
     EXPECT_EQ(ParsGetCompCharInt(nullptr, "x"), -1);
