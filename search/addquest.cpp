@@ -1,5 +1,7 @@
 #include "search/addquest.h"
 
+#include "base/jqfile.h"
+
 #include "search/engine.h"
 #include "search/oper.h"
 #include "search/quest.h"
@@ -498,4 +500,426 @@ void AddQuestCloseDictionary(QueryDictionary* dictionary)
     dictionary->isOpen = 0;
     std::free(dictionary->charTable);
     dictionary->charTable = nullptr;
+}
+
+// ===================================================================== dates
+
+namespace {
+
+std::vector<std::string> gDateLists; // newest last
+
+struct DateItem
+{
+    bool isOperator = false;
+    std::string text;
+    uint8_t kind = 0;
+    uint32_t openCount = 0, closeCount = 0;
+};
+
+struct DateBuilder
+{
+    std::string defaultOperator;
+    const char* separators = "";
+    std::vector<std::string> operators, comparisons;
+    uint8_t exactPrefix = 0;
+    std::vector<DateItem> items;
+    int32_t state = 0;
+    uint32_t pendingOpen = 0;
+    int32_t depth = 0;
+    bool yearSeen = false, monthSeen = false, daySeen = false, comparisonSeen = false;
+    int32_t pendingKind = 0;
+    bool lastWasOperator = false;
+
+    bool isSeparator(char c) const { return c && std::strchr(separators, c); }
+
+    int32_t indexIn(const std::vector<std::string>& list, const std::string& token) const
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!list[i].empty() && strcasecmp(token.c_str(), list[i].c_str()) == 0)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    void clearDate() { yearSeen = monthSeen = daySeen = comparisonSeen = false; }
+
+    void implicitOperator()
+    {
+        DateItem op;
+        op.isOperator = true;
+        op.text = defaultOperator;
+        items.push_back(op);
+        state = 3;
+        lastWasOperator = true;
+    }
+
+    int32_t comparison(int32_t kind)
+    {
+        if (state == 2) {
+            implicitOperator();
+            comparisonSeen = false;
+        }
+        if (comparisonSeen) {
+            setEngineError("");
+            return AQ_TWO_COMPARISONS;
+        }
+        pendingKind = kind;
+        state = 4;
+        comparisonSeen = true;
+        yearSeen = monthSeen = daySeen = false;
+        return 0;
+    }
+
+    int32_t dateToken(std::string token)
+    {
+        int32_t kind;
+        if (token.size() > 2 && (kind = indexIn(comparisons, token.substr(0, 2))) >= 0) {
+            if (int32_t r = comparison(kind))
+                return r;
+            token.erase(0, 2);
+        } else if (token.size() > 1 && (kind = indexIn(comparisons, token.substr(0, 1))) >= 0) {
+            if (int32_t r = comparison(kind))
+                return r;
+            token.erase(0, 1);
+        }
+        size_t n = token.size();
+        bool digits = n > 0;
+        for (char c : token)
+            digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        if (n == 3 || n > 4 || !digits) {
+            setEngineError(token.c_str());
+            return AQ_BAD_NUMBER;
+        }
+        if (n == 4) {
+            if (state == 2) {
+                implicitOperator();
+                clearDate();
+            }
+            if (yearSeen) {
+                setEngineError(token.c_str());
+                return AQ_SECOND_YEAR;
+            }
+            DateItem d;
+            if (exactPrefix)
+                d.text += static_cast<char>(exactPrefix);
+            d.text += token;
+            d.kind = static_cast<uint8_t>(pendingKind);
+            d.openCount = pendingOpen;
+            pendingOpen = 0;
+            items.push_back(d);
+            yearSeen = true;
+            monthSeen = daySeen = false;
+        } else {
+            int32_t v = std::atoi(token.c_str());
+            if (!yearSeen || items.empty() || items.back().isOperator) {
+                setEngineError(token.c_str());
+                return AQ_NO_YEAR;
+            }
+            if (!monthSeen) {
+                if (v < 1 || v > 12) {
+                    setEngineError(token.c_str());
+                    return AQ_BAD_MONTH;
+                }
+                monthSeen = true;
+            } else {
+                if (v < 1 || v > 31) {
+                    setEngineError(token.c_str());
+                    return AQ_BAD_DAY;
+                }
+                if (daySeen) { // a third number would lengthen the key: refused
+                    setEngineError(token.c_str());
+                    return AQ_BAD_NUMBER;
+                }
+                daySeen = true;
+            }
+            char two[8];
+            std::snprintf(two, sizeof two, "%02d", v % 100);
+            items.back().text += two;
+        }
+        lastWasOperator = false;
+        pendingKind = 0;
+        state = 2;
+        return 0;
+    }
+
+    int32_t classify(const std::string& token)
+    {
+        int32_t op = indexIn(operators, token);
+        if (op >= 0) {
+            if (state != 2) {
+                setEngineError("");
+                return AQ_MISPLACED_OPERATOR;
+            }
+            DateItem o;
+            o.isOperator = true;
+            o.text = AddQuestOperatorText(op);
+            items.push_back(o);
+            state = 3;
+            lastWasOperator = true;
+            clearDate();
+            pendingKind = 0;
+            return 0;
+        }
+        int32_t kind = indexIn(comparisons, token);
+        if (kind >= 0)
+            return comparison(kind);
+        return dateToken(token);
+    }
+
+    int32_t scan(const std::string& text)
+    {
+        std::string token;
+        for (char c : text) {
+            if (c == '(') {
+                ++depth;
+                if (!token.empty()) {
+                    if (int32_t r = classify(token))
+                        return r;
+                    token.clear();
+                }
+                if (state == 4) {
+                    setEngineError("");
+                    return AQ_PARENTHESES;
+                }
+                if (state == 2) {
+                    implicitOperator();
+                    clearDate();
+                }
+                ++pendingOpen;
+            } else if (c == ')') {
+                --depth;
+                if (!token.empty()) {
+                    if (indexIn(operators, token) >= 0 || indexIn(comparisons, token) >= 0) {
+                        setEngineError("");
+                        return AQ_PARENTHESES;
+                    }
+                    if (int32_t r = dateToken(token))
+                        return r;
+                    token.clear();
+                }
+                if (state != 2 || items.empty()) {
+                    setEngineError("");
+                    return AQ_PARENTHESES;
+                }
+                DateItem& last = items.back();
+                if (last.openCount > 0)
+                    --last.openCount;
+                else
+                    ++last.closeCount;
+            } else if (isSeparator(c)) {
+                if (!token.empty()) {
+                    if (int32_t r = classify(token))
+                        return r;
+                    token.clear();
+                }
+            } else {
+                token += c;
+            }
+        }
+        if (!token.empty()) {
+            if (indexIn(operators, token) >= 0 || indexIn(comparisons, token) >= 0) {
+                setEngineError(token.c_str());
+                return AQ_MISPLACED_OPERATOR;
+            }
+            if (int32_t r = dateToken(token))
+                return r;
+        }
+        if (pendingOpen || depth != 0) {
+            setEngineError("");
+            return AQ_PARENTHESES;
+        }
+        return 0;
+    }
+};
+
+void writeDate(char* out, int32_t y, int32_t m, int32_t d)
+{
+    auto clamp = [](int32_t v, int32_t top) { return v < 0 ? 0 : v > top ? top : v; };
+    std::snprintf(out, 16, "%04d%02d%02d", clamp(y, 9999), clamp(m, 99), clamp(d, 99));
+}
+
+} // namespace
+
+void dateRangeKeys(const char* date, int32_t kind, int32_t lowestYear, int32_t highestYear, char* low,
+                   char* high)
+{
+    low[0] = high[0] = 0;
+    if (kind < 0 || kind > 4 || !date)
+        return;
+    auto part = [&](size_t from, size_t n) {
+        std::string t(date);
+        return t.size() >= from + n ? std::atoi(t.substr(from, n).c_str()) : 0;
+    };
+    int32_t y = part(0, 4), m = part(4, 2), d = part(6, 2);
+    bool full = m != 0 && d != 0;
+    char first[16], last[16], before[16], after[16], open[16], close[16];
+    writeDate(first, y, m ? m : 1, d ? d : 1);
+    writeDate(last, y, m ? m : 12, d ? d : 31);
+    // Every month is taken to end on the 31st.
+    if (d > 1)
+        writeDate(before, y, m, d - 1);
+    else if (m > 1)
+        writeDate(before, y, m - 1, 31);
+    else
+        writeDate(before, y - 1, 12, 31);
+    if (d < 31)
+        writeDate(after, y, m, d + 1);
+    else if (m < 12)
+        writeDate(after, y, m + 1, 1);
+    else
+        writeDate(after, y + 1, 1, 1);
+    writeDate(open, lowestYear, 0, 0);
+    writeDate(close, highestYear + 1, 0, 0);
+    char dayBeforeFirst[16], dayAfterLast[16];
+    {
+        // The period's neighbours: the day before its first day, the day after its last.
+        int32_t fm = m ? m : 1, lm = m ? m : 12, ld = d ? d : 31;
+        if (!full) {
+            if (fm > 1)
+                writeDate(dayBeforeFirst, y, fm - 1, 31);
+            else
+                writeDate(dayBeforeFirst, y - 1, 12, 31);
+            if (d && d < 31)
+                writeDate(dayAfterLast, y, lm, ld + 1);
+            else if (lm < 12)
+                writeDate(dayAfterLast, y, lm + 1, 1);
+            else
+                writeDate(dayAfterLast, y + 1, 1, 1);
+        } else {
+            std::memcpy(dayBeforeFirst, before, 16);
+            std::memcpy(dayAfterLast, after, 16);
+        }
+    }
+    const char *lo = nullptr, *hi = nullptr;
+    switch (kind) {
+    case 0:
+        lo = full ? first : first;
+        hi = full ? first : last;
+        break;
+    case 1:
+        lo = open;
+        hi = dayBeforeFirst;
+        break;
+    case 2:
+        lo = open;
+        hi = full ? first : last;
+        break;
+    case 3:
+        lo = dayAfterLast;
+        hi = close;
+        break;
+    default:
+        lo = first;
+        hi = close;
+        break;
+    }
+    std::memcpy(low, lo, 8);
+    std::memcpy(high, hi, 8);
+    low[8] = high[8] = 0;
+    if (std::strcmp(low, high) > 0) {
+        char t[9];
+        std::memcpy(t, low, 9);
+        std::memcpy(low, high, 9);
+        std::memcpy(high, t, 9);
+    }
+}
+
+int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_t exactPrefix,
+                      uint8_t otherPrefix, const char* separators, int32_t lowestYear, int32_t highestYear,
+                      int32_t* lastList, const char* temporaryFolder, const char* operatorWords,
+                      const char* comparisonWords)
+{
+    (void)otherPrefix; // the scanner writes only the exact-form prefix, so only it is removed again
+    if (!text)
+        return AQ_NO_DATE;
+    DateBuilder b;
+    b.defaultOperator = AddQuestOperatorText(defaultOperator);
+    b.separators = separators ? separators : "";
+    b.operators = listWords(operatorWords);
+    b.comparisons = listWords(comparisonWords);
+    if (b.comparisons.size() > 5)
+        b.comparisons.resize(5);
+    {
+        // listWords keeps three words; comparison lists hold five.
+        b.comparisons.clear();
+        if (comparisonWords && *comparisonWords) {
+            char sep = comparisonWords[0];
+            std::string current;
+            for (const char* p = comparisonWords + 1; *p && b.comparisons.size() < 5; ++p) {
+                if (*p == sep) {
+                    b.comparisons.push_back(current);
+                    current.clear();
+                } else {
+                    current += *p;
+                }
+            }
+        }
+    }
+    b.exactPrefix = exactPrefix;
+    if (int32_t r = b.scan(text))
+        return r;
+    if (b.items.empty())
+        return AQ_NO_DATE;
+    int32_t handle = lastList ? *lastList : -1;
+    int32_t result = 0;
+    size_t lastDate = b.items.size() - 1;
+    for (size_t i = 0; i < b.items.size(); ++i) {
+        const DateItem& item = b.items[i];
+        if (item.isOperator) {
+            QuestAddOperator(item.text.c_str(), 0, 0);
+            continue;
+        }
+        for (uint32_t k = 0; k < item.openCount; ++k)
+            QuestOpenParen();
+        std::string date = item.text;
+        if (exactPrefix && !date.empty())
+            date.erase(0, 1);
+        char low[10], high[10];
+        dateRangeKeys(date.c_str(), item.kind, lowestYear, highestYear, low, high);
+        std::string lowKey = low, highKey = high;
+        if (exactPrefix) {
+            lowKey.insert(lowKey.begin(), static_cast<char>(exactPrefix));
+            highKey.insert(highKey.begin(), static_cast<char>(exactPrefix));
+        }
+        int32_t code;
+        std::string path;
+        {
+            JQF_PathSpec folder{nullptr, 0}, out{nullptr, 0};
+            if (temporaryFolder && JQF_MakePathSpec(temporaryFolder, &folder) == 0) {
+                if (JQF_CreateTmpFileSpec("JQ", &folder, &out) == 0) {
+                    char buffer[520] = "";
+                    if (JQF_CopyPathText(&out, buffer))
+                        path = buffer;
+                    JQF_FreePathSpec(&out);
+                }
+                JQF_FreePathSpec(&folder);
+            }
+        }
+        if (path.empty()) {
+            code = 110;
+        } else {
+            gDateLists.push_back(path);
+            code = MakeHlo(field, path.c_str(), lowKey.c_str(), highKey.c_str(), &handle);
+            std::vector<char> term(path.begin(), path.end());
+            term.push_back(0);
+            char empty[] = "@";
+            int32_t c =
+                code == 0 ? QuestAddTerm(term.data(), -1, 0xFF, "#") : QuestAddTerm(empty, -1, 0xFF, "#");
+            if (code == 0)
+                code = c;
+        }
+        for (uint32_t k = 0; k < item.closeCount; ++k)
+            QuestCloseParen();
+        if (i == lastDate)
+            result = code;
+    }
+    if (result == 0 && lastList)
+        *lastList = handle;
+    return result;
+}
+
+void AddQuestDeleteLists()
+{
+    for (const std::string& path : gDateLists)
+        DeleteResult(path.c_str());
+    gDateLists.clear();
 }

@@ -11,7 +11,14 @@ enum : int32_t {
     AQ_UNCLOSED_QUOTE = 1201,
     AQ_NO_CHAIN = 1208, // internal: a phrase that gives no proximity chain
     AQ_PAREN_IN_PHRASE = 1209,
+    AQ_SECOND_YEAR = 1202,
+    AQ_NO_YEAR = 1203,
+    AQ_BAD_MONTH = 1204,
+    AQ_BAD_DAY = 1205,
+    AQ_BAD_NUMBER = 1206,
+    AQ_TWO_COMPARISONS = 1207,
     AQ_NO_WORD = 1252,
+    AQ_NO_DATE = 1260,
     AQ_MISPLACED_OPERATOR = 604
 };
 
@@ -35,3 +42,16 @@ int32_t AddQuestWords(char* text, int16_t field, uint8_t defaultOperator, uint8_
                       const char* proximityWords, QueryDictionary* dictionary, uint8_t phraseFallback,
                       uint8_t mode, int32_t minWordLength, const char* defaultProximity);
 void AddQuestCloseDictionary(QueryDictionary* dictionary);
+
+// Date criteria: each date term becomes a saved list of the documents whose date key lies
+// in its range, named in the query as a list operand.
+int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_t exactPrefix,
+                      uint8_t otherPrefix, const char* separators, int32_t lowestYear, int32_t highestYear,
+                      int32_t* lastList, const char* temporaryFolder, const char* operatorWords,
+                      const char* comparisonWords);
+// Deletes the lists that date terms made.
+void AddQuestDeleteLists();
+// The low and high keys (nine bytes each) of a date text ("yyyy", "yyyymm" or "yyyymmdd")
+// for a comparison kind 0 to 4; both empty for another kind.
+void dateRangeKeys(const char* date, int32_t kind, int32_t lowestYear, int32_t highestYear, char* low,
+                   char* high);

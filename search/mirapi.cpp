@@ -341,7 +341,9 @@ int32_t evaluateCriterion(MirSession* s, int32_t slot, int32_t criterion)
     std::string copy = r.question;
     int32_t c;
     if (r.isDate) {
-        c = 1260; // date criteria are not built here: recorded as empty
+        c = AddQuestDates(copy.data(), static_cast<int16_t>(criterion), r.defaultOperator,
+                          static_cast<uint8_t>(r.prefixA), static_cast<uint8_t>(r.prefixB), r.separators, 1,
+                          3000, &s->currentList, s->workDir, s->operatorWords, s->comparisonWords);
     } else {
         char proximity[16] = "";
         if (r.defaultProximity > 0)
@@ -380,6 +382,7 @@ int32_t evaluateIfNeeded(MirSession* s, int32_t slot, int32_t criterion)
     int32_t r = evaluateCriterion(s, slot, criterion);
     if (r != 0) {
         s->slots[slot].closeIndexes = 1;
+        AddQuestDeleteLists();
         return r;
     }
     const MirSlot& sl = s->slots[slot];
@@ -387,6 +390,7 @@ int32_t evaluateIfNeeded(MirSession* s, int32_t slot, int32_t criterion)
         EvalQuest(&s->currentList, sl.modeFlags, sl.wordSeparators ? sl.wordSeparators : sl.separators);
     c &= 0xFFFF;
     recordEvaluation(s, c, slot, entryCount(s->currentList));
+    AddQuestDeleteLists();
     return c;
 }
 

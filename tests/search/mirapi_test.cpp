@@ -427,3 +427,144 @@ TEST(AddQuest, SameTextAsTheBuilders)
                   term("chien");
               }));
 }
+
+TEST(AddQuestDates, RangeKeys)
+{
+    struct Case
+    {
+        const char* date;
+        int32_t kind;
+        const char* low;
+        const char* high;
+    };
+    const Case cases[] = {
+        {"1990", 0, "19900101", "19901231"},     {"199005", 0, "19900501", "19900531"},
+        {"19900512", 0, "19900512", "19900512"}, {"1990", 1, "00010000", "19891231"},
+        {"199005", 3, "19900601", "30010000"},   {"19901231", 3, "19910101", "30010000"},
+        {"20000101", 1, "00010000", "19991231"}, {"19900430", 3, "19900431", "30010000"},
+        {"1990", 2, "00010000", "19901231"},     {"19900512", 2, "00010000", "19900512"},
+        {"199005", 4, "19900501", "30010000"},   {"1990", 7, "", ""},
+    };
+    for (const Case& c : cases) {
+        char low[16], high[16];
+        dateRangeKeys(c.date, c.kind, 1, 3000, low, high);
+        EXPECT_STREQ(low, c.low) << c.date << " " << c.kind;
+        EXPECT_STREQ(high, c.high) << c.date << " " << c.kind;
+    }
+}
+
+TEST(AddQuestDates, Errors)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"19900512", AQ_BAD_NUMBER},
+        {"1990 13", AQ_BAD_MONTH},
+        {"1990 5 32", AQ_BAD_DAY},
+        {"5 1990", AQ_NO_YEAR},
+        {"199", AQ_BAD_NUMBER},
+        {"avant apres 1990", AQ_TWO_COMPARISONS},
+        {"   ", AQ_NO_DATE},
+        {"ET 1990", AQ_MISPLACED_OPERATOR},
+        {"1990 ET", AQ_MISPLACED_OPERATOR},
+        {"(1990", AQ_PARENTHESES},
+        {"avant (1990)", AQ_PARENTHESES},
+        {"1990 1991 1992 5 5 5", AQ_BAD_NUMBER},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string text = c.text;
+        int32_t list = -1;
+        EXPECT_EQ(AddQuestDates(text.data(), 1, 0, 0, 0, " ", 1, 3000, &list, nullptr, kOperators,
+                                "/dans/avant/jusque/apres/depuis/"),
+                  c.code)
+            << c.text;
+        QuestFree();
+    }
+}
+
+// Date criteria over a key base of dates: the documents of each range, combined with words.
+TEST_F(MirTest, DateCriteria)
+{
+    // Every third document carries the date 1980 + d % 40, month 1 + d % 12, day 1 + d % 28.
+    std::map<int32_t, std::string> dateOf;
+    for (int32_t d = 0; d < top; d += 3) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%04d%02d%02d", 1980 + d % 40, 1 + d % 12, 1 + d % 28);
+        dateOf[d] = key;
+    }
+    // One key per date, its documents in its occurrence stream, read document by document.
+    std::map<std::string, std::vector<int32_t>> byKey;
+    for (auto& [d, k] : dateOf)
+        byKey[k].push_back(d);
+    std::vector<vqindex::KeyRecord> keyRecords;
+    for (auto& [k, ds] : byKey) {
+        vqindex::KeyRecord rec;
+        rec.key = k;
+        rec.value = ds.front();
+        for (int32_t d : ds)
+            rec.occurrences.push_back({d, 0});
+        keyRecords.push_back(rec);
+    }
+    vqindex::BaseLayout layout;
+    layout.positions = false;
+    layout.documentCount = uint32_t(top);
+    vqindex::BaseInfo info;
+    ASSERT_EQ(vqindex::writeIndexBase(dir.file("d.abp"), keyRecords, layout, &info), "");
+    auto inRange = [&](const std::string& lo, const std::string& hi) {
+        std::set<int32_t> s;
+        for (auto& [k, ds] : byKey)
+            if (k >= lo && k <= hi)
+                s.insert(ds.begin(), ds.end());
+        return s;
+    };
+
+    MirIndex pair[2] = {};
+    pair[0] = indexes[0];
+    ASSERT_EQ(MirSetIndex(pair, 1, windowsPath(dir.file("d.abp")).c_str(), info.widthArgument, 0), 0);
+    MirIndexRef dates[2] = {{1, 0, 0, 2}, {0xFF, 0, 0, 0}};
+    MirIndexRef* twoLists[3] = {list0, dates, nullptr};
+    Request& r = requests[0];
+    describe(r, 2);
+    r.session.indexes = pair;
+    r.session.indexCount = 2;
+    r.session.indexLists = twoLists;
+    r.pairs = {1, 1, 0, 0, -1};
+    r.session.indexPairs = r.pairs.data();
+    ASSERT_EQ(MirSetCriterion(&r.session, 1, 1, 0, 0, 0, 0, 0, " ", nullptr, 0, 0, 0, 0, 0, 0, 0), 0);
+    r.session.slots[1].phraseFallback = 0; // the key base has no positions
+    opened.push_back(&r.session);
+    ASSERT_EQ(MirOpen(&r.session, work.c_str(), kOperators, "/dans/avant/jusque/apres/depuis/", kProximities,
+                      0, 0, nullptr, nullptr, nullptr, top, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    struct Case
+    {
+        const char* text;
+        std::string low, high;
+    };
+    const Case cases[] = {
+        {"1990", "19900101", "19901231"},
+        {"1990 5", "19900501", "19900531"},
+        {"avant 1985", "00010000", "19841231"},
+        {"depuis 2015 6", "20150601", "30010000"},
+    };
+    for (const Case& c : cases) {
+        question(r, 1, c.text);
+        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << c.text << " " << engineErrorText;
+        EXPECT_EQ(read(&r.session), inRange(c.low, c.high)) << c.text;
+    }
+    // Two periods joined by OU, and a word criterion AND-ed with them.
+    question(r, 1, "1990 OU 1991");
+    question(r, 2, words[0]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), both(inRange("19900101", "19911231"), docs(words[0])));
+    // A malformed date fails the criterion with its code.
+    question(r, 1, "1990 13");
+    EXPECT_EQ(MirEvaluate(&r.session, 1, 0), AQ_BAD_MONTH);
+    EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_FAILED);
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
