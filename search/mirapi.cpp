@@ -1090,3 +1090,75 @@ char** MirContentWords(MirSession* s)
 {
     return wordArray(s, true);
 }
+
+int32_t MirFilterResult(MirSession* s, int (*keep)(int32_t doc))
+{
+    if (int32_t c = checkOpen(s))
+        return c;
+    if (s->slots[0].count < 1 || slotState(s, 0) != 0)
+        return 0;
+    if (s->state != 1)
+        return refuse(MIR_CLOSED);
+    if (int32_t c = makeLoaded(s, 0))
+        return c;
+    int32_t filtered = -1;
+    if (int32_t c = FilterListByDoc(s->currentList, &filtered, keep))
+        return c;
+    resetSlotResult(s, 0);
+    s->currentList = filtered;
+    recordEvaluation(s, 0, 0, entryCount(filtered));
+    return 0;
+}
+
+QueryDictionary* MirNewDictionary(AbpBase* base, const char* path, int32_t occurrencesWanted,
+                                  int32_t positionsWanted, const char* charTableFile, uint8_t prefix)
+{
+    bool hasPath = path && *path;
+    if ((base != nullptr) == hasPath)
+        return nullptr;
+    auto* d = static_cast<QueryDictionary*>(std::calloc(1, sizeof(QueryDictionary)));
+    if (!d)
+        return nullptr;
+    if (base) {
+        d->base = base;
+        d->isOpen = 1;
+    } else {
+        d->base = static_cast<AbpBase*>(std::calloc(1, sizeof(AbpBase)));
+        d->path = copyText(path);
+        d->occurrencesWanted = occurrencesWanted;
+        d->positionsWanted = positionsWanted;
+    }
+    d->charTableFile = copyText(charTableFile ? charTableFile : "");
+    d->prefix = prefix;
+    if (!d->base || (hasPath && !d->path) || !d->charTableFile) {
+        QueryDictionary* p = d;
+        MirFreeDictionary(&p);
+        return nullptr;
+    }
+    return d;
+}
+
+void MirFreeDictionary(QueryDictionary** dictionary)
+{
+    if (!dictionary || !*dictionary)
+        return;
+    QueryDictionary* d = *dictionary;
+    AddQuestCloseDictionary(d);
+    if (d->path) {
+        std::free(d->base);
+        std::free(d->path);
+    }
+    std::free(d->charTableFile);
+    std::free(d);
+    *dictionary = nullptr;
+}
+
+int32_t AbpCloseBase(void* engineBase)
+{
+    auto* base = static_cast<AbpBase*>(engineBase);
+    if (!base || !base->headerPage)
+        return 112;
+    AbpClose(base);
+    std::memset(base, 0, sizeof *base);
+    return 0;
+}

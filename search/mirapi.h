@@ -148,3 +148,12 @@ int32_t MirResultCount(MirSession* session);
 int32_t MirGetResult(MirSession* session, int32_t* doc, int32_t* value, int32_t* value2, int32_t* n);
 char** MirHighlightWords(MirSession* session);
 char** MirContentWords(MirSession* session);
+// Keeps the entries of the whole request's result whose document the predicate accepts.
+int32_t MirFilterResult(MirSession* session, int (*keep)(int32_t doc));
+// A phrase dictionary over an open base, or over its own base of that path (exactly one of
+// the two); null otherwise or without memory.
+QueryDictionary* MirNewDictionary(AbpBase* base, const char* path, int32_t occurrencesWanted,
+                                  int32_t positionsWanted, const char* charTableFile, uint8_t prefix);
+void MirFreeDictionary(QueryDictionary** dictionary);
+// Closes an open index base handle of the document base and clears it; 112 when not open.
+int32_t AbpCloseBase(void* engineBase);

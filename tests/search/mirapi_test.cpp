@@ -568,3 +568,76 @@ TEST_F(MirTest, DateCriteria)
     EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_FAILED);
     EXPECT_EQ(MirClose(&r.session), 0);
 }
+
+TEST_F(MirTest, FilterResultKeepsWhatThePredicateAccepts)
+{
+    Request& r = requests[0];
+    describe(r, 1);
+    ASSERT_EQ(open(r), 0);
+    question(r, 1, words[0]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0);
+    ASSERT_EQ(MirFilterResult(&r.session, [](int32_t doc) { return doc % 2 == 0 ? 1 : 0; }), 0)
+        << engineErrorText;
+    std::set<int32_t> want;
+    for (int32_t d : docs(words[0]))
+        if (d % 2 == 0)
+            want.insert(d);
+    EXPECT_EQ(read(&r.session), want);
+    EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, static_cast<int32_t>(want.size())}));
+    // Keeping nothing leaves the request without document.
+    ASSERT_EQ(MirFilterResult(&r.session, [](int32_t) { return 0; }), 0);
+    EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_NO_DOCUMENT);
+    int32_t doc, v, v2, n = 1;
+    EXPECT_EQ(MirGetResult(&r.session, &doc, &v, &v2, &n), MIR_NO_RESULT);
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+TEST_F(MirTest, PhraseDictionary)
+{
+    // A dictionary of one phrase, made of two frequent words.
+    std::string phrase = words[0] + " " + words[1];
+    vqindex::KeyRecord rec;
+    rec.key = phrase;
+    rec.value = 1;
+    vqindex::BaseLayout layout;
+    layout.streams = layout.positions = false;
+    ASSERT_EQ(vqindex::writeIndexBase(dir.file("phr.abp"), {rec}, layout), "");
+    EXPECT_EQ(MirNewDictionary(nullptr, nullptr, 0, 0, nullptr, 0), nullptr);
+    AbpBase other{};
+    EXPECT_EQ(MirNewDictionary(&other, "x", 0, 0, nullptr, 0), nullptr);
+    QueryDictionary* d = MirNewDictionary(nullptr, windowsPath(dir.file("phr.abp")).c_str(), 0, 0, "", 0);
+    ASSERT_NE(d, nullptr);
+    auto build = [&](const std::string& text, uint8_t fallback) {
+        EXPECT_EQ(QuestCreate(), 0);
+        std::string t = text;
+        int32_t c =
+            AddQuestWords(t.data(), 1, 0, 0, 0, " ", kOperators, kProximities, d, fallback, 0, 0, nullptr);
+        std::string out = c == 0 && myquest ? myquest : "";
+        QuestFree();
+        AddQuestCloseDictionary(d);
+        return std::make_pair(c, out);
+    };
+    // In the dictionary: one term, spaces and all.
+    auto found = build("\"" + phrase + "\"", 0);
+    EXPECT_EQ(found.first, 0);
+    EXPECT_NE(found.second.find(phrase), std::string::npos) << found.second;
+    // Missing without fallback: no document; with fallback: a proximity chain of the words.
+    EXPECT_EQ(build("\"" + words[2] + " " + words[3] + "\"", 0).first, ENGINE_NO_DOCUMENT);
+    auto chained = build("\"" + words[2] + " " + words[3] + "\"", 1);
+    EXPECT_EQ(chained.first, 0);
+    EXPECT_EQ(chained.second.find(words[2] + " " + words[3]), std::string::npos) << chained.second;
+    MirFreeDictionary(&d);
+    EXPECT_EQ(d, nullptr);
+    MirFreeDictionary(&d);
+}
+
+TEST_F(MirTest, CloseBaseHandle)
+{
+    AbpBase base{};
+    EXPECT_EQ(AbpCloseBase(&base), 112);
+    EXPECT_EQ(AbpCloseBase(nullptr), 112);
+    ASSERT_EQ(AbpOpen(windowsPath(dir.file("a.abp")).c_str(), &base, 1, kLevels), 0);
+    EXPECT_EQ(AbpCloseBase(&base), 0);
+    EXPECT_EQ(base.headerPage, nullptr);
+    EXPECT_EQ(AbpCloseBase(&base), 112);
+}
