@@ -31,8 +31,8 @@ struct Item
     uint8_t flags = 0;
 };
 
-// Words of a list: the first character separates them.
-std::vector<std::string> listWords(const char* list)
+// Words of a list: the first character separates them; at most `most` words are kept.
+std::vector<std::string> listWords(const char* list, size_t most = 3)
 {
     std::vector<std::string> words;
     if (!list || !*list)
@@ -47,8 +47,8 @@ std::vector<std::string> listWords(const char* list)
             current += *p;
         }
     }
-    if (words.size() > 3)
-        words.resize(3);
+    if (words.size() > most)
+        words.resize(most);
     return words;
 }
 
@@ -835,25 +835,7 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
     b.defaultOperator = AddQuestOperatorText(defaultOperator);
     b.separators = separators ? separators : "";
     b.operators = listWords(operatorWords);
-    b.comparisons = listWords(comparisonWords);
-    if (b.comparisons.size() > 5)
-        b.comparisons.resize(5);
-    {
-        // listWords keeps three words; comparison lists hold five.
-        b.comparisons.clear();
-        if (comparisonWords && *comparisonWords) {
-            char sep = comparisonWords[0];
-            std::string current;
-            for (const char* p = comparisonWords + 1; *p && b.comparisons.size() < 5; ++p) {
-                if (*p == sep) {
-                    b.comparisons.push_back(current);
-                    current.clear();
-                } else {
-                    current += *p;
-                }
-            }
-        }
-    }
+    b.comparisons = listWords(comparisonWords, 5);
     b.exactPrefix = exactPrefix;
     if (int32_t r = b.scan(text))
         return r;

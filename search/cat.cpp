@@ -201,14 +201,10 @@ uint32_t readU32(const uint8_t* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-} // namespace
-
-int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
+// Opens the file and makes the block buffer; on failure the record is left closed.
+int32_t openWithBuffer(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
 {
-    if (!cat)
-        return CAT_CANT_OPEN;
-    std::memset(cat, 0, sizeof *cat);
-    cat->file = spec ? JQF_Open(spec, mode ? mode : "rb") : nullptr;
+    cat->file = spec ? JQF_Open(spec, mode) : nullptr;
     if (!cat->file) {
         char path[260] = "";
         if (spec)
@@ -222,6 +218,18 @@ int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
         setEngineError("BLKSIZE");
         return CAT_NO_MEMORY;
     }
+    return 0;
+}
+
+} // namespace
+
+int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
+{
+    if (!cat)
+        return CAT_CANT_OPEN;
+    std::memset(cat, 0, sizeof *cat);
+    if (int32_t c = openWithBuffer(cat, spec, mode ? mode : "rb"))
+        return c;
     if (!readBlock(cat, 0, cat->buffer)) {
         releaseAll(cat);
         setEngineError("READ");
@@ -267,20 +275,8 @@ int32_t catCreate(Catalogue* cat, const JQF_FileSpec* spec, uint8_t wideBits, ui
         setEngineError("WIDTH");
         return CAT_TOO_WIDE;
     }
-    cat->file = spec ? JQF_Open(spec, "wb") : nullptr;
-    if (!cat->file) {
-        char path[260] = "";
-        if (spec)
-            JQF_CopyPathText(&spec->fPath, path);
-        setEngineError(path);
-        return CAT_CANT_OPEN;
-    }
-    cat->buffer = static_cast<uint8_t*>(std::calloc(1, kCatBlockSize));
-    if (!cat->buffer) {
-        releaseAll(cat);
-        setEngineError("BLKSIZE");
-        return CAT_NO_MEMORY;
-    }
+    if (int32_t c = openWithBuffer(cat, spec, "wb"))
+        return c;
     cat->wideBits = wideBits;
     cat->narrowBits = narrowBits;
     cat->startBits = startBits;

@@ -112,6 +112,30 @@ const GroupIndex& soundIndex()
     return index;
 }
 
+// Reads a right context or a sound pattern from its first character: "." matches always;
+// letters of `classes` match a byte of their class; "$" matches "$", "-" or " "; any other
+// character matches itself; the end of the text fails.
+bool matchForward(const char* text, const char* pattern, const char* classes)
+{
+    if (std::strcmp(pattern, ".") == 0)
+        return true;
+    for (const char* c = pattern; *c; ++c, ++text) {
+        char byte = *text;
+        if (!byte)
+            return false;
+        if (std::strchr(classes, *c)) {
+            if (!inSet(classOf(*c), byte))
+                return false;
+        } else if (*c == '$') {
+            if (byte != '$' && byte != '-' && byte != ' ')
+                return false;
+        } else if (byte != *c) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool appendText(char** text, const char* tail)
 {
     size_t have = *text ? std::strlen(*text) : 0;
@@ -249,24 +273,7 @@ bool matchLeftContext(const char* before, int32_t beforeLength, const char* cont
 
 bool matchRightContext(const char* after, const char* context)
 {
-    if (std::strcmp(context, ".") == 0)
-        return true;
-    for (const char* c = context; *c; ++c, ++after) {
-        char byte = *after;
-        if (!byte)
-            return false;
-        const char* cls = classOf(*c);
-        if (cls) {
-            if (!inSet(cls, byte))
-                return false;
-        } else if (*c == '$') {
-            if (byte != '$' && byte != '-' && byte != ' ')
-                return false;
-        } else if (byte != *c) {
-            return false;
-        }
-    }
-    return true;
+    return matchForward(after, context, "VCAEIOU");
 }
 
 int32_t matchOrthoRule(const char* text, const char* before, int32_t beforeLength, const char* pattern,
@@ -344,23 +351,7 @@ char* rewriteOrthography(const char* word)
 
 bool matchSoundPattern(const char* text, const char* pattern)
 {
-    if (std::strcmp(pattern, ".") == 0)
-        return true;
-    for (const char* c = pattern; *c; ++c, ++text) {
-        char byte = *text;
-        if (!byte)
-            return false;
-        if (*c == 'V' || *c == 'C') {
-            if (!inSet(classOf(*c), byte))
-                return false;
-        } else if (*c == '$') {
-            if (byte != '$' && byte != '-' && byte != ' ')
-                return false;
-        } else if (byte != *c) {
-            return false;
-        }
-    }
-    return true;
+    return matchForward(text, pattern, "VC");
 }
 
 PhonAlternativeList* soundAlternatives(const char* text)
