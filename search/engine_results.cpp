@@ -15,8 +15,9 @@ namespace {
 // Keys of range indexes hold 8 characters; longer ones are compared on their first 8.
 void keep8(char* out, const char* key)
 {
-    std::strncpy(out, key, 8);
-    out[8] = 0;
+    size_t n = strnlen(key, 8);
+    std::memcpy(out, key, n);
+    out[n] = 0;
 }
 
 int32_t positionAt(MirIndex* index, const char* bound, AbpEntry* e, char* key)

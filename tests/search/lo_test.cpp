@@ -305,6 +305,33 @@ TEST_F(LoTest, RangesAndNumberFiles)
     EXPECT_EQ(h, -1);
 }
 
+TEST_F(LoTest, CountsListsCarryWeightedCounts)
+{
+    countsMode = 1;
+    int32_t h = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &h, 2), 0);
+    for (auto [d, p] : Entries{{5, 1}, {5, 4}, {5, 9}, {9, 2}})
+        ASSERT_EQ(LoWriteOcc(h, d, p), 0);
+    ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
+    LoClose(h);
+    EXPECT_EQ(LoRecordOf(h)->flags & LO_COUNTS, LO_COUNTS);
+    Entries got = read(h); // the third value of a counts list is its weighted count
+    EXPECT_EQ(got, (Entries{{5, 6}, {9, 2}}));
+    // OR of two counts lists adds the counts of a shared document.
+    int32_t g = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &g, 2), 0);
+    for (auto [d, p] : Entries{{2, 0}, {9, 0}})
+        ASSERT_EQ(LoWriteOcc(g, d, p), 0);
+    ASSERT_EQ(LoWriteOcc(g, -1, -1), 0);
+    LoClose(g);
+    int32_t r = -1;
+    lookupFlags = 0x80;
+    ASSERT_EQ(LoOr(h, g, &r), 0);
+    EXPECT_EQ(read(r), (Entries{{2, 2}, {5, 6}, {9, 4}}));
+    countsMode = 0;
+    lookupFlags = 0;
+}
+
 TEST_F(LoTest, CodeWidthFollowsTheLargestValue)
 {
     struct Case
