@@ -607,6 +607,8 @@ TEST_F(MirTest, PhraseDictionary)
     EXPECT_EQ(MirNewDictionary(&other, "x", 0, 0, nullptr, 0), nullptr);
     QueryDictionary* d = MirNewDictionary(nullptr, windowsPath(dir.file("phr.abp")).c_str(), 0, 0, "", 0);
     ASSERT_NE(d, nullptr);
+    // The builder reads the session's character tables and stop words: the identity here.
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, nullptr), 0);
     auto build = [&](const std::string& text, uint8_t fallback) {
         EXPECT_EQ(QuestCreate(), 0);
         std::string t = text;
@@ -629,6 +631,7 @@ TEST_F(MirTest, PhraseDictionary)
     MirFreeDictionary(&d);
     EXPECT_EQ(d, nullptr);
     MirFreeDictionary(&d);
+    FreeStopwords();
 }
 
 TEST_F(MirTest, CloseBaseHandle)
