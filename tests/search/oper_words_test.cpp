@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         highlightOff = 0;
+        // A session of another test may have set its own separators.
+        std::strcpy(highlightSeparators, "' -");
         FreeEnteredQueue();
         ASSERT_EQ(NewEnteredQueue(400), 0);
         LoadWordTables(nullptr, nullptr, nullptr);
