@@ -1,0 +1,86 @@
+// A small program that the real-display tests drive from outside with xdotool:
+//   display_probe open TITLE  runs an open dialog and prints the Windows path chosen;
+//   display_probe keys        shows a window titled "Touches" and, at Escape, prints the
+//                             characters it was typed, in hexadecimal, then ends.
+#include "platform/kernel/module.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/user.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string gTyped;
+
+LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CHAR:
+        gTyped += static_cast<char>(wParam);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            for (unsigned char c : gTyped)
+                std::printf("%02X", c);
+            std::printf("\n");
+            std::fflush(stdout);
+            PostQuitMessage(0);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+HWND probeWindow(const char* title)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = probeProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "DisplayProbe";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "DisplayProbe", title, WS_OVERLAPPEDWINDOW, 20, 20, 320, 200, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+        HWND owner = probeWindow("Sonde");
+        char file[1024] = {};
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrFilter = "Textes\0*.txt\0Tous les fichiers\0*.*\0";
+        ofn.lpstrTitle = argv[2];
+        ofn.Flags = OFN_FILEMUSTEXIST;
+        if (!GetOpenFileNameA(&ofn)) {
+            std::printf("cancelled\n");
+            return 1;
+        }
+        std::printf("%s\n", file);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "keys") == 0) {
+        HWND hwnd = probeWindow("Touches");
+        SetFocus(hwnd);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: display_probe open TITLE | keys\n");
+    return 2;
+}
