@@ -411,15 +411,41 @@ bool anyOfOursActive()
     return false;
 }
 
+// The focus leaves for a moment when a menu or box of ours grabs the keyboard: the
+// application is deactivated only when none of its windows has it back shortly after.
+guint gDeactivateCheck = 0;
+
+gboolean checkDeactivated(gpointer)
+{
+    gDeactivateCheck = 0;
+    if (gModalDepth > 0 || anyOfOursActive())
+        return G_SOURCE_REMOVE;
+    later([] {
+        releaseEverything();
+        State& s = state();
+        if (s.active) {
+            Window* keep = s.active;
+            vq::user::activate(nullptr, WA_INACTIVE);
+            s.lastActive = keep;
+        }
+    });
+    return G_SOURCE_REMOVE;
+}
+
 gboolean onFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer)
 {
     TopLevel* t = topLevelOf(widget);
     if (!t)
         return FALSE;
+    if (gDeactivateCheck) {
+        g_source_remove(gDeactivateCheck);
+        gDeactivateCheck = 0;
+    }
     if (keys().im)
         gtk_im_context_focus_in(keys().im);
     HWND hwnd = t->hwnd;
     later([hwnd] {
+        resyncKeyboard();
         Window* w = vq::user::window(hwnd);
         if (w && !w->dead && state().active != w && w->enabled())
             vq::user::activate(w, WA_ACTIVE);
@@ -431,17 +457,8 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
 {
     if (keys().im)
         gtk_im_context_focus_out(keys().im);
-    later([] {
-        if (gModalDepth > 0 || anyOfOursActive())
-            return;
-        releaseEverything();
-        State& s = state();
-        if (s.active) {
-            Window* keep = s.active;
-            vq::user::activate(nullptr, WA_INACTIVE);
-            s.lastActive = keep;
-        }
-    });
+    if (gModalDepth == 0 && !gDeactivateCheck)
+        gDeactivateCheck = g_timeout_add(150, checkDeactivated, nullptr);
     return FALSE;
 }
 
@@ -521,6 +538,16 @@ void resyncKeyboard()
     for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
         if ((state().asyncKeys[vk] & 0x80) && !held(vk))
             postKey(vk, false);
+    // Ups that reached the queue while no window could take them changed nothing: the
+    // state read by GetKeyState is brought in line too.
+    BYTE* now = state().keys;
+    for (int vk :
+         {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_LMENU, VK_RMENU})
+        if (!(state().asyncKeys[vk] & 0x80) && !held(vk == VK_LSHIFT || vk == VK_RSHIFT       ? VK_SHIFT
+                                                     : vk == VK_LCONTROL || vk == VK_RCONTROL ? VK_CONTROL
+                                                     : vk == VK_LMENU || vk == VK_RMENU       ? VK_MENU
+                                                                                              : vk))
+            now[vk] &= static_cast<BYTE>(~0x80);
 }
 
 GdkEvent* menuTrigger()
