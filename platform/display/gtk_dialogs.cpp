@@ -197,6 +197,7 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     GtkWidget* box = gtk_message_dialog_new(gtkWindowOf(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE,
                                             "%s", VqCp1252ToUtf8(text ? text : "").c_str());
     gtk_window_set_title(GTK_WINDOW(box), VqCp1252ToUtf8(caption).c_str());
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
     struct Button
     {
         int id;
@@ -301,6 +302,8 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
         VqCp1252ToUtf8(title).c_str(), gtkWindowOf(r.owner),
         r.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "Annuler", GTK_RESPONSE_CANCEL,
         r.save ? "_Enregistrer" : "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     if (r.save)

@@ -413,7 +413,9 @@ TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
-    Child probe({VQ_BUILD_DIR "/tests/display_probe", "open", "Choisir un texte"}, realEnv());
+    Child probe(
+        {VQ_BUILD_DIR "/tests/display_probe", "open", "Choisir un texte", vqtest::windowsPath(fHome.home())},
+        realEnv());
     std::string dialog = windowNamed("Choisir un texte");
     ASSERT_FALSE(dialog.empty()) << "the file chooser never appeared";
     x("xdotool windowfocus --sync " + dialog);

@@ -1,5 +1,6 @@
 // A small program that the real-display tests drive from outside with xdotool:
-//   display_probe open TITLE  runs an open dialog and prints the Windows path chosen;
+//   display_probe open TITLE FOLDER  runs an open dialog on that folder (a Windows path) and
+//                             prints the Windows path chosen;
 //   display_probe keys        shows a window titled "Touches" and, at Escape, prints the
 //                             characters it was typed, in hexadecimal, then ends.
 #include "platform/kernel/module.h"
@@ -53,7 +54,7 @@ HWND probeWindow(const char* title)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "open") == 0) {
         HWND owner = probeWindow("Sonde");
         char file[1024] = {};
         OPENFILENAMEA ofn{};
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         ofn.nMaxFile = sizeof file;
         ofn.lpstrFilter = "Textes\0*.txt\0Tous les fichiers\0*.*\0";
         ofn.lpstrTitle = argv[2];
+        ofn.lpstrInitialDir = argv[3];
         ofn.Flags = OFN_FILEMUSTEXIST;
         if (!GetOpenFileNameA(&ofn)) {
             std::printf("cancelled\n");
@@ -81,6 +83,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE | keys\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | keys\n");
     return 2;
 }
