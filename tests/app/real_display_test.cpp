@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -440,13 +441,97 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     ASSERT_FALSE(window.empty());
     x("xdotool windowfocus --sync " + window);
     // xdotool gives the characters no US key has a key of their own for the time it types them.
-    x("xdotool type --delay 30 'aZ1 é€'");
+    x("xdotool type --delay 30 'aZ1 \u00e9\u20ac'");
     x("xdotool key Escape");
     ASSERT_EQ(probe.waitExit(30s), 0);
-    std::string printed = probe.output();
-    printed.erase(printed.find_last_not_of('\n') + 1);
+    std::istringstream printed(probe.output());
+    std::string typed;
+    printed >> typed;
     // Windows-1252: a Z 1 space e-acute euro.
-    EXPECT_EQ(printed, "615A3120E980");
+    EXPECT_EQ(typed, "615A3120E980");
+}
+
+// The platform draws the caption itself; dragging it moves the window through the desktop
+// and dragging the corner sizes it, and the window layer follows.
+TEST_F(RealDisplay, OwnCaptionMovesAndOwnFrameSizesTheWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    Geometry g = geometry(window);
+    ASSERT_EQ(g.width, 320);
+    ASSERT_EQ(g.height, 200);
+    x("xdotool mousemove " + std::to_string(g.x + 100) + " " + std::to_string(g.y + 8) + " mousedown 1");
+    x("xdotool mousemove " + std::to_string(g.x + 150) + " " + std::to_string(g.y + 48));
+    x("xdotool mousemove " + std::to_string(g.x + 200) + " " + std::to_string(g.y + 108) + " mouseup 1");
+    ASSERT_TRUE(within(10s, [&] {
+        Geometry now = geometry(window);
+        return now.x == g.x + 100 && now.y == g.y + 100;
+    })) << "the window did not follow its caption";
+    g = geometry(window);
+    int right = g.x + g.width - 2, bottom = g.y + g.height - 2;
+    x("xdotool mousemove " + std::to_string(right) + " " + std::to_string(bottom) + " mousedown 1");
+    x("xdotool mousemove " + std::to_string(right + 30) + " " + std::to_string(bottom + 20));
+    x("xdotool mousemove " + std::to_string(right + 60) + " " + std::to_string(bottom + 40) + " mouseup 1");
+    ASSERT_TRUE(within(10s, [&] {
+        Geometry now = geometry(window);
+        return now.width == g.width + 60 && now.height == g.height + 40;
+    })) << "the window did not follow its frame";
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::istringstream printed(probe.output());
+    std::string typed;
+    int left = 0, top = 0, r = 0, b = 0;
+    printed >> typed >> left >> top >> r >> b;
+    EXPECT_EQ(left, g.x);
+    EXPECT_EQ(top, g.y);
+    EXPECT_EQ(r - left, g.width + 60);
+    EXPECT_EQ(b - top, g.height + 40);
+}
+
+// The caret is drawn over the window and blinks: two moments differ by exactly its cells.
+TEST_F(RealDisplay, CaretBlinksOverTheWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    Geometry g = geometry(window);
+    Image first(screenshot(fHome.dir().file("first.png")));
+    ASSERT_EQ(cairo_surface_status(first.s), CAIRO_STATUS_SUCCESS);
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    long differing = 0;
+    EXPECT_TRUE(within(10s, [&] {
+        Image now(screenshot(fHome.dir().file("now.png")));
+        if (cairo_surface_status(now.s) != CAIRO_STATUS_SUCCESS)
+            return false;
+        cairo_surface_flush(now.s);
+        differing = 0;
+        for (int y = 0; y < 768; ++y) {
+            auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(first.s) +
+                                                        y * cairo_image_surface_get_stride(first.s));
+            auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(now.s) +
+                                                        y * cairo_image_surface_get_stride(now.s));
+            for (int x = 0; x < 1024; ++x)
+                if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) {
+                    ++differing;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        }
+        return differing > 0;
+    })) << "the caret never blinked";
+    // A 2x16 caret at (10,10) of the client area, which lies inside the window.
+    EXPECT_EQ(differing, 2 * 16);
+    EXPECT_EQ(maxX - minX + 1, 2);
+    EXPECT_EQ(maxY - minY + 1, 16);
+    EXPECT_GE(minX, g.x + 10);
+    EXPECT_GE(minY, g.y + 10);
+    EXPECT_LT(maxX, g.x + g.width);
+    EXPECT_LT(maxY, g.y + g.height);
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 0);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A small program that the real-display tests drive from outside with xdotool:
 //   display_probe open TITLE FOLDER  runs an open dialog on that folder (a Windows path) and
 //                             prints the Windows path chosen;
-//   display_probe keys        shows a window titled "Touches" and, at Escape, prints the
-//                             characters it was typed, in hexadecimal, then ends.
+//   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
+//                             prints the characters it was typed, in hexadecimal, and its
+//                             window rectangle, then ends.
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
@@ -25,7 +26,10 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_ESCAPE) {
             for (unsigned char c : gTyped)
                 std::printf("%02X", c);
-            std::printf("\n");
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            std::printf("\n%d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
+                        static_cast<int>(r.right), static_cast<int>(r.bottom));
             std::fflush(stdout);
             PostQuitMessage(0);
         }
@@ -76,6 +80,9 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "keys") == 0) {
         HWND hwnd = probeWindow("Touches");
         SetFocus(hwnd);
+        CreateCaret(hwnd, nullptr, 2, 16);
+        SetCaretPos(10, 10);
+        ShowCaret(hwnd);
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
