@@ -481,8 +481,9 @@ TEST_F(RealDisplay, OwnCaptionMovesAndOwnFrameSizesTheWindow)
     ASSERT_EQ(probe.waitExit(30s), 0);
     std::istringstream printed(probe.output());
     std::string typed;
+    std::getline(printed, typed); // nothing was typed
     int left = 0, top = 0, r = 0, b = 0;
-    printed >> typed >> left >> top >> r >> b;
+    printed >> left >> top >> r >> b;
     EXPECT_EQ(left, g.x);
     EXPECT_EQ(top, g.y);
     EXPECT_EQ(r - left, g.width + 60);
