@@ -45,6 +45,7 @@ AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, cons
     clearPendingInit();
     gApp = this;
     ADisplayComponent::ensureDisplayManager();
+    fPaletteTable.setEnabled(gGraphicSystem->isPaletteDisplay());
     fUserFolder = "";
     fUserFolderFromIni = 1;
     gRtfClipboardFormat = RegisterClipboardFormatA("Rich Text Format");

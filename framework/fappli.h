@@ -13,6 +13,7 @@
 #include "base/clongdic.h"
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
+#include "framework/fgrdisp_palette.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -333,6 +334,7 @@ public:
     // The calendar time, in seconds.
     int64_t now();
     HBRUSH getSolidBrush(COLORREF color);
+    APaletteTable& getPaletteTable() { return fPaletteTable; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -370,6 +372,7 @@ private:
     int32_t fNonClientHeight = 0;
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
+    APaletteTable fPaletteTable;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;

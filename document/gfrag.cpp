@@ -1,0 +1,373 @@
+#include "document/gfrag.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/gexport.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/gsegment.h"
+
+// ----------------------------------------------------------------------- ATextStyle
+
+void ATextStyle::mergeFrom(const ATextStyle& other)
+{
+    if ((fFlags & 0x000F) == 0)
+        fFlags |= other.fFlags & 0x000F;
+    if ((fFlags & 0x00F0) == 0)
+        fFlags |= other.fFlags & 0x00F0;
+    fFlags |= other.fFlags & (0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x8000);
+    if (other.fLetter != 0)
+        fLetter = other.fLetter;
+    if (other.fNumber != 0)
+        fNumber = other.fNumber;
+}
+
+void setFlagBits(uint16_t& flags, uint16_t bits, int32_t on)
+{
+    if (static_cast<int16_t>(on) != 0)
+        flags |= bits;
+    else
+        flags &= static_cast<uint16_t>(~bits);
+}
+
+// ----------------------------------------------------------------------- AFragment
+
+AFragment::AFragment(ASegment* segment, AFragment* previous, const ARange& display, uint16_t flags,
+                     const ARange& link, uint16_t linkKind)
+    : fLinkStart(link.start), fLinkEnd(link.end), fSegment(segment), fPrevious(previous),
+      fStart(display.start), fEnd(display.end), fLinkKind(linkKind), fFlags(flags)
+{
+    if (previous)
+        previous->fNext = this;
+}
+
+ADataRun* AFragment::nextRun(ADataRun*, bool)
+{
+    return nullptr;
+}
+
+ADataRun* AFragment::makeRun()
+{
+    return nullptr;
+}
+
+AFragmentStyle* AFragment::makeStyle()
+{
+    return nullptr;
+}
+
+AFragment* AFragment::split(int32_t)
+{
+    return this;
+}
+
+void AFragment::wordRange(ARange& out, int32_t position, ADocModelBase*)
+{
+    out = ARange{position, position};
+}
+
+void AFragment::text(AString& out, const ARange&)
+{
+    out = "";
+}
+
+void AFragment::exportTo(AExportWriter& writer, const ARange& range, void*)
+{
+    AString t;
+    text(t, range);
+    writer.write(t.text(), static_cast<int32_t>(t.length()));
+}
+
+void AFragment::displayText(AString& out)
+{
+    if (!fSegment)
+        assertFailed("gfrag", 120);
+    out = fSegment->sourceText(ARange{fStart, fEnd});
+}
+
+void AFragment::linkText(AString& out)
+{
+    if (!fSegment)
+        assertFailed("gfrag", 127);
+    out = fSegment->sourceText(ARange{fLinkStart, fLinkEnd});
+}
+
+void AFragment::extentText(AString& out)
+{
+    if (!fSegment) {
+        out = "";
+        return;
+    }
+    const ARange extent = fSegment->pieceExtent(this);
+    out = fSegment->text(extent);
+}
+
+int16_t AFragment::setFlag1(int16_t on)
+{
+    setFlagBits(fFlags, 0x1, on);
+    return 1;
+}
+
+int16_t AFragment::setFlag2(int16_t on)
+{
+    setFlagBits(fFlags, 0x2, on);
+    return 2;
+}
+
+AFragment* AFragment::linkAfter(AFragment* fragment, int32_t position)
+{
+    if (!fragment)
+        return nullptr;
+    AFragment* oldNext = fNext;
+    fragment->fStart = position;
+    fragment->fEnd = fEnd;
+    fEnd = position;
+    fragment->fPrevious = this;
+    fragment->fNext = oldNext;
+    if (oldNext)
+        oldNext->fPrevious = fragment;
+    fNext = fragment;
+    return oldNext;
+}
+
+void AFragment::truncateAfter(AFragment* fragment)
+{
+    if (!fragment)
+        return;
+    AFragment* f = fragment->fNext;
+    fragment->fNext = nullptr;
+    while (f) {
+        AFragment* next = f->fNext;
+        delete f;
+        f = next;
+    }
+}
+
+// ----------------------------------------------------------------------- ATextFragment
+
+ATextFragment::ATextFragment(ASegment* segment, AFragment* previous, const ARange& display, uint16_t flags,
+                             const ARange& link, uint16_t linkKind, int16_t style, int16_t subStyle)
+    : AFragment(segment, previous, display, flags, link, linkKind), fStyle(style), fSubStyle(subStyle)
+{
+}
+
+ADataRun* ATextFragment::nextRun(ADataRun* previous, bool splitAtSpaces)
+{
+    const int32_t start = previous && previous->fragment() == this ? previous->end() : fStart;
+    const int32_t end = fEnd;
+    if (start >= end || !fSegment)
+        return nullptr;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(fSegment->fText.text());
+    const int32_t length = fSegment->textLength();
+    const int32_t limit = end < length ? end : length;
+    if (start >= limit)
+        return nullptr;
+    for (int32_t i = start; i < limit; ++i) {
+        const unsigned char c = text[i];
+        const bool lead = c >= 14 && c <= 31;
+        if (c != 9 && !lead && !(splitAtSpaces && c == ' '))
+            continue;
+        if (i > start)
+            return new ADataRun(ADataRun::kText, this, start, i);
+        if (c == 9)
+            return new ADataRun(ADataRun::kTab, this, i, i + 1);
+        if (c == ' ')
+            return new ADataRun(ADataRun::kSpace, this, i, i + 1);
+        // A lead byte at the very end has no trail byte inside the text.
+        return new ADataRun(ADataRun::kDoubleByte, this, i, i + 2 <= limit ? i + 2 : limit, c);
+    }
+    return new ADataRun(ADataRun::kText, this, start, limit);
+}
+
+AFragment* ATextFragment::split(int32_t position)
+{
+    if (position < fStart || position > fEnd - 1)
+        return this;
+    auto* piece =
+        new ATextFragment(fSegment, nullptr, ARange{fStart, fEnd}, fFlags, ARange{fLinkStart, fLinkEnd},
+                          static_cast<uint16_t>(fLinkKind & 0x0FFF), fStyle, fSubStyle);
+    piece->fVariant = fVariant;
+    linkAfter(piece, position);
+    return piece;
+}
+
+void ATextFragment::wordRange(ARange& out, int32_t position, ADocModelBase* model)
+{
+    const char* delimiters = model ? model->fWordDelimiters.text() : " ";
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(fSegment->fText.text());
+    const int32_t length = fSegment->textLength();
+    const int32_t end = fEnd < length ? fEnd : length;
+    auto isDelimiter = [&](unsigned char c) { return c != 0 && std::strchr(delimiters, c) != nullptr; };
+    // Forward pass from the display start marks trail bytes so that neither search
+    // stops on one.
+    int32_t start = fStart;
+    for (int32_t i = fStart; i < position && i < end; ++i) {
+        const unsigned char c = text[i];
+        if (c >= 14 && c <= 31) {
+            ++i;
+            continue;
+        }
+        if (isDelimiter(c))
+            start = i + 1;
+    }
+    int32_t stop = end;
+    for (int32_t i = position; i < end; ++i) {
+        const unsigned char c = text[i];
+        if (c >= 14 && c <= 31) {
+            ++i;
+            continue;
+        }
+        if (isDelimiter(c)) {
+            stop = i;
+            break;
+        }
+    }
+    out = ARange{start, stop < start ? start : stop};
+}
+
+void ATextFragment::text(AString& out, const ARange& range)
+{
+    out = fSegment ? fSegment->sourceText(range) : AString("");
+}
+
+void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, void* context)
+{
+    if (!(writer.fFlags & AExportWriter::kWantsStyles)) {
+        AFragment::exportTo(writer, range, context);
+        return;
+    }
+    const char* text = fSegment->fText.text();
+    const int32_t length = fSegment->textLength();
+    const int32_t end = range.end < length ? range.end : length;
+    bool escape = range.start > 0 && range.start <= length && text[range.start - 1] == '\\';
+    int32_t i = range.start;
+    while (i < end) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int32_t pieceEnd = i;
+        int16_t lead = 0;
+        if (c >= 14 && c <= 31) {
+            lead = c;
+            pieceEnd = i + 2 <= end ? i + 2 : end;
+        } else {
+            while (pieceEnd < end && !(static_cast<unsigned char>(text[pieceEnd]) >= 14 &&
+                                       static_cast<unsigned char>(text[pieceEnd]) <= 31))
+                ++pieceEnd;
+        }
+        writer.style(AExportStyle{lead, fStyle, fSubStyle, fVariant}, context);
+        if (escape && writer.wantsEscape())
+            writer.write("\\", 1);
+        escape = false;
+        if (lead)
+            writer.write(text + i + 1, pieceEnd - i - 1);
+        else
+            writer.write(text + i, pieceEnd - i);
+        writer.endStyle(context);
+        i = pieceEnd;
+    }
+}
+
+// ----------------------------------------------------------------------- AParagraphFragment
+
+AParagraphFragment::AParagraphFragment(ASegment* segment, AFragment* previous, int32_t position,
+                                       const ARange& link, uint16_t linkKind)
+    : AFragment(segment, previous, ARange{position, position}, 0, link, linkKind)
+{
+}
+
+AFragmentStyle* AParagraphFragment::makeStyle()
+{
+    return new AFragmentStyle(fTextStyle, this);
+}
+
+void AParagraphFragment::text(AString& out, const ARange&)
+{
+    out = fPrevious ? "\r\n" : "";
+}
+
+void AParagraphFragment::exportTo(AExportWriter& writer, const ARange&, void*)
+{
+    if (fPrevious)
+        writer.newParagraph();
+}
+
+// ----------------------------------------------------------------------- pictures and notes
+
+APictureFragment::APictureFragment(ASegment* segment, AFragment* previous, const ARange& display,
+                                   const ARange& link, uint16_t linkKind, int16_t number,
+                                   uint16_t pictureFlags)
+    : AFragment(segment, previous, display, 0, link, linkKind), fPicture(number), fPictureFlags(pictureFlags)
+{
+}
+
+ADataRun* APictureFragment::nextRun(ADataRun* previous, bool)
+{
+    if (previous && previous->fragment() == this)
+        return nullptr;
+    return new ADataRun(ADataRun::kObject, this, fStart, fEnd);
+}
+
+void APictureFragment::exportTo(AExportWriter& writer, const ARange&, void* context)
+{
+    if (writer.fFlags & AExportWriter::kWantsObjects)
+        writer.object(this, context);
+}
+
+ANoteFragment::ANoteFragment(ASegment* segment, AFragment* previous, int32_t position, const AString& note)
+    : APictureFragment(segment, previous, ARange{position, position}, ARange{0, 0}, 0x7003, -2, 0),
+      fNote(note)
+{
+}
+
+void ANoteFragment::exportTo(AExportWriter& writer, const ARange&, void*)
+{
+    const uint32_t value = static_cast<uint32_t>(std::strtol(fNote.text(), nullptr, 10));
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "(%ld)", static_cast<long>(value >> 24));
+    writer.write(buffer, n);
+}
+
+AZoneFragment::AZoneFragment(ASegment* segment, AFragment* previous, const ARange& display,
+                             const ARange& link, uint16_t linkKind, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom)
+    : AFragment(segment, previous, display, 0, link, linkKind), fLeft(left), fTop(top), fRight(right),
+      fBottom(bottom)
+{
+}
+
+ADataRun* AZoneFragment::makeRun()
+{
+    return new ADataRun(ADataRun::kZone, this, fStart, fEnd);
+}
+
+// ----------------------------------------------------------------------- holders
+
+AFragmentStyle::AFragmentStyle(const ATextStyle& style, AFragment* fragment)
+    : fStyle(style), fFragment(fragment)
+{
+    if (fFragment && fFragment->fSegment)
+        ASegment::retain(fFragment->fSegment);
+}
+
+AFragmentStyle::~AFragmentStyle()
+{
+    if (fFragment && fFragment->fSegment)
+        ASegment::release(fFragment->fSegment);
+}
+
+void AFragmentRef::set(AFragment* fragment)
+{
+    if (fragment && fragment->fSegment)
+        ASegment::retain(fragment->fSegment);
+    clear();
+    fFragment = fragment;
+}
+
+void AFragmentRef::clear()
+{
+    AFragment* old = fFragment;
+    fFragment = nullptr;
+    if (old && old->fSegment)
+        ASegment::release(old->fSegment);
+}

@@ -1,0 +1,173 @@
+// The document model: a text seen as segments parsed on demand from a paragraph parser,
+// the most recently released of them kept in an idle ring; with the reader's selection,
+// the selected items, the search-hit set, the annotations and nested models, and the
+// change notification that tells renderers what to lay out again.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/bref.h"
+#include "base/bstring.h"
+#include "framework/cbinary.h"
+
+class AParser;
+class AFragBuilder;
+class ASegment;
+class AFragment;
+class AHiliteSet;
+class AAnnotationList;
+struct AExpandItem;
+
+// A place in a model: a model position and, once resolved, the segment key and index.
+class ADocPosition
+{
+public:
+    explicit ADocPosition(int32_t position = 0) { setOffset(position, nullptr); }
+    ADocPosition(ASegment* segment, int32_t index, bool toTop) { setFromSegment(segment, index, toTop); }
+
+    void setOffset(int32_t position, ASegment* segment);
+    void resolve(ASegment* segment);
+    void resolveIn(class ADocModelBase* model);
+    void setFromSegment(ASegment* segment, int32_t index, bool toTop);
+    bool isResolved() const { return fSegmentKey != -1; }
+
+    int32_t fPosition = 0;
+    int32_t fSegmentKey = 0;
+    int32_t fIndex = 0;
+};
+
+struct AChildRecord
+{
+    int32_t start;
+    int32_t end;
+    class ADocModelBase* child;
+};
+
+class ADocModelBase : public ARefCounted, public ANotifier
+{
+public:
+    ADocModelBase(AParser* parser, AFragBuilder* fragmentParser);
+    ADocModelBase(const ADocModelBase& other);
+    ~ADocModelBase() override;
+
+    virtual ADocModelBase* clone() const;
+    virtual ASegment* segmentAt(int32_t key, bool containing);
+    virtual int32_t sourceLength();
+    virtual int32_t modelLength() { return sourceLength(); }
+    virtual void changed(const ARange& range, intptr_t argument, int32_t code);
+    virtual void invalidate(const ARange&, bool) {}
+    virtual void resolveSelection(ASegment* segment);
+    virtual void selectionToKeys();
+    virtual void selectionToPositions(const ARange& range);
+    virtual void segmentAcquired(ASegment*) {}
+    virtual void segmentReleased(ASegment*) {}
+    virtual void forgetSegment(ASegment*) {}
+    virtual ASortedArrayIter getSelectedItems() const { return ASortedArrayIter(); }
+    virtual bool isItemSelected(int32_t) const { return false; }
+    virtual void setItemsSelected(const ARange&, bool, intptr_t) {}
+    virtual int32_t selectedItemCount() const { return 0; }
+    virtual ARange selectedItemAt(int32_t) const { return ARange{0, 0}; }
+    virtual AHiliteSet* hiliteSet() { return nullptr; }
+    virtual void setHiliteSet(AHiliteSet* set);
+    virtual void markHit(ASegment*, int32_t) {}
+    virtual void markScanned(ASegment*) {}
+    virtual AAnnotationList* annotations() { return fAnnotations; }
+    virtual void setAnnotations(AAnnotationList*) {}
+    virtual AExpandItem* itemAt(int32_t) { return nullptr; }
+    virtual bool revealKey(int32_t, std::vector<int32_t>*, intptr_t) { return false; }
+    virtual bool toggleItems(std::vector<int32_t>*, intptr_t) { return false; }
+    virtual int32_t positionToKey(int32_t position) { return position; }
+    virtual int32_t keyToPosition(int32_t key) { return key; }
+
+    // Selection.
+    ADocPosition getSelectionStart();
+    ADocPosition getSelectionEnd();
+    ARange getSelectionRange();
+    void setSelection(const ADocPosition& start, const ADocPosition& end, intptr_t argument);
+    void setSelectionRange(const ARange& range, intptr_t argument);
+    void selectionIndexes(ARange& out, ASegment* segment, const ADocPosition& start, const ADocPosition& end);
+    void segmentSelection(ARange& out, ASegment* segment);
+
+    // Nesting.
+    void addChild(ADocModelBase* child, const ARange& range);
+    void removeChild(ADocModelBase* child);
+    ADocModelBase* childAt(int32_t key) const;
+    void setParent(ADocModelBase* parent, int32_t baseOffset);
+    ADocModelBase* parentModel() const { return fParent; }
+    int32_t baseOffset() const { return fBaseOffset; }
+    int32_t toParent(int32_t position);
+    int32_t fromParent(int32_t position);
+    ARange fragmentRangeAt(int32_t key);
+
+    // Segment navigation and plain text.
+    ASegment* segmentAtPosition(int32_t position) { return segmentAt(positionToKey(position), true); }
+    ASegment* nextSegment(ASegment* segment);
+    ASegment* previousSegment(ASegment* segment);
+    // The shown text of a range of model positions, paragraphs ended by "\r\n".
+    AString getText(const ARange& range);
+    // The display text of the first fragment of a link kind in the segment at the key.
+    AString fragmentTextAt(int32_t key, uint16_t linkKind);
+    AString segmentTextAt(int32_t key);
+
+    AAnnotationList* fAnnotations = nullptr;
+    std::vector<AChildRecord> fChildren;
+    AString fWordDelimiters;
+    ADocPosition* fSelection = nullptr; // [0] start, [1] end
+    AParser* fParser = nullptr;
+    AFragBuilder* fFragmentParser = nullptr;
+    ADocModelBase* fParent = nullptr;
+    int32_t fBaseOffset = 0;
+
+protected:
+    static const char kDefaultDelimiters[];
+};
+
+class ADocModel : public ADocModelBase, public AListener
+{
+public:
+    ADocModel(AParser* parser, AFragBuilder* fragmentParser, AHiliteSet* hilites);
+    ADocModel(const ADocModel& other);
+    ~ADocModel() override;
+
+    ADocModelBase* clone() const override;
+    ASegment* segmentAt(int32_t key, bool containing) override;
+    void invalidate(const ARange& range, bool relocate) override;
+    void segmentAcquired(ASegment* segment) override;
+    void segmentReleased(ASegment* segment) override;
+    void forgetSegment(ASegment* segment) override { unregisterSegment(segment); }
+    ASortedArrayIter getSelectedItems() const override { return ASortedArrayIter(&fSelectedItems); }
+    bool isItemSelected(int32_t key) const override;
+    void setItemsSelected(const ARange& range, bool on, intptr_t argument) override;
+    int32_t selectedItemCount() const override { return fSelectedItems.count(); }
+    ARange selectedItemAt(int32_t index) const override;
+    AHiliteSet* hiliteSet() override;
+    void setHiliteSet(AHiliteSet* set) override;
+    void markHit(ASegment* segment, int32_t index) override;
+    void markScanned(ASegment* segment) override;
+    void setAnnotations(AAnnotationList* list) override;
+    void update(ANotifier* notifier, int32_t code, intptr_t argument) override;
+
+    void setItemSelected(int32_t key, bool on, intptr_t argument);
+    int32_t firstSelectedItem() const;
+    void flushCache();
+    void notifyAll(int32_t code, intptr_t argument);
+
+    int32_t idleCount() const { return fIdleCount; }
+    int32_t registeredCount() const { return static_cast<int32_t>(fSegments.size()); }
+    const ASortedArray<>& covered() const { return fCovered; }
+
+    int32_t fIdleLimit = 100;
+    int32_t fIdleCount = 0;
+    ASegment* fIdleRing = nullptr;
+    std::map<int32_t, ASegment*> fSegments;
+    ASortedArray<> fCovered;
+    ASortedArray<> fSelectedItems;
+    AHiliteSet* fHiliteSet = nullptr;
+
+private:
+    ASegment* registerSegment(ASegment* segment);
+    void unregisterSegment(ASegment* segment);
+    void dropSegment(ASegment* segment);
+};

@@ -1,0 +1,232 @@
+#include "document/greader.h"
+
+#include <cstring>
+
+#include "base/jqfile.h"
+#include "base/trace.h"
+
+namespace {
+constexpr int32_t kLongText = 32767;
+}
+
+void AReader::checkRange(int32_t position, int32_t count, int32_t line) const
+{
+    if (position < 0 || count < 0 || position > fLength - count)
+        assertFailed("greader", line);
+}
+
+// ----------------------------------------------------------------------- AStreamReader
+
+AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec), fFile(fSpec, "rb")
+{
+    // Asking the size also makes the file layer learn it, which its seeks are checked against.
+    const int32_t size = JQF_GetSize(fFile.file());
+    if (fSpec.fEnd - fSpec.fBegin != 0) {
+        fLength = fSpec.fEnd - fSpec.fBegin;
+    } else {
+        fLength = size < 0 ? -1 : size;
+        fSpec.fBegin = 0;
+        fSpec.fEnd = size < 0 ? 0 : size;
+    }
+}
+
+bool AStreamReader::seekTo(int32_t position)
+{
+    ++fSeeks;
+    return JQF_Seek(fFile.file(), fSpec.fBegin + position, 0) >= 0;
+}
+
+int32_t AStreamReader::readByte()
+{
+    unsigned char byte = 0;
+    return JQF_Read(fFile.file(), &byte, 1) == 1 ? byte : -1;
+}
+
+int32_t AStreamReader::getChar(int32_t position)
+{
+    if (position < 0 || position > fLength - 1)
+        return 0;
+    if (position == fNextPos) {
+        ++fNextPos;
+        return readByte();
+    }
+    if (!seekTo(position)) {
+        fNextPos = -1;
+        return 0;
+    }
+    if (fNextPos != -1)
+        fNextPos = position + 1;
+    return readByte();
+}
+
+AString AStreamReader::getText(int32_t position, int32_t count)
+{
+    checkRange(position, count, 120);
+    if (!seekTo(position)) {
+        fNextPos = -1;
+        return AString("");
+    }
+    AString text(nullptr, static_cast<uint32_t>(count));
+    int32_t got = count > 0 ? JQF_Read(fFile.file(), const_cast<char*>(text.text()), count) : 0;
+    if (got < count) {
+        // The file ended before the range: keep what was read and say so.
+        if (got < 0)
+            got = 0;
+        errorStream(1) << "#Error : short read at :" << static_cast<int>(position + got) << "\n";
+        text.erase(static_cast<uint32_t>(got), static_cast<uint32_t>(count));
+        fNextPos = -1;
+        return text;
+    }
+    if (fNextPos != -1)
+        fNextPos = position + count;
+    return text;
+}
+
+void AStreamReader::beginRead()
+{
+    fNextPos = JQF_Tell(fFile.file()) - fSpec.fBegin;
+    if (fNextPos < 0) {
+        if (!seekTo(0))
+            assertFailed("greader", 160);
+        fNextPos = 0;
+    }
+}
+
+// ----------------------------------------------------------------------- ABufferReader
+
+ABufferReader::ABufferReader(const AString& text) : AReader(static_cast<int32_t>(text.length())), fText(text)
+{
+}
+
+int32_t ABufferReader::getChar(int32_t position)
+{
+    if (position < 0 || position >= fLength)
+        return 0;
+    return static_cast<unsigned char>(fText.text()[position]);
+}
+
+AString ABufferReader::getText(int32_t position, int32_t count)
+{
+    checkRange(position, count, 210);
+    return AString(fText.text() + position, static_cast<uint32_t>(count));
+}
+
+// ----------------------------------------------------------------------- AHandleReader
+
+AHandleReader::AHandleReader(HGLOBAL handle, int32_t length) : AReader(length), fHandle(handle) {}
+
+AHandleReader::~AHandleReader()
+{
+    fLock.unlock();
+    if (fHandle)
+        GlobalFree(fHandle);
+}
+
+int32_t AHandleReader::getChar(int32_t position)
+{
+    if (position < 0 || position >= fLength)
+        return 0;
+    if (!fLock.address())
+        assertFailed("greader", 250);
+    return static_cast<const unsigned char*>(fLock.address())[position];
+}
+
+AString AHandleReader::getText(int32_t position, int32_t count)
+{
+    if (!fLock.address())
+        assertFailed("greader", 258);
+    checkRange(position, count, 259);
+    return AString(static_cast<const char*>(fLock.address()) + position, static_cast<uint32_t>(count));
+}
+
+void AHandleReader::beginRead()
+{
+    if (fLock.address())
+        return;
+    if (!fHandle)
+        assertFailed("greader", 268);
+    fLock.setHandle(fHandle);
+}
+
+void AHandleReader::endRead()
+{
+    fLock.unlock();
+}
+
+// ----------------------------------------------------------------------- AStringReader
+
+AStringReader::AStringReader(const char* text, int32_t length) : AReader(0)
+{
+    if (!text)
+        text = "";
+    if (length < 0)
+        length = static_cast<int32_t>(std::strlen(text));
+    fLength = length;
+    if (length < kLongText)
+        fInner = checkAlloc(new ("greader", 300) ABufferReader(AString(text, static_cast<uint32_t>(length))),
+                            "greader", 300);
+    else
+        fInner = checkAlloc(new ("greader", 303) AHandleReader(newHandleFromBytes(text, length), length),
+                            "greader", 303);
+    ARefCounted::addRef(fInner);
+}
+
+AStringReader::~AStringReader()
+{
+    ARefCounted::release(fInner);
+}
+
+int32_t AStringReader::getChar(int32_t position)
+{
+    return fInner->getChar(position);
+}
+
+AString AStringReader::getText(int32_t position, int32_t count)
+{
+    return fInner->getText(position, count);
+}
+
+void AStringReader::beginRead()
+{
+    if (!fInner)
+        assertFailed("greader", 325);
+    fInner->beginRead();
+}
+
+void AStringReader::endRead()
+{
+    if (!fInner)
+        assertFailed("greader", 332);
+    fInner->endRead();
+}
+
+// ----------------------------------------------------------------------- ARangeReader
+
+ARangeReader::ARangeReader(AReader* source, const ARange& range)
+    : AReader(range.end - range.start), fSource(source), fBegin(range.start), fEnd(range.end)
+{
+}
+
+int32_t ARangeReader::getChar(int32_t position)
+{
+    return fSource->getChar(fBegin + position);
+}
+
+AString ARangeReader::getText(int32_t position, int32_t count)
+{
+    return fSource->getText(fBegin + position, count);
+}
+
+// ----------------------------------------------------------------------- AReaderLock
+
+AReaderLock::AReaderLock(ATextSource* reader, int32_t start) : fReader(reader), fStart(start)
+{
+    if (!fReader)
+        assertFailed("greader", 360);
+    fReader->beginRead();
+}
+
+AReaderLock::~AReaderLock()
+{
+    fReader->endRead();
+}

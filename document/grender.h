@@ -1,0 +1,284 @@
+// The renderer: shows one document model in a display component with a style sheet,
+// listens to the model, turns texts into models in one call, tracks clicks on links and
+// keeps the current hit that panes read; and the render item that lays out a printed page
+// of a renderer's text between a header and a footer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/bgeom.h"
+#include "base/bref.h"
+#include "base/bstring.h"
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "framework/cbinary.h"
+#include "framework/fregion.h"
+#include "platform/win32/windef.h"
+
+class ADisplayComponent;
+class ACommandItem;
+class ACommand;
+class AStyleSheet;
+class APictureResolver;
+class ADataRun;
+class ADataFileSpec;
+class ARenderer;
+struct ALocatedPoint;
+
+// Where a point falls in a renderer.
+class ALineHit
+{
+public:
+    ALineHit() = default;
+    ALineHit(ARenderer* renderer, const APoint& point, AFragment* fragment, int32_t index, ADataRun* run,
+             const APoint& second);
+    ALineHit(const ALineHit& other);
+    ALineHit& operator=(const ALineHit& other);
+    virtual ~ALineHit();
+
+    int16_t kind() const;
+    ADocPosition docPosition() const;
+    int32_t segmentStart() const;
+
+    APoint fPoint;
+    APoint fSecond;
+    ARenderer* fRenderer = nullptr;
+    AFragment* fFragment = nullptr;
+    ADataRun* fRun = nullptr;
+    int32_t fIndex = 0;
+    int16_t fCode = 0;
+    int16_t fPlace = 0;
+    int16_t fClick = 1;
+
+private:
+    void hold();
+    void drop();
+};
+
+// Follows one press: the hit under the button, the area where a release is a click.
+class AHitTracker
+{
+public:
+    AHitTracker(ADisplayComponent* component, const ALocatedPoint& event, ARenderer* renderer,
+                const ALineHit& start);
+    virtual ~AHitTracker();
+    AHitTracker(const AHitTracker&) = delete;
+    AHitTracker& operator=(const AHitTracker&) = delete;
+
+    void setFragment(AFragment* fragment);
+    // The tracking steps the view runs: press, moves and release at a point.
+    void begin();
+    void moveTo(const APoint& point);
+    ACommand* end(const APoint& point);
+    bool insideHotRegion() const;
+
+    ADisplayComponent* fComponent;
+    APoint fMouse;
+    bool fMoved = false;
+    ALineHit fStartHit;
+    ARegion fHotRegion;
+    APoint fHotOrigin;
+    ADocPosition fPositions[3];
+    AFragment* fFragment = nullptr;
+    ARenderer* fRenderer;
+};
+
+class ARenderer : public AListener, public ARefCounted
+{
+public:
+    enum : uint16_t {
+        kReady = 0x1,
+        kDrawn = 0x2,
+        kActive = 0x4,
+        kHighlightWanted = 0x8,
+        kHighlightDrawn = 0x10,
+        kViewScrolling = 0x20
+    };
+    enum : uint16_t { kTracking = 0x8000, kRunAtOnce = 0x40 };
+
+    ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing);
+    ARenderer(const ARenderer& source, const ARect& frame, int32_t deviceResolution,
+              int32_t logicalResolution, ARenderer* enclosing);
+    ~ARenderer() override;
+    ARenderer& operator=(const ARenderer&) = delete;
+
+    // The listener part: the model's notifications.
+    void update(ANotifier* notifier, int32_t code, intptr_t origin) override
+    {
+        modelChanged(notifier, code, origin);
+    }
+    void modelChanged(ANotifier* notifier, int32_t code, intptr_t origin);
+
+    virtual void relayout(int32_t code) = 0;
+    virtual ARenderer* clone(const ARect& frame, int32_t deviceResolution, int32_t logicalResolution,
+                             ARenderer* enclosing) = 0;
+    virtual void paint(const ARect& rect) = 0;
+    virtual ALineHit hitTest(const APoint& point) = 0;
+    virtual bool hasLines() const { return false; }
+    virtual void setModel(ADocModel* model);
+    virtual ASegment* nextSegment(ASegment* segment);
+    virtual ASegment* segmentAt(int32_t key, bool containing);
+    virtual void prepare();
+    virtual AHitTracker* trackClick(const ALocatedPoint& event);
+    virtual void activeChanged(bool active);
+    virtual void hideSelection();
+    virtual void showSelection();
+    virtual void toggleSelection();
+    virtual void drawSelection(bool) {}
+    virtual ACommand* handleArrowKey(int16_t key, int16_t modifiers);
+    virtual ACommand* activateHit(const ALineHit& hit);
+    virtual ACommand* activateSelection();
+    virtual ACommand* mouseMoved(const ALocatedPoint& event);
+    virtual ACommand* mouseClicked(const APoint& point, int16_t argument);
+    virtual ACommand* keyDown(int16_t keyCode, int16_t modifiers, int16_t repeat);
+    virtual void trackBegin(AHitTracker& tracker);
+    virtual void trackMove(AHitTracker& tracker);
+    virtual void trackAfterMove(AHitTracker&) {}
+    virtual ACommand* trackEnd(AHitTracker& tracker);
+    virtual void trackEnter(AHitTracker& tracker) { trackFeedback(tracker, true); }
+    virtual void trackFeedback(AHitTracker&, bool) {}
+    virtual void trackLeave(AHitTracker& tracker, bool) { trackFeedback(tracker, false); }
+    virtual void frameMoved() {}
+    virtual bool hasSelection(bool whole);
+    virtual int32_t pageCount(int16_t) { return 0; }
+    virtual int32_t pageQuery(const ARect&, int16_t) { return 0; }
+    virtual void paintPage(const ARect&, int32_t, int16_t, int16_t, int16_t) {}
+    virtual void layoutRange(ARange& out, const ARange& range, int32_t) { out = range; }
+    virtual bool hasPage(int32_t, int16_t) { return false; }
+    virtual int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index);
+    virtual int16_t hitPlace(AFragment*, int16_t) { return 4; }
+    virtual int32_t cursorKind(const ALineHit& hit);
+    virtual int32_t layoutWidth() { return fFrame.right - fFrame.left; }
+    virtual int32_t contentWidth() { return 0; }
+    virtual int32_t contentHeight() { return 0; }
+    virtual void copyAttributes(ARenderer* other);
+    virtual void fitToComponent();
+    virtual void revealRange(const ARange&, int16_t) {}
+    // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
+    // movable block; 0 for other formats or without a model.
+    virtual HGLOBAL copyData(uint32_t format, bool whole);
+    virtual int32_t firstSelectedItem();
+    virtual int32_t selectOnly(int32_t item);
+    virtual int32_t selectAt(int32_t key, int32_t step);
+    virtual void clearOwnHit();
+    virtual void invalidate();
+
+    // Model setting: a text source, a paragraph parser, a fragment parser and a model.
+    void setModelFromText(const char* text, AStyleSheet* sheet);
+    void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+
+    void setStyleSheet(AStyleSheet* sheet);
+    void setPictureResolver(APictureResolver* resolver);
+    void setFrame(const ARect& frame, bool redrawNow);
+    void setSize(const APoint& size, bool redrawNow);
+    void redraw(int32_t code, bool updateScroll);
+    void setActive(bool active);
+    void setViewScrolling(bool on);
+    void layout();
+    int32_t lineLeft() const { return fEnclosing ? 0 : fLineLeft; }
+    ARenderer* makeCopy(const ARect& frame, bool atDeviceScale, ARenderer* enclosing);
+    ARenderer* outermost();
+    // A nested renderer takes the look of the one it lies in.
+    void inheritFromEnclosing();
+    // Reveals the text at an offset (opening what hides it) and answers the range of the
+    // fragment run there.
+    ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
+    // Closes again what a reveal opened; true when something changed.
+    bool applySelection(std::vector<int32_t>* revealed);
+    void postChange(int32_t code);
+    void updateSelectionShown(bool active);
+
+    // The current hit, its texts, and cursors by hit kind.
+    void setCurrentHit(const ALineHit& hit, bool notify);
+    void clearCurrentHit(ARenderer* renderer);
+    void notifyHit(int32_t code, bool runNow);
+    int16_t hitKind();
+    AString hitLink();
+    AString hitExtentText();
+    int32_t hitSegmentStart();
+    AString hitText();
+    AString hitOrSelectionText();
+    int16_t defaultCursor(int32_t kind);
+    int16_t cursorFor(int32_t kind);
+    void setCursorFor(int32_t kind, int16_t id, int16_t alternative);
+
+    ADocModel* model() const { return fModel; }
+    AStyleSheet* styleSheet() const { return fStyleSheet; }
+    uint16_t state() const { return fState; }
+
+    int32_t fLineLeft = 0;
+    ALineHit* fCurrentHit = nullptr;
+    std::map<uint32_t, int16_t> fCursors;
+    ATextStyle fTextStyle;
+    ARect fFrame;
+    ARenderer* fEnclosing = nullptr;
+    ADocModel* fModel = nullptr;
+    ADisplayComponent* fComponent;
+    ACommandItem* fCommandItem = nullptr;
+    AStyleSheet* fStyleSheet = nullptr;
+    APictureResolver* fPictureResolver = nullptr;
+    uint32_t fColors[4] = {0xFD000000, 0xFE000000, 0xFD000000, 0xFF000000};
+    int32_t fMinAscent = 0;
+    int32_t fMinDescent = 0;
+    uint16_t fTrackFlags = 2;
+    uint16_t fSettings = 0;
+    uint16_t fState = 0;
+    int16_t fLayoutValues[5] = {-1, -1, -1, -1, -1};
+    int16_t fExportMode = 0;
+    int16_t fRunMode = 0;
+    int16_t fStyleSet = 0;
+    int16_t fNoteMode = 0;
+};
+
+// One printed or exported page: a header, a footer and between them the body, a copy of
+// the view's renderer made for the page.
+class ARenderItem
+{
+public:
+    ARenderItem() = default;
+    virtual ~ARenderItem();
+    ARenderItem(const ARenderItem&) = delete;
+    ARenderItem& operator=(const ARenderItem&) = delete;
+
+    void setRenderer(ARenderer* renderer);
+    void setFooterRenderer(ARenderer* renderer);
+    // A header made of a text list over the text in the parent component.
+    void setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet);
+    void setView(ARenderer* renderer);
+    void setUserValue(int32_t value) { fUserValue = value; }
+    ARect bodyRect() const;
+
+    virtual void placeHeader(const ARect& rect);
+    virtual void placeFooter(const ARect& rect);
+    virtual void layoutPage(const ARect& rect);
+    virtual void releaseBody();
+    virtual int32_t queryPage(const ARect& rect, ARenderer* renderer);
+    virtual void drawPage(const ARect& rect, int32_t page, int16_t paint);
+    virtual int32_t pageCount();
+    virtual bool prepareBody(int16_t flag, ARenderer* renderer);
+    virtual void fitTop(ARect& out, const ARect& rect, ARenderer* renderer);
+    virtual void paintHeader();
+    virtual void fitBottom(ARect& out, const ARect& rect, ARenderer* renderer);
+    virtual ARenderer* cloneRenderer(ARenderer* renderer);
+    virtual int32_t userValue() const { return fUserValue; }
+    virtual bool hasPage(int32_t page);
+
+    ARenderer* fHeader = nullptr;
+    ARenderer* fFooter = nullptr;
+    ARect fFrame;
+    ARect fBounds;
+    ARenderer* fBody = nullptr;
+    int16_t fPageValue = 0;
+    int16_t fLastPage = -1;
+    int32_t fUserValue = 0;
+    ARect fMargins;
+
+private:
+    void storeCopy(ARenderer*& slot, ARenderer* given, bool body, int32_t line);
+
+public:
+    // Layouts done, for callers that check that an unchanged page is not laid out again.
+    int32_t fLayoutCount = 0;
+};

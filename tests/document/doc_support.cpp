@@ -1,0 +1,90 @@
+#include "doc_support.h"
+
+#include <cstdio>
+
+#include "document/mapping.h"
+#include "support/isolated_home.h"
+
+namespace doctest {
+
+ADocModel* makeModel(const std::string& text, AHiliteSet* hilites)
+{
+    auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), hilites);
+    ARefCounted::addRef(model);
+    return model;
+}
+
+ADocModel* makeFileModel(const std::string& dataName)
+{
+    const std::string path = vqtest::windowsPath(std::string(VQ_TEST_DATA) + "/" + dataName);
+    AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
+    ADataFileSpec spec(file, kWholeFileRange, 0, ATextFilter());
+    auto* model = new ADocModel(new ATextParser(new AStreamReader(spec)), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    return model;
+}
+
+std::string describe(AFragment* chain)
+{
+    std::string out;
+    char buffer[128];
+    auto link = [](AFragment* f) {
+        char text[64] = "";
+        if (f->fLinkKind)
+            std::snprintf(text, sizeof text, "k%x[%d,%d)", f->fLinkKind, f->fLinkStart, f->fLinkEnd);
+        return std::string(text);
+    };
+    for (AFragment* f = chain; f; f = f->fNext) {
+        if (!out.empty())
+            out += " ";
+        if (auto* p = dynamic_cast<AParagraphFragment*>(f)) {
+            std::snprintf(buffer, sizeof buffer, "P@%d", p->fStart);
+            out += buffer;
+            if (p->fTextStyle.fFlags)
+                std::snprintf(buffer, sizeof buffer, "/f%x", p->fTextStyle.fFlags), out += buffer;
+            if (p->fTextStyle.fLetter)
+                std::snprintf(buffer, sizeof buffer, "/l%d", p->fTextStyle.fLetter), out += buffer;
+            if (p->fTextStyle.fNumber)
+                std::snprintf(buffer, sizeof buffer, "/n%d", p->fTextStyle.fNumber), out += buffer;
+        } else if (auto* t = dynamic_cast<ATextFragment*>(f)) {
+            std::snprintf(buffer, sizeof buffer, "T[%d,%d)s%d.%d", t->fStart, t->fEnd, t->fStyle,
+                          t->fSubStyle);
+            out += std::string(buffer) + link(f);
+            if (t->fVariant)
+                std::snprintf(buffer, sizeof buffer, "v%d", t->fVariant), out += buffer;
+            if (t->fFlags & 1)
+                out += "h";
+        } else if (auto* n = dynamic_cast<ANoteFragment*>(f)) {
+            std::snprintf(buffer, sizeof buffer, "N%s@%d", n->fNote.text(), n->fStart);
+            out += buffer;
+        } else if (auto* i = dynamic_cast<APictureFragment*>(f)) {
+            std::snprintf(buffer, sizeof buffer, "I%d[%d,%d)", i->fPicture, i->fStart, i->fEnd);
+            out += buffer;
+            if (i->fPictureFlags)
+                std::snprintf(buffer, sizeof buffer, "f%x", i->fPictureFlags), out += buffer;
+            out += link(f);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "?[%d,%d)", f->fStart, f->fEnd);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::string describeText(const std::string& text, AFragMaker* maker)
+{
+    // A segment of no model over the whole text, line ends included.
+    auto* parser = new AFragParser('/');
+    ARefCounted::addRef(parser);
+    parser->setFragmentMaker(maker);
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    segment->fFragment = parser->makeFragments(segment);
+    const std::string out = describe(segment->fFragment);
+    delete segment;
+    ARefCounted::release(parser);
+    return out;
+}
+
+} // namespace doctest

@@ -1,0 +1,36 @@
+// Helpers of the document tests: models over small texts and a compact description of a
+// segment's fragment chain.
+#pragma once
+
+#include <string>
+
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gsegment.h"
+
+namespace doctest {
+
+// A model over the text with a '/' fragment parser; the caller holds one reference.
+ADocModel* makeModel(const std::string& text, AHiliteSet* hilites = nullptr);
+// A model over a file of tests/data, read through a stream reader.
+ADocModel* makeFileModel(const std::string& dataName);
+
+// "P@0/f20 T[0,3)s0.0k3[4,6)v1h I3[3,4)f20 N7@2": paragraphs with their style, text
+// runs with style, link, variant and highlight, pictures with flags and link, notes.
+std::string describe(AFragment* chain);
+std::string describeText(const std::string& text, AFragMaker* maker = nullptr);
+
+// Holds a model reference for a scope.
+struct ModelRef
+{
+    explicit ModelRef(ADocModel* m) : model(m) {}
+    ~ModelRef() { ARefCounted::release(model); }
+    ModelRef(const ModelRef&) = delete;
+    ModelRef& operator=(const ModelRef&) = delete;
+    ADocModel* operator->() const { return model; }
+    ADocModel* model;
+};
+
+} // namespace doctest

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/greader.h"
+#include "document/mapping.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+namespace {
+
+TEST(Readers, StringReaderKeepsShortTextsInAStringAndLongOnesInABlock)
+{
+    AStringReader empty("", -1);
+    EXPECT_EQ(empty.fLength, 0);
+    EXPECT_EQ(empty.getChar(0), 0);
+    EXPECT_STREQ(empty.getText(0, 0).text(), "");
+
+    const std::string shortText(32766, 'a');
+    AStringReader shortReader(shortText.c_str(), -1);
+    EXPECT_EQ(shortReader.getChar(100), 'a');
+
+    std::string longText(32767, 'b');
+    longText[5] = 'z';
+    AStringReader longReader(longText.c_str(), -1);
+    EXPECT_THROW(longReader.getChar(5), AError);
+    {
+        AReaderLock lock(&longReader, 0);
+        EXPECT_EQ(longReader.getChar(5), 'z');
+        EXPECT_STREQ(longReader.getText(4, 3).text(), "bzb");
+    }
+    EXPECT_THROW(longReader.getText(4, 3), AError);
+}
+
+TEST(Readers, OutOfRangeReadsAnswerZeroOrFail)
+{
+    AStringReader reader("hello", -1);
+    EXPECT_EQ(reader.getChar(-1), 0);
+    EXPECT_EQ(reader.getChar(5), 0);
+    EXPECT_THROW(reader.getText(4, 2), AError);
+    EXPECT_THROW(reader.getText(-1, 1), AError);
+    EXPECT_STREQ(reader.getText(5, 0).text(), "");
+    ARangeReader range(&reader, ARange{1, 4});
+    EXPECT_EQ(range.fLength, 3);
+    EXPECT_EQ(range.getChar(0), 'e');
+    EXPECT_STREQ(range.getText(1, 2).text(), "ll");
+    EXPECT_THROW(AReaderLock(nullptr, 0), AError);
+}
+
+TEST(Readers, NestedBracketsOnABlockEndWithTheInnerOne)
+{
+    auto* reader = new AHandleReader(newHandleFromBytes("abcdef", 6), 6);
+    ARefCounted::addRef(reader);
+    {
+        AReaderLock outer(reader, 0);
+        {
+            AReaderLock inner(reader, 0);
+            EXPECT_EQ(reader->getChar(2), 'c');
+        }
+        EXPECT_THROW(reader->getChar(2), AError);
+    }
+    ARefCounted::release(reader);
+}
+
+class StreamReaderTest : public ::testing::Test
+{
+protected:
+    ADataFileSpec spec(int32_t begin, int32_t end)
+    {
+        std::string bytes;
+        for (int i = 0; i < 200; ++i)
+            bytes += static_cast<char>('A' + i % 26);
+        const std::string path = vqtest::windowsPath(dir.write("text.dat", bytes));
+        AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
+        return ADataFileSpec(file, ARange{begin, end}, 0, ATextFilter());
+    }
+    vqtest::TempDir dir;
+};
+
+TEST_F(StreamReaderTest, ReadsTheWholeFileOrItsRange)
+{
+    AStreamReader whole(spec(0, 0));
+    EXPECT_EQ(whole.fLength, 200);
+    EXPECT_EQ(whole.getChar(27), 'B');
+    AStreamReader part(spec(100, 150));
+    EXPECT_EQ(part.fLength, 50);
+    EXPECT_EQ(part.getChar(0), 'A' + 100 % 26);
+    EXPECT_STREQ(part.getText(0, 3).text(), "WXY");
+}
+
+TEST_F(StreamReaderTest, ABracketSavesTheSeeksOfSequentialReads)
+{
+    AStreamReader reader(spec(0, 0));
+    for (int i = 0; i < 3; ++i)
+        reader.getChar(i);
+    EXPECT_EQ(reader.seekCount(), 3);
+    {
+        AReaderLock lock(&reader, 0);
+        const int32_t before = reader.seekCount();
+        for (int i = 10; i < 13; ++i)
+            reader.getChar(i);
+        EXPECT_LE(reader.seekCount() - before, 1);
+    }
+    const int32_t before = reader.seekCount();
+    reader.getChar(13);
+    EXPECT_EQ(reader.seekCount(), before + 1);
+}
+
+TEST_F(StreamReaderTest, AShortReadIsReportedAndCutsTheText)
+{
+    AStreamReader reader(spec(190, 260));
+    EXPECT_EQ(reader.fLength, 70);
+    const AString text = reader.getText(0, 70);
+    EXPECT_EQ(text.length(), 10u);
+}
+
+} // namespace
