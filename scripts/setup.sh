@@ -18,8 +18,8 @@ packages=(
   libgtk-3-dev
   # outside oracles and corpora used by the tests
   netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils
-  # the real display's tests: an X server of their own, input and screenshots
-  xvfb xdotool
+  # the real display's tests: an X server of their own, input, screenshots, the clipboard
+  xvfb xdotool xclip
 )
 
 missing=()

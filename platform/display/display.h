@@ -43,6 +43,12 @@ public:
     virtual SIZE screenSize() = 0;
     // The drawing layer drew into a top-level window's surface (rect in surface coordinates).
     virtual void surfaceDamaged(HWND topLevel, const RECT& rect) = 0;
+    // The program changed the clipboard (at CloseClipboard): a real display offers it to
+    // the desktop's other programs.
+    virtual void clipboardChanged() {}
+    // The program is about to read the clipboard: a real display brings in first what
+    // another program of the desktop put there since.
+    virtual void clipboardWanted() {}
 };
 
 // The display chosen at start-up (the headless one when no real display is present).

@@ -19,6 +19,8 @@ public:
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override;
     void surfaceDamaged(HWND topLevel, const RECT& rect) override;
+    void clipboardChanged() override;
+    void clipboardWanted() override;
 };
 
 namespace vq::gtk {

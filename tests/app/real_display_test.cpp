@@ -535,4 +535,29 @@ TEST_F(RealDisplay, CaretBlinksOverTheWindow)
     EXPECT_EQ(probe.waitExit(30s), 0);
 }
 
+// Text copied in the program reaches the desktop's other programs as UTF-8, and text they
+// copy reaches the program as Windows-1252 with its line ends.
+TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
+{
+    // "Déjà vu €" in Windows-1252.
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "44E96AE0207675208020"}, realEnv());
+    std::string window = windowNamed("Presse-papiers");
+    ASSERT_FALSE(window.empty());
+    std::string pasted;
+    EXPECT_TRUE(within(10s, [&] {
+        pasted = x("xclip -o -selection clipboard");
+        return pasted.rfind("<failed", 0) != 0;
+    }));
+    EXPECT_EQ(pasted, "D\u00e9j\u00e0 vu \u20ac ");
+    std::string copied = fHome.dir().write("copied.txt", "Ligne \xC3\xA0 copier\nsuite");
+    x("xclip -i -selection clipboard -loops 5 " + copied + " >/dev/null");
+    ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard").rfind("Ligne", 0) == 0; }));
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::string printed = probe.output();
+    printed.erase(printed.find_last_not_of('\n') + 1);
+    // "Ligne à copier" CR LF "suite".
+    EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
+}
+
 } // namespace

@@ -1,9 +1,13 @@
 // A small program that the real-display tests drive from outside with xdotool:
 //   display_probe open TITLE FOLDER  runs an open dialog on that folder (a Windows path) and
 //                             prints the Windows path chosen;
+//   display_probe clip HEX    puts the Windows-1252 text HEX on the clipboard, shows a window
+//                             titled "Presse-papiers" and, at Escape, prints the clipboard's
+//                             text in hexadecimal, then ends.
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends.
+#include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
@@ -15,6 +19,44 @@
 namespace {
 
 std::string gTyped;
+bool gClip = false;
+
+std::string hex(const std::string& bytes)
+{
+    std::string out;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, "%02X", c);
+        out += two;
+    }
+    return out;
+}
+
+std::string clipboardText()
+{
+    std::string text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE h = GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+                text = p;
+                GlobalUnlock(h);
+            }
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void setClipboardText(const std::string& text)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+}
 
 LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -23,7 +65,11 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         gTyped += static_cast<char>(wParam);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
+        if (wParam == VK_ESCAPE && gClip) {
+            std::printf("%s\n", hex(clipboardText()).c_str());
+            std::fflush(stdout);
+            PostQuitMessage(0);
+        } else if (wParam == VK_ESCAPE) {
             for (unsigned char c : gTyped)
                 std::printf("%02X", c);
             RECT r{};
@@ -77,8 +123,16 @@ int main(int argc, char** argv)
         std::printf("%s\n", file);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "keys") == 0) {
-        HWND hwnd = probeWindow("Touches");
+    bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
+    gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
+    if (keys || gClip) {
+        HWND hwnd = probeWindow(gClip ? "Presse-papiers" : "Touches");
+        if (gClip) {
+            std::string text;
+            for (size_t i = 0; i + 1 < std::strlen(argv[2]); i += 2)
+                text += static_cast<char>(std::stoi(std::string(argv[2] + i, 2), nullptr, 16));
+            setClipboardText(text);
+        }
         SetFocus(hwnd);
         CreateCaret(hwnd, nullptr, 2, 16);
         SetCaretPos(10, 10);
@@ -90,6 +144,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | keys\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | keys\n");
     return 2;
 }
