@@ -98,6 +98,8 @@ gboolean onDraw(GtkWidget* area, cairo_t* cr, gpointer)
     cairo_surface_flush(w->surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, w->surface, 0, 0);
+    // On a scaled screen every pixel of the window becomes a square block, sharp as drawn.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     CaretShown& c = caretShown();
     if (c.top == t->hwnd && c.on) {

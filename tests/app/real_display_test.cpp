@@ -171,7 +171,7 @@ protected:
         ASSERT_EQ(pipe(ready), 0);
         std::string fd = std::to_string(ready[1]);
         std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd,    "-screen", "0",
-                                      "1024x768x24",   "-nolisten",  "tcp", "-noreset"};
+                                      fScreen,         "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> args;
         for (auto& s : argv)
             args.push_back(s.data());
@@ -215,7 +215,10 @@ protected:
     std::map<std::string, std::string> realEnv() const
     {
         // GTK's own allocations live as long as the program: leak reports would be its, not ours.
+        // Each test's programs have a runtime folder of their own, so that readers started by
+        // tests running at the same time do not take each other for a first instance.
         return {{"DISPLAY", fDisplay},
+                {"VQ_RUNTIME_DIR", fHome.home() + "/run"},
                 {"NO_AT_BRIDGE", "1"},
                 {"GSETTINGS_BACKEND", "memory"},
                 {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
@@ -238,8 +241,11 @@ protected:
         std::string id;
         within(30s, [&] {
             std::istringstream in(x("xdotool search --onlyvisible --name '^" + name + "$'"));
+            id.clear();
             in >> id;
-            return !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+            if (id.find_first_not_of("0123456789") != std::string::npos)
+                id.clear();
+            return !id.empty();
         });
         return id;
     }
@@ -274,12 +280,14 @@ protected:
     {
         Child reader({VQ_BUILD_DIR "/vastoria"},
                      {{"VQ_DISPLAY", "headless"},
+                      {"VQ_RUNTIME_DIR", fHome.home() + "/run-headless"},
                       {"VQ_SCREEN", std::to_string(width) + "x" + std::to_string(height)},
                       {"VQ_SNAPSHOT_ON_IDLE", path}});
         EXPECT_EQ(reader.waitExit(60s), 0);
         return cairo_image_surface_create_from_png(path.c_str());
     }
 
+    std::string fScreen = "1024x768x24";
     std::string fDisplay;
     pid_t fServer = -1;
     vqtest::IsolatedHome fHome;
@@ -558,6 +566,57 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
     printed.erase(printed.find_last_not_of('\n') + 1);
     // "Ligne à copier" CR LF "suite".
     EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
+}
+
+// On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
+// and each of its pixels is shown as a sharp 2x2 block.
+class ScaledRealDisplay : public RealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fScreen = "2048x1536x24";
+        RealDisplay::SetUp();
+    }
+};
+
+TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
+{
+    auto env = realEnv();
+    env["GDK_SCALE"] = "2";
+    Child reader({VQ_BUILD_DIR "/vastoria"}, env);
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty());
+    x("xdotool mousemove 800 800");
+    x("xdotool windowfocus --sync " + frame);
+    Image headless(headlessSnapshot(1024, 768, fHome.dir().file("headless.png")));
+    ASSERT_EQ(cairo_surface_status(headless.s), CAIRO_STATUS_SUCCESS);
+    long differing = -1;
+    EXPECT_TRUE(within(
+        10s,
+        [&] {
+            Image shot(screenshot(fHome.dir().file("x.png")));
+            if (cairo_surface_status(shot.s) != CAIRO_STATUS_SUCCESS ||
+                cairo_image_surface_get_width(shot.s) < 2048)
+                return false;
+            cairo_surface_flush(shot.s);
+            cairo_surface_flush(headless.s);
+            differing = 0;
+            for (int y = 0; y < 1536; ++y) {
+                auto* big = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shot.s) +
+                                                              y * cairo_image_surface_get_stride(shot.s));
+                auto* small =
+                    reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(headless.s) +
+                                                      (y / 2) * cairo_image_surface_get_stride(headless.s));
+                for (int x = 0; x < 2048; ++x)
+                    if ((big[x] & 0xFFFFFF) != (small[x / 2] & 0xFFFFFF))
+                        ++differing;
+            }
+            return differing == 0;
+        }))
+        << differing << " pixels differ from the headless display's, doubled";
+    x("xdotool key ctrl+q");
+    EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
 } // namespace
