@@ -157,6 +157,38 @@ private:
     int fStatus = -1;
 };
 
+// Pixels that differ between the two images over the rectangle both cover; -1 when either
+// image could not be read.
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height)
+{
+    if (cairo_surface_status(a) != CAIRO_STATUS_SUCCESS || cairo_surface_status(b) != CAIRO_STATUS_SUCCESS)
+        return -1;
+    width = std::min({width, cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)});
+    height = std::min({height, cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)});
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    long differing = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
+                                                     y * cairo_image_surface_get_stride(a));
+        auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
+                                                     y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x)
+            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF))
+                ++differing;
+    }
+    return differing;
+}
+
+struct Image
+{
+    cairo_surface_t* s;
+    explicit Image(cairo_surface_t* surface) : s(surface) {}
+    ~Image() { cairo_surface_destroy(s); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+};
+
 struct Geometry
 {
     int x = 0, y = 0, width = 0, height = 0;
@@ -287,42 +319,20 @@ protected:
         return cairo_image_surface_create_from_png(path.c_str());
     }
 
+    // Polls the screen until its top-left width x height pixels are those of the image.
+    bool screenShows(cairo_surface_t* expected, int width, int height, long* differing) const
+    {
+        return within(10s, [&] {
+            Image shot(screenshot(fHome.dir().file("x.png")));
+            *differing = differingPixels(shot.s, expected, width, height);
+            return *differing == 0;
+        });
+    }
+
     std::string fScreen = "1024x768x24";
     std::string fDisplay;
     pid_t fServer = -1;
     vqtest::IsolatedHome fHome;
-};
-
-// Pixels that differ between the two images over the rectangle both cover; -1 when either
-// image could not be read.
-long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height)
-{
-    if (cairo_surface_status(a) != CAIRO_STATUS_SUCCESS || cairo_surface_status(b) != CAIRO_STATUS_SUCCESS)
-        return -1;
-    width = std::min({width, cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)});
-    height = std::min({height, cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)});
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    long differing = 0;
-    for (int y = 0; y < height; ++y) {
-        auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
-                                                     y * cairo_image_surface_get_stride(a));
-        auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
-                                                     y * cairo_image_surface_get_stride(b));
-        for (int x = 0; x < width; ++x)
-            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF))
-                ++differing;
-    }
-    return differing;
-}
-
-struct Image
-{
-    cairo_surface_t* s;
-    explicit Image(cairo_surface_t* surface) : s(surface) {}
-    ~Image() { cairo_surface_destroy(s); }
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
 };
 
 TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
@@ -340,12 +350,7 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     EXPECT_EQ(g.x, -border);
     Image headless(headlessSnapshot(1024, 768, fHome.dir().file("headless.png")));
     long differing = -1;
-    EXPECT_TRUE(within(10s,
-                       [&] {
-                           Image shot(screenshot(fHome.dir().file("x.png")));
-                           differing = differingPixels(shot.s, headless.s, 1024, 768);
-                           return differing == 0;
-                       }))
+    EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
         << differing << " pixels differ from the headless display's";
 
     // Idle, the reader waits in poll: well under 1% of a core over three seconds.
@@ -377,12 +382,7 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     x("xdotool key Escape");
     ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 1; }));
     // Nothing of the menus is left behind.
-    EXPECT_TRUE(within(10s,
-                       [&] {
-                           Image shot(screenshot(fHome.dir().file("x.png")));
-                           differing = differingPixels(shot.s, headless.s, 1024, 768);
-                           return differing == 0;
-                       }))
+    EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
         << differing << " pixels differ after the menus closed";
 
     // The window made smaller: the frame lays itself out again, as on a smaller screen.
@@ -393,12 +393,7 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
         return now.width == width && now.height == height;
     }));
     Image smaller(headlessSnapshot(900, 700, fHome.dir().file("smaller.png")));
-    EXPECT_TRUE(within(10s,
-                       [&] {
-                           Image shot(screenshot(fHome.dir().file("x.png")));
-                           differing = differingPixels(shot.s, smaller.s, 900, 700);
-                           return differing == 0;
-                       }))
+    EXPECT_TRUE(screenShows(smaller.s, 900, 700, &differing))
         << differing << " pixels differ from the headless display's at the smaller size";
 
     // The accelerator Ctrl+Q ends the reader.
