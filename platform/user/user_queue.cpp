@@ -44,6 +44,12 @@ std::vector<Source>& sources()
     return s;
 }
 
+const VqEventPump*& pump()
+{
+    static const VqEventPump* p = nullptr;
+    return p;
+}
+
 std::vector<std::string>& names()
 {
     static std::vector<std::string> n;
@@ -215,13 +221,14 @@ bool registeredName(UINT id, std::string* name)
 
 bool sourcesRegistered()
 {
-    return !sources().empty();
+    return !sources().empty() || pump();
 }
 
 void waitForSources(int timeoutMs)
 {
     auto& list = sources();
-    if (list.empty()) {
+    const VqEventPump* events = pump();
+    if (list.empty() && !events) {
         if (timeoutMs > 0) {
             timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
             nanosleep(&ts, nullptr);
@@ -231,11 +238,16 @@ void waitForSources(int timeoutMs)
     std::vector<pollfd> fds;
     for (const Source& s : list)
         fds.push_back(pollfd{s.fd, POLLIN, 0});
+    size_t own = fds.size();
+    if (events)
+        events->prepare(&fds, &timeoutMs);
     int n = poll(fds.data(), fds.size(), timeoutMs);
+    if (events)
+        events->dispatch(fds.data() + own, fds.size() - own);
     if (n <= 0)
         return;
     std::vector<Source> ready;
-    for (size_t i = 0; i < fds.size(); ++i)
+    for (size_t i = 0; i < own; ++i)
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
             ready.push_back(list[i]);
     for (const Source& s : ready) {
@@ -248,7 +260,7 @@ void waitForSources(int timeoutMs)
 
 int pumpSourcesOnce()
 {
-    if (sources().empty())
+    if (!sourcesRegistered())
         return 0;
     waitForSources(0);
     return 1;
@@ -363,6 +375,11 @@ int VqAddInputSource(int fd, void (*onReadable)(void*), void* context)
         return 0;
     sources().push_back(Source{++nextId, fd, onReadable, context});
     return nextId;
+}
+
+void VqSetEventPump(const VqEventPump* events)
+{
+    pump() = events;
 }
 
 void VqRemoveInputSource(int id)
