@@ -93,7 +93,8 @@ int32_t ALineHit::segmentStart() const
 
 AHitTracker::AHitTracker(ADisplayComponent* component, const ALocatedPoint& event, ARenderer* renderer,
                          const ALineHit& start)
-    : fComponent(component), fMouse(event.point()), fStartHit(start), fRenderer(renderer)
+    : fComponent(component), fMouse(event.point()), fPressModifiers(event.value), fStartHit(start),
+      fRenderer(renderer)
 {
     if (!renderer)
         assertFailed("grender", 2290);
@@ -439,6 +440,17 @@ void ARenderer::setModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
     setModel(new ADocModel(parser, fragments, nullptr));
+}
+
+void ARenderer::setModelFromLineText(const char* text, AStyleSheet*)
+{
+    auto* reader = new AStringReader(text, -1);
+    setModel(new ADocModel(new ATextParser(reader), new ALineFragParser('/'), nullptr));
+}
+
+void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)
+{
+    setModel(new ADocModel(new ALineSourceParser(source), new ALineFragParser('/'), nullptr));
 }
 
 void ARenderer::setStyleSheet(AStyleSheet* sheet)

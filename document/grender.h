@@ -25,6 +25,7 @@ class APictureResolver;
 class ADataRun;
 class ADataFileSpec;
 class ARenderer;
+class ALineSource;
 struct ALocatedPoint;
 
 // Where a point falls in a renderer.
@@ -76,6 +77,7 @@ public:
 
     ADisplayComponent* fComponent;
     APoint fMouse;
+    int16_t fPressModifiers = 0;
     bool fMoved = false;
     ALineHit fStartHit;
     ARegion fHotRegion;
@@ -168,6 +170,9 @@ public:
     // Model setting: a text source, a paragraph parser, a fragment parser and a model.
     void setModelFromText(const char* text, AStyleSheet* sheet);
     void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    // Rows of "text#target": a text of lines, or a source of numbered lines.
+    void setModelFromLineText(const char* text, AStyleSheet* sheet);
+    void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
 
     void setStyleSheet(AStyleSheet* sheet);
     void setPictureResolver(APictureResolver* resolver);
