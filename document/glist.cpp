@@ -279,8 +279,10 @@ ACommand* ALineList::activateSelection()
 void ALineList::trackBegin(AHitTracker& tracker)
 {
     const ALineHit& press = tracker.fStartHit;
-    if (press.fPlace == 5)
-        return; // note drags belong to the notes of the rows
+    if (press.fPlace == 5) {
+        beginNoteDrag(press, tracker.fPressModifiers);
+        return;
+    }
     if (rowsFollowPress()) {
         if (press.fFragment) {
             const int32_t s = press.segmentStart();
@@ -293,8 +295,10 @@ void ALineList::trackBegin(AHitTracker& tracker)
 
 void ALineList::trackMove(AHitTracker& tracker)
 {
-    if (tracker.fStartHit.fPlace == 5)
+    if (tracker.fStartHit.fPlace == 5) {
+        noteDragFeedback(hitTest(tracker.fMouse));
         return;
+    }
     if (rowsFollowPress()) {
         if (!tracker.fMoved)
             return;
@@ -308,8 +312,10 @@ void ALineList::trackMove(AHitTracker& tracker)
 
 ACommand* ALineList::trackEnd(AHitTracker& tracker)
 {
-    if (tracker.fStartHit.fPlace == 5)
+    if (tracker.fStartHit.fPlace == 5) {
+        dropNote(hitTest(tracker.fMouse));
         return gNoChangeCommand;
+    }
     if (!rowsFollowPress())
         return ARenderer::trackEnd(tracker);
     const ALineHit hit = hitTest(tracker.fMouse);
@@ -363,7 +369,7 @@ int16_t ALineList::hitPlace(AFragment* fragment, int16_t code)
 {
     if (!fragment || code == 0)
         return 4;
-    if (fragment->fFlags & 0x7000)
+    if (fragment->fLinkKind & 0x7000)
         return 5;
     if (fragment->linkKind() != 0)
         return 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "document/glines.h"
+#include "framework/fhelpinfo.h"
 #include "framework/fregion.h"
 
 // Where the tips of a list's rows come from: the pane's row source.
@@ -50,10 +51,23 @@ public:
     bool allowsMultipleSelection() const;
     void setRowLink(ARowLink* link);
 
+    // Notes on rows and tips.
+    void addNoteAt(int32_t offset);
+    void beginNoteDrag(const ALineHit& hit, int16_t modifiers);
+    void noteDragFeedback(const ALineHit& hit);
+    int16_t dropNote(const ALineHit& hit);
+    // Where a note released on the hit goes; -1 refuses the drop.
+    int32_t notePosition(const ALineHit& hit);
+    AHelpInfo helpAt(const APoint& point);
+
     int16_t fOutlineGuard = 0;
     ARowLink* fRowLink = nullptr;
     // Right, then left inset of the separator under each row.
     int32_t fSeparatorInsets[2] = {0, 0};
+    // The note drag under way.
+    int32_t fDragOffset = -1;
+    int32_t fDragNote = -1;
+    ADocPosition fDragPosition;
 
 protected:
     // The rows laid out: keys from the first line's first key to the last line's end key.
@@ -62,6 +76,8 @@ protected:
     // The first fragment of the row at key whose link kind is kind, or null.
     AFragment* rowFragment(ASegmentRef& row, int32_t key, uint16_t kind);
     ACommand* activateFragment(AFragment* fragment, int32_t index);
+    void itemChanged(int32_t key);
+    void openNote(int32_t offset, int32_t number);
 
 private:
     void initList();

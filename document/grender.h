@@ -26,7 +26,21 @@ class ADataRun;
 class ADataFileSpec;
 class ARenderer;
 class ALineSource;
+class AAnnotationList;
 struct ALocatedPoint;
+
+// The notes of a pane: the renderer asks it for new notes, tells it where they went and
+// reads their tips.
+class ANoteHandler
+{
+public:
+    virtual ~ANoteHandler() = default;
+    virtual int32_t newNote(AAnnotationList* list, int32_t zero) = 0;
+    virtual void notePlaced(int32_t number) = 0;
+    virtual void openNote(int32_t number) = 0;
+    virtual void noteMoved(int32_t number, int32_t offset) = 0;
+    virtual void noteTip(AString& out, int32_t number) = 0;
+};
 
 // Where a point falls in a renderer.
 class ALineHit
@@ -235,6 +249,7 @@ public:
     int16_t fRunMode = 0;
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
+    ANoteHandler* fNoteHandler = nullptr; // the pane's
 };
 
 // One printed or exported page: a header, a footer and between them the body, a copy of

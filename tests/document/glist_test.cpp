@@ -5,6 +5,7 @@
 
 #include "doc_support.h"
 #include "document/glist.h"
+#include "document/gtext.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
@@ -266,6 +267,169 @@ TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
     EXPECT_TRUE(region.contains(inRow(5)));
     EXPECT_FALSE(region.contains(inRow(0)));
     EXPECT_FALSE(region.contains(inRow(12)));
+}
+
+// The pane's notes: numbers from 40 on, and what it was told.
+class TNotes : public ANoteHandler
+{
+public:
+    int32_t newNote(AAnnotationList*, int32_t) override { return next++; }
+    void notePlaced(int32_t n) override { log += "placed " + std::to_string(n) + ";"; }
+    void openNote(int32_t n) override { log += "open " + std::to_string(n) + ";"; }
+    void noteMoved(int32_t n, int32_t at) override
+    {
+        log += "moved " + std::to_string(n) + " to " + std::to_string(at) + ";";
+    }
+    void noteTip(AString& out, int32_t n) override { out = ("note " + std::to_string(n)).c_str(); }
+    int32_t next = 40;
+    std::string log;
+};
+
+class TRowLink : public ARowLink
+{
+public:
+    void rowLink(AString& out, int32_t offset) override
+    {
+        out = ("row at " + std::to_string(offset)).c_str();
+    }
+};
+
+// Rows without targets at the keys 0 and 7; note 7 on the first row.
+const char kPlainRows[] = "un mot\ndeux trois\n";
+
+class ListNotesTest : public LineListTest
+{
+protected:
+    void showNotes(int16_t mode)
+    {
+        list->fNoteMode = mode;
+        list->fNoteHandler = &notes;
+        list->setModelFromLineText(kPlainRows, nullptr);
+        auto* marks = new AAnnotationList;
+        marks->add(0, "7");
+        list->model()->setAnnotations(marks);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+        pane->seen.clear();
+    }
+    std::string entries()
+    {
+        std::string out;
+        for (const auto& e : list->model()->annotations()->fEntries)
+            out += std::to_string(e.position) + ":" + e.text.text() + " ";
+        return out;
+    }
+    // The hit on a fragment of the row at key, at index, with the given first code.
+    ALineHit hitIn(int32_t key, int32_t index, int16_t code)
+    {
+        ASegmentRef row(list->model()->segmentAt(key, true));
+        AFragment* f = row.get()->fragment();
+        while (f && !(f->fStart <= index && index < f->fEnd && dynamic_cast<ATextFragment*>(f)))
+            f = f->fNext;
+        ALineHit hit(list, APoint(0, 0), f, index, nullptr, APoint(0, 0));
+        hit.fCode = code;
+        return hit;
+    }
+    // Where the note mark of the first row is drawn.
+    APoint noteMarkPoint()
+    {
+        for (const ALine::Placed& placed : list->lines()[0]->fRuns)
+            if (placed.run->fFragment && dynamic_cast<ANoteFragment*>(placed.run->fFragment))
+                return APoint(placed.run->fLeft + 2, list->lines()[0]->fTop + 2);
+        return APoint(-1, -1);
+    }
+    TNotes notes;
+};
+
+TEST_F(ListNotesTest, ANewNoteGoesToTheStartOfItsRow)
+{
+    showNotes(1);
+    list->addNoteAt(10);
+    gApp->processPending();
+    EXPECT_EQ(entries(), "0:7 7:40 ");
+    EXPECT_EQ(notes.log, "placed 40;");
+    EXPECT_NE(std::find(pane->seen.begin(), pane->seen.end(), 201), pane->seen.end());
+    // Notes off: nothing placed.
+    list->fNoteMode = 0;
+    list->addNoteAt(10);
+    EXPECT_EQ(entries(), "0:7 7:40 ");
+}
+
+TEST_F(ListNotesTest, ADroppedNoteFindsItsPlaceByMode)
+{
+    struct Case
+    {
+        int16_t mode;
+        int32_t index;
+        int16_t code;
+        int32_t want;
+    } cases[] = {
+        {3, 7, 0x1, 14}, // the exact place
+        {2, 7, 0x1, 7},  // the row's first character
+        {1, 7, 0x1, 12}, // the start of the word "trois"
+        {1, 7, 0x2, 14}, // a character hit: the exact place
+        {1, 7, 0x0, 14}, // neither: the exact place, not the document start
+        {1, 2, 0x1, 7},  // the start of "deux"
+    };
+    for (const Case& c : cases) {
+        showNotes(c.mode);
+        EXPECT_EQ(list->notePosition(hitIn(7, c.index, c.code)), c.want) << c.mode << " " << c.code;
+    }
+    // A note mark takes the note; no fragment refuses it.
+    showNotes(1);
+    const ALineHit onMark = list->hitTest(noteMarkPoint());
+    ASSERT_NE(dynamic_cast<ANoteFragment*>(onMark.fFragment), nullptr);
+    EXPECT_EQ(list->notePosition(onMark), 0);
+    EXPECT_EQ(list->notePosition(ALineHit(list, APoint(0, 0), nullptr, 0, nullptr, APoint(0, 0))), -1);
+}
+
+TEST_F(ListNotesTest, ANoteMarkIsDraggedToAnotherRowOrOpenedInPlace)
+{
+    showNotes(2);
+    const APoint mark = noteMarkPoint();
+    ASSERT_GE(mark.h, 0);
+    // A click without moving opens the note.
+    {
+        const ALineHit press = list->hitTest(mark);
+        ASSERT_EQ(press.fPlace, 5);
+        AHitTracker tracker(item, ALocatedPoint(mark, 0x1), list, press);
+        tracker.begin();
+        EXPECT_EQ(tracker.end(mark), gNoChangeCommand);
+    }
+    EXPECT_EQ(notes.log, "open 7;");
+    EXPECT_EQ(entries(), "0:7 ");
+    // A drag to the second row moves it to that row's first character.
+    const ARect second = list->itemRect(7);
+    const APoint to(second.left + 20, (second.top + second.bottom) / 2);
+    {
+        const ALineHit press = list->hitTest(mark);
+        AHitTracker tracker(item, ALocatedPoint(mark, 0x1), list, press);
+        tracker.begin();
+        tracker.moveTo(to);
+        EXPECT_EQ(tracker.end(to), gNoChangeCommand);
+    }
+    gApp->processPending();
+    EXPECT_EQ(notes.log, "open 7;moved 7 to 7;");
+    EXPECT_EQ(entries(), "7:7 ");
+}
+
+TEST_F(ListNotesTest, TipsShowTheNoteOrTheRowLink)
+{
+    showNotes(1);
+    const APoint mark = noteMarkPoint();
+    AHelpInfo tip = list->helpAt(mark);
+    EXPECT_EQ(tip.fValid, 1);
+    EXPECT_STREQ(tip.fText.text(), "note 7");
+    EXPECT_EQ(tip.fArea, ARect(mark.h, mark.v, mark.h + 20, mark.v + 20));
+    EXPECT_EQ(tip.fKind, 1);
+    // With a row-link source the row's link wins.
+    list->setRowLink(new TRowLink);
+    tip = list->helpAt(mark);
+    EXPECT_STREQ(tip.fText.text(), "row at 0");
+    // Below the rows there is no tip.
+    EXPECT_EQ(list->helpAt(APoint(5, 110)).fValid, 0);
 }
 
 } // namespace
