@@ -76,6 +76,7 @@ public:
     virtual AAnnotationList* annotations() { return fAnnotations; }
     virtual void setAnnotations(AAnnotationList*) {}
     virtual AExpandItem* itemAt(int32_t) { return nullptr; }
+    virtual class AExpandTree* expandState() { return nullptr; }
     virtual bool revealKey(int32_t, std::vector<int32_t>*, intptr_t) { return false; }
     virtual bool toggleItems(std::vector<int32_t>*, intptr_t) { return false; }
     virtual int32_t positionToKey(int32_t position) { return position; }

@@ -1,4 +1,5 @@
 #include "document/grender.h"
+#include "document/goutline.h"
 
 #include "base/bhandle.h"
 #include "document/glines.h"
@@ -446,6 +447,12 @@ void ARenderer::setModelFromLineText(const char* text, AStyleSheet*)
 {
     auto* reader = new AStringReader(text, -1);
     setModel(new ADocModel(new ATextParser(reader), new ALineFragParser('/'), nullptr));
+}
+
+void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+{
+    auto* parser = new AOutlineParser(new AStreamReader(spec));
+    setModel(new AOutlineModel(parser, new AFragParser('/'), nullptr));
 }
 
 void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)

@@ -186,6 +186,7 @@ public:
     void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
     // Rows of "text#target": a text of lines, or a source of numbered lines.
     void setModelFromLineText(const char* text, AStyleSheet* sheet);
+    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
 
     void setStyleSheet(AStyleSheet* sheet);
