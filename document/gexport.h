@@ -27,6 +27,18 @@ public:
     virtual bool wantsEscape() = 0;
     virtual void newParagraph() = 0;
     virtual void object(AFragment* fragment, void* context) = 0;
+    // The end of a segment's text: a paragraph end unless the format says otherwise.
+    virtual void endSegment() { newParagraph(); }
+    // After the last segment.
+    virtual void endDocument() {}
 
     uint16_t fFlags = 0;
 };
+
+// Export modes: the system's tagged text, plain text, RTF.
+enum : int32_t { kExportTagged = 0, kExportPlain = 1, kExportRtf = 9999 };
+
+// Makes the writer of an export mode over a text output, or null for a mode that writes
+// nothing. The export writers install it; until then every export is empty.
+using AExportWriterMaker = AExportWriter* (*)(int32_t mode, class AString& output);
+extern AExportWriterMaker gExportWriterMaker;

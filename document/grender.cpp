@@ -1,8 +1,9 @@
 #include "document/grender.h"
-#include "document/goutline.h"
 
 #include "base/bhandle.h"
+#include "document/gexport.h"
 #include "document/glines.h"
+#include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/greader.h"
 #include "document/gsegment.h"
@@ -12,6 +13,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "platform/win32/win32.h"
 
 // ----------------------------------------------------------------------- ALineHit
 
@@ -340,9 +342,15 @@ void ARenderer::copyAttributes(ARenderer* other)
 
 HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
 {
-    if (!fModel || format != 1)
+    if (!fModel)
         return nullptr;
     const ARange range = whole ? ARange{0, fModel->modelLength()} : fModel->getSelectionRange();
+    // The number is the registered one, asked each time: a copy made after the format was
+    // registered gets the rich text, not nothing.
+    if (format >= 0xC000 && format == RegisterClipboardFormatA("Rich Text Format"))
+        return fModel->exportToHandle(range, kExportRtf);
+    if (format != 1)
+        return nullptr;
     const AString text = fModel->getText(range);
     return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
 }
