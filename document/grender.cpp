@@ -6,6 +6,7 @@
 #include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/greader.h"
+#include "document/greader_include.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "framework/fappli.h"
@@ -435,17 +436,21 @@ void ARenderer::invalidate()
     fComponent->invalidateRect(fFrame);
 }
 
-void ARenderer::setModelFromText(const char* text, AStyleSheet*)
+void ARenderer::setModelFromText(const char* text, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* reader = new AStringReader(text, -1);
+    AReader* reader = new AStringReader(text, -1);
+    if (includes)
+        reader = new ATextInclusionReader(reader, includes);
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
     setModel(new ADocModel(parser, fragments, nullptr));
 }
 
-void ARenderer::setModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+void ARenderer::setModelFromStream(const ADataFileSpec& spec, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* reader = new AStreamReader(spec);
+    AReader* reader = new AStreamReader(spec);
+    if (includes)
+        reader = new AStreamInclusionReader(reader, includes);
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
     setModel(new ADocModel(parser, fragments, nullptr));

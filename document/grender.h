@@ -27,6 +27,7 @@ class ADataFileSpec;
 class ARenderer;
 class ALineSource;
 class AAnnotationList;
+class AIncludeSource;
 struct ALocatedPoint;
 
 // The notes of a pane: the renderer asks it for new notes, tells it where they went and
@@ -182,8 +183,10 @@ public:
     virtual void invalidate();
 
     // Model setting: a text source, a paragraph parser, a fragment parser and a model.
-    void setModelFromText(const char* text, AStyleSheet* sheet);
-    void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    // With an include source the include tags of the text are expanded.
+    void setModelFromText(const char* text, AStyleSheet* sheet, AIncludeSource* includes = nullptr);
+    void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet,
+                            AIncludeSource* includes = nullptr);
     // Rows of "text#target": a text of lines, or a source of numbered lines.
     void setModelFromLineText(const char* text, AStyleSheet* sheet);
     void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
