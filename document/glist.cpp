@@ -135,7 +135,7 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
 {
     if (!fModel)
         return;
-    if (fOutlineGuard && fModel->itemAt(key + 1))
+    if (isGuarded(key))
         return;
     const bool keep = (flags & kKeepOthers) || ((modifiers & kShift) && (fTrackFlags & kMultipleSelection));
     ARegion region;
@@ -183,6 +183,16 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
     }
     if ((!(wasSelected && !keep) || anchor >= 0) && (flags & kNotify))
         postChange(2);
+    selectionChanged(region);
+}
+
+bool ALineList::isGuarded(int32_t key)
+{
+    return fOutlineGuard && fModel->itemAt(key + 1);
+}
+
+void ALineList::selectionChanged(const ARegion& region)
+{
     redraw(6, true);
     if (fComponent && !region.isEmpty())
         fComponent->redrawArea(region, false);

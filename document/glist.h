@@ -70,6 +70,9 @@ public:
     ADocPosition fDragPosition;
 
 protected:
+    // Whether selectItem must leave the key alone, and how a selection change is shown.
+    virtual bool isGuarded(int32_t key);
+    virtual void selectionChanged(const ARegion& changed);
     // The rows laid out: keys from the first line's first key to the last line's end key.
     bool isLaidOut(int32_t key);
     void setKey(int32_t key, bool on);
