@@ -228,15 +228,23 @@ ACommand* ALineList::activateFragment(AFragment* fragment, int32_t index)
     return activateHit(hit);
 }
 
-ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
+ACommand* ALineList::arrowKeyStart(int32_t& current)
 {
     if (!fModel)
         return gPassThroughCommand;
-    const int32_t current = firstSelectedItem();
-    if (current < 0) {
-        selectOnly(0);
-        return gNoChangeCommand;
-    }
+    current = firstSelectedItem();
+    if (current >= 0)
+        return nullptr;
+    // With no current row an arrow key only selects the first.
+    selectOnly(0);
+    return gNoChangeCommand;
+}
+
+ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
+{
+    int32_t current = -1;
+    if (ACommand* answer = arrowKeyStart(current))
+        return answer;
     const int32_t position = fModel->keyToPosition(current);
     if (itemRect(current).left == itemRect(current).right)
         revealRange(ARange{position, position + 1}, 0x80);
@@ -373,17 +381,6 @@ int16_t ALineList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
     if (fragment && fragment->linkKind() != 0)
         return 1;
     return ARenderer::hitCode(fragment, run, index);
-}
-
-int16_t ALineList::hitPlace(AFragment* fragment, int16_t code)
-{
-    if (!fragment || code == 0)
-        return 4;
-    if (fragment->fLinkKind & 0x7000)
-        return 5;
-    if (fragment->linkKind() != 0)
-        return 1;
-    return (fTrackFlags & kRowsFollowPress) ? 0 : 4;
 }
 
 // ----------------------------------------------------------------------- drawing

@@ -40,7 +40,6 @@ public:
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     void trackLeave(AHitTracker& tracker, bool inside) override;
     int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
-    int16_t hitPlace(AFragment* fragment, int16_t code) override;
     int32_t selectOnly(int32_t key) override;
     void drawLineBackground(const ALine& line) override;
 
@@ -79,6 +78,8 @@ protected:
     // The first fragment of the row at key whose link kind is kind, or null.
     AFragment* rowFragment(ASegmentRef& row, int32_t key, uint16_t kind);
     ACommand* activateFragment(AFragment* fragment, int32_t index);
+    // The current row for an arrow key, or the answer when there is none to move from.
+    ACommand* arrowKeyStart(int32_t& current);
     void itemChanged(int32_t key);
     void openNote(int32_t offset, int32_t number);
 

@@ -50,33 +50,40 @@ bool isDelimiter(ADocModelBase& model, unsigned char c)
 
 } // namespace
 
-const char* firstDelimiter(const char* begin, const char* end, ADocModelBase& model, ALeadByteTest isLead)
+namespace {
+
+// The delimiters of [begin, end) in order, the second half of a character skipped; the
+// visitor answers true to stop.
+template <class Visit>
+void eachDelimiter(const char* begin, const char* end, ADocModelBase& model, ALeadByteTest isLead,
+                   Visit visit)
 {
     for (const char* p = begin; p < end; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (isLead && isLead(c)) {
+        if (isLead && isLead(c))
             ++p;
-            continue;
-        }
-        if (isDelimiter(model, c))
-            return p;
+        else if (isDelimiter(model, c) && visit(p))
+            return;
     }
-    return nullptr;
+}
+
+} // namespace
+
+const char* firstDelimiter(const char* begin, const char* end, ADocModelBase& model, ALeadByteTest isLead)
+{
+    const char* found = nullptr;
+    eachDelimiter(begin, end, model, isLead, [&](const char* p) { return (found = p) != nullptr; });
+    return found;
 }
 
 const char* lastDelimiter(const char* begin, const char* end, ADocModelBase& model, ALeadByteTest isLead)
 {
     // Forward, so that the second half of a character is known as such.
     const char* found = nullptr;
-    for (const char* p = begin; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (isLead && isLead(c)) {
-            ++p;
-            continue;
-        }
-        if (isDelimiter(model, c))
-            found = p;
-    }
+    eachDelimiter(begin, end, model, isLead, [&](const char* p) {
+        found = p;
+        return false;
+    });
     return found;
 }
 

@@ -77,13 +77,9 @@ int32_t ATileList::scrollPositionOf(int32_t key)
 
 ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
 {
-    if (!fModel)
-        return gPassThroughCommand;
-    const int32_t current = firstSelectedItem();
-    if (current < 0) {
-        selectOnly(0);
-        return gNoChangeCommand;
-    }
+    int32_t current = -1;
+    if (ACommand* answer = arrowKeyStart(current))
+        return answer;
     const int32_t position = fModel->keyToPosition(current);
     revealRange(ARange{position, position + 1}, 0x80);
     updateLayoutWidth();
