@@ -106,8 +106,7 @@ AInclusionReader::AInclusionReader(AReader* main, AIncludeSource* source)
 
 AInclusionReader::~AInclusionReader()
 {
-    if (fSource && fSource->fReader == this)
-        fSource->fReader = nullptr;
+    // The source may be gone by now: it is only needed while the pieces are made.
     for (auto& [start, piece] : fPieces)
         ARefCounted::release(piece);
     ARefCounted::release(fMain);

@@ -5,6 +5,7 @@
 
 #include "doc_support.h"
 #include "document/glist.h"
+#include "document/greader_include.h"
 #include "document/gtext.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
@@ -267,6 +268,17 @@ TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
     EXPECT_TRUE(region.contains(inRow(5)));
     EXPECT_FALSE(region.contains(inRow(0)));
     EXPECT_FALSE(region.contains(inRow(12)));
+}
+
+TEST_F(LineListTest, ModelsFromTextsExpandTheirIncludes)
+{
+    AIncludeSource source;
+    list->setModelFromText("un {{0|x}} deux\n", nullptr, &source);
+    EXPECT_EQ(std::string(list->model()->getText(ARange{0, list->model()->modelLength()}).text()),
+              "un xxxx xx xx xxxx xxxxxx deux\r\n");
+    EXPECT_EQ(source.mapPosition(11), 30);
+    list->setModelFromText("un {{0|x}} deux\n", nullptr);
+    EXPECT_EQ(list->model()->modelLength(), 16);
 }
 
 // The pane's notes: numbers from 40 on, and what it was told.
