@@ -31,6 +31,9 @@ public:
     virtual void endSegment() { newParagraph(); }
     // After the last segment.
     virtual void endDocument() {}
+    // Around the pieces of a link to a target text.
+    virtual void beginLink(const char*, int32_t) {}
+    virtual void endLink(const char*, int32_t) {}
 
     uint16_t fFlags = 0;
 };

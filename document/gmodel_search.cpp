@@ -148,12 +148,32 @@ void ADocModelBase::exportRange(const ARange& wanted, AString& out, int32_t mode
             const int32_t from = segment->indexOfModelOffset(position);
             const int32_t to = range.end >= segment->fModelEnd ? segment->textLength()
                                                                : segment->indexOfModelOffset(range.end);
+            // Consecutive pieces of one link share its braces.
+            const char* text = segment->fText.text();
+            const int32_t textLength = segment->textLength();
+            ARange link{-1, -1};
+            auto closeLink = [&] {
+                if (link.start >= 0)
+                    writer->endLink(text + link.start, link.end - link.start);
+                link = ARange{-1, -1};
+            };
             for (AFragment* f = segment->fragment(); f; f = f->fNext) {
                 const int32_t a = std::max(f->fStart, from);
                 const int32_t b = std::min(f->fEnd, to);
-                if ((f->fStart == f->fEnd && f->fStart >= from && f->fStart < to) || a < b)
-                    f->exportTo(*writer, ARange{a, std::max(a, b)}, nullptr);
+                if (!((f->fStart == f->fEnd && f->fStart >= from && f->fStart < to) || a < b))
+                    continue;
+                const bool linked = f->linkKind() == 3 && 0 <= f->fLinkStart && f->fLinkStart < f->fLinkEnd &&
+                                    f->fLinkEnd <= textLength;
+                if (!linked || f->fLinkStart != link.start || f->fLinkEnd != link.end) {
+                    closeLink();
+                    if (linked) {
+                        link = ARange{f->fLinkStart, f->fLinkEnd};
+                        writer->beginLink(text + link.start, link.end - link.start);
+                    }
+                }
+                f->exportTo(*writer, ARange{a, std::max(a, b)}, nullptr);
             }
+            closeLink();
             const int32_t length = segment->textLength();
             const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
             if ((last == '\n' || last == '\r') && range.end >= segment->fModelEnd)

@@ -48,6 +48,13 @@ void ATaggedTextWriter::object(AFragment* fragment, void*)
     write(code, n);
 }
 
+void ATaggedTextWriter::endLink(const char* target, int32_t length)
+{
+    put("#");
+    write(target, length);
+    put("}");
+}
+
 // ----------------------------------------------------------------------- RTF
 
 ARtfWriter::ARtfWriter(AString& out) : ATextExportWriter(out)

@@ -42,6 +42,8 @@ public:
     void endSegment() override { put("\n"); }
     void endDocument() override { put("\n"); }
     void object(AFragment* fragment, void* context) override;
+    void beginLink(const char*, int32_t) override { put("{r"); }
+    void endLink(const char* target, int32_t length) override;
 };
 
 // Rich text: 8-bit text with its own escapes, one RTF paragraph a text paragraph.

@@ -10,9 +10,11 @@
 
 #include "base/bhandle.h"
 #include "document/gexport.h"
+#include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/greader.h"
+#include "document/gsegment.h"
 #include "print/gexport_writers.h"
 #include "support/tempdir.h"
 
@@ -121,8 +123,20 @@ TEST_F(ExportTest, TaggedTextParsesBackToTheSameText)
             << tagged;
         ARefCounted::release(again);
     }
-    // The heading keeps its style code.
-    EXPECT_NE(exported(model, ARange{0, length}, kExportTagged).find("/@S"), std::string::npos);
+    // The heading keeps its style code, the link its target.
+    const std::string tagged = exported(model, ARange{0, length}, kExportTagged);
+    EXPECT_NE(tagged.find("/@S"), std::string::npos);
+    ADocModel* again = modelOver(tagged);
+    AFragmentKindTest links;
+    AFragment* link = again->findFragmentFrom(&links, 0, -1);
+    ASSERT_NE(link, nullptr) << tagged;
+    AString shown, target;
+    link->displayText(shown);
+    link->linkText(target);
+    EXPECT_STREQ(shown.text(), "lien");
+    EXPECT_STREQ(target.text(), "cible");
+    ASegment::release(link->fSegment);
+    ARefCounted::release(again);
 }
 
 TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
