@@ -348,8 +348,7 @@ void drawNonClient(Window* w)
         fillSys(dc, nc.menuBar, COLOR_MENU);
         drawMenuBar(w, dc, nc.menuBar);
     }
-    fillSys(dc, nc.vscroll, COLOR_SCROLLBAR);
-    fillSys(dc, nc.hscroll, COLOR_SCROLLBAR);
+    drawWindowScrollBars(w, dc, nc);
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
         fillSys(dc, RECT{nc.vscroll.left, nc.vscroll.bottom, nc.vscroll.right, nc.hscroll.bottom},
                 COLOR_BTNFACE);

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -374,6 +375,17 @@ void VqRemoveInputSource(int id)
 DWORD GetTickCount()
 {
     return static_cast<DWORD>(nowMs());
+}
+
+void Sleep(DWORD ms)
+{
+    if (testClock()) {
+        advanceTestClock(ms);
+        return;
+    }
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
