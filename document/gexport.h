@@ -27,6 +27,21 @@ public:
     virtual bool wantsEscape() = 0;
     virtual void newParagraph() = 0;
     virtual void object(AFragment* fragment, void* context) = 0;
+    // The end of a segment's text: a paragraph end unless the format says otherwise.
+    virtual void endSegment() { newParagraph(); }
+    // After the last segment.
+    virtual void endDocument() {}
+    // Around the pieces of a link to a target text.
+    virtual void beginLink(const char*, int32_t) {}
+    virtual void endLink(const char*, int32_t) {}
 
     uint16_t fFlags = 0;
 };
+
+// Export modes: the system's tagged text, plain text, RTF.
+enum : int32_t { kExportTagged = 0, kExportPlain = 1, kExportRtf = 9999 };
+
+// Makes the writer of an export mode over a text output, or null for a mode that writes
+// nothing. The export writers install it; until then every export is empty.
+using AExportWriterMaker = AExportWriter* (*)(int32_t mode, class AString& output);
+extern AExportWriterMaker gExportWriterMaker;

@@ -105,6 +105,7 @@ ADocModelBase::ADocModelBase(const ADocModelBase& other)
     ARefCounted::addRef(fParser);
     ARefCounted::addRef(fFragmentParser);
     fSelection = new ADocPosition[2];
+    fTextFilter = other.fTextFilter;
 }
 
 ADocModelBase::~ADocModelBase()

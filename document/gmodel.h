@@ -10,7 +10,9 @@
 
 #include "base/bref.h"
 #include "base/bstring.h"
+#include "document/mapping.h"
 #include "framework/cbinary.h"
+#include "platform/win32/windef.h"
 
 class AParser;
 class AFragBuilder;
@@ -45,6 +47,44 @@ struct AChildRecord
     class ADocModelBase* child;
 };
 
+// Tests that fragment searches apply.
+class AFragmentTest
+{
+public:
+    virtual ~AFragmentTest() = default;
+    virtual bool test(AFragment* fragment) = 0;
+};
+
+class AFragmentKindTest : public AFragmentTest
+{
+public:
+    explicit AFragmentKindTest(int32_t kind = 3) : fKind(kind) {}
+    bool test(AFragment* fragment) override;
+    int32_t fKind;
+};
+
+class ALinkFragmentTest : public AFragmentTest
+{
+public:
+    bool test(AFragment* fragment) override;
+};
+
+class ANamedFragmentTest : public AFragmentKindTest
+{
+public:
+    explicit ANamedFragmentTest(const AString& name) : AFragmentKindTest(6), fName(name) {}
+    bool test(AFragment* fragment) override;
+    AString fName;
+};
+
+// Word scans over [begin, end): a byte after a lead byte is never a delimiter.
+using ALeadByteTest = bool (*)(unsigned char c);
+const char* lastDelimiter(const char* begin, const char* end, class ADocModelBase& model,
+                          ALeadByteTest isLead);
+const char* firstDelimiter(const char* begin, const char* end, class ADocModelBase& model,
+                           ALeadByteTest isLead);
+const char* firstLeadByte(const char* begin, const char* end, ALeadByteTest isLead);
+
 class ADocModelBase : public ARefCounted, public ANotifier
 {
 public:
@@ -76,6 +116,7 @@ public:
     virtual AAnnotationList* annotations() { return fAnnotations; }
     virtual void setAnnotations(AAnnotationList*) {}
     virtual AExpandItem* itemAt(int32_t) { return nullptr; }
+    virtual class AExpandTree* expandState() { return nullptr; }
     virtual bool revealKey(int32_t, std::vector<int32_t>*, intptr_t) { return false; }
     virtual bool toggleItems(std::vector<int32_t>*, intptr_t) { return false; }
     virtual int32_t positionToKey(int32_t position) { return position; }
@@ -110,6 +151,24 @@ public:
     // The display text of the first fragment of a link kind in the segment at the key.
     AString fragmentTextAt(int32_t key, uint16_t linkKind);
     AString segmentTextAt(int32_t key);
+
+    // Fragment search: the fragment found is held through its segment (release it with
+    // AFragmentRef::clear or ASegment::release of its segment).
+    virtual AFragment* findFragment(AFragmentTest* test, ASegment* segment, int32_t limit);
+    AFragment* findFragmentFrom(AFragmentTest* test, int32_t key, int32_t limit);
+    int32_t findSegmentStart(AFragmentTest* test, int32_t key, int32_t limit);
+
+    // Export of a range of model positions in a mode (tagged, plain, RTF); an empty range
+    // exports the whole model.
+    void setTextFilter(const ATextFilter& filter) { fTextFilter = filter; }
+    void exportRange(const ARange& range, AString& out, int32_t mode);
+    void getText(AString& out, const ARange& range, int32_t mode) { exportRange(range, out, mode); }
+    HGLOBAL exportToHandle(const ARange& range, int32_t mode);
+    void getSelectedText(AString& out, int32_t mode) { exportRange(getSelectionRange(), out, mode); }
+    HGLOBAL exportSelectionToHandle(int32_t mode) { return exportToHandle(getSelectionRange(), mode); }
+    HGLOBAL exportDocumentToHandle(int32_t mode) { return exportToHandle(ARange{0, modelLength()}, mode); }
+
+    ATextFilter fTextFilter;
 
     AAnnotationList* fAnnotations = nullptr;
     std::vector<AChildRecord> fChildren;

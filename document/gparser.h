@@ -199,3 +199,29 @@ private:
     int16_t itemState(AFragContext& c, const char* content);
     void setParagraphFlags(AFragContext& c, uint16_t flags);
 };
+
+// List rows: a display text, '#' and a target that is linked but not shown.
+class ALineFragParser : public AFragParser
+{
+public:
+    explicit ALineFragParser(char delimiter) : AFragParser(delimiter) {}
+    const char* parseData(AFragContext& c, const char* from, const char* to) override;
+};
+
+// List rows whose target may follow a '<' or '>' mark instead of '#'.
+class AMarkFragParser : public AFragParser
+{
+public:
+    explicit AMarkFragParser(char delimiter) : AFragParser(delimiter) {}
+    const char* parseData(AFragContext& c, const char* from, const char* to) override;
+};
+
+// Clickable zones of an image: "left,top,width,height[,kind]#target", one zone a segment.
+class AZoneFragParser : public AFragParser
+{
+public:
+    explicit AZoneFragParser(char delimiter) : AFragParser(delimiter) {}
+    const char* parseData(AFragContext& c, const char* from, const char* to) override;
+    void startParagraph(AFragContext&, const char*) override {}
+    virtual uint16_t zoneLinkKind(int16_t number);
+};

@@ -1,9 +1,12 @@
 #include "document/grender.h"
 
 #include "base/bhandle.h"
+#include "document/gexport.h"
 #include "document/glines.h"
+#include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/greader.h"
+#include "document/greader_include.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "framework/fappli.h"
@@ -11,6 +14,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "platform/win32/win32.h"
 
 // ----------------------------------------------------------------------- ALineHit
 
@@ -93,7 +97,8 @@ int32_t ALineHit::segmentStart() const
 
 AHitTracker::AHitTracker(ADisplayComponent* component, const ALocatedPoint& event, ARenderer* renderer,
                          const ALineHit& start)
-    : fComponent(component), fMouse(event.point()), fStartHit(start), fRenderer(renderer)
+    : fComponent(component), fMouse(event.point()), fPressModifiers(event.value), fStartHit(start),
+      fRenderer(renderer)
 {
     if (!renderer)
         assertFailed("grender", 2290);
@@ -338,9 +343,15 @@ void ARenderer::copyAttributes(ARenderer* other)
 
 HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
 {
-    if (!fModel || format != 1)
+    if (!fModel)
         return nullptr;
     const ARange range = whole ? ARange{0, fModel->modelLength()} : fModel->getSelectionRange();
+    // The number is the registered one, asked each time: a copy made after the format was
+    // registered gets the rich text, not nothing.
+    if (format >= 0xC000 && format == RegisterClipboardFormatA("Rich Text Format"))
+        return fModel->exportToHandle(range, kExportRtf);
+    if (format != 1)
+        return nullptr;
     const AString text = fModel->getText(range);
     return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
 }
@@ -425,20 +436,41 @@ void ARenderer::invalidate()
     fComponent->invalidateRect(fFrame);
 }
 
-void ARenderer::setModelFromText(const char* text, AStyleSheet*)
+void ARenderer::setModelFromText(const char* text, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* reader = new AStringReader(text, -1);
+    AReader* reader = new AStringReader(text, -1);
+    if (includes)
+        reader = new ATextInclusionReader(reader, includes);
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
     setModel(new ADocModel(parser, fragments, nullptr));
 }
 
-void ARenderer::setModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+void ARenderer::setModelFromStream(const ADataFileSpec& spec, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* reader = new AStreamReader(spec);
+    AReader* reader = new AStreamReader(spec);
+    if (includes)
+        reader = new AStreamInclusionReader(reader, includes);
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
     setModel(new ADocModel(parser, fragments, nullptr));
+}
+
+void ARenderer::setModelFromLineText(const char* text, AStyleSheet*)
+{
+    auto* reader = new AStringReader(text, -1);
+    setModel(new ADocModel(new ATextParser(reader), new ALineFragParser('/'), nullptr));
+}
+
+void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+{
+    auto* parser = new AOutlineParser(new AStreamReader(spec));
+    setModel(new AOutlineModel(parser, new AFragParser('/'), nullptr));
+}
+
+void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)
+{
+    setModel(new ADocModel(new ALineSourceParser(source), new ALineFragParser('/'), nullptr));
 }
 
 void ARenderer::setStyleSheet(AStyleSheet* sheet)

@@ -25,7 +25,23 @@ class APictureResolver;
 class ADataRun;
 class ADataFileSpec;
 class ARenderer;
+class ALineSource;
+class AAnnotationList;
+class AIncludeSource;
 struct ALocatedPoint;
+
+// The notes of a pane: the renderer asks it for new notes, tells it where they went and
+// reads their tips.
+class ANoteHandler
+{
+public:
+    virtual ~ANoteHandler() = default;
+    virtual int32_t newNote(AAnnotationList* list, int32_t zero) = 0;
+    virtual void notePlaced(int32_t number) = 0;
+    virtual void openNote(int32_t number) = 0;
+    virtual void noteMoved(int32_t number, int32_t offset) = 0;
+    virtual void noteTip(AString& out, int32_t number) = 0;
+};
 
 // Where a point falls in a renderer.
 class ALineHit
@@ -76,6 +92,7 @@ public:
 
     ADisplayComponent* fComponent;
     APoint fMouse;
+    int16_t fPressModifiers = 0;
     bool fMoved = false;
     ALineHit fStartHit;
     ARegion fHotRegion;
@@ -166,8 +183,14 @@ public:
     virtual void invalidate();
 
     // Model setting: a text source, a paragraph parser, a fragment parser and a model.
-    void setModelFromText(const char* text, AStyleSheet* sheet);
-    void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    // With an include source the include tags of the text are expanded.
+    void setModelFromText(const char* text, AStyleSheet* sheet, AIncludeSource* includes = nullptr);
+    void setModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet,
+                            AIncludeSource* includes = nullptr);
+    // Rows of "text#target": a text of lines, or a source of numbered lines.
+    void setModelFromLineText(const char* text, AStyleSheet* sheet);
+    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
 
     void setStyleSheet(AStyleSheet* sheet);
     void setPictureResolver(APictureResolver* resolver);
@@ -230,6 +253,7 @@ public:
     int16_t fRunMode = 0;
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
+    ANoteHandler* fNoteHandler = nullptr; // the pane's
 };
 
 // One printed or exported page: a header, a footer and between them the body, a copy of

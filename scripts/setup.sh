@@ -17,7 +17,7 @@ packages=(
   # the real display
   libgtk-3-dev
   # outside oracles and corpora used by the tests
-  netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils
+  netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
   # the real display's tests: an X server of their own, input, screenshots, the clipboard
   xvfb xdotool xclip
 )

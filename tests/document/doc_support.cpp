@@ -64,6 +64,10 @@ std::string describe(AFragment* chain)
             if (i->fPictureFlags)
                 std::snprintf(buffer, sizeof buffer, "f%x", i->fPictureFlags), out += buffer;
             out += link(f);
+        } else if (auto* z = dynamic_cast<AZoneFragment*>(f)) {
+            std::snprintf(buffer, sizeof buffer, "Z[%d,%d)(%d,%d,%d,%d)", z->fStart, z->fEnd, z->fLeft,
+                          z->fTop, z->fRight, z->fBottom);
+            out += buffer + link(f);
         } else {
             std::snprintf(buffer, sizeof buffer, "?[%d,%d)", f->fStart, f->fEnd);
             out += buffer;
@@ -74,8 +78,12 @@ std::string describe(AFragment* chain)
 
 std::string describeText(const std::string& text, AFragMaker* maker)
 {
+    return describeWith(new AFragParser('/'), text, maker);
+}
+
+std::string describeWith(AFragParser* parser, const std::string& text, AFragMaker* maker)
+{
     // A segment of no model over the whole text, line ends included.
-    auto* parser = new AFragParser('/');
     ARefCounted::addRef(parser);
     parser->setFragmentMaker(maker);
     auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},

@@ -21,6 +21,8 @@ ADocModel* makeFileModel(const std::string& dataName);
 // runs with style, link, variant and highlight, pictures with flags and link, notes.
 std::string describe(AFragment* chain);
 std::string describeText(const std::string& text, AFragMaker* maker = nullptr);
+// The same through the given parser, which the call takes and releases.
+std::string describeWith(AFragParser* parser, const std::string& text, AFragMaker* maker = nullptr);
 
 // Holds a model reference for a scope.
 struct ModelRef

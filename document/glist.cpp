@@ -1,0 +1,411 @@
+#include "document/glist.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/bstring.h"
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "framework/fcommand.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+
+namespace {
+
+constexpr int16_t kUp = 0x26, kDown = 0x28, kLeft = 0x25;
+constexpr int16_t kShift = 0x04;
+
+AGraphicContext* drawingContext()
+{
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    return context && context->getKind() != 0 ? context : nullptr;
+}
+
+} // namespace
+
+ALineList::ALineList(ADisplayComponent* component) : ALineLayout(component, ARect(0, 0, 0, 0), nullptr)
+{
+    initList();
+}
+
+ALineList::ALineList(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing)
+    : ALineLayout(component, frame, enclosing)
+{
+    initList();
+}
+
+ALineList::ALineList(const ALineList& source, const ARect& frame, int32_t device, int32_t logical,
+                     ARenderer* enclosing)
+    : ALineLayout(source, frame, device, logical, enclosing)
+{
+    fSeparatorInsets[0] = source.fSeparatorInsets[0];
+    fSeparatorInsets[1] = source.fSeparatorInsets[1];
+}
+
+ALineList::~ALineList()
+{
+    delete fRowLink;
+}
+
+void ALineList::initList()
+{
+    setFlagBits(fTextStyle.fFlags, 0x200, 1);
+    fSettings |= 0x0001 | 0x0020 | 0x0200;
+}
+
+ARenderer* ALineList::clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing)
+{
+    return new ALineList(*this, frame, device, logical, enclosing);
+}
+
+void ALineList::setRowLink(ARowLink* link)
+{
+    if (link == fRowLink)
+        return;
+    delete fRowLink;
+    fRowLink = link;
+}
+
+void ALineList::setModel(ADocModel* model)
+{
+    ALineLayout::setModel(model);
+    // A single-selection list always has a current row.
+    if (fModel && !(fTrackFlags & kMultipleSelection) && fModel->firstSelectedItem() == -1)
+        setKey(0, true);
+}
+
+bool ALineList::allowsMultipleSelection() const
+{
+    return fModel && (fTrackFlags & kMultipleSelection);
+}
+
+bool ALineList::rowsFollowPress() const
+{
+    return (fTrackFlags & kRowsFollowPress) != 0;
+}
+
+bool ALineList::isLaidOut(int32_t key)
+{
+    const auto& all = lines();
+    if (all.empty())
+        return false;
+    return all.front()->fFirstKey <= key && key < all.back()->fEndKey;
+}
+
+void ALineList::setKey(int32_t key, bool on)
+{
+    if (fModel->isItemSelected(key) != on)
+        fModel->setItemsSelected(ARange{key, key + 1}, on, reinterpret_cast<intptr_t>(this));
+}
+
+ARect ALineList::itemRect(int32_t key)
+{
+    ARect result(0, 0, 0, 0);
+    bool any = false;
+    const auto& all = lines();
+    // The lines are in key order: find the row's first line by halving.
+    auto it =
+        std::lower_bound(all.begin(), all.end(), key,
+                         [](const std::unique_ptr<ALine>& line, int32_t k) { return line->fEndKey <= k; });
+    for (; it != all.end() && (*it)->fFirstKey == key; ++it) {
+        const ALine& line = **it;
+        const ARect r(line.fLeft, line.fTop, line.fLeft + layoutWidth(), line.fTop + line.fHeight);
+        if (any)
+            result.unite(r);
+        else
+            result = r;
+        any = true;
+    }
+    result.offsetBy(APoint(fFrame.left, fFrame.top));
+    return result;
+}
+
+ARegion ALineList::selectionRegion()
+{
+    ARegion region;
+    if (!fModel)
+        return region;
+    for (const auto& line : lines())
+        if (line->fFirstKey < line->fEndKey && fModel->isItemSelected(line->fFirstKey))
+            region.uniteWith(ARegion(itemRect(line->fFirstKey)));
+    return region;
+}
+
+void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor)
+{
+    if (!fModel)
+        return;
+    if (isGuarded(key))
+        return;
+    const bool keep = (flags & kKeepOthers) || ((modifiers & kShift) && (fTrackFlags & kMultipleSelection));
+    ARegion region;
+    bool wasSelected = false;
+    if (!keep) {
+        // Collect first, deselect after: the selected ranges must not change under the walk.
+        std::vector<ARange> others;
+        const int32_t count = fModel->selectedItemCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const ARange r = fModel->selectedItemAt(i);
+            if (r.start <= key && key < r.end) {
+                wasSelected = true;
+                if (r.start < key)
+                    others.push_back(ARange{r.start, key});
+                if (key + 1 < r.end)
+                    others.push_back(ARange{key + 1, r.end});
+            } else {
+                others.push_back(r);
+            }
+        }
+        for (const auto& line : lines())
+            for (const ARange& r : others)
+                if (r.start <= line->fFirstKey && line->fFirstKey < r.end && line->fFirstKey < line->fEndKey)
+                    region.uniteWith(ARegion(itemRect(line->fFirstKey)));
+        for (const ARange& r : others)
+            fModel->setItemsSelected(r, false, reinterpret_cast<intptr_t>(this));
+        if (!others.empty() && (flags & kNotify))
+            postChange(2);
+    } else {
+        wasSelected = fModel->isItemSelected(key);
+    }
+    if (!(wasSelected && !keep)) {
+        if (isLaidOut(key))
+            region.uniteWith(ARegion(itemRect(key)));
+        bool state;
+        if (!keep || anchor < 0)
+            state = !wasSelected;
+        else if (anchor != key)
+            state = fModel->isItemSelected(anchor);
+        else if (flags & kAnchorToggles)
+            state = !wasSelected;
+        else
+            state = wasSelected;
+        setKey(key, state);
+    }
+    if ((!(wasSelected && !keep) || anchor >= 0) && (flags & kNotify))
+        postChange(2);
+    selectionChanged(region);
+}
+
+bool ALineList::isGuarded(int32_t key)
+{
+    return fOutlineGuard && fModel->itemAt(key + 1);
+}
+
+void ALineList::selectionChanged(const ARegion& region)
+{
+    redraw(6, true);
+    if (fComponent && !region.isEmpty())
+        fComponent->redrawArea(region, false);
+}
+
+int32_t ALineList::selectOnly(int32_t key)
+{
+    selectItem(key, 0, kNotify, -1);
+    return 1;
+}
+
+ACommand* ALineList::selectAll()
+{
+    if (fModel)
+        fModel->setItemsSelected(ARange{0, fModel->sourceLength()}, true, 0);
+    return gNoChangeCommand;
+}
+
+AFragment* ALineList::rowFragment(ASegmentRef& row, int32_t key, uint16_t kind)
+{
+    row.reset(fModel->segmentAt(key, true));
+    if (!row.get() || row.get()->start() != key)
+        return nullptr;
+    for (AFragment* f = row.get()->fragment(); f; f = f->fNext)
+        if (f->linkKind() == kind)
+            return f;
+    return nullptr;
+}
+
+ACommand* ALineList::activateFragment(AFragment* fragment, int32_t index)
+{
+    const ALineHit hit(this, APoint(0, 0), fragment, index, nullptr, APoint(0, 0));
+    return activateHit(hit);
+}
+
+ACommand* ALineList::arrowKeyStart(int32_t& current)
+{
+    if (!fModel)
+        return gPassThroughCommand;
+    current = firstSelectedItem();
+    if (current >= 0)
+        return nullptr;
+    // With no current row an arrow key only selects the first.
+    selectOnly(0);
+    return gNoChangeCommand;
+}
+
+ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
+{
+    int32_t current = -1;
+    if (ACommand* answer = arrowKeyStart(current))
+        return answer;
+    const int32_t position = fModel->keyToPosition(current);
+    if (itemRect(current).left == itemRect(current).right)
+        revealRange(ARange{position, position + 1}, 0x80);
+    if (key == kUp || key == kDown) {
+        const auto& all = lines();
+        int32_t next = current;
+        if (key == kUp) {
+            auto it =
+                std::find_if(all.begin(), all.end(), [&](const auto& l) { return l->fFirstKey == current; });
+            if (it != all.begin() && it != all.end())
+                next = (*(it - 1))->fFirstKey;
+        } else {
+            auto it = std::find_if(all.rbegin(), all.rend(),
+                                   [&](const auto& l) { return l->fFirstKey == current; });
+            if (it != all.rbegin() && it != all.rend())
+                next = (*(it - 1))->fFirstKey;
+        }
+        if (all.empty() || !isLaidOut(current))
+            return gNoChangeCommand;
+        // At the first or the last row the current row is selected again.
+        selectOnly(next);
+        return gNoChangeCommand;
+    }
+    ASegmentRef row;
+    AFragment* marker = rowFragment(row, current, key == kLeft ? 2 : 1);
+    if (!marker)
+        return gNoChangeCommand;
+    return activateFragment(marker, marker->fStart);
+}
+
+ACommand* ALineList::activateSelection()
+{
+    if (!fModel)
+        return gNoChangeCommand;
+    const int32_t current = firstSelectedItem();
+    if (current < 0)
+        return gNoChangeCommand;
+    const int32_t position = fModel->keyToPosition(current);
+    if (!isLaidOut(current)) {
+        revealRange(ARange{position, position + 1}, 0x80);
+        return gNoChangeCommand;
+    }
+    ASegmentRef row;
+    AFragment* link = rowFragment(row, current, 3);
+    return activateFragment(link, link ? link->fStart : -1);
+}
+
+// ----------------------------------------------------------------------- tracking
+
+void ALineList::trackBegin(AHitTracker& tracker)
+{
+    const ALineHit& press = tracker.fStartHit;
+    if (press.fPlace == 5) {
+        beginNoteDrag(press, tracker.fPressModifiers);
+        return;
+    }
+    if (rowsFollowPress()) {
+        if (press.fFragment) {
+            const int32_t s = press.segmentStart();
+            selectItem(s, tracker.fPressModifiers, kAnchorToggles, s);
+        }
+        return;
+    }
+    ARenderer::trackBegin(tracker);
+}
+
+void ALineList::trackMove(AHitTracker& tracker)
+{
+    if (tracker.fStartHit.fPlace == 5) {
+        noteDragFeedback(hitTest(tracker.fMouse));
+        return;
+    }
+    if (rowsFollowPress()) {
+        if (!tracker.fMoved)
+            return;
+        const ALineHit hit = hitTest(tracker.fMouse);
+        if (hit.fFragment && tracker.fStartHit.fFragment)
+            selectItem(hit.segmentStart(), tracker.fPressModifiers, 0, tracker.fStartHit.segmentStart());
+        return;
+    }
+    ARenderer::trackMove(tracker);
+}
+
+ACommand* ALineList::trackEnd(AHitTracker& tracker)
+{
+    if (tracker.fStartHit.fPlace == 5) {
+        dropNote(hitTest(tracker.fMouse));
+        return gNoChangeCommand;
+    }
+    if (!rowsFollowPress())
+        return ARenderer::trackEnd(tracker);
+    const ALineHit hit = hitTest(tracker.fMouse);
+    const ALineHit& press = tracker.fStartHit;
+    if (!hit.fFragment || !press.fFragment)
+        return gNoChangeCommand;
+    selectItem(hit.segmentStart(), tracker.fPressModifiers, kNotify, press.segmentStart());
+    if (fTrackFlags & kActivateOnRelease)
+        return activateHit(hit);
+    ASegment* a = press.fFragment->fSegment;
+    ASegment* b = hit.fFragment->fSegment;
+    if (a && b && a->start() == b->start() && a->fEnd == b->fEnd)
+        return activateHit(hit);
+    return gNoChangeCommand;
+}
+
+void ALineList::trackEnter(AHitTracker& tracker)
+{
+    if (tracker.fStartHit.fFragment) {
+        const int32_t s = tracker.fStartHit.segmentStart();
+        tracker.fHotRegion.setRect(itemRect(s));
+        selectItem(s, 0, 0, -1);
+    }
+    trackFeedback(tracker, true);
+}
+
+void ALineList::trackFeedback(AHitTracker& tracker, bool inside)
+{
+    AFragment* f = tracker.fStartHit.fFragment;
+    if (!f || !f->fSegment || !fModel)
+        return;
+    const int32_t s = f->fSegment->start();
+    if (fModel->isItemSelected(s) != inside)
+        selectItem(s, 0, kKeepOthers, -1);
+}
+
+void ALineList::trackLeave(AHitTracker& tracker, bool)
+{
+    trackFeedback(tracker, true);
+    postChange(2);
+}
+
+int16_t ALineList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
+{
+    if (fragment && fragment->linkKind() != 0)
+        return 1;
+    return ARenderer::hitCode(fragment, run, index);
+}
+
+// ----------------------------------------------------------------------- drawing
+
+void ALineList::drawLineBackground(const ALine& line)
+{
+    AGraphicContext* context = drawingContext();
+    if (!context)
+        return;
+    const int32_t left = line.fLeft;
+    const int32_t top = line.fTop;
+    const int32_t right = layoutWidth() + line.fLeft;
+    const int32_t bottom = top + line.fHeight;
+    const ARect rect(left, top, right, bottom);
+    const bool selected = fModel && line.fFirstKey < line.fEndKey && fModel->isItemSelected(line.fFirstKey);
+    if (selected) {
+        if (fSettings & 0x0001)
+            context->fillRect(rect, fColors[2] == 0xFD000000 ? context->getStoredBackground() : fColors[2]);
+    } else if ((fSettings & 0x0001) && line.fBackColor != 0xFF000000) {
+        context->fillRect(rect, line.fBackColor);
+    }
+    if (fColors[3] != 0xFF000000) {
+        const COLORREF before = context->setForeColor(fColors[3]);
+        context->drawLine(APoint(left + fSeparatorInsets[1], bottom - 1),
+                          APoint(right - fSeparatorInsets[0], bottom - 1));
+        context->setForeColor(before);
+    }
+}

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doc_support.h"
+#include "document/glist.h"
+#include "document/greader_include.h"
+#include "document/gtext.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fitems.h"
+#include "fw_window.h"
+
+using namespace doctest;
+
+namespace {
+
+class TListItem : public ACommandItem
+{
+    VQ_DECLARE_CLASS(TListItem)
+public:
+    TListItem() = default;
+    TListItem(AComponent* parent, const ARect& frame) : ACommandItem(parent, 7, AResizeRect(frame)) {}
+    bool draw(const ARect& rect) override
+    {
+        if (list)
+            list->paint(rect);
+        return true;
+    }
+    ARenderer* list = nullptr;
+};
+VQ_IMPLEMENT_CLASS(TListItem, ACommandItem, "TestListItem", 0)
+
+class TListPane : public ADisplayComponent
+{
+    VQ_DECLARE_CLASS(TListPane)
+public:
+    TListPane() = default;
+    explicit TListPane(AComponent* parent) : ADisplayComponent(parent, 9, AResizeRect(ARect(0, 0, 0, 0))) {}
+    void update(AComponent*, AChangeSet& codes) override
+    {
+        for (Pix p = codes.first(); p; codes.next(p))
+            seen.push_back(codes.key(p));
+        if (codes.seek(1) && list) {
+            kind = list->hitKind();
+            link = list->hitLink().text();
+        }
+    }
+    ARenderer* list = nullptr;
+    std::vector<int32_t> seen;
+    int16_t kind = 0;
+    std::string link;
+};
+VQ_IMPLEMENT_CLASS(TListPane, ADisplayComponent, "TestListPane", 0)
+
+// Rows at the keys 0, 5 and 12.
+const char kRows[] = "un#a\ndeux#b\ntrois#c\n";
+
+class LineListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new fwtest::TestWindow(gApp, 200, 120);
+        item = initObject(new TListItem(window->view, ARect(0, 0, 200, 120)));
+        item->show();
+        pane = initObject(new TListPane(window->view));
+        item->addDependent(pane);
+        list = new ALineList(item, ARect(0, 0, 200, 120), nullptr);
+        ARefCounted::addRef(list);
+        item->list = list;
+        pane->list = list;
+    }
+    void TearDown() override
+    {
+        item->list = nullptr;
+        pane->list = nullptr;
+        ARefCounted::release(list);
+        item->removeDependent(pane);
+        delete window;
+    }
+    void show(bool multiple = false)
+    {
+        if (multiple)
+            list->fTrackFlags |= ALineList::kMultipleSelection;
+        list->setModelFromLineText(kRows, nullptr);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+        pane->seen.clear();
+    }
+    std::vector<int32_t> selected()
+    {
+        std::vector<int32_t> keys;
+        for (int32_t key : {0, 5, 12})
+            if (list->model()->isItemSelected(key))
+                keys.push_back(key);
+        return keys;
+    }
+    APoint inRow(int32_t key)
+    {
+        const ARect r = list->itemRect(key);
+        return APoint(r.left + 8, (r.top + r.bottom) / 2);
+    }
+    // A press at one row and a release at another, with the press modifiers.
+    ACommand* click(int32_t pressKey, int32_t releaseKey, int16_t modifiers)
+    {
+        const APoint at = inRow(pressKey);
+        const ALineHit press = list->hitTest(at);
+        AHitTracker tracker(item, ALocatedPoint(at, modifiers), list, press);
+        tracker.begin();
+        const APoint to = inRow(releaseKey);
+        tracker.moveTo(to);
+        return tracker.end(to);
+    }
+
+    fwtest::TestWindow* window = nullptr;
+    TListItem* item = nullptr;
+    TListPane* pane = nullptr;
+    ALineList* list = nullptr;
+};
+
+TEST_F(LineListTest, ASingleSelectionListAlwaysHasACurrentRow)
+{
+    show();
+    EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
+    ASSERT_EQ(list->lines().size(), 3u);
+    EXPECT_EQ(list->lines()[1]->fFirstKey, 5);
+    // The rows show their text in style 1 with the target as link.
+    AFragment* text = list->lines()[1]->fSegment->get()->fragment()->fNext;
+    EXPECT_EQ(text->linkKind(), 3);
+    EXPECT_TRUE(list->hasLines());
+}
+
+TEST_F(LineListTest, AMultipleSelectionListStartsEmpty)
+{
+    show(true);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_TRUE(list->allowsMultipleSelection());
+    list->selectAll();
+    EXPECT_EQ(selected(), (std::vector<int32_t>{0, 5, 12}));
+    list->selectOnly(-1);
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(LineListTest, ArrowKeysWalkTheRowsAndStopAtTheEnds)
+{
+    show();
+    struct Step
+    {
+        int16_t key;
+        int32_t want;
+    } steps[] = {{0x26, 0}, {0x28, 5}, {0x28, 12}, {0x28, 12}, {0x26, 5}, {0x26, 0}, {0x26, 0}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(list->keyDown(s.key, 0, 1), gNoChangeCommand);
+        EXPECT_EQ(selected(), (std::vector<int32_t>{s.want})) << std::hex << s.key;
+    }
+    // No marker on these rows: Left and Right do nothing.
+    EXPECT_EQ(list->keyDown(0x25, 0, 1), gNoChangeCommand);
+    EXPECT_EQ(list->keyDown(0x27, 0, 1), gNoChangeCommand);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
+    // With nothing selected an arrow key selects the first row only.
+    list->model()->setItemsSelected(ARange{0, 1}, false, 0);
+    list->keyDown(0x28, 0, 1);
+    EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
+}
+
+TEST_F(LineListTest, ReturnActivatesTheLinkOfTheCurrentRow)
+{
+    show();
+    list->keyDown(0x28, 0, 1);
+    list->keyDown(13, 0, 1);
+    gApp->processPending();
+    EXPECT_EQ(pane->kind, 3);
+    EXPECT_EQ(pane->link, "b");
+}
+
+TEST_F(LineListTest, SelectItemFollowsShiftAnchorAndFlags)
+{
+    struct Case
+    {
+        bool multiple;
+        std::vector<int32_t> before;
+        int32_t key;
+        int16_t modifiers;
+        uint16_t flags;
+        int32_t anchor;
+        std::vector<int32_t> after;
+    } cases[] = {
+        // Without Shift the key becomes the only selected row.
+        {true, {0, 12}, 5, 0, 0, -1, {5}},
+        // Shift in a multiple-selection list toggles the key and keeps the others.
+        {true, {0}, 12, 0x04, 0, -1, {0, 12}},
+        {true, {0, 12}, 12, 0x04, 0, -1, {0}},
+        // In a single-selection list Shift changes nothing.
+        {false, {0}, 12, 0x04, 0, -1, {12}},
+        // A drag that keeps the others gives the rows passed the anchor's state.
+        {true, {0}, 5, 0x04, 0, 0, {0, 5}},
+        {true, {5}, 12, 0x04, 0, 0, {5}},
+        // The anchor itself toggles only when asked.
+        {true, {0}, 0, 0x04, 0, 0, {0}},
+        {true, {0}, 0, 0x04, 0x4, 0, {}},
+    };
+    for (const Case& c : cases) {
+        list->fTrackFlags = c.multiple ? 0x82 : 0x02;
+        list->setModelFromLineText(kRows, nullptr);
+        list->prepare();
+        list->model()->setItemsSelected(ARange{0, 20}, false, 0);
+        for (int32_t k : c.before)
+            list->model()->setItemsSelected(ARange{k, k + 1}, true, 0);
+        list->selectItem(c.key, c.modifiers, c.flags, c.anchor);
+        EXPECT_EQ(selected(), c.after) << "key " << c.key << " anchor " << c.anchor;
+    }
+}
+
+TEST_F(LineListTest, PressAndReleaseSelectAndActivate)
+{
+    show();
+    // Press and release on one row: selected, and its link followed.
+    EXPECT_EQ(click(12, 12, 0), gNoChangeCommand);
+    gApp->processPending();
+    EXPECT_EQ(selected(), (std::vector<int32_t>{12}));
+    EXPECT_EQ(pane->link, "c");
+    EXPECT_NE(std::find(pane->seen.begin(), pane->seen.end(), 2), pane->seen.end());
+    // Release on another row: that row is selected, nothing is activated.
+    pane->link.clear();
+    click(0, 5, 0);
+    gApp->processPending();
+    EXPECT_EQ(selected(), (std::vector<int32_t>{5}));
+    EXPECT_EQ(pane->link, "");
+}
+
+TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
+{
+    list->fColors[2] = 0x0000FF00;  // selected rows: green
+    list->fColors[3] = 0x000000FF;  // separators: red (0x00BBGGRR)
+    list->fSeparatorInsets[0] = 20; // right
+    list->fSeparatorInsets[1] = 10; // left
+    show();
+    const ALine& first = *list->lines()[0];
+    const ALine& second = *list->lines()[1];
+    const int32_t bottom = first.fTop + first.fHeight - 1;
+    EXPECT_EQ(window->pixel(190, first.fTop + 1), 0x00FF00u);
+    EXPECT_EQ(window->pixel(190, second.fTop + 1), 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFF0000u);
+    EXPECT_NE(window->pixel(first.fLeft + 5, bottom), 0xFF0000u);
+    EXPECT_NE(window->pixel(first.fLeft + list->layoutWidth() - 10, bottom), 0xFF0000u);
+
+    // Without fill setting no row is filled; a colourless separator draws nothing.
+    list->fSettings &= static_cast<uint16_t>(~0x0001);
+    list->fColors[3] = 0xFF000000;
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(window->pixel(190, first.fTop + 1), 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFFFFFFu);
+}
+
+TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
+{
+    show();
+    const ARect r = list->itemRect(3); // inside the first row: not a row key
+    EXPECT_EQ(r.left, r.right);
+    EXPECT_EQ(list->itemRect(5).top, list->lines()[1]->fTop);
+    list->selectOnly(5);
+    const ARegion region = list->selectionRegion();
+    EXPECT_TRUE(region.contains(inRow(5)));
+    EXPECT_FALSE(region.contains(inRow(0)));
+    EXPECT_FALSE(region.contains(inRow(12)));
+}
+
+TEST_F(LineListTest, ModelsFromTextsExpandTheirIncludes)
+{
+    AIncludeSource source;
+    list->setModelFromText("un {{0|x}} deux\n", nullptr, &source);
+    EXPECT_EQ(std::string(list->model()->getText(ARange{0, list->model()->modelLength()}).text()),
+              "un xxxx xx xx xxxx xxxxxx deux\r\n");
+    EXPECT_EQ(source.mapPosition(11), 30);
+    list->setModelFromText("un {{0|x}} deux\n", nullptr);
+    EXPECT_EQ(list->model()->modelLength(), 16);
+}
+
+// The pane's notes: numbers from 40 on, and what it was told.
+class TNotes : public ANoteHandler
+{
+public:
+    int32_t newNote(AAnnotationList*, int32_t) override { return next++; }
+    void notePlaced(int32_t n) override { log += "placed " + std::to_string(n) + ";"; }
+    void openNote(int32_t n) override { log += "open " + std::to_string(n) + ";"; }
+    void noteMoved(int32_t n, int32_t at) override
+    {
+        log += "moved " + std::to_string(n) + " to " + std::to_string(at) + ";";
+    }
+    void noteTip(AString& out, int32_t n) override { out = ("note " + std::to_string(n)).c_str(); }
+    int32_t next = 40;
+    std::string log;
+};
+
+class TRowLink : public ARowLink
+{
+public:
+    void rowLink(AString& out, int32_t offset) override
+    {
+        out = ("row at " + std::to_string(offset)).c_str();
+    }
+};
+
+// Rows without targets at the keys 0 and 7; note 7 on the first row.
+const char kPlainRows[] = "un mot\ndeux trois\n";
+
+class ListNotesTest : public LineListTest
+{
+protected:
+    void showNotes(int16_t mode)
+    {
+        list->fNoteMode = mode;
+        list->fNoteHandler = &notes;
+        list->setModelFromLineText(kPlainRows, nullptr);
+        auto* marks = new AAnnotationList;
+        marks->add(0, "7");
+        list->model()->setAnnotations(marks);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+        pane->seen.clear();
+    }
+    std::string entries()
+    {
+        std::string out;
+        for (const auto& e : list->model()->annotations()->fEntries)
+            out += std::to_string(e.position) + ":" + e.text.text() + " ";
+        return out;
+    }
+    // The hit on a fragment of the row at key, at index, with the given first code.
+    ALineHit hitIn(int32_t key, int32_t index, int16_t code)
+    {
+        ASegmentRef row(list->model()->segmentAt(key, true));
+        AFragment* f = row.get()->fragment();
+        while (f && !(f->fStart <= index && index < f->fEnd && dynamic_cast<ATextFragment*>(f)))
+            f = f->fNext;
+        ALineHit hit(list, APoint(0, 0), f, index, nullptr, APoint(0, 0));
+        hit.fCode = code;
+        return hit;
+    }
+    // Where the note mark of the first row is drawn.
+    APoint noteMarkPoint()
+    {
+        for (const ALine::Placed& placed : list->lines()[0]->fRuns)
+            if (placed.run->fFragment && dynamic_cast<ANoteFragment*>(placed.run->fFragment))
+                return APoint(placed.run->fLeft + 2, list->lines()[0]->fTop + 2);
+        return APoint(-1, -1);
+    }
+    TNotes notes;
+};
+
+TEST_F(ListNotesTest, ANewNoteGoesToTheStartOfItsRow)
+{
+    showNotes(1);
+    list->addNoteAt(10);
+    gApp->processPending();
+    EXPECT_EQ(entries(), "0:7 7:40 ");
+    EXPECT_EQ(notes.log, "placed 40;");
+    EXPECT_NE(std::find(pane->seen.begin(), pane->seen.end(), 201), pane->seen.end());
+    // Notes off: nothing placed.
+    list->fNoteMode = 0;
+    list->addNoteAt(10);
+    EXPECT_EQ(entries(), "0:7 7:40 ");
+}
+
+TEST_F(ListNotesTest, ADroppedNoteFindsItsPlaceByMode)
+{
+    struct Case
+    {
+        int16_t mode;
+        int32_t index;
+        int16_t code;
+        int32_t want;
+    } cases[] = {
+        {3, 7, 0x1, 14}, // the exact place
+        {2, 7, 0x1, 7},  // the row's first character
+        {1, 7, 0x1, 12}, // the start of the word "trois"
+        {1, 7, 0x2, 14}, // a character hit: the exact place
+        {1, 7, 0x0, 14}, // neither: the exact place, not the document start
+        {1, 2, 0x1, 7},  // the start of "deux"
+    };
+    for (const Case& c : cases) {
+        showNotes(c.mode);
+        EXPECT_EQ(list->notePosition(hitIn(7, c.index, c.code)), c.want) << c.mode << " " << c.code;
+    }
+    // A note mark takes the note; no fragment refuses it.
+    showNotes(1);
+    const ALineHit onMark = list->hitTest(noteMarkPoint());
+    ASSERT_NE(dynamic_cast<ANoteFragment*>(onMark.fFragment), nullptr);
+    EXPECT_EQ(list->notePosition(onMark), 0);
+    EXPECT_EQ(list->notePosition(ALineHit(list, APoint(0, 0), nullptr, 0, nullptr, APoint(0, 0))), -1);
+}
+
+TEST_F(ListNotesTest, ANoteMarkIsDraggedToAnotherRowOrOpenedInPlace)
+{
+    showNotes(2);
+    const APoint mark = noteMarkPoint();
+    ASSERT_GE(mark.h, 0);
+    // A click without moving opens the note.
+    {
+        const ALineHit press = list->hitTest(mark);
+        ASSERT_EQ(press.fPlace, 5);
+        AHitTracker tracker(item, ALocatedPoint(mark, 0x1), list, press);
+        tracker.begin();
+        EXPECT_EQ(tracker.end(mark), gNoChangeCommand);
+    }
+    EXPECT_EQ(notes.log, "open 7;");
+    EXPECT_EQ(entries(), "0:7 ");
+    // A drag to the second row moves it to that row's first character.
+    const ARect second = list->itemRect(7);
+    const APoint to(second.left + 20, (second.top + second.bottom) / 2);
+    {
+        const ALineHit press = list->hitTest(mark);
+        AHitTracker tracker(item, ALocatedPoint(mark, 0x1), list, press);
+        tracker.begin();
+        tracker.moveTo(to);
+        EXPECT_EQ(tracker.end(to), gNoChangeCommand);
+    }
+    gApp->processPending();
+    EXPECT_EQ(notes.log, "open 7;moved 7 to 7;");
+    EXPECT_EQ(entries(), "7:7 ");
+}
+
+TEST_F(ListNotesTest, TipsShowTheNoteOrTheRowLink)
+{
+    showNotes(1);
+    const APoint mark = noteMarkPoint();
+    AHelpInfo tip = list->helpAt(mark);
+    EXPECT_EQ(tip.fValid, 1);
+    EXPECT_STREQ(tip.fText.text(), "note 7");
+    EXPECT_EQ(tip.fArea, ARect(mark.h, mark.v, mark.h + 20, mark.v + 20));
+    EXPECT_EQ(tip.fKind, 1);
+    // With a row-link source the row's link wins.
+    list->setRowLink(new TRowLink);
+    tip = list->helpAt(mark);
+    EXPECT_STREQ(tip.fText.text(), "row at 0");
+    // Below the rows there is no tip.
+    EXPECT_EQ(list->helpAt(APoint(5, 110)).fValid, 0);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doc_support.h"
+
+using namespace doctest;
+
+namespace {
+
+// Links of kind 3 on the second and fourth lines, an anchor group of kind 6 on the third.
+const char kText[] = "rien ici\n"
+                     "un {rlien#cible} ici\n"
+                     "une {aAncre#nom} la\n"
+                     "encore {rautre#loin}\n";
+
+TEST(FragmentSearch, FindsTheFirstFragmentOfAKindFromAKey)
+{
+    ModelRef model(makeModel(kText));
+    AFragmentKindTest links;
+    struct Case
+    {
+        int32_t key, limit, wantSegment;
+    } cases[] = {
+        {0, -1, 9},   // scans on to the next line
+        {0, 0, -1},   // only the first line
+        {12, 12, 9},  // the line that holds the key
+        {30, -1, 50}, // past the first link
+        {60, -1, 50}, {75, -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(model->findSegmentStart(&links, c.key, c.limit), c.wantSegment) << c.key;
+
+    // The fragment found is held through its segment until released.
+    AFragment* f = model->findFragmentFrom(&links, 0, -1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(model->segmentTextAt(f->fSegment->start()).text(), std::string("un lien ici\r\n"));
+    AFragmentRef hold(f);
+    ASegment::release(f->fSegment);
+    EXPECT_EQ(model->fragmentTextAt(12, 3).text(), std::string("lien"));
+}
+
+TEST(FragmentSearch, NamedAndLinkTests)
+{
+    ModelRef model(makeModel(kText));
+    ANamedFragmentTest named(AString("ancre"));
+    EXPECT_EQ(model->findSegmentStart(&named, 0, -1), 30);
+    ANamedFragmentTest other(AString("lien"));
+    EXPECT_EQ(model->findSegmentStart(&other, 0, -1), -1); // "lien" is kind 3, not 6
+    ALinkFragmentTest buttons;
+    EXPECT_EQ(model->findSegmentStart(&buttons, 0, -1), -1);
+}
+
+bool leadOf(unsigned char c)
+{
+    return c == 0x81;
+}
+
+TEST(WordScans, DelimitersAndLeadBytes)
+{
+    ModelRef model(makeModel("x"));
+    struct Case
+    {
+        std::string text;
+        int first, last, lead; // positions, -1 for none
+    } cases[] = {
+        {"ab cd", 2, 2, -1},  {"abcd", -1, -1, -1},
+        {"a b c", 1, 3, -1},  {"a\x81 x b", 4, 4, 1}, // the byte after the lead byte is no delimiter
+        {"\x81 ", -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const char* b = c.text.data();
+        const char* e = b + c.text.size();
+        auto at = [&](const char* p) { return p ? static_cast<int>(p - b) : -1; };
+        EXPECT_EQ(at(firstDelimiter(b, e, *model.model, leadOf)), c.first) << c.text;
+        EXPECT_EQ(at(lastDelimiter(b, e, *model.model, leadOf)), c.last) << c.text;
+        EXPECT_EQ(at(firstLeadByte(b, e, leadOf)), c.lead) << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doc_support.h"
+#include "document/gtile.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fitems.h"
+#include "fw_window.h"
+
+using namespace doctest;
+
+namespace {
+
+class TTileItem : public ACommandItem
+{
+    VQ_DECLARE_CLASS(TTileItem)
+public:
+    TTileItem() = default;
+    TTileItem(AComponent* parent, const ARect& frame) : ACommandItem(parent, 7, AResizeRect(frame)) {}
+    bool draw(const ARect& rect) override
+    {
+        drawn = rect;
+        if (list)
+            list->paint(rect);
+        return true;
+    }
+    ARenderer* list = nullptr;
+    ARect drawn;
+};
+VQ_IMPLEMENT_CLASS(TTileItem, ACommandItem, "TestTileItem", 0)
+
+// Ten items, one a row source line each: keys 0 to 9.
+class TItems : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        out = ("item " + std::to_string(index) + "#" + std::to_string(index)).c_str();
+    }
+    int32_t lineCount() override { return 10; }
+};
+
+class TileListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new fwtest::TestWindow(gApp, 400, 200);
+        item = initObject(new TTileItem(window->view, ARect(0, 0, 400, 200)));
+        item->show();
+        tiles = new ATileList(item);
+        ARefCounted::addRef(tiles);
+        tiles->setFrame(ARect(0, 0, 400, 200), false);
+        item->list = tiles;
+    }
+    void TearDown() override
+    {
+        item->list = nullptr;
+        ARefCounted::release(tiles);
+        delete window;
+    }
+    int32_t current() { return tiles->firstSelectedItem(); }
+
+    fwtest::TestWindow* window = nullptr;
+    TTileItem* item = nullptr;
+    ATileList* tiles = nullptr;
+};
+
+TEST_F(TileListTest, ColumnsFollowTheFrameAndTheTileWidth)
+{
+    struct Case
+    {
+        int32_t frameWidth, tileWidth;
+        int16_t fixed;
+        int16_t columns;
+        int32_t tile;
+    } cases[] = {
+        {400, 92, 0, 4, 92}, {400, 92, 3, 3, 130},
+        {8, 92, 0, 3, 92}, // narrower than the margins: a width of 300
+        {400, 0, 0, 0, 0}, // no tile width: no columns, no division by zero
+        {60, 92, 0, 0, 92},
+    };
+    for (const Case& c : cases) {
+        tiles->setFrame(ARect(0, 0, c.frameWidth, 200), false);
+        tiles->setTileGeometry(10, c.tileWidth);
+        tiles->setFixedColumns(c.fixed);
+        EXPECT_EQ(tiles->updateLayoutWidth(), c.tile) << c.frameWidth << " " << c.tileWidth;
+        EXPECT_EQ(tiles->fColumns, c.columns) << c.frameWidth << " " << c.tileWidth;
+    }
+    // More items than 16 bits count.
+    tiles->setTileGeometry(70000, 92);
+    EXPECT_EQ(tiles->fTileCount, 70000);
+}
+
+TEST_F(TileListTest, RowsAreAnsweredByTheirFirstTile)
+{
+    TItems* source = new TItems;
+    tiles->setTileGeometry(10, 92);
+    tiles->setModelFromParser(source, nullptr);
+    struct Case
+    {
+        int32_t key, row;
+    } cases[] = {{5, 4}, {0, 0}, {3, 0}, {9, 8}, {10, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        ASegmentRef s(tiles->segmentAt(c.key, true));
+        EXPECT_EQ(s.get() ? s.get()->start() : -1, c.row) << c.key;
+    }
+    ASegmentRef four(tiles->segmentAt(4, true));
+    ASegmentRef eight(tiles->nextSegment(four.get()));
+    ASSERT_NE(eight.get(), nullptr);
+    EXPECT_EQ(eight.get()->start(), 8);
+    EXPECT_EQ(tiles->nextSegment(eight.get()), nullptr);
+    EXPECT_EQ(tiles->scrollPositionOf(6), 4);
+    EXPECT_EQ(tiles->scrollPositionOf(12), 9);
+    // Narrower than a tile: no rows at all.
+    tiles->setFrame(ARect(0, 0, 60, 200), false);
+    EXPECT_EQ(tiles->segmentAt(2, true), nullptr);
+}
+
+TEST_F(TileListTest, TheFourArrowKeysMoveThroughTheGrid)
+{
+    tiles->setTileGeometry(10, 92);
+    tiles->setModelFromParser(new TItems, nullptr);
+    ASSERT_EQ(current(), 0);
+    struct Step
+    {
+        int16_t key;
+        int32_t want;
+    } steps[] = {
+        {0x26, 0}, {0x25, 0},            // Up and Left from the first tile stay
+        {0x27, 1}, {0x28, 5}, {0x28, 9}, // Down from a row with nothing below: the last tile
+        {0x28, 9}, {0x26, 5}, {0x27, 6}, {0x27, 7}, {0x27, 8}, // Right crosses to the next row
+        {0x25, 7}, {0x26, 3}, {0x41, 3},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(tiles->keyDown(s.key, 0, 1), s.key == 0x41 ? gPassThroughCommand : gNoChangeCommand);
+        EXPECT_EQ(current(), s.want) << std::hex << s.key;
+    }
+    // A change of selection redraws the whole component.
+    window->update();
+    item->drawn = ARect();
+    tiles->selectOnly(2);
+    window->update();
+    EXPECT_EQ(item->drawn.right - item->drawn.left, 400);
+    EXPECT_EQ(item->drawn.bottom - item->drawn.top, 200);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iconv.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/bhandle.h"
+#include "document/gexport.h"
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gsegment.h"
+#include "print/gexport_writers.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// A model over a text that the caller keeps alive; one reference, the caller's.
+ADocModel* modelOver(const std::string& text)
+{
+    auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    return model;
+}
+
+std::string exported(ADocModel* model, const ARange& range, int32_t mode)
+{
+    AString out;
+    model->exportRange(range, out, mode);
+    return std::string(out.text(), out.length());
+}
+
+std::string toUtf8(const std::string& text)
+{
+    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* to = out.data();
+    size_t toLeft = out.size();
+    iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv_close(cd);
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+std::string withoutCarriageReturns(std::string s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != '\r')
+            out += c;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+class ExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AExportWritersInstall();
+        text = readFile(std::string(VQ_TEST_DATA) + "/export/article.txt");
+        ASSERT_FALSE(text.empty());
+        model = modelOver(text);
+    }
+    void TearDown() override { ARefCounted::release(model); }
+
+    std::string text;
+    ADocModel* model = nullptr;
+};
+
+TEST_F(ExportTest, PlainTextIsTheShownTextOfTheRange)
+{
+    const int32_t length = model->modelLength();
+    const ARange ranges[] = {{0, length}, {3, 40}, {20, 21}, {length - 10, length}};
+    for (const ARange& r : ranges) {
+        const AString shown = model->getText(r);
+        EXPECT_EQ(exported(model, r, kExportPlain), std::string(shown.text(), shown.length())) << r.start;
+    }
+    // An empty range is the whole text; unknown modes write nothing.
+    EXPECT_EQ(exported(model, ARange{5, 5}, kExportPlain), exported(model, ARange{0, length}, kExportPlain));
+    EXPECT_EQ(exported(model, ARange{0, length}, 7), "");
+    const std::string whole = exported(model, ARange{0, length}, kExportPlain);
+    EXPECT_NE(whole.find("th\xe9\xe2tre"), std::string::npos);
+    EXPECT_NE(whole.find("{accolades}"), std::string::npos);
+    EXPECT_EQ(whole.find("/B"), std::string::npos);
+
+    // The model's character filter applies to plain text only.
+    unsigned char table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+    ATextFilter upper;
+    upper.buildFromTable(table);
+    model->setTextFilter(upper);
+    EXPECT_NE(exported(model, ARange{0, length}, kExportPlain).find("UN TEXTE"), std::string::npos);
+    EXPECT_NE(exported(model, ARange{0, length}, kExportTagged).find("Un texte"), std::string::npos);
+}
+
+TEST_F(ExportTest, TaggedTextParsesBackToTheSameText)
+{
+    const int32_t length = model->modelLength();
+    for (const ARange& r : {ARange{0, length}, ARange{0, 30}, ARange{12, 90}}) {
+        const std::string tagged = exported(model, r, kExportTagged);
+        ADocModel* again = modelOver(tagged);
+        EXPECT_EQ(withoutCarriageReturns(exported(again, ARange{0, 0}, kExportPlain)),
+                  withoutCarriageReturns(exported(model, r, kExportPlain)))
+            << tagged;
+        ARefCounted::release(again);
+    }
+    // The heading keeps its style code, the link its target.
+    const std::string tagged = exported(model, ARange{0, length}, kExportTagged);
+    EXPECT_NE(tagged.find("/@S"), std::string::npos);
+    ADocModel* again = modelOver(tagged);
+    AFragmentKindTest links;
+    AFragment* link = again->findFragmentFrom(&links, 0, -1);
+    ASSERT_NE(link, nullptr) << tagged;
+    AString shown, target;
+    link->displayText(shown);
+    link->linkText(target);
+    EXPECT_STREQ(shown.text(), "lien");
+    EXPECT_STREQ(target.text(), "cible");
+    ASegment::release(link->fSegment);
+    ARefCounted::release(again);
+}
+
+TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
+{
+    const int32_t length = model->modelLength();
+    const std::string rtf = exported(model, ARange{0, length}, kExportRtf);
+    ASSERT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u);
+    ASSERT_EQ(rtf.back(), '}');
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP()
+            << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
+    vqtest::TempDir dir;
+    for (const ARange& r : {ARange{0, length}, ARange{25, 70}}) {
+        const std::string source = dir.write("export.rtf", exported(model, r, kExportRtf));
+        const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
+                                    dir.path() +
+                                    "/profile --headless --convert-to 'txt:Text (encoded):UTF8' export.rtf "
+                                    ">/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string back = readFile(dir.file("export.txt"));
+        if (back.rfind("\xEF\xBB\xBF", 0) == 0)
+            back.erase(0, 3);
+        EXPECT_EQ(withoutCarriageReturns(back),
+                  toUtf8(withoutCarriageReturns(exported(model, r, kExportPlain))))
+            << r.start;
+    }
+}
+
+TEST_F(ExportTest, HandlesAndSelectionsCarryTheExport)
+{
+    model->setSelectionRange(ARange{3, 12}, 0);
+    AString selected;
+    model->getSelectedText(selected, kExportPlain);
+    EXPECT_EQ(std::string(selected.text()), "e th\xe9\xe2tre");
+    HGLOBAL handle = model->exportDocumentToHandle(kExportRtf);
+    ASSERT_NE(handle, nullptr);
+    const char* bytes = static_cast<const char*>(GlobalLock(handle));
+    EXPECT_EQ(std::string(bytes), exported(model, ARange{0, 0}, kExportRtf));
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+}
+
+} // namespace
