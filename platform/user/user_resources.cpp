@@ -84,10 +84,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name)
     const BYTE* bytes = resourceBytes(instance, name, RT_MENU, &size);
     if (!bytes || size < sizeof(VqMenuTemplateHeader))
         return nullptr;
-    // A copy with closing zeros guards against a template cut short.
-    std::vector<BYTE> copy(bytes, bytes + size);
-    copy.resize(copy.size() + 8, 0);
-    return LoadMenuIndirectA(copy.data());
+    // The resource's size bounds the reading: a library's template may be cut short.
+    return vq::user::loadMenuTemplate(bytes, size);
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
