@@ -16,6 +16,8 @@ packages=(
   libnspr4-dev liburiparser-dev
   # outside oracles and corpora used by the tests
   netpbm libxml2-utils wfrench imagemagick
+  # the fuzz harnesses: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()
