@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
+#include <filesystem>
 
 namespace vqfuzz {
 
@@ -42,6 +42,10 @@ void setUp(Policy policy)
     if (!mkdtemp(pattern.data()))
         std::abort();
     gScratch = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gScratch, ignored);
+    });
     // The program's folders go to the scratch folder, never the user's.
     setenv("HOME", gScratch.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (gScratch + "/config").c_str(), 1);
