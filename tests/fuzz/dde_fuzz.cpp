@@ -19,14 +19,12 @@ namespace {
 DWORD gInstance = 0;
 std::string gService;
 
+// Names longer than the buffer are cut, as the application's server cuts them.
 std::string textOf(HSZ hsz)
 {
-    if (!hsz)
-        return "";
-    DWORD length = DdeQueryStringA(gInstance, hsz, nullptr, 0, CP_WINANSI);
-    std::string text(length + 1, '\0');
-    DdeQueryStringA(gInstance, hsz, text.data(), length + 1, CP_WINANSI);
-    text.resize(length);
+    char text[256] = {};
+    if (hsz)
+        DdeQueryStringA(gInstance, hsz, text, sizeof text, CP_WINANSI);
     return text;
 }
 

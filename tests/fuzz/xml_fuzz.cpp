@@ -11,20 +11,18 @@
 
 namespace {
 
+// Fields of other widths than the description files use: every width of the typed
+// entries is stored somewhere.
 struct Record
 {
+    int32_t inner[2];
     int32_t number;
-    uint32_t unsignedNumber;
-    float ratio;
+    char label[4];
     double precise;
-    int16_t flag;
-    char label[8];
-    int8_t choice;
-    struct
-    {
-        int32_t a;
-        int32_t b;
-    } inner;
+    uint32_t unsignedNumber;
+    int8_t flag;
+    int16_t choice;
+    float ratio;
 };
 
 struct Reader
@@ -68,9 +66,9 @@ const XmlHandler kTable[] = {
     {"f", kXmlFloat, offsetof(Record, ratio), 0, nullptr, 0, 0},
     {"d", kXmlDouble, offsetof(Record, precise), 0, nullptr, reinterpret_cast<intptr_t>(&kMin),
      reinterpret_cast<intptr_t>(&kMax)},
-    {"b", kXmlBoolean, offsetof(Record, flag), 2, nullptr, 0, 0},
+    {"b", kXmlBoolean, offsetof(Record, flag), 1, nullptr, 0, 0},
     {"s", kXmlString, offsetof(Record, label), 0, nullptr, sizeof(Record::label), 0},
-    {"e", kXmlEnum, offsetof(Record, choice), 1, nullptr, reinterpret_cast<intptr_t>(kNames), 3},
+    {"e", kXmlEnum, offsetof(Record, choice), 2, nullptr, reinterpret_cast<intptr_t>(kNames), 3},
     {nullptr, kXmlNested, offsetof(Record, inner), 1, const_cast<XmlHandler*>(kInner), 0, 0},
     {nullptr, kXmlContentText, 0, 0, reinterpret_cast<void*>(&walkText), 0, 0},
     {nullptr, kXmlCData, 0, 0, reinterpret_cast<void*>(&walkText), 0, 0},
