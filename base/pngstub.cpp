@@ -120,6 +120,11 @@ int32_t pngDecodeInit(CodecContext* c)
     uint64_t block = s->fInterlaced ? rowSize * s->fHeight : rowSize;
     if (rowSize == 0 || block > 0x7FFFFFF0u)
         png_error(s->fRead, "image too large");
+    // Deflate expands at most 1032 times: a whole image its data cannot fill is a damaged
+    // header, refused before the block for it is taken.
+    constexpr uint64_t kDeflateRatio = 1032;
+    if (s->fInterlaced && c->fIn.fSize != 0 && block > kDeflateRatio * c->fIn.fSize + 65536)
+        png_error(s->fRead, "image larger than its data");
     s->fRowSize = static_cast<uint32_t>(rowSize);
     s->fRow = static_cast<png_bytep>(memAlloc(static_cast<int32_t>(block)));
     if (!s->fRow)

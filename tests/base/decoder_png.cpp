@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <random>
 
@@ -173,6 +174,39 @@ TEST(PngDamage, ABrokenFileIsRefusedWithLibpngsWord)
     std::string notPng = "GIF89a" + std::string(100, 'x');
     EXPECT_EQ(decodeFile(CODEC_PNG, notPng, 1 << 16, 0).code, CODEC_DAMAGED);
     EXPECT_EQ(decodertest::decodeMemory(CODEC_PNG, notPng, 1 << 16, 0).code, CODEC_DAMAGED);
+}
+
+// A chunk of a PNG file with its checksum.
+std::string pngChunk(const char* type, const std::string& data)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((data.size() >> shift) & 0xFF);
+    std::string body = std::string(type, 4) + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((crc >> shift) & 0xFF);
+    return out;
+}
+
+// An interlaced image is held whole: a header asking for more than its data could ever
+// fill is refused before the block is taken, not after 1.6 GB of it.
+TEST(PngDamage, AnInterlacedHeaderBeyondItsDataIsRefusedAtOnce)
+{
+    const std::string header = std::string("\x00\x00\x4E\x20\x00\x00\x4E\x20", 8) + // 20000 by 20000
+                               std::string("\x08\x06\x00\x00\x01", 5); // RGBA, 8 bits, interlaced
+    std::string zeros(100, '\0');
+    uLongf packedSize = compressBound(zeros.size());
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                       reinterpret_cast<const Bytef*>(zeros.data()), zeros.size()),
+              Z_OK);
+    packed.resize(packedSize);
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                      pngChunk("IDAT", packed) + pngChunk("IEND", "");
+    EXPECT_EQ(decodertest::decodeMemory(CODEC_PNG, png, 1 << 16, 0).code, CODEC_DAMAGED);
+    EXPECT_STREQ(gJQErrorLocation, "libpng error: image larger than its data");
 }
 
 } // namespace
