@@ -1,5 +1,6 @@
-// BMP pictures of data files, read as the picture cache reads them: the packed bitmap,
-// its palette and a device bitmap for the screen.
+// Pictures of data files, read as the picture cache reads them (the packed bitmap, its
+// palette and a device bitmap for the screen): the first byte chooses the reader's flags
+// (the JPEG reading and its colour reductions), the rest is the file.
 #include "fuzz_support.h"
 
 #include "base/bstream.h"
@@ -9,10 +10,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
-    std::string path = vqfuzz::writeScratchFile("picture.bmp", data, size);
+    if (size == 0)
+        return 0;
+    static const uint16_t kFlagBits[] = {0x0020, 0x0100, 0x0200, 0x0400};
+    uint16_t flags = 0;
+    for (int i = 0; i < 4; ++i)
+        if (data[0] & (1 << i))
+            flags |= kFlagBits[i];
+    std::string path = vqfuzz::writeScratchFile("picture.bmp", data + 1, size - 1);
     vqfuzz::guarded([&] {
         ADataFileSpec spec(AFileSpec(APath(path.c_str()), 1, nullptr, 0), ARange{0, 0}, 0, gNoTextFilter);
-        ADibFileReader reader(spec, 0);
+        ADibFileReader reader(spec, flags);
         HDC dc = GetDC(nullptr);
         HBITMAP bitmap = reader.createBitmap(dc, nullptr);
         ReleaseDC(nullptr, dc);
