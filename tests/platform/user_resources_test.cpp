@@ -147,6 +147,23 @@ data 2 4 { long 40 long 64 long 64 short 1 short 8 long 1 long 400 long 0 long 0
     FreeLibrary(lib);
 }
 
+// An icon image whose header size would wrap the bounds around gives no icon instead of
+// a read far outside the resource.
+TEST_F(ResourceTest, AnIconWhoseHeaderSizeWrapsGivesNoIcon)
+{
+    TempDir dir;
+    CompileResult built = compileResourceScript(dir, "wrap.vqr", R"(
+data 14 9 { short 0 short 1 short 1 byte 1 byte 1 byte 0 byte 0 short 1 short 32 long 48 short 10 }
+data 3 10 { long -4 long 1 long 2 short 1 short 32 long 0 long 0 long 0 long 0 long 0 long 0
+            long 0 long 0 }
+)");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE lib = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(LoadIconA(lib, MAKEINTRESOURCEA(9)), nullptr);
+    FreeLibrary(lib);
+}
+
 TEST_F(ResourceTest, IconsAndCursorsOfALibrary)
 {
     TempDir dir;
