@@ -269,9 +269,6 @@ bool resizeSurface(Window* w);
 // Whether a surface of that size can be had: cairo's limit per side, and a bound on the
 // bytes so that a damaged size fails instead of taking gigabytes.
 bool surfaceFits(int width, int height);
-// The size a top-level window may take without processing of its own: the system's
-// maximum tracking size, as for any window the user sizes.
-void capTopLevelSize(const Window* w, int* width, int* height);
 void releaseSurface(Window* w);
 void drawNonClient(Window* w);
 cairo_surface_t* composeScreen();                   // a new surface the size of the screen

@@ -248,14 +248,6 @@ bool surfaceFits(int width, int height)
     return width <= kMaxSide && height <= kMaxSide && int64_t{width} * height <= kMaxPixels;
 }
 
-void capTopLevelSize(const Window* w, int* width, int* height)
-{
-    if (w->isChild())
-        return;
-    *width = std::min(*width, GetSystemMetrics(SM_CXMAXTRACK));
-    *height = std::min(*height, GetSystemMetrics(SM_CYMAXTRACK));
-}
-
 bool resizeSurface(Window* w)
 {
     if (w->isChild() || w == state().desktop.get())

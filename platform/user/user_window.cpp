@@ -304,6 +304,16 @@ static bool wantsMinMax(const Window* w)
     return (w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD));
 }
 
+// The size a top-level window without sizing of its own may take: the system's maximum
+// tracking size, as for any window the user sizes.
+static void capTopLevelSize(const Window* w, int* width, int* height)
+{
+    if (w->isChild())
+        return;
+    *width = std::min(*width, GetSystemMetrics(SM_CXMAXTRACK));
+    *height = std::min(*height, GetSystemMetrics(SM_CYMAXTRACK));
+}
+
 Window* nextWindowToActivate(Window* leaving)
 {
     // The owner first, then the topmost visible, enabled top-level window.
