@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzz harnesses: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # drawing and fonts
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev fonts-liberation
   # images and compression

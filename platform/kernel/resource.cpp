@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_dib.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resfile.h"
 #include "platform/kernel/resource_table.h"
@@ -209,6 +210,16 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
     }
     size_t offset = headerSize + size_t(masks) + size_t(colours) * entry;
     if (offset > size)
+        return nullptr;
+    // The pixels too lie inside the resource: a library's bitmap may be cut short.
+    int width = 0, height = 0;
+    if (!vq::gdi::dibSize(info, width, height))
+        return nullptr;
+    const size_t available = size - offset;
+    const bool coded = headerSize != sizeof(BITMAPCOREHEADER) &&
+                       (info->bmiHeader.biCompression == BI_RLE8 || info->bmiHeader.biCompression == BI_RLE4);
+    if (coded ? info->bmiHeader.biSizeImage == 0 || info->bmiHeader.biSizeImage > available
+              : uint64_t(vq::gdi::dibStride(width, bits)) * uint64_t(height) > available)
         return nullptr;
     const uint8_t* pixels = reinterpret_cast<const uint8_t*>(info) + offset;
     // One-bit bitmaps load as monochrome ones, the rest in the screen's colours.

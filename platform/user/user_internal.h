@@ -18,6 +18,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace vq::user {
 
+// A menu template of size bytes (SIZE_MAX: as long as the template says); null when it
+// is damaged or cut short.
+HMENU loadMenuTemplate(const BYTE* bytes, size_t size);
+
 bool equalNoCase(const std::string& a, const char* b);
 std::string lowerCase(std::string s);
 
@@ -280,7 +284,12 @@ void validateAll(Window* w);
 bool needsPaint(const Window* w);
 Window* findWindowToPaint(Window* root, HWND filter);
 void sendFramePaint(Window* w);
-void resizeSurface(Window* w);
+// The backing surface of a top-level window at its size; false, with no surface made,
+// when a surface of that size cannot be had.
+bool resizeSurface(Window* w);
+// Whether a surface of that size can be had: cairo's limit per side, and a bound on the
+// bytes so that a damaged size fails instead of taking gigabytes.
+bool surfaceFits(int width, int height);
 void releaseSurface(Window* w);
 void drawNonClient(Window* w);
 cairo_surface_t* composeScreen();                   // a new surface the size of the screen

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <random>
 
@@ -173,6 +174,75 @@ TEST(PngDamage, ABrokenFileIsRefusedWithLibpngsWord)
     std::string notPng = "GIF89a" + std::string(100, 'x');
     EXPECT_EQ(decodeFile(CODEC_PNG, notPng, 1 << 16, 0).code, CODEC_DAMAGED);
     EXPECT_EQ(decodertest::decodeMemory(CODEC_PNG, notPng, 1 << 16, 0).code, CODEC_DAMAGED);
+}
+
+// A chunk of a PNG file with its checksum.
+std::string pngChunk(const char* type, const std::string& data)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((data.size() >> shift) & 0xFF);
+    std::string body = std::string(type, 4) + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((crc >> shift) & 0xFF);
+    return out;
+}
+
+// The sanitizers' hook on every allocation, when the build has them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*))
+    __attribute__((weak));
+
+size_t gLargestBlock = 0;
+bool gWatching = false;
+
+void noteMalloc(const volatile void*, size_t size)
+{
+    if (gWatching && size > gLargestBlock)
+        gLargestBlock = size;
+}
+
+void noteFree(const volatile void*) {}
+
+// A chunk is read whole before its checksum: a length of 1.5 GB in a file of a few bytes
+// is refused before libpng takes the block for it.
+TEST(PngDamage, AChunkLengthFromADamagedFileTakesNoGigabytes)
+{
+    if (!__sanitizer_install_malloc_and_free_hooks)
+        GTEST_SKIP() << "allocations are watched only under the sanitizers";
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree) != 0;
+    ASSERT_TRUE(installed);
+    const std::string header = std::string("\x00\x00\x00\x04\x00\x00\x00\x04", 8) + // 4 by 4
+                               std::string("\x08\x00\x00\x00\x00", 5);              // grey, 8 bits
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                      std::string("\x60\x00\x00\x00zTXtab\0\0xyz", 15); // 1.5 GB claimed, 7 bytes there
+    gLargestBlock = 0;
+    gWatching = true;
+    int32_t code = decodertest::decodeMemory(CODEC_PNG, png, 1 << 16, 0).code;
+    gWatching = false;
+    EXPECT_EQ(code, CODEC_DAMAGED);
+    EXPECT_LT(gLargestBlock, size_t{100} << 20);
+}
+
+// An interlaced image is held whole: a header asking for more than its data could ever
+// fill is refused before the block is taken, not after 1.6 GB of it.
+TEST(PngDamage, AnInterlacedHeaderBeyondItsDataIsRefusedAtOnce)
+{
+    const std::string header = std::string("\x00\x00\x4E\x20\x00\x00\x4E\x20", 8) + // 20000 by 20000
+                               std::string("\x08\x06\x00\x00\x01", 5); // RGBA, 8 bits, interlaced
+    std::string zeros(100, '\0');
+    uLongf packedSize = compressBound(zeros.size());
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                       reinterpret_cast<const Bytef*>(zeros.data()), zeros.size()),
+              Z_OK);
+    packed.resize(packedSize);
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                      pngChunk("IDAT", packed) + pngChunk("IEND", "");
+    EXPECT_EQ(decodertest::decodeMemory(CODEC_PNG, png, 1 << 16, 0).code, CODEC_DAMAGED);
+    EXPECT_STREQ(gJQErrorLocation, "libpng error: image larger than its data");
 }
 
 } // namespace

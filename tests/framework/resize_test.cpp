@@ -147,6 +147,47 @@ TEST_F(ResizeTest, ExtentsAndPlaceholders)
     EXPECT_EQ(assertionOf([] { gFillFrame.toRect(); }), "fresize:207");
 }
 
+// A template's values near the 32-bit limits: the arithmetic wraps as the window
+// system's coordinates do, and is never undefined.
+TEST_F(ResizeTest, ValuesNearTheLimitsWrapAt32Bits)
+{
+    const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    struct ResolveCase
+    {
+        const char* what;
+        AResizeCoord coord;
+        int32_t a, b, opposite;
+        int side;
+        int32_t expected;
+    } resolves[] = {
+        {"after the reference's own edge", c(10, 0x0020), kMax, 0, 0, 0, kMin + 9},
+        {"before the far edge", c(-2, 0x0030), 0, kMin, 0, 0, kMax - 1},
+        {"a size after the opposite edge", c(5, 0x0010), 0, 0, kMax, 0, kMin + 4},
+        {"the centre of two edges near the top", c(0, 0x0040), kMax, kMax - 2, 0, 0, kMax - 1},
+        {"the centre of two edges near the bottom", c(1, 0x0040), kMin, kMin + 2, 0, 0, kMin + 2},
+    };
+    for (const ResolveCase& k : resolves)
+        EXPECT_EQ(k.coord.resolve(k.a, k.b, k.side, k.opposite), k.expected) << k.what;
+
+    struct ExtentCase
+    {
+        const char* what;
+        AResizeRect rect;
+        int32_t width;
+        ARect initial;
+    } extents[] = {
+        {"edges far apart",
+         AResizeRect(c(0x7FFFFFF0, 0x1020), c(0, 0x1040), c(-0x7FFFFFF0, 0x1030), c(0, 0x1040)), 32,
+         ARect(-532, -500, -500, -500)},
+        {"the lowest size", AResizeRect(c(kMin, 0x0010), c(0, 0x1040), c(300, 0), c(0, 0x1040)), kMin,
+         ARect(kMax - 499, -500, -500, -500)},
+    };
+    for (const ExtentCase& k : extents) {
+        EXPECT_EQ(k.rect.getWidth(), k.width) << k.what;
+        EXPECT_EQ(k.rect.getInitialFrame(), k.initial) << k.what;
+    }
+}
+
 TEST_F(ResizeTest, ResizeFramesMakeRecordsOnlyForRules)
 {
     ADisplayComponent* d = parentOfSize(app, 30, 30);

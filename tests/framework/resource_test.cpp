@@ -78,6 +78,8 @@ template FLOATINGBAR {
 
 strings 300 { "Signature" }
 strings 301 { "zero" "un" "deux" }
+data 258 310 { short 3 short 7 byte 65 byte 0 }
+data 258 311 { byte 1 }
 strings 128 { "" "" "" "" "" "" "" "Driver d'impression introuvable !" }
 strings 129 { "" "" "Page %d" }
 )";
@@ -182,6 +184,35 @@ TEST_F(ResourceTest, StringListsAreReadThroughTheirOffsetTable)
     AString text = "kept?";
     getResourceString(text, 999, 0); // no such list: an empty text
     EXPECT_STREQ(text.text(), "");
+}
+
+// Resource libraries are files: a list whose count or offsets point outside it answers
+// an error the caller handles, where an index outside the count stays a broken invariant.
+TEST_F(ResourceTest, ADamagedStringListIsAnErrorNotAnAssertion)
+{
+    struct Case
+    {
+        int16_t list;
+        int32_t index;
+        const char* where;
+    } cases[] = {
+        {310, 0, "fresourc:609"},  // its offset is past the end
+        {310, 2, "fresourc:581"},  // its offset table is cut short
+        {311, -1, "fresourc:581"}, // not even a count
+    };
+    for (const Case& k : cases) {
+        AStringList list(k.list);
+        std::string where = assertionOf([&] {
+            if (k.index < 0)
+                list.getCount();
+            else
+                list.getString(k.index);
+        });
+        EXPECT_EQ(where, k.where) << k.list << " " << k.index;
+        EXPECT_STREQ(errorMessage, "Damaged string list") << k.list << " " << k.index;
+    }
+    AString text = "kept?";
+    EXPECT_EQ(assertionOf([&] { getResourceString(text, 310, 2); }), "fresourc:581");
 }
 
 TEST_F(ResourceTest, ResourceNamesCompareByKindNumberNameAndLibrary)

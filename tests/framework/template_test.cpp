@@ -164,6 +164,24 @@ TEST_F(TemplateTest, AnUnknownClassIsReportedAndTheWholeRootGoes)
     deleteObject(holder);
 }
 
+// A registered class that is not a component fails like an unknown one; the object made
+// for it goes once, and nothing touches it after.
+TEST_F(TemplateTest, ARegisteredClassThatIsNotAComponentIsRefusedLikeAnUnknownOne)
+{
+    basetest::ErrorStreamCapture capture;
+    TemplateWriter w;
+    w.header().list(1).display("ADisplayComponent", 1, 0, 0, 100, 100);
+    w.list(1).display("ANoChangeCommand", 2, 0, 0, 10, 10).list(0);
+    AComponent* holder = initObject(new AComponent(app, 0));
+    int32_t live = AObject::liveCount();
+    EXPECT_EQ(assertionOf([&] { load(holder, w.bytes); }), "fcompo:1629");
+    EXPECT_NE(capture.stream.text.find("Cannot create an ANoChangeCommand"), std::string::npos)
+        << capture.stream.text;
+    EXPECT_EQ(holder->children().count(), 0);
+    EXPECT_EQ(AObject::liveCount(), live);
+    deleteObject(holder);
+}
+
 TEST_F(TemplateTest, AFailingReaderIsReportedWithItsClassIdAndParent)
 {
     basetest::ErrorStreamCapture capture;
