@@ -5,7 +5,7 @@
 #include "framework/fcheck.h"
 #include "framework/fdisplay.h"
 #include "framework/foffscrn.h"
-#include "print/fprinter.h"
+#include "framework/fprinting.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // of top-level windows on which the drawing layer draws, and the frames of windows.
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>

@@ -1,7 +1,6 @@
+#include "base/apphooks.h"
 #include "base/berror.h"
 #include "base/trace.h"
-#include "framework/fappli.h"
-#include "framework/fappmain.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
@@ -15,19 +14,19 @@
 
 using basetest::CaptureStream;
 using basetest::ErrorStreamCapture;
-using basetest::TestApp;
+using basetest::TestHooks;
 using basetest::TraceCapture;
 using testing::HasSubstr;
 using testing::Not;
 
 TEST(ErrorTest, CheckAllocOfAPointerReturnsItAndReportsNothing)
 {
-    TestApp app;
+    TestHooks hooks;
     ErrorStreamCapture capture;
     int x = 0;
     EXPECT_EQ(checkAlloc(&x, "unit", 1), &x);
     EXPECT_EQ(capture.stream.text, "");
-    EXPECT_TRUE(app.asked.empty());
+    EXPECT_TRUE(hooks.asked.empty());
 }
 
 TEST(ErrorDeathTest, FailedAllocationPrintsTwoLinesShowsTheBoxAndEndsWithAFailureStatus)
@@ -74,7 +73,7 @@ TEST(ErrorDeathTest, AnErrorRaisedWhileReportingEndsAtOnceWithoutASecondReport)
 
 TEST(ErrorTest, ThrowableErrorIsPrintedAskedAboutAndThrown)
 {
-    TestApp app;
+    TestHooks hooks;
     ErrorStreamCapture capture;
     ALocalError error;
     error.fFile = "local";
@@ -95,12 +94,12 @@ TEST(ErrorTest, ThrowableErrorIsPrintedAskedAboutAndThrown)
     // Every report took the error stream at level 5.
     for (int32_t level : capture.stream.levels)
         EXPECT_EQ(level, 5);
-    EXPECT_EQ(app.asked, (std::vector<std::string>{"ALocalError", "ALocalError"}));
+    EXPECT_EQ(hooks.asked, (std::vector<std::string>{"ALocalError", "ALocalError"}));
 }
 
 TEST(ErrorTest, ThrowersThrowTheirOwnClassWhenTheApplicationLetsThemThrough)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     try {
         checkAlloc(static_cast<void*>(nullptr), "memunit", 5);
     } catch (const AMemError& e) {
@@ -119,13 +118,13 @@ TEST(ErrorTest, ThrowersThrowTheirOwnClassWhenTheApplicationLetsThemThrough)
     } catch (const AJQError& e) {
         EXPECT_EQ(e.fCode, 0x10002u);
     }
-    EXPECT_EQ(app.asked, (std::vector<std::string>{"AMemError", "AAssertError", "AJQError"}));
+    EXPECT_EQ(hooks.asked, (std::vector<std::string>{"AMemError", "AAssertError", "AJQError"}));
     EXPECT_EQ(gErrorReporting, 0);
 }
 
 TEST(ErrorTest, MessageBufferTakesAtMost255Characters)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     for (size_t n : {0u, 1u, 100u, 255u}) {
         std::string text(n, 'm');
         formatErrorMessage("%s", text.c_str());
@@ -232,44 +231,54 @@ TEST(ErrorTest, RaisedCodedErrorKeepsItsCode)
     setCurrentError(nullptr);
 }
 
-TEST(ErrorTest, ErrorBoxWithoutApplicationShowsClassFileAndLine)
+TEST(ErrorTest, WithoutAnApplicationTheErrorIsShownWithClassFileAndLineAndEndsTheProgram)
 {
     vqtest::resetDisplayRecords();
     errorMessage[0] = 0;
-    AApp::reportError(AAssertError("fresourc", 605), 0, nullptr);
+    EXPECT_EQ(appHandleError(AAssertError("fresourc", 605)), 1);
     formatErrorMessage("details");
-    AApp::reportError(AMemError("bstring", 83), MB_OKCANCEL, nullptr);
+    // Throwable or not, an error nobody answers stops.
+    EXPECT_EQ(appHandleError(ALocalError()), 1);
+    EXPECT_EQ(defaultHandleError(AMemError("bstring", 83)), 1);
     const auto& boxes = vqtest::shownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].caption, "AAssertError");
     EXPECT_EQ(boxes[0].text, "File fresourc;line 605\n");
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(boxes[1].caption, "AMemError");
-    EXPECT_EQ(boxes[1].text, "File bstring;line 83\ndetails");
-    EXPECT_EQ(boxes[1].type, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    EXPECT_EQ(boxes[1].caption, "ALocalError");
+    EXPECT_EQ(boxes[2].caption, "AMemError");
+    EXPECT_EQ(boxes[2].text, "File bstring;line 83\ndetails");
 }
 
-TEST(ErrorTest, ApplicationAnswersThrowableErrorsAndShowsTheOthers)
+TEST(ErrorTest, InstalledHooksAnswerUntilTheDefaultsComeBack)
 {
+    static std::vector<std::string> seen;
+    seen.clear();
+    AAppHooks previous =
+        setAppHooks(AAppHooks{[](const AError& e) -> int16_t {
+                                  seen.push_back(std::string("error ") + e.className());
+                                  return 0;
+                              },
+                              [](const char* text) { seen.push_back(std::string("box ") + text); },
+                              [] { seen.push_back("idle"); }});
+    EXPECT_EQ(appHandleError(AMemError("x", 1)), 0);
+    appWarningBox("careful");
+    pollIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"error AMemError", "box careful", "idle"}));
+    // Null members take the defaults: the idle poll does nothing and the box is shown.
     vqtest::resetDisplayRecords();
-    AApp app;
-    EXPECT_EQ(theApp(), &app);
-    EXPECT_EQ(app.handleError(ALocalError()), 0);
-    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
-    EXPECT_EQ(app.handleError(AMemError("x", 1)), 1);
+    setAppHooks(AAppHooks{nullptr, nullptr, nullptr});
+    pollIdle();
+    appWarningBox("plain");
+    EXPECT_EQ(seen.size(), 3u);
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, "AMemError");
-    // Without an owner, the application's hook handles the error box.
-    TestApp redirected;
-    testing::internal::CaptureStderr();
-    AApp::reportError(AError("y", 2), 0, nullptr);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("stopping on AError at y:2"));
-    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "plain");
+    setAppHooks(previous);
 }
 
 TEST(ErrorTest, AssertionWithTextPutsTheTextInTheMessage)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     try {
         appThrowAssert("#JQ_NewString : Not enough room\n", "strlib", 74);
         FAIL() << "not thrown";

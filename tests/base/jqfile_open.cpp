@@ -1,9 +1,9 @@
 // Open files: modes, the handle budget, reading lines, scrambling, translation, writing,
 // and the failures the layer reports.
+#include "base/charfilter.h"
 #include "base/std.h"
 #include "jqfile_support.h"
 #include "platform/kernel/kernel_file.h"
-#include "search/rkfilter.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST(ListTest, NodesAndListsComeFromPoolsThatGoWithTheirLastBlock)
 
 TEST(ListTest, ReferenceToTheCurrentSlotNeedsAValidPosition)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     AList list;
     list.append(ptr(1));
     AListIterator it(list);

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 
@@ -251,7 +251,7 @@ TEST(LongMapTest, CopiesKeepTheDefaultAndSelfAssignmentChangesNothing)
 
 TEST(LongMapTest, ANullPositionIsTheMapError)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     ALongMap map;
     try {
         map.key(nullptr);

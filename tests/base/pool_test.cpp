@@ -8,7 +8,7 @@
 #include <vector>
 
 using basetest::ErrorStreamCapture;
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST(PoolTest, PurgeDestroysOnlyEmptyPools)
 
 TEST(PoolTest, ARequestLargerThanTheElementIsAnAssertion)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     AFixedAllocator pool(16, 10, nullptr);
     try {
         pool.allocate(17);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(SplitStringTest, TaggedTextBecomesPlainText)
 
 TEST(SplitStringTest, ANullTextIsAnAssertion)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     struct Case
     {
         bool oneCharacter;

@@ -1,9 +1,9 @@
 // File specs, files, memory streams, the log file stream, the decompressor and the path
 // log.
 #include "base/bstream.h"
+#include "base/charfilter.h"
 #include "base/jqfadd.h"
 #include "base/pathlog.h"
-#include "search/rkfilter.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
 #include "tools/encoders/encoders.h"
@@ -29,7 +29,7 @@ protected:
     }
 
     vqtest::IsolatedHome fHome;
-    basetest::TestApp fApp{true};
+    basetest::TestHooks fHooks{true};
 };
 
 TEST_F(Files, ReadLineGivesWholeLinesWithoutTheirEnds)
@@ -114,7 +114,7 @@ TEST_F(Files, ClosedFilesAnswerQuietly)
 
 TEST(MemStream, NumbersTextsAndBounds)
 {
-    basetest::TestApp app(true);
+    basetest::TestHooks hooks(true);
     basetest::ErrorStreamCapture capture;
     char bytes[] = {1, 2, 'a', 'b', 0, 'c'};
     AMemStream s(bytes, sizeof bytes);

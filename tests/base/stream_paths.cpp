@@ -30,7 +30,7 @@ protected:
 
     vqtest::IsolatedHome fHome;
     vqtest::TempDir fDisc;
-    basetest::TestApp fApp{true}; // errors are thrown, so that a test can catch them
+    basetest::TestHooks fHooks{true}; // errors are thrown, so that a test can catch them
 };
 
 TEST_F(Paths, NamesParentsAndRoots)

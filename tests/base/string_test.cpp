@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(StringTest, ReplaceEditsOneRangeBySourceBytes)
 
 TEST(StringTest, BadIntervalRaisesAndLeavesTheStringAsItWas)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     struct Case
     {
         uint32_t pos, end, from, to;
@@ -61,7 +61,7 @@ TEST(StringTest, BadIntervalRaisesAndLeavesTheStringAsItWas)
         }
         EXPECT_EQ(str(s), "abcde");
     }
-    EXPECT_EQ(app.asked, std::vector<std::string>(4, "AStringError"));
+    EXPECT_EQ(hooks.asked, std::vector<std::string>(4, "AStringError"));
 }
 
 TEST(StringTest, SourcesInsideTheBufferAreCopiedFirst)

@@ -7,10 +7,10 @@
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
-#include "print/fprinter.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 

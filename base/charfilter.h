@@ -1,5 +1,7 @@
-// A compiled character filter: one heap block with the header, the single-byte table,
-// the lead-byte pointers and the second-level tables, in that order.
+// Compiled character filters and their handles: one heap block with the header, the
+// single-byte table, the lead-byte pointers and the second-level tables, in that order;
+// shared by counted references. The file layer filters what it reads through them; the
+// full-text engine compiles them.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +26,13 @@ struct CharFilter
     int16_t singleTable[256];
     int16_t** leadTables; // lastLead - firstLead + 1 pointers (null for a byte without a table)
 };
+
+// A filter of version 1 whose single-byte table maps each byte to the byte at its index
+// of the 256 given, with no lead bytes; null for null or no memory. One reference.
+CharFilter* buildFilterFromBytes(const unsigned char* bytes);
+// 0, or 110 for a null filter.
+int32_t retainFilter(CharFilter* filter);
+// 0, or 110 for a null filter; the last release runs the filter's cleanup and frees it.
+int32_t releaseFilter(CharFilter* filter);
+// The single-byte table (256 entries), or null for a null filter.
+int16_t* filterSingleTable(CharFilter* filter);

@@ -1,6 +1,6 @@
-#include "document/mapping.h"
+#include "base/textfilter.h"
 
-#include "search/rkfilter.h"
+#include "base/charfilter.h"
 
 const ATextFilter gNoTextFilter;
 

@@ -1,4 +1,4 @@
-#include "print/fprinter.h"
+#include "framework/fprinting.h"
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"

@@ -1,4 +1,4 @@
-#include "search/rkfilter.h"
+#include "base/charfilter.h"
 
 #include "base/berror.h"
 

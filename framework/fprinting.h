@@ -1,6 +1,6 @@
-// The printing subsystem as the display component's printing commands reach it: the page
-// range of a job, the printer settings record, the printer object and the two print
-// dialogs.
+// Printing as the display component's printing commands reach it: the page range of a
+// job, the printer settings record, the printer object and the two print dialogs. The
+// printing subsystem builds its printers and dialogs on these.
 #pragma once
 
 #include <cstdint>
