@@ -1,5 +1,5 @@
 // Change notification: delivery, batching, and listeners that change the listener set.
-#include "framework/cbinary.h"
+#include "framework/fnotify.h"
 
 #include <gtest/gtest.h>
 

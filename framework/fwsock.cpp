@@ -1,6 +1,6 @@
-#include "framework/cbinary_socket.h"
+#include "framework/fwsock.h"
 
-#include "framework/cbinary.h"
+#include "framework/fprocname.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 

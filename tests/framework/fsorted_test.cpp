@@ -1,5 +1,5 @@
 // Sorted insertion and removal, range sets and their walk, checked against std::set.
-#include "framework/cbinary.h"
+#include "framework/fsorted.h"
 
 #include "base/cbinary.h"
 

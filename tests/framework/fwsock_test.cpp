@@ -1,5 +1,5 @@
 // The socket library loader over the built-in "WSOCK32.DLL".
-#include "framework/cbinary_socket.h"
+#include "framework/fwsock.h"
 
 #include "platform/kernel/module.h"
 #include "support/loopback.h"

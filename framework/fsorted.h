@@ -1,27 +1,14 @@
-// Small shared helpers: Base64, entry-point look-up by name, growable sorted arrays (and
-// sets of disjoint ranges on them), and the change notification of the document model
-// with its batching. Insertion into and removal from sorted arrays of fixed-size elements
-// (binsert, bremove) are in base/cbinary.h.
+// Growable sorted arrays, and sets of disjoint ranges on them. Insertion into and removal
+// from sorted arrays of fixed-size elements (binsert, bremove) are in base/cbinary.h.
 #pragma once
 
 #include "base/berror.h"
 #include "base/bref.h"
-#include "platform/win32/windef.h"
 
 #include <concepts>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <type_traits>
-
-// Writes the Base64 form of count bytes and a terminating zero; answers the number of
-// characters written, the zero not counted. dest holds 4 characters for each started
-// group of 3 bytes, plus 1.
-int32_t base64Encode(const void* source, uint32_t count, char* dest);
-
-// An entry point of a loaded library; with upperCase non-zero the name is looked up in
-// capitals. Null when absent, or when an upper-cased name does not fit 255 characters.
-FARPROC getProcByName(HMODULE module, const char* name, int32_t upperCase);
 
 // A growable array of plain values whose storage is kept at the smallest multiple of 100
 // elements above the count. ASortedArray<> (of ARange) is also a set of disjoint ranges:
@@ -209,64 +196,4 @@ public:
     int32_t fStart = 0;
     int32_t fEnd = 0;
     int32_t fValue = 0;
-};
-
-class ANotifier;
-
-// An object told of a notifier's changes once it listens to it. Registration is explicit
-// on both sides: neither construction nor destruction registers anything.
-class AListener
-{
-public:
-    virtual ~AListener() = default;
-    virtual void update(ANotifier* notifier, int32_t code, intptr_t argument);
-
-    void listenTo(ANotifier* notifier);
-    void stopListening(ANotifier* notifier);
-};
-
-// The subject of change notifications. Inside a batch (beginChanges .. endChanges, nested
-// to any depth) notifications without an argument are merged and delivered once each, in
-// ascending code order, when the outermost batch ends; those with an argument go at once.
-class ANotifier
-{
-public:
-    ANotifier() = default;
-    ANotifier(const ANotifier&) = delete;
-    ANotifier& operator=(const ANotifier&) = delete;
-    virtual ~ANotifier() = default;
-
-    void addListener(AListener* listener);
-    void removeListener(AListener* listener);
-    void notify(int32_t code, intptr_t argument = 0);
-    void beginChanges();
-    void endChanges();
-
-    int16_t deferCount() const { return fDeferCount; }
-
-private:
-    std::set<AListener*> fListeners;
-    int16_t fDeferCount = 0;
-    std::set<int32_t> fPending;
-};
-
-// Holds a batch open on a notifier (none for null) for the life of the scope.
-class AChangeBatch
-{
-public:
-    explicit AChangeBatch(ANotifier* notifier) : fNotifier(notifier)
-    {
-        if (fNotifier)
-            fNotifier->beginChanges();
-    }
-    ~AChangeBatch()
-    {
-        if (fNotifier)
-            fNotifier->endChanges();
-    }
-    AChangeBatch(const AChangeBatch&) = delete;
-    AChangeBatch& operator=(const AChangeBatch&) = delete;
-
-private:
-    ANotifier* fNotifier;
 };

@@ -1,5 +1,5 @@
 // Base64 against the vectors of RFC 4648 and against coreutils' base64.
-#include "framework/cbinary.h"
+#include "framework/fbase64.h"
 
 #include "support/command_output.h"
 #include "support/tempdir.h"
