@@ -7,8 +7,8 @@
 - A private header (*_internal.h) is included only from its own folder; the headless
   display's test interface (platform/testing) only from tests.
 - No two source files of one name in two folders.
-- Tests mirror the units: tests/<folder>/<unit>_test.cpp names a unit of <folder>, and
-  the other files there are that folder's *_support helpers.
+- Tests mirror the units: tests/<folder>/<unit>_test.cpp (or <unit>_<aspect>_test.cpp)
+  names a unit of <folder>, and the other files there are that folder's *_support helpers.
 
 Usage: scripts/check-layers.py [repository root]
 """
@@ -170,7 +170,8 @@ def main():
         stem = os.path.splitext(name)[0]
         if name.endswith("_test.cpp"):
             unit = name[: -len("_test.cpp")]
-            if unit not in stems.get(folder, set()):
+            known = stems.get(folder, set())
+            if unit not in known and not any(unit.startswith(stem + "_") for stem in known):
                 faults.append(f"{path}: no unit {unit} in {folder}/")
         elif not stem.endswith("_support"):
             faults.append(f"{path}: a test is named <unit>_test.cpp, a helper <name>_support.h/.cpp")

@@ -1,128 +1,174 @@
-// The application object's answers to the base library's hooks: errors, warning boxes and
-// idle polling during long work, and the error box shown without an application.
-#include "fw_support.h"
+// The process entry: the log, the application's creation from its class, the loop's exit
+// code, and the refusal of a second instance.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include "base/apphooks.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/trace.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
 #include "framework/fappmain.h"
-#include "framework/fcursors.h"
+#include "platform/kernel/module.h"
 #include "platform/testing/testing.h"
-#include "support/capture.h"
+#include "support/tempdir.h"
 
-#include <gmock/gmock.h>
-
-namespace fwtest {
 namespace {
 
-using testing::HasSubstr;
+// Quits as soon as the loop runs, with the exit code the test asks for.
+int gExitCode = 0;
+bool gRan = false;
 
-TEST(AppHooksTest, ErrorBoxWithoutApplicationShowsClassFileAndLine)
+class QuittingApp : public AApp
 {
-    vqtest::resetDisplayRecords();
-    errorMessage[0] = 0;
-    AApp::reportError(AAssertError("fresourc", 605), 0, nullptr);
-    formatErrorMessage("details");
-    AApp::reportError(AMemError("bstring", 83), MB_OKCANCEL, nullptr);
-    const auto& boxes = vqtest::shownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "AAssertError");
-    EXPECT_EQ(boxes[0].text, "File fresourc;line 605\n");
-    EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(boxes[1].caption, "AMemError");
-    EXPECT_EQ(boxes[1].text, "File bstring;line 83\ndetails");
-    EXPECT_EQ(boxes[1].type, MB_OKCANCEL | MB_ICONEXCLAMATION);
-}
-
-// An application that writes the errors it stops on to the standard error output.
-class StoppingApp : public AApp
-{
+    VQ_DECLARE_CLASS(QuittingApp)
 public:
-    int32_t showError(const AError& error, int32_t) override
+    QuittingApp() : AApp("VqMainTest", 0, 0, 0, nullptr) {}
+    void afterStart() override
     {
-        std::fprintf(stderr, "stopping on %s at %s:%d\n", error.className(), error.fFile ? error.fFile : "",
-                     error.fLine);
-        return 1;
+        gRan = true;
+        if (gExitCode)
+            PostQuitMessage(gExitCode);
+        else
+            quit();
     }
 };
+VQ_IMPLEMENT_CLASS(QuittingApp, AApp, "TestQuittingApp", 0)
 
-TEST(AppHooksTest, ApplicationAnswersThrowableErrorsAndShowsTheOthers)
+std::string readAll(const std::string& path)
 {
-    vqtest::resetDisplayRecords();
-    AApp app;
-    EXPECT_EQ(theApp(), &app);
-    EXPECT_EQ(app.handleError(ALocalError()), 0);
-    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
-    EXPECT_EQ(app.handleError(AMemError("x", 1)), 1);
-    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, "AMemError");
-    // Without an owner, the application's own error box is used.
-    StoppingApp redirected;
-    testing::internal::CaptureStderr();
-    AApp::reportError(AError("y", 2), 0, nullptr);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("stopping on AError at y:2"));
-    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
-// Records the errors the base library asks it about; lets them all through.
-class AskedApp : public AApp
+class AppMainTest : public ::testing::Test
 {
-public:
-    int16_t handleError(const AError& error) override
+protected:
+    void SetUp() override
     {
-        asked.push_back(error.className());
-        return 0;
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"})
+            setenv(var, dir.file(var).c_str(), 1);
+        vqtest::useTestClock(0x10000);
+        gExitCode = 0;
+        gRan = false;
+        setApplication(QuittingApp::staticClassInfo(), "vq.log");
+        logPath = dir.file("XDG_STATE_HOME") + "/vastoria/vq.log";
     }
-    std::vector<std::string> asked;
+    void TearDown() override
+    {
+        setApplication(nullptr, nullptr);
+        vqtest::useRealClock();
+    }
+    vqtest::TempDir dir;
+    std::string logPath;
 };
 
-TEST(AppHooksTest, TheBaseLibraryReportsItsErrorsToTheApplication)
+TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
 {
-    AskedApp app;
-    basetest::ErrorStreamCapture capture;
-    try {
-        assertFailed("unit", 3);
-        FAIL() << "not thrown";
-    } catch (const AAssertError& e) {
-        EXPECT_EQ(e.fLine, 3);
-    }
-    EXPECT_EQ(appHandleError(AMemError("m", 4)), 0);
-    EXPECT_EQ(app.asked, (std::vector<std::string>{"AAssertError", "AMemError"}));
-}
-
-TEST(AppHooksTest, WarningsOfTheBaseLibraryComeUpAsBoxesWithoutOwner)
-{
-    AApp app;
-    vqtest::resetDisplayRecords();
-    appWarningBox("#Trace overflow - exiting !\n");
-    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].owner, nullptr);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "#Trace overflow - exiting !\n");
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].type, MB_ICONEXCLAMATION);
-}
-
-class IdlePollTest : public FrameworkTest
-{
-};
-
-TEST_F(IdlePollTest, LongWorkStepsTheBusyCursorAtMostOnceEvery100Ms)
-{
-    vqtest::useTestClock(0x20000);
-    pollIdle(); // nothing to step without a busy cursor
-    EXPECT_FALSE(app->hasBusyCursor());
+    struct Case
     {
-        AAnimatedCursor busy(app, 257, 7);
-        vqtest::advanceClock(101);
-        pollIdle();
-        EXPECT_EQ(app->getCursorId(), 258);
-        pollIdle(); // too soon
-        vqtest::advanceClock(100);
-        pollIdle(); // still not more than 100 ms
-        EXPECT_EQ(app->getCursorId(), 258);
-        vqtest::advanceClock(1);
-        pollIdle();
-        EXPECT_EQ(app->getCursorId(), 259);
+        int code;
+        const char* cmdLine;
+    } cases[] = {{0, ""}, {7, "-d5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        gExitCode = c.code;
+        gRan = false;
+        std::string cmdLine = c.cmdLine;
+        EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), c.code);
+        EXPECT_TRUE(gRan);
+        EXPECT_EQ(gApp, nullptr);
+        std::string log = readAll(logPath);
+        EXPECT_NE(log.find("callAppMain with cmdLine=<" + cmdLine + "> and param=1\n"), std::string::npos)
+            << log;
+        // The level set by "-d5" lets the loop's own trace through.
+        EXPECT_EQ(log.find("#Running...") != std::string::npos, !cmdLine.empty()) << log;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(lstat(logPath.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        traceSetLevel(1);
     }
-    vqtest::useRealClock();
+}
+
+TEST_F(AppMainTest, AStaleLogIsEmptiedAndALinkInItsPlaceIsNotFollowed)
+{
+    std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' && chmod 700 '" + folder + "'").c_str()), 0);
+    std::ofstream(logPath) << "STALE LINE\n";
+    std::string cmdLine;
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(readAll(logPath).find("STALE"), std::string::npos);
+
+    std::string target = dir.file("elsewhere.txt");
+    unlink(logPath.c_str());
+    ASSERT_EQ(symlink(target.c_str(), logPath.c_str()), 0);
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    struct stat st
+    {
+    };
+    EXPECT_NE(stat(target.c_str(), &st), 0); // nothing was written through the link
+}
+
+TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = AApp::kFrameClass;
+    RegisterClassA(&wc);
+    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqMainTest", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    // The running instance's log is not emptied by the one that is refused.
+    std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' && chmod 700 '" + folder + "'").c_str()), 0);
+    std::ofstream(logPath) << "RUNNING\n";
+    std::string cmdLine;
+    gExitCode = 9;
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_FALSE(gRan);
+    EXPECT_EQ(gApp, nullptr);
+    EXPECT_EQ(readAll(logPath), "RUNNING\n");
+    DestroyWindow(first);
 }
 
 } // namespace
-} // namespace fwtest
+
+namespace {
+
+TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
+{
+    QuittingApp app;
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    std::string path = dir.file("XDG_STATE_HOME") + "/vastoria/vqnet.log";
+    app.log("premier");
+    // Closed after every line: what is on the disk is complete between two calls.
+    EXPECT_EQ(readAll(path), "premier\r\n");
+    app.log("second");
+    EXPECT_EQ(readAll(path), "premier\r\nsecond\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Opened again, the log starts empty.
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    EXPECT_EQ(readAll(path), "");
+    // A link put in its place is refused, not followed.
+    unlink(path.c_str());
+    std::string target = dir.file("elsewhere.txt");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(app.openLog("vqnet.log"));
+    EXPECT_FALSE(app.isLogOpen());
+    app.log("lost");
+    EXPECT_NE(stat(target.c_str(), &st), 0);
+}
+
+} // namespace

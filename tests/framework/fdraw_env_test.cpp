@@ -2,7 +2,7 @@
 // pushed down to the components that inherit them, and text drawn in an inherited
 // environment on a headless window.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fdraw_env.h"
 #include "framework/fgrdisp.h"

@@ -3,7 +3,7 @@
 // the printing commands and inherited services that read them.
 #include "framework/fitems.h"
 #include "fw_support.h"
-#include "fw_template.h"
+#include "fw_template_support.h"
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"

@@ -1,4 +1,4 @@
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fappli.h"
 

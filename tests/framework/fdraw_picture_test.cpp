@@ -1,7 +1,7 @@
 // Pictures: specs and the shared cache, cells of a strip drawn opaquely, transparently and
 // stretched on a headless window, and the application's caches.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"

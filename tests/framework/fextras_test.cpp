@@ -1,7 +1,7 @@
 // Pop-up windows and the splash picture: one pop-up at a time, closing by a click, by
 // losing the target or by the window system, the mouse capture while targeted, and the
 // splash window sized to its picture, centred and showing it.
-#include "fw_app.h"
+#include "fw_app_support.h"
 #include "popup_support.h"
 
 #include <fstream>

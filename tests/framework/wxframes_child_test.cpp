@@ -1,6 +1,6 @@
 // The frame of a document window: its commands, Close and Cancel, the Return of OK, and
 // the minimised frame's icon and background.
-#include "fw_app.h"
+#include "fw_app_support.h"
 #include "wxframes_support.h"
 
 #include "framework/fappli.h"

@@ -1,8 +1,8 @@
 // Windows with their native frames: creation from the style word, placement, the menu
 // bar and icon, the window manager's registration and counts, closing in stacking order,
 // the cancel keys and the window's own bindings.
-#include "fw_app.h"
-#include "fw_template.h"
+#include "fw_app_support.h"
+#include "fw_template_support.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "fw_template.h"
+#include "fw_template_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fw_app.h"
+#include "fw_app_support.h"
 
 #include <string>
 

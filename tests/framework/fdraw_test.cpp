@@ -1,7 +1,7 @@
 // Fonts: descriptions, shared bodies, the system fonts made for them, metrics, and text
 // measured and drawn on a window's graphic context.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"

@@ -1,6 +1,6 @@
 // The application's frame window and MDI client: menus and system commands, the idle
 // timer, the window reserve and the message box that falls back on it, the activation.
-#include "fw_app.h"
+#include "fw_app_support.h"
 #include "wxframes_support.h"
 
 #include <string>

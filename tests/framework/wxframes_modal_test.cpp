@@ -1,6 +1,6 @@
 // Top-level frames: the modal stack, which disables the window below the top modal
 // frame, and the frames' activation.
-#include "fw_app.h"
+#include "fw_app_support.h"
 #include "wxframes_support.h"
 
 #include "framework/fappli.h"

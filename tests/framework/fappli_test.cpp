@@ -1,5 +1,5 @@
 // The application object's start-up, event loop and shutdown on the headless display.
-#include "fw_app.h"
+#include "fw_app_support.h"
 
 #include <cstring>
 #include <string>

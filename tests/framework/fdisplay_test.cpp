@@ -2,7 +2,7 @@
 // mouse events reaching the hit component, its behaviours and its ancestors, visibility
 // and enabling along the tree, invalidation, layout by resize rules, sizer boxes.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"

@@ -1,6 +1,6 @@
 // The bitmap layer: the content size and the place of the picture for zoom, fit-to-view
 // and centring, and the pixels of a fitted and of a tiled picture.
-#include "fw_app.h"
+#include "fw_app_support.h"
 #include "popup_support.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // Layout templates: trees built by class name from the resource form, the include flag,
 // byte order, and the failure report of a record that cannot be built.
 #include "fw_support.h"
-#include "fw_template.h"
+#include "fw_template_support.h"
 
 #include <cstring>
 
