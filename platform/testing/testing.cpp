@@ -291,6 +291,11 @@ void typeText(const std::string& text)
     }
 }
 
+void resetInput()
+{
+    resetInputState();
+}
+
 void deactivateApp()
 {
     deactivateApplication();

@@ -83,6 +83,9 @@ void keyUp(int vk);
 void pressKey(int vk, bool shift = false, bool ctrl = false, bool alt = false);
 // Types Windows-1252 text: keys of a US keyboard for what it has, packets for the rest.
 void typeText(const std::string& text);
+// Lets go of every key and button and forgets queued input, without a message, as at
+// start; a test that ends with a key held leaves the next one as it found it.
+void resetInput();
 // The user switches to another program, or back to this one.
 void deactivateApp();
 void activateApp();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace vq::user {
 
@@ -17,6 +18,19 @@ uint64_t nextTimerDue(uint64_t limit)
     for (const Timer& t : state().timers)
         limit = std::min(limit, t.due);
     return limit;
+}
+
+void resetInputState()
+{
+    State& s = state();
+    s.input.clear();
+    std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});
+    std::fill(std::begin(s.asyncKeys), std::end(s.asyncKeys), BYTE{0});
+    s.altTapped = false;
+    s.lastClickWindow = nullptr;
+    s.lastClickMessage = 0;
+    s.lastClickTime = 0;
+    s.lastWasDouble = false;
 }
 
 void deactivateApplication()

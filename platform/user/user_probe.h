@@ -41,6 +41,9 @@ struct InputEvent
     bool ctrl = false;
 };
 void postInput(const InputEvent& e);
+// Forgets queued input, the keys and buttons held, the Alt tap and the last click, as at
+// start, without a message.
+void resetInputState();
 
 // The user leaves the application (its active window is remembered), or comes back to it.
 void deactivateApplication();
