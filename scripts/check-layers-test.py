@@ -29,6 +29,7 @@ CLEAN = {
     "tests/base/bstring_support.h": "",
     "tests/platform/user_queue_test.cpp": '#include "platform/user/user_internal.h"\n',
     "tests/support/tempdir.cpp": '#include "platform/user/user.h"\n',
+    "tests/fuzz/fuzz_main.cpp": '#include "document/darora.h"\n',
 }
 
 # Each case: files added to the clean tree, and a text the report must hold.

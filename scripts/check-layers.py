@@ -8,7 +8,8 @@
   display's test interface (platform/testing) only from tests.
 - No two source files of one name in two folders.
 - Tests mirror the units: tests/<folder>/<unit>_test.cpp (or <unit>_<aspect>_test.cpp)
-  names a unit of <folder>, and the other files there are that folder's *_support helpers.
+  names a unit of <folder>, and the other files there are that folder's *_support helpers
+  (for a folder of tests that mirrors a source folder).
 
 Usage: scripts/check-layers.py [repository root]
 """
@@ -164,7 +165,8 @@ def main():
             stems[path.split("/")[0]].add(os.path.splitext(os.path.basename(path))[0])
     for path in files:
         parts = path.split("/")
-        if parts[0] != "tests" or len(parts) != 3 or parts[1] == "support":
+        # Folders of tests that mirror no source folder (fuzzing, say) name their files freely.
+        if parts[0] != "tests" or len(parts) != 3 or parts[1] not in stems:
             continue
         folder, name = parts[1], parts[2]
         stem = os.path.splitext(name)[0]
