@@ -110,6 +110,7 @@ def main():
     faults = []
     edges = defaultdict(set)
     witness = {}
+    platform_edges = defaultdict(set)
 
     for path in files:
         with open(os.path.join(root, path), encoding="latin-1") as f:
@@ -145,6 +146,10 @@ def main():
                 if a != b:
                     edges[a].add(b)
                     witness.setdefault((a, b), f"{path} -> {inc}")
+                # Between the platform's service folders (the umbrella headers apart).
+                pa, pb = "/".join(path.split("/")[:2]), "/".join(inc.split("/")[:2])
+                if a == b == "platform" and pa != pb and "platform/win32" not in (pa, pb):
+                    platform_edges[pa].add(pb)
 
     for comp in find_cycles(edges):
         links = [witness[(a, b)] for a in comp for b in comp if (a, b) in witness]
@@ -177,6 +182,12 @@ def main():
                 faults.append(f"{path}: no unit {unit} in {folder}/")
         elif not stem.endswith("_support"):
             faults.append(f"{path}: a test is named <unit>_test.cpp, a helper <name>_support.h/.cpp")
+
+    # The platform's services call each other both ways in places, as the system libraries
+    # they stand for do (the window layer draws, the drawing layer asks for system colours):
+    # noted, not refused.
+    for comp in find_cycles(platform_edges):
+        print("check-layers: note: platform folders that include each other: " + ", ".join(comp))
 
     for fault in faults:
         print("check-layers: " + fault)

@@ -1,4 +1,4 @@
-#include "platform/display/cp1252.h"
+#include "platform/kernel/cp1252.h"
 
 #include <gtest/gtest.h>
 
