@@ -98,8 +98,11 @@ void rescale(ArithModel* m, ArithTable* t)
 {
     if (t->fMaxIndex < 0)
         return;
-    for (int32_t i = 0; i <= t->fMaxIndex; ++i)
+    t->fSum = 0;
+    for (int32_t i = 0; i <= t->fMaxIndex; ++i) {
         t->fStats[i].fCount /= 2;
+        t->fSum += t->fStats[i].fCount;
+    }
     if (t->fStats[t->fMaxIndex].fCount != 0 || t->fLinks)
         return;
     while (t->fMaxIndex >= 0 && t->fStats[t->fMaxIndex].fCount == 0)
@@ -123,15 +126,10 @@ void flushTable(ArithModel* m, ArithTable* t)
     rescale(m, t);
 }
 
-void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+// Counts the symbol at entry idx of the table: it moves ahead of the entries of its count,
+// which keeps the counts in falling order.
+void countAt(ArithModel* m, ArithTable* t, int32_t idx)
 {
-    int32_t idx = indexOf(t, symbol);
-    if (idx < 0) {
-        if ((idx = appendStat(m, t, symbol)) < 0)
-            return;
-        if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
-            return;
-    }
     int32_t i = idx;
     while (i > 0 && t->fStats[i - 1].fCount == t->fStats[idx].fCount)
         --i;
@@ -143,8 +141,21 @@ void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
             std::swap(t->fLinks[i], t->fLinks[idx]);
         }
     }
+    ++t->fSum;
     if (++t->fStats[i].fCount == 255)
         rescale(m, t);
+}
+
+void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+{
+    int32_t idx = indexOf(t, symbol);
+    if (idx < 0) {
+        if ((idx = appendStat(m, t, symbol)) < 0)
+            return;
+        if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
+            return;
+    }
+    countAt(m, t, idx);
 }
 
 // The context that follows table t of the given order when the byte c is added.
@@ -160,9 +171,34 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
 
+// The escape's count for a table whose last index and largest count are given, in the
+// 16-bit arithmetic of the format; 1 while nothing is counted.
+int16_t escapeCount(int32_t last, int32_t largest)
+{
+    if (largest == 0)
+        return 1;
+    auto esc = static_cast<int16_t>(256 - last);
+    esc = static_cast<int16_t>(esc * last);
+    esc = static_cast<int16_t>(esc >> 8);
+    esc = static_cast<int16_t>(esc / largest);
+    return static_cast<int16_t>(esc + 1);
+}
+
 void clearExclusions(ArithModel* m)
 {
-    std::memset(m->fExcluded, 0, sizeof m->fExcluded);
+    if (m->fExcluding)
+        std::memset(m->fExcluded, 0, sizeof m->fExcluded);
+    m->fExcluding = 0;
+}
+
+// The symbols counted in the table, but its last, are not coded again at a lower order.
+void exclude(ArithModel* m, const ArithTable* t)
+{
+    for (int32_t i = 0; i < t->fMaxIndex; ++i)
+        if (t->fStats[i].fCount != 0) {
+            m->fExcluded[t->fStats[i].fSymbol] = 1;
+            m->fExcluding = 1;
+        }
 }
 
 } // namespace
@@ -173,6 +209,7 @@ int32_t arithModelInit(ArithModel* m)
 {
     std::memset(m, 0, sizeof *m);
     m->fOrder = 2;
+    m->fFound = -1;
     ArithTable* minus1 = newTable(m, nullptr);
     ArithTable* minus2 = minus1 ? newTable(m, nullptr) : nullptr;
     if (!minus1 || !minus2) {
@@ -191,9 +228,11 @@ int32_t arithModelInit(ArithModel* m)
     for (int32_t c = 0; c < 256; ++c)
         minus1->fStats[c] = ArithStat{static_cast<unsigned char>(c), 1};
     minus1->fMaxIndex = 255;
+    minus1->fSum = 256;
     minus2->fStats[0] = ArithStat{2, 1}; // flush
     minus2->fStats[1] = ArithStat{1, 1}; // done
     minus2->fMaxIndex = 1;
+    minus2->fSum = 2;
     m->context(0) = makeChild(m, minus1, 0, minus1);
     m->context(1) = m->context(0) ? makeChild(m, m->context(0), 0, m->context(0)) : nullptr;
     m->context(2) = m->context(1) ? makeChild(m, m->context(1), 0, m->context(1)) : nullptr;
@@ -210,6 +249,7 @@ void arithModelFree(ArithModel* m)
 
 int32_t arithTotal(ArithModel* m)
 {
+    m->fFound = -1;
     ArithTable* t = m->context(m->fOrder);
     for (;;) {
         int32_t last = t->fMaxIndex;
@@ -223,24 +263,12 @@ int32_t arithTotal(ArithModel* m)
             if (e.fCount > largest)
                 largest = e.fCount;
         }
-        if (largest == 0) {
-            m->fTotals[0] = static_cast<int16_t>(m->fTotals[1] + 1);
-        } else {
-            // The escape's count, in the 16-bit arithmetic of the format.
-            int16_t esc = static_cast<int16_t>(256 - last);
-            esc = static_cast<int16_t>(esc * last);
-            esc = static_cast<int16_t>(esc >> 8);
-            esc = static_cast<int16_t>(esc / largest);
-            esc = static_cast<int16_t>(esc + 1);
-            m->fTotals[0] = static_cast<int16_t>(esc + m->fTotals[1]);
-        }
+        m->fTotals[0] = static_cast<int16_t>(escapeCount(last, largest) + m->fTotals[1]);
         if (m->fTotals[0] < 16383)
             break;
         rescale(m, t);
     }
-    for (int32_t i = 0; i < t->fMaxIndex; ++i)
-        if (t->fStats[i].fCount != 0)
-            m->fExcluded[t->fStats[i].fSymbol] = 1;
+    exclude(m, t);
     return m->fTotals[0];
 }
 
@@ -267,10 +295,13 @@ int32_t arithIndexOf(ArithModel* m, int32_t symbol)
 
 int32_t arithUpdate(ArithModel* m, int32_t symbol)
 {
-    if (symbol >= 0) {
+    if (symbol >= 0 && m->fFound >= 0 && m->fOrder == 2) {
+        countAt(m, m->context(2), m->fFound);
+    } else if (symbol >= 0) {
         for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder; o <= 2 && !m->fFailure; ++o)
             updateTable(m, m->context(o), symbol);
     }
+    m->fFound = -1;
     m->fOrder = 2;
     clearExclusions(m);
     if (symbol >= 0 && !m->fFailure) {
@@ -292,45 +323,97 @@ void arithFlushModel(ArithModel* m)
 
 namespace {
 
+// The totals of a table that no exclusion touches, from its sum and its first (largest)
+// count, as arithTotal computes them in the format's 16-bit arithmetic; 0 when the table
+// needs arithTotal itself (empty, or totals at the halving limit).
+int32_t quickScale(const ArithTable* t)
+{
+    int32_t last = t->fMaxIndex;
+    if (last < 0 || t->fSum >= 16000)
+        return 0;
+    int32_t scale = escapeCount(last, t->fStats[0].fCount) + t->fSum;
+    return scale < 16383 ? scale : 0;
+}
+
+// Narrows the interval to [low, high) of scale and shifts in the bits that became certain.
+void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, int32_t scale)
+{
+    m->fHigh = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
+    m->fLow = static_cast<uint16_t>(m->fLow + (range * low) / scale);
+    for (;;) {
+        if ((m->fHigh & 0x8000) != (m->fLow & 0x8000)) {
+            if (!((m->fLow & 0x4000) && !(m->fHigh & 0x4000)))
+                break;
+            m->fCode ^= 0x4000;
+            m->fLow &= 0x3FFF;
+            m->fHigh |= 0x4000;
+        }
+        m->fLow = static_cast<uint16_t>(m->fLow << 1);
+        m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
+        m->fCode = static_cast<uint16_t>((m->fCode << 1) + codecGetBit(c));
+    }
+}
+
 // Decodes one symbol, escaping down the orders; the failure is left in the context.
+// Where no exclusion applies (the first order tried, nearly every symbol), the totals are
+// not laid out: the search walks down from the most frequent entry and stops at the
+// symbol, and the entry found is kept for the update.
 int32_t decodeSymbol(CodecContext* c, ArithModel* m)
 {
     for (;;) {
-        int32_t scale = arithTotal(m);
+        ArithTable* t = m->context(m->fOrder);
         int32_t range = static_cast<int32_t>(m->fHigh) - m->fLow + 1;
         int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
-        auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
-        int32_t last = m->context(m->fOrder)->fMaxIndex + 2;
-        int32_t index = 0;
-        while (index <= last && count < m->fTotals[index])
-            ++index;
-        if (offset < 0 || index == 0 || index > last) {
-            codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
-            return ARITH_DONE;
-        }
-        int32_t high = m->fTotals[index - 1], low = m->fTotals[index];
-        m->fHigh = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
-        m->fLow = static_cast<uint16_t>(m->fLow + (range * low) / scale);
-        for (;;) {
-            if ((m->fHigh & 0x8000) != (m->fLow & 0x8000)) {
-                if (!((m->fLow & 0x4000) && !(m->fHigh & 0x4000)))
-                    break;
-                m->fCode ^= 0x4000;
-                m->fLow &= 0x3FFF;
-                m->fHigh |= 0x4000;
+        int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : quickScale(t);
+        bool quick = scale != 0;
+        int32_t index, high, low;
+        if (quick) {
+            auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+            if (offset < 0 || count >= scale) {
+                codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+                return ARITH_DONE;
             }
-            m->fLow = static_cast<uint16_t>(m->fLow << 1);
-            m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
-            m->fCode = static_cast<uint16_t>((m->fCode << 1) + c->fGetBit(c));
+            int32_t last = t->fMaxIndex + 2;
+            index = 1;
+            high = scale;
+            low = t->fSum;
+            while (index <= last && count < low) {
+                high = low;
+                low -= t->fStats[index - 1].fCount;
+                ++index;
+            }
+            if (index > last) {
+                codecFail(c, CODEC_DAMAGED);
+                return ARITH_DONE;
+            }
+        } else {
+            scale = arithTotal(m);
+            auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+            int32_t last = t->fMaxIndex + 2;
+            index = 0;
+            while (index <= last && count < m->fTotals[index])
+                ++index;
+            if (offset < 0 || index == 0 || index > last) {
+                codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+                return ARITH_DONE;
+            }
+            high = m->fTotals[index - 1];
+            low = m->fTotals[index];
         }
+        narrow(c, m, range, high, low, scale);
         if (c->fFailure)
             return ARITH_DONE;
-        if (index != 1)
+        if (index != 1) {
+            if (m->fOrder == 2)
+                m->fFound = index - 2;
             return arithSymbolAt(m, index);
+        }
         if (m->fOrder == -2) {
             codecFail(c, CODEC_DAMAGED); // no order is left below the last
             return ARITH_DONE;
         }
+        if (quick)
+            exclude(m, t); // arithTotal marks them itself
         --m->fOrder;
     }
 }
@@ -352,7 +435,7 @@ int32_t arithDecodeInit(CodecContext* c)
     m->fHigh = 0xFFFF;
     m->fCode = 0;
     for (int32_t i = 0; i < 16; ++i)
-        m->fCode = static_cast<uint16_t>((m->fCode << 1) | c->fGetBit(c));
+        m->fCode = static_cast<uint16_t>((m->fCode << 1) | codecGetBit(c));
     return c->fFailure;
 }
 
@@ -360,7 +443,7 @@ int32_t arithDecodeRun(CodecContext* c)
 {
     ArithModel* m = c->fArith;
     if (m->fPending) {
-        if (c->fPutByte(c, m->fSymbol, &c->fOut) != 0)
+        if (codecPutByte(c, m->fSymbol) != 0)
             return -1;
         m->fPending = 0;
         if (arithUpdate(m, m->fSymbol) != 0) {
@@ -374,7 +457,7 @@ int32_t arithDecodeRun(CodecContext* c)
             return 0;
         if (symbol == ARITH_FLUSH) {
             arithFlushModel(m);
-        } else if (c->fPutByte(c, symbol, &c->fOut) != 0) {
+        } else if (codecPutByte(c, symbol) != 0) {
             m->fSymbol = symbol;
             m->fPending = 1;
             return -1;

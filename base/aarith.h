@@ -20,6 +20,7 @@ struct ArithTable
     int32_t fLinkCount;  // links held by fLinks
     ArithStat* fStats;   // the symbols seen, in the order promotion keeps
     ArithTable* fLesser; // the context one order lower
+    int32_t fSum;        // the counts of fStats added up
 };
 
 enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
@@ -33,7 +34,9 @@ struct ArithModel
     uint16_t fCode, fLow, fHigh;
     int32_t fPending; // a decoded byte waits for the next run
     int32_t fSymbol;
-    int32_t fFailure; // 110 when the model could not grow
+    int32_t fFailure;   // 110 when the model could not grow
+    int32_t fExcluding; // some fExcluded entry may be set
+    int32_t fFound;     // the decoder's entry of the symbol in the order-2 table, or -1
 
     ArithTable*& context(int32_t order) { return fContexts[order + 2]; }
 };

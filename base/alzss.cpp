@@ -30,7 +30,7 @@ int32_t lzssDecodeRun(CodecContext* c)
     // Delivers one byte and writes it to the window; false when the buffer is full, the
     // byte then waiting for the next run.
     auto deliver = [&](int32_t byte, int32_t resume) {
-        if (c->fPutByte(c, byte, &c->fOut) != 0) {
+        if (codecPutByte(c, byte) != 0) {
             s->fByte = byte;
             s->fResume = resume;
             return false;
@@ -50,21 +50,21 @@ int32_t lzssDecodeRun(CodecContext* c)
     }
     for (;;) {
         if (waiting != 2) {
-            int32_t flag = c->fGetBit(c);
+            int32_t flag = codecGetBit(c);
             if (c->fFailure)
                 return 0;
             if (flag) {
-                int32_t byte = c->fGetBits(c, 8);
+                int32_t byte = codecGetBits(c, 8);
                 if (c->fFailure)
                     return 0;
                 if (!deliver(byte, 1))
                     return -1;
                 continue;
             }
-            int32_t position = c->fGetBits(c, 11);
+            int32_t position = codecGetBits(c, 11);
             if (c->fFailure || position == 0)
                 return 0;
-            int32_t length = c->fGetBits(c, 3);
+            int32_t length = codecGetBits(c, 3);
             if (c->fFailure)
                 return 0;
             s->fMatchPos = position;

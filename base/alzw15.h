@@ -9,6 +9,7 @@ struct LzwEntry
 {
     uint32_t fParent;
     unsigned char fChar;
+    uint16_t fLength; // bytes of the entry's string
 };
 
 struct LzwState

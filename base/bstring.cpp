@@ -97,7 +97,15 @@ void _AString::replace(uint32_t pos, uint32_t end, const char* source, uint32_t 
         copy = checkAlloc(new ("bstring", 139) char[n], "bstring", 139);
         std::memcpy(copy, source + from, n);
     }
-    reserve(newLength);
+    // Doubling: exact growth made a text built piece by piece cost the square of its length.
+    if (newLength > fCapacity) {
+        uint64_t grown = 2 * static_cast<uint64_t>(fCapacity) + 1;
+        if (grown < 31)
+            grown = 31;
+        if (grown < newLength || grown > UINT32_MAX - 1u)
+            grown = newLength;
+        reserve(static_cast<uint32_t>(grown));
+    }
     fLength = newLength;
     if (tail > 0)
         std::memmove(fText + pos + n, fText + end, tail);
@@ -223,7 +231,7 @@ void AString::append(const char* text)
         append(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
-void AString::append(const char* bytes, uint32_t n)
+void AString::appendGrowing(const char* bytes, uint32_t n)
 {
     // The other handles keep the record alive, so a source inside it stays valid.
     unshare(1);

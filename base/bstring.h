@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class AString;
 
@@ -83,7 +84,19 @@ public:
     uint32_t length() const { return fRecord->fLength; }
 
     void append(const char* text);
-    void append(const char* bytes, uint32_t n);
+    // A private record with room takes the bytes in place: the common case of a text built
+    // piece by piece, kept out of line-call overhead.
+    void append(const char* bytes, uint32_t n)
+    {
+        _AString* r = fRecord;
+        if (r->fShareCount < 2 && n <= r->fCapacity - r->fLength) {
+            std::memmove(r->fText + r->fLength, bytes, n);
+            r->fLength += n;
+            r->fText[r->fLength] = 0;
+            return;
+        }
+        appendGrowing(bytes, n);
+    }
     void append(const AString& other);
     AString& operator+=(const char* text)
     {
@@ -114,6 +127,9 @@ public:
     AString toUpper() const;
 
     _AString* fRecord;
+
+private:
+    void appendGrowing(const char* bytes, uint32_t n);
 };
 
 bool operator==(const AString& a, const AString& b);

@@ -6,6 +6,7 @@
 #include "base/jqfile.h"
 #include "base/pngstub.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -66,13 +67,29 @@ int32_t endCode(CodecContext* c)
     }
 }
 
+// The next n bits, most significant first, taken from the current byte as far as it goes
+// and then byte by byte: the same bits, and the same failure, as n calls of getBit.
 int32_t getBits(CodecContext* c, int32_t n)
 {
-    if (c->fIn.fPos >= c->fIn.fSize)
+    CodecBuffer& in = c->fIn;
+    if (in.fPos >= in.fSize)
         return endCode(c);
     int32_t value = 0;
-    for (int32_t i = 0; i < n && !c->fFailure; ++i)
-        value = (value << 1) | getBit(c);
+    while (n > 0 && !c->fFailure) {
+        if (in.fMask == 0x80) {
+            int32_t byte = c->fGetByte(c);
+            if (byte < 0) {
+                codecFail(c, CODEC_DAMAGED);
+                return value << 1;
+            }
+            in.fRack = byte;
+        }
+        int32_t left = std::countr_zero(static_cast<uint32_t>(in.fMask)) + 1; // bits of fRack not yet used
+        int32_t take = n < left ? n : left;
+        value = (value << take) | ((in.fRack >> (left - take)) & ((1 << take) - 1));
+        n -= take;
+        in.fMask = static_cast<uint8_t>(take == left ? 0x80 : in.fMask >> take);
+    }
     return value;
 }
 
@@ -214,6 +231,7 @@ int32_t startMemory(CodecContext* c, void* buffer, int32_t* count, int32_t size,
         return CODEC_BADSTATE;
     }
     c->fPutByte = memoryPutByte;
+    c->fDirectOut = 1;
     setBuffer(c->fOut, buffer, static_cast<uint32_t>(*count), true);
     c->fOut.fMark = 0;
     c->fSize = size;
@@ -296,10 +314,12 @@ int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* input
     if (!c || inputSize < 0)
         return CODEC_BADSTATE;
     c->fMode = 1;
+    c->fDirectIn = 0;
     c->fGetByte = fileGetByte;
     c->fGetBit = getBit;
     c->fGetBits = getBits;
     c->fPutByte = filePutByte;
+    c->fDirectOut = 0;
     codecSelect(c, 2);
     if (openInput(c, input, inputSpec, inputSize) != 0) {
         clearContext(c);
@@ -340,6 +360,7 @@ int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_File
     if (!c || inputSize < 0)
         return CODEC_BADSTATE;
     c->fMode = 2;
+    c->fDirectIn = 0;
     c->fGetByte = fileGetByte;
     if (openInput(c, input, inputSpec, inputSize) != 0) {
         clearContext(c);
@@ -360,6 +381,7 @@ int32_t codecDecodeMemory(CodecContext* c, const void* input, int32_t inputSize,
         return CODEC_BADSTATE;
     c->fMode = 4;
     c->fGetByte = memoryGetByte;
+    c->fDirectIn = 1;
     setBuffer(c->fIn, const_cast<void*>(input), static_cast<uint32_t>(inputSize), true);
     return startMemory(c, buffer, count, size, offset);
 }

@@ -54,7 +54,9 @@ struct CodecContext
     int32_t fFull;
     int32_t fSize; // with fOffset: fSize - fOffset decoded bytes are expected
     int32_t fOffset;
-    int32_t fFailure; // a code that ends the decoding: damaged data, no memory, a failed write
+    int32_t fFailure;   // a code that ends the decoding: damaged data, no memory, a failed write
+    int32_t fDirectOut; // the output is the memory buffer of fOut: bytes go straight in
+    int32_t fDirectIn;  // the input is memory: bits are taken straight from it
     PngState* fPng;
     LzssState* fLzss;
     LzwState* fLzw;
@@ -78,3 +80,47 @@ int32_t codecContinueMemory(CodecContext* c, void* buffer, int32_t* count);
 // For the decoders: marks the stream damaged (the run then stops and the driver reports
 // CODEC_DAMAGED), or records another failure code.
 void codecFail(CodecContext* c, int32_t code);
+
+// The decoders' hot paths: the next bit while the current byte still has bits, and the next
+// output byte while a memory buffer has room, without the calls through the context.
+inline int32_t codecGetBit(CodecContext* c)
+{
+    CodecBuffer& in = c->fIn;
+    if (in.fMask == 0x80)
+        return c->fGetBit(c);
+    int32_t bit = (in.fRack & in.fMask) ? 1 : 0;
+    in.fMask >>= 1;
+    if (in.fMask == 0)
+        in.fMask = 0x80;
+    return bit;
+}
+
+// The next n bits (at most 16) as the context's fGetBits gives them; taken straight from
+// memory input while at least three bytes are left, where no end or failure can arise.
+inline int32_t codecGetBits(CodecContext* c, int32_t n)
+{
+    CodecBuffer& in = c->fIn;
+    if (!c->fDirectIn || c->fFailure || in.fSize - in.fPos < 3 || in.fPos >= in.fSize)
+        return c->fGetBits(c, n);
+    const auto* data = static_cast<const unsigned char*>(in.fStream);
+    int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+    uint32_t bits = static_cast<uint32_t>(in.fRack) & ((1u << have) - 1);
+    while (have < n) {
+        in.fRack = data[in.fPos++];
+        bits = (bits << 8) | static_cast<uint32_t>(in.fRack);
+        have += 8;
+    }
+    int32_t left = have - n;
+    in.fMask = static_cast<uint8_t>(left == 0 ? 0x80 : 1 << (left - 1));
+    return static_cast<int32_t>((bits >> left) & ((1u << n) - 1));
+}
+
+inline int32_t codecPutByte(CodecContext* c, int32_t byte)
+{
+    CodecBuffer& out = c->fOut;
+    if (c->fDirectOut && out.fPos < out.fSize) {
+        static_cast<unsigned char*>(out.fStream)[out.fPos++] = static_cast<unsigned char>(byte);
+        return 0;
+    }
+    return c->fPutByte(c, byte, &out);
+}

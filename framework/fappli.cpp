@@ -1,6 +1,8 @@
 #include "framework/fappli.h"
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "base/berror.h"
@@ -44,6 +46,7 @@ AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, cons
     gApp = this;
     installAppHooks();
     ADisplayComponent::ensureDisplayManager();
+    fPaletteTable.setEnabled(gGraphicSystem->isPaletteDisplay());
     fUserFolder = "";
     fUserFolderFromIni = 1;
     gRtfClipboardFormat = RegisterClipboardFormatA("Rich Text Format");
@@ -280,7 +283,7 @@ bool AApp::canBeTarget()
 
 AString AApp::getTitle()
 {
-    return fName;
+    return getAppTitle();
 }
 
 void AApp::forgetDescendant(AComponent* descendant)
@@ -625,9 +628,66 @@ HMODULE AApp::getInstanceHandle() const
     return fInstance ? fInstance : GetModuleHandleA(nullptr);
 }
 
-HGLOBAL AApp::amendClipboardData(AComponent*, uint32_t, HGLOBAL data)
+HGLOBAL AApp::amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data)
 {
-    return data;
+    if (format != CF_TEXT || !source || !data)
+        return data;
+    AString note = source->getClipboardNote();
+    if (note.length() == 0)
+        return data;
+    AString addition("\r\n");
+    addition += note;
+    addition += "\r\n";
+    const char* text = static_cast<const char*>(GlobalLock(data));
+    if (!text)
+        return data;
+    // The block may hold no terminating zero: its size bounds the text.
+    size_t length = strnlen(text, GlobalSize(data));
+    GlobalUnlock(data);
+    if (length <= 80)
+        return data;
+    HGLOBAL grown = GlobalReAlloc(data, length + addition.length() + 1, GMEM_MOVEABLE);
+    if (!grown)
+        return data;
+    char* bytes = static_cast<char*>(GlobalLock(grown));
+    std::memcpy(bytes + length, addition.text(), addition.length() + 1);
+    GlobalUnlock(grown);
+    return grown;
+}
+
+void AApp::hideMainWindow()
+{
+    HWND frame = getFrameWindow();
+    fwCheck(frame && IsWindow(frame), "fappli", 1650);
+    ShowWindow(frame, SW_HIDE);
+}
+
+int64_t AApp::now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+bool isKeyDown(int32_t key, int32_t modifier)
+{
+    bool keyDown = (GetAsyncKeyState(key) & 0x8000) != 0;
+    if (modifier == 0)
+        return keyDown;
+    return keyDown && (GetAsyncKeyState(modifier) & 0x8000) != 0;
+}
+
+bool isMouseButtonDown()
+{
+    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
+uint32_t tickCount()
+{
+    return GetTickCount();
+}
+
+APoint getScreenSize()
+{
+    return APoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 bool AApp::canQuit()

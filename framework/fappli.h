@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bgeom.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
+#include "framework/fgrdisp_palette.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -82,6 +84,10 @@ public:
     virtual void afterStart() {}
     virtual void onStartMessage();
     virtual void onCompacting() {}
+    // Called by the native window layer with a rounded value.
+    virtual void onNativeValue(int16_t) {}
+    // Called by the online connection module.
+    virtual void onConnectionHook() {}
     // The frame's client area is filled with this brush when there is one.
     virtual HBRUSH getFrameBackgroundBrush() { return nullptr; }
     // Windows that fill the document area take its size again; the others keep their
@@ -151,6 +157,7 @@ public:
     virtual ACommand* showHelpContents();
     virtual ACommand* showHelpKey(const char* key);
     void closeHelp();
+    void forceHelpFile();
     const AString& getHelpFile() const { return fHelpFile; }
 
     // --- ini file and user folder ---
@@ -311,13 +318,23 @@ public:
     virtual APrinter* createPrinter(ADisplayComponent* component);
     virtual AWindow* createPreviewDialog();
     virtual APrintOptionsDialog* createPrintOptionDialog();
-    AString getAppTitle() const { return fName; }
+    // The application's name: the frame's title and the DDE service name.
+    virtual AString getAppTitle() { return fName; }
+    AString getAppNameCopy() { return getAppTitle(); }
     // The module whose resources the program reads: the program itself unless set.
     HMODULE getInstanceHandle() const;
     void setInstanceHandle(HMODULE instance) { fInstance = instance; }
     void setAppTitle(const AString& name) { fName = name; }
+    // Text put on the clipboard gets the clipboard note of its component behind it.
     virtual HGLOBAL amendClipboardData(AComponent* source, uint32_t format, HGLOBAL data);
+    // The note that text copied from a component carries; none in this class.
+    AString getClipboardNote() override { return AString(); }
+    void hideMainWindow();
+    uint32_t getCaretBlinkTime() { return GetCaretBlinkTime(); }
+    // The calendar time, in seconds.
+    int64_t now();
     HBRUSH getSolidBrush(COLORREF color);
+    APaletteTable& getPaletteTable() { return fPaletteTable; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -355,6 +372,7 @@ private:
     int32_t fNonClientHeight = 0;
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
+    APaletteTable fPaletteTable;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;
@@ -400,6 +418,13 @@ void setLogLevel(const char* cmdLine);
 // Waits the time, or until the left mouse button is found down (the mouse messages then
 // pending are dropped).
 void waitMilliseconds(uint32_t ms);
+// Whether the key is down; with a modifier, whether the modifier and the key both are.
+bool isKeyDown(int32_t key, int32_t modifier);
+// Whether the left mouse button is down.
+bool isMouseButtonDown();
+uint32_t tickCount();
+// The screen's width and height.
+APoint getScreenSize();
 // Writes the object counts to the stream.
 void reportObjectCounts(ATraceStream& stream);
 

@@ -64,7 +64,9 @@ HGLOBAL AApp::handleRequest(uint32_t topic, const AString&, uint32_t* format)
 {
     if (topic != fourCharCode("SELN"))
         return nullptr;
-    AComponent* source = getTarget();
+    // Another program asking is usually in front: the selection is then the previous
+    // target's.
+    AComponent* source = isAppActive() ? getTarget() : getPreviousTarget();
     if (!source || !source->canCopy())
         return nullptr;
     return source->renderFormat(*format);
@@ -72,8 +74,12 @@ HGLOBAL AApp::handleRequest(uint32_t topic, const AString&, uint32_t* format)
 
 int16_t AApp::handleExecute(uint32_t topic, const AString&)
 {
+    if (topic == fourCharCode("ACTI")) {
+        bringToFront();
+        return 1;
+    }
     if (topic == fourCharCode("QUIT")) {
-        doCommand(quitRequest());
+        performQuitRequest();
         return 1;
     }
     return 0;

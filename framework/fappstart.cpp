@@ -452,7 +452,7 @@ ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 {
     fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1424);
     AWaitCursor wait;
-    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), popup ? HELP_CONTEXTPOPUP : HELP_CONTEXT,
              static_cast<ULONG_PTR>(static_cast<uint16_t>(context)));
     return gNoChangeCommand;
@@ -462,7 +462,7 @@ ACommand* AApp::showHelpContents()
 {
     fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1436);
     AWaitCursor wait;
-    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_CONTENTS, 0);
     return gNoChangeCommand;
 }
@@ -471,10 +471,15 @@ ACommand* AApp::showHelpKey(const char* key)
 {
     fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1448);
     AWaitCursor wait;
-    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
+    forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_PARTIALKEY,
              reinterpret_cast<ULONG_PTR>(key ? key : ""));
     return gNoChangeCommand;
+}
+
+void AApp::forceHelpFile()
+{
+    WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_FORCEFILE, 0);
 }
 
 void AApp::closeHelp()

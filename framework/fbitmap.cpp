@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -24,6 +25,12 @@ uint32_t get32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A screen that shows 256 colours through a palette.
+bool screenHasPalette(HDC screen)
+{
+    return GetDeviceCaps(screen, SIZEPALETTE) == 256 || GetDeviceCaps(screen, NUMCOLORS) == 256;
 }
 
 int32_t rowLength(int32_t bits, int32_t width)
@@ -252,7 +259,7 @@ HPALETTE ADibReader::buildPalette(HPALETTE reference)
     logical->palVersion = 0x300;
     logical->palNumEntries = static_cast<WORD>(colorCount);
     for (int32_t i = 0; i < colorCount; ++i) {
-        if (reference) {
+        if (reference && !core) {
             // Each entry is first snapped, in place, to the nearest colour of the reference.
             UINT nearest =
                 GetNearestPaletteIndex(reference, RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
@@ -282,18 +289,34 @@ HPALETTE ADibReader::takePalette(HPALETTE reference)
     return p;
 }
 
-HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE)
+HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE reference)
 {
     HGLOBAL block = getPackedDib();
+    // A 256-colour screen shows the picture through its palette.
+    HPALETTE previous = nullptr;
+    HDC screen = GetDC(nullptr);
+    const bool paletted = screen && screenHasPalette(screen);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    if (paletted) {
+        if (HPALETTE own = getPalette(reference)) {
+            previous = SelectPalette(dc, own, FALSE);
+            RealizePalette(dc);
+        }
+    }
     AHandleLock dib(block);
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(static_cast<uint8_t*>(dib.address()));
-    return CreateDIBitmap(dc, header, CBM_INIT, dibBits(header), reinterpret_cast<BITMAPINFO*>(header),
-                          DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateDIBitmap(dc, header, CBM_INIT, dibBits(header),
+                                    reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS);
+    if (previous)
+        SelectPalette(dc, previous, FALSE);
+    return bitmap;
 }
 
 // ---- Files ----------------------------------------------------------------------------
 
-ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags) : fFlags(flags)
+ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags)
+    : fFlags(static_cast<uint16_t>(flags & ~kOwnFormat)) // set only when the file says so
 {
     if (fFile.openDataFile(spec, "rb") != 0 || !fFile.file())
         refuse(__LINE__);
@@ -303,18 +326,70 @@ ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags) : fFla
     if (fStart < 0 || fLength <= 0 || fStart + fLength > size)
         refuse(__LINE__);
     advanceTo(kAtColorTable);
+    if (fFlags & kOwnFormat) {
+        // Its rows are a PNG of one sample per pixel, bottom row first.
+        if (fCompression != BI_RGB || bitCount > 8 || height <= 0)
+            refuse(__LINE__);
+        fDecompressor = checkAlloc(new (std::nothrow) ADecompressor(CODEC_PNG), kUnit, __LINE__);
+    }
 }
 
-ADibFileReader::~ADibFileReader() = default;
+ADibFileReader::~ADibFileReader()
+{
+    delete fDecompressor;
+    endJpeg();
+}
 
 void ADibFileReader::rewind()
 {
-    if (JQF_Seek(fFile.file(), fStart, 0) != 0)
+    // A JPEG is decoded once: a second pass gets its header and colour table again.
+    if (fJpeg)
+        return;
+    if (fFile.file()->fOps->seek(fFile.file(), fStart, 0) != fStart)
         refuse(__LINE__);
-    uint8_t fileHeader[14];
-    read(fileHeader, 14);
-    // Only Windows bitmaps are read here.
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
+    if (!(fFlags & kJpeg)) {
+        uint8_t fileHeader[14];
+        readFile(fileHeader, 14);
+        if (fileHeader[0] == 'B' && fileHeader[1] == 'M')
+            return;
+        if (fileHeader[0] == 'J' && fileHeader[1] == 'Q') {
+            fFlags |= kOwnFormat;
+            return;
+        }
+        if (std::memcmp(fileHeader + 6, "JFIF", 4) != 0)
+            refuse(__LINE__);
+        fFlags |= kJpeg;
+        if (fFile.file()->fOps->seek(fFile.file(), fStart, 0) != fStart)
+            refuse(__LINE__);
+    }
+    startJpeg();
+}
+
+void ADibFileReader::beginPixels()
+{
+    if (!(fFlags & kOwnFormat) || !fDecompressor)
+        return;
+    checkOwnRows();
+    fDecompressor->setInput(&fFile, fLength - (headerSize + colorTableSize + 14), fPixelBytes);
+}
+
+void ADibFileReader::checkOwnRows()
+{
+    uint8_t png[33];
+    const int32_t at = fFile.file()->fOps->tell(fFile.file());
+    readFile(png, 33);
+    if (fFile.file()->fOps->seek(fFile.file(), at, 0) != at)
+        refuse(__LINE__);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const uint32_t pngWidth =
+        (uint32_t{png[16]} << 24) | (uint32_t{png[17]} << 16) | (png[18] << 8) | png[19];
+    const uint32_t pngHeight =
+        (uint32_t{png[20]} << 24) | (uint32_t{png[21]} << 16) | (png[22] << 8) | png[23];
+    const uint8_t depth = png[24];
+    const uint8_t colourType = png[25];
+    if (std::memcmp(png, kSignature, 8) != 0 || std::memcmp(png + 12, "IHDR", 4) != 0 ||
+        pngWidth != static_cast<uint32_t>(width) || pngHeight != static_cast<uint32_t>(height) ||
+        (colourType != 0 && colourType != 3) || depth != bitCount)
         refuse(__LINE__);
 }
 
@@ -322,8 +397,28 @@ void ADibFileReader::read(void* buffer, int32_t length)
 {
     if (length <= 0)
         return;
-    const int32_t at = JQF_Tell(fFile.file()) - fStart;
-    if (at < 0 || at + length > fLength || JQF_Read(fFile.file(), buffer, length) != length)
+    if (fJpeg) {
+        readJpeg(static_cast<uint8_t*>(buffer), length);
+        return;
+    }
+    if ((fFlags & kOwnFormat) && state == kAtPixels) {
+        if (!fDecompressor)
+            assertFailed(kUnit, __LINE__);
+        int32_t size = length;
+        const int32_t code = fDecompressor->read(buffer, &size);
+        if (code != 0)
+            AJQError(kUnit, __LINE__, static_cast<uint32_t>(code)).raise();
+        if (size != length)
+            refuse(__LINE__);
+        return;
+    }
+    readFile(buffer, length);
+}
+
+void ADibFileReader::readFile(void* buffer, int32_t length)
+{
+    const int64_t at = int64_t{fFile.file()->fOps->tell(fFile.file())} - fStart;
+    if (at < 0 || at + length > fLength || fFile.file()->fOps->read(fFile.file(), buffer, length) != length)
         refuse(__LINE__);
 }
 
@@ -386,25 +481,118 @@ void scaleToDevice(SIZE* out, const SIZE& size, HDC source, HDC target)
     out->cy = MulDiv(size.cy, GetDeviceCaps(target, LOGPIXELSY), sourceY);
 }
 
+HGLOBAL dibFromBitmap(HBITMAP bitmap, uint32_t compression, int16_t bitCount, HPALETTE palette)
+{
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info))
+        return nullptr;
+    HDC screen = GetDC(nullptr);
+    if (!screen)
+        return nullptr;
+    const bool paletted = screenHasPalette(screen);
+    if (paletted && !palette)
+        palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    HPALETTE previous = nullptr;
+    if (paletted && palette) {
+        previous = SelectPalette(screen, palette, FALSE);
+        RealizePalette(screen);
+    }
+    if (bitCount == 0)
+        bitCount = static_cast<int16_t>(info.bmPlanes * info.bmBitsPixel);
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = info.bmWidth;
+    header.biHeight = info.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(bitCount);
+    header.biCompression = compression;
+    const SIZE_T tableBytes = static_cast<SIZE_T>(dibColorTableSize(&header));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + tableBytes);
+    bool ok = block != nullptr;
+    if (ok) {
+        void* at = GlobalLock(block);
+        ok = at != nullptr;
+        if (ok) {
+            std::memcpy(at, &header, 40);
+            GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr,
+                      static_cast<BITMAPINFO*>(at), DIB_RGB_COLORS);
+            std::memcpy(&header, at, 40);
+            GlobalUnlock(block);
+        }
+    }
+    if (ok && header.biSizeImage == 0) {
+        const int64_t plain =
+            int64_t{rowLength(header.biBitCount, header.biWidth)} * std::llabs(header.biHeight);
+        header.biSizeImage = static_cast<DWORD>(compression != BI_RGB ? plain * 3 / 2 : plain);
+    }
+    if (ok) {
+        HGLOBAL grown = GlobalReAlloc(block, 40 + tableBytes + header.biSizeImage, GMEM_MOVEABLE);
+        ok = grown != nullptr;
+        if (ok)
+            block = grown;
+    }
+    if (ok) {
+        auto* at = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
+        ok = at != nullptr;
+        if (ok) {
+            std::memcpy(at, &header, 40);
+            ok = GetDIBits(screen, bitmap, 0, static_cast<UINT>(header.biHeight), dibBits(at),
+                           reinterpret_cast<BITMAPINFO*>(at), DIB_RGB_COLORS) != 0;
+            GlobalUnlock(block);
+        }
+    }
+    if (previous)
+        SelectPalette(screen, previous, FALSE);
+    ReleaseDC(nullptr, screen);
+    if (!ok && block) {
+        GlobalFree(block);
+        block = nullptr;
+    }
+    return block;
+}
+
+HBITMAP scaledBitmapCopy(HBITMAP bitmap, HDC target)
+{
+    BITMAP info{};
+    if (!GetObjectA(bitmap, sizeof info, &info))
+        return nullptr;
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(first);
+    SIZE size{};
+    scaleToDevice(&size, SIZE{info.bmWidth, info.bmHeight}, first, target);
+    HBITMAP copy = CreateCompatibleBitmap(target, size.cx, size.cy);
+    if (copy) {
+        HGDIOBJ oldFrom = SelectObject(first, bitmap);
+        HGDIOBJ oldTo = SelectObject(second, copy);
+        StretchBlt(second, 0, 0, size.cx, size.cy, first, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        SelectObject(first, oldFrom);
+        SelectObject(second, oldTo);
+    }
+    DeleteDC(second);
+    DeleteDC(first);
+    return copy;
+}
+
 HBITMAP deviceBitmapCopy(HDC target, HBITMAP bitmap, bool scale)
 {
     BITMAP info{};
     if (!GetObjectA(bitmap, sizeof info, &info))
         return nullptr;
-    SIZE size{info.bmWidth, info.bmHeight};
-    HDC screen = CreateCompatibleDC(nullptr);
-    if (scale)
-        scaleToDevice(&size, size, screen, target);
-    HBITMAP copy = CreateCompatibleBitmap(target, size.cx, size.cy);
-    HDC from = CreateCompatibleDC(nullptr);
-    HDC to = CreateCompatibleDC(target);
-    HGDIOBJ oldFrom = SelectObject(from, bitmap);
-    HGDIOBJ oldTo = SelectObject(to, copy);
-    StretchBlt(to, 0, 0, size.cx, size.cy, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    DeleteDC(screen);
+    HBITMAP scaled = scale ? scaledBitmapCopy(bitmap, target) : nullptr;
+    if (scale && !scaled)
+        return nullptr;
+    HGLOBAL dib =
+        dibFromBitmap(scaled ? scaled : bitmap, BI_RGB, static_cast<int16_t>(info.bmBitsPixel), nullptr);
+    HBITMAP copy = nullptr;
+    if (dib) {
+        if (auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib))) {
+            copy = CreateDIBitmap(target, header, CBM_INIT, dibBits(header),
+                                  reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS);
+            GlobalUnlock(dib);
+        }
+        GlobalFree(dib);
+    }
+    if (scaled)
+        DeleteObject(scaled);
     return copy;
 }

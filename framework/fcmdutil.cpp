@@ -15,7 +15,7 @@ int32_t keyOf(const AComponent* c)
 {
     return c->mapKey();
 }
-int32_t keyOf(const ARangeBinding* b)
+int32_t keyOf(const AActionBinding* b)
 {
     return b->mapKey();
 }
@@ -533,13 +533,18 @@ void ATimerTable::clearAll()
 // ---------------------------------------------------------------------------
 // Action bindings
 
-ARangeBinding::ARangeBinding(AComponent* component, int16_t code, int32_t flags, int16_t first, int16_t last)
+AActionBinding::AActionBinding(AComponent* component, int16_t code, int32_t flags, int16_t first)
     : fCode(code), fComponent(component), fFlags(flags), fFirst(first)
+{
+}
+
+AActionBinding::~AActionBinding() = default;
+
+ARangeBinding::ARangeBinding(AComponent* component, int16_t code, int32_t flags, int16_t first, int16_t last)
+    : AActionBinding(component, code, flags, first)
 {
     if (last == -1) {
         fUnresolved = 1;
-        fRangeFirst = 0;
-        fRangeCount = 0;
     } else {
         fUnresolved = 0;
         fRangeFirst = first;
@@ -547,19 +552,17 @@ ARangeBinding::ARangeBinding(AComponent* component, int16_t code, int32_t flags,
     }
 }
 
-ARangeBinding::~ARangeBinding() = default;
-
-void ARangeBinding::resolveRange(AActionTable* table)
+void AActionBinding::resolveRange(AActionTable* table)
 {
     if (fRangeCount != 0)
         return;
-    ARangeBinding* lender = table->findActiveBinding(fFirst);
+    AActionBinding* lender = table->findActiveBinding(fFirst);
     fwCheck(lender != nullptr, kUnit, 590);
     fRangeFirst = lender->fRangeFirst;
     fRangeCount = lender->fRangeCount;
 }
 
-ACommand* ARangeBinding::invoke(AActionTable* table, int16_t command, int32_t a, int32_t b)
+ACommand* AActionBinding::invoke(AActionTable* table, int16_t command, int32_t a, int32_t b)
 {
     fwCheck(fActive && fComponent, kUnit, 598);
     if (ADisplayComponent* display = objectCast<ADisplayComponent>(fComponent)) {
@@ -618,20 +621,20 @@ AActionIndex::~AActionIndex()
     fwCheck(count() == 0, kUnit, 652);
 }
 
-void AActionIndex::add(int16_t command, ARangeBinding* binding)
+void AActionIndex::add(int16_t command, AActionBinding* binding)
 {
     ALongSetMap::add(command, keyOf(binding));
 }
 
-void AActionIndex::remove(int16_t command, ARangeBinding* binding)
+void AActionIndex::remove(int16_t command, AActionBinding* binding)
 {
     fwCheck(setOf(command) != nullptr, kUnit, 659);
     ALongSetMap::remove(command, keyOf(binding));
 }
 
 template <class Predicate>
-ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int32_t nullLine,
-                                        Predicate matches)
+AActionBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int32_t nullLine,
+                                         Predicate matches)
 {
     ALongMap* set = setOf(command);
     if (!set) {
@@ -639,7 +642,7 @@ ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int
         return nullptr;
     }
     for (Pix p = set->first(); p; set->next(p)) {
-        ARangeBinding* binding = ARangeBinding::fromMapKey(set->key(p));
+        AActionBinding* binding = AActionBinding::fromMapKey(set->key(p));
         fwCheck(binding != nullptr, kUnit, nullLine);
         if (matches(binding))
             return binding;
@@ -647,15 +650,15 @@ ARangeBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, int
     return nullptr;
 }
 
-ARangeBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
+AActionBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
 {
     return firstWhere(command, 667, 672,
-                      [component](ARangeBinding* b) { return b->fComponent == component; });
+                      [component](AActionBinding* b) { return b->fComponent == component; });
 }
 
-ARangeBinding* AActionIndex::findActive(int16_t command)
+AActionBinding* AActionIndex::findActive(int16_t command)
 {
-    return firstWhere(command, 683, 688, [](ARangeBinding* b) { return b->fActive != 0; });
+    return firstWhere(command, 683, 688, [](AActionBinding* b) { return b->fActive != 0; });
 }
 
 ACommandRangeList::~ACommandRangeList()

@@ -143,16 +143,21 @@ private:
     int16_t fDispatching = 0;
 };
 
-// One binding of a range of items of an action table to an action code of a component.
-class ARangeBinding
+// What ties a range of items of an action table to an action code of a component; the
+// table finds its bindings by command number and keeps one in force per command.
+class AActionBinding
 {
 public:
-    ARangeBinding(AComponent* component, int16_t code, int32_t flags, int16_t first, int16_t last);
-    virtual ~ARangeBinding();
+    AActionBinding(AComponent* component, int16_t code, int32_t flags, int16_t first);
+    virtual ~AActionBinding();
 
-    virtual void updateStatus(AActionTable* table, ALongMap* codes);
-    virtual void disableCommands(AActionTable* table);
+    // Sets the items of the range from the component's answers.
+    virtual void updateStatus(AActionTable* table, ALongMap* codes) = 0;
+    // Shows every item of the range disabled.
+    virtual void disableCommands(AActionTable* table) = 0;
 
+    // A binding without a range of its own takes the range of the active binding of its
+    // first command, at first use.
     void resolveRange(AActionTable* table);
     ACommand* invoke(AActionTable* table, int16_t command, int32_t a, int32_t b);
 
@@ -160,17 +165,29 @@ public:
     AComponent* fComponent;
     int32_t fFlags;
     int16_t fFirst;
-    int16_t fRangeFirst;
-    int16_t fRangeCount;
+    int16_t fRangeFirst = 0;
+    int16_t fRangeCount = 0;
     int16_t fActive = 0;
     int16_t fStale = 1;
-    int16_t fUnresolved;
 
     int32_t mapKey() const { return fMapKey.value(); }
-    static ARangeBinding* fromMapKey(int32_t key) { return AMapKey::object<ARangeBinding>(key); }
+    static AActionBinding* fromMapKey(int32_t key) { return AMapKey::object<AActionBinding>(key); }
 
 private:
     AMapKey fMapKey{this};
+};
+
+// The binding the tables make: a range from first to last, or (last -1) the range that
+// another binding of the first command holds.
+class ARangeBinding : public AActionBinding
+{
+public:
+    ARangeBinding(AComponent* component, int16_t code, int32_t flags, int16_t first, int16_t last);
+
+    void updateStatus(AActionTable* table, ALongMap* codes) override;
+    void disableCommands(AActionTable* table) override;
+
+    int16_t fUnresolved;
 };
 
 // Command number -> the set of bindings whose range covers it.
@@ -178,17 +195,17 @@ class AActionIndex : public ALongSetMap
 {
 public:
     ~AActionIndex() override;
-    void add(int16_t command, ARangeBinding* binding);
-    void remove(int16_t command, ARangeBinding* binding);
-    ARangeBinding* findByComponent(int16_t command, AComponent* component);
-    ARangeBinding* findActive(int16_t command);
+    void add(int16_t command, AActionBinding* binding);
+    void remove(int16_t command, AActionBinding* binding);
+    AActionBinding* findByComponent(int16_t command, AComponent* component);
+    AActionBinding* findActive(int16_t command);
 
 protected:
     virtual bool requirePresent() const { return false; }
 
 private:
     template <class Predicate>
-    ARangeBinding* firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches);
+    AActionBinding* firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches);
 };
 
 // First command number of a range -> its bindings; nothing here adds to it.

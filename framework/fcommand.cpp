@@ -159,7 +159,7 @@ int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t fi
         if (!anyItem)
             return 0;
     }
-    ARangeBinding* binding = checkAlloc(new ARangeBinding(component, code, flags, first, last), kUnit, 647);
+    AActionBinding* binding = checkAlloc(new ARangeBinding(component, code, flags, first, last), kUnit, 647);
     if (last == -1)
         fwCheck(first < fCommandLimit, kUnit, 654);
     else
@@ -173,21 +173,37 @@ int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t fi
     return isNew && !fComponentFirsts->setOf(keyOf(component)) ? 1 : 0;
 }
 
-ARangeBinding* AActionTable::findActive(int16_t command)
+void AActionTable::checkOneOf(int16_t first, int16_t last, int16_t selected)
+{
+    for (int32_t command = first; command <= last; ++command)
+        checkItem(static_cast<int16_t>(command), command == selected);
+}
+
+void AActionTable::enableRange(int16_t first, int16_t last, bool on)
+{
+    for (int32_t command = first; command <= last; ++command) {
+        if (on)
+            enableItem(static_cast<int16_t>(command));
+        else
+            disableItem(static_cast<int16_t>(command));
+    }
+}
+
+AActionBinding* AActionTable::findActive(int16_t command)
 {
     return fCommandIndex->findActive(command);
 }
 
-ARangeBinding* AActionTable::findActiveBinding(int16_t first)
+AActionBinding* AActionTable::findActiveBinding(int16_t first)
 {
     return fFirstIndex->findActive(first);
 }
 
-void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
+void AActionTable::activateBinding(AActionBinding* binding, ALongMap* codes)
 {
     for (int32_t c = binding->fFirst; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
         int16_t command = static_cast<int16_t>(c);
-        ARangeBinding* other = findActive(command);
+        AActionBinding* other = findActive(command);
         if (!other)
             continue;
         AComponent* answer = nullptr;
@@ -218,7 +234,7 @@ void AActionTable::activateBinding(ARangeBinding* binding, ALongMap* codes)
     binding->updateStatus(this, codes);
 }
 
-void AActionTable::deactivateBinding(ARangeBinding* binding)
+void AActionTable::deactivateBinding(AActionBinding* binding)
 {
     binding->fActive = 0;
     binding->disableCommands(this);
@@ -248,7 +264,7 @@ struct WalkLines
 // command index, with the index each comes from.
 void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongSetMap* componentCommands,
                   AActionIndex* commandIndex, AComponent* component, const WalkLines& lines,
-                  const std::function<void(ARangeBinding*, AActionIndex*, int16_t)>& visit)
+                  const std::function<void(AActionBinding*, AActionIndex*, int16_t)>& visit)
 {
     int32_t key = keyOf(component);
     fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kUnit, lines.known);
@@ -265,7 +281,7 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
         ALongMap* set = side.sets->setOf(key);
         fwCheck(set != nullptr, kUnit, side.setLine);
         for (int16_t first : firstsOf(set)) {
-            ARangeBinding* binding = side.index->findByComponent(first, component);
+            AActionBinding* binding = side.index->findByComponent(first, component);
             fwCheck(binding != nullptr, kUnit, side.bindingLine);
             visit(binding, side.index, first);
         }
@@ -277,7 +293,7 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
 void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* codes)
 {
     walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component,
-                 {421, 503, 509, 431, 436}, [&](ARangeBinding* binding, AActionIndex* index, int16_t first) {
+                 {421, 503, 509, 431, 436}, [&](AActionBinding* binding, AActionIndex* index, int16_t first) {
                      if (on && !binding->fActive) {
                          if (index == fFirstIndex)
                              fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
@@ -291,7 +307,7 @@ void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* cod
 void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
 {
     walkBindings(fComponentFirsts, fFirstIndex, fComponentCommands, fCommandIndex, component,
-                 {540, 564, 569, 550, 555}, [&](ARangeBinding* binding, AActionIndex*, int16_t) {
+                 {540, 564, 569, 550, 555}, [&](AActionBinding* binding, AActionIndex*, int16_t) {
                      if (binding->fActive)
                          binding->updateStatus(this, codes);
                  });
@@ -302,7 +318,7 @@ void AActionTable::removeBindings(AComponent* component, bool deactivate)
     ALongMap* set = fComponentCommands->setOf(keyOf(component));
     fwCheck(set != nullptr, kUnit, 324);
     for (int16_t first : firstsOf(set)) {
-        ARangeBinding* binding = fCommandIndex->findByComponent(first, component);
+        AActionBinding* binding = fCommandIndex->findByComponent(first, component);
         fwCheck(binding != nullptr, kUnit, 330);
         if (deactivate && binding->fActive)
             deactivateBinding(binding);
@@ -348,7 +364,7 @@ int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
 {
     int16_t key = command;
     fRanges->findRange(command, key);
-    ARangeBinding* binding = fCommandIndex->findActive(key);
+    AActionBinding* binding = fCommandIndex->findActive(key);
     if (!binding)
         return 0;
     ACommand* answer = binding->invoke(this, command, a, b);

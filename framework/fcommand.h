@@ -16,7 +16,7 @@
 
 class AComponent;
 class AActionTable;
-class ARangeBinding;
+class AActionBinding;
 class AActionIndex;
 class AActionFirstIndex;
 class ALongSetMap;
@@ -140,6 +140,9 @@ public:
     virtual void disableItem(int16_t command) = 0;
     virtual void setDefaultItem(int16_t command) = 0;
     virtual void checkItem(int16_t command, bool checked) = 0;
+    // Checks the selected command of the range and unchecks the others.
+    void checkOneOf(int16_t first, int16_t last, int16_t selected);
+    void enableRange(int16_t first, int16_t last, bool on);
     virtual void redraw() = 0;
     virtual bool hasItem(int16_t command) = 0;
     virtual void aboutToDispatch(int16_t command);
@@ -154,10 +157,10 @@ public:
     void clear();
     void updateComponent(AComponent* component, bool on, ALongMap* codes);
     void refreshComponent(AComponent* component, ALongMap* codes);
-    void activateBinding(ARangeBinding* binding, ALongMap* codes);
-    void deactivateBinding(ARangeBinding* binding);
-    ARangeBinding* findActive(int16_t command);
-    ARangeBinding* findActiveBinding(int16_t first);
+    void activateBinding(AActionBinding* binding, ALongMap* codes);
+    void deactivateBinding(AActionBinding* binding);
+    AActionBinding* findActive(int16_t command);
+    AActionBinding* findActiveBinding(int16_t first);
 
     // The key under which components hold the table among their tables.
     int32_t mapKey() const { return fMapKey.value(); }

@@ -965,6 +965,11 @@ AString AComponent::getTitle()
     return fParent ? fParent->getTitle() : AString();
 }
 
+AString AComponent::getClipboardNote()
+{
+    return fParent ? fParent->getClipboardNote() : AString();
+}
+
 // ---------------------------------------------------------------------------
 // Behaviours
 

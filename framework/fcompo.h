@@ -131,6 +131,9 @@ public:
     virtual void listPasteFormats(AList& formats);
     virtual HGLOBAL convertForClipboard(uint32_t format, HGLOBAL data);
     virtual AString getTitle();
+    // The note that text copied from this component carries: its parent's, and at the top
+    // the application's.
+    virtual AString getClipboardNote();
     virtual bool canPaste();
     virtual ACommand* copy();
     virtual HGLOBAL renderFormat(uint32_t& format);

@@ -259,7 +259,7 @@ void _AFont::release(_AFont* body)
     if (--body->refCount > 0)
         return;
     // No context may keep a font that is going.
-    AGraphicContext::forgetFont(body);
+    AGraphicContext::forgetFontEverywhere(body);
     _AFont** link = &sFirst;
     while (*link && *link != body)
         link = &(*link)->next;
@@ -282,14 +282,7 @@ HFONT _AFont::getHFont(bool forPrinter)
 
 void _AFont::makeCurrent(AGraphicContext* c)
 {
-    if (c->fFont == this)
-        return;
-    c->fFont = this;
-    // The output draws with the part of its device; the reference device of a printing
-    // context measures with the printer's.
-    SelectObject(c->getOutputDevice(), getHFont(drawsWithPrinter(c)));
-    if (c->getReferenceDevice() && c->getReferenceDevice() != c->getOutputDevice())
-        SelectObject(c->getReferenceDevice(), getHFont(isPrinting(c)));
+    c->setFont(this);
 }
 
 AFontMetrics _AFont::getMetrics()

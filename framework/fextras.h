@@ -1,3 +1,5 @@
+// The files the reader keeps, the tables they hold, and short-lived windows.
+//
 // Short-lived windows that go away by themselves: a pop-up of which at most one exists,
 // one that closes when clicked, and one of those that shows a picture file at its own
 // size (the splash screen, the credits).
@@ -6,6 +8,7 @@
 #include <cstdint>
 
 #include "base/bstream.h"
+#include "base/clongdic.h"
 #include "framework/fwindow.h"
 
 class ABitmapView;
@@ -78,3 +81,126 @@ private:
     ABitmapView* fBitmapView = nullptr;
     int16_t fCaptureMouse = 0;
 };
+
+// An object kept in a file of its own. The subclass supplies the format; this class
+// decides where the file lives, whether it is scrambled and how it is replaced: a save
+// writes a new file beside the old one and puts it in its place in one step, so that the
+// old file stays whole until the new one is complete.
+class APersistentFile
+{
+public:
+    APersistentFile(const APath& folder, const char* fileName, int16_t coding, int16_t readOnly);
+    // In the application's data folder, or in a subfolder of it (made when missing).
+    APersistentFile(const char* fileName, const char* subfolder, int16_t coding, int16_t readOnly);
+    APersistentFile(const APersistentFile&) = delete;
+    APersistentFile& operator=(const APersistentFile&) = delete;
+    virtual ~APersistentFile() = default;
+
+    virtual void read(AFile& file);
+    virtual void write(AFile& file);
+    virtual void reset();
+    virtual void writeAs(AFile& file, const APath& folder);
+    virtual void readAlternate(AFile& file);
+
+    void load();
+    void loadAlternate();
+    void save();
+    // A copy under another name (null: the object's own name) in the folder.
+    void saveAs(const APath& folder, const char* fileName);
+    // Whether the file on disk reads as a scrambled file rather than a plain one.
+    int16_t isCoded();
+
+    const APath& path() const { return fPath; }
+
+    int16_t fReadOnly;
+    AString fFileName;
+    AString fSubfolder;
+    APath fPath;
+    int16_t fCoding;
+
+private:
+    void loadWith(void (APersistentFile::*reader)(AFile&));
+    void resolvePath();
+};
+
+// Signed 32-bit values under signed 32-bit keys, in ascending key order.
+class ALongSettings : public ALongMap
+{
+public:
+    ALongSettings() = default;
+    ALongSettings(const ALongSettings& other) = default;
+    ALongSettings& operator=(const ALongSettings& other) = default;
+    ~ALongSettings() override = default;
+
+    void set(int32_t key, int32_t value);
+    void setDefault(int32_t key, int32_t value);
+    // An absent key is added with the value 0.
+    int32_t get(int32_t key);
+    void read(AFile& file);
+    void write(AFile& file);
+};
+
+// Texts under signed 32-bit keys; the table owns its texts.
+class AStringSettings : public ALongMap
+{
+public:
+    AStringSettings() = default;
+    AStringSettings(const AStringSettings&) = delete;
+    AStringSettings& operator=(const AStringSettings&) = delete;
+    ~AStringSettings() override;
+
+    AString getText(int32_t key) const;
+    void setText(int32_t key, const char* text);
+    void read(AFile& file);
+    void write(AFile& file);
+    void clear() override;
+};
+
+// Numeric and text settings in a plain text file.
+class ASettingsFile : public ALongSettings, public APersistentFile
+{
+public:
+    ASettingsFile(const APath& folder, const char* fileName, int16_t readOnly);
+    ASettingsFile(const char* fileName, int16_t readOnly);
+    ~ASettingsFile() override = default;
+
+    void read(AFile& file) override;
+    void write(AFile& file) override;
+    void writeAs(AFile& file, const APath& folder) override;
+
+    AStringSettings fTexts;
+};
+
+// Texts by index, kept in index order; an entry may be present and null.
+class AStringMap
+{
+public:
+    AStringMap() = default;
+    AStringMap(const AStringMap&) = delete;
+    AStringMap& operator=(const AStringMap& other);
+    virtual ~AStringMap();
+
+    AString get(int32_t index) const;
+    // A null text keeps the index present with no text.
+    void set(int32_t index, const char* text);
+    void remove(int32_t index);
+    AString getNth(int32_t n) const;
+    int32_t indexOfNth(int32_t n) const;
+    int32_t count() const { return fMap.count(); }
+    void clear();
+    void read(AFile& file);
+    void write(AFile& file);
+
+private:
+    Pix nth(int32_t n) const;
+
+    ALongMap fMap;
+};
+
+// Frees a plain heap block held through *holder and clears the holder.
+void deleteAndNull(void** holder);
+
+// One text on one line: line feeds, carriage returns and the bytes that stand for them
+// are escaped so that the line reads back as the text written.
+AString encodeLine(const char* text);
+AString decodeLine(const AString& line);

@@ -4,7 +4,10 @@
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fdisplay.h"
-#include "framework/foffscrn.h"
+#include "framework/fdraw.h"
+#include "framework/fdraw_env.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp_palette.h"
 #include "framework/fprinting.h"
 
 namespace {
@@ -33,13 +36,15 @@ AGraphicSystem* gGraphicSystem = nullptr;
 // Contexts
 
 AGraphicContext::AGraphicContext(ADisplayComponent* owner, HDC output, uint16_t kind, HDC reference)
-    : fOutput(output), fReference(reference), fOwner(owner), fKind(kind), fSystem(gGraphicSystem)
+    : fOutput(output), fReference(reference), fOwner(owner), fKind(kind), fSystem(gGraphicSystem),
+      fMode(gScaledOutputMode)
 {
     fNext = gLiveContexts;
     gLiveContexts = this;
     openDevice();
     fwCheck(fKind == 0 || fOwner != nullptr, kUnit, 71);
     fwCheck(!isDrawingContext() || fOutput != nullptr, kUnit, 72);
+    initResolution();
 }
 
 AGraphicContext::~AGraphicContext()
@@ -63,8 +68,11 @@ void AGraphicContext::openDevice()
         fReference = fOutput;
     else if (!fOutput)
         fOutput = fReference;
-    if (fOutput)
+    if (fOutput) {
+        if (isDrawingContext() && gApp && gApp->getPaletteTable().isEnabled())
+            fPalette = gApp->getPaletteTable().lookup(fOwner, true);
         loadColors();
+    }
 }
 
 void AGraphicContext::closeDevice()
@@ -79,6 +87,9 @@ void AGraphicContext::closeDevice()
             fwCheck(hwnd != nullptr && IsWindow(hwnd), kUnit, 111);
             ReleaseDC(hwnd, fOutput);
         }
+        // Cached picture bitmaps were made for the printer.
+        if (fKind & kContextPrinter)
+            purgePictureBitmaps();
     }
     fOutput = nullptr;
     fReference = nullptr;
@@ -109,23 +120,80 @@ void AGraphicContext::prepareDevice()
     }
     setForeColor(kDefaultCode);
     setBackColor(kDefaultCode);
+    if (fEnvironment)
+        applyEnvironment(fEnvironment);
+}
+
+HDC AGraphicContext::referenceDC() const
+{
+    if (!isPrintingContext())
+        return nullptr;
+    if (fMode == 0)
+        return fReference;
+    fwCheck(fOwner != nullptr, kUnit, 150);
+    APrinterSettings* printer = fOwner->getPrinterRecord();
+    fwCheck(printer != nullptr, kUnit, 152);
+    return printer->fDevice;
+}
+
+void AGraphicContext::setFont(_AFont* font)
+{
+    if (font == fFont)
+        return;
+    fFont = font;
+    auto handleFor = [this, font](HDC h) -> HGDIOBJ {
+        if (!font)
+            return GetStockObject(SYSTEM_FONT);
+        bool device = isPrintingContext() && (fMode == 0 || h == referenceDC());
+        return font->getHFont(device);
+    };
+    if (fOutput)
+        SelectObject(fOutput, handleFor(fOutput));
+    if (fReference && fReference != fOutput)
+        SelectObject(fReference, handleFor(fReference));
+}
+
+void AGraphicContext::useFont(AFont* font)
+{
+    if (font && font->body() != fFont)
+        setFont(font->body());
+}
+
+void AGraphicContext::applyEnvironment(ADisplayEnv* env)
+{
+    useFont(env->font);
+    if (env->textColor != fForeground)
+        setForeColor(env->textColor);
+    if (env->backColor != fBackground)
+        setBackColor(env->backColor);
+    fExtra = static_cast<int16_t>(env->envFlags);
 }
 
 void AGraphicContext::loadColors()
 {
+    ADisplayEnv* env = fOwner ? fOwner->getDisplayEnv() : nullptr;
     if (isPrintingContext()) {
         fDefaultText = 0x000000;
         fDefaultBackground = 0xFFFFFF;
         fHighlightText = 0xFFFFFF;
         fHighlight = 0x000000;
-        return;
+    } else {
+        fDefaultText = GetSysColor(COLOR_WINDOWTEXT);
+        fDefaultBackground = GetSysColor(COLOR_WINDOW);
+        fHighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        fHighlight = GetSysColor(COLOR_HIGHLIGHT);
+        COLORREF back = env ? env->backColor : kDefaultCode;
+        if (back != kDefaultCode)
+            fDefaultBackground = back;
+        else if (fOwner)
+            fDefaultBackground = fOwner->getBackgroundColor();
     }
-    fDefaultText = GetSysColor(COLOR_WINDOWTEXT);
-    fDefaultBackground = GetSysColor(COLOR_WINDOW);
-    fHighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    fHighlight = GetSysColor(COLOR_HIGHLIGHT);
-    if (fOwner)
-        fDefaultBackground = fOwner->getBackgroundColor();
+    if (env) {
+        if (env->textColor != kDefaultCode)
+            fDefaultText = env->textColor;
+        fExtra = static_cast<int16_t>(env->envFlags);
+        fEnvironment = env;
+    }
 }
 
 void AGraphicContext::reloadColors()
@@ -138,19 +206,135 @@ void AGraphicContext::reloadColors()
 
 void AGraphicContext::forgetFont(_AFont* font)
 {
+    if (fFont == font)
+        setFont(nullptr);
+}
+
+void AGraphicContext::resetSelections(HDC device)
+{
+    if (device && device != fOutput && device != fReference)
+        return;
+    setFont(nullptr);
+    setForeColor(kDefaultCode);
+    setBackColor(kDefaultCode);
+}
+
+void AGraphicContext::replaceDevice(HDC from, HDC to)
+{
+    if (!isPrintingContext() || fOutput != from)
+        return;
+    fOutput = to;
+    if (fReference == from)
+        fReference = to;
+    setFont(nullptr);
+}
+
+void AGraphicContext::forgetFontEverywhere(_AFont* font)
+{
     for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)
-        if (c->fFont == font) {
-            c->fFont = nullptr;
-            SelectObject(c->fOutput, GetStockObject(SYSTEM_FONT));
-            if (c->fReference && c->fReference != c->fOutput)
-                SelectObject(c->fReference, GetStockObject(SYSTEM_FONT));
-        }
+        c->forgetFont(font);
+}
+
+void AGraphicContext::resetSelectionsEverywhere(HDC device)
+{
+    for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)
+        c->resetSelections(device);
+}
+
+void AGraphicContext::replaceDeviceEverywhere(HDC from, HDC to)
+{
+    for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)
+        c->replaceDevice(from, to);
 }
 
 void AGraphicContext::reloadColorsEverywhere()
 {
     for (AGraphicContext* c = gLiveContexts; c; c = c->fNext)
         c->reloadColors();
+}
+
+// ---------------------------------------------------------------------------
+// Resolutions and scaling
+
+void AGraphicContext::initResolution()
+{
+    fDeviceRes = fLogicalRes = APoint(72, 72);
+    fResolutionsDiffer = fCoordinatesScaled = fScaleToLogical = fScaleToDevice = 0;
+    if (!isPrintingContext())
+        return;
+    fwCheck(fOutput != nullptr && fReference != nullptr && fSystem != nullptr, kUnit, 230);
+    fwCheck(fOwner != nullptr, kUnit, 231);
+    APrinterSettings* printer = fOwner->getPrinterRecord();
+    fwCheck(printer != nullptr, kUnit, 233);
+    if (fMode == 0 || (fMode & 1) || (fKind & kContextPrinter)) {
+        fDeviceRes = printer->fDeviceRes;
+        fLogicalRes = printer->fLogicalRes;
+    }
+    if (fDeviceRes.h == fLogicalRes.h && fDeviceRes.v == fLogicalRes.v)
+        return;
+    if (!(fMode & 2))
+        fResolutionsDiffer = 1;
+    if ((fKind & kContextPreview) && (fMode & 1))
+        fScaleToLogical = fCoordinatesScaled = 1;
+    else if ((fKind & kContextPrinter) && (fMode & 2))
+        fScaleToDevice = fCoordinatesScaled = 1;
+}
+
+bool AGraphicContext::getScaling(int& device, int& logical) const
+{
+    device = fResolutionsDiffer ? fDeviceRes.h : 1;
+    logical = fResolutionsDiffer ? fLogicalRes.h : 1;
+    return device != logical;
+}
+
+bool AGraphicContext::getVerticalScaling(int& device, int& logical) const
+{
+    device = fResolutionsDiffer ? fDeviceRes.v : 1;
+    logical = fResolutionsDiffer ? fLogicalRes.v : 1;
+    return device != logical;
+}
+
+APoint AGraphicContext::logicalToDevice(const APoint& p) const
+{
+    if (!fResolutionsDiffer)
+        return p;
+    return APoint(fDeviceRes.h == fLogicalRes.h ? p.h : MulDiv(p.h, fDeviceRes.h, fLogicalRes.h),
+                  fDeviceRes.v == fLogicalRes.v ? p.v : MulDiv(p.v, fDeviceRes.v, fLogicalRes.v));
+}
+
+namespace {
+
+int scaleAxis(int v, int from, int to)
+{
+    return from == to ? v : MulDiv(v, to, from);
+}
+
+} // namespace
+
+int AGraphicContext::scaleValue(int v) const
+{
+    if (fScaleToLogical)
+        return scaleAxis(v, fDeviceRes.h, fLogicalRes.h);
+    if (fScaleToDevice)
+        return scaleAxis(v, fLogicalRes.h, fDeviceRes.h);
+    return v;
+}
+
+APoint AGraphicContext::scalePoint(const APoint& p) const
+{
+    if (fScaleToLogical)
+        return APoint(scaleAxis(p.h, fDeviceRes.h, fLogicalRes.h),
+                      scaleAxis(p.v, fDeviceRes.v, fLogicalRes.v));
+    if (fScaleToDevice)
+        return APoint(scaleAxis(p.h, fLogicalRes.h, fDeviceRes.h),
+                      scaleAxis(p.v, fLogicalRes.v, fDeviceRes.v));
+    return p;
+}
+
+ARect AGraphicContext::scaleRect(const ARect& r) const
+{
+    APoint a = scalePoint(APoint(r.left, r.top)), b = scalePoint(APoint(r.right, r.bottom));
+    return ARect(a.h, a.v, b.h, b.v);
 }
 
 namespace {
@@ -199,7 +383,7 @@ COLORREF AGraphicContext::setBackColor(COLORREF color)
 ARect AGraphicContext::toDevice(const ARect& r) const
 {
     APoint o = fOwner ? fOwner->getWindowOffset() : APoint(0, 0);
-    return ARect(r.left + o.h, r.top + o.v, r.right + o.h, r.bottom + o.v);
+    return scaleRect(ARect(r.left + o.h, r.top + o.v, r.right + o.h, r.bottom + o.v));
 }
 
 void AGraphicContext::fillRect(const ARect& r, COLORREF color)
@@ -259,19 +443,33 @@ void AGraphicContext::invertRect(const ARect& r)
     InvertRect(fOutput, &rect);
 }
 
-void AGraphicContext::setClip(const ARegion& region, bool)
+void AGraphicContext::setClip(const ARegion& region, bool scaled)
 {
     checkDrawing();
     ARegion clip(region);
-    clip.selectClip(fOwner->getWindowOffset(), fOutput);
+    APoint o = fOwner->getWindowOffset();
+    if (scaled && fCoordinatesScaled) {
+        // Scaled clips are rectangles: the region's bounds brought to the device.
+        clip.setRect(scaleRect(region.getBounds()));
+        o = scalePoint(o);
+    }
+    clip.selectClip(o, fOutput);
 }
 
-ARegion AGraphicContext::getClip()
+ARegion AGraphicContext::getClip(bool* hadClip)
 {
     checkDrawing();
     ARegion clip;
-    clip.getClipRegion(fOwner->getWindowOffset(), fOutput);
+    int got = clip.getClipRegion(fOwner->getWindowOffset(), fOutput);
+    if (hadClip)
+        *hadClip = got == 1;
     return clip;
+}
+
+void AGraphicContext::removeClip()
+{
+    checkDrawing();
+    SelectClipRgn(fOutput, nullptr);
 }
 
 AGraphicContext* AGraphicContext::findForComponent(ADisplayComponent* component, uint16_t mask)
@@ -301,6 +499,15 @@ AGraphicSystem::AGraphicSystem()
     : fCurrent(checkAlloc(new AGraphicContext(nullptr, nullptr, 0, nullptr), kUnit, 320))
 {
     fCurrent->addRef();
+    loadDefaultPrinter();
+    HDC screen = GetDC(nullptr);
+    fMemoryDevice = CreateCompatibleDC(screen);
+    fScratchBitmap = CreateCompatibleBitmap(screen, 1, 1);
+    fPreviousBitmap = static_cast<HBITMAP>(SelectObject(fMemoryDevice, fScratchBitmap));
+    if (((GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) && GetDeviceCaps(screen, SIZEPALETTE) == 256) ||
+        GetDeviceCaps(screen, NUMCOLORS) == 256)
+        fPaletteDisplay = 1;
+    ReleaseDC(nullptr, screen);
 }
 
 AGraphicSystem::~AGraphicSystem()
@@ -308,6 +515,30 @@ AGraphicSystem::~AGraphicSystem()
     fCurrent->release();
     fCurrent = nullptr;
     delete fDefaultPrinter;
+    fDefaultPrinter = nullptr;
+    SelectObject(fMemoryDevice, fPreviousBitmap);
+    DeleteObject(fScratchBitmap);
+    DeleteDC(fMemoryDevice);
+}
+
+void AGraphicSystem::loadDefaultPrinter()
+{
+    delete fDefaultPrinter;
+    fDefaultPrinter = APrinterSettings::makeDefault();
+}
+
+void AGraphicSystem::replacePrinterDevice(HDC from, HDC to)
+{
+    if (from == to)
+        return;
+    AGraphicContext::replaceDeviceEverywhere(from, to);
+    _AFont::dropPrinterFonts();
+    purgePictureBitmaps();
+}
+
+void AGraphicSystem::systemColorsChanged()
+{
+    AGraphicContext::reloadColorsEverywhere();
 }
 
 AGraphicContext* AGraphicSystem::swapContext(AGraphicContext* context)
@@ -383,7 +614,7 @@ void AClipper::clip(const ARegion& region)
     if (!fContext) {
         fContext = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
         fwCheck(fContext != nullptr, kUnit, 392);
-        fSaved = fContext->getClip();
+        fSaved = fContext->getClip(&fHadClip);
     }
     fContext->setClip(region, true);
 }
@@ -392,138 +623,9 @@ void AClipper::restore()
 {
     if (!fContext)
         return;
-    fContext->setClip(fSaved, false);
-    fContext = nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Display locks
-
-ADisplayLock::~ADisplayLock()
-{
-    reset();
-}
-
-void ADisplayLock::attach(AGraphicContext* context, const ARegion* region, bool clipBounds)
-{
-    fwCheck(context != nullptr, kUnit, 418);
-    fOwn = context;
-    fOwn->addRef();
-    fPrevious = gGraphicSystem->swapContext(context);
-    fPrevious->addRef();
-    fState.save(context);
-    context->prepareDevice();
-    ADisplayComponent* owner = context->getOwner();
-    if (owner && context->isDrawingContext() && !context->isPrintingContext()) {
-        if (clipBounds) {
-            fClip = owner->getClippedBounds();
-            if (region)
-                fClip.intersectWith(*region);
-        } else if (region) {
-            fClip = *region;
-        }
-        fClipper.clip(fClip);
-    }
-}
-
-void ADisplayLock::reset()
-{
-    if (!fOwn)
-        return;
-    ADisplayComponent* owner = fOwn->getOwner();
-    if (owner && owner->hasFlag(ADisplayComponent::kOffscreenDrawn) && fOwn->isDrawingContext()) {
-        uint16_t kind = fOwn->getKind();
-        if (kind & kContextCopyAtEnd) {
-            if (AOffscreenRoot* root = owner->getOffscreenRoot()) {
-                ARegion area(fClip);
-                APoint from = owner->getWindowOffset(), to = root->getWindowOffset();
-                area += APoint(from.h - to.h, from.v - to.v);
-                root->copyToScreen(area);
-            }
-        } else if (kind & kContextOffscreen) {
-            owner->invalidateScreenArea(fClip);
-        } else if (kind & kContextWindow) {
-            owner->invalidateOffscreenArea(fClip);
-        }
-    }
-    fClipper.restore();
-    fState.restore();
-    fwCheck(fPrevious->shareCount() > 1, kUnit, 463);
-    fPrevious->release();
-    AGraphicContext* was = gGraphicSystem->swapContext(fPrevious);
-    if (was != fOwn)
-        errorStream(5) << "#ADisplayLock::reset() : context stack checkpoint"
-                       << "\n";
-    AGraphicContext* own = fOwn;
-    fOwn = nullptr;
-    fPrevious = nullptr;
-    own->release();
-}
-
-namespace {
-
-HDC offscreenDevice(ADisplayComponent* component)
-{
-    AGraphicContext* context = component->getOffscreenContext();
-    return context ? context->getOutputDevice() : nullptr;
-}
-
-AGraphicContext* windowContext(ADisplayComponent* component)
-{
-    if (AGraphicContext* shared = AGraphicContext::findForWindow(component, kContextWindow))
-        return checkAlloc(new AGraphicContext(component, shared->getOutputDevice(), kContextWindow, nullptr),
-                          kUnit, 490);
-    return checkAlloc(new AGraphicContext(component, nullptr, kContextWindow | kContextFetched, nullptr),
-                      kUnit, 491);
-}
-
-} // namespace
-
-AWindowDisplayLock::AWindowDisplayLock(ADisplayComponent* component, const ARegion* region)
-{
-    if (AGraphicContext* open = AGraphicContext::findForComponent(component, kContextWindow))
-        attach(open, region, true);
+    if (fHadClip)
+        fContext->setClip(fSaved, false);
     else
-        attach(windowContext(component), region, true);
-}
-
-ARedrawDisplayLock::ARedrawDisplayLock(ADisplayComponent* component, const ARegion* region)
-{
-    if (AGraphicContext* open = AGraphicContext::findForComponent(component, kContextWindow)) {
-        attach(open, region, true);
-        return;
-    }
-    AGraphicContext* context;
-    if (component->hasFlag(ADisplayComponent::kOffscreenDrawn)) {
-        if (HDC device = offscreenDevice(component))
-            context = new AGraphicContext(component, device, kContextOffscreen | kContextCopyAtEnd, nullptr);
-        else
-            context = new AGraphicContext(component, nullptr,
-                                          kContextOffscreenAsked | kContextWindow | kContextFetched, nullptr);
-        checkAlloc(context, kUnit, 520);
-    } else {
-        context = windowContext(component);
-    }
-    attach(context, region, true);
-}
-
-AChildDisplayLock::AChildDisplayLock(ADisplayComponent* child, const ARegion& region)
-{
-    AGraphicContext* parent =
-        AGraphicContext::findForComponent(child->getDisplayParent(), kContextWindow | kContextOffscreen);
-    fwCheck(parent != nullptr, kUnit, 531);
-    HDC output = parent->getOutputDevice();
-    HDC reference = parent->getReferenceDevice();
-    uint16_t kind = kContextWindow;
-    if (parent->getKind() & kContextOffscreen) {
-        kind = kContextOffscreen;
-    } else if (parent->getKind() & kContextOffscreenAsked) {
-        if (HDC device = offscreenDevice(child)) {
-            output = reference = device;
-            kind = kContextOffscreen;
-        } else {
-            kind = kContextOffscreenAsked | kContextWindow;
-        }
-    }
-    attach(checkAlloc(new AGraphicContext(child, output, kind, reference), kUnit, 548), &region, false);
+        fContext->removeClip();
+    fContext = nullptr;
 }

@@ -12,6 +12,7 @@
 
 class ADisplayComponent;
 class ADisplayEnv;
+class AFont;
 class AGraphicSystem;
 class APrinterSettings;
 class _AFont;
@@ -48,11 +49,19 @@ public:
 
     void prepareDevice();
     HDC getReferenceDevice() const { return fReference; }
+    // The device that device fonts are made for: the printer of a printing context.
+    HDC referenceDC() const;
     HDC getOutputDevice() const { return fOutput; }
     ADisplayComponent* getOwner() const { return fOwner; }
     uint16_t getKind() const { return fKind; }
     bool isDrawingContext() const { return fKind != 0 && !(fKind & kContextMeasureOnly); }
     bool isPrintingContext() const { return fKind & (kContextPrinter | kContextPreview); }
+
+    // Makes the body current on both devices (null: the stock system font).
+    void setFont(_AFont* font);
+    void useFont(AFont* font);
+    void applyEnvironment(ADisplayEnv* env);
+    ADisplayEnv* getEnvironment() const { return fEnvironment; }
 
     COLORREF setForeColor(COLORREF color);
     COLORREF setBackColor(COLORREF color);
@@ -68,13 +77,35 @@ public:
     void drawLine(const APoint& from, const APoint& to);
     void invertRect(const ARect& r);
     void setClip(const ARegion& region, bool scaled);
-    ARegion getClip();
+    // The device's clip in local coordinates; empty when it has none (then hadClip, when
+    // asked, is false).
+    ARegion getClip(bool* hadClip = nullptr);
+    // Drops the device's clip region altogether.
+    void removeClip();
+
+    // Resolutions and the scaling of coordinates for printing devices.
+    void initResolution();
+    bool getScaling(int& device, int& logical) const;
+    bool getVerticalScaling(int& device, int& logical) const;
+    APoint logicalToDevice(const APoint& p) const;
+    int scaleValue(int v) const;
+    APoint scalePoint(const APoint& p) const;
+    ARect scaleRect(const ARect& r) const;
+    const APoint& getDeviceResolution() const { return fDeviceRes; }
+    const APoint& getLogicalResolution() const { return fLogicalRes; }
+    bool coordinatesScaled() const { return fCoordinatesScaled != 0; }
+
+    void forgetFont(_AFont* font);
+    void resetSelections(HDC device);
+    void replaceDevice(HDC from, HDC to);
 
     static AGraphicContext* findForComponent(ADisplayComponent* component, uint16_t mask);
     static AGraphicContext* findForWindow(ADisplayComponent* component, uint16_t mask);
     static void reloadColorsEverywhere();
     // Every live context whose current font is this body drops it (the body is going).
-    static void forgetFont(_AFont* font);
+    static void forgetFontEverywhere(_AFont* font);
+    static void resetSelectionsEverywhere(HDC device);
+    static void replaceDeviceEverywhere(HDC from, HDC to);
 
     // Saved and restored with the context's drawing state.
     _AFont* fFont = nullptr;
@@ -103,6 +134,13 @@ private:
     AGraphicSystem* fSystem;
     AGraphicContext* fNext = nullptr;
     HPEN fPen = nullptr;
+    APoint fDeviceRes{72, 72};
+    APoint fLogicalRes{72, 72};
+    int16_t fMode = 0;
+    int16_t fResolutionsDiffer = 0;
+    int16_t fCoordinatesScaled = 0;
+    int16_t fScaleToLogical = 0;
+    int16_t fScaleToDevice = 0;
 };
 
 // The one holder of the current context; the bottom of the stack is a null context.
@@ -119,10 +157,22 @@ public:
     AGraphicContext* swapContext(AGraphicContext* context);
     APrinterSettings* getDefaultPrinter() const { return fDefaultPrinter; }
     void setDefaultPrinter(APrinterSettings* printer);
+    // The system's default printer, asked again; none when there is no printer.
+    void loadDefaultPrinter();
+    // A memory device compatible with the screen, with a 1 x 1 bitmap of its own.
+    HDC getMemoryDevice() const { return fMemoryDevice; }
+    bool isPaletteDisplay() const { return fPaletteDisplay != 0; }
+
+    static void replacePrinterDevice(HDC from, HDC to);
+    static void systemColorsChanged();
 
 private:
     AGraphicContext* fCurrent;
     APrinterSettings* fDefaultPrinter = nullptr;
+    HDC fMemoryDevice = nullptr;
+    HBITMAP fPreviousBitmap = nullptr;
+    HBITMAP fScratchBitmap = nullptr;
+    int16_t fPaletteDisplay = 0;
 };
 
 extern AGraphicSystem* gGraphicSystem;
@@ -168,12 +218,17 @@ public:
 private:
     ARegion fSaved;
     AGraphicContext* fContext = nullptr;
+    // The device had no clip region before: restoring removes the clip instead of leaving
+    // an empty one, after which nothing would draw.
+    bool fHadClip = true;
 };
 
 class ADisplayLock
 {
 public:
     ADisplayLock() = default;
+    // Makes a new context of these values and attaches it, clipped to the clipped bounds.
+    ADisplayLock(ADisplayComponent* owner, HDC output, uint16_t kind, HDC reference, const ARegion* region);
     virtual ~ADisplayLock();
 
     ADisplayLock(const ADisplayLock&) = delete;
@@ -199,6 +254,13 @@ public:
     AWindowDisplayLock(ADisplayComponent* component, const ARegion* region);
 };
 
+// Draws into the off-screen buffer of a buffered component.
+class AOffscreenDisplayLock : public ADisplayLock
+{
+public:
+    AOffscreenDisplayLock(ADisplayComponent* component, const ARegion* region);
+};
+
 // Redraws a region now so that it shows at once: in the window, or through the
 // component's buffer with a copy to the window at the end.
 class ARedrawDisplayLock : public ADisplayLock
@@ -207,9 +269,53 @@ public:
     ARedrawDisplayLock(ADisplayComponent* component, const ARegion* region);
 };
 
+// Measures text for a component; does nothing while a printing context is current, so
+// that layout during printing measures with the printer.
+class AMeasureDisplayLock : public ADisplayLock
+{
+public:
+    explicit AMeasureDisplayLock(ADisplayComponent* component);
+};
+
 // Paints a child inside the context of its display parent.
 class AChildDisplayLock : public ADisplayLock
 {
 public:
     AChildDisplayLock(ADisplayComponent* child, const ARegion& region);
+};
+
+// Measures text with the metrics of the component's printer.
+class APrinterMeasureDisplayLock : public ADisplayLock
+{
+public:
+    explicit APrinterMeasureDisplayLock(ADisplayComponent* component);
+    static HDC printerDC(ADisplayComponent* component);
+};
+
+// Answers WM_PAINT: BeginPaint and EndPaint, clipped to the update region.
+class APaintDisplayLock : public ADisplayLock
+{
+public:
+    explicit APaintDisplayLock(ADisplayComponent* component);
+    ~APaintDisplayLock() override;
+    ARegion getUpdateRegion() const { return fUpdate; }
+
+private:
+    HWND fWindow = nullptr;
+    ARegion fUpdate;
+    PAINTSTRUCT fPaint{};
+};
+
+// Records the component's drawing into a memory metafile.
+class AMetafileDisplayLock : public ADisplayLock
+{
+public:
+    explicit AMetafileDisplayLock(ADisplayComponent* component);
+    ~AMetafileDisplayLock() override;
+    // Ends the recording; the caller owns the picture. Null when already closed.
+    HMETAFILE close();
+
+private:
+    HDC fRecording = nullptr;
+    HDC fScreen = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/bgeom.h"
 #include "framework/fcompo.h"
 #include "framework/fwindow.h"
 #include "platform/win32/win32.h"
@@ -31,9 +32,19 @@ public:
     APrinterSettings(const APrinterSettings&) = delete;
     APrinterSettings& operator=(const APrinterSettings&) = delete;
 
+    // The system's default printer, without a dialog; null when there is no printer.
+    static APrinterSettings* makeDefault();
+    // Takes the device (owned from then on) and reads its resolutions; the graphic
+    // contexts on the old device follow.
+    void setDevice(HDC device);
+
     HDC fDevice = nullptr;
     HGLOBAL fDevMode = nullptr;
     HGLOBAL fDevNames = nullptr;
+    // Dots per inch of the device, and units per inch of the layout: the screen's while
+    // the scaled output mode is 0, else 72.
+    APoint fDeviceRes{72, 72};
+    APoint fLogicalRes{72, 72};
 };
 
 // The printer object made by the application for a component; its print operation runs

@@ -5,6 +5,7 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/flayers.h"
 
 namespace {
 
@@ -104,4 +105,75 @@ ACommand* ATracker::end(const ALocatedPoint& point)
     fMouse = APoint(point.x, point.y);
     endCapture();
     return endCommand();
+}
+
+// ---------------------------------------------------------------------------
+// Trackers of views and layers
+
+namespace {
+
+AView* checkedView(AView* view)
+{
+    fwCheck(view != nullptr, kUnit, 300);
+    return view;
+}
+
+AView* ownerViewOf(AViewLayer* layer)
+{
+    fwCheck(layer != nullptr && layer->getOwnerView() != nullptr, kUnit, 306);
+    return layer->getOwnerView();
+}
+
+} // namespace
+
+AViewTracker::AViewTracker(AView* view, const ALocatedPoint& press)
+    : ATracker(checkedView(view), press), fView(view)
+{
+}
+
+void AViewTracker::beginHook()
+{
+    fView->trackBegin(this);
+}
+
+void AViewTracker::drawFeedback()
+{
+    AWindowDisplayLock lock(fView, nullptr);
+    fView->drawTrackFeedback(this);
+}
+
+void AViewTracker::movedHook()
+{
+    fView->trackMove(this);
+}
+
+ACommand* AViewTracker::endCommand()
+{
+    return fView->trackEnd(this);
+}
+
+ALayerTracker::ALayerTracker(AViewLayer* layer, const ALocatedPoint& press)
+    : AViewTracker(ownerViewOf(layer), press), fLayer(layer)
+{
+}
+
+void ALayerTracker::beginHook()
+{
+    fLayer->trackBegin(this);
+}
+
+void ALayerTracker::drawFeedback()
+{
+    AWindowDisplayLock lock(fView, nullptr);
+    fLayer->drawTrackFeedback(this);
+}
+
+void ALayerTracker::movedHook()
+{
+    fLayer->trackMove(this);
+}
+
+ACommand* ALayerTracker::endCommand()
+{
+    return fLayer->trackEnd(this);
 }

@@ -44,3 +44,34 @@ protected:
     ADisplayComponent* fComponent;
     int16_t fTimerId = 0;
 };
+
+class AView;
+class AViewLayer;
+
+// A tracker on a view: its steps are the view's tracking hooks.
+class AViewTracker : public ATracker
+{
+public:
+    AViewTracker(AView* view, const ALocatedPoint& press);
+    void beginHook() override;
+    void drawFeedback() override;
+    void movedHook() override;
+    ACommand* endCommand() override;
+
+protected:
+    AView* fView;
+};
+
+// A tracker on a layer of a layer view: the layer's hooks are called instead.
+class ALayerTracker : public AViewTracker
+{
+public:
+    ALayerTracker(AViewLayer* layer, const ALocatedPoint& press);
+    void beginHook() override;
+    void drawFeedback() override;
+    void movedHook() override;
+    ACommand* endCommand() override;
+
+private:
+    AViewLayer* fLayer;
+};

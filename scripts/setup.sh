@@ -17,7 +17,7 @@ packages=(
   # runtime services and URL handling
   libnspr4-dev liburiparser-dev
   # outside oracles and corpora used by the tests
-  netpbm libxml2-utils wfrench imagemagick
+  netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils
 )
 
 missing=()

@@ -43,6 +43,7 @@ int MulDiv(int a, int b, int c);
 #define OBJ_FONT 6
 #define OBJ_BITMAP 7
 #define OBJ_REGION 8
+#define OBJ_METAFILE 9
 #define OBJ_MEMDC 10
 
 HGDIOBJ GetStockObject(int index);
@@ -288,4 +289,6 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 #include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_metafile.h"
+#include "platform/gdi/gdi_printer.h"
 #include "platform/gdi/gdi_text.h"

@@ -99,6 +99,36 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
 
     Region32 area = t.clip;
     area.intersect(d);
+    if (t.vector) {
+        // A vector device has no pixels to combine with: the transfer is made on white
+        // paper in a scratch image, which is then placed on the page.
+        if (area.empty())
+            return;
+        const pixman_box32_t* e = pixman_region32_extents(area.get());
+        int w = e->x2 - e->x1, h = e->y2 - e->y1;
+        if (!validSize(w, h))
+            return;
+        Target scratch;
+        scratch.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        scratch.origin = POINT{t.origin.x - e->x1, t.origin.y - e->y1};
+        scratch.clip = area;
+        scratch.clip.translate(-e->x1, -e->y1);
+        scratch.mono = t.mono;
+        cairo_t* paper = cairo_create(scratch.surface);
+        cairo_set_source_rgb(paper, 1, 1, 1);
+        cairo_paint(paper);
+        cairo_destroy(paper);
+        cairo_surface_flush(scratch.surface);
+        transfer(dc, scratch, tr, src, rop);
+        cairo_surface_mark_dirty(scratch.surface);
+        cairo_t* cr = beginCairo(t);
+        cairo_set_source_surface(cr, scratch.surface, e->x1, e->y1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch.surface);
+        t.touch(RECT{e->x1, e->y1, e->x2, e->y2});
+        return;
+    }
     uint8_t* data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
     for (const RECT& r : area.rects()) {
@@ -176,6 +206,11 @@ BOOL blitFromDC(HDC dest, int x, int y, int w, int h, HDC srcDC, int sx, int sy,
         if (!sdc->acquire(st)) {
             dc->release(t);
             return TRUE;
+        }
+        if (st.vector) { // recorded drawing has no pixels to read
+            sdc->release(st);
+            dc->release(t);
+            return FALSE;
         }
         surfaceSource(st.surface, st.mono, src);
         src.background = toPixel(sdc->resolve(sdc->s.bkColor)) & 0xFFFFFF;
@@ -421,7 +456,9 @@ BOOL ScrollDC(HDC h, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN 
     pixman_region32_subtract(uncovered.get(), uncovered.get(), moved.get());
 
     Target t;
-    if (dc->acquire(t)) {
+    if (dc->acquire(t) && t.vector) {
+        dc->release(t); // recorded drawing cannot be moved: the caller repaints it all
+    } else if (t.surface) {
         Source src;
         surfaceSource(t.surface, t.mono, src);
         detach(src);

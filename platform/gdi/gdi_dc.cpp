@@ -196,6 +196,15 @@ bool DC::acquire(Target& t)
         bounds = RECT{0, 0, bm->width, bm->height};
         break;
     }
+    case Type::Vector: {
+        cairo_surface_t* surface = vector ? vector->surface() : nullptr;
+        if (!surface)
+            return false;
+        t.surface = surface;
+        t.vector = true;
+        bounds = vector->bounds();
+        break;
+    }
     case Type::Window: {
         VqWindowTarget wt{};
         if (!windowTarget || !windowTarget(hwnd, clientArea, &wt) || !wt.surface)
@@ -240,6 +249,12 @@ bool DC::deviceArea(Region32& out)
     Target t;
     if (type == Type::Screen) {
         out = Region32(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+        return true;
+    }
+    if (type == Type::Vector) {
+        if (!vector)
+            return false;
+        out = Region32(vector->bounds());
         return true;
     }
     if (!acquire(t))
@@ -363,6 +378,8 @@ int GetDeviceCaps(HDC h, int index)
     DC* dc = findDC(h);
     if (!dc)
         return 0;
+    if (dc->type == DC::Type::Vector && dc->vector)
+        return dc->vector->caps(index);
     bool mono = dc->mono();
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {

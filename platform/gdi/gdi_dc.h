@@ -141,14 +141,27 @@ struct Target
     Region32 clip;      // where drawing may land, in surface coordinates
     bool mono = false;
     HWND window = nullptr;
+    bool vector = false;    // a printer page or a metafile recording: no pixels to read back
     RECT dirty{0, 0, 0, 0}; // grown by drawing, in surface coordinates
     void touch(const RECT& rc);
+};
+
+// A device whose drawing is recorded as vector operations on a Cairo surface (a printer's
+// PDF pages, a metafile recording) rather than written into pixels.
+struct VectorDevice
+{
+    virtual ~VectorDevice() = default;
+    // Where drawing goes now, in device units; null when nothing can be drawn (a printer
+    // outside a page).
+    virtual cairo_surface_t* surface() = 0;
+    virtual RECT bounds() const = 0;
+    virtual int caps(int index) const = 0;
 };
 
 struct DC : Object
 {
     static constexpr Kind kKind = Kind::DC;
-    enum class Type { Screen, Memory, Window };
+    enum class Type { Screen, Memory, Window, Vector };
     explicit DC(Type t) : Object(kKind), type(t) {}
     ~DC() override;
 
@@ -165,6 +178,7 @@ struct DC : Object
     // is not the clip region (GetClipRgn does not report it). Device coordinates.
     bool hasVisible = false;
     Region32 visible;
+    std::shared_ptr<VectorDevice> vector; // Type::Vector only
 
     POINT toDevice(int x, int y) const;
     POINT toLogical(int x, int y) const;
@@ -253,6 +267,8 @@ HBITMAP defaultBitmapHandle();
 // Writes a solid colour, or a raster operation with a solid pattern, into every pixel of
 // rc (surface coordinates) that the target's clip allows.
 void fillPixels(Target& t, const RECT& rc, uint32_t pixel);
+// The same on a vector target: rectangles filled through Cairo within the clip.
+void fillVector(Target& t, const Region32& area, uint32_t pixel, cairo_operator_t op = CAIRO_OPERATOR_SOURCE);
 void ropPixels(Target& t, const RECT& rc, uint32_t pattern, uint8_t rop3);
 
 // A Cairo context on the target, clipped, without antialiasing, in surface coordinates.

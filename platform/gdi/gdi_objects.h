@@ -9,7 +9,7 @@
 
 namespace vq::gdi {
 
-enum class Kind : uint8_t { Pen = 1, Brush, Font, Bitmap, Region, Palette, DC };
+enum class Kind : uint8_t { Pen = 1, Brush, Font, Bitmap, Region, Palette, DC, Metafile };
 
 struct Object
 {

@@ -1,6 +1,7 @@
 // Lines and areas: the pixel loops that raster operations share, and the filling,
 // framing, inverting and line functions built on them.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/gdi/gdi_dc.h"
@@ -79,14 +80,51 @@ template <class F> void forEachSpan(Target& t, const RECT& rc, F f)
 
 } // namespace
 
+void fillVector(Target& t, const Region32& area, uint32_t pixel, cairo_operator_t op)
+{
+    if (area.empty())
+        return;
+    cairo_t* cr = beginCairo(t);
+    cairo_set_operator(cr, op);
+    cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0,
+                         (pixel & 0xFF) / 255.0);
+    for (const RECT& r : area.rects()) {
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        t.touch(r);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
 void fillPixels(Target& t, const RECT& rc, uint32_t pixel)
 {
+    if (t.vector) {
+        if (rc.left >= rc.right || rc.top >= rc.bottom)
+            return;
+        Region32 area = t.clip;
+        area.intersect(rc);
+        fillVector(t, area, pixel);
+        return;
+    }
     forEachSpan(t, rc, [pixel](uint32_t* row, int x0, int x1, int) { std::fill(row + x0, row + x1, pixel); });
 }
 
 void ropPixels(Target& t, const RECT& rc, uint32_t pattern, uint8_t rop3)
 {
     uint32_t p = pattern & 0xFFFFFF;
+    if (t.vector) {
+        // Nothing to read back: the operations that keep or invert what lies beneath are
+        // drawn with Cairo's difference; the rest paint their result over white paper.
+        if (rc.left >= rc.right || rc.top >= rc.bottom || rop3 == 0xAA)
+            return;
+        Region32 area = t.clip;
+        area.intersect(rc);
+        if (rop3 == 0x55 || rop3 == 0x5A)
+            fillVector(t, area, rop3 == 0x55 ? 0xFFFFFF : p, CAIRO_OPERATOR_DIFFERENCE);
+        else
+            fillVector(t, area, applyRop3(rop3, p, 0, 0xFFFFFF));
+        return;
+    }
     forEachSpan(t, rc, [p, rop3](uint32_t* row, int x0, int x1, int) {
         for (int x = x0; x < x1; ++x)
             row[x] = 0xFF000000u | applyRop3(rop3, p, 0, row[x] & 0xFFFFFF);
@@ -339,7 +377,22 @@ BOOL LineTo(HDC h, int x, int y)
     b.y += t.origin.y;
     COLORREF color = drawColor(*dc, t, pen->log.lopnColor);
     int width = dc->widthToDevice(pen->log.lopnWidth.x);
-    if (width <= 1) {
+    if (width <= 1 && t.vector) {
+        // A one-unit stroke along the pixel centres, the end left out as below.
+        cairo_t* cr = beginCairo(t);
+        setSource(cr, color);
+        cairo_set_line_width(cr, 1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
+        if (len > 0) {
+            double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+            cairo_move_to(cr, a.x + 0.5 - ux * 0.5, a.y + 0.5 - uy * 0.5);
+            cairo_line_to(cr, b.x + 0.5 - ux * 0.5, b.y + 0.5 - uy * 0.5);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        t.touch(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    } else if (width <= 1) {
         // One-pixel lines: every pixel from the start up to, not including, the end.
         uint32_t p = toPixel(color);
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);

@@ -266,8 +266,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj)
 BOOL DeleteObject(HGDIOBJ obj)
 {
     Object* o = findRaw(obj);
-    if (!o || o->kind == Kind::DC)
-        return FALSE;
+    if (!o || o->kind == Kind::DC || o->kind == Kind::Metafile)
+        return FALSE; // pictures go through DeleteMetaFile
     if (o->stock)
         return TRUE;
     if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selectedInto)
@@ -295,6 +295,8 @@ DWORD GetObjectType(HGDIOBJ obj)
         return OBJ_PAL;
     case Kind::DC:
         return static_cast<DC*>(o)->type == DC::Type::Memory ? OBJ_MEMDC : OBJ_DC;
+    case Kind::Metafile:
+        return OBJ_METAFILE;
     }
     return 0;
 }

@@ -136,11 +136,41 @@ TEST(StringTest, ConstructorsAndCapacityGrowExactly)
     EXPECT_EQ(str(AString(source.interval(2, 4))), "terv");
 
     AString grow("ab");
-    EXPECT_EQ(grow.fRecord->fCapacity, 2u);
-    grow.append("c");
-    EXPECT_EQ(grow.fRecord->fCapacity, 3u);
-    grow.erase(0, 3);
-    EXPECT_EQ(grow.fRecord->fCapacity, 3u) << "capacity never shrinks";
+    EXPECT_EQ(grow.fRecord->fCapacity, 2u) << "a new record holds exactly its text";
+    grow.fRecord->reserve(7);
+    EXPECT_EQ(grow.fRecord->fCapacity, 7u) << "reserve grows to exactly what is asked";
+    EXPECT_EQ(grow.text()[7], 0);
+    grow.fRecord->reserve(4);
+    EXPECT_EQ(grow.fRecord->fCapacity, 7u) << "capacity never shrinks";
+    grow.erase(0, 2);
+    EXPECT_EQ(grow.fRecord->fCapacity, 7u) << "capacity never shrinks";
+}
+
+TEST(StringTest, AppendingGrowsTheBufferGeometrically)
+{
+    // Counting the buffers a text built byte by byte goes through: a fixed step per append
+    // would make building a long text cost the square of its length.
+    AString s;
+    const char* buffer = s.text();
+    int32_t moves = 0;
+    std::string expected;
+    for (int32_t i = 0; i < 100000; ++i) {
+        char c = static_cast<char>('a' + i % 26);
+        s.append(&c, 1);
+        expected.push_back(c);
+        if (s.text() != buffer) {
+            ++moves;
+            buffer = s.text();
+        }
+        ASSERT_LE(s.length(), s.fRecord->fCapacity);
+    }
+    EXPECT_EQ(str(s), expected);
+    EXPECT_LE(moves, 30);
+    EXPECT_EQ(s.text()[s.fRecord->fCapacity], 0) << "the byte past the capacity stays NUL";
+    uint32_t capacity = s.fRecord->fCapacity;
+    s.erase(0, s.length());
+    EXPECT_EQ(s.fRecord->fCapacity, capacity);
+    EXPECT_EQ(str(s), "");
 }
 
 TEST(StringTest, NumberConstructorFormatsTheValue)

@@ -188,6 +188,59 @@ TEST(DecoderDamage, RandomCorruptionNeverOverrunsOrEndsTheProgram)
     EXPECT_GT(refused, 100) << "damage is recognised, not only survived";
 }
 
+TEST(DecoderDamage, EveryInputAndOutputPathDecodesTheSameBytesAndCodes)
+{
+    // Memory input and a large memory buffer take the decoders' direct paths; a file and
+    // one-byte pieces take the general ones. Whole or damaged, the streams must give the
+    // same bytes and the same final code either way.
+    std::string text;
+    std::mt19937 random(5);
+    const char* words[] = {"encyclop\xE9"
+                           "die ",
+                           "ann\xE9"
+                           "e ",
+                           "Vastoria ",
+                           "de ",
+                           "la ",
+                           "r\xE9gne ",
+                           "\n"};
+    while (text.size() < 40000)
+        text += words[random() % 7];
+    const uint8_t methods[] = {CODEC_LZW, CODEC_LZSS, CODEC_ARITH};
+    for (uint8_t method : methods) {
+        const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+        std::string packed = asString(method == CODEC_LZW    ? vqenc::encodeLzw(data, text.size())
+                                      : method == CODEC_LZSS ? vqenc::encodeLzss(data, text.size())
+                                                             : vqenc::encodeArith(data, text.size()));
+        for (int trial = 0; trial < 40; ++trial) {
+            std::string input = packed;
+            if (trial % 4 == 1)
+                input[random() % input.size()] ^= static_cast<char>(1 << (random() % 8));
+            else if (trial % 4 == 2)
+                input.resize(random() % input.size());
+            else if (trial % 4 == 3)
+                input[random() % input.size()] = static_cast<char>(random());
+            auto size = static_cast<int32_t>(text.size());
+            auto direct = decodeMemory(method, input, 1 << 20, size);
+            auto bytewise = decodeMemory(method, input, 1, size);
+            auto file = decodeFile(method, input, 8191, size);
+            ASSERT_EQ(direct.code, bytewise.code) << int(method) << " trial " << trial;
+            ASSERT_EQ(direct.code, file.code) << int(method) << " trial " << trial;
+            if (direct.code != CODEC_DONE)
+                continue; // a refused decoding hands back no last piece, whatever its size
+            // A buffer with room keeps what a stream gives past the expected size; pieces
+            // stop there.
+            auto expected = [&](const std::string& bytes) { return bytes.substr(0, text.size()); };
+            ASSERT_TRUE(expected(direct.bytes) == bytewise.bytes) << int(method) << " trial " << trial;
+            ASSERT_TRUE(expected(direct.bytes) == expected(file.bytes)) << int(method) << " trial " << trial;
+            if (trial == 0) {
+                ASSERT_EQ(direct.code, CODEC_DONE);
+                ASSERT_TRUE(direct.bytes == text);
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------------ the arithmetic model
 
 class ArithModelTest : public ::testing::Test

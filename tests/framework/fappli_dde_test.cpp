@@ -1,5 +1,6 @@
 // The application's DDE server: tools/ddeclient's requests and pokes reach the
 // application object by topic code while the message loop runs.
+#include "fw_app_support.h"
 #include "fw_support.h"
 
 #include "framework/fappli.h"
@@ -84,6 +85,7 @@ protected:
 
 TEST_F(DdeServer, TheSelectionAnswersARequestOnSeln)
 {
+    app->setAppActive(1); // the selection is the current target's
     vqtest::DdeClientRun run =
         vqtest::runDdeClient({service, "SELN", "request", "any item", "request", "", "request", "x", "7"});
     EXPECT_EQ(run.status, 0);
@@ -121,6 +123,20 @@ TEST_F(DdeServer, PokesAreCommandsNamedByTheirTopic)
     EXPECT_EQ(app->heard.size(), before);
 }
 
+TEST_F(DdeServer, WhileTheApplicationIsInactiveTheSelectionIsThePreviousTargets)
+{
+    TSelection* other = initObject(new TSelection(app));
+    other->fHasSelection = false;
+    ASSERT_EQ(app->setTarget(other, false), 1);
+    ASSERT_EQ(app->getPreviousTarget(), selection);
+    app->setAppActive(1);
+    EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "x"}).output, "NODATA\n")
+        << "active: the current target, which has no selection";
+    app->setAppActive(0);
+    EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "x"}).output, "DATA 49152 10\n0123456789\n")
+        << "inactive: the target the user left for the other program";
+}
+
 TEST_F(DdeServer, StoppingIsHarmlessTwice)
 {
     EXPECT_NE(app->getDdeInstance(), 0u);
@@ -133,3 +149,25 @@ TEST_F(DdeServer, StoppingIsHarmlessTwice)
 }
 
 } // namespace
+
+namespace fwtest {
+namespace {
+
+TEST_F(AppTest, AnActivationPokeBringsTheFrameForwardAndIsAnsweredHandled)
+{
+    ::setenv("VQ_RUNTIME_DIR", (dir.path() + "/run").c_str(), 1);
+    const std::string service = "VqPoked" + std::to_string(::getpid());
+    ASSERT_TRUE(start(service.c_str(), 0, 0, AApp::kRunDde));
+    drain();
+    HWND frame = app->getFrameWindow();
+    ShowWindow(frame, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(frame));
+    EXPECT_EQ(vqtest::runDdeClient({service, "ACTIVATE", "poke", "i", "d"}).output, "ACK 32768\n");
+    EXPECT_FALSE(IsIconic(frame)) << "the frame is restored";
+    EXPECT_EQ(GetForegroundWindow(), frame);
+    EXPECT_FALSE(vqtest::takeQuit());
+    ::unsetenv("VQ_RUNTIME_DIR");
+}
+
+} // namespace
+} // namespace fwtest

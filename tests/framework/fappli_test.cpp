@@ -287,5 +287,109 @@ TEST_F(AppTest, HelpCommandsFollowTheHelpFileSetting)
     EXPECT_EQ(app->commandStatus(21, nullptr), 2);
 }
 
+// A component whose copied text carries a note, for its children too.
+class TNoted : public AComponent
+{
+    VQ_DECLARE_CLASS(TNoted)
+public:
+    TNoted() = default;
+    explicit TNoted(AComponent* parent) : AComponent(parent, 0) {}
+    AString getClipboardNote() override { return fNote; }
+    AString fNote;
+};
+VQ_IMPLEMENT_CLASS(TNoted, AComponent, "TestNoted", 0)
+
+std::string amended(AApp* app, AComponent* source, uint32_t format, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    HGLOBAL result = app->amendClipboardData(source, format, block);
+    std::string out(static_cast<const char*>(GlobalLock(result)));
+    GlobalUnlock(result);
+    GlobalFree(result);
+    return out;
+}
+
+TEST_F(AppTest, CopiedTextLongerThanALineCarriesTheNoteOfItsComponent)
+{
+    ASSERT_TRUE(start());
+    TNoted* noted = initObject(new TNoted(app));
+    AComponent* child = initObject(new AComponent(noted, 1));
+    noted->fNote = "Vastoria, l'encyclop\xE9"
+                   "die";
+    const std::string longText(81, 'x');
+    const std::string note = "\r\nVastoria, l'encyclop\xE9"
+                             "die\r\n";
+    struct Case
+    {
+        const char* what;
+        AComponent* source;
+        uint32_t format;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"long text", noted, CF_TEXT, longText, longText + note},
+        {"the note is asked up the parents", child, CF_TEXT, longText, longText + note},
+        {"80 characters or fewer stay", noted, CF_TEXT, std::string(80, 'y'), std::string(80, 'y')},
+        {"other formats stay", noted, 49152, longText, longText},
+        {"no note at the application", app, CF_TEXT, longText, longText},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(amended(app, c.source, c.format, c.text), c.expected) << c.what;
+    noted->fNote = AString();
+    EXPECT_EQ(amended(app, child, CF_TEXT, longText), longText) << "an empty note adds nothing";
+    deleteObject(noted);
+}
+
+// An application whose title a program gives it by overriding the title operation.
+class TitledApp : public StartedApp
+{
+public:
+    TitledApp() : StartedApp("VqNamed", 0, 0, 0) {}
+    AString getAppTitle() override { return AString("Vastoria"); }
+};
+
+TEST_F(AppTest, TheApplicationsTitleIsTheOneItsClassGives)
+{
+    TitledApp titled;
+    EXPECT_EQ(std::string(titled.getTitle().text()), "Vastoria");
+    EXPECT_EQ(std::string(titled.getAppNameCopy().text()), "Vastoria");
+    AComponent* child = initObject(new AComponent(&titled, 1));
+    EXPECT_EQ(std::string(child->getTitle().text()), "Vastoria") << "components ask up to the application";
+    deleteObject(child);
+}
+
+TEST_F(AppTest, KeysButtonsScreenAndTheMainWindow)
+{
+    ASSERT_TRUE(start());
+    drain();
+    EXPECT_FALSE(isKeyDown('A', 0));
+    vqtest::keyDown('A');
+    EXPECT_TRUE(isKeyDown('A', 0));
+    EXPECT_FALSE(isKeyDown('A', VK_CONTROL)) << "with a modifier both must be down";
+    vqtest::keyDown(VK_CONTROL);
+    EXPECT_TRUE(isKeyDown('A', VK_CONTROL));
+    vqtest::keyUp('A');
+    EXPECT_FALSE(isKeyDown('A', VK_CONTROL));
+    vqtest::keyUp(VK_CONTROL);
+    EXPECT_FALSE(isMouseButtonDown());
+    vqtest::mouseDown();
+    EXPECT_TRUE(isMouseButtonDown());
+    vqtest::mouseUp();
+    EXPECT_FALSE(isMouseButtonDown());
+    drain();
+
+    vqtest::setScreenSize(1280, 1024);
+    EXPECT_EQ(getScreenSize().h, 1280);
+    EXPECT_EQ(getScreenSize().v, 1024);
+    vqtest::advanceClock(250);
+    EXPECT_EQ(tickCount(), GetTickCount());
+
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+    app->hideMainWindow();
+    EXPECT_FALSE(IsWindowVisible(app->getFrameWindow()));
+}
+
 } // namespace
 } // namespace fwtest

@@ -227,3 +227,26 @@ TEST_F(ActionTableTest, AddActionWithoutATableGoesToTheApplicationAndTheClusters
     EXPECT_EQ(menu.getItemState(301), 2);
     app->setMenuTable(nullptr);
 }
+
+TEST_F(ActionTableTest, RangesAreCheckedOneOfAndEnabledTogether)
+{
+    TTable table({40, 41, 42, 43, 50});
+    table.enableRange(40, 43, true);
+    table.checkOneOf(40, 43, 42);
+    for (int16_t c = 40; c <= 43; ++c) {
+        EXPECT_EQ(table.getItemState(c) & 3, 1) << c;
+        EXPECT_EQ((table.getItemState(c) & 4) != 0, c == 42) << c;
+    }
+    table.checkOneOf(40, 43, 40);
+    EXPECT_EQ(table.getItemState(40) & 4, 4);
+    EXPECT_EQ(table.getItemState(42) & 4, 0) << "the previous choice is unchecked";
+    table.enableRange(41, 42, false);
+    EXPECT_EQ(table.getItemState(40) & 3, 1);
+    EXPECT_EQ(table.getItemState(41) & 3, 2);
+    EXPECT_EQ(table.getItemState(42) & 3, 2);
+    EXPECT_EQ(table.getItemState(43) & 3, 1);
+    EXPECT_EQ(table.getItemState(50), 0) << "outside the range nothing changes";
+    table.checkOneOf(40, 43, 99);
+    for (int16_t c = 40; c <= 43; ++c)
+        EXPECT_EQ(table.getItemState(c) & 4, 0) << "a choice outside the range unchecks all";
+}

@@ -226,6 +226,8 @@ TEST_F(ResourceTest, ResourceNamesCompareByKindNumberNameAndLibrary)
 
 TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)
 {
+    // The machine's own PDF printer is taken away.
+    gGraphicSystem->setDefaultPrinter(nullptr);
     ADisplayComponent* item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
     gScaledOutputMode = 1;
     for (int16_t command : {17, 18, 19, 25}) {

@@ -196,14 +196,15 @@ TEST_F(Wsock32Started, BlockingHookRunsWhileACallWaitsAndCanCancelIt)
     EXPECT_EQ(ws.recv(s, buffer, sizeof buffer, 0), kSocketError);
     EXPECT_EQ(ws.lastError(), kWsaEintr);
     EXPECT_EQ(gHookCalls, 1);
-    // The connection still works afterwards.
+    // The connection still works afterwards. The hook goes first: on a loaded machine the
+    // echo may come late, and a waiting select would run the hook and be cancelled too.
+    EXPECT_EQ(ws.setBlockingHook(nullptr), vqProcCast<FARPROC>(&cancellingHook));
     ASSERT_EQ(ws.send(s, "x", 1, 0), 1);
     WsFdSet readable{};
     vqws::fdSet(s, &readable);
     WsTimeval wait{10, 0};
     EXPECT_EQ(ws.select(0, &readable, nullptr, nullptr, &wait), 1);
     EXPECT_EQ(ws.recv(s, buffer, sizeof buffer, 0), 1);
-    EXPECT_EQ(ws.setBlockingHook(nullptr), vqProcCast<FARPROC>(&cancellingHook));
     ws.closesocket(s);
 }
 

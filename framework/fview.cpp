@@ -1,0 +1,435 @@
+#include "framework/fview.h"
+
+#include <algorithm>
+
+#include "framework/fappli.h"
+#include "framework/fcheck.h"
+#include "framework/fgrdisp.h"
+#include "framework/fscroll.h"
+#include "framework/ftrack.h"
+#include "framework/fwindow.h"
+
+VQ_IMPLEMENT_CLASS(AView, AAtomicItem, "AView", 102)
+VQ_IMPLEMENT_CLASS(APanelView, AView, "APanelView", 350)
+
+namespace {
+
+const char kUnit[] = "fview";
+const char kViewClass[] = "AViewWindow";
+
+LRESULT CALLBACK viewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* view = reinterpret_cast<AView*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (view) {
+        switch (message) {
+        case WM_PAINT: {
+            APaintDisplayLock lock(view);
+            ARegion update = lock.getUpdateRegion();
+            view->drawRegion(update);
+            return 0;
+        }
+        case WM_GETDLGCODE:
+            return view->dialogCode();
+        default:
+            break;
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool ensureViewClass()
+{
+    WNDCLASSA existing{};
+    if (GetClassInfoA(nullptr, kViewClass, &existing))
+        return true;
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = viewWindowProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kViewClass;
+    return RegisterClassA(&wc) != 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The view's native child window
+
+AViewWindow::AViewWindow(AView* view, DWORD style, const ARect& frame, int16_t create)
+    : ANativeHandler(view), fView(view)
+{
+    if (!create || !ensureViewClass())
+        return;
+    AComponent* parent = view->getParent();
+    HWND parentHandle = parent ? parent->findNativeHwnd() : nullptr;
+    fHandle = CreateWindowExA(0, kViewClass, "", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame.left,
+                              frame.top, frame.right - frame.left, frame.bottom - frame.top, parentHandle,
+                              nullptr, nullptr, nullptr);
+    if (fHandle)
+        SetWindowLongPtrA(fHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+}
+
+AViewWindow::~AViewWindow()
+{
+    if (fHandle && IsWindow(fHandle)) {
+        SetWindowLongPtrA(fHandle, GWLP_USERDATA, 0);
+        DestroyWindow(fHandle);
+    }
+    fHandle = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// AView
+
+AView::AView() = default;
+
+AView::AView(AComponent* owner, int16_t id, const AResizeRect& frame) : AAtomicItem(owner, id, frame) {}
+
+AView::~AView()
+{
+    fwCheck(fNativeWindow == nullptr, kUnit, 120);
+    if (fPicture)
+        DeleteMetaFile(fPicture);
+}
+
+int16_t AView::horizontalLineStep()
+{
+    return 16;
+}
+int16_t AView::verticalLineStep()
+{
+    return 16;
+}
+int32_t AView::horizontalScrollMax()
+{
+    return std::max<int32_t>(0, fExtent.h - getSize().h);
+}
+int32_t AView::verticalScrollMax()
+{
+    return std::max<int32_t>(0, fExtent.v - getSize().v);
+}
+int32_t AView::horizontalScrollPos()
+{
+    return getOrigin().h;
+}
+int32_t AView::verticalScrollPos()
+{
+    return getOrigin().v;
+}
+int32_t AView::horizontalPageSize()
+{
+    return getSize().h;
+}
+int32_t AView::verticalPageSize()
+{
+    return getSize().v;
+}
+
+bool AView::scrollAxis(bool vertical, int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
+{
+    int32_t step = vertical ? verticalLineStep() : horizontalLineStep();
+    int32_t page = vertical ? getSize().v : getSize().h;
+    int32_t max = vertical ? verticalScrollMax() : horizontalScrollMax();
+    int32_t pos = vertical ? verticalScrollPos() : horizontalScrollPos();
+    int32_t asked = 0;
+    // Wheel notches move several lines, but never more than a page less a line.
+    int32_t lines = vertical && amount != 0 ? std::min(amount * step, page - step) : step;
+    switch (part) {
+    case 0:
+        asked = -lines;
+        break;
+    case 1:
+        asked = lines;
+        break;
+    case 2:
+        asked = -std::max(step, page - step);
+        break;
+    case 3:
+        asked = std::max(step, page - step);
+        break;
+    case 4:
+        asked = amount - pos;
+        break;
+    default:
+        break;
+    }
+    int32_t target = std::max<int32_t>(0, std::min(max, pos + asked));
+    distance = target - pos;
+    APoint origin = getOrigin();
+    (vertical ? origin.v : origin.h) = target;
+    scrollTo(origin);
+    if (std::abs(distance) < page) {
+        blit = static_cast<int16_t>(-distance);
+        return true;
+    }
+    blit = 0;
+    return false;
+}
+
+bool AView::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
+{
+    return scrollAxis(true, part, amount, blit, distance);
+}
+
+bool AView::scrollHorizontally(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
+{
+    // The line parts ignore the amount on this axis (scrollAxis): one step always.
+    return scrollAxis(false, part, amount, blit, distance);
+}
+
+void AView::updateScroller()
+{
+    if (fScroller)
+        fScroller->refresh();
+}
+
+void AView::scrollTo(const APoint& p)
+{
+    APoint d(p.h - fOrigin.h, p.v - fOrigin.v);
+    if (d.h == 0 && d.v == 0)
+        return;
+    fOrigin = p;
+    fFixedRegion += d;
+    // Descendants with a window of their own move as windows; the view's own window stays.
+    moveWindowOffsets(APoint(-d.h, -d.v), true, true);
+}
+
+void AView::setContentSize(const APoint& extent)
+{
+    fExtent = extent;
+    scrollTo(APoint(std::min(fOrigin.h, extent.h), std::min(fOrigin.v, extent.v)));
+}
+
+void AView::scrollContents(int16_t dx, int16_t dy)
+{
+    if (!hasFlag(kVisible))
+        return;
+    if (hasFlag(kTransparent) || hasFlag(kRedrawFromAncestor) || (dx == 0 && dy == 0)) {
+        redraw(false);
+        return;
+    }
+    ARect local = getLocalBounds();
+    ARegion bounds(local);
+    ARegion blitArea(local);
+    if (!fFixedRegion.isEmpty())
+        blitArea.subtract(fFixedRegion);
+    ARedrawDisplayLock lock(this, &blitArea);
+    HDC dc = gGraphicSystem->currentContext()->getOutputDevice();
+    RECT inWindow;
+    {
+        ARect b = getBoundsInWindow();
+        inWindow = RECT{b.left, b.top, b.right, b.bottom};
+    }
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    ScrollDC(dc, dx, dy, &inWindow, &inWindow, uncovered, nullptr);
+    const APoint& offset = getWindowOffset();
+    ARegion exposed(APoint(-offset.h, -offset.v), uncovered);
+    APoint delta(dx, dy);
+    if (!fFixedRegion.isEmpty()) {
+        ARegion dragged(fFixedRegion);
+        dragged += delta;
+        dragged.intersectWith(bounds);
+        exposed.uniteWith(dragged);
+        exposed.subtract(fFixedRegion);
+    }
+    ARegion repaint = scrollRepaintRegion();
+    if (!repaint.isEmpty()) {
+        repaint += delta;
+        repaint.intersectWith(bounds);
+        exposed.uniteWith(repaint);
+    }
+    ARegion pending;
+    pending.getUpdateRegion(offset, findNativeHwnd());
+    if (!pending.isEmpty()) {
+        pending += delta;
+        pending.intersectWith(bounds);
+        exposed.uniteWith(pending);
+    }
+    {
+        AClipper clipper(exposed);
+        drawRegion(exposed);
+    }
+    DeleteObject(uncovered);
+}
+
+int32_t AView::dialogCode()
+{
+    // Inside a window that moves a current item around, the view leaves Tab and the
+    // other dialog keys to it.
+    AItemCluster* cluster = getItemClusterChecked();
+    AWindow* window = cluster ? objectCast<AWindow>(cluster) : nullptr;
+    if (window && window->getCurrentItem())
+        return DLGC_WANTARROWS;
+    return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+}
+
+void AView::willScroll(AScrollState*) {}
+void AView::didScroll(AScrollState*) {}
+void AView::trackBegin(ATracker*) {}
+void AView::drawTrackFeedback(ATracker*) {}
+void AView::trackMove(ATracker*) {}
+
+ACommand* AView::trackEnd(ATracker*)
+{
+    return gNoChangeCommand;
+}
+
+ATracker* AView::createTracker(ALocatedPoint& event)
+{
+    return checkAlloc(new AViewTracker(this, event), kUnit, 300);
+}
+
+void AView::pictureRecorded() {}
+void AView::pictureReleased() {}
+
+ARegion AView::scrollRepaintRegion()
+{
+    return ARegion();
+}
+
+AViewWindow* AView::createNativeWindow(DWORD style, const ARect& frame)
+{
+    AWindow* window = getWindow();
+    if (!window || !(window->getStyle() & 0x80))
+        return nullptr;
+    return checkAlloc(new AViewWindow(this, style, frame, 1), kUnit, 320);
+}
+
+void AView::readFrom(ATemplateStream& stream)
+{
+    AAtomicItem::readFrom(stream);
+    fwCheck(stream.readEndMarker(), kUnit, 330);
+}
+
+void AView::setActive(bool active)
+{
+    AAtomicItem::setActive(active);
+    if (fItemFlags & 0x400)
+        setRecordedPicture(active ? 1 : 0);
+}
+
+void AView::setRecordedPicture(int16_t active)
+{
+    if (!active && !fPictureInUse) {
+        AMetafileDisplayLock lock(this);
+        ARegion all(getLocalBounds());
+        drawRegion(all);
+        pictureRecorded();
+        fPictureInUse = 1;
+        fPicture = lock.close();
+    } else if (active && fPictureInUse) {
+        if (fPicture)
+            DeleteMetaFile(fPicture);
+        fPicture = nullptr;
+        pictureReleased();
+        fPictureInUse = 0;
+    }
+}
+
+bool AView::drawRegion(ARegion& region)
+{
+    if (fPictureInUse && fPicture) {
+        HDC dc = gGraphicSystem->currentContext()->getOutputDevice();
+        fwCheck(dc != nullptr, kUnit, 370);
+        // Contexts draw in window coordinates: the picture is played where it was taken.
+        PlayMetaFile(dc, fPicture);
+        return true;
+    }
+    return AAtomicItem::drawRegion(region);
+}
+
+bool AView::frameChanged(const ARect& newFrame)
+{
+    updateScroller();
+    return AAtomicItem::frameChanged(newFrame);
+}
+
+void AView::attachToParent()
+{
+    AAtomicItem::attachToParent();
+    fViewSetting = 1;
+    if (fScroller && fScroller->hasFlag(kTransparent))
+        setTransparent(true);
+    fNativeWindow = createNativeWindow(0, getFrame());
+    if (fNativeWindow) {
+        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 400);
+        computeWindowOffset(getDisplayParent());
+    }
+}
+
+void AView::detachFromParent()
+{
+    if (fPicture)
+        DeleteMetaFile(fPicture);
+    fPicture = nullptr;
+    fPictureInUse = 0;
+    delete fNativeWindow;
+    fNativeWindow = nullptr;
+    fScroller = nullptr;
+    AAtomicItem::detachFromParent();
+}
+
+void AView::setScroller(AScroller* scroller)
+{
+    if (scroller == fScroller)
+        return;
+    fScroller = scroller;
+    if (scroller)
+        scroller->refresh();
+}
+
+ACommand* AView::handleKeyEvent(AKeyEvent& event)
+{
+    if (!event.fDown || !fScroller || !(dialogCode() & DLGC_WANTARROWS) || !hasFlag(kEnabled))
+        return AAtomicItem::handleKeyEvent(event);
+    struct Keys
+    {
+        int16_t key, h, v;
+    };
+    static const Keys keys[] = {
+        {VK_PRIOR, 1000, 2}, {VK_NEXT, 1000, 3}, {VK_END, 6, 7},      {VK_HOME, 6, 6},
+        {VK_LEFT, 0, 1000},  {VK_UP, 1000, 0},   {VK_RIGHT, 1, 1000}, {VK_DOWN, 1000, 1},
+    };
+    for (const Keys& k : keys)
+        if (k.key == event.fKey) {
+            fScroller->scroll(AScrollSpec{k.h, 0}, AScrollSpec{k.v, 0});
+            return gNoChangeCommand;
+        }
+    return AAtomicItem::handleKeyEvent(event);
+}
+
+ACommand* AView::doMouseDown(ALocatedPoint& event)
+{
+    if ((fItemFlags & 0x2000) && canBeTarget())
+        becomeTarget(0);
+    if (ATracker* tracker = createTracker(event)) {
+        ACommand* result = tracker->start(event);
+        if (gApp)
+            gApp->setTracker(tracker);
+        else
+            delete tracker;
+        return result;
+    }
+    return AAtomicItem::doMouseDown(event);
+}
+
+// ---------------------------------------------------------------------------
+// APanelView
+
+void APanelView::attachToParent()
+{
+    AView::attachToParent();
+    setContentSize(getSize());
+    if (fScroller && (fScroller->getSize().h != getSize().h || fScroller->getSize().v != getSize().v))
+        setResizeFrame(gFillFrame, false);
+}
+
+void APanelView::scrollContents(int16_t, int16_t)
+{
+    redraw(false);
+}
+
+AViewWindow* APanelView::createNativeWindow(DWORD style, const ARect&)
+{
+    return checkAlloc(new AViewWindow(this, style, getFrame(), 1), kUnit, 450);
+}
