@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
+  # the tree checks: format and structure
+  clang-format python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the fuzz harnesses: clang and its libFuzzer and sanitizer runtimes

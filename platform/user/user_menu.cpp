@@ -1,8 +1,8 @@
 // Menus, menu bars, system menus, pop-up menus and accelerator tables.
-#include "platform/display/cp1252.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/resforms.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_internal.h"

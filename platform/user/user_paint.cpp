@@ -3,8 +3,8 @@
 #include "platform/display/display.h"
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>

@@ -69,7 +69,7 @@ public:
     }
 
     vqtest::IsolatedHome fHome;
-    basetest::TestApp fApp{true};
+    basetest::TestHooks fHooks{true};
     basetest::ErrorStreamCapture fErrors;
     int fFiles = 0;
 };
