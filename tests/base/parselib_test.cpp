@@ -216,10 +216,10 @@ TEST_F(Parser, AnUnknownTagOfAnyLengthIsALocalError)
     for (size_t length : {size_t{10}, size_t{240}, size_t{300}, size_t{2000}}) {
         TagSet set;
         SgmlParser strict{set.tags, 4, onText, 0, 0, nullptr, nullptr, nullptr};
-        fApp.asked.clear();
+        fHooks.asked.clear();
         std::string name(length, 'x');
         EXPECT_ANY_THROW(parse("<" + name + ">", strict));
-        EXPECT_EQ(fApp.asked, (std::vector<std::string>{"ALocalError"})) << length;
+        EXPECT_EQ(fHooks.asked, (std::vector<std::string>{"ALocalError"})) << length;
         std::string expected = ("#findTag : tag not found : " + name).substr(0, 255);
         EXPECT_EQ(std::string(errorMessage), expected) << length;
     }
