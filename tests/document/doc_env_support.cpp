@@ -5,7 +5,7 @@
 
 #include "framework/dobject.h"
 #include "framework/fappli.h"
-#include "support/capture.h"
+#include "fw_support.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         if (!gApp)
-            fApp = initObject(new basetest::TestApp(true));
+            fApp = initObject(new fwtest::TestApp());
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    basetest::TestApp* fApp = nullptr;
+    fwtest::TestApp* fApp = nullptr;
 };
 
 class DocumentEnvironment : public ::testing::Environment
