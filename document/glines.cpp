@@ -155,6 +155,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int32_t descent = 0;    // the deepest run's below the baseline
     int32_t columnEnd = -1; // a truncating column's right edge, after a tab
     bool columnFull = false;
+    int32_t tabIndex = -1; // the stop of the line's last tab
     int32_t y = top;
 
     auto finish = [&](bool paragraphEnd) {
@@ -181,6 +182,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         descent = 0;
         columnEnd = -1;
         columnFull = false;
+        tabIndex = -1;
     };
     auto place = [&](ADataRun* run, AFontObject* font, uint32_t color, int32_t runWidth, int32_t ascent,
                      int32_t below) -> ALine::Placed& {
@@ -220,7 +222,10 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                 int32_t runWidth = 0;
                 if (run->fKind == ADataRun::kTab) {
                     ATabStops* stops = sheet->getTabStops(t->fStyle);
-                    const int32_t index = stops->nextStopIndex(x, -1);
+                    // Truncating stops are taken in turn, one column per tab; others
+                    // by position.
+                    const int32_t index = stops->nextStopIndex(x, tabIndex);
+                    tabIndex = index;
                     const int32_t stop = stops->stopAt(index).fPosition;
                     runWidth = std::max(stop - x, 1);
                     columnFull = false;
