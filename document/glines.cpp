@@ -164,6 +164,9 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         const bool justify = (style.fFlags & 0xD) == 0x8;
         const int32_t free = paragraphEnd && justify ? 0 : width - x;
         finishLine(*line, y, free, style, descent);
+        // One block of the exact size per line: growing blocks left behind would
+        // fragment the heap.
+        line->fRuns.shrink_to_fit();
         y = line->fTop + line->fHeight;
         line = nullptr;
     };
@@ -178,6 +181,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         line->fEndIndex = index;
         line->fLeft = left;
         line->fSegment = holder;
+        line->fRuns.reserve(64);
         x = 0;
         descent = 0;
         columnEnd = -1;
