@@ -70,7 +70,8 @@ const std::vector<std::unique_ptr<ALine>>& ALineLayout::lines()
 
 void ALineLayout::ensureLaidOut()
 {
-    if (!fDirty)
+    // A frame of another size needs other breaks.
+    if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
         return;
     if (current()) {
         layoutAll();
@@ -84,6 +85,16 @@ void ALineLayout::ensureLaidOut()
 void ALineLayout::layoutAll()
 {
     fDirty = false;
+    fLaidOutSize = APoint(fFrame.right - fFrame.left, frameHeight());
+    // The scroll anchor: the offset at the frame top and how far into its line the top
+    // lies, kept across a new width or a change of the model's text.
+    int32_t anchor = -1;
+    int32_t into = 0;
+    if (!fLines.empty() && fScrollTop > 0) {
+        const ALine& top = *fLines[static_cast<size_t>(lineIndexAtYLaidOut(fScrollTop))];
+        anchor = lineStartOffset(top);
+        into = fScrollTop - (top.fTop - fFrame.top);
+    }
     fLines.clear();
     fSegmentsBroken = 0;
     if (!fModel)
@@ -98,6 +109,10 @@ void ALineLayout::layoutAll()
         auto holder = std::make_shared<ASegmentRef>(found);
         y = breakLines(fLines, holder->get(), holder, y);
         key = holder->get()->fEnd;
+    }
+    if (anchor >= 0 && !fLines.empty()) {
+        const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
+        fScrollTop = top.fTop - fFrame.top + std::min(into, top.fHeight - 1);
     }
     // Keep the scroll inside the new text.
     fScrollTop = std::clamp(fScrollTop, 0, std::max(textHeight() - frameHeight(), 0));
@@ -623,6 +638,11 @@ int32_t ALineLayout::textHeight() const
 int32_t ALineLayout::lineIndexAtY(int32_t y)
 {
     ensureLaidOut();
+    return lineIndexAtYLaidOut(y);
+}
+
+int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
+{
     if (fLines.empty())
         return -1;
     y += fFrame.top;
@@ -641,6 +661,11 @@ int32_t ALineLayout::offsetAtY(int32_t y)
 int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
 {
     ensureLaidOut();
+    return lineIndexOfOffsetLaidOut(offset);
+}
+
+int32_t ALineLayout::lineIndexOfOffsetLaidOut(int32_t offset) const
+{
     if (fLines.empty())
         return -1;
     // The first line that ends after the offset; the last line for the end of the text.

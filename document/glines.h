@@ -163,6 +163,9 @@ private:
     void ensureLaidOut();
     void layoutAll();
     void pushBar();
+    // The lookups on the lines as they are.
+    int32_t lineIndexAtYLaidOut(int32_t y) const;
+    int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
     int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
     int32_t textHeight() const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
@@ -177,6 +180,7 @@ private:
     int32_t fScale = 1;
     int32_t fScaleDivisor = 1;
     int32_t fSegmentsBroken = 0;
+    APoint fLaidOutSize;
     AScroller* fScroller = nullptr;
 };
 

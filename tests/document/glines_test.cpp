@@ -646,3 +646,32 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += kProse;
+    show(text.c_str(), kWidth, 100);
+    renderer->scroll(4, firstShown(*lines()[30]) + 6);
+    for (const int32_t width : {200, 120, 300, 260}) {
+        SCOPED_TRACE(width);
+        const int32_t before = renderer->topOffset();
+        renderer->setFrame(ARect(0, 0, width, 100), false);
+        // The line holding the old top offset is the top line, wholly shown.
+        const int32_t index = renderer->lineIndexOfOffset(before);
+        EXPECT_GT(index, 10);
+        EXPECT_EQ(renderer->scrollTop(), lines()[static_cast<size_t>(index)]->fTop);
+        EXPECT_LE(renderer->topOffset(), before);
+    }
+    // Part way into a line: as far into the new line.
+    renderer->scroll(2000, 5);
+    const int32_t before = renderer->topOffset();
+    renderer->setFrame(ARect(0, 0, 220, 100), false);
+    const ALine& top = *lines()[static_cast<size_t>(renderer->lineIndexOfOffset(before))];
+    EXPECT_EQ(renderer->scrollTop(), top.fTop + 5);
+}
+
+} // namespace
