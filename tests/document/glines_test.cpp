@@ -675,3 +675,35 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
+{
+    vqtest::TempDir dir;
+    const std::string path = dir.write("tall.bmp", bmp24(60, 300));
+    struct Case
+    {
+        const char* text;
+        int32_t pages;
+    } cases[] = {
+        {"/!4!/\n", 1},                        // alone: fitted to the page
+        {"Avant\n/!4!/\n", 2},                 // after a line: on the next page
+        {"Avant\n/!4!/\nApres\n", 3},          // and the line after it on a third
+        {"Avant\nUne ligne\nEncore une\n", 1}, // text alone fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        show(c.text, kWidth, 100);
+        renderer->styleSheet()->setBitmap(
+            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        renderer->relayout(6);
+        EXPECT_EQ(renderer->pageCount(0), c.pages);
+        EXPECT_TRUE(renderer->hasPage(c.pages - 1, 0));
+        EXPECT_FALSE(renderer->hasPage(c.pages, 0));
+        for (const auto& line : lines())
+            EXPECT_LE(line->fHeight, 100);
+    }
+}
+
+} // namespace
