@@ -171,6 +171,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int32_t columnEnd = -1; // a truncating column's right edge, after a tab
     bool columnFull = false;
     int32_t tabIndex = -1; // the stop of the line's last tab
+    int32_t lastEnd = -1;  // where the segment's last finished line ended
     int32_t y = top;
 
     auto finish = [&](bool paragraphEnd) {
@@ -179,6 +180,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         const bool justify = (style.fFlags & 0xD) == 0x8;
         const int32_t free = paragraphEnd && justify ? 0 : width - x;
         finishLine(*line, y, free, style, descent);
+        lastEnd = line->fEndIndex;
         // One block of the exact size per line: growing blocks left behind would
         // fragment the heap.
         line->fRuns.shrink_to_fit();
@@ -187,6 +189,10 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     };
     auto start = [&](int32_t index) {
         finish(false);
+        // Lines of a segment follow each other: a line starts where the one before it
+        // ended, markup between them included.
+        if (lastEnd >= 0)
+            index = lastEnd;
         out.push_back(std::make_unique<ALine>());
         line = out.back().get();
         line->fFirstKey = segment->fStart;

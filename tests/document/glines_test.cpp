@@ -707,3 +707,34 @@ TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
+{
+    const char text[] = "Un arc-en-ciel\tet des mots /!3!/ sans fin\n/=Un autre paragraphe justifie\n";
+    for (const ARect frame :
+         {ARect(0, 0, 0, 0), ARect(0, 0, 1, 1), ARect(0, 0, 11, 3), ARect(0, 0, 14, 200)}) {
+        SCOPED_TRACE(frame.right);
+        show(text, frame.right, frame.bottom);
+        const auto& all = lines();
+        ASSERT_FALSE(all.empty());
+        for (size_t i = 0; i + 1 < all.size(); ++i) {
+            if (all[i + 1]->fSegment == all[i]->fSegment) {
+                EXPECT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex);
+            }
+            EXPECT_GE(all[i + 1]->fTop, all[i]->fTop);
+        }
+        EXPECT_EQ(all.back()->fEndIndex, all.back()->fSegment->get()->textLength());
+        // Lookups and scrolling hold up.
+        EXPECT_GE(renderer->lineIndexAtY(5), 0);
+        renderer->scroll(7, 0);
+        renderer->scroll(3, 0);
+        renderer->scroll(0, 0);
+        EXPECT_GE(renderer->scrollTop(), 0);
+        window->view->invalidate();
+        window->update();
+    }
+}
+
+} // namespace
