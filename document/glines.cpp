@@ -5,6 +5,7 @@
 #include "base/berror.h"
 
 #include "document/gstyles.h"
+#include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw.h"
 #include "framework/fdraw_picture.h"
@@ -978,6 +979,24 @@ void ATextList::clickAt(const APoint& point, bool extend)
         fModel->setSelectionRange(ARange{std::min(fAnchor, offset), std::max(fAnchor, offset)},
                                   reinterpret_cast<intptr_t>(this));
     invalidate();
+}
+
+ACommand* ATextList::selectAll()
+{
+    if (fModel) {
+        fAnchor = 0;
+        fCaret = fModel->modelLength();
+        fModel->setSelectionRange(ARange{0, fCaret}, 0);
+        invalidate();
+    }
+    return gNoChangeCommand;
+}
+
+std::vector<ARect> ATextList::selectionRects()
+{
+    if (!fModel)
+        return {};
+    return rangeRects(fModel->getSelectionRange());
 }
 
 bool ATextList::caretShown()

@@ -50,6 +50,7 @@ public:
 class AFontObject;
 class APictureObject;
 class AScroller;
+class ACommand;
 
 // One laid-out line: its keys, its place and its runs with their fonts.
 struct ALine
@@ -200,6 +201,11 @@ public:
     bool caretShown();
     ARect caretRect();
     static constexpr uint32_t kBlinkTime = 530;
+    bool canSelectAll() const { return fModel != nullptr; }
+    // Selects the model's whole text; handled with or without a model.
+    ACommand* selectAll();
+    // The rectangles of the model's selection as laid out now.
+    std::vector<ARect> selectionRects();
 
 protected:
     void drawOverlay(int32_t shiftY) override;

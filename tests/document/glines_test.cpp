@@ -738,3 +738,40 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
+{
+    // Without a model: nothing to select, and the command is still handled.
+    EXPECT_FALSE(renderer->canSelectAll());
+    EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
+    EXPECT_TRUE(renderer->selectionRects().empty());
+
+    show(kProse, 160);
+    ASSERT_TRUE(renderer->canSelectAll());
+    EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
+    const ARange selected = renderer->model()->getSelectionRange();
+    EXPECT_EQ(selected.start, 0);
+    EXPECT_EQ(selected.end, renderer->model()->modelLength());
+    const std::vector<ARect> rects = renderer->selectionRects();
+    const auto& all = lines();
+    ASSERT_EQ(rects.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(rects[i].top, all[i]->fTop);
+        EXPECT_EQ(rects[i].right, all[i]->fRight);
+        EXPECT_LT(rects[i].left, rects[i].right);
+    }
+    // The selection shows inverted while the renderer is active: the blank top row of
+    // the first line turns dark.
+    const ALine& first = *all[0];
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    renderer->setActive(true);
+    window->view->invalidate();
+    window->update();
+    EXPECT_NE(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+} // namespace
