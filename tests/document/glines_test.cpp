@@ -24,22 +24,6 @@ using namespace doctest;
 
 namespace {
 
-class TLayoutItem : public ACommandItem
-{
-    VQ_DECLARE_CLASS(TLayoutItem)
-public:
-    TLayoutItem() = default;
-    TLayoutItem(AComponent* parent, const ARect& frame) : ACommandItem(parent, 7, AResizeRect(frame)) {}
-    bool draw(const ARect& rect) override
-    {
-        if (renderer)
-            renderer->paint(rect);
-        return true;
-    }
-    ARenderer* renderer = nullptr;
-};
-VQ_IMPLEMENT_CLASS(TLayoutItem, ACommandItem, "TestLayoutItem", 0)
-
 // Three segments: plain prose with a hyphenated word, a centred title and a justified
 // paragraph.
 const char kProse[] = "Le grand fleuve traverse la plaine, arrose les vergers et rejoint la mer au "
@@ -57,7 +41,7 @@ protected:
     void SetUp() override
     {
         window = new fwtest::TestWindow(gApp, kWidth, kHeight);
-        item = initObject(new TLayoutItem(window->view, ARect(0, 0, kWidth, kHeight)));
+        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
         item->show();
         renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
         ARefCounted::addRef(renderer);
@@ -115,7 +99,7 @@ protected:
     int32_t leftEdge() { return renderer->layoutMargin(); }
 
     fwtest::TestWindow* window = nullptr;
-    TLayoutItem* item = nullptr;
+    TTextItem* item = nullptr;
     ATextList* renderer = nullptr;
 };
 
