@@ -173,6 +173,9 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     bool columnFull = false;
     int32_t tabIndex = -1; // the stop of the line's last tab
     int32_t lastEnd = -1;  // where the segment's last finished line ended
+    size_t pendingTab = 0; // a right or centre tab's run index, when a kind is pending
+    int32_t pendingStop = 0;
+    int16_t pendingKind = 0;
     int32_t y = top;
 
     auto finish = [&](bool paragraphEnd) {
@@ -209,6 +212,25 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         columnEnd = -1;
         columnFull = false;
         tabIndex = -1;
+        pendingKind = 0;
+        pendingTab = 0;
+    };
+    // The right or centre tab the runs after it adjust (its index on the line).
+    auto pullBack = [&]() {
+        ADataRun* tab = line->fRuns[pendingTab].run.get();
+        ADataRun* last = line->fRuns.back().run.get();
+        if (tab == last || tab->fWidth <= 0)
+            return;
+        int32_t amount = pendingKind == 4
+                             ? last->fWidth
+                             : ((last->fLeft + last->fWidth + tab->fLeft + tab->fWidth) >> 1) - pendingStop;
+        amount = std::min(amount, tab->fWidth);
+        if (amount <= 0)
+            return;
+        tab->fWidth -= amount;
+        for (size_t i = pendingTab + 1; i < line->fRuns.size(); ++i)
+            line->fRuns[i].run->fLeft -= amount;
+        x -= amount;
     };
     auto place = [&](ADataRun* run, AFontObject* font, uint32_t color, int32_t runWidth, int32_t ascent,
                      int32_t below) -> ALine::Placed& {
@@ -219,6 +241,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         descent = std::max(descent, below);
         line->fEndIndex = std::max(line->fEndIndex, run->fEnd);
         line->fRuns.push_back(ALine::Placed{std::unique_ptr<ADataRun>(run), font, color});
+        if (pendingKind)
+            pullBack();
         return line->fRuns.back();
     };
     const bool wrapOff = (style.fFlags & 0x200) != 0;
@@ -259,6 +283,11 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     if (stops->truncate() && index + 1 < stops->count())
                         columnEnd = stops->stopAt(index + 1).fPosition;
                     place(run, font, color, runWidth, m.ascent, m.descent);
+                    // Right and centre stops pull the text after them back to the stop.
+                    const int16_t kind = stops->stopAt(index).fAlignment;
+                    pendingKind = !stops->truncate() && (kind == 4 || kind == 1) ? kind : 0;
+                    pendingTab = line->fRuns.size() - 1;
+                    pendingStop = stop;
                     continue;
                 }
                 if (columnFull) {

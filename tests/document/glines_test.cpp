@@ -759,3 +759,54 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, RightAndCentreTabStopsPullTheTextAfterThemBackToTheStop)
+{
+    struct Case
+    {
+        const char* stops;
+        const char* text;
+        int16_t kind;
+    } cases[] = {
+        {")200", "Titre\tfin\n", 4},        // right: "fin" ends at 200
+        {"|150", "Titre\tmilieu\n", 1},     // centre: "milieu" centred on 150
+        {"200", "Titre\tgauche\n", 0},      // left: starts at 200
+        {")60", "Un titre long\tfin\n", 4}, // no room left: the text flows on after the tab
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        show(c.text);
+        ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+        stops->parse(c.stops, 0, 0);
+        renderer->relayout(6);
+        const ALine& line = *lines().front();
+        const ALine::Placed* tab = nullptr;
+        for (const ALine::Placed& placed : line.fRuns)
+            if (placed.run->fKind == ADataRun::kTab)
+                tab = &placed;
+        ASSERT_NE(tab, nullptr);
+        const ADataRun& after = *line.fRuns.back().run;
+        const int32_t stop = std::atoi(c.stops + (c.kind ? 1 : 0)) + leftEdge();
+        const int32_t tabRight = tab->run->fLeft + tab->run->fWidth;
+        // The text follows the tab directly.
+        EXPECT_EQ(after.fLeft, tabRight);
+        switch (c.kind) {
+        case 4:
+            if (tab->run->fLeft < stop - after.fWidth) {
+                EXPECT_EQ(after.fLeft + after.fWidth, stop);
+            } else {
+                EXPECT_GE(after.fLeft, tab->run->fLeft);
+            }
+            break;
+        case 1:
+            EXPECT_NEAR(after.fLeft + after.fWidth / 2, stop, 1);
+            break;
+        default:
+            EXPECT_EQ(after.fLeft, stop);
+        }
+    }
+}
+
+} // namespace
