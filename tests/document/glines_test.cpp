@@ -627,6 +627,27 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
         if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
             std::system(("cp " + png + " " + keep).c_str());
     }
+    // Scrolled by two lines: the third line is drawn at the top.
+    show(kProse, 160);
+    window->view->invalidate();
+    window->update();
+    const std::vector<uint32_t> before = window->pixels();
+    const ALine& third = *lines()[2];
+    renderer->scroll(1, 0);
+    renderer->scroll(1, 0);
+    EXPECT_EQ(renderer->scrollTop(), third.fTop);
+    window->update();
+    const std::string png = dir.file("scrolled.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+    const std::vector<uint32_t> after = window->pixels();
+    // (The rows at the line's top may hold the descenders of the line above it.)
+    for (int32_t y = 3; y < third.fHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)],
+                      before[static_cast<size_t>((y + third.fTop) * kWidth + x)])
+                << x << "," << y;
 }
 
 } // namespace
@@ -807,6 +828,33 @@ TEST_F(LineLayoutTest, RightAndCentreTabStopsPullTheTextAfterThemBackToTheStop)
             EXPECT_EQ(after.fLeft, stop);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += kProse;
+    show(text.c_str(), kWidth, kHeight);
+    window->update();
+    int32_t moved = 0;
+    for (int i = 0; i < 300; ++i)
+        moved += std::abs(renderer->scroll(2000, i % 3 == 2 ? -5 : 7));
+    EXPECT_GT(moved, 1000);
+    const RECT box = window->pendingBox();
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, kWidth);
+    EXPECT_LE(box.bottom, kHeight);
+    // What is painted after the scrolls is the text at the new top.
+    window->update();
+    const int32_t top = renderer->lineIndexAtY(renderer->scrollTop());
+    const ALine& line = *lines()[static_cast<size_t>(top)];
+    EXPECT_EQ(renderer->pointOfOffset(firstShown(line)).v, line.fTop - renderer->scrollTop());
 }
 
 } // namespace
