@@ -1,6 +1,7 @@
 #include "document/glines.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/berror.h"
 
@@ -59,8 +60,16 @@ void ALineLayout::setModel(ADocModel* model)
 
 void ALineLayout::relayout(int32_t)
 {
+    fReuse = fFromModel;
     fDirty = true;
     invalidate();
+}
+
+void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
+{
+    fFromModel = true;
+    ARenderer::update(notifier, code, origin);
+    fFromModel = false;
 }
 
 const std::vector<std::unique_ptr<ALine>>& ALineLayout::lines()
@@ -86,7 +95,9 @@ void ALineLayout::ensureLaidOut()
 void ALineLayout::layoutAll()
 {
     fDirty = false;
-    fLaidOutSize = APoint(fFrame.right - fFrame.left, frameHeight());
+    const APoint size(fFrame.right - fFrame.left, frameHeight());
+    const bool sameSize = size.h == fLaidOutSize.h && size.v == fLaidOutSize.v;
+    fLaidOutSize = size;
     // The scroll anchor: the offset at the frame top and how far into its line the top
     // lies, kept across a new width or a change of the model's text.
     int32_t anchor = -1;
@@ -96,6 +107,16 @@ void ALineLayout::layoutAll()
         anchor = lineStartOffset(top);
         into = fScrollTop - (top.fTop - fFrame.top);
     }
+    // After a change reported by the model, the lines of a segment it still holds as it
+    // was are kept: only what the change dropped is broken again.
+    std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> kept;
+    if (fReuse && fModel && sameSize)
+        for (auto& line : fLines) {
+            ASegment* segment = line->fSegment->get();
+            if (segment->fModel == fModel)
+                kept[segment].push_back(std::move(line));
+        }
+    fReuse = false;
     fLines.clear();
     fSegmentsBroken = 0;
     if (!fModel)
@@ -107,6 +128,17 @@ void ALineLayout::layoutAll()
         ASegment* found = fModel->segmentAt(key, true);
         if (!found || found->fEnd <= key)
             break;
+        auto reused = kept.find(found);
+        if (reused != kept.end() && !reused->second.empty()) {
+            const int32_t dy = y - reused->second.front()->fTop;
+            for (auto& line : reused->second) {
+                line->fTop += dy;
+                y = line->fTop + line->fHeight;
+                fLines.push_back(std::move(line));
+            }
+            key = found->fEnd;
+            continue;
+        }
         auto holder = std::make_shared<ASegmentRef>(found);
         y = breakLines(fLines, holder->get(), holder, y);
         key = holder->get()->fEnd;

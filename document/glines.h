@@ -92,6 +92,8 @@ public:
 
     void relayout(int32_t code) override;
     void setModel(ADocModel* model) override;
+    // A change the model reports keeps the lines of the segments it left in place.
+    void update(ANotifier* notifier, int32_t code, intptr_t origin) override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
     void paint(const ARect& rect) override;
     ALineHit hitTest(const APoint& point) override;
@@ -182,6 +184,8 @@ private:
     int32_t fScaleDivisor = 1;
     int32_t fSegmentsBroken = 0;
     APoint fLaidOutSize;
+    bool fFromModel = false;
+    bool fReuse = false;
     AScroller* fScroller = nullptr;
 };
 

@@ -858,3 +858,40 @@ TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
+{
+    show(kProse, 200);
+    const auto& all = lines();
+    ASSERT_EQ(renderer->laidOutSegments(), 3);
+    // Where the lines stood and which segments they showed.
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (const auto& line : all)
+        before.emplace_back(line->fTop, line->fEndIndex);
+    const ASegment* title = nullptr;
+    for (const auto& line : all)
+        if (lineText(*line).rfind("Un titre", 0) == 0)
+            title = line->fSegment->get();
+    ASSERT_NE(title, nullptr);
+    // The model drops the title's segment and reports the change.
+    renderer->model()->invalidate(ARange{title->fStart, title->fEnd}, false);
+    renderer->model()->notify(6, 0);
+    ASSERT_EQ(lines().size(), before.size());
+    EXPECT_EQ(renderer->laidOutSegments(), 1);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(lines()[i]->fTop, before[i].first);
+        EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
+        EXPECT_EQ(lines()[i]->fSegment->get()->fModel, renderer->model());
+    }
+    // A change of everything breaks everything; a relayout asked by a caller too.
+    renderer->model()->notifyAll(6, 0);
+    lines();
+    EXPECT_EQ(renderer->laidOutSegments(), 3);
+    renderer->relayout(6);
+    lines();
+    EXPECT_EQ(renderer->laidOutSegments(), 3);
+}
+
+} // namespace
