@@ -1042,6 +1042,20 @@ void ATextList::clickAt(const APoint& point, bool extend)
     invalidate();
 }
 
+int16_t ATextList::hitPlace(AFragment* fragment, int16_t kind)
+{
+    if (!fragment || kind == 0)
+        return 4;
+    if (fragment->fLinkKind & 0x7000)
+        return 5;
+    if (fragment->linkKind() != 0 &&
+        ((fTrackFlags & 0x10) || !(fTrackFlags & 0x1) || (kind & 0x8) || !(fragment->fLinkKind & 0x8000)))
+        return 1;
+    if ((fTrackFlags & 0x1) && (kind & 0x1))
+        return 2;
+    return (fTrackFlags & 0x2) ? 0 : 4;
+}
+
 ACommand* ATextList::selectAll()
 {
     if (fModel) {

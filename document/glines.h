@@ -206,6 +206,10 @@ public:
     ARect caretRect();
     static constexpr uint32_t kBlinkTime = 530;
     bool canSelectAll() const { return fModel != nullptr; }
+    // The code of a hit of that kind on a fragment: with the click flag 0x1 text is
+    // selectable (code 2), and a link marked 0x8000 reads as text unless links take
+    // precedence (flag 0x10) or the hit is on an object (kind 0x8).
+    int16_t hitPlace(AFragment* fragment, int16_t kind) override;
     // Selects the model's whole text; handled with or without a model.
     ACommand* selectAll();
     // The rectangles of the model's selection as laid out now.

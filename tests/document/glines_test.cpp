@@ -895,3 +895,40 @@ TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, HitCodesOfATextObject)
+{
+    struct Case
+    {
+        uint16_t linkKind; // with the note bits 0x7000 and the as-text bit 0x8000
+        uint16_t clickFlags;
+        int16_t kind; // what the run answers: 0x1 in a word, 0x2 a separator, 0x8 an object
+        int16_t code;
+    } cases[] = {
+        {0, 0x2, 0, 4},         // kind 0: nothing
+        {0, 0x2, 0x5, 0},       // plain text answering clicks
+        {0, 0x0, 0x5, 4},       // plain text that does not
+        {0, 0x1, 0x5, 2},       // selectable text inside a word
+        {0, 0x1, 0x6, 4},       // a separator is not selectable
+        {0, 0x3, 0x6, 0},       // ... but answers clicks with 0x2
+        {0x0003, 0x1, 0x5, 1},  // a link without the as-text bit is a link
+        {0x8003, 0x1, 0x5, 2},  // with it, in selectable text, text
+        {0x8003, 0x11, 0x5, 1}, // unless links take precedence
+        {0x8003, 0x1, 0x9, 1},  // or the hit is on an object
+        {0x8003, 0x2, 0x5, 1},  // or the text is not selectable
+        {0x8003, 0x3, 0x6, 0},  // a separator in an as-text link: plain text
+        {0x1003, 0x1, 0x5, 5},  // a note mark, even with a link kind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.linkKind << " " << c.clickFlags << " " << c.kind);
+        AFragment fragment(nullptr, nullptr, ARange{0, 4}, 0, ARange{0, 4}, c.linkKind);
+        renderer->fTrackFlags = c.clickFlags;
+        EXPECT_EQ(renderer->hitPlace(&fragment, c.kind), c.code);
+    }
+    EXPECT_EQ(renderer->hitPlace(nullptr, 5), 4);
+    renderer->fTrackFlags = 2;
+}
+
+} // namespace
