@@ -481,9 +481,14 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     AGraphicContext* context = current();
     if (!context)
         return;
-    for (const auto& line : fLines) {
+    // From the line at the top of the band: lines are sorted by y.
+    const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
+    for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
+        const ALine* line = fLines[i].get();
         const int32_t top = line->fTop + shiftY;
-        if (top + line->fHeight <= fromY || top >= toY)
+        if (top >= toY)
+            break;
+        if (top + line->fHeight <= fromY)
             continue;
         drawLineBackground(*line);
         const char* text = line->fSegment->get()->fText.text();
