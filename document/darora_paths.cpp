@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kMaxChain = 10;
 
-const ParsCodeName kSystemPaths[] = {
-    {"_APPLIPATH_", 0},        {"_APPPREFPATH_", 1},       {"_PREFPATH_", 2},
-    {"_TMPPATH_", 3},          {"_LOCAL_APPDATAPATH_", 4}, {"_COMMON_APPDATAPATH_", 5},
-    {"_BUNDLE_APPLIPATH_", 6}, {"_EXE_APPLIPATH_", 7},     {nullptr, 0}};
-
 void copyText(char* buffer, const char* text)
 {
     std::snprintf(buffer, 260, "%s", text ? text : "");
@@ -291,7 +286,7 @@ int32_t cpPath(JQ_CommonRef* record, JQ_DescPath* entry, JQF_PathSpec* out)
     case kPathSystem: {
         if (!record->pathInfo)
             daroraError(1301, "cpPath");
-        int32_t code = ParsGetCompCharInt(kSystemPaths, entry->name ? entry->name : "");
+        int32_t code = ParsPathVariable(entry->name ? entry->name : "");
         if (code == 0 && record->appOverride[0]) {
             rc = JQF_MakePathSpec(record->appOverride, out);
             if (rc)

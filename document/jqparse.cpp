@@ -28,24 +28,6 @@ namespace {
 constexpr size_t kTreeBudget = 64u << 20;
 constexpr int kMaxSlots = 100;
 
-// ===================================================================== code tables
-
-const ParsCodeName kPathTypes[] = {{"REL", 0}, {"INI", 2}, {"SGN", 1}, {"DBG", 3}, {nullptr, 0}};
-const ParsCodeName kCompressions[] = {{"NONE", 0}, {"TEXT", 1}, {"GRAPH", 3},
-                                      {"SON", 2},  {"BIN", 4},  {nullptr, 0}};
-const ParsCodeName kMedia[] = {{"TXT", 0}, {"USR", 1}, {"CHM", 2}, {"HYM", 3}, {"AVI", 4},
-                               {"PCT", 5}, {"BMP", 6}, {"MOV", 7}, {"WAV", 8}, {nullptr, 0}};
-const ParsCodeName kFormats[] = {{"TXT", 0}, {"USR", 1}, {"CHM", 2}, {nullptr, 0}};
-const ParsCodeName kAccess[] = {{"NORM", 0}, {"BYMASK", 1}, {nullptr, 0}};
-const ParsCodeName kIndexTypes[] = {{"DIRECT", 0}, {"INDIRECT", 1}, {nullptr, 0}};
-const ParsCodeName kProx[] = {{"NOPROX", 0}, {"PROXW", 1}, {"PROXP", 2}, {"PROXS", 3}, {nullptr, 0}};
-const ParsCodeName kWhere[] = {{"OFF", 0}, {"NET", 1}, {"OFFNET", 2}, {"UPDATE", 3}, {nullptr, 0}};
-const ParsCodeName kOrders[] = {{"NORM", 1}, {"INV", 0}, {"NOORDER", 2}, {nullptr, 0}};
-const ParsCodeName kCleans[] = {{"USR", 0}, {"SESSION", 1}, {"BASE", 2}, {"EXEC", 3}, {nullptr, 0}};
-const ParsCodeName kBlocs[] = {{"NORM", 0}, {"BEG", 1}, {"END", 2}, {nullptr, 0}};
-const ParsCodeName kOpdefs[] = {{"AND", 1}, {"ET", 1},   {"OR", 2},   {"OU", 2},
-                                {"NOT", 3}, {"SAUF", 3}, {nullptr, 0}};
-
 // ===================================================================== helpers
 
 [[noreturn]] void fail(int32_t code, const char* where)
@@ -150,14 +132,6 @@ int32_t number(const char* v)
 int32_t yes(const char* v)
 {
     return v && *v && yesNoUpper(*v) == 'Y';
-}
-
-int32_t code(const ParsCodeName* table, const char* v)
-{
-    if (!v)
-        return 0;
-    int32_t c = ParsGetCompCharInt(table, v);
-    return c > 0 ? c : 0;
 }
 
 // The name reference: null and the parse stopped when the table or the name is missing.
@@ -269,7 +243,7 @@ void pathTagFun(void* u, int start, const char* const* v, int n)
         path->key = copy(t, arg(v, n, 2), "pathTagFun");
     path->tocreate = yes(arg(v, n, 4));
     path->mountable = rootMountable ? 1 : yes(arg(v, n, 5));
-    path->type = code(kPathTypes, arg(v, n, 1));
+    path->type = ParsPathType(arg(v, n, 1));
     t->current = path;
     t->currentKind = kRecPath;
 }
@@ -514,7 +488,7 @@ void lexabpTagFun(void* u, int start, const char* const* v, int n)
     t->target = kTextLexAbp;
     auto* abp = make<JQ_DescIndexFile>(t, "lexabpTagFun");
     lex->abp = abp;
-    abp->prox = code(kProx, arg(v, n, 0));
+    abp->prox = ParsProximity(arg(v, n, 0));
     abp->dup = yes(arg(v, n, 1));
     abp->nbdoc = number(arg(v, n, 2));
     JQ_DescFileRef f{};
@@ -540,8 +514,8 @@ void lexhdgTagFun(void* u, int start, const char* const* v, int n)
     auto* hdg = make<JQ_DescDataFile>(t, "lexhdgTagFun");
     lex->hdg = hdg;
     hdg->exist = 1;
-    hdg->compression = code(kCompressions, arg(v, n, 0));
-    hdg->medium = code(kFormats, arg(v, n, 1));
+    hdg->compression = ParsCompression(arg(v, n, 0));
+    hdg->medium = ParsFormat(arg(v, n, 1));
     if (written(arg(v, n, 2))) {
         AssocEntry* e = t->resource->filters ? FindAssoc(t->resource->filters, arg(v, n, 2)) : nullptr;
         if (!e)
@@ -671,7 +645,7 @@ void linkabpTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescLinkInfo* link = currentLink(t, "linkabpTagFun");
     t->target = kTextLinkAbp;
     JQ_DescIndexFile& f = link->abp;
-    f.prox = code(kProx, arg(v, n, 0));
+    f.prox = ParsProximity(arg(v, n, 0));
     f.dup = yes(arg(v, n, 1));
     f.nbdoc = number(arg(v, n, 2));
     onlyWritten(t, v, n, 3, &f.priority, &f.iscrypt, &f.nbcache, &f.sizecache, &f.path, &f.subpath,
@@ -731,9 +705,9 @@ void baseTagFun(void* u, int start, const char* const* v, int n)
         b->supports[i].connection = nullptr;
         b->supports[i].reqfilter = nullptr;
     }
-    b->order = static_cast<int16_t>(code(kOrders, arg(v, n, 3)));
-    b->clean = code(kCleans, arg(v, n, 5));
-    b->consOrder = written(arg(v, n, 4)) ? static_cast<int16_t>(code(kOrders, arg(v, n, 4))) : b->order;
+    b->order = static_cast<int16_t>(ParsOrder(arg(v, n, 3)));
+    b->clean = ParsClean(arg(v, n, 5));
+    b->consOrder = written(arg(v, n, 4)) ? static_cast<int16_t>(ParsOrder(arg(v, n, 4))) : b->order;
     b->context = make<JQ_DescBaseContext>(t, "baseTagFun");
     t->current = b;
     t->currentKind = kRecBase;
@@ -860,8 +834,8 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
             fail(1301, "supportTagFun");
         sup.reqfilter = copy(t, e->fKey, "supportTagFun");
     }
-    sup.where = code(kWhere, arg(v, n, 8));
-    sup.order = written(arg(v, n, 10)) ? static_cast<int16_t>(code(kOrders, arg(v, n, 10))) : b->order;
+    sup.where = ParsWhere(arg(v, n, 8));
+    sup.order = written(arg(v, n, 10)) ? static_cast<int16_t>(ParsOrder(arg(v, n, 10))) : b->order;
 }
 
 void connectTagFun(void* u, int start, const char* const* v, int n)
@@ -968,9 +942,9 @@ void dbTagFun(void* u, int start, const char* const* v, int n)
     db->files = make<JQ_DescDataFile>(t, "dbTagFun");
     db->count = 1;
     JQ_DescDataFile& f = db->files[0];
-    f.compression = code(kCompressions, arg(v, n, 1));
-    f.medium = code(kMedia, arg(v, n, 2));
-    f.access = code(kAccess, arg(v, n, 5));
+    f.compression = ParsCompression(arg(v, n, 1));
+    f.medium = ParsMedium(arg(v, n, 2));
+    f.access = ParsAccess(arg(v, n, 5));
     db->live = yes(arg(v, n, 15));
     if (arg(v, n, 16) && *arg(v, n, 16))
         db->posit = copy(t, arg(v, n, 16), "dbTagFun");
@@ -992,7 +966,7 @@ void dbTagFun(void* u, int start, const char* const* v, int n)
     f.iscrypt = written(cr) ? yes(cr) : t->defaultIscrypt;
     f.path = t->defaultPath;
     f.subpath = t->defaultSubpath;
-    f.clean = written(arg(v, n, 12)) ? code(kCleans, arg(v, n, 12)) : b->clean;
+    f.clean = written(arg(v, n, 12)) ? ParsClean(arg(v, n, 12)) : b->clean;
     f.exist = 1;
     if (written(arg(v, n, 13)))
         f.realdb = copy(t, arg(v, n, 13), "dbTagFun");
@@ -1057,10 +1031,10 @@ void idxTagFun(void* u, int start, const char* const* v, int n)
     t->target = kTextIdx;
     b->context->current = idx;
     b->context->currentKind = kCurIdx;
-    idx->typeidx = code(kIndexTypes, arg(v, n, 1));
+    idx->typeidx = ParsIndexType(arg(v, n, 1));
     idx->copies = b->nbSuppRech;
     JQ_DescIndexFile& f = idx->files[0];
-    f.prox = code(kProx, arg(v, n, 2));
+    f.prox = ParsProximity(arg(v, n, 2));
     f.dup = yes(arg(v, n, 3));
     f.nbdoc = number(arg(v, n, 4));
     f.poids = static_cast<int16_t>(number(arg(v, n, 11)));
@@ -1099,11 +1073,11 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
     b->context->current = &f;
     b->context->currentKind = kCurDataFile;
     if (written(arg(v, n, 1)))
-        f.compression = code(kCompressions, arg(v, n, 1));
+        f.compression = ParsCompression(arg(v, n, 1));
     if (written(arg(v, n, 2)))
-        f.medium = code(kMedia, arg(v, n, 2));
+        f.medium = ParsMedium(arg(v, n, 2));
     if (written(arg(v, n, 5)))
-        f.access = code(kAccess, arg(v, n, 5));
+        f.access = ParsAccess(arg(v, n, 5));
     if (written(arg(v, n, 4)))
         f.adjust = static_cast<int16_t>(number(arg(v, n, 4)));
     if (written(arg(v, n, 3))) {
@@ -1132,7 +1106,7 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
     if (written(arg(v, n, 7)))
         f.iscrypt = yes(arg(v, n, 7));
     if (written(arg(v, n, 13)))
-        f.clean = code(kCleans, arg(v, n, 13));
+        f.clean = ParsClean(arg(v, n, 13));
     f.tabcor = yes(arg(v, n, 12));
     f.exist = yes(arg(v, n, 14));
     if (!lookupPath(t, arg(v, n, 11), &f.path, "subdbTagFun"))
@@ -1430,8 +1404,8 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
             r.lexsec = copy(t, a(kRqLexsec), where);
         if (written(a(kRqProxdef)))
             r.proxdef = copy(t, a(kRqProxdef), where);
-        r.bloc = code(kBlocs, a(kRqBloc));
-        r.opdef = code(kOpdefs, a(kRqOpdef));
+        r.bloc = ParsBloc(a(kRqBloc));
+        r.opdef = ParsDefaultOperator(a(kRqOpdef));
         r.date = yes(a(kRqDate));
         r.prox = yes(a(kRqProx));
         r.thes = yes(a(kRqThes));
@@ -1467,8 +1441,8 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     built.lexind = copy(t, written(a(kRqLexind)) ? a(kRqLexind) : m.lexind, where);
     built.lexsec = copy(t, written(a(kRqLexsec)) ? a(kRqLexsec) : m.lexsec, where);
     built.proxdef = copy(t, written(a(kRqProxdef)) ? a(kRqProxdef) : m.proxdef, where);
-    built.bloc = written(a(kRqBloc)) ? code(kBlocs, a(kRqBloc)) : m.bloc;
-    built.opdef = written(a(kRqOpdef)) ? code(kOpdefs, a(kRqOpdef)) : m.opdef;
+    built.bloc = written(a(kRqBloc)) ? ParsBloc(a(kRqBloc)) : m.bloc;
+    built.opdef = written(a(kRqOpdef)) ? ParsDefaultOperator(a(kRqOpdef)) : m.opdef;
     built.date = written(a(kRqDate)) ? yes(a(kRqDate)) : m.date;
     built.prox = written(a(kRqProx)) ? yes(a(kRqProx)) : m.prox;
     built.thes = written(a(kRqThes)) ? yes(a(kRqThes)) : m.thes;
@@ -1570,7 +1544,7 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
         else if (!hasText(*e.field) && md)
             *e.field = copy(t, md->*e.mapped, where);
     }
-    q.bloc = written(a(kRqBloc)) ? code(kBlocs, a(kRqBloc)) : md->bloc;
+    q.bloc = written(a(kRqBloc)) ? ParsBloc(a(kRqBloc)) : md->bloc;
     if (written(a(kRqDate)))
         q.date = yes(a(kRqDate));
     if (written(a(kRqProx)))
@@ -1584,7 +1558,7 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
     if (written(a(kRqNosearch)))
         q.nosearch = yes(a(kRqNosearch));
     if (written(a(kRqOpdef)))
-        q.opdef = code(kOpdefs, a(kRqOpdef));
+        q.opdef = ParsDefaultOperator(a(kRqOpdef));
     if (written(a(kRqMinkey)) && hasText(a(kRqMinkey)))
         q.minkey = number(a(kRqMinkey));
     if (written(a(kRqPoids)) && hasText(a(kRqPoids)))

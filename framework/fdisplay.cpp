@@ -1946,7 +1946,7 @@ void AGrowBox::attachToParent()
     ASizerGroup::attachToParent();
     ARect frame = getPlacementFrame();
     fSizeBox =
-        checkAlloc(static_cast<ANativeHandler*>(new AGrowBoxWindow(this, "", 8, frame, 1)), kUnit, 2782);
+        checkAlloc(static_cast<ANativeHandler*>(new ANativeGrowBox(this, "", 0, frame, true)), kUnit, 2782);
     checkAlloc(static_cast<void*>(fSizeBox->getHandle()), kUnit, 2783);
 }
 

@@ -40,6 +40,52 @@ void AClusterItem::setState(uint16_t state)
     if (next == fState)
         return;
     fState = next;
+    stateChanged(fState);
+}
+
+void AClusterItem::stateChanged(uint16_t)
+{
+    invalidate();
+}
+
+bool AClusterItem::canTakeFocus()
+{
+    return wantsFocus() && ADisplayComponent::canTakeFocus();
+}
+
+int32_t ACommandItem::notifyTarget(int16_t argument)
+{
+    if (!(fState & kEnabled))
+        return 0;
+    fwCheck(fCluster != nullptr, kUnit, 1310);
+    return fCluster->doItemAction(getId(), argument, this);
+}
+
+void AAtomicItem::setItemFlags(uint16_t flags)
+{
+    uint16_t kept = static_cast<uint16_t>(fItemFlags & ~(kTabStop | kTakesFocus));
+    if (flags & kTabStop)
+        kept |= kTabStop | kTakesFocus;
+    else if (flags & kTakesFocus)
+        kept |= kTakesFocus;
+    if (flags & kFollowsState)
+        kept |= kFollowsState;
+    fItemFlags = kept;
+}
+
+void AAtomicItem::stateChanged(uint16_t state)
+{
+    if (fItemFlags & kFollowsState) {
+        if (state & kDisabled)
+            setEnabled(false);
+        else if (state & kEnabled)
+            setEnabled(true);
+    }
+    setChecked((state & kChecked) != 0);
+}
+
+void AAtomicItem::setChecked(bool)
+{
     invalidate();
 }
 
@@ -87,6 +133,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
             appThrowAssert(text, kUnit, 1533);
         }
         fItems[id] = descendant;
+        static_cast<AClusterItem*>(descendant)->setCluster(this);
     }
     ACommandItem::adoptDescendant(descendant);
 }
@@ -96,8 +143,10 @@ void AItemCluster::forgetDescendant(AComponent* descendant)
     int16_t id = descendant->getId();
     if (id > 0) {
         if (Pix p = fItems.seek(id)) {
-            if (static_cast<AComponent*>(fItems.contents(p)) == descendant)
+            if (static_cast<AComponent*>(fItems.contents(p)) == descendant) {
                 fItems.remove(id);
+                static_cast<AClusterItem*>(descendant)->setCluster(nullptr);
+            }
         }
     }
     ACommandItem::forgetDescendant(descendant);

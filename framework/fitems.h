@@ -7,6 +7,7 @@
 #include "framework/fdisplay.h"
 
 class AActionTable;
+class AItemCluster;
 
 class AClusterItem : public ADisplayComponent
 {
@@ -27,7 +28,7 @@ public:
     uint16_t getState() const { return fState; }
     // Replaces the low byte and redraws the item when it changed.
     void setState(uint16_t state);
-    void setDefault(bool on);
+    virtual void setDefault(bool on);
     // The text of the item's own native window; none without one.
     virtual void setText(const AString& text);
     virtual AString getText();
@@ -36,9 +37,23 @@ public:
 
     uint16_t getItemFlags() const { return fItemFlags; }
 
+    // Item-flag bits of every item.
+    enum : uint16_t { kTabStop = 0x1000, kTakesFocus = 0x2000, kGroupStart = 0x4000, kFollowsState = 0x8000 };
+    // Shown, effectively enabled and made to take the focus.
+    bool canTakeFocus() override;
+    // Made to take the focus, whether or not it can now.
+    bool wantsFocus() const { return (fItemFlags & kTakesFocus) != 0; }
+    // Told after every change of the state word.
+    virtual void stateChanged(uint16_t state);
+
+    // The enclosing cluster that registered the item under its id; null while none has.
+    AItemCluster* getCluster() const { return fCluster; }
+    void setCluster(AItemCluster* cluster) { fCluster = cluster; }
+
 protected:
     uint16_t fState = kDisabled;
     uint16_t fItemFlags = 0;
+    AItemCluster* fCluster = nullptr;
 };
 
 class ACommandItem : public AClusterItem
@@ -49,6 +64,8 @@ public:
     ACommandItem(AComponent* parent, int16_t id, const AResizeRect& frame) : AClusterItem(parent, id, frame)
     {
     }
+    // Tells the item's target through its cluster; only an enabled item does.
+    int32_t notifyTarget(int16_t argument);
 };
 
 class AAtomicItem : public ACommandItem
@@ -57,6 +74,13 @@ class AAtomicItem : public ACommandItem
 public:
     AAtomicItem() = default;
     AAtomicItem(AComponent* parent, int16_t id, const AResizeRect& frame) : ACommandItem(parent, id, frame) {}
+
+    // 0x1000 makes a tab stop that takes the focus, 0x2000 alone the focus only; 0x8000 is
+    // added, never removed.
+    void setItemFlags(uint16_t flags);
+    // With 0x8000 the state word drives enabling, then the check mark follows bit 4.
+    void stateChanged(uint16_t state) override;
+    virtual void setChecked(bool checked);
 };
 
 class AItemCluster : public ACommandItem

@@ -43,6 +43,7 @@ AWindow::AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const
     : ALocalCluster(parent, id, frame), fTitle(title ? title : ""), fMenuName(menuName ? menuName : ""),
       fStyle(style), fIconId(iconId), fPlacementLimits{refWidth, refHeight, maxWidth, maxHeight}
 {
+    fItemFlags |= kTakesFocus;
 }
 
 void AWindow::readFrom(ATemplateStream& stream)

@@ -35,8 +35,12 @@ public:
         kFillParent = 0x2000,
     };
 
-    AWindow() = default;
-    AWindow(AComponent* parent, int16_t id, const AResizeRect& frame) : ALocalCluster(parent, id, frame) {}
+    // A window takes the keyboard focus as an item that is made to.
+    AWindow() { fItemFlags |= kTakesFocus; }
+    AWindow(AComponent* parent, int16_t id, const AResizeRect& frame) : ALocalCluster(parent, id, frame)
+    {
+        fItemFlags |= kTakesFocus;
+    }
     AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title, const char* menuName,
             uint16_t style, int16_t iconId, int32_t refWidth, int32_t refHeight, int32_t maxWidth,
             int32_t maxHeight);

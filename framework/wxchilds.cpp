@@ -1,45 +1,176 @@
 #include "framework/wxchilds.h"
 
+#include "framework/fappmain.h"
+#include "framework/fcheck.h"
 #include "framework/fcompo.h"
+#include "framework/fitems.h"
+
+#include <algorithm>
 
 namespace {
 
-const char kGrowBoxClass[] = "JQ_GrowBox";
+const char kUnit[] = "wxchilds";
 
-// The class is a superclass of the system scroll bar, registered on first use.
-bool ensureGrowBoxClass()
-{
-    WNDCLASSA existing;
-    if (GetClassInfoA(nullptr, kGrowBoxClass, &existing))
-        return true;
-    WNDCLASSA wc;
-    if (!GetClassInfoA(nullptr, "SCROLLBAR", &wc))
-        return false;
-    wc.style = (wc.style | CS_DBLCLKS) & ~CS_GLOBALCLASS;
-    wc.hInstance = nullptr;
-    wc.lpszMenuName = nullptr;
-    wc.lpszClassName = kGrowBoxClass;
-    return RegisterClassA(&wc) != 0;
-}
+// The framework's child control classes, each a superclass of a system control. The
+// Borland classes of "bwcc32.dll" are left out: the application never asks for them.
+AWindowClassRecord gScrollBarClass("SCROLLBAR", "JQ_ScrollBar", nullptr, nullptr);
+AWindowClassRecord gGrowBoxClass("SCROLLBAR", "JQ_GrowBox", nullptr, nullptr);
+AWindowClassRecord gGroupBoxClass("BUTTON", "JQ_GroupBox", nullptr, nullptr);
+AWindowClassRecord gStaticTextClass("STATIC", "JQ_StaticText", nullptr, nullptr);
+AWindowClassRecord gStaticIconClass("STATIC", "JQ_StaticIcon", nullptr, nullptr);
+AWindowClassRecord gPushButtonClass("BUTTON", "JQ_PushButton", nullptr, nullptr);
+AWindowClassRecord gRadioButtonClass("BUTTON", "JQ_RadioButton", nullptr, nullptr);
+AWindowClassRecord gCheckBoxClass("BUTTON", "JQ_CheckBox", nullptr, nullptr);
+AWindowClassRecord gEditBoxClass("EDIT", "JQ_EditBox", nullptr, nullptr);
+AWindowClassRecord gListBoxClass("LISTBOX", "JQ_ListBox", nullptr, nullptr);
+AWindowClassRecord gComboBoxClass("COMBOBOX", "JQ_ComboBox", nullptr, nullptr);
+
+const int kClicked = 0;
 
 } // namespace
 
-AGrowBoxWindow::AGrowBoxWindow(AComponent* owner, const char* text, DWORD style, const ARect& frame,
-                               int16_t create)
-    : ANativeHandler(owner)
+ANativeItemHandler::ANativeItemHandler(AComponent* owner, ACommandItem* item)
+    : AComponentHandler(owner), fItem(item)
 {
-    if (!create || !ensureGrowBoxClass())
-        return;
-    AComponent* parent = owner->getParent();
-    HWND parentHandle = parent ? parent->findNativeHwnd() : nullptr;
-    fHandle = CreateWindowExA(0, kGrowBoxClass, text, style | WS_CHILD, frame.left, frame.top,
-                              frame.right - frame.left, frame.bottom - frame.top, parentHandle, nullptr,
-                              nullptr, nullptr);
 }
 
-AGrowBoxWindow::~AGrowBoxWindow()
+ACommandItem* ANativeItemHandler::checkedItem()
 {
-    if (fHandle && IsWindow(fHandle))
-        DestroyWindow(fHandle);
-    fHandle = nullptr;
+    fwCheck(fItem != nullptr, kUnit, 1601);
+    return fItem;
+}
+
+int32_t ANativeItemHandler::controlNotify(int32_t code)
+{
+    ACommandItem* item = checkedItem();
+    if (code == kClicked)
+        item->notifyTarget(1);
+    return 0;
+}
+
+ANativeControl::ANativeControl(AComponent* owner, ACommandItem* item, AWindowClassRecord* record,
+                               DWORD classStyle, const char* text, DWORD style, const ARect& frame,
+                               bool create)
+    : ANativeItemHandler(owner, item), AControlNativeWindow(text, style, frame, 0, 0), fRecord(record)
+{
+    AControlNativeWindow::create(text, style | WS_CHILD | classStyle, frame, 0, create ? 1 : 0);
+}
+
+ANativeControl::~ANativeControl() = default;
+
+void ANativeControl::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    ANativeItemHandler::dispatch(result, message);
+}
+
+#define VQ_NATIVE_CONTROL_BODY(Name, record, classStyle, notifying)                                          \
+    Name::Name(AComponent* owner, const char* text, DWORD style, const ARect& frame, bool create)            \
+        : ANativeControl(owner, objectCast<ACommandItem>(owner), &record, classStyle, text, style, frame,    \
+                         create)                                                                             \
+    {                                                                                                        \
+    }                                                                                                        \
+    int32_t Name::controlNotify(int32_t code)                                                                \
+    {                                                                                                        \
+        return notifying ? ANativeItemHandler::controlNotify(code) : 0;                                      \
+    }
+
+VQ_NATIVE_CONTROL_BODY(ANativeScrollBar, gScrollBarClass, 0, true)
+VQ_NATIVE_CONTROL_BODY(ANativeGrowBox, gGrowBoxClass, SBS_SIZEBOX, false)
+VQ_NATIVE_CONTROL_BODY(ANativeGroupBox, gGroupBoxClass, BS_GROUPBOX, false)
+VQ_NATIVE_CONTROL_BODY(ANativeStaticText, gStaticTextClass, 0, false)
+VQ_NATIVE_CONTROL_BODY(ANativeStaticIcon, gStaticIconClass, 0, false)
+VQ_NATIVE_CONTROL_BODY(ANativePushButton, gPushButtonClass, BS_PUSHBUTTON, true)
+VQ_NATIVE_CONTROL_BODY(ANativeRadioButton, gRadioButtonClass, BS_RADIOBUTTON, true)
+VQ_NATIVE_CONTROL_BODY(ANativeCheckBox, gCheckBoxClass, BS_CHECKBOX, true)
+#undef VQ_NATIVE_CONTROL_BODY
+
+ANativeListBox::ANativeListBox(AComponent* owner, const char* text, DWORD style, const ARect& frame,
+                               bool create)
+    : ANativeControl(owner, objectCast<ACommandItem>(owner), &gListBoxClass, 0, text, style, frame, create)
+{
+}
+
+int32_t ANativeListBox::controlNotify(int32_t code)
+{
+    ACommandItem* item = checkedItem();
+    switch (code) {
+    case LBN_ERRSPACE:
+        appThrowAssert("", kUnit, 1640);
+        return 0;
+    case LBN_SELCHANGE:
+        item->postChange(2);
+        return 0;
+    case LBN_DBLCLK:
+        item->notifyTarget(1);
+        return 0;
+    case LBN_SELCANCEL:
+        item->notifyTarget(3);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+ANativeComboBox::ANativeComboBox(AComponent* owner, const char* text, DWORD style, const ARect& frame,
+                                 bool create)
+    : ANativeControl(owner, objectCast<ACommandItem>(owner), &gComboBoxClass, 0, text, style, frame, create)
+{
+}
+
+int32_t ANativeComboBox::controlNotify(int32_t code)
+{
+    ACommandItem* item = checkedItem();
+    switch (code) {
+    case CBN_ERRSPACE:
+        appThrowAssert("", kUnit, 1650);
+        return 0;
+    case CBN_SELCHANGE:
+        item->postChange(2);
+        return 0;
+    case CBN_DBLCLK:
+        item->notifyTarget(1);
+        return 0;
+    case CBN_DROPDOWN: {
+        // The dropped list shows every item, down to the bottom of the parent's client area.
+        HWND combo = getHandle();
+        HWND parent = GetParent(combo);
+        int h = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0) *
+                                 SendMessageA(combo, CB_GETCOUNT, 0, 0));
+        RECT r;
+        GetWindowRect(combo, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        RECT client;
+        GetClientRect(parent, &client);
+        int bottom = std::min<int>(r.bottom + h, client.bottom);
+        MoveWindow(combo, r.left, r.top, r.right - r.left, bottom - r.top, FALSE);
+        return 0;
+    }
+    case CBN_SELENDOK:
+        item->notifyTarget(9);
+        return 0;
+    case CBN_SELENDCANCEL:
+        item->notifyTarget(10);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+ANativeEditBox::ANativeEditBox(AComponent* owner, const char* text, DWORD style, const ARect& frame,
+                               bool create)
+    : ANativeControl(owner, objectCast<ACommandItem>(owner), &gEditBoxClass, 0, text, style, frame, create)
+{
+}
+
+int32_t ANativeEditBox::controlNotify(int32_t code)
+{
+    ACommandItem* item = checkedItem();
+    if (code != EN_CHANGE)
+        return 0;
+    int32_t n = GetWindowTextLengthA(getHandle());
+    if (n == 0 || fLastTextLength == 0)
+        item->postChange(4);
+    fLastTextLength = n;
+    item->postChange(6);
+    return 0;
 }

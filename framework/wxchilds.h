@@ -1,14 +1,81 @@
-// Native child windows that framework components own.
+// Native child windows that framework items own: one record per control, joining the
+// handler that dispatches the window's messages to the item with the native window of
+// a framework class that superclasses a system control.
 #pragma once
 
 #include "base/bgeom.h"
 #include "framework/wxwins.h"
 
-// The native size box of a grow box: a child window of the class "JQ_GrowBox", built
-// on the system scroll-bar class.
-class AGrowBoxWindow : public ANativeHandler
+class ACommandItem;
+
+// The handler of a control that reports to an item: a click (code 0) notifies the
+// item's target with 1.
+class ANativeItemHandler : public AComponentHandler
 {
 public:
-    AGrowBoxWindow(AComponent* owner, const char* text, DWORD style, const ARect& frame, int16_t create);
-    ~AGrowBoxWindow() override;
+    ANativeItemHandler(AComponent* owner, ACommandItem* item);
+
+    int32_t controlNotify(int32_t code) override;
+    ACommandItem* getItem() const { return fItem; }
+
+protected:
+    ACommandItem* checkedItem();
+
+private:
+    ACommandItem* fItem;
+};
+
+// A native control record: the handler side and the native-window side of one child
+// control. `style` gets WS_CHILD and the class's own bits.
+class ANativeControl : public ANativeItemHandler, public AControlNativeWindow
+{
+public:
+    ~ANativeControl() override;
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    AWindowClassRecord* classRecord() override { return fRecord; }
+    using ANativeHandler::getHandle;
+
+protected:
+    ANativeControl(AComponent* owner, ACommandItem* item, AWindowClassRecord* record, DWORD classStyle,
+                   const char* text, DWORD style, const ARect& frame, bool create);
+
+private:
+    AWindowClassRecord* fRecord;
+};
+
+// Records whose notifications only mean something for items that report clicks; the
+// plain ones (size box, group box, static text and icon) never notify.
+#define VQ_NATIVE_CONTROL(Name)                                                                              \
+    class Name : public ANativeControl                                                                       \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Name(AComponent* owner, const char* text, DWORD style, const ARect& frame, bool create);             \
+        int32_t controlNotify(int32_t code) override;                                                        \
+    };
+
+VQ_NATIVE_CONTROL(ANativeScrollBar)
+VQ_NATIVE_CONTROL(ANativeGrowBox)
+VQ_NATIVE_CONTROL(ANativeGroupBox)
+VQ_NATIVE_CONTROL(ANativeStaticText)
+VQ_NATIVE_CONTROL(ANativeStaticIcon)
+VQ_NATIVE_CONTROL(ANativePushButton)
+VQ_NATIVE_CONTROL(ANativeRadioButton)
+VQ_NATIVE_CONTROL(ANativeCheckBox)
+VQ_NATIVE_CONTROL(ANativeListBox)
+VQ_NATIVE_CONTROL(ANativeComboBox)
+#undef VQ_NATIVE_CONTROL
+
+// The edit control's record remembers the text length to tell an emptied or a first
+// filled text (change 4) from any other change (change 6).
+class ANativeEditBox : public ANativeControl
+{
+public:
+    ANativeEditBox(AComponent* owner, const char* text, DWORD style, const ARect& frame, bool create);
+    int32_t controlNotify(int32_t code) override;
+
+private:
+    int32_t fLastTextLength = 0;
 };

@@ -14,8 +14,12 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   # runtime services and URL handling
   libnspr4-dev liburiparser-dev
+  # the real display
+  libgtk-3-dev
   # outside oracles and corpora used by the tests
   netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils
+  # the real display's tests: an X server of their own, input, screenshots, the clipboard
+  xvfb xdotool xclip
 )
 
 missing=()

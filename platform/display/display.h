@@ -7,6 +7,9 @@
 #include "platform/win32/windef.h"
 
 #include <string>
+#include <vector>
+
+struct pollfd;
 
 // What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
 struct VqFileDialogRequest
@@ -36,6 +39,16 @@ public:
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;
     // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
     virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
+    // The screen's size in pixels.
+    virtual SIZE screenSize() = 0;
+    // The drawing layer drew into a top-level window's surface (rect in surface coordinates).
+    virtual void surfaceDamaged(HWND topLevel, const RECT& rect) = 0;
+    // The program changed the clipboard (at CloseClipboard): a real display offers it to
+    // the desktop's other programs.
+    virtual void clipboardChanged() {}
+    // The program is about to read the clipboard: a real display brings in first what
+    // another program of the desktop put there since.
+    virtual void clipboardWanted() {}
 };
 
 // The display chosen at start-up (the headless one when no real display is present).
@@ -50,3 +63,16 @@ SIZE VqScreenSize();
 // from inside GetMessageA, PeekMessageA or WaitMessage.
 int VqAddInputSource(int fd, void (*onReadable)(void* context), void* context);
 void VqRemoveInputSource(int sourceId);
+
+// A real display's own event loop, run by the message loop each time it waits: prepare
+// adds the descriptors to wait on and may shorten the timeout (milliseconds, -1 for none);
+// dispatch runs after the wait with those descriptors' results.
+struct VqEventPump
+{
+    void (*prepare)(std::vector<pollfd>* fds, int* timeoutMs);
+    void (*dispatch)(pollfd* fds, size_t count);
+};
+void VqSetEventPump(const VqEventPump* events);
+
+// The real display when one is present and wanted (null otherwise).
+VqDisplay* VqOpenRealDisplay();

@@ -138,11 +138,16 @@ VqHeadlessDisplay& VqHeadless()
 
 VqDisplay& VqCurrentDisplay()
 {
-    // The real display is chosen here once it exists; until then every run is headless.
-    return VqHeadless();
+    static VqDisplay* chosen = nullptr;
+    if (!chosen) {
+        chosen = VqOpenRealDisplay();
+        if (!chosen)
+            chosen = &VqHeadless();
+    }
+    return *chosen;
 }
 
 SIZE VqScreenSize()
 {
-    return VqHeadless().fScreen;
+    return VqCurrentDisplay().screenSize();
 }

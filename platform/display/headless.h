@@ -16,6 +16,8 @@ public:
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
+    SIZE screenSize() override { return fScreen; }
+    void surfaceDamaged(HWND, const RECT&) override {} // the screen is composed when asked
 
     SIZE fScreen;
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;

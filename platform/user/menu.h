@@ -75,6 +75,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+// The screen rectangle of a title of the window's menu bar; FALSE when it is not shown.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, LPRECT rect);
 
 // Sends WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP and
 // WM_EXITMENULOOP to the owner (none of them with TPM_NONOTIFY); the choice is posted to

@@ -746,6 +746,9 @@ BOOL LockWindowUpdate(HWND hwnd);
 
 // Milliseconds since start-up on a monotonic clock; wraps after 49.7 days.
 DWORD GetTickCount();
+// Blocks the thread for ms without reading messages; under the test clock the time
+// passes at once.
+void Sleep(DWORD ms);
 // WM_TIMER is made when the queue is read and the timer is due, once per period however
 // late; a period below USER_TIMER_MINIMUM is raised to it. A null window gets a fresh id.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);

@@ -170,6 +170,32 @@ void ensureSystemClasses()
     label.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     label.lpszClassName = "STATIC";
     registerClass(label);
+
+    // The standard controls, with what each keeps of its own in the control record.
+    struct
+    {
+        const char* name;
+        WNDPROC proc;
+        UINT style;
+        LPCSTR cursor;
+    } const controls[] = {
+        {"BUTTON", buttonProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"EDIT", editProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
+        {"LISTBOX", listBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"COMBOBOX", comboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"ComboLBox", comboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
+        {"SCROLLBAR", scrollBarProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {"tooltips_class32", toolTipProc, CS_SAVEBITS, IDC_ARROW},
+    };
+    for (const auto& c : controls) {
+        WNDCLASSEXA control{};
+        control.cbSize = sizeof control;
+        control.style = CS_GLOBALCLASS | c.style;
+        control.lpfnWndProc = c.proc;
+        control.hCursor = LoadCursorA(nullptr, c.cursor);
+        control.lpszClassName = c.name;
+        registerClass(control);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The clipboard: one owner, blocks of global memory by format, registered formats and
 // formats rendered when they are first asked for.
+#include "platform/display/display.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/user/user_internal.h"
 
@@ -16,6 +17,7 @@ struct Clipboard
     HWND openedBy = nullptr;
     HWND owner = nullptr;
     bool rendering = false;                    // the owner is answering WM_RENDERFORMAT
+    bool changed = false;                      // emptied or set since it was opened
     std::vector<std::pair<UINT, HANDLE>> data; // in the order the formats were set
 };
 
@@ -68,6 +70,7 @@ using namespace vq::user;
 
 BOOL OpenClipboard(HWND owner)
 {
+    VqCurrentDisplay().clipboardWanted();
     Clipboard& c = clipboard();
     if (owner && !window(owner))
         return FALSE;
@@ -85,6 +88,10 @@ BOOL CloseClipboard()
         return FALSE;
     c.open = false;
     c.openedBy = nullptr;
+    if (c.changed) {
+        c.changed = false;
+        VqCurrentDisplay().clipboardChanged();
+    }
     return TRUE;
 }
 
@@ -98,6 +105,7 @@ BOOL EmptyClipboard()
             send(old, WM_DESTROYCLIPBOARD, 0, 0);
     freeAll();
     c.owner = c.openedBy;
+    c.changed = true;
     return TRUE;
 }
 
@@ -115,6 +123,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     } else {
         c.data.emplace_back(format, data);
     }
+    c.changed = c.changed || c.open;
     return data;
 }
 
@@ -142,6 +151,7 @@ HANDLE GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
+    VqCurrentDisplay().clipboardWanted();
     return entry(format) != nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The default window procedure: what Windows does with a message the window leaves alone.
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls.h"
 #include "platform/user/user_internal.h"
 
 #include <algorithm>
@@ -239,6 +240,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MOUSEMENU:
             runMenuLoop(w, (wParam & 0x000F) == HTSYSMENU, 0);
             return 0;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+            beginScrollTrack(w, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                             POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         default:
             return 0;
         }
@@ -353,6 +359,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         case HTMAXBUTTON:
             SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized() ? SC_RESTORE : SC_MAXIMIZE, lParam);
+            return 0;
+        case HTVSCROLL:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam);
+            return 0;
+        case HTHSCROLL:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam);
             return 0;
         default:
             return 0;

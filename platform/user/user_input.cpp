@@ -162,6 +162,9 @@ bool cookMouse(QueuedMessage& q)
 {
     State& s = state();
     const InputEvent& e = q.event;
+    // A scroll bar that follows the pointer takes the mouse until the button comes up.
+    if (scrollTrackInput(e))
+        return false;
     POINT pt = e.pt;
     int button = std::clamp(e.button, 0, 2);
 

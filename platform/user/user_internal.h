@@ -43,6 +43,23 @@ struct WindowClass
 
 struct Window;
 
+// What a scroll bar holds: a window's own bar or a "SCROLLBAR" control.
+struct ScrollData
+{
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = 0; // ESB_ bits: the arrows that do not respond
+};
+
+// The state a standard control keeps for its window.
+struct ControlData
+{
+    virtual ~ControlData() = default;
+};
+
 // What an "MDICLIENT" window keeps of its documents.
 struct MdiClient
 {
@@ -53,6 +70,7 @@ struct MdiClient
     int cascadeStep = 0;
     // The scroll bars asked for at creation; they stay hidden while every child is in view.
     DWORD scrollBars = 0;
+    bool scrollPending = false; // a request to work the bars out again is queued
 };
 
 struct Window
@@ -90,8 +108,11 @@ struct Window
     POINT iconPos{-1, -1};
     bool restoreToMaximized = false;
 
-    cairo_surface_t* surface = nullptr; // backing store of a top-level window
-    std::unique_ptr<MdiClient> mdi;     // set on windows of class "MDICLIENT"
+    cairo_surface_t* surface = nullptr;   // backing store of a top-level window
+    std::unique_ptr<MdiClient> mdi;       // set on windows of class "MDICLIENT"
+    std::unique_ptr<ControlData> control; // set on the standard controls
+    ScrollData scrollBars[2];             // SB_HORZ and SB_VERT, shown through WS_HSCROLL, WS_VSCROLL
+    HFONT font = nullptr;                 // WM_SETFONT of a standard control
 
     bool created = false;    // WM_NCCREATE was answered
     bool destroying = false; // DestroyWindow has begun
@@ -296,6 +317,48 @@ void mdiChildGoing(Window* client, Window* child); // before the child is destro
 
 // The text label (user_static.cpp).
 LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// What the standard controls share (user_controls.cpp).
+// The brush and colours the parent gives for the control (the system's when it leaves
+// the message to the default procedure).
+HBRUSH controlBrush(HWND hwnd, HDC dc, UINT ctlColorMessage);
+// WM_COMMAND to the parent (or the owner of a pop-up) with the control's id and the code.
+void notifyParent(HWND hwnd, int code);
+HFONT controlFont(HWND hwnd); // set with WM_SETFONT, the system's dialog font otherwise
+// Keeps the font of WM_SETFONT and answers WM_GETFONT; false for other messages.
+bool fontMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+template <class T> T* controlData(HWND hwnd)
+{
+    Window* w = window(hwnd);
+    if (!w)
+        return nullptr;
+    if (!w->control)
+        w->control = std::make_unique<T>();
+    return dynamic_cast<T*>(w->control.get());
+}
+bool hasMnemonic(const std::string& text, char key); // "&k", regardless of case
+
+LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT toolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The list of a combo box tells it that the user chose (or cancelled) in the dropped list.
+void comboListDone(HWND combo, bool chosen);
+
+// Scroll bars (user_scrollbar.cpp).
+void drawScrollArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool enabled, bool pressed);
+// `rect` in the dc's coordinates.
+void drawScrollBar(HDC dc, const RECT& rect, const ScrollData& data, bool vertical, bool enabled);
+// A press on a window's own bar (SB_HORZ, SB_VERT) or a "SCROLLBAR" control (SB_CTL):
+// the bar follows the pointer until the button is released.
+void beginScrollTrack(Window* w, int bar, POINT screen);
+// Mouse input while a bar is being tracked goes to it; answers false when none is.
+bool scrollTrackInput(const InputEvent& e);
+void drawWindowScrollBars(Window* w, HDC dc, const NonClientLayout& nc);
 
 // Menus (user_menu.cpp).
 void runMenuLoop(Window* w, bool systemMenu, int mnemonic);

@@ -1,5 +1,6 @@
 // The MDI client: creating, activating, arranging and destroying document windows, and
 // the default procedures of MDI frames and documents.
+#include "platform/user/controls.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_internal.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace vq::user {
 
@@ -359,6 +361,126 @@ void mdiChildGoing(Window* client, Window* child)
     refreshWindowMenu(client);
 }
 
+// The scroll bars asked of the client cover its children: each is shown while a child
+// lies outside the client area on its axis, and none while a child is maximised.
+void updateMdiScrollBars(Window* client)
+{
+    MdiClient* mdi = client->mdi.get();
+    if (!mdi || !mdi->scrollBars || client->dead || client->destroying)
+        return;
+    RECT view;
+    GetClientRect(client->handle, &view);
+    // The area the bars would leave is what the children must fit.
+    if (client->style & WS_VSCROLL)
+        view.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (client->style & WS_HSCROLL)
+        view.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    RECT all = view;
+    bool maximized = false;
+    // Only the documents count, not other windows the client may hold.
+    for (Window* c : mdi->order) {
+        if (c->dead || !c->visible() || c->minimized())
+            continue;
+        // What must be reachable is each document's contents: a frame border that the
+        // placement leaves just outside the area asks for no bar. A document that covers the
+        // whole area is zoomed, whether or not by the system.
+        const RECT& r = c->client;
+        bool covers =
+            r.left <= view.left && r.top <= view.top && r.right >= view.right && r.bottom >= view.bottom;
+        maximized = maximized || c->maximized() || covers;
+        UnionRect(&all, &all, &r);
+    }
+    if (maximized)
+        all = view;
+    if (mdi->scrollBars & WS_HSCROLL) {
+        SCROLLINFO h{sizeof h,
+                     SIF_RANGE | SIF_PAGE | SIF_POS,
+                     all.left,
+                     all.right - 1,
+                     static_cast<UINT>(view.right - view.left),
+                     0,
+                     0};
+        SetScrollInfo(client->handle, SB_HORZ, &h, TRUE);
+    }
+    if (mdi->scrollBars & WS_VSCROLL) {
+        SCROLLINFO v{sizeof v,
+                     SIF_RANGE | SIF_PAGE | SIF_POS,
+                     all.top,
+                     all.bottom - 1,
+                     static_cast<UINT>(view.bottom - view.top),
+                     0,
+                     0};
+        SetScrollInfo(client->handle, SB_VERT, &v, TRUE);
+    }
+}
+
+// The bars are worked out again once the moves of the moment are over, as the system
+// does with a posted request.
+const UINT kCalcChildScroll = 0x003F;
+
+void requestMdiScrollBars(Window* client)
+{
+    MdiClient* mdi = client->mdi.get();
+    if (!mdi || !mdi->scrollBars || mdi->scrollPending)
+        return;
+    mdi->scrollPending = PostMessageA(client->handle, kCalcChildScroll, 0, 0) != FALSE;
+}
+
+// A scroll request moves every child by the distance the position moves.
+void scrollMdiClient(Window* client, int bar, int code)
+{
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(client->handle, bar, &si))
+        return;
+    int line = 16;
+    int page = std::max<int>(line, static_cast<int>(si.nPage));
+    int pos = si.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        pos -= line;
+        break;
+    case SB_LINEDOWN:
+        pos += line;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        pos = si.nTrackPos;
+        break;
+    case SB_TOP:
+        pos = si.nMin;
+        break;
+    case SB_BOTTOM:
+        pos = si.nMax;
+        break;
+    case SB_ENDSCROLL:
+        updateMdiScrollBars(client);
+        return;
+    default:
+        return;
+    }
+    int top = si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0);
+    pos = std::clamp(pos, si.nMin, std::max(si.nMin, top));
+    int delta = pos - si.nPos;
+    if (!delta)
+        return;
+    std::vector<Window*> children = client->mdi->order;
+    for (Window* c : children) {
+        if (c->dead)
+            continue;
+        int dx = bar == SB_HORZ ? -delta : 0, dy = bar == SB_VERT ? -delta : 0;
+        setWindowPos(c, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The range follows the children; the view is again at position 0 of it.
+    updateMdiScrollBars(client);
+}
+
 LRESULT mdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WindowRef ref = windowRef(hwnd);
@@ -452,8 +574,17 @@ LRESULT mdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             setWindowPos(a, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
                          mmi.ptMaxSize.y, SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        requestMdiScrollBars(client);
         return 0;
     }
+    case kCalcChildScroll:
+        client->mdi->scrollPending = false;
+        updateMdiScrollBars(client);
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        scrollMdiClient(client, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+        return 0;
     case WM_SETFOCUS: {
         Window* a = client->mdi->active;
         if (a && !a->minimized())
@@ -570,6 +701,12 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             client->mdi->active->maximized())
             showWindow(client->mdi->active, SW_SHOWNOACTIVATE);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: {
+        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (Window* c = mdiClientOf(w))
+            requestMdiScrollBars(c);
+        return r;
+    }
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }

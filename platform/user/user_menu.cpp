@@ -230,6 +230,29 @@ int menuBarHeight(const Window*)
     return GetSystemMetrics(SM_CYMENU);
 }
 
+namespace {
+
+// Where each title of a bar lies, in the bar's coordinates; separators get an empty rectangle.
+std::vector<RECT> barItemRects(Menu* m, HDC dc, const RECT& bar)
+{
+    std::vector<RECT> rects(m->items.size(), RECT{});
+    int x = bar.left + 6;
+    for (size_t i = 0; i < m->items.size() && x < bar.right; ++i) {
+        const MenuItem& it = m->items[i];
+        if (it.flags & MF_SEPARATOR)
+            continue;
+        std::string label = it.text.substr(0, it.text.find('\t'));
+        RECT size{x, bar.top, bar.right, bar.bottom};
+        DrawTextA(dc, label.c_str(), -1, &size, DT_SINGLELINE | DT_CALCRECT);
+        int width = size.right - size.left;
+        rects[i] = RECT{x - 6, bar.top, std::min<LONG>(x + width + 8, bar.right), bar.bottom};
+        x += width + 14;
+    }
+    return rects;
+}
+
+} // namespace
+
 void drawMenuBar(Window* w, HDC dc, const RECT& bar)
 {
     Menu* m = menuOf(w->menu);
@@ -237,20 +260,16 @@ void drawMenuBar(Window* w, HDC dc, const RECT& bar)
         return;
     HGDIOBJ oldFont = SelectObject(dc, systemFont(false));
     SetBkMode(dc, TRANSPARENT);
-    int x = bar.left + 6;
-    for (const MenuItem& it : m->items) {
-        if (it.flags & MF_SEPARATOR)
+    std::vector<RECT> rects = barItemRects(m, dc, bar);
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const MenuItem& it = m->items[i];
+        if (IsRectEmpty(&rects[i]))
             continue;
         std::string label = it.text.substr(0, it.text.find('\t'));
-        RECT r{x, bar.top, bar.right, bar.bottom};
-        RECT size = r;
-        DrawTextA(dc, label.c_str(), -1, &size, DT_SINGLELINE | DT_CALCRECT);
+        RECT r{rects[i].left + 6, bar.top, bar.right, bar.bottom};
         SetTextColor(dc,
                      GetSysColor((it.flags & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         DrawTextA(dc, label.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        x += (size.right - size.left) + 14;
-        if (x >= bar.right)
-            break;
     }
     SelectObject(dc, oldFont);
 }
@@ -770,4 +789,25 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL accel, LPMSG msg)
     }
     send(w, isSystem ? WM_SYSCOMMAND : WM_COMMAND, isSystem ? cmd : MAKEWPARAM(cmd, 1), 0);
     return 1;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, LPRECT out)
+{
+    Window* w = window(hwnd);
+    Menu* m = menuOf(menu);
+    if (!w || !m || !out || position >= m->items.size() || !hasMenuBar(w) || w->menu != menu)
+        return FALSE;
+    RECT bar = nonClientLayout(w).menuBar;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, systemFont(false));
+    std::vector<RECT> rects = barItemRects(m, dc, bar);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    RECT r = rects[position];
+    if (IsRectEmpty(&r))
+        return FALSE;
+    POINT o = windowOrigin(w);
+    OffsetRect(&r, o.x, o.y);
+    *out = r;
+    return TRUE;
 }

@@ -1,5 +1,6 @@
 // Painting: update regions per window, WM_PAINT and WM_ERASEBKGND, the backing surfaces
 // of top-level windows on which the drawing layer draws, and the frames of windows.
+#include "platform/display/display.h"
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -348,8 +349,7 @@ void drawNonClient(Window* w)
         fillSys(dc, nc.menuBar, COLOR_MENU);
         drawMenuBar(w, dc, nc.menuBar);
     }
-    fillSys(dc, nc.vscroll, COLOR_SCROLLBAR);
-    fillSys(dc, nc.hscroll, COLOR_SCROLLBAR);
+    drawWindowScrollBars(w, dc, nc);
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
         fillSys(dc, RECT{nc.vscroll.left, nc.vscroll.bottom, nc.vscroll.right, nc.hscroll.bottom},
                 COLOR_BTNFACE);
@@ -433,9 +433,11 @@ bool VqGetWindowVisibleRegion(HWND hwnd, bool clientArea, pixman_region32_t* out
     return true;
 }
 
-void VqWindowSurfaceDamaged(HWND, const RECT&)
+void VqWindowSurfaceDamaged(HWND hwnd, const RECT& rect)
 {
-    // The headless display composes the screen from the surfaces when asked.
+    Window* w = window(hwnd);
+    if (Window* top = w ? topLevelOf(w) : nullptr)
+        VqCurrentDisplay().surfaceDamaged(top->handle, rect);
 }
 
 HBRUSH GetSysColorBrush(int index)

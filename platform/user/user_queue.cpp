@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,12 @@ std::vector<Source>& sources()
 {
     static std::vector<Source> s;
     return s;
+}
+
+const VqEventPump*& pump()
+{
+    static const VqEventPump* p = nullptr;
+    return p;
 }
 
 std::vector<std::string>& names()
@@ -214,13 +221,14 @@ bool registeredName(UINT id, std::string* name)
 
 bool sourcesRegistered()
 {
-    return !sources().empty();
+    return !sources().empty() || pump();
 }
 
 void waitForSources(int timeoutMs)
 {
     auto& list = sources();
-    if (list.empty()) {
+    const VqEventPump* events = pump();
+    if (list.empty() && !events) {
         if (timeoutMs > 0) {
             timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
             nanosleep(&ts, nullptr);
@@ -230,11 +238,16 @@ void waitForSources(int timeoutMs)
     std::vector<pollfd> fds;
     for (const Source& s : list)
         fds.push_back(pollfd{s.fd, POLLIN, 0});
+    size_t own = fds.size();
+    if (events)
+        events->prepare(&fds, &timeoutMs);
     int n = poll(fds.data(), fds.size(), timeoutMs);
+    if (events)
+        events->dispatch(fds.data() + own, fds.size() - own);
     if (n <= 0)
         return;
     std::vector<Source> ready;
-    for (size_t i = 0; i < fds.size(); ++i)
+    for (size_t i = 0; i < own; ++i)
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
             ready.push_back(list[i]);
     for (const Source& s : ready) {
@@ -247,7 +260,7 @@ void waitForSources(int timeoutMs)
 
 int pumpSourcesOnce()
 {
-    if (sources().empty())
+    if (!sourcesRegistered())
         return 0;
     waitForSources(0);
     return 1;
@@ -364,6 +377,11 @@ int VqAddInputSource(int fd, void (*onReadable)(void*), void* context)
     return nextId;
 }
 
+void VqSetEventPump(const VqEventPump* events)
+{
+    pump() = events;
+}
+
 void VqRemoveInputSource(int id)
 {
     auto& list = sources();
@@ -374,6 +392,17 @@ void VqRemoveInputSource(int id)
 DWORD GetTickCount()
 {
     return static_cast<DWORD>(nowMs());
+}
+
+void Sleep(DWORD ms)
+{
+    if (testClock()) {
+        advanceTestClock(ms);
+        return;
+    }
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

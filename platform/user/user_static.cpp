@@ -12,7 +12,9 @@ namespace {
 
 UINT textFormat(LONG style)
 {
-    UINT format = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    // "&" underlines the next letter (the mnemonic) unless the label says otherwise.
+    UINT format =
+        DT_WORDBREAK | DT_EXPANDTABS | ((static_cast<DWORD>(style) & SS_NOPREFIX) ? DT_NOPREFIX : 0);
     switch (static_cast<DWORD>(style) & SS_TYPEMASK) {
     case SS_CENTER:
         return format | DT_CENTER;
@@ -31,14 +33,7 @@ void paintLabel(HWND hwnd)
         return;
     // The parent chooses the colours; a parent that leaves the message to the default
     // procedure gets the system's dialog colours.
-    HWND parent = GetParent(hwnd);
-    HBRUSH brush = nullptr;
-    if (parent)
-        brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                      reinterpret_cast<LPARAM>(hwnd)));
-    if (!brush)
-        brush = reinterpret_cast<HBRUSH>(DefWindowProcA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                        reinterpret_cast<LPARAM>(hwnd)));
+    HBRUSH brush = controlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(dc, &r, brush);
@@ -49,7 +44,9 @@ void paintLabel(HWND hwnd)
         if (!IsWindowEnabled(hwnd))
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         int oldMode = SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ oldFont = SelectObject(dc, controlFont(hwnd));
         DrawTextA(dc, text.c_str(), got, &r, textFormat(GetWindowLongA(hwnd, GWL_STYLE)));
+        SelectObject(dc, oldFont);
         SetBkMode(dc, oldMode);
     }
     EndPaint(hwnd, &ps);
@@ -59,6 +56,9 @@ void paintLabel(HWND hwnd)
 
 LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (fontMessage(hwnd, msg, wParam, lParam, &result))
+        return result;
     switch (msg) {
     case WM_PAINT:
         paintLabel(hwnd);

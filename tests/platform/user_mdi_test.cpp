@@ -1,6 +1,7 @@
 // An MDI frame with its client and two documents, driven by the user's mouse and keys.
 #include "user_support.h"
 
+#include "platform/user/controls.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menu.h"
 
@@ -278,6 +279,38 @@ TEST_F(MdiTest, ArrangingAndMaximisingDocuments)
     GetWindowRect(gClient, &cw);
     EXPECT_EQ(cw.right - cw.left, fc.right);
     EXPECT_EQ(cw.bottom - cw.top, fc.bottom);
+}
+
+TEST_F(MdiTest, TheClientShowsItsScrollBarsWhileADocumentLiesOutsideAndScrollsThem)
+{
+    HWND a = document("Doc A");
+    ASSERT_TRUE(a);
+    runUntilIdle();
+    EXPECT_FALSE(GetWindowLongA(gClient, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    RECT view;
+    GetClientRect(gClient, &view);
+    // Moved half below the bottom edge: the vertical bar comes, the horizontal one does not.
+    MoveWindow(a, 10, view.bottom - 40, 200, 120, TRUE);
+    runUntilIdle();
+    EXPECT_TRUE(GetWindowLongA(gClient, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongA(gClient, GWL_STYLE) & WS_HSCROLL);
+    RECT before;
+    GetWindowRect(a, &before);
+    SendMessageA(gClient, WM_VSCROLL, SB_LINEDOWN, 0);
+    RECT after;
+    GetWindowRect(a, &after);
+    EXPECT_EQ(after.top, before.top - 16);
+    // Scrolled all the way down, the document's contents are in view and the bar goes away.
+    SendMessageA(gClient, WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageA(gClient, WM_VSCROLL, SB_ENDSCROLL, 0);
+    runUntilIdle();
+    GetClientRect(a, &after);
+    MapWindowPoints(a, nullptr, reinterpret_cast<POINT*>(&after), 2);
+    RECT client;
+    GetClientRect(gClient, &client);
+    MapWindowPoints(gClient, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_LE(after.bottom, client.bottom);
+    EXPECT_FALSE(GetWindowLongA(gClient, GWL_STYLE) & WS_VSCROLL);
 }
 
 } // namespace

@@ -1,0 +1,340 @@
+// Items that stand for Win32 controls: the control base and the buttons. A button only
+// mirrors its state word onto its native control and reports clicks to its target.
+#pragma once
+
+#include "framework/fitems.h"
+
+#include <utility>
+
+class ANativeControl;
+
+class AControl : public AAtomicItem
+{
+    VQ_DECLARE_CLASS(AControl)
+public:
+    AControl() = default;
+    AControl(AComponent* parent, int16_t id, const AResizeRect& frame) : AAtomicItem(parent, id, frame) {}
+
+    void readFrom(ATemplateStream& stream) override;
+    // Enables the native window, then redraws the framework's part of the control.
+    void enableNative(bool enabled) override;
+};
+
+class AButton : public AControl
+{
+    VQ_DECLARE_CLASS(AButton)
+public:
+    AButton() = default;
+    AButton(AComponent* parent, int16_t id, const AResizeRect& frame) : AControl(parent, id, frame) {}
+
+    void readFrom(ATemplateStream& stream) override;
+    // A button is never a tab stop nor chosen by the focus search; its state word enables it.
+    void attachToParent() override;
+    // Shown pressed for at least 200 ms of tick count, without reading messages.
+    void flash() override;
+    void stateChanged(uint16_t state) override;
+    void setChecked(bool checked) override;
+    virtual void setHilite(bool on);
+
+protected:
+    bool hasLiveWindow();
+};
+
+class APushButton : public AButton
+{
+    VQ_DECLARE_CLASS(APushButton)
+public:
+    APushButton() = default;
+    APushButton(AComponent* parent, int16_t id, const AResizeRect& frame, bool isDefault);
+
+    void readFrom(ATemplateStream& stream) override;
+    // The default mark also becomes the native control's default-button style.
+    void setDefault(bool on) override;
+};
+
+class ATextButton : public APushButton
+{
+    VQ_DECLARE_CLASS(ATextButton)
+public:
+    ATextButton() = default;
+    ATextButton(AComponent* parent, int16_t id, const AResizeRect& frame, bool isDefault,
+                const char* caption);
+    ~ATextButton() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+
+private:
+    AString fCaption;
+    ANativeControl* fNative = nullptr;
+};
+
+// A check mark and a caption; check boxes and radio buttons differ only in their native
+// class, which a plain check button does not have.
+class ACheckButton : public AButton
+{
+    VQ_DECLARE_CLASS(ACheckButton)
+public:
+    ACheckButton() = default;
+    ACheckButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : AButton(parent, id, frame), fCaption(caption ? caption : "")
+    {
+    }
+    ~ACheckButton() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+
+protected:
+    virtual ANativeControl* makeNative(DWORD style, const ARect& frame);
+    AString fCaption;
+    ANativeControl* fNative = nullptr;
+};
+
+class ACheckBox : public ACheckButton
+{
+    VQ_DECLARE_CLASS(ACheckBox)
+public:
+    ACheckBox() = default;
+    ACheckBox(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : ACheckButton(parent, id, frame, caption)
+    {
+    }
+    void readFrom(ATemplateStream& stream) override;
+
+protected:
+    ANativeControl* makeNative(DWORD style, const ARect& frame) override;
+};
+
+class ARadioButton : public ACheckButton
+{
+    VQ_DECLARE_CLASS(ARadioButton)
+public:
+    ARadioButton() = default;
+    ARadioButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* caption)
+        : ACheckButton(parent, id, frame, caption)
+    {
+    }
+    void readFrom(ATemplateStream& stream) override;
+
+protected:
+    ANativeControl* makeNative(DWORD style, const ARect& frame) override;
+};
+
+class AEditBox;
+
+// What an edit box lets in: typed characters it may refuse, and texts pasted in or
+// copied out that it may rewrite. The application supplies the subclasses.
+class AEditFilter
+{
+public:
+    explicit AEditFilter(AEditBox* editBox);
+    virtual ~AEditFilter() = default;
+
+    AEditFilter(const AEditFilter&) = delete;
+    AEditFilter& operator=(const AEditFilter&) = delete;
+
+    virtual int16_t accepts(int16_t character) = 0;
+    virtual AString filterInput(const char* text);
+    virtual AString filterOutput(const char* text);
+
+protected:
+    AEditBox* fEditBox;
+};
+
+// A single-line or multi-line text field on a native edit control.
+class AEditBox : public AControl
+{
+    VQ_DECLARE_CLASS(AEditBox)
+public:
+    // Item-flag bits of its own.
+    enum : uint16_t {
+        kPassword = 0x4,
+        kHalo = 0x8,
+        kMultiLineKeys = 0x10,
+        kAutoScroll = 0x20,
+        kAlwaysMultiLine = 0x40,
+        kBorder = 0x80,
+        kCommandTarget = 0x100
+    };
+
+    AEditBox();
+    AEditBox(AComponent* parent, int16_t id, const AResizeRect& frame, uint16_t extraFlags, const char* text);
+    ~AEditBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+    ACommand* handleEvent2(AKeyEvent& event) override;
+
+    // The clipboard: the selection as CF_TEXT, never out of a password field.
+    bool handlesClipboard() override { return true; }
+    bool canCopy() override;
+    bool canClear() override;
+    bool canImportFormat(uint32_t format) override;
+    HGLOBAL exportData(uint32_t format) override;
+    ACommand* importData(uint32_t format, HGLOBAL data) override;
+    ACommand* clearSelection() override;
+    void listCopyFormats(AList& formats) override;
+    // With the border bit and no halo, a one-pixel frame round the item.
+    bool draw(const ARect& rect) override;
+
+    void setFilter(AEditFilter* filter);
+    void setMaxLength(int32_t n);
+    int32_t getMaxLength() const { return fMaxLength; }
+    std::pair<int32_t, int32_t> getSelection();
+    void setSelection(int32_t start, int32_t end);
+    void replaceSelection(const char* text);
+    void selectAll();
+    AString getSelectedText();
+    bool isMultiLine();
+
+    bool fAcceptsPaste = true;
+    bool fClickTakesFocus = true;
+
+private:
+    HWND checkedHwnd();
+    AString fText;
+    AEditFilter* fFilter = nullptr;
+    int32_t fMaxLength = 1024;
+    ANativeControl* fNative = nullptr;
+};
+
+// What list controls, pop-up menus and pop-up buttons share: items by 16-bit position,
+// an optional text value per item, and filling from text ("text#value" lines) or from a
+// string list.
+class AItemList
+{
+public:
+    AItemList() = default;
+    virtual ~AItemList();
+
+    AItemList(const AItemList&) = delete;
+    AItemList& operator=(const AItemList&) = delete;
+
+    // The last character of the break ending the first line (the LF of CR LF), or the NUL.
+    virtual const char* findLineEnd(const char* text);
+    // Just after the first "#" of the first line not escaped by a backslash; null for none.
+    virtual const char* findValueMarker(const char* text);
+    virtual int16_t removeItem(int16_t position);
+    virtual void removeAll();
+    virtual void select(int16_t position) = 0;
+    virtual int16_t count() = 0;
+    virtual int16_t selectedIndex() = 0;
+    virtual int16_t find(const char* text, int16_t after, bool prefix) = 0;
+    virtual AString itemText(int16_t position) = 0;
+    virtual int16_t insertItem(const char* text, int16_t position) = 0;
+    virtual int16_t appendItem(const char* text) = 0;
+
+    int16_t addItems(const char* text, int16_t position = -1);
+    AString getSelectedText() { return itemText(selectedIndex()); }
+    AString getItemValue(int16_t position);
+    void fillFromStringList();
+    void readItemList(ATemplateStream& stream);
+    void setStringListId(int16_t id) { fStringListId = id; }
+
+protected:
+    ALongMap fValues{nullptr};
+    int16_t fStringListId = 0;
+};
+
+class AListControl : public AControl, public AItemList
+{
+    VQ_DECLARE_CLASS(AListControl)
+public:
+    AListControl() = default;
+    AListControl(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId,
+                 uint16_t flags);
+
+    void readFrom(ATemplateStream& stream) override;
+    void detachFromParent() override;
+    void select(int16_t) override {}
+    int16_t count() override { return 0; }
+    int16_t selectedIndex() override { return 0; }
+    int16_t find(const char*, int16_t, bool) override { return 0; }
+    AString itemText(int16_t) override { return AString(); }
+    int16_t insertItem(const char*, int16_t) override { return 0; }
+    int16_t appendItem(const char*) override { return 0; }
+
+    enum : uint16_t { kSorted = 0x10, kNoInitialSelection = 0x20, kHorizontalOrEditable = 0x40 };
+
+protected:
+    // After the native control is made: filled, and its first item chosen.
+    void fill();
+    HWND checkedHwnd();
+    ANativeControl* fNative = nullptr;
+};
+
+class AListBox : public AListControl
+{
+    VQ_DECLARE_CLASS(AListBox)
+public:
+    AListBox() = default;
+    AListBox(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId, uint16_t flags)
+        : AListControl(parent, id, frame, stringListId, flags)
+    {
+    }
+    ~AListBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void select(int16_t position) override;
+    int16_t count() override;
+    int16_t selectedIndex() override;
+    int16_t find(const char* text, int16_t after, bool prefix) override;
+    AString itemText(int16_t position) override;
+    int16_t insertItem(const char* text, int16_t position) override;
+    int16_t appendItem(const char* text) override;
+    int16_t removeItem(int16_t position) override;
+    void removeAll() override;
+};
+
+class AComboBox : public AListControl
+{
+    VQ_DECLARE_CLASS(AComboBox)
+public:
+    AComboBox() = default;
+    AComboBox(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId, uint16_t flags,
+              const char* text)
+        : AListControl(parent, id, frame, stringListId, flags), fText(text ? text : "")
+    {
+    }
+    ~AComboBox() override;
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void select(int16_t position) override;
+    int16_t count() override;
+    int16_t selectedIndex() override;
+    int16_t find(const char* text, int16_t after, bool prefix) override;
+    AString itemText(int16_t position) override;
+    int16_t insertItem(const char* text, int16_t position) override;
+    int16_t appendItem(const char* text) override;
+    int16_t removeItem(int16_t position) override;
+    void removeAll() override;
+
+    void showDropDown(bool show);
+    bool isDroppedDown();
+
+private:
+    AString fText;
+};

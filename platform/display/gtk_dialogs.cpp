@@ -1,0 +1,351 @@
+// The system's modal boxes on the real display: message boxes, menus and file dialogs
+// are GTK's own, run in a nested GTK loop while the program waits for the answer.
+#include "platform/display/cp1252.h"
+#include "platform/display/gtk_display.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/menu.h"
+#include "platform/user/user.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace vq::gtk {
+
+namespace {
+
+struct ModalScope
+{
+    ModalScope()
+    {
+        syncTopLevels();
+        ++gModalDepth;
+    }
+    ~ModalScope()
+    {
+        --gModalDepth;
+        resyncKeyboard();
+        runDeferred();
+    }
+};
+
+// A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
+std::string mnemonicLabel(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&' && i + 1 < text.size()) {
+            if (text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else {
+                out += '_';
+            }
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return VqCp1252ToUtf8(out);
+}
+
+struct MenuRun
+{
+    GMainLoop* loop = nullptr;
+    UINT chosen = 0;
+};
+
+void onItem(GtkMenuItem* item, gpointer data)
+{
+    auto* run = static_cast<MenuRun*>(data);
+    run->chosen = static_cast<UINT>(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "vq-command")));
+}
+
+void onMenuDone(GtkMenuShell*, gpointer data)
+{
+    auto* run = static_cast<MenuRun*>(data);
+    if (g_main_loop_is_running(run->loop))
+        g_main_loop_quit(run->loop);
+}
+
+GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
+{
+    GtkWidget* shell = gtk_menu_new();
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n && depth < 16; ++i) {
+        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(shell), gtk_separator_menu_item_new());
+            continue;
+        }
+        char buffer[512] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);
+        std::string text = buffer;
+        size_t tab = text.find('\t');
+        std::string shortcut = tab == std::string::npos ? "" : VqCp1252ToUtf8(text.substr(tab + 1));
+        text = text.substr(0, tab);
+        GtkWidget* item = (state & MF_CHECKED) ? gtk_check_menu_item_new() : gtk_menu_item_new();
+        if (state & MF_CHECKED)
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
+        GtkWidget* label = gtk_label_new_with_mnemonic(mnemonicLabel(text).c_str());
+        gtk_label_set_xalign(GTK_LABEL(label), 0);
+        gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+        if (!shortcut.empty()) {
+            GtkWidget* keys = gtk_label_new(shortcut.c_str());
+            gtk_style_context_add_class(gtk_widget_get_style_context(keys), "accelerator");
+            gtk_box_pack_end(GTK_BOX(box), keys, FALSE, FALSE, 0);
+        }
+        gtk_container_add(GTK_CONTAINER(item), box);
+        gtk_label_set_mnemonic_widget(GTK_LABEL(label), item);
+        if (state & (MF_GRAYED | MF_DISABLED))
+            gtk_widget_set_sensitive(item, FALSE);
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildMenu(sub, run, depth + 1));
+        } else {
+            g_object_set_data(G_OBJECT(item), "vq-command", GUINT_TO_POINTER(GetMenuItemID(menu, i)));
+            g_signal_connect(item, "activate", G_CALLBACK(onItem), run);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+    }
+    gtk_widget_show_all(shell);
+    return shell;
+}
+
+// Which title of the owner's menu bar opens: the one the menu is, else the one under the
+// pointer, else the first.
+int barTitle(HWND owner, HMENU bar, HMENU menu)
+{
+    int n = GetMenuItemCount(bar);
+    for (int i = 0; i < n; ++i)
+        if (GetSubMenu(bar, i) == menu)
+            return i;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(owner, bar, static_cast<UINT>(i), &r) && PtInRect(&r, cursor))
+            return i;
+    }
+    for (int i = 0; i < n; ++i)
+        if (GetSubMenu(bar, i))
+            return i;
+    return -1;
+}
+
+GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
+{
+    GtkFileFilter* f = gtk_file_filter_new();
+    gtk_file_filter_set_name(f, VqCp1252ToUtf8(name).c_str());
+    size_t at = 0;
+    while (at <= patterns.size()) {
+        size_t end = patterns.find(';', at);
+        if (end == std::string::npos)
+            end = patterns.size();
+        std::string p = patterns.substr(at, end - at);
+        p.erase(0, p.find_first_not_of(' '));
+        if (!p.empty()) {
+            // Windows patterns ignore case; "*.*" means every file.
+            if (p == "*.*")
+                p = "*";
+            std::string glob;
+            for (char c : p) {
+                if (std::isalpha(static_cast<unsigned char>(c))) {
+                    glob += '[';
+                    glob += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    glob += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    glob += ']';
+                } else {
+                    glob += c;
+                }
+            }
+            gtk_file_filter_add_pattern(f, VqCp1252ToUtf8(glob).c_str());
+        }
+        at = end + 1;
+    }
+    return f;
+}
+
+} // namespace
+
+} // namespace vq::gtk
+
+using namespace vq::gtk;
+
+int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+    ModalScope modal;
+    GtkMessageType kind = GTK_MESSAGE_OTHER;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        kind = GTK_MESSAGE_ERROR;
+        break;
+    case MB_ICONQUESTION:
+        kind = GTK_MESSAGE_QUESTION;
+        break;
+    case MB_ICONEXCLAMATION:
+        kind = GTK_MESSAGE_WARNING;
+        break;
+    case MB_ICONASTERISK:
+        kind = GTK_MESSAGE_INFO;
+        break;
+    default:
+        break;
+    }
+    GtkWidget* box = gtk_message_dialog_new(gtkWindowOf(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE,
+                                            "%s", VqCp1252ToUtf8(text ? text : "").c_str());
+    gtk_window_set_title(GTK_WINDOW(box), VqCp1252ToUtf8(caption).c_str());
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+    struct Button
+    {
+        int id;
+        const char* label;
+    };
+    std::vector<Button> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = {{IDOK, "OK"}, {IDCANCEL, "Annuler"}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{IDABORT, "_Abandonner"}, {IDRETRY, "_Recommencer"}, {IDIGNORE, "_Ignorer"}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{IDYES, "_Oui"}, {IDNO, "_Non"}, {IDCANCEL, "Annuler"}};
+        break;
+    case MB_YESNO:
+        buttons = {{IDYES, "_Oui"}, {IDNO, "_Non"}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{IDRETRY, "_Recommencer"}, {IDCANCEL, "Annuler"}};
+        break;
+    case MB_CANCELTRYCONTINUE:
+        buttons = {{IDCANCEL, "Annuler"}, {IDTRYAGAIN, "_Réessayer"}, {IDCONTINUE, "_Continuer"}};
+        break;
+    default:
+        buttons = {{IDOK, "OK"}};
+        break;
+    }
+    for (const Button& b : buttons)
+        gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
+    size_t def = (type & MB_DEFMASK) >> 8;
+    gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[def < buttons.size() ? def : 0].id);
+    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    if (answer <= 0) {
+        // Closed by the desktop: the box's cancel button when it has one, else its only one.
+        bool cancel =
+            std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
+        answer = cancel ? IDCANCEL : buttons.size() == 1 ? buttons[0].id : 0;
+    }
+    return answer;
+}
+
+UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
+{
+    ModalScope modal;
+    GtkWindow* win = gtkWindowOf(owner);
+    GdkWindow* gdkWin = win ? gtk_widget_get_window(GTK_WIDGET(win)) : nullptr;
+    if (!gdkWin || GetMenuItemCount(menu) <= 0)
+        return 0;
+    RECT wr{};
+    GetWindowRect(GetAncestor(owner, GA_ROOT), &wr);
+    // Where the menu hangs from, in screen coordinates: a point, or a title of the bar.
+    RECT anchor{at.x, at.y, at.x + 1, at.y + 1};
+    HMENU shown = menu;
+    if (!popup) {
+        HMENU bar = GetMenu(owner);
+        if (bar && (menu == bar || barTitle(owner, bar, menu) >= 0) && GetSystemMenu(owner, FALSE) != menu) {
+            int title = barTitle(owner, bar, menu);
+            if (title < 0)
+                return 0;
+            shown = GetSubMenu(bar, title);
+            GetMenuItemRect(owner, bar, static_cast<UINT>(title), &anchor);
+            if (!shown)
+                return 0;
+        } else {
+            int caption = GetSystemMetrics(SM_CYCAPTION);
+            anchor = RECT{at.x, at.y, at.x + caption, at.y + caption};
+        }
+    }
+    // The press that opened the menu may still be on its way: it ends before the menu grabs.
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+    MenuRun run;
+    run.loop = g_main_loop_new(nullptr, FALSE);
+    GtkWidget* gmenu = buildMenu(shown, &run);
+    gtk_menu_attach_to_widget(GTK_MENU(gmenu), GTK_WIDGET(win), nullptr);
+    g_signal_connect(gmenu, "deactivate", G_CALLBACK(onMenuDone), &run);
+    GdkRectangle r{anchor.left - wr.left, anchor.top - wr.top, anchor.right - anchor.left,
+                   anchor.bottom - anchor.top};
+    gtk_menu_popup_at_rect(GTK_MENU(gmenu), gdkWin, &r,
+                           popup ? GDK_GRAVITY_NORTH_WEST : GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                           menuTrigger());
+    if (gtk_widget_get_visible(gmenu)) {
+        if (!popup)
+            gtk_menu_shell_select_first(GTK_MENU_SHELL(gmenu), TRUE);
+        g_main_loop_run(run.loop);
+    } else {
+        std::fprintf(stderr, "vastoria: the menu could not be shown\n");
+    }
+    g_main_loop_unref(run.loop);
+    gtk_widget_destroy(gmenu);
+    return run.chosen;
+}
+
+bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
+{
+    ModalScope modal;
+    std::string title = r.title.empty() ? (r.save ? "Enregistrer sous" : "Ouvrir") : r.title;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        VqCp1252ToUtf8(title).c_str(), gtkWindowOf(r.owner),
+        r.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "Annuler", GTK_RESPONSE_CANCEL,
+        r.save ? "_Enregistrer" : "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (r.save)
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    std::string folder;
+    if (!r.initialFolder.empty() && VqLinuxPathOf(r.initialFolder.c_str(), &folder))
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    if (!r.fileName.empty()) {
+        std::string name = r.fileName.substr(r.fileName.find_last_of("\\/") + 1);
+        std::string full;
+        if (name.size() != r.fileName.size() && VqLinuxPathOf(r.fileName.c_str(), &full))
+            gtk_file_chooser_set_filename(chooser, full.c_str());
+        else if (r.save)
+            gtk_file_chooser_set_current_name(chooser, VqCp1252ToUtf8(name).c_str());
+    }
+    // The filter list: name|patterns|name|patterns...
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < r.filter.size()) {
+        size_t end = r.filter.find('|', at);
+        if (end == std::string::npos)
+            end = r.filter.size();
+        parts.push_back(r.filter.substr(at, end - at));
+        at = end + 1;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].empty())
+            gtk_file_chooser_add_filter(chooser, fileFilter(parts[i], parts[i + 1]));
+    bool ok = false;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+            std::string windowsPath;
+            if (VqWindowsPathOf(name, &windowsPath)) {
+                if (chosen)
+                    *chosen = windowsPath;
+                ok = true;
+            } else {
+                std::fprintf(stderr, "vastoria: %s has no Windows path\n", name);
+            }
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return ok;
+}

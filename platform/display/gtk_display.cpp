@@ -1,0 +1,153 @@
+#include "platform/display/gtk_display.h"
+
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vq::gtk {
+
+int gModalDepth = 0;
+
+namespace {
+
+// GLib's sources are waited for with the queue's own: prepare and query before the wait,
+// check and dispatch after it, so that nothing spins and nothing waits twice.
+struct Pump
+{
+    GMainContext* context = nullptr;
+    std::vector<GPollFD> fds;
+    gint priority = 0;
+    bool prepared = false;
+    bool dispatching = false;
+};
+
+Pump& pump()
+{
+    static Pump p;
+    return p;
+}
+
+void prepare(std::vector<pollfd>* fds, int* timeoutMs)
+{
+    Pump& p = pump();
+    if (p.dispatching || p.prepared)
+        return;
+    syncTopLevels();
+    g_main_context_prepare(p.context, &p.priority);
+    gint timeout = -1;
+    if (p.fds.empty())
+        p.fds.resize(8);
+    for (;;) {
+        gint n = g_main_context_query(p.context, p.priority, &timeout, p.fds.data(),
+                                      static_cast<gint>(p.fds.size()));
+        if (static_cast<size_t>(n) <= p.fds.size()) {
+            p.fds.resize(static_cast<size_t>(n));
+            break;
+        }
+        p.fds.resize(static_cast<size_t>(n));
+    }
+    for (const GPollFD& f : p.fds)
+        fds->push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
+    if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs))
+        *timeoutMs = timeout;
+    p.prepared = true;
+}
+
+void dispatch(pollfd* fds, size_t count)
+{
+    Pump& p = pump();
+    if (!p.prepared)
+        return;
+    p.prepared = false;
+    for (size_t i = 0; i < p.fds.size() && i < count; ++i)
+        p.fds[i].revents = static_cast<gushort>(fds[i].revents);
+    p.dispatching = true;
+    if (g_main_context_check(p.context, p.priority, p.fds.data(), static_cast<gint>(p.fds.size())))
+        g_main_context_dispatch(p.context);
+    p.dispatching = false;
+    runDeferred();
+}
+
+const VqEventPump kPump{prepare, dispatch};
+
+GdkMonitor* primaryMonitor()
+{
+    GdkDisplay* d = gdk_display_get_default();
+    if (!d)
+        return nullptr;
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    if (!m && gdk_display_get_n_monitors(d) > 0)
+        m = gdk_display_get_monitor(d, 0);
+    return m;
+}
+
+} // namespace
+
+} // namespace vq::gtk
+
+using namespace vq::gtk;
+
+VqDisplay* VqOpenRealDisplay()
+{
+    const char* asked = std::getenv("VQ_DISPLAY");
+    if (asked && std::strcmp(asked, "headless") == 0)
+        return nullptr;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland))
+        return nullptr;
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "vastoria: cannot open the display; running without a screen\n");
+        return nullptr;
+    }
+    Pump& p = pump();
+    p.context = g_main_context_default();
+    // The user-interface thread owns GLib's context for the life of the program.
+    g_main_context_acquire(p.context);
+    VqSetEventPump(&kPump);
+    static VqGtkDisplay display;
+    return &display;
+}
+
+SIZE VqGtkDisplay::screenSize()
+{
+    GdkRectangle r{0, 0, 1024, 768};
+    if (GdkMonitor* m = primaryMonitor())
+        gdk_monitor_get_geometry(m, &r);
+    return SIZE{r.width, r.height};
+}
+
+void VqGtkDisplay::surfaceDamaged(HWND topLevel, const RECT& rect)
+{
+    auto it = topLevels().find(topLevel);
+    if (it == topLevels().end() || !it->second.area)
+        return;
+    gtk_widget_queue_draw_area(it->second.area, rect.left, rect.top, rect.right - rect.left,
+                               rect.bottom - rect.top);
+}
+
+void VqGtkDisplay::beep(UINT)
+{
+    if (GdkDisplay* d = gdk_display_get_default())
+        gdk_display_beep(d);
+}
+
+bool VqGtkDisplay::showHelp(const std::string& linuxPath, UINT, ULONG_PTR)
+{
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(linuxPath.c_str(), nullptr, &error);
+    if (!uri) {
+        g_clear_error(&error);
+        return false;
+    }
+    bool ok = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    if (!ok) {
+        std::fprintf(stderr, "vastoria: cannot show %s: %s\n", uri, error ? error->message : "");
+        g_clear_error(&error);
+    }
+    g_free(uri);
+    return ok;
+}

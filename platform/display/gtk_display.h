@@ -1,0 +1,57 @@
+// The real display: every top-level window of the platform is a GTK window showing the
+// window's backing surface; GTK's events become the platform's input, GTK's main loop runs
+// inside the message loop's wait, and the system's boxes, menus and file dialogs are GTK's.
+#pragma once
+
+#include "platform/display/display.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+
+class VqGtkDisplay : public VqDisplay
+{
+public:
+    int messageBox(HWND owner, const char* text, const char* caption, UINT type) override;
+    void beep(UINT type) override;
+    UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
+    bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
+    bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
+    SIZE screenSize() override;
+    void surfaceDamaged(HWND topLevel, const RECT& rect) override;
+    void clipboardChanged() override;
+    void clipboardWanted() override;
+};
+
+namespace vq::gtk {
+
+// What the display keeps of one top-level window.
+struct TopLevel
+{
+    HWND hwnd = nullptr;
+    GtkWidget* window = nullptr;
+    GtkWidget* area = nullptr;
+    RECT rect{};                   // the geometry last asked of GTK or taken from it (screen)
+    bool awaitingGeometry = false; // asked GTK for rect; its older configures are stale
+    bool shown = false;
+    bool iconic = false;
+    std::string title;
+};
+
+std::map<HWND, TopLevel>& topLevels();
+TopLevel* topLevelOf(GtkWidget* window);
+GtkWindow* gtkWindowOf(HWND hwnd); // the GTK window of a platform window's top-level, or null
+
+// Brings GTK's windows in line with the platform's top-level windows (gtk_window.cpp).
+void syncTopLevels();
+void connectWindow(TopLevel& t); // creates the GTK window and wires its events
+// Platform calls that GTK events ask for, run once GTK is done dispatching (gtk_input.cpp).
+void connectInput(TopLevel& t);
+void runDeferred();
+GdkEvent* menuTrigger(); // the last press or key, or null
+// Keys let go while a menu or box of ours had the keyboard went unseen: they are let go here.
+void resyncKeyboard();
+// Our own boxes, menus and dialogs are up: the application stays active meanwhile.
+extern int gModalDepth;
+
+} // namespace vq::gtk

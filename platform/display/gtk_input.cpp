@@ -1,0 +1,592 @@
+// GTK's events turned into the platform's input: mouse, wheel, keys (characters of the
+// keyboard's layout through GTK's input method, as packets when no US key types them),
+// focus and activation, and the moves, sizes and states the desktop gives the windows.
+#include "platform/display/cp1252.h"
+#include "platform/display/gtk_display.h"
+#include "platform/user/user_internal.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vq::gtk {
+
+using vq::user::InputEvent;
+using vq::user::postInput;
+using vq::user::State;
+using vq::user::state;
+using vq::user::Window;
+
+namespace {
+
+// Platform calls wait until GTK has finished dispatching: they run window procedures,
+// which may read the queue and so run GTK again.
+std::vector<std::function<void()>>& deferred()
+{
+    static std::vector<std::function<void()>> d;
+    return d;
+}
+
+void later(std::function<void()> f)
+{
+    deferred().push_back(std::move(f));
+}
+
+// The press or key that may open a menu: GTK times the menu's grab from it.
+GdkEvent*& lastTrigger()
+{
+    static GdkEvent* e = nullptr;
+    return e;
+}
+
+void keepTrigger(GdkEvent* e)
+{
+    if (lastTrigger())
+        gdk_event_free(lastTrigger());
+    lastTrigger() = gdk_event_copy(e);
+}
+
+POINT rootPoint(double x, double y)
+{
+    return POINT{static_cast<LONG>(x < 0 ? x - 0.5 : x + 0.5), static_cast<LONG>(y < 0 ? y - 0.5 : y + 0.5)};
+}
+
+void postKey(int vk, bool down, int ch = 0)
+{
+    InputEvent e{};
+    e.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+    e.vk = vk;
+    e.ch = ch;
+    postInput(e);
+}
+
+// Keys that type no character, by GDK name.
+int namedKey(guint keyval)
+{
+    switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+        return VK_RETURN;
+    case GDK_KEY_Escape:
+        return VK_ESCAPE;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        return VK_TAB;
+    case GDK_KEY_BackSpace:
+        return VK_BACK;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+        return VK_DELETE;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+        return VK_INSERT;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+        return VK_HOME;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+        return VK_END;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+        return VK_PRIOR;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+        return VK_NEXT;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+        return VK_LEFT;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+        return VK_RIGHT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        return VK_UP;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        return VK_DOWN;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+        return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+        return VK_CONTROL;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R:
+        return VK_MENU;
+    case GDK_KEY_Caps_Lock:
+        return VK_CAPITAL;
+    case GDK_KEY_Num_Lock:
+        return VK_NUMLOCK;
+    case GDK_KEY_Scroll_Lock:
+        return VK_SCROLL;
+    case GDK_KEY_Pause:
+        return VK_PAUSE;
+    case GDK_KEY_Print:
+        return VK_SNAPSHOT;
+    case GDK_KEY_Menu:
+        return VK_APPS;
+    case GDK_KEY_Super_L:
+        return VK_LWIN;
+    case GDK_KEY_KP_Begin:
+        return VK_CLEAR;
+    default:
+        break;
+    }
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+        return VK_F1 + static_cast<int>(keyval - GDK_KEY_F1);
+    return 0;
+}
+
+// The key's US position for keys whose layout character has no key of its own here
+// (the digit row and the punctuation keys), from the evdev code under X's offset of 8.
+int keyAtPosition(guint16 hardwareKeycode)
+{
+    int code = static_cast<int>(hardwareKeycode) - 8;
+    if (code >= 2 && code <= 10)
+        return '1' + code - 2;
+    switch (code) {
+    case 11:
+        return '0';
+    case 12:
+        return VK_OEM_MINUS;
+    case 13:
+        return VK_OEM_PLUS;
+    case 26:
+        return VK_OEM_4;
+    case 27:
+        return VK_OEM_6;
+    case 39:
+        return VK_OEM_1;
+    case 40:
+        return VK_OEM_7;
+    case 41:
+        return VK_OEM_3;
+    case 43:
+        return VK_OEM_5;
+    case 51:
+        return VK_OEM_COMMA;
+    case 52:
+        return VK_OEM_PERIOD;
+    case 53:
+        return VK_OEM_2;
+    default:
+        return 0;
+    }
+}
+
+// The key a character-typing key goes down as, when the platform's own translation of
+// that key gives the same character; 0 when it must travel as a packet.
+int keyTyping(guint keyval, bool shift)
+{
+    bool caps = (state().asyncKeys[VK_CAPITAL] & 0x01) != 0;
+    if (keyval >= 'a' && keyval <= 'z' && shift == caps)
+        return static_cast<int>(keyval - 'a' + 'A');
+    if (keyval >= 'A' && keyval <= 'Z' && shift != caps)
+        return static_cast<int>(keyval);
+    if (keyval >= '0' && keyval <= '9' && !shift)
+        return static_cast<int>(keyval);
+    if (keyval == ' ')
+        return VK_SPACE;
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
+        return VK_NUMPAD0 + static_cast<int>(keyval - GDK_KEY_KP_0);
+    return 0;
+}
+
+struct Keys
+{
+    GtkIMContext* im = nullptr;
+    std::string committed;
+    std::map<guint16, int> down; // hardware keycode -> the key posted for it
+};
+
+Keys& keys()
+{
+    static Keys k;
+    return k;
+}
+
+void onCommit(GtkIMContext*, const gchar* text, gpointer)
+{
+    keys().committed += text;
+}
+
+void syncCapsLock(guint modifiers)
+{
+    bool locked = (modifiers & GDK_LOCK_MASK) != 0;
+    if (locked != ((state().asyncKeys[VK_CAPITAL] & 0x01) != 0)) {
+        postKey(VK_CAPITAL, true);
+        postKey(VK_CAPITAL, false);
+    }
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
+{
+    keepTrigger(reinterpret_cast<GdkEvent*>(e));
+    Keys& k = keys();
+    bool shift = e->state & GDK_SHIFT_MASK, ctrl = e->state & GDK_CONTROL_MASK,
+         alt = e->state & GDK_MOD1_MASK;
+    int vk = namedKey(e->keyval);
+    if (vk != VK_CAPITAL)
+        syncCapsLock(e->state);
+    if (!vk && !ctrl && !alt && k.im) {
+        k.committed.clear();
+        if (gtk_im_context_filter_keypress(k.im, e)) {
+            std::string text = k.committed;
+            k.committed.clear();
+            if (text.empty())
+                return TRUE; // a dead key waits for the next one
+            gunichar only = g_utf8_get_char(text.c_str());
+            int typed =
+                g_utf8_strlen(text.c_str(), -1) == 1 ? keyTyping(gdk_unicode_to_keyval(only), shift) : 0;
+            if (typed) {
+                k.down[e->hardware_keycode] = typed;
+                postKey(typed, true);
+                return TRUE;
+            }
+            for (unsigned char c : VqUtf8ToCp1252(text)) {
+                postKey(VK_PACKET, true, c);
+                postKey(VK_PACKET, false, c);
+            }
+            return TRUE;
+        }
+    }
+    if (!vk) {
+        guint upper = gdk_keyval_to_upper(e->keyval);
+        if (upper >= 'A' && upper <= 'Z')
+            vk = static_cast<int>(upper);
+        else if (e->keyval >= '0' && e->keyval <= '9')
+            vk = static_cast<int>(e->keyval);
+        else if (e->keyval >= GDK_KEY_KP_0 && e->keyval <= GDK_KEY_KP_9)
+            vk = VK_NUMPAD0 + static_cast<int>(e->keyval - GDK_KEY_KP_0);
+        else if (e->keyval == ' ')
+            vk = VK_SPACE;
+        else
+            vk = keyAtPosition(e->hardware_keycode);
+    }
+    if (!vk)
+        return FALSE;
+    k.down[e->hardware_keycode] = vk;
+    postKey(vk, true);
+    return TRUE;
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
+{
+    Keys& k = keys();
+    if (k.im && !(e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)))
+        gtk_im_context_filter_keypress(k.im, e);
+    auto it = k.down.find(e->hardware_keycode);
+    int vk = it != k.down.end() ? it->second : namedKey(e->keyval);
+    if (it != k.down.end())
+        k.down.erase(it);
+    if (!vk)
+        return FALSE;
+    postKey(vk, false);
+    return TRUE;
+}
+
+// Keys and buttons still down when the focus leaves are let go, or they would stay down.
+void releaseEverything()
+{
+    Keys& k = keys();
+    for (auto& [code, vk] : k.down)
+        postKey(vk, false);
+    k.down.clear();
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        if (state().asyncKeys[vk] & 0x80)
+            postKey(vk, false);
+    if (k.im)
+        gtk_im_context_reset(k.im);
+}
+
+int buttonIndex(guint button)
+{
+    switch (button) {
+    case 1:
+        return 0;
+    case 3:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// A press on the platform's own caption or frame hands the move or the size to the
+// desktop, which follows the pointer itself.
+void dragIfFrame(HWND hwnd, POINT pt, guint button, guint32 time)
+{
+    Window* w = vq::user::window(hwnd);
+    auto it = topLevels().find(hwnd);
+    if (!w || w->isChild() || w->maximized() || it == topLevels().end())
+        return;
+    LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    GtkWindow* win = GTK_WINDOW(it->second.window);
+    static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
+                                           GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
+                                           GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+                                           GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+    if (hit == HTCAPTION) {
+        it->second.awaitingGeometry = false;
+        gtk_window_begin_move_drag(win, static_cast<gint>(button), pt.x, pt.y, time);
+    } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
+        it->second.awaitingGeometry = false;
+        gtk_window_begin_resize_drag(win, kEdges[hit - HTLEFT], static_cast<gint>(button), pt.x, pt.y, time);
+    } else {
+        return;
+    }
+    // The desktop keeps the rest of the press.
+    InputEvent up{};
+    up.kind = InputEvent::ButtonUp;
+    up.button = 0;
+    up.pt = pt;
+    postInput(up);
+}
+
+gboolean onButton(GtkWidget* widget, GdkEventButton* e, gpointer)
+{
+    if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)
+        return TRUE; // the platform counts double clicks itself
+    int b = buttonIndex(e->button);
+    if (b < 0)
+        return FALSE;
+    if (e->type == GDK_BUTTON_PRESS)
+        keepTrigger(reinterpret_cast<GdkEvent*>(e));
+    InputEvent in{};
+    in.kind = e->type == GDK_BUTTON_PRESS ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+    in.button = b;
+    in.pt = rootPoint(e->x_root, e->y_root);
+    postInput(in);
+    if (e->type == GDK_BUTTON_PRESS && b == 0)
+        if (TopLevel* t = topLevelOf(widget)) {
+            HWND hwnd = t->hwnd;
+            POINT pt = in.pt;
+            guint button = e->button;
+            guint32 time = e->time;
+            later([=] { dragIfFrame(hwnd, pt, button, time); });
+        }
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer)
+{
+    InputEvent in{};
+    in.kind = InputEvent::MouseMove;
+    in.pt = rootPoint(e->x_root, e->y_root);
+    postInput(in);
+    return TRUE;
+}
+
+gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer)
+{
+    int delta = 0;
+    if (e->direction == GDK_SCROLL_UP)
+        delta = WHEEL_DELTA;
+    else if (e->direction == GDK_SCROLL_DOWN)
+        delta = -WHEEL_DELTA;
+    if (!delta)
+        return FALSE;
+    InputEvent move{};
+    move.kind = InputEvent::MouseMove;
+    move.pt = rootPoint(e->x_root, e->y_root);
+    postInput(move);
+    InputEvent in{};
+    in.kind = InputEvent::Wheel;
+    in.wheel = delta;
+    postInput(in);
+    return TRUE;
+}
+
+bool anyOfOursActive()
+{
+    for (auto& [h, t] : topLevels())
+        if (t.window && gtk_window_is_active(GTK_WINDOW(t.window)))
+            return true;
+    return false;
+}
+
+// The focus leaves for a moment when a menu or box of ours grabs the keyboard: the
+// application is deactivated only when none of its windows has it back shortly after.
+guint gDeactivateCheck = 0;
+
+gboolean checkDeactivated(gpointer)
+{
+    gDeactivateCheck = 0;
+    if (gModalDepth > 0 || anyOfOursActive())
+        return G_SOURCE_REMOVE;
+    later([] {
+        releaseEverything();
+        State& s = state();
+        if (s.active) {
+            Window* keep = s.active;
+            vq::user::activate(nullptr, WA_INACTIVE);
+            s.lastActive = keep;
+        }
+    });
+    return G_SOURCE_REMOVE;
+}
+
+gboolean onFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer)
+{
+    TopLevel* t = topLevelOf(widget);
+    if (!t)
+        return FALSE;
+    if (gDeactivateCheck) {
+        g_source_remove(gDeactivateCheck);
+        gDeactivateCheck = 0;
+    }
+    if (keys().im)
+        gtk_im_context_focus_in(keys().im);
+    HWND hwnd = t->hwnd;
+    later([hwnd] {
+        resyncKeyboard();
+        Window* w = vq::user::window(hwnd);
+        if (w && !w->dead && state().active != w && w->enabled())
+            vq::user::activate(w, WA_ACTIVE);
+    });
+    return FALSE;
+}
+
+gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
+{
+    if (keys().im)
+        gtk_im_context_focus_out(keys().im);
+    if (gModalDepth == 0 && !gDeactivateCheck)
+        gDeactivateCheck = g_timeout_add(150, checkDeactivated, nullptr);
+    return FALSE;
+}
+
+gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer)
+{
+    TopLevel* t = topLevelOf(widget);
+    if (!t)
+        return FALSE;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    RECT r{x, y, x + e->width, y + e->height};
+    if (t->awaitingGeometry) {
+        // Ours, on its way: only the one that matches what we asked ends the wait.
+        if (r.right - r.left == t->rect.right - t->rect.left &&
+            r.bottom - r.top == t->rect.bottom - t->rect.top)
+            t->awaitingGeometry = false;
+        return FALSE;
+    }
+    if (r.left == t->rect.left && r.top == t->rect.top && r.right == t->rect.right &&
+        r.bottom == t->rect.bottom)
+        return FALSE;
+    t->rect = r;
+    HWND hwnd = t->hwnd;
+    later([hwnd, r] {
+        Window* w = vq::user::window(hwnd);
+        if (w && !w->minimized())
+            SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget* widget, GdkEvent*, gpointer)
+{
+    if (TopLevel* t = topLevelOf(widget))
+        PostMessageA(t->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+}
+
+gboolean onWindowState(GtkWidget* widget, GdkEventWindowState* e, gpointer)
+{
+    TopLevel* t = topLevelOf(widget);
+    if (!t || !(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
+        return FALSE;
+    bool iconic = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconic == t->iconic)
+        return FALSE;
+    t->iconic = iconic;
+    HWND hwnd = t->hwnd;
+    later([hwnd, iconic] {
+        Window* w = vq::user::window(hwnd);
+        if (w && w->minimized() != iconic)
+            ShowWindow(hwnd, iconic ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+    });
+    return FALSE;
+}
+
+} // namespace
+
+void resyncKeyboard()
+{
+    Keys& k = keys();
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    guint mods = keymap ? gdk_keymap_get_modifier_state(keymap) : 0;
+    auto held = [mods](int vk) {
+        return (vk == VK_SHIFT && (mods & GDK_SHIFT_MASK)) ||
+               (vk == VK_CONTROL && (mods & GDK_CONTROL_MASK)) || (vk == VK_MENU && (mods & GDK_MOD1_MASK));
+    };
+    for (auto it = k.down.begin(); it != k.down.end();) {
+        if (held(it->second)) {
+            ++it;
+            continue;
+        }
+        postKey(it->second, false);
+        it = k.down.erase(it);
+    }
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        if ((state().asyncKeys[vk] & 0x80) && !held(vk))
+            postKey(vk, false);
+    // Ups that reached the queue while no window could take them changed nothing: the
+    // state read by GetKeyState is brought in line too.
+    BYTE* now = state().keys;
+    for (int vk :
+         {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_LMENU, VK_RMENU})
+        if (!(state().asyncKeys[vk] & 0x80) && !held(vk == VK_LSHIFT || vk == VK_RSHIFT       ? VK_SHIFT
+                                                     : vk == VK_LCONTROL || vk == VK_RCONTROL ? VK_CONTROL
+                                                     : vk == VK_LMENU || vk == VK_RMENU       ? VK_MENU
+                                                                                              : vk))
+            now[vk] &= static_cast<BYTE>(~0x80);
+}
+
+GdkEvent* menuTrigger()
+{
+    return lastTrigger();
+}
+
+void connectInput(TopLevel& t)
+{
+    Keys& k = keys();
+    if (!k.im) {
+        k.im = gtk_im_context_simple_new();
+        g_signal_connect(k.im, "commit", G_CALLBACK(onCommit), nullptr);
+    }
+    GtkWidget* w = t.window;
+    gtk_widget_add_events(w, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                 GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
+    g_signal_connect(w, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
+    g_signal_connect(w, "button-press-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(w, "button-release-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(w, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
+    g_signal_connect(w, "scroll-event", G_CALLBACK(onScroll), nullptr);
+    g_signal_connect(w, "focus-in-event", G_CALLBACK(onFocusIn), nullptr);
+    g_signal_connect(w, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);
+    g_signal_connect(w, "configure-event", G_CALLBACK(onConfigure), nullptr);
+    g_signal_connect(w, "delete-event", G_CALLBACK(onDelete), nullptr);
+    g_signal_connect(w, "window-state-event", G_CALLBACK(onWindowState), nullptr);
+}
+
+void runDeferred()
+{
+    while (!deferred().empty()) {
+        std::vector<std::function<void()>> now;
+        now.swap(deferred());
+        for (auto& f : now)
+            f();
+    }
+}
+
+} // namespace vq::gtk

@@ -1,0 +1,90 @@
+// Index base files: read-only B+-trees of 4096-byte pages with front-coded keys in the
+// leaves and, in full-text bases, a bit-packed occurrence stream per key.
+#pragma once
+
+#include <cstdint>
+
+struct JQF_File;
+struct JQF_FileSpec;
+
+constexpr int32_t kAbpPageSize = 4096;
+constexpr int32_t kAbpEntryArea = kAbpPageSize - 6;
+constexpr int32_t kAbpMaxKey = 126; // longest key the leaf format holds
+
+// Result codes of the index base reader.
+enum : int32_t {
+    ABP_END = 7,           // past the last key, or positioned on nothing
+    ABP_NO_OCCURRENCE = 8, // no occurrence left for the current key
+    ABP_CANT_OPEN = 105,   // the file cannot be opened or its first page read
+    ABP_NO_MEMORY = 110,
+    ABP_ALREADY_OPEN = 111,
+    ABP_NOT_OPEN = 112,
+    ABP_EMPTY_KEY = 300,
+    ABP_PAGE_READ = 301,      // a page cannot be read
+    ABP_NOT_FOUND = 302,      // exact lookup of an absent key
+    ABP_NO_STREAMS = 303,     // occurrences wanted but the base has none
+    ABP_NO_POSITIONS = 304,   // positions wanted but the base has none
+    ABP_DAMAGED_PAGE = 305,   // a page's entries do not hold together
+    ABP_DAMAGED_STREAM = 306, // an occurrence stream runs past the file or overflows
+    ABP_KEY_TOO_LONG = 307    // a searched key longer than the format holds
+};
+
+struct AbpBase
+{
+    JQF_File* file;
+    int32_t occurrencesWanted;
+    int16_t hasPositions;
+    uint16_t flags; // bit 0: leaves carry value, count and stream offset; 0x10 keys carry a prefix
+    uint8_t* headerPage;
+    uint8_t* leafPage;
+    int32_t leafNumber;
+    int32_t leafPos;
+    int32_t streamOffset;
+    int32_t occurrencesLeft;
+    char* keyBuffer; // 128 bytes
+    int32_t keyLength;
+    int32_t lastDoc;
+    int32_t lastPos;
+    uint8_t* bitBuffer; // the size-kind byte sits just before it
+    uint16_t byteIndex;
+    int32_t docOffset;
+    int32_t bufferOffset;
+    int32_t docBits;
+    uint8_t bitMask;
+    int32_t weight;
+    int32_t needsPositioning;
+    char currentKey[128];
+    // Bounds of what the file holds, for refusing damaged pages and streams.
+    int32_t pageCount;
+    int32_t fileSize;
+    int32_t leafHops;   // leaves stepped since the last positioning: a looping chain is damage
+    int32_t bytesValid; // bytes of bitBuffer that the last refill really read
+};
+
+struct AbpEntry
+{
+    int32_t value;
+    int32_t count;
+    int32_t streamOffset;
+    char key[132];
+};
+
+int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels);
+int32_t AbpClose(AbpBase* base);
+int32_t AbpSetDocWidth(AbpBase* base, uint32_t documentCount);
+int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly);
+int32_t AbpNext(AbpBase* base, AbpEntry* entry, int32_t occurrenceFlag);
+int32_t AbpNextAfterCurrent(AbpEntry* entry, AbpBase* base);
+int32_t AbpFirstLeaf(AbpBase* base);
+int32_t AbpFreeLeafPage(AbpBase* base);
+
+// Shared by the units of the reader.
+int32_t abpReadPage(AbpBase* base, int32_t page, uint8_t* buffer);
+int compareKeys(const char* a, const char* b, int32_t n);
+
+// Occurrence-stream reader.
+int32_t AbpMakeFileSpec(const char* path, JQF_FileSpec* out);
+void AbpResetReader(AbpBase* base);
+int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* status);
+int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry);
+int32_t abpSetBufferKind(AbpBase* base, uint8_t kind);

@@ -1,0 +1,307 @@
+// Key lookups and key walks over an index base. Every page is checked before its
+// entries are used: a damaged page gives ABP_DAMAGED_PAGE, never a read past it.
+#include "search/abpcore.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint32_t readU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int32_t readI32(const uint8_t* p)
+{
+    return static_cast<int32_t>(readU32(p));
+}
+
+bool isLeaf(const uint8_t* page)
+{
+    return (readU32(page + 2) & 0x80000000u) != 0;
+}
+
+int32_t usedBytes(const uint8_t* page)
+{
+    return static_cast<int16_t>(uint16_t(page[0]) | uint16_t(page[1]) << 8);
+}
+
+// A branch entry: its child and its separator (NUL-terminated, zero-padded).
+struct Slot
+{
+    int32_t child = 0;
+    char key[256] = {};
+};
+
+struct LookupState
+{
+    char searched[256] = {};
+    char prefix[256] = {};
+    int32_t prefixLength = 0;
+    Slot lower, chosen;
+};
+
+// One descent step on a branch page: the child that holds the searched key.
+int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* child)
+{
+    const char* s = st->searched;
+    int32_t i = 0;
+    while (i < st->prefixLength && s[0] && *s == st->prefix[i]) {
+        ++s;
+        ++i;
+    }
+    int32_t n = static_cast<int32_t>(std::strlen(s)) + 1;
+    const uint8_t* area = page + 6;
+    int32_t pos = 0;
+    for (;;) {
+        if (pos + 4 >= kAbpEntryArea)
+            return ABP_DAMAGED_PAGE;
+        Slot entry;
+        entry.child = readI32(area + pos);
+        pos += 4;
+        int32_t len = 0;
+        while (pos + len < kAbpEntryArea && area[pos + len] != '@')
+            ++len;
+        if (pos + len >= kAbpEntryArea || len > kAbpMaxKey)
+            return ABP_DAMAGED_PAGE;
+        std::memcpy(entry.key, area + pos, len);
+        pos += len + 1;
+        st->lower = st->chosen;
+        st->chosen = entry;
+        if (len == 0 || compareKeys(entry.key, s, n) > 0)
+            break;
+    }
+    int32_t common = 0;
+    while (st->lower.key[common] && st->lower.key[common] == st->chosen.key[common])
+        ++common;
+    if (st->prefixLength + common > kAbpMaxKey)
+        return ABP_DAMAGED_PAGE;
+    std::memcpy(st->prefix + st->prefixLength, st->chosen.key, common);
+    st->prefixLength += common;
+    if (st->chosen.child <= 0 || st->chosen.child >= base->pageCount)
+        return ABP_DAMAGED_PAGE;
+    *child = st->chosen.child;
+    return 0;
+}
+
+// Decodes the entry at leafPos into entry and keyBuffer; 7 at the end of the leaf.
+int32_t decodeEntry(AbpBase* base, AbpEntry* entry)
+{
+    const uint8_t* page = base->leafPage;
+    int32_t used = usedBytes(page);
+    if (used < 0 || used > kAbpEntryArea || !isLeaf(page))
+        return ABP_DAMAGED_PAGE;
+    if (base->leafPos >= used)
+        return ABP_END;
+    const uint8_t* area = page + 6;
+    int32_t pos = base->leafPos;
+    if (pos < 0 || pos + 2 > used)
+        return ABP_DAMAGED_PAGE;
+    int32_t total = static_cast<int8_t>(area[pos]);
+    int32_t shared = static_cast<int8_t>(area[pos + 1]);
+    int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
+    int32_t dataSize = (base->flags & 1) ? 12 : 4;
+    if (total < 1 || total > kAbpMaxKey + 1 || shared < 0 || shared > total - 1 || shared > previous)
+        return ABP_DAMAGED_PAGE;
+    int32_t rest = total - shared - 1;
+    if (pos + 2 + rest + dataSize > used)
+        return ABP_DAMAGED_PAGE;
+    std::memcpy(base->keyBuffer + shared, area + pos + 2, rest);
+    base->keyBuffer[total - 1] = 0;
+    base->keyLength = total;
+    const uint8_t* data = area + pos + 2 + rest;
+    std::memset(entry->key, 0, sizeof entry->key);
+    std::memcpy(entry->key, base->keyBuffer, total);
+    entry->value = readI32(data);
+    if (dataSize == 12) {
+        entry->count = readI32(data + 4);
+        entry->streamOffset = readI32(data + 8);
+    }
+    base->leafPos = pos + 2 + rest + dataSize;
+    std::memcpy(base->currentKey, base->keyBuffer, total);
+    return 0;
+}
+
+// Steps to the next leaf once the current one is used up.
+int32_t advanceLeaf(AbpBase* base)
+{
+    if (base->leafPos < usedBytes(base->leafPage))
+        return 0;
+    uint32_t link = readU32(base->leafPage + 2);
+    if (link == 0xFFFFFFFFu) {
+        base->leafNumber = -1;
+        base->leafPos = -1;
+        return 0;
+    }
+    auto next = static_cast<int32_t>(link & 0x7FFFFFFFu);
+    if (next <= 0 || ++base->leafHops > base->pageCount)
+        return ABP_DAMAGED_PAGE;
+    base->leafNumber = next;
+    if (int32_t code = abpReadPage(base, next, base->leafPage)) {
+        base->leafNumber = -1;
+        return code;
+    }
+    if (!isLeaf(base->leafPage))
+        return ABP_DAMAGED_PAGE;
+    base->leafPos = 0;
+    return 0;
+}
+
+void takeStream(AbpBase* base, const AbpEntry* entry)
+{
+    base->streamOffset = entry->streamOffset;
+    base->occurrencesLeft = entry->count;
+    base->needsPositioning = 1;
+    base->bitMask = 0;
+}
+
+int32_t leafSeek(AbpEntry* entry, AbpBase* base, int32_t exactOnly, const char* searchedKey)
+{
+    char searched[256] = {};
+    std::strncpy(searched, searchedKey, kAbpMaxKey);
+    char previous[256] = {};
+    entry->value = -1;
+    entry->streamOffset = -1;
+    entry->count = 0;
+    int c;
+    for (;;) {
+        if (int32_t code = AbpNext(base, entry, 0))
+            return code;
+        c = compareKeys(entry->key, searched, base->keyLength);
+        if (c >= 0)
+            break;
+        std::memcpy(previous, entry->key, kAbpMaxKey + 1);
+    }
+    base->lastDoc = base->lastPos = 0;
+    if (c == 0)
+        return 0;
+    if (exactOnly)
+        return ABP_NOT_FOUND;
+    if (std::strncmp(entry->key, searched, std::strlen(searched)) == 0)
+        return 0;
+    if (base->leafNumber < 0)
+        return 0;
+    // Not prefixed: back to the nearest key before it when it lies in this leaf.
+    base->leafPos = 0;
+    leafSeek(entry, base, 1, previous);
+    return 0;
+}
+
+} // namespace
+
+int32_t AbpNext(AbpBase* base, AbpEntry* entry, int32_t occurrenceFlag)
+{
+    if (!base || !entry)
+        return ABP_END;
+    if (occurrenceFlag)
+        return abpNextOccurrence(base, entry);
+    if (!base->headerPage)
+        return ABP_END;
+    if (base->leafNumber == -1 && base->leafPos == -1)
+        return ABP_END;
+    if (!base->leafPage) {
+        if (base->leafNumber < 0)
+            return ABP_END;
+        base->leafPage = static_cast<uint8_t*>(std::calloc(1, kAbpPageSize + 4));
+        if (!base->leafPage)
+            return ABP_NO_MEMORY;
+        if (int32_t code = abpReadPage(base, base->leafNumber, base->leafPage))
+            return code;
+    }
+    if (base->leafNumber < 0)
+        return ABP_END;
+    if (int32_t code = decodeEntry(base, entry))
+        return code;
+    if (int32_t code = advanceLeaf(base))
+        return code;
+    if (base->occurrencesWanted)
+        takeStream(base, entry);
+    if (entry->value != -1)
+        entry->value = static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
+    return 0;
+}
+
+int32_t AbpNextAfterCurrent(AbpEntry* entry, AbpBase* base)
+{
+    std::memset(entry->key, 0, sizeof entry->key);
+    std::memcpy(entry->key, base->currentKey, sizeof base->currentKey);
+    return AbpNext(base, entry, 0);
+}
+
+int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
+{
+    if (!base || !entry || !base->headerPage)
+        return ABP_NOT_OPEN;
+    entry->key[sizeof entry->key - 1] = 0;
+    int32_t k = static_cast<int32_t>(std::strlen(entry->key)) + 1;
+    if (k == 1)
+        return ABP_EMPTY_KEY;
+    if (k > kAbpMaxKey + 1)
+        return ABP_KEY_TOO_LONG;
+    LookupState st;
+    std::memcpy(st.searched, entry->key, k);
+    base->leafPos = 0;
+
+    // Near the previous lookup: the current leaf may hold the key already.
+    if (base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
+        AbpEntry probe{};
+        std::memset(base->keyBuffer, 0, 128);
+        if (decodeEntry(base, &probe) == 0 && compareKeys(st.searched, probe.key, k) >= 0) {
+            base->leafPos = 0;
+            for (;;) {
+                if (decodeEntry(base, &probe) != 0)
+                    break;
+                int c = compareKeys(probe.key, st.searched, k);
+                if (c > 0)
+                    break;
+                if (c == 0) {
+                    *entry = probe;
+                    takeStream(base, &probe);
+                    if (int32_t code = advanceLeaf(base))
+                        return code;
+                    // The document offset applies here as on every other path.
+                    if (entry->value != -1)
+                        entry->value =
+                            static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
+                    return 0;
+                }
+            }
+        }
+        std::memset(entry->key, 0, sizeof entry->key);
+        std::memcpy(entry->key, st.searched, k);
+    }
+
+    base->leafPos = 0;
+    base->leafNumber = 0;
+    if (!base->leafPage) {
+        base->leafPage = static_cast<uint8_t*>(std::calloc(1, kAbpPageSize + 4));
+        if (!base->leafPage)
+            return ABP_NO_MEMORY;
+    }
+    int32_t page = 0;
+    if (int32_t code = descend(base, base->headerPage, &st, &page)) {
+        base->leafNumber = -1;
+        return code;
+    }
+    for (int32_t depth = 0;; ++depth) {
+        base->leafNumber = page;
+        if (int32_t code = abpReadPage(base, page, base->leafPage)) {
+            base->leafNumber = -1;
+            return code;
+        }
+        if (isLeaf(base->leafPage))
+            break;
+        if (depth > 32) {
+            base->leafNumber = -1;
+            return ABP_DAMAGED_PAGE;
+        }
+        if (int32_t code = descend(base, base->leafPage, &st, &page)) {
+            base->leafNumber = -1;
+            return code;
+        }
+    }
+    base->leafHops = 0;
+    std::memset(base->keyBuffer, 0, 128);
+    return leafSeek(entry, base, exactOnly, st.searched);
+}

@@ -1,0 +1,491 @@
+#include "search/cat.h"
+
+#include "base/jqfile.h"
+#include "search/engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kSubBlockBits = kCatSubBlockSize * 8;
+
+bool widthsValid(uint8_t wide, uint8_t narrow, uint8_t startBits)
+{
+    return wide >= 1 && wide <= 31 && narrow >= 1 && narrow <= 31 && startBits >= 1 && startBits <= 31;
+}
+
+uint16_t entriesFor(uint8_t wide, uint8_t narrow, uint8_t startBits)
+{
+    return static_cast<uint16_t>((4096 - startBits) / (((wide + narrow) >> 1) + 1));
+}
+
+uint8_t* subBlockBase(Catalogue* cat)
+{
+    return cat->buffer + cat->subBlock * kCatSubBlockSize;
+}
+
+// Bits used of the current sub-block.
+int32_t bitOffset(const Catalogue* cat)
+{
+    int32_t bit = 0;
+    for (uint8_t m = 0x80; m != cat->bitMask && m; m >>= 1)
+        ++bit;
+    return cat->bytePos * 8 + bit;
+}
+
+void cursorToSubBlockStart(Catalogue* cat)
+{
+    cat->bytePos = 0;
+    cat->bitMask = 0x80;
+}
+
+void advance(Catalogue* cat)
+{
+    cat->bitMask >>= 1;
+    if (!cat->bitMask) {
+        ++cat->bytePos;
+        cat->bitMask = 0x80;
+    }
+}
+
+// The caller has checked that the value fits the sub-block.
+void putBits(Catalogue* cat, uint32_t value, int32_t width)
+{
+    uint8_t* base = subBlockBase(cat);
+    for (int32_t i = width - 1; i >= 0; --i) {
+        if ((value >> i) & 1)
+            base[cat->bytePos] |= cat->bitMask;
+        else
+            base[cat->bytePos] &= static_cast<uint8_t>(~cat->bitMask);
+        advance(cat);
+    }
+}
+
+// False when the value would run past the sub-block: a damaged catalogue.
+bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
+{
+    if (bitOffset(cat) + width > kSubBlockBits)
+        return false;
+    const uint8_t* base = subBlockBase(cat);
+    uint32_t value = 0;
+    for (int32_t i = 0; i < width; ++i) {
+        value = (value << 1) | ((base[cat->bytePos] & cat->bitMask) ? 1u : 0u);
+        advance(cat);
+    }
+    *out = value;
+    return true;
+}
+
+// Reads the value that ends at the cursor, moving the cursor back over it.
+bool getBitsBack(Catalogue* cat, int32_t width, uint32_t* out)
+{
+    if (bitOffset(cat) < width)
+        return false;
+    const uint8_t* base = subBlockBase(cat);
+    uint32_t value = 0;
+    for (int32_t i = 0; i < width; ++i) {
+        cat->bitMask = static_cast<uint8_t>(cat->bitMask << 1);
+        if (!cat->bitMask) {
+            --cat->bytePos;
+            cat->bitMask = 1;
+        }
+        if (base[cat->bytePos] & cat->bitMask)
+            value |= 1u << i;
+    }
+    *out = value;
+    return true;
+}
+
+bool readEntry(Catalogue* cat, uint32_t* sign, uint32_t* magnitude)
+{
+    int32_t width = cat->wideBits;
+    if (cat->wideBits != cat->narrowBits) {
+        uint32_t selector;
+        if (!getBits(cat, 1, &selector))
+            return false;
+        width = selector ? cat->wideBits : cat->narrowBits;
+    }
+    return getBits(cat, 1, sign) && getBits(cat, width, magnitude);
+}
+
+bool startSubBlock(Catalogue* cat)
+{
+    cursorToSubBlockStart(cat);
+    uint32_t start, sign, magnitude;
+    if (!getBits(cat, cat->startBits, &start) || !readEntry(cat, &sign, &magnitude))
+        return false;
+    cat->start = static_cast<int32_t>(start);
+    cat->length = static_cast<int32_t>(magnitude);
+    cat->entryIndex = 1;
+    return true;
+}
+
+bool decodeForward(Catalogue* cat)
+{
+    uint32_t sign, magnitude;
+    if (!readEntry(cat, &sign, &magnitude))
+        return false;
+    ++cat->entryIndex;
+    int64_t start = static_cast<int64_t>(cat->start) + cat->length;
+    int64_t length =
+        static_cast<int64_t>(cat->length) - (sign ? -static_cast<int64_t>(magnitude) : magnitude);
+    if (start > INT32_MAX || length < 0 || length > INT32_MAX)
+        return false;
+    cat->start = static_cast<int32_t>(start);
+    cat->length = static_cast<int32_t>(length);
+    return true;
+}
+
+bool decodeBackward(Catalogue* cat)
+{
+    uint32_t sign, magnitude;
+    if (!getBitsBack(cat, cat->wideBits, &magnitude) || !getBitsBack(cat, 1, &sign))
+        return false;
+    --cat->entryIndex;
+    int64_t length = static_cast<int64_t>(cat->length) -
+                     (sign ? static_cast<int64_t>(magnitude) : -static_cast<int64_t>(magnitude));
+    int64_t start = static_cast<int64_t>(cat->start) - length;
+    if (start < 0 || length < 0 || length > INT32_MAX)
+        return false;
+    cat->start = static_cast<int32_t>(start);
+    cat->length = static_cast<int32_t>(length);
+    return true;
+}
+
+// Byte offset of a file block, or -1 when it lies beyond what a 32-bit offset reaches.
+int32_t blockOffset(int32_t block)
+{
+    int64_t offset = static_cast<int64_t>(block) * kCatBlockSize;
+    return block < 0 || offset > INT32_MAX - kCatBlockSize ? -1 : static_cast<int32_t>(offset);
+}
+
+bool writeBlock(Catalogue* cat, int32_t block)
+{
+    int32_t offset = blockOffset(block + 1);
+    return offset >= 0 && cat->file->fOps->seek(cat->file, offset, 0) >= 0 &&
+           cat->file->fOps->write(cat->file, cat->buffer, kCatBlockSize) == kCatBlockSize;
+}
+
+bool readBlock(Catalogue* cat, int32_t block, uint8_t* into)
+{
+    int32_t offset = blockOffset(block);
+    return offset >= 0 && cat->file->fOps->seek(cat->file, offset, 0) >= 0 &&
+           cat->file->fOps->read(cat->file, into, kCatBlockSize) == kCatBlockSize;
+}
+
+// An append interrupted before its close leaves entries beyond the count in the file:
+// they are dropped, so that the next entries are written on clear bits.
+void clearAfterCursor(Catalogue* cat)
+{
+    uint8_t* p = subBlockBase(cat) + cat->bytePos;
+    *p &= static_cast<uint8_t>(~((cat->bitMask << 1) - 1));
+    std::memset(p + 1, 0, static_cast<size_t>(cat->buffer + kCatBlockSize - (p + 1)));
+}
+
+bool writing(const Catalogue* cat)
+{
+    return cat->mode == CAT_MODE_CREATED || cat->mode == CAT_MODE_APPEND;
+}
+
+void releaseAll(Catalogue* cat)
+{
+    if (cat->file)
+        JQF_ReleaseFile(cat->file);
+    std::free(cat->buffer);
+    std::memset(cat, 0, sizeof *cat);
+}
+
+uint32_t readU32(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Opens the file and makes the block buffer; on failure the record is left closed.
+int32_t openWithBuffer(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
+{
+    cat->file = spec ? JQF_Open(spec, mode) : nullptr;
+    if (!cat->file) {
+        char path[260] = "";
+        if (spec)
+            JQF_CopyPathText(&spec->fPath, path);
+        setEngineError(path);
+        return CAT_CANT_OPEN;
+    }
+    cat->buffer = static_cast<uint8_t*>(std::calloc(1, kCatBlockSize));
+    if (!cat->buffer) {
+        releaseAll(cat);
+        setEngineError("BLKSIZE");
+        return CAT_NO_MEMORY;
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
+{
+    if (!cat)
+        return CAT_CANT_OPEN;
+    std::memset(cat, 0, sizeof *cat);
+    if (int32_t c = openWithBuffer(cat, spec, mode ? mode : "rb"))
+        return c;
+    if (!readBlock(cat, 0, cat->buffer)) {
+        releaseAll(cat);
+        setEngineError("READ");
+        return CAT_READ;
+    }
+    const uint8_t* h = cat->buffer;
+    cat->wideBits = h[0];
+    cat->narrowBits = h[1];
+    cat->startBits = h[2];
+    cat->entriesPerSubBlock = static_cast<uint16_t>(h[3] | (h[4] << 8));
+    cat->docCount = readU32(h + 5);
+    // Every entry takes at least two bits after the start value.
+    if (!widthsValid(cat->wideBits, cat->narrowBits, cat->startBits) || cat->entriesPerSubBlock == 0 ||
+        cat->entriesPerSubBlock > (kSubBlockBits - cat->startBits) / 2) {
+        releaseAll(cat);
+        setEngineError("HEADER");
+        return CAT_DAMAGED;
+    }
+    if (!readBlock(cat, 1, cat->buffer)) {
+        releaseAll(cat);
+        setEngineError("READ");
+        return CAT_READ;
+    }
+    cat->block = 0;
+    cat->subBlock = 0;
+    if (!startSubBlock(cat)) {
+        releaseAll(cat);
+        setEngineError("HEADER");
+        return CAT_DAMAGED;
+    }
+    cat->mode = CAT_MODE_READ;
+    return 0;
+}
+
+int32_t catCreate(Catalogue* cat, const JQF_FileSpec* spec, uint8_t wideBits, uint8_t narrowBits,
+                  uint8_t startBits, int32_t firstStart)
+{
+    if (!cat)
+        return CAT_CANT_OPEN;
+    std::memset(cat, 0, sizeof *cat);
+    if (!widthsValid(wideBits, narrowBits, startBits) || firstStart < 0 ||
+        (static_cast<int64_t>(firstStart) >> startBits) != 0) {
+        setEngineError("WIDTH");
+        return CAT_TOO_WIDE;
+    }
+    if (int32_t c = openWithBuffer(cat, spec, "wb"))
+        return c;
+    cat->wideBits = wideBits;
+    cat->narrowBits = narrowBits;
+    cat->startBits = startBits;
+    cat->entriesPerSubBlock = entriesFor(wideBits, narrowBits, startBits);
+    cat->mode = CAT_MODE_CREATED;
+    uint8_t* h = cat->buffer;
+    h[0] = wideBits;
+    h[1] = narrowBits;
+    h[2] = startBits;
+    h[3] = static_cast<uint8_t>(cat->entriesPerSubBlock);
+    h[4] = static_cast<uint8_t>(cat->entriesPerSubBlock >> 8);
+    if (cat->file->fOps->write(cat->file, cat->buffer, kCatBlockSize) != kCatBlockSize) {
+        releaseAll(cat);
+        setEngineError("FWRITE");
+        return CAT_WRITE;
+    }
+    std::memset(cat->buffer, 0, kCatBlockSize);
+    cat->block = 0;
+    cat->subBlock = 0;
+    cursorToSubBlockStart(cat);
+    cat->entryIndex = 0;
+    cat->start = firstStart;
+    cat->length = 0;
+    putBits(cat, static_cast<uint32_t>(firstStart), startBits);
+    return 0;
+}
+
+int32_t catOpenAppend(Catalogue* cat, const JQF_FileSpec* spec)
+{
+    int32_t code = catOpenRead(cat, spec, "rb+");
+    if (code != 0)
+        return CAT_CANT_OPEN;
+    cat->mode = CAT_MODE_APPEND;
+    if (cat->docCount == 0) {
+        // Nothing to decode: the writer continues after the start value of sub-block 0.
+        cursorToSubBlockStart(cat);
+        uint32_t start;
+        getBits(cat, cat->startBits, &start);
+        cat->entryIndex = 0;
+        cat->length = 0;
+        clearAfterCursor(cat);
+        return 0;
+    }
+    int32_t s, l;
+    code = catGetEntry(cat, static_cast<int32_t>(cat->docCount) - 1, &s, &l);
+    if (code != 0) {
+        releaseAll(cat);
+        return CAT_CANT_OPEN;
+    }
+    clearAfterCursor(cat);
+    return 0;
+}
+
+int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length)
+{
+    if (!cat || !cat->file || !cat->buffer || k < 0) {
+        setEngineError("READ");
+        return CAT_READ;
+    }
+    if (static_cast<uint32_t>(k) + 1 > cat->docCount) {
+        char text[260] = "Number of doc is too high :";
+        JQF_CopyPathText(&cat->file->fSpec.fPath, text + std::strlen(text));
+        setEngineError(text);
+        return CAT_TOO_HIGH;
+    }
+    int32_t perBlock = 4 * cat->entriesPerSubBlock;
+    int32_t b = k / perBlock;
+    if (b != cat->block) {
+        // Entries appended since the last block write live only in the buffer: write them
+        // before the buffer is replaced.
+        if (writing(cat) && !writeBlock(cat, cat->block)) {
+            setEngineError("FWRITE");
+            return CAT_WRITE;
+        }
+        if (!readBlock(cat, b + 1, cat->buffer)) {
+            // Nothing half-read is ever decoded: the buffer holds no block now.
+            std::memset(cat->buffer, 0, kCatBlockSize);
+            cat->block = -1;
+            setEngineError("READ");
+            return CAT_READ;
+        }
+        cat->subBlock = -1;
+        cat->entryIndex = -1;
+        cat->block = b;
+    }
+    int16_t s = static_cast<int16_t>((k - b * perBlock) / cat->entriesPerSubBlock);
+    if (s != cat->subBlock) {
+        cat->subBlock = s;
+        if (!startSubBlock(cat)) {
+            cat->subBlock = -1;
+            setEngineError("DECODE");
+            return CAT_DAMAGED;
+        }
+    }
+    int32_t n = (k + 1 - cat->entryIndex) - (b * 4 + s) * cat->entriesPerSubBlock;
+    bool ok = true;
+    if (n < 0 && cat->wideBits != cat->narrowBits) {
+        // Variable-width entries cannot be read backwards: decode again from the start.
+        int32_t target = cat->entryIndex + n;
+        ok = startSubBlock(cat);
+        while (ok && cat->entryIndex < target)
+            ok = decodeForward(cat);
+    } else {
+        for (; ok && n > 0; --n)
+            ok = decodeForward(cat);
+        for (; ok && n < 0; ++n)
+            ok = decodeBackward(cat);
+    }
+    if (!ok) {
+        cat->subBlock = -1;
+        setEngineError("DECODE");
+        return CAT_DAMAGED;
+    }
+    if (start)
+        *start = cat->start;
+    if (length)
+        *length = cat->length;
+    return 0;
+}
+
+int32_t catAppend(Catalogue* cat, int32_t v)
+{
+    if (!cat || !writing(cat))
+        return CAT_READ;
+    if (v < 0) {
+        setEngineError("WIDTH");
+        return CAT_TOO_WIDE;
+    }
+    if (cat->docCount > 0) {
+        int32_t s, l;
+        int32_t code = catGetEntry(cat, static_cast<int32_t>(cat->docCount) - 1, &s, &l);
+        if (code != 0)
+            return code;
+    }
+    // Everything is checked before anything changes, so a refused entry leaves the
+    // catalogue as it was.
+    int64_t newStart = static_cast<int64_t>(cat->start) + cat->length;
+    int64_t d = static_cast<int64_t>(cat->length) - v;
+    bool newSubBlock = cat->entryIndex == cat->entriesPerSubBlock;
+    if (newSubBlock)
+        d = -static_cast<int64_t>(v);
+    uint64_t magnitude = d < 0 ? static_cast<uint64_t>(-d) : static_cast<uint64_t>(d);
+    bool differ = cat->wideBits != cat->narrowBits;
+    bool narrow = differ && magnitude <= (uint64_t{1} << (cat->narrowBits - 1));
+    int32_t width = narrow ? cat->narrowBits : cat->wideBits;
+    if (newStart > INT32_MAX || (magnitude >> width) != 0 ||
+        (newSubBlock && (static_cast<uint64_t>(newStart) >> cat->startBits) != 0)) {
+        setEngineError("WIDTH");
+        return CAT_TOO_WIDE;
+    }
+    int32_t bits = (differ ? 1 : 0) + 1 + width;
+    int32_t used = newSubBlock ? cat->startBits : bitOffset(cat);
+    if (used + bits > kSubBlockBits) {
+        setEngineError("OVERFLOW");
+        return CAT_OVERFLOW;
+    }
+    if (newSubBlock) {
+        if (cat->subBlock == 3) {
+            if (!writeBlock(cat, cat->block)) {
+                setEngineError("FWRITE");
+                return CAT_WRITE;
+            }
+            std::memset(cat->buffer, 0, kCatBlockSize);
+            ++cat->block;
+            cat->subBlock = 0;
+        } else {
+            ++cat->subBlock;
+        }
+        cursorToSubBlockStart(cat);
+        putBits(cat, static_cast<uint32_t>(newStart), cat->startBits);
+        cat->entryIndex = 0;
+    }
+    cat->start = static_cast<int32_t>(newStart);
+    cat->length = v;
+    ++cat->docCount;
+    if (differ)
+        putBits(cat, narrow ? 0 : 1, 1);
+    putBits(cat, d < 0 ? 1 : 0, 1);
+    putBits(cat, static_cast<uint32_t>(magnitude), width);
+    ++cat->entryIndex;
+    return 0;
+}
+
+int32_t catClose(Catalogue* cat)
+{
+    if (!cat || !cat->file) {
+        setEngineError("Closed file can't be closed twice");
+        return CAT_CLOSED;
+    }
+    int32_t code = 0;
+    if (writing(cat) && cat->buffer) {
+        bool atFirstBit = cat->subBlock == 0 && cat->bytePos == 0 && cat->bitMask == 0x80;
+        bool ok = atFirstBit || writeBlock(cat, cat->block);
+        uint8_t count[4] = {static_cast<uint8_t>(cat->docCount), static_cast<uint8_t>(cat->docCount >> 8),
+                            static_cast<uint8_t>(cat->docCount >> 16),
+                            static_cast<uint8_t>(cat->docCount >> 24)};
+        ok = ok && cat->file->fOps->seek(cat->file, 5, 0) >= 0 &&
+             cat->file->fOps->write(cat->file, count, 4) == 4;
+        if (!ok) {
+            setEngineError("Last write");
+            code = CAT_WRITE;
+        }
+    }
+    if (!cat->buffer) {
+        JQF_ReleaseFile(cat->file);
+        cat->file = nullptr;
+        setEngineError("free of null buffer");
+        return CAT_NO_BUFFER;
+    }
+    releaseAll(cat);
+    return code;
+}

@@ -1,0 +1,1033 @@
+// The occurrence-list package: the handle table, the document vector, the temporary
+// list file, and the writers and readers of the three storage forms.
+#include "search/lo.h"
+
+#include "search/engine.h"
+#include "search/lo_internal.h"
+
+#include "platform/kernel/kernel_file.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+int32_t countsMode = 0;
+int32_t firstPosMode = 0;
+int32_t lookupFlags = 0;
+int32_t lastItemFlag = 0;
+int32_t saveInTempFile = 1;
+uint32_t fieldMask = 0x7F000000u, paragraphMask = 0x00FF0000u, sentenceMask = 0x0000FF00u, wordMask = 0xFFu;
+int32_t proxLow = 0, proxHigh = 0;
+
+namespace {
+
+LoRecord* gTable[kLoHandles];
+bool gTableMade = false;
+
+uint8_t* gVect = nullptr;
+int32_t gVectSize = 0;
+LoRecord* gOwner = nullptr;
+struct Cursor
+{
+    int32_t byte, bit;
+} gCursor;
+
+char gTempName[262];
+HFILE gTemp = 0;
+bool gTempOpen = false;
+int32_t gTempEnd = 0;
+
+uint32_t* gWriteBuffer = nullptr;
+int32_t gWriteIndex = 0;
+uint32_t gWriteMask = 0x80000000u;
+
+int32_t gWidth = 18;
+
+uint32_t widthMask()
+{
+    return gWidth >= 32 ? 0xFFFFFFFFu : (1u << gWidth) - 1;
+}
+
+int32_t readAt(HFILE f, int32_t offset, void* data, int32_t n)
+{
+    if (offset < 0 || _llseek(f, offset, 0) != offset)
+        return -1;
+    UINT got = _lread(f, data, UINT(n));
+    return got == UINT(-1) ? -1 : int32_t(got);
+}
+
+uint32_t loadWord(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void advanceEnd(LoRecord* r, int32_t bytes)
+{
+    r->offset += bytes;
+    if (!(r->flags & LO_OWNFILE))
+        gTempEnd += bytes;
+}
+
+// A list's own file (not the temporary one) that is open.
+bool ownsHandle(const LoRecord* r)
+{
+    return r->file != 0 && !(gTempOpen && r->file == gTemp);
+}
+
+int32_t createAndOpen(const char* path, HFILE* out)
+{
+    HFILE h = loCreateEmpty(path);
+    if (h == HFILE_ERROR)
+        return -1;
+    _lclose(h);
+    h = _lopen(path, OF_READWRITE | OF_SHARE_DENY_NONE);
+    if (h == HFILE_ERROR)
+        return -1;
+    *out = h;
+    return 0;
+}
+
+int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
+{
+    int32_t bytes = 0;
+    for (int32_t i = width - 1; i >= 0; --i) {
+        if (r->bitMask == 0) {
+            uint8_t w[4];
+            storeWord(w, r->bitWord);
+            if (writeAt(r->file, r->offset + bytes, w, 4) != 4)
+                return -1;
+            r->bitMask = 0x80000000u;
+            r->bitWord = 0;
+            bytes += 4;
+        }
+        if ((value >> i) & 1)
+            r->bitWord |= r->bitMask;
+        r->bitMask >>= 1;
+    }
+    return bytes;
+}
+
+int32_t flushBits(LoRecord* r)
+{
+    if (r->bitMask == 0x80000000u)
+        return 0;
+    uint8_t w[4];
+    storeWord(w, r->bitWord);
+    if (writeAt(r->file, r->offset, w, 4) != 4)
+        return -1;
+    r->bitMask = 0x80000000u;
+    r->bitWord = 0;
+    return 4;
+}
+
+int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
+{
+    int32_t bytes = 0;
+    for (int32_t i = width - 1; i >= 0; --i) {
+        if (gWriteMask == 0) {
+            if (gWriteIndex == 2047) {
+                uint8_t out[8192];
+                for (int k = 0; k < 2048; ++k)
+                    storeWord(out + 4 * k, gWriteBuffer[k]);
+                if (writeAt(f, offset + bytes, out, 8192) != 8192)
+                    return -1;
+                std::memset(gWriteBuffer, 0, 8192);
+                gWriteIndex = 0;
+                bytes += 8192;
+            } else {
+                ++gWriteIndex;
+            }
+            gWriteMask = 0x80000000u;
+        }
+        if ((value >> i) & 1)
+            gWriteBuffer[gWriteIndex] |= gWriteMask;
+        gWriteMask >>= 1;
+    }
+    return bytes;
+}
+
+int32_t bufFlush(HFILE f, int32_t offset)
+{
+    if (gWriteMask == 0x80000000u && gWriteIndex == 0)
+        return 0;
+    int32_t n = (gWriteIndex + 1) * 4;
+    uint8_t out[8192];
+    for (int k = 0; k <= gWriteIndex; ++k)
+        storeWord(out + 4 * k, gWriteBuffer[k]);
+    if (writeAt(f, offset, out, n) != n)
+        return -1;
+    gWriteMask = 0x80000000u;
+    gWriteIndex = 0;
+    std::memset(gWriteBuffer, 0, 8192);
+    return n;
+}
+
+// Loads the next 4096 bytes into the read buffer, or the next word without one; what the
+// file does not hold is left out of the valid words.
+void fetchWords(LoRecord* r)
+{
+    if (r->readBuffer) {
+        uint8_t in[4096];
+        int32_t got = readAt(r->file, r->offset, in, 4096);
+        if (got < 0)
+            got = 0;
+        for (int k = 0; k < got / 4; ++k)
+            r->readBuffer[k] = loadWord(in + 4 * k);
+        r->wordsValid = got / 4;
+        r->offset += got;
+        r->wordIndex = 0;
+        return;
+    }
+    uint8_t in[4];
+    int32_t got = readAt(r->file, r->offset, in, 4);
+    r->wordsValid = got == 4 ? 1 : 0;
+    if (got == 4) {
+        r->bitWord = loadWord(in);
+        r->offset += 4;
+    }
+}
+
+// Reads width bits of a coded list; a bit past what the file really holds is damage.
+uint32_t readBits(LoRecord* r, int32_t width)
+{
+    uint32_t value = 0;
+    for (int32_t i = 0; i < width; ++i) {
+        uint32_t word;
+        if (r->readBuffer) {
+            if (r->wordIndex >= r->wordsValid) {
+                r->readError = 1;
+                return value;
+            }
+            word = r->readBuffer[r->wordIndex];
+        } else {
+            if (r->wordsValid < 1) {
+                r->readError = 1;
+                return value;
+            }
+            word = r->bitWord;
+        }
+        value = value << 1 | ((word & r->bitMask) ? 1 : 0);
+        r->bitMask >>= 1;
+        if (r->bitMask == 0) {
+            // The next word is fetched at once, as the stream's reader always did.
+            if (r->readBuffer && r->wordIndex != 1023)
+                ++r->wordIndex;
+            else
+                fetchWords(r);
+            r->bitMask = 0x80000000u;
+        }
+    }
+    return value;
+}
+
+bool isBitmap(const LoRecord* r)
+{
+    return (r->flags & LO_BITMAP) != 0;
+}
+
+bool isCountsList(const LoRecord* r)
+{
+    return countsMode && (r->flags & LO_COUNTS);
+}
+
+int32_t vectorNext()
+{
+    for (;;) {
+        if (++gCursor.bit > 7) {
+            ++gCursor.byte;
+            while (gCursor.byte < gVectSize && gVect[gCursor.byte] == 0)
+                ++gCursor.byte;
+            if (gCursor.byte >= gVectSize)
+                return -1;
+            gCursor.bit = 0;
+        }
+        if (gVect[gCursor.byte] & (1u << gCursor.bit))
+            return gCursor.byte * 8 + gCursor.bit;
+    }
+}
+
+bool readBlock(LoRecord* r)
+{
+    ++r->pos;
+    std::memset(r->blockBuffer, 0, 512);
+    int32_t got = r->file ? readAt(r->file, r->start + r->pos * 512, r->blockBuffer, 512) : -1;
+    int32_t need = gVectSize - r->pos * 512;
+    if (need > 512)
+        need = 512;
+    if (got < need) {
+        r->readError = 1;
+        return false;
+    }
+    r->readIndex = 0;
+    return true;
+}
+
+int32_t blockNext(LoRecord* r)
+{
+    for (;;) {
+        if (++r->bitMask > 7) {
+            r->bitMask = 0;
+            for (;;) {
+                ++r->readIndex;
+                if (r->readIndex >= 512) {
+                    if (r->pos + 1 >= 0 && (r->pos + 1) * 512 >= gVectSize)
+                        return -1;
+                    if (!readBlock(r))
+                        return -1;
+                }
+                if (r->pos * 512 + r->readIndex >= gVectSize)
+                    return -1;
+                if (r->blockBuffer[r->readIndex])
+                    break;
+            }
+        }
+        if (r->blockBuffer[r->readIndex] & (1u << r->bitMask))
+            return (r->pos * 512 + r->readIndex) * 8 + int32_t(r->bitMask);
+    }
+}
+
+} // namespace
+
+// ===================================================================== package
+
+int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
+{
+    if (_llseek(f, offset, 0) != offset)
+        return -1;
+    return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
+}
+
+void storeWord(uint8_t* p, uint32_t w)
+{
+    p[0] = uint8_t(w);
+    p[1] = uint8_t(w >> 8);
+    p[2] = uint8_t(w >> 16);
+    p[3] = uint8_t(w >> 24);
+}
+
+int32_t loCreateEmpty(const char* path)
+{
+    HFILE h = _lcreat(path, 0);
+    if (h == HFILE_ERROR && DeleteFileA(path))
+        h = _lcreat(path, 0);
+    return h;
+}
+
+int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
+{
+    // The list file is private to this process: a fresh, exclusively created name in the
+    // program's private folder, whatever name the caller suggests.
+    char folder[262];
+    DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder || GetTempFileNameA(folder, "LO", 0, gTempName) == 0) {
+        setEngineError("tmp.lo");
+        return LO_TEMP_FILE;
+    }
+    HFILE h = _lopen(gTempName, OF_READWRITE | OF_SHARE_DENY_NONE);
+    if (h == HFILE_ERROR) {
+        setEngineError(gTempName);
+        DeleteFileA(gTempName);
+        return LO_TEMP_FILE;
+    }
+    gTemp = h;
+    gTempOpen = true;
+    gTempEnd = 0;
+    if (!gTableMade) {
+        std::memset(gTable, 0, sizeof gTable);
+        gTableMade = true;
+    }
+    if (documentCount != -1) {
+        int32_t size = documentCount > 0 ? (documentCount >> 3) + 1 : 0;
+        if (size <= 65000) {
+            if (gVect) {
+                setEngineError("GlbVect LoInitPkg");
+                return LO_EXISTS;
+            }
+            gVect = size ? static_cast<uint8_t*>(std::calloc(1, size)) : nullptr;
+            gVectSize = gVect ? size : 0;
+        }
+    }
+    gOwner = nullptr;
+    std::free(gWriteBuffer);
+    gWriteBuffer = static_cast<uint32_t*>(std::calloc(1, 8192));
+    gWriteIndex = 0;
+    gWriteMask = 0x80000000u;
+    return 0;
+}
+
+static void freeRecord(int32_t i)
+{
+    LoRecord* r = gTable[i];
+    if (!r)
+        return;
+    if (ownsHandle(r))
+        _lclose(r->file);
+    std::free(r->readBuffer);
+    std::free(r->blockBuffer);
+    std::free(r);
+    gTable[i] = nullptr;
+}
+
+int32_t LoResetPkg()
+{
+    for (int32_t i = 0; i < kLoHandles; ++i)
+        freeRecord(i);
+    if (gVect)
+        std::memset(gVect, 0, gVectSize);
+    gCursor = {0, 0};
+    gOwner = nullptr;
+    if (gWriteBuffer)
+        std::memset(gWriteBuffer, 0, 8192);
+    return 0;
+}
+
+int32_t LoEndPkg()
+{
+    std::free(gVect);
+    gVect = nullptr;
+    gVectSize = 0;
+    if (!gTempOpen)
+        return LO_NOT_OPEN;
+    for (int32_t i = 0; i < kLoHandles; ++i)
+        freeRecord(i);
+    _lclose(gTemp);
+    gTempOpen = false;
+    gTemp = 0;
+    DeleteFileA(gTempName);
+    gTempEnd = 0;
+    std::free(gWriteBuffer);
+    gWriteBuffer = nullptr;
+    gWriteIndex = 0;
+    gWriteMask = 0;
+    gOwner = nullptr;
+    LoForgetNames();
+    return 0;
+}
+
+uint32_t LoSetCodeWidth(uint32_t largest)
+{
+    int32_t previous = gWidth;
+    int32_t bits = 0;
+    for (uint32_t n = largest; n; n >>= 1)
+        ++bits;
+    gWidth = bits + 1 > 32 ? 32 : bits + 1;
+    return 1u << (previous - 1);
+}
+
+int32_t LoCodeWidth()
+{
+    return gWidth;
+}
+
+const char* LoTempFileName()
+{
+    return gTempOpen ? gTempName : "";
+}
+
+// ===================================================================== records
+
+LoRecord* LoRecordOf(int32_t handle)
+{
+    if (handle < 0 || handle >= kLoHandles)
+        return nullptr;
+    return gTable[handle];
+}
+
+int32_t LoAlloc()
+{
+    for (int32_t i = 0; i < kLoHandles; ++i)
+        if (!gTable[i]) {
+            gTable[i] = static_cast<LoRecord*>(std::calloc(1, sizeof(LoRecord)));
+            return gTable[i] ? i : -1;
+        }
+    return -1;
+}
+
+int32_t Lo_KindLevel(int32_t kind)
+{
+    for (int32_t level : {1, 2, 4, 8})
+        if (kind & level)
+            return level;
+    return 0;
+}
+
+void Lo_SetKind(LoRecord* r, int32_t level)
+{
+    switch (level) {
+    case 1:
+        r->levels = 15;
+        r->posMask = wordMask | sentenceMask | paragraphMask | fieldMask;
+        break;
+    case 2:
+        r->levels = 14;
+        r->posMask = sentenceMask | paragraphMask | fieldMask;
+        break;
+    case 4:
+        r->levels = 12;
+        r->posMask = paragraphMask | fieldMask;
+        break;
+    case 8:
+        r->levels = 8;
+        r->posMask = fieldMask;
+        break;
+    default:
+        r->levels = 0;
+        r->posMask = 0;
+    }
+}
+
+int32_t Lo_Init(LoRecord* r, int32_t flags, const char* path, int32_t kind, int32_t start, int32_t count,
+                int32_t weight)
+{
+    if (!gVect || kind != 0)
+        flags &= ~LO_MEMORY;
+    if (countsMode) {
+        if (kind == 0x80)
+            flags |= LO_COUNTS;
+        else
+            flags &= ~LO_COUNTS;
+    }
+    std::free(r->readBuffer);
+    std::free(r->blockBuffer);
+    std::memset(r, 0, sizeof *r);
+    r->flags = flags;
+    if (countsMode) {
+        kind &= ~0x80;
+        r->weight = weight > 0 ? weight : 1;
+    }
+    Lo_SetKind(r, Lo_KindLevel(kind));
+    r->doc = -1;
+    if (flags & LO_MEMORY) {
+        if (gOwner && gOwner != r) {
+            if (int32_t code = Lo_SwapOut(gOwner)) {
+                std::memset(r, 0, sizeof *r);
+                setEngineError("Can't swap vector to disk");
+                return code;
+            }
+        }
+        std::memset(gVect, 0, gVectSize);
+        gOwner = r;
+        return 0;
+    }
+    r->count = (flags & (LO_OWNFILE | LO_FILE | LO_WRITE)) ? 0 : count;
+    r->doc = 0;
+    r->pos = 0;
+    r->bitWord = 0;
+    r->bitMask = 0x80000000u;
+    r->offset = 0;
+    if (flags & LO_OWNFILE) {
+        r->start = r->offset = start;
+        std::strncpy(r->path, path ? path : "", sizeof r->path - 1);
+        HFILE h;
+        if (createAndOpen(r->path, &h) != 0) {
+            setEngineError(r->path);
+            return LO_CANT_CREATE;
+        }
+        r->file = h;
+    } else {
+        r->start = r->offset = gTempEnd;
+        r->file = gTempOpen ? gTemp : 0;
+    }
+    return 0;
+}
+
+int32_t LoCreate(int32_t flags, const char* path, int32_t kind, int32_t start, int32_t count, int32_t* handle,
+                 int32_t weight)
+{
+    *handle = LoAlloc();
+    if (*handle < 0)
+        return LO_NO_HANDLE;
+    int32_t code = Lo_Init(gTable[*handle], flags, path, kind, start, count, weight);
+    if (code != 0)
+        LoFree(handle);
+    return code;
+}
+
+int32_t Lo_Open(LoRecord* r)
+{
+    if (!r)
+        return LO_NULL_OPEN;
+    if (r->flags & LO_MEMORY)
+        return 0;
+    if (r->flags & LO_OWNFILE) {
+        r->offset = r->start;
+        if (r->file)
+            return 0;
+        if ((r->flags & ~(LO_BITMAP | LO_COUNTS)) == 6) {
+            HFILE h = _lopen(r->path, OF_READ | OF_SHARE_DENY_NONE);
+            if (h == HFILE_ERROR) {
+                setEngineError(r->path);
+                return LO_CANT_OPEN;
+            }
+            _lclose(h);
+        } else {
+            HFILE h = loCreateEmpty(r->path);
+            if (h != HFILE_ERROR)
+                _lclose(h);
+        }
+        HFILE h = _lopen(r->path, OF_READWRITE | OF_SHARE_DENY_NONE);
+        if (h == HFILE_ERROR) {
+            setEngineError(r->path);
+            return LO_CANT_OPEN;
+        }
+        r->file = h;
+        if (_llseek(h, r->start, 0) != r->start) {
+            setEngineError(r->path);
+            return LO_SEEK;
+        }
+        return 0;
+    }
+    r->doc = 0;
+    r->pos = 0;
+    r->bitWord = 0;
+    r->offset = r->start;
+    r->bitMask = 0x80000000u;
+    if (countsMode) {
+        r->occCount = 0;
+        if (firstPosMode)
+            r->firstPos = 0;
+    }
+    int32_t base = r->flags & ~LO_BITMAP;
+    if (base == LO_FILE) {
+        HFILE h = _lopen(r->path, OF_READ | OF_SHARE_DENY_NONE);
+        if (h == HFILE_ERROR) {
+            setEngineError(r->path);
+            return LO_CANT_OPEN;
+        }
+        if (ownsHandle(r))
+            _lclose(r->file);
+        r->file = h;
+    }
+    if (countsMode)
+        base &= ~LO_COUNTS;
+    if (base == (LO_FILE | LO_WRITE))
+        r->file = gTemp;
+    return 0;
+}
+
+int32_t LoOpen(int32_t handle)
+{
+    return Lo_Open(LoRecordOf(handle));
+}
+
+int32_t Lo_Close(LoRecord* r)
+{
+    if (!r)
+        return LO_NULL_CLOSE;
+    if (r->flags & LO_MEMORY)
+        return 0;
+    if (r->readBuffer) {
+        std::free(r->readBuffer);
+        r->readBuffer = nullptr;
+        r->flags &= ~LO_BUFFER;
+    }
+    if (r->file == 0)
+        return LO_NOT_OPEN;
+    if (ownsHandle(r))
+        _lclose(r->file);
+    r->file = 0;
+    return 0;
+}
+
+int32_t LoClose(int32_t handle)
+{
+    return Lo_Close(LoRecordOf(handle));
+}
+
+int32_t LoFree(int32_t* handle)
+{
+    LoRecord* r = LoRecordOf(*handle);
+    if (!r)
+        return LO_NULL;
+    if ((r->flags & LO_MEMORY) && gOwner == r) {
+        std::memset(gVect, 0, gVectSize);
+        gOwner = nullptr;
+    }
+    // A freed list gives its own file back at once.
+    freeRecord(*handle);
+    *handle = -1;
+    return 0;
+}
+
+int32_t LoInMemory(int32_t handle)
+{
+    LoRecord* r = LoRecordOf(handle);
+    return r && (r->flags & LO_MEMORY) ? 1 : 0;
+}
+
+int32_t Lo_SwapOut(LoRecord* r)
+{
+    if (!r)
+        return LO_NULL_SWAP;
+    if (!(r->flags & LO_MEMORY))
+        return LO_NOT_IN_MEMORY;
+    return Lo_Save(nullptr, r);
+}
+
+// ===================================================================== the vector
+
+int32_t LoVectorSize()
+{
+    return gVectSize;
+}
+
+void LoVectorLoad(const uint8_t* bytes)
+{
+    if (gVect)
+        std::memcpy(gVect, bytes, gVectSize);
+}
+
+void LoVectorOrInto(uint8_t* bytes)
+{
+    for (int32_t i = 0; i < gVectSize; ++i)
+        bytes[i] |= gVect[i];
+}
+
+int32_t LoVectorCount()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < gVectSize; ++i)
+        n += __builtin_popcount(gVect[i]);
+    return n;
+}
+
+void LoVectorClear()
+{
+    if (gVect)
+        std::memset(gVect, 0, gVectSize);
+    gOwner = nullptr;
+}
+
+void LoVectorSetOwner(LoRecord* r)
+{
+    gOwner = r;
+}
+
+void LoInvertBytes(uint8_t* bytes, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        bytes[i] = uint8_t(~bytes[i]);
+}
+
+int32_t LoFreeBlock(void** block)
+{
+    if (*block) {
+        std::free(*block);
+        *block = nullptr;
+    }
+    return 0;
+}
+
+uint8_t* loVector()
+{
+    return gVect;
+}
+
+LoRecord* loVectorOwner()
+{
+    return gOwner;
+}
+
+int32_t loTempHandle()
+{
+    return gTempOpen ? gTemp : 0;
+}
+
+void loAdvanceTempEnd(int32_t bytes)
+{
+    gTempEnd += bytes;
+}
+
+// ===================================================================== writing
+
+int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
+{
+    if (!r) {
+        setEngineError("in Lo_WriteOcc");
+        return LO_NULL;
+    }
+    if (!(r->flags & LO_WRITE))
+        return LO_NOT_WRITABLE;
+    if (r->flags & LO_MEMORY) {
+        if (doc != -1) {
+            if (doc < 0 || (doc >> 3) >= gVectSize)
+                return LO_NOT_WRITABLE;
+            uint8_t bit = uint8_t(1u << (doc & 7));
+            if (!(gVect[doc >> 3] & bit)) {
+                gVect[doc >> 3] |= bit;
+                ++r->count;
+            }
+        }
+        r->doc = doc;
+        return 0;
+    }
+    bool counts = isCountsList(r);
+    if (doc != -1 && doc == r->doc && r->count > 0) {
+        if (counts)
+            ++r->occCount;
+        if (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0)
+            return 0;
+    }
+    if (_llseek(r->file, r->offset, 0) != r->offset) {
+        setEngineError(r->path);
+        return LO_SEEK;
+    }
+    auto put = [&](uint32_t v) -> int32_t {
+        int32_t n = writeBits(r, v & widthMask(), gWidth);
+        if (n < 0)
+            return -1;
+        advanceEnd(r, n);
+        return 0;
+    };
+    if (doc != -1) {
+        if (doc < 0 || (doc < r->doc && r->count > 0))
+            return LO_NOT_WRITABLE; // documents go in ascending order
+        if (counts && r->count > 0) {
+            if (put(uint32_t(r->occCount) * uint32_t(r->weight)) ||
+                (firstPosMode && put(uint32_t(r->firstPos))))
+                return LO_SEEK;
+            if (firstPosMode)
+                r->firstPos = pos;
+            r->occCount = 0;
+        }
+        int32_t previous = r->count > 0 ? r->doc : 0;
+        if (put(uint32_t(doc - previous)))
+            return LO_SEEK;
+        if (r->levels != 0) {
+            if (doc != r->doc || r->count == 0)
+                r->pos = 0;
+            if (put(uint32_t(pos) - uint32_t(r->pos)))
+                return LO_SEEK;
+        }
+        r->doc = doc;
+        r->pos = pos;
+        if (countsMode) {
+            ++r->occCount;
+            if (firstPosMode && r->count == 0)
+                r->firstPos = pos;
+        }
+        ++r->count;
+        return 0;
+    }
+    if (counts && r->count > 0 && r->occCount > 0) {
+        if (put(uint32_t(r->occCount) * uint32_t(r->weight)) || (firstPosMode && put(uint32_t(r->firstPos))))
+            return LO_SEEK;
+        r->occCount = 0;
+    }
+    int32_t n = flushBits(r);
+    if (n < 0)
+        return LO_SEEK;
+    advanceEnd(r, n);
+    r->doc = -1;
+    return 0;
+}
+
+int32_t LoWriteOcc(int32_t handle, int32_t doc, int32_t pos)
+{
+    return Lo_WriteOcc(LoRecordOf(handle), doc, pos);
+}
+
+bool LoWriteBufferExists()
+{
+    return gWriteBuffer != nullptr;
+}
+
+void LoResetWriteBuffer()
+{
+    gWriteMask = 0x80000000u;
+}
+
+int32_t Lo_WriteOccBuffered(LoRecord* r, int32_t doc, int32_t pos)
+{
+    if (!r) {
+        setEngineError("in Lo_WriteOcc");
+        return LO_NULL;
+    }
+    if (!(r->flags & LO_WRITE))
+        return LO_NOT_WRITABLE;
+    if (!gWriteBuffer || (r->flags & LO_MEMORY))
+        return Lo_WriteOcc(r, doc, pos);
+    if (doc != -1 && doc == r->doc && r->count > 0 &&
+        (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0))
+        return 0;
+    if (doc == -1) {
+        int32_t n = bufFlush(r->file, r->offset);
+        if (n < 0)
+            return LO_SEEK;
+        advanceEnd(r, n);
+        r->doc = -1;
+        return 0;
+    }
+    if (doc < 0 || (doc < r->doc && r->count > 0))
+        return LO_NOT_WRITABLE;
+    int32_t previous = r->count > 0 ? r->doc : 0;
+    int32_t n = bufWriteBits(r->file, r->offset, uint32_t(doc - previous) & widthMask(), gWidth);
+    if (n < 0)
+        return LO_SEEK;
+    advanceEnd(r, n);
+    if (doc != r->doc || r->count == 0)
+        r->pos = 0;
+    n = bufWriteBits(r->file, r->offset, (uint32_t(pos) - uint32_t(r->pos)) & widthMask(), gWidth);
+    if (n < 0)
+        return LO_SEEK;
+    advanceEnd(r, n);
+    r->doc = doc;
+    r->pos = pos;
+    ++r->count;
+    return 0;
+}
+
+int32_t LoWriteOccBuffered(int32_t handle, int32_t doc, int32_t pos)
+{
+    return Lo_WriteOccBuffered(LoRecordOf(handle), doc, pos);
+}
+
+// ===================================================================== reading
+
+int32_t Lo_FirstOcc(LoRecord* r)
+{
+    if (!r) {
+        setEngineError("in Lo_FirstOcc");
+        return LO_NULL;
+    }
+    r->bitMask = 0;
+    r->readError = 0;
+    if (r->flags & LO_MEMORY) {
+        gCursor = {0, -1};
+        if (!gVect) {
+            r->doc = -1;
+            return 0;
+        }
+        // The cursor stands before bit 0 of byte 0.
+        r->doc = (gVect[0] & 1) ? (gCursor.bit = 0, 0) : vectorNext();
+        return 0;
+    }
+    if (isBitmap(r)) {
+        r->bitMask = 8;
+        if (!r->blockBuffer) {
+            r->blockBuffer = static_cast<uint8_t*>(std::calloc(1, 512));
+            if (!r->blockBuffer)
+                return LO_NO_MEMORY;
+        }
+        r->readIndex = 512;
+        r->pos = -1;
+        r->doc = blockNext(r);
+        return r->readError ? LO_DAMAGED : 0;
+    }
+    r->readIndex = 0;
+    r->pos = 0;
+    r->doc = 0;
+    r->offset = r->start;
+    if (r->count <= 0) {
+        r->doc = -1;
+        return 0;
+    }
+    if (!r->readBuffer)
+        r->readBuffer = static_cast<uint32_t*>(std::calloc(1024, 4));
+    if (r->readBuffer) {
+        r->flags |= LO_BUFFER;
+        r->wordIndex = 1023;
+        r->wordsValid = 1024;
+    } else {
+        r->wordsValid = 0;
+    }
+    // Prime the first word as the reader's eager advance would have.
+    r->bitMask = 0x80000000u;
+    fetchWords(r);
+    r->doc = 0;
+    return Lo_NextOcc(r);
+}
+
+int32_t Lo_NextOcc(LoRecord* r)
+{
+    if (!r) {
+        setEngineError("in Lo_NextOcc");
+        return LO_NULL;
+    }
+    if (r->flags & LO_MEMORY) {
+        r->doc = gVect ? vectorNext() : -1;
+        return 0;
+    }
+    if (isBitmap(r)) {
+        if (!r->blockBuffer)
+            return LO_NULL;
+        r->doc = blockNext(r);
+        return r->readError ? LO_DAMAGED : 0;
+    }
+    int32_t d0 = r->doc, p0 = r->pos;
+    const uint32_t wmask = widthMask();
+    for (;;) {
+        if (r->readIndex >= r->count) {
+            std::free(r->readBuffer);
+            r->readBuffer = nullptr;
+            r->flags &= ~LO_BUFFER;
+            r->bitWord = 0;
+            r->doc = -1;
+            r->pos = 0;
+            return 0;
+        }
+        bool first = r->readIndex == 0;
+        ++r->readIndex;
+        uint32_t delta = readBits(r, gWidth);
+        if (isCountsList(r) && r->levels == 0) {
+            r->occCount = int32_t(readBits(r, gWidth));
+            if (firstPosMode)
+                r->firstPos = int32_t(readBits(r, gWidth));
+        }
+        if (r->levels != 0) {
+            if (delta != 0 || first)
+                r->pos = 0;
+            uint32_t p = readBits(r, gWidth);
+            r->pos = int32_t((uint32_t(r->pos) + p) & wmask);
+        }
+        int64_t doc = int64_t(first ? 0 : r->doc) + delta;
+        if (r->readError || doc > INT32_MAX) {
+            r->doc = -1;
+            return LO_DAMAGED;
+        }
+        r->doc = int32_t(doc);
+        if (r->doc != d0 || first ||
+            (r->posMask != 0 && ((uint32_t(r->pos) ^ uint32_t(p0)) & r->posMask) != 0))
+            return 0;
+    }
+}
+
+static void entryOut(LoRecord* r, int32_t* doc, int32_t* third, int32_t* fourth)
+{
+    if (doc)
+        *doc = r->doc;
+    if (isCountsList(r)) {
+        if (third)
+            *third = r->occCount;
+        if (fourth && firstPosMode)
+            *fourth = r->firstPos;
+    } else if (third) {
+        *third = r->pos;
+    }
+}
+
+int32_t LoFirst(int32_t handle, int32_t* count, int32_t* doc, int32_t* third, int32_t* fourth)
+{
+    LoRecord* r = LoRecordOf(handle);
+    if (!r) {
+        setEngineError("in LoFirst");
+        return LO_NULL;
+    }
+    int32_t code = Lo_FirstOcc(r);
+    if (count)
+        *count = r->count;
+    entryOut(r, doc, third, fourth);
+    return code;
+}
+
+int32_t LoNext(int32_t handle, int32_t* doc, int32_t* third, int32_t* fourth)
+{
+    LoRecord* r = LoRecordOf(handle);
+    if (!r) {
+        setEngineError("in LoNext");
+        return LO_NULL;
+    }
+    int32_t code = Lo_NextOcc(r);
+    entryOut(r, doc, third, fourth);
+    return code;
+}

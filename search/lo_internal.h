@@ -1,0 +1,16 @@
+// What the units of the occurrence-list package share beyond its public calls.
+#pragma once
+
+#include "search/lo.h"
+
+uint8_t* loVector();
+LoRecord* loVectorOwner();
+int32_t loTempHandle();
+void loAdvanceTempEnd(int32_t bytes);
+// Creates the file empty, replacing an existing one (the private folder refuses to
+// create over a name); the handle, or HFILE_ERROR (-1).
+int32_t loCreateEmpty(const char* path);
+// Writes n bytes at an offset of an open file; the bytes written, or -1.
+int32_t writeAt(int32_t file, int32_t offset, const void* data, int32_t n);
+// A 32-bit value in the files' little-endian order.
+void storeWord(uint8_t* p, uint32_t w);

@@ -1,0 +1,317 @@
+// Operand lookups: a word, a pattern or a related word becomes an occurrence list read
+// from the occurrence streams of one index base.
+#include "search/oper.h"
+
+#include "search/engine.h"
+#include "search/lo.h"
+
+#include "base/bstrutil.h"
+
+#include <cstdio>
+#include <cstring>
+
+int32_t prefixFlag = 0;
+int32_t lastFoundDoc = -1;
+
+namespace {
+
+constexpr uint32_t kByte[4] = {0x7F000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu}; // field .. word
+
+// Byte b of a position (0 field .. 3 word) belongs to its unit when the levels keep it,
+// else to the nearest finer unit kept, else to the nearest coarser one.
+constexpr uint32_t maskOf(uint8_t levels, int unit)
+{
+    constexpr uint8_t bit[4] = {8, 4, 2, 1};
+    uint32_t mask = 0;
+    for (int b = 0; b < 4; ++b) {
+        int owner = -1;
+        for (int u = b; u < 4 && owner < 0; ++u)
+            if (levels & bit[u])
+                owner = u;
+        for (int u = b - 1; u >= 0 && owner < 0; --u)
+            if (levels & bit[u])
+                owner = u;
+        if (owner == unit)
+            mask |= kByte[b];
+    }
+    return mask;
+}
+
+struct MaskTable
+{
+    uint32_t rows[16][4];
+    constexpr MaskTable() : rows()
+    {
+        for (int r = 0; r < 16; ++r)
+            for (int u = 0; u < 4; ++u)
+                rows[r][u] = maskOf(uint8_t(r), u);
+    }
+};
+
+constexpr MaskTable kMasks;
+
+bool copyWord(AbpEntry* e, const char* word)
+{
+    std::memset(e, 0, sizeof *e);
+    if (!word || std::strlen(word) > 127)
+        return false;
+    std::strcpy(e->key, word);
+    return true;
+}
+
+void notFound(const char* word)
+{
+    char text[128];
+    std::strncpy(text, word ? word : "", 127);
+    text[127] = 0;
+    setEngineError(text);
+}
+
+} // namespace
+
+const uint32_t unitMaskTable[16][4] = {
+#define VQ_ROW(r)                                                                                            \
+    {                                                                                                        \
+        kMasks.rows[r][0], kMasks.rows[r][1], kMasks.rows[r][2], kMasks.rows[r][3]                           \
+    }
+    VQ_ROW(0), VQ_ROW(1), VQ_ROW(2),  VQ_ROW(3),  VQ_ROW(4),  VQ_ROW(5),  VQ_ROW(6),  VQ_ROW(7),
+    VQ_ROW(8), VQ_ROW(9), VQ_ROW(10), VQ_ROW(11), VQ_ROW(12), VQ_ROW(13), VQ_ROW(14), VQ_ROW(15),
+#undef VQ_ROW
+};
+
+void loadUnitMasks(uint8_t levels)
+{
+    LoSetMasks(unitMaskTable[levels & 15]);
+}
+
+int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags)
+{
+    loadUnitMasks(levels);
+    if (int32_t code = LoCreate(createFlags, nullptr, kind, 0, 0, out, base->weight))
+        return code;
+    AbpEntry e{};
+    int32_t read;
+    if (base->occurrencesWanted) {
+        base->lastDoc = base->lastPos = 0;
+        read = AbpNext(base, &e, 1);
+    } else {
+        e.value = lastFoundDoc;
+        e.count = -1;
+        read = 0;
+    }
+    bool positional = countsMode ? (kind & 0x80) == 0 && kind != 0 : kind != 0;
+    auto write = LoWriteOcc;
+    if (positional && LoWriteBufferExists()) {
+        write = LoWriteOccBuffered;
+        LoResetWriteBuffer();
+    }
+    while (read == 0) {
+        if (int32_t code = write(*out, e.value, e.count))
+            return code;
+        read = AbpNext(base, &e, 1);
+    }
+    if (int32_t code = write(*out, -1, -1))
+        return code;
+    LoClose(*out);
+    // A damaged stream ends the list with what was read and is reported.
+    return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
+}
+
+int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out, int32_t createFlags)
+{
+    AbpEntry e;
+    if (!copyWord(&e, word) || AbpFind(&e, &index->base, 1) != 0) {
+        *out = -1;
+        notFound(word);
+        return ENGINE_NO_DOCUMENT;
+    }
+    lastFoundDoc = e.value;
+    if (int32_t code = BuildKeyList(kind, index->positionLevels, &index->base, out, createFlags))
+        return code;
+    if (countsMode && kind == 0x80) {
+        lookupFlags = 0x80;
+        return LoOr(*out, -1, out);
+    }
+    return 0;
+}
+
+int32_t LookupWord(MirIndex* index, const char* word, int32_t* out, int32_t createFlags, int32_t kind)
+{
+    int32_t code = lookupKey(kind, index, word, out, createFlags);
+    if (code == 0)
+        code = EnterWord(word, 4, (index->base.flags & 0x10) ? 1 : 0);
+    return code;
+}
+
+int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
+{
+    int32_t savedLast = lastItemFlag;
+    lastItemFlag = 0;
+    *out = -1;
+    if (countsMode && (lookupFlags & 0x80))
+        lookupFlags |= index->positionLevels;
+    AbpBase* base = &index->base;
+    auto finish = [&](int32_t code) {
+        lastItemFlag = savedLast;
+        return code;
+    };
+    if (!pattern || std::strlen(pattern) > 127) {
+        notFound(pattern);
+        return finish(ENGINE_NO_DOCUMENT);
+    }
+    char prefix[132] = {};
+    int32_t p = 0;
+    wildcardPrefix(pattern, prefix, &p);
+    const char* rest = pattern + p;
+    AbpEntry e{};
+    std::strcpy(e.key, prefix);
+    if (AbpFind(&e, base, 0) != 0)
+        return finish(0);
+    bool done = false;
+    while (!done && e.key[0]) {
+        int c = compareStrings(e.key, prefix, p);
+        if (c > 0)
+            break;
+        if (c < 0) {
+            if (AbpNextAfterCurrent(&e, base) != 0)
+                break;
+            continue;
+        }
+        int16_t m = wildcardCompare(rest, e.key + p);
+        if (m == 1) {
+            lastFoundDoc = e.value;
+            int32_t list = -1;
+            if (int32_t code = BuildKeyList(lookupFlags & 0xFF, index->positionLevels, base, &list, 13))
+                return finish(code);
+            if (int32_t code = EnterWord(e.key, 4, (base->flags & 0x10) ? 1 : 0))
+                return finish(code);
+            if (AbpNextAfterCurrent(&e, base) != 0)
+                e.key[0] = 0;
+            if (countsMode)
+                lookupFlags &= ~0x80;
+            if (int32_t code = LoOr(*out, list, out))
+                return finish(code);
+        } else if (m == 0) {
+            if (AbpNextAfterCurrent(&e, base) != 0)
+                done = true;
+        } else {
+            done = true;
+        }
+    }
+    lastItemFlag = savedLast;
+    if (countsMode) {
+        lookupFlags |= 0x80;
+        if (int32_t code = LoOr(*out, -1, out))
+            return code;
+    }
+    if (*out == -1) {
+        notFound(pattern);
+        return ENGINE_NO_DOCUMENT;
+    }
+    return 0;
+}
+
+int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32_t depth, int32_t* out)
+{
+    int32_t savedLast = lastItemFlag;
+    if (countsMode && (lookupFlags & 0x80))
+        lookupFlags |= index->positionLevels;
+    lastItemFlag = 0;
+    auto restore = [&](int32_t code) {
+        lastItemFlag = savedLast;
+        return code;
+    };
+    int32_t s = lookupKey(lookupFlags & 0xFF, index, word, out, 13);
+    char star[132];
+    std::snprintf(star, sizeof star, "*%s", word);
+    int32_t starList = -1;
+    if (lookupKey(lookupFlags & 0xFF, index, star, &starList, 13) == 0) {
+        if (countsMode)
+            lookupFlags &= ~0x80;
+        s = LoOr(*out, starList, out);
+        if (s != 0)
+            return restore(s);
+    }
+    if (s != 0 && s != ENGINE_NO_DOCUMENT)
+        return restore(s);
+    bool skip = (index->base.flags & 0x10) != 0;
+    if (s == 0)
+        if (int32_t code = EnterWord(word, 4, skip ? 1 : 0))
+            return restore(code);
+    if (depth == 0)
+        return restore(0);
+    const char* probe = prefixFlag && *word ? word + 1 : word;
+    char related[132], term[136];
+    auto withPrefix = [&](const char* t) {
+        if (prefixFlag && *word)
+            std::snprintf(term, sizeof term, "%c%s", word[0], t);
+        else
+            std::snprintf(term, sizeof term, "%s", t);
+    };
+    int32_t code = ThesaurusFirst(&engineThesaurus, uint8_t(relation), probe, related, 1);
+    if (code == THES_NO_KEY) {
+        if (s != 0)
+            return restore(s);
+        if (int32_t c = EnterWord(word, 6, skip ? 1 : 0))
+            return restore(c);
+        if (countsMode) {
+            lastItemFlag = savedLast;
+            if (lookupFlags & 0x80)
+                if (int32_t c = LoOr(*out, -1, out))
+                    return restore(c);
+        }
+        return restore(0);
+    }
+    if (code != 0)
+        return restore(code);
+    if (int32_t c = EnterWord(word, 4, skip ? 1 : 0))
+        return restore(c);
+    do {
+        withPrefix(related);
+        char starTerm[140];
+        std::snprintf(starTerm, sizeof starTerm, "*%s", term);
+        int32_t s3 = -1;
+        if (lookupKey(lookupFlags & 0xFF, index, starTerm, &s3, 13) == 0) {
+            if (countsMode)
+                lookupFlags &= ~0x80;
+            if (int32_t c = LoOr(*out, s3, out))
+                return restore(c);
+        }
+        int32_t s2 = -1;
+        if (int32_t c = lookupKey(lookupFlags & 0xFF, index, term, &s2, 13))
+            return restore(c);
+        if (int32_t c = EnterWord(term, 6, skip ? 1 : 0))
+            return restore(c);
+        if (countsMode)
+            lookupFlags &= ~0x80;
+        if (int32_t c = LoOr(*out, s2, out))
+            return restore(c);
+    } while (ThesaurusNext(&engineThesaurus, related) == 0);
+    if (countsMode) {
+        lastItemFlag = savedLast;
+        lookupFlags |= 0x80;
+        if (int32_t c = LoOr(*out, -1, out))
+            return restore(c);
+    }
+    return restore(0);
+}
+
+int32_t FilterListByDoc(int32_t list, int32_t* out, int (*test)(int32_t doc))
+{
+    LoOpen(list);
+    int32_t count = 0, doc = -1, third = 0, fourth = 0;
+    int32_t code = LoFirst(list, &count, &doc, &third, &fourth);
+    if (code == 0)
+        code = LoCreate(13, nullptr, 0, 0, 0, out, 0);
+    while (code == 0 && doc != -1) {
+        if (test(doc))
+            code = LoWriteOcc(*out, doc, 0);
+        if (code == 0)
+            code = LoNext(list, &doc, &third, &fourth);
+    }
+    LoClose(list);
+    if (code == 0)
+        code = LoWriteOcc(*out, -1, -1);
+    LoClose(*out);
+    return code;
+}

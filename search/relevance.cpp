@@ -1,0 +1,161 @@
+#include "search/relevance.h"
+
+#include "base/bstrutil.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kWordSeparators[] = " \xa0.;,:'![]()-";
+const char kTrimmed[] = " \xa0.;,:'!";
+constexpr int32_t kMaxQueryWords = 100;
+constexpr int32_t kMaxOffsets = 512;
+
+void noLabels(AString labels[4])
+{
+    for (int i = 0; i < 4; ++i)
+        labels[i] = "";
+}
+
+void noBaseFilter(AString&) {}
+
+void noRelevanceFilter(const ATextFilter*, AString&) {}
+
+bool isSeparator(char c, const char* separators)
+{
+    return c != 0 && std::strchr(separators, c) != nullptr;
+}
+
+bool beginsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && isSeparator(text[b], kTrimmed))
+        ++b;
+    while (e > b && isSeparator(text[e - 1], kTrimmed))
+        --e;
+    return text.substr(b, e - b);
+}
+
+} // namespace
+
+void (*gRelevanceLabels)(AString labels[4]) = noLabels;
+void (*gRelevanceBaseFilter)(AString& text) = noBaseFilter;
+void (*gRelevanceFilterInPlace)(const ATextFilter* filter, AString& text) = noRelevanceFilter;
+
+int32_t findWholeWord(const char* word, const char* text, const char* separators)
+{
+    if (!word || !text)
+        return -1;
+    if (std::strcmp(word, text) == 0)
+        return 0;
+    size_t n = std::strlen(word);
+    if (n == 0)
+        return -1;
+    for (const char* p = std::strstr(text, word); p; p = std::strstr(p + 1, word)) {
+        bool startOk = p == text || isSeparator(p[-1], separators);
+        bool endOk = p[n] == 0 || isSeparator(p[n], separators);
+        if (startOk && endOk)
+            return static_cast<int32_t>(p - text);
+    }
+    return -1;
+}
+
+bool isWordInside(const char* word, const char* text, char opening, char closing, const char* separators)
+{
+    int32_t a = findWholeWord(word, text, separators);
+    if (a < 1)
+        return false;
+    auto find = [&](char c, int32_t from) -> int32_t {
+        const char* p = std::strchr(text + from, c);
+        return p ? static_cast<int32_t>(p - text) : -1;
+    };
+    int32_t length = static_cast<int32_t>(std::strlen(text));
+    int32_t scan = 0;
+    int32_t o = find(opening, 0);
+    int32_t c = find(closing, 0);
+    while (o >= 0 && c >= 0 && scan < length) {
+        if (o < a && a < c)
+            return true;
+        scan = o + 1;
+        o = find(opening, scan);
+        c = find(closing, scan);
+    }
+    return false;
+}
+
+int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilter* filter)
+{
+    AString labels[4];
+    gRelevanceLabels(labels);
+    // An empty label would stop the label scan from advancing: such labels rank nothing.
+    for (const AString& label : labels)
+        if (label.length() == 0)
+            return 7;
+
+    std::string queryCopy = query ? query : "";
+    char* words[kMaxQueryWords + 1];
+    int32_t wordCount = splitWords(queryCopy.data(), kWordSeparators, words, kMaxQueryWords + 1);
+
+    AString filtered = entry;
+    filtered.unshare(1);
+    gRelevanceBaseFilter(filtered);
+    if (filter) {
+        gRelevanceFilterInPlace(filter, filtered);
+        for (AString& label : labels) {
+            label.unshare(1);
+            gRelevanceFilterInPlace(filter, label);
+        }
+        for (const AString& label : labels)
+            if (label.length() == 0)
+                return 7;
+    }
+    const char* rm = labels[0].text();
+    const char* pc = labels[1].text();
+    const char* rg = labels[2].text();
+    const char* it = labels[3].text();
+    std::string text = std::string(rg) + filtered.text();
+
+    std::string labelList = std::string(rm) + "|" + pc + "|" + rg + "|" + it;
+    int32_t offsets[kMaxOffsets];
+    int32_t n = matchWordOffsets(text.c_str(), labelList.data(), offsets, kMaxOffsets, "|");
+
+    int32_t best = 1;
+    for (int32_t w = 0; w < wordCount; ++w) {
+        const char* word = words[w];
+        if (!*word)
+            continue; // an empty word would be found in every field
+        for (int32_t i = 0; n > 1 && i <= n - 2; ++i) {
+            std::string label = text.substr(offsets[i], offsets[i + 1] - offsets[i]);
+            size_t fieldEnd = i + 2 < n ? offsets[i + 2] : text.size();
+            std::string field = trimmed(text.substr(offsets[i + 1], fieldEnd - offsets[i + 1]));
+            if (findWholeWord(word, field.c_str(), kWordSeparators) < 0)
+                continue;
+            int32_t cls;
+            if (beginsWith(label, rg))
+                cls = field.compare(0, std::strlen(word), word) == 0 ? 7 : 6;
+            else if (beginsWith(label, rm))
+                cls = isWordInside(word, field.c_str(), '(', ')', kWordSeparators) ? 5 : 3;
+            else if (beginsWith(label, pc))
+                cls = isWordInside(word, field.c_str(), '[', ']', kWordSeparators) ? 2 : 4;
+            else if (beginsWith(label, it))
+                cls = 1;
+            else
+                continue;
+            if (beginsWith(label, it))
+                cls = 1;
+            if (cls == 7) {
+                best = 7;
+                break;
+            }
+            if (cls > best)
+                best = cls;
+        }
+    }
+    return 8 - best;
+}

@@ -1,0 +1,24 @@
+// Whole-word relevance of a result-list entry against the words of a query: a class from 1
+// (best) to 7 (no useful match) by the labelled field in which a word occurs.
+#pragma once
+
+#include "base/bstring.h"
+
+#include <cstdint>
+
+class ATextFilter;
+
+// The four field labels, in the order RM, PC, RG, IT; installed by the application object
+// (empty labels by default, which rank every entry 7).
+extern void (*gRelevanceLabels)(AString labels[4]);
+// The document base's own character filter applied to an entry; identity by default.
+extern void (*gRelevanceBaseFilter)(AString& text);
+// Applies a relevance filter to a text in place; installed by the document layer, which
+// owns ATextFilter.
+extern void (*gRelevanceFilterInPlace)(const ATextFilter* filter, AString& text);
+
+int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilter* filter);
+// 0 when the word equals the text; else the position of its first whole-word occurrence
+// (at the start or after a separator, at the end or before one); else -1.
+int32_t findWholeWord(const char* word, const char* text, const char* separators);
+bool isWordInside(const char* word, const char* text, char opening, char closing, const char* separators);

@@ -1,0 +1,617 @@
+// The reader on a real X display: an Xvfb server started by the test, input typed and
+// clicked by xdotool, the screen read back by ImageMagick's import and compared with what
+// the headless display draws for the same state.
+#include "platform/kernel/paths.h"
+#include "support/command_output.h"
+#include "support/isolated_home.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+// Polls an outside condition (the X server's or a file's) until it holds or the deadline passes.
+bool within(std::chrono::milliseconds limit, const std::function<bool()>& holds)
+{
+    auto deadline = SteadyClock::now() + limit;
+    for (;;) {
+        if (holds())
+            return true;
+        if (SteadyClock::now() > deadline)
+            return false;
+        timespec step{0, 50 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+}
+
+// A program started with its own environment; its standard output is kept.
+class Child
+{
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+    {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            size_t eq = kv.find('=');
+            if (eq != std::string::npos)
+                all[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        for (const char* drop :
+             {"DISPLAY", "WAYLAND_DISPLAY", "VQ_DISPLAY", "VQ_SNAPSHOT_ON_IDLE", "VQ_SCREEN"})
+            all.erase(drop);
+        for (auto& [k, v] : env)
+            all[k] = v;
+        std::vector<std::string> envStrings;
+        for (auto& [k, v] : all)
+            envStrings.push_back(k + "=" + v);
+        std::vector<char*> envp, args;
+        for (auto& s : envStrings)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argCopy = argv;
+        for (auto& s : argCopy)
+            args.push_back(s.data());
+        args.push_back(nullptr);
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&fPid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            fPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        fOut = out[0];
+    }
+    ~Child()
+    {
+        if (fPid > 0 && !fEnded) {
+            kill(fPid, SIGKILL);
+            waitpid(fPid, nullptr, 0);
+        }
+        if (fOut >= 0)
+            close(fOut);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return fPid; }
+    // Waits for the program to end, at most the limit; its exit status, -1 when it is still running.
+    int waitExit(std::chrono::milliseconds limit)
+    {
+        if (fPid <= 0)
+            return -1;
+        if (!fEnded) {
+            int pidfd = static_cast<int>(syscall(SYS_pidfd_open, fPid, 0));
+            if (pidfd >= 0) {
+                pollfd p{pidfd, POLLIN, 0};
+                poll(&p, 1, static_cast<int>(limit.count()));
+                close(pidfd);
+            }
+            int status = 0;
+            if (waitpid(fPid, &status, WNOHANG) != fPid)
+                return -1;
+            fEnded = true;
+            fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return fStatus;
+    }
+    std::string output()
+    {
+        std::string all;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fOut, buffer, sizeof buffer)) > 0)
+            all.append(buffer, static_cast<size_t>(n));
+        return all;
+    }
+    // CPU time used so far, in clock ticks.
+    long cpuTicks() const
+    {
+        std::string stat = vqtest::commandOutput("cat /proc/" + std::to_string(fPid) + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            return -1;
+        std::istringstream in(stat.substr(close + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && in >> field; ++i) {
+            if (i == 14)
+                utime = std::stol(field);
+            if (i == 15)
+                stime = std::stol(field);
+        }
+        return utime + stime;
+    }
+
+private:
+    pid_t fPid = -1;
+    int fOut = -1;
+    bool fEnded = false;
+    int fStatus = -1;
+};
+
+// Pixels that differ between the two images over the rectangle both cover; -1 when either
+// image could not be read.
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height)
+{
+    if (cairo_surface_status(a) != CAIRO_STATUS_SUCCESS || cairo_surface_status(b) != CAIRO_STATUS_SUCCESS)
+        return -1;
+    width = std::min({width, cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)});
+    height = std::min({height, cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)});
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    long differing = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
+                                                     y * cairo_image_surface_get_stride(a));
+        auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
+                                                     y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x)
+            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF))
+                ++differing;
+    }
+    return differing;
+}
+
+struct Image
+{
+    cairo_surface_t* s;
+    explicit Image(cairo_surface_t* surface) : s(surface) {}
+    ~Image() { cairo_surface_destroy(s); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+};
+
+struct Geometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class RealDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::string fd = std::to_string(ready[1]);
+        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd,    "-screen", "0",
+                                      fScreen,         "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> args;
+        for (auto& s : argv)
+            args.push_back(s.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int spawned = posix_spawn(&fServer, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0) {
+            close(ready[0]);
+            fServer = -1;
+            GTEST_SKIP() << "Xvfb cannot start (" << std::strerror(spawned) << "): install the xvfb package";
+        }
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        auto deadline = SteadyClock::now() + 20s;
+        while (number.find('\n') == std::string::npos && SteadyClock::now() < deadline) {
+            if (poll(&p, 1, 1000) <= 0)
+                continue;
+            char c[16];
+            ssize_t n = read(ready[0], c, sizeof c);
+            if (n <= 0)
+                break;
+            number.append(c, static_cast<size_t>(n));
+        }
+        close(ready[0]);
+        if (number.find('\n') == std::string::npos)
+            GTEST_SKIP() << "Xvfb did not start";
+        fDisplay = ":" + number.substr(0, number.find('\n'));
+    }
+    void TearDown() override
+    {
+        if (fServer > 0) {
+            kill(fServer, SIGTERM);
+            waitpid(fServer, nullptr, 0);
+        }
+    }
+
+    std::map<std::string, std::string> realEnv() const
+    {
+        // GTK's own allocations live as long as the program: leak reports would be its, not ours.
+        // Each test's programs have a runtime folder of their own, so that readers started by
+        // tests running at the same time do not take each other for a first instance.
+        return {{"DISPLAY", fDisplay},
+                {"VQ_RUNTIME_DIR", fHome.home() + "/run"},
+                {"NO_AT_BRIDGE", "1"},
+                {"GSETTINGS_BACKEND", "memory"},
+                {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+    }
+    std::string x(const std::string& command) const
+    {
+        return vqtest::commandOutput("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null");
+    }
+    std::vector<std::string> visibleWindows(const std::string& className) const
+    {
+        std::vector<std::string> ids;
+        std::istringstream in(x("xdotool search --onlyvisible --classname '^" + className + "$'"));
+        for (std::string id; in >> id;)
+            if (id.find_first_not_of("0123456789") == std::string::npos)
+                ids.push_back(id);
+        return ids;
+    }
+    std::string windowNamed(const std::string& name) const
+    {
+        std::string id;
+        within(30s, [&] {
+            std::istringstream in(x("xdotool search --onlyvisible --name '^" + name + "$'"));
+            id.clear();
+            in >> id;
+            if (id.find_first_not_of("0123456789") != std::string::npos)
+                id.clear();
+            return !id.empty();
+        });
+        return id;
+    }
+    Geometry geometry(const std::string& id) const
+    {
+        Geometry g;
+        std::istringstream in(x("xdotool getwindowgeometry --shell " + id));
+        for (std::string line; std::getline(in, line);) {
+            size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string k = line.substr(0, eq);
+            int v = std::atoi(line.c_str() + eq + 1);
+            if (k == "X")
+                g.x = v;
+            else if (k == "Y")
+                g.y = v;
+            else if (k == "WIDTH")
+                g.width = v;
+            else if (k == "HEIGHT")
+                g.height = v;
+        }
+        return g;
+    }
+    cairo_surface_t* screenshot(const std::string& path) const
+    {
+        x("import -window root png:" + path);
+        return cairo_image_surface_create_from_png(path.c_str());
+    }
+    // What the headless display shows of the reader on a screen of that size, once idle.
+    cairo_surface_t* headlessSnapshot(int width, int height, const std::string& path) const
+    {
+        Child reader({VQ_BUILD_DIR "/vastoria"},
+                     {{"VQ_DISPLAY", "headless"},
+                      {"VQ_RUNTIME_DIR", fHome.home() + "/run-headless"},
+                      {"VQ_SCREEN", std::to_string(width) + "x" + std::to_string(height)},
+                      {"VQ_SNAPSHOT_ON_IDLE", path}});
+        EXPECT_EQ(reader.waitExit(60s), 0);
+        return cairo_image_surface_create_from_png(path.c_str());
+    }
+
+    // Polls the screen until its top-left width x height pixels are those of the image.
+    bool screenShows(cairo_surface_t* expected, int width, int height, long* differing) const
+    {
+        return within(10s, [&] {
+            Image shot(screenshot(fHome.dir().file("x.png")));
+            *differing = differingPixels(shot.s, expected, width, height);
+            return *differing == 0;
+        });
+    }
+
+    std::string fScreen = "1024x768x24";
+    std::string fDisplay;
+    pid_t fServer = -1;
+    vqtest::IsolatedHome fHome;
+};
+
+TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
+    x("xdotool mousemove 400 400");
+    x("xdotool windowfocus --sync " + frame);
+
+    // The frame fills the screen as it does on the headless display of the same size.
+    Geometry g = geometry(frame);
+    int border = (g.width - 1024) / 2;
+    ASSERT_GE(border, 0);
+    EXPECT_EQ(g.x, -border);
+    Image headless(headlessSnapshot(1024, 768, fHome.dir().file("headless.png")));
+    long differing = -1;
+    EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
+        << differing << " pixels differ from the headless display's";
+
+    // Idle, the reader waits in poll: well under 1% of a core over three seconds.
+    long before = reader.cpuTicks();
+    timespec measured{3, 0};
+    nanosleep(&measured, nullptr);
+    long used = reader.cpuTicks() - before;
+    EXPECT_LE(used, 3 * sysconf(_SC_CLK_TCK) / 100) << used << " ticks used while idle";
+
+    // Alt+F opens the first menu of the bar below its title; Escape closes it.
+    x("xdotool key alt+f");
+    std::vector<std::string> shown;
+    ASSERT_TRUE(within(10s, [&] { return (shown = visibleWindows("vastoria")).size() == 2; }));
+    std::string menu = shown[0] == frame ? shown[1] : shown[0];
+    Geometry fileMenu = geometry(menu);
+    EXPECT_LT(fileMenu.x, 20);
+    EXPECT_GT(fileMenu.y, 20);
+    EXPECT_LT(fileMenu.y, 60);
+    x("xdotool key Escape");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 1; }));
+
+    // A click on the second title opens its own menu, further right.
+    x("xdotool mousemove 69 28 click 1");
+    ASSERT_TRUE(within(10s, [&] { return (shown = visibleWindows("vastoria")).size() == 2; }));
+    menu = shown[0] == frame ? shown[1] : shown[0];
+    Geometry editMenu = geometry(menu);
+    EXPECT_GT(editMenu.x, fileMenu.x + 20);
+    EXPECT_EQ(editMenu.y, fileMenu.y);
+    x("xdotool key Escape");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 1; }));
+    // Nothing of the menus is left behind.
+    EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
+        << differing << " pixels differ after the menus closed";
+
+    // The window made smaller: the frame lays itself out again, as on a smaller screen.
+    int width = 900 + 2 * border, height = 700 + 2 * border;
+    x("xdotool windowsize " + frame + " " + std::to_string(width) + " " + std::to_string(height));
+    ASSERT_TRUE(within(10s, [&] {
+        Geometry now = geometry(frame);
+        return now.width == width && now.height == height;
+    }));
+    Image smaller(headlessSnapshot(900, 700, fHome.dir().file("smaller.png")));
+    EXPECT_TRUE(screenShows(smaller.s, 900, 700, &differing))
+        << differing << " pixels differ from the headless display's at the smaller size";
+
+    // The accelerator Ctrl+Q ends the reader.
+    x("xdotool key ctrl+q");
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty());
+    x("xdotool windowfocus --sync " + frame);
+    x("xdotool key alt+f");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
+    // The first item, "Quitter".
+    x("xdotool key Return");
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
+{
+    std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
+    Child probe(
+        {VQ_BUILD_DIR "/tests/display_probe", "open", "Choisir un texte", vqtest::windowsPath(fHome.home())},
+        realEnv());
+    std::string dialog = windowNamed("Choisir un texte");
+    ASSERT_FALSE(dialog.empty()) << "the file chooser never appeared";
+    x("xdotool windowfocus --sync " + dialog);
+    // The location field takes a typed path.
+    x("xdotool key ctrl+l");
+    x("xdotool type --delay 20 '" + chosen + "'");
+    x("xdotool key Return");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::string printed = probe.output();
+    ASSERT_FALSE(printed.empty());
+    printed.erase(printed.find_last_not_of('\n') + 1);
+    EXPECT_EQ(printed.substr(0, 3), "Z:\\");
+    std::string back;
+    ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &back));
+    EXPECT_EQ(back, chosen);
+}
+
+TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    x("xdotool windowfocus --sync " + window);
+    // xdotool gives the characters no US key has a key of their own for the time it types them.
+    x("xdotool type --delay 30 'aZ1 \u00e9\u20ac'");
+    x("xdotool key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::istringstream printed(probe.output());
+    std::string typed;
+    printed >> typed;
+    // Windows-1252: a Z 1 space e-acute euro.
+    EXPECT_EQ(typed, "615A3120E980");
+}
+
+// The platform draws the caption itself; dragging it moves the window through the desktop
+// and dragging the corner sizes it, and the window layer follows.
+TEST_F(RealDisplay, OwnCaptionMovesAndOwnFrameSizesTheWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    Geometry g = geometry(window);
+    ASSERT_EQ(g.width, 320);
+    ASSERT_EQ(g.height, 200);
+    x("xdotool mousemove " + std::to_string(g.x + 100) + " " + std::to_string(g.y + 8) + " mousedown 1");
+    x("xdotool mousemove " + std::to_string(g.x + 150) + " " + std::to_string(g.y + 48));
+    x("xdotool mousemove " + std::to_string(g.x + 200) + " " + std::to_string(g.y + 108) + " mouseup 1");
+    ASSERT_TRUE(within(10s, [&] {
+        Geometry now = geometry(window);
+        return now.x == g.x + 100 && now.y == g.y + 100;
+    })) << "the window did not follow its caption";
+    g = geometry(window);
+    int right = g.x + g.width - 2, bottom = g.y + g.height - 2;
+    x("xdotool mousemove " + std::to_string(right) + " " + std::to_string(bottom) + " mousedown 1");
+    x("xdotool mousemove " + std::to_string(right + 30) + " " + std::to_string(bottom + 20));
+    x("xdotool mousemove " + std::to_string(right + 60) + " " + std::to_string(bottom + 40) + " mouseup 1");
+    ASSERT_TRUE(within(10s, [&] {
+        Geometry now = geometry(window);
+        return now.width == g.width + 60 && now.height == g.height + 40;
+    })) << "the window did not follow its frame";
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::istringstream printed(probe.output());
+    std::string typed;
+    std::getline(printed, typed); // nothing was typed
+    int left = 0, top = 0, r = 0, b = 0;
+    printed >> left >> top >> r >> b;
+    EXPECT_EQ(left, g.x);
+    EXPECT_EQ(top, g.y);
+    EXPECT_EQ(r - left, g.width + 60);
+    EXPECT_EQ(b - top, g.height + 40);
+}
+
+// The caret is drawn over the window and blinks: two moments differ by exactly its cells.
+TEST_F(RealDisplay, CaretBlinksOverTheWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    Geometry g = geometry(window);
+    Image first(screenshot(fHome.dir().file("first.png")));
+    ASSERT_EQ(cairo_surface_status(first.s), CAIRO_STATUS_SUCCESS);
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    long differing = 0;
+    EXPECT_TRUE(within(10s, [&] {
+        Image now(screenshot(fHome.dir().file("now.png")));
+        if (cairo_surface_status(now.s) != CAIRO_STATUS_SUCCESS)
+            return false;
+        cairo_surface_flush(now.s);
+        differing = 0;
+        for (int y = 0; y < 768; ++y) {
+            auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(first.s) +
+                                                        y * cairo_image_surface_get_stride(first.s));
+            auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(now.s) +
+                                                        y * cairo_image_surface_get_stride(now.s));
+            for (int x = 0; x < 1024; ++x)
+                if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) {
+                    ++differing;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        }
+        return differing > 0;
+    })) << "the caret never blinked";
+    // A 2x16 caret at (10,10) of the client area, which lies inside the window.
+    EXPECT_EQ(differing, 2 * 16);
+    EXPECT_EQ(maxX - minX + 1, 2);
+    EXPECT_EQ(maxY - minY + 1, 16);
+    EXPECT_GE(minX, g.x + 10);
+    EXPECT_GE(minY, g.y + 10);
+    EXPECT_LT(maxX, g.x + g.width);
+    EXPECT_LT(maxY, g.y + g.height);
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 0);
+}
+
+// Text copied in the program reaches the desktop's other programs as UTF-8, and text they
+// copy reaches the program as Windows-1252 with its line ends.
+TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
+{
+    // "Déjà vu €" in Windows-1252.
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "44E96AE0207675208020"}, realEnv());
+    std::string window = windowNamed("Presse-papiers");
+    ASSERT_FALSE(window.empty());
+    std::string pasted;
+    EXPECT_TRUE(within(10s, [&] {
+        pasted = x("xclip -o -selection clipboard");
+        return pasted.rfind("<failed", 0) != 0;
+    }));
+    EXPECT_EQ(pasted, "D\u00e9j\u00e0 vu \u20ac ");
+    std::string copied = fHome.dir().write("copied.txt", "Ligne \xC3\xA0 copier\nsuite");
+    x("xclip -i -selection clipboard -loops 5 " + copied + " >/dev/null");
+    ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard").rfind("Ligne", 0) == 0; }));
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::string printed = probe.output();
+    printed.erase(printed.find_last_not_of('\n') + 1);
+    // "Ligne à copier" CR LF "suite".
+    EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
+}
+
+// On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
+// and each of its pixels is shown as a sharp 2x2 block.
+class ScaledRealDisplay : public RealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fScreen = "2048x1536x24";
+        RealDisplay::SetUp();
+    }
+};
+
+TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
+{
+    auto env = realEnv();
+    env["GDK_SCALE"] = "2";
+    Child reader({VQ_BUILD_DIR "/vastoria"}, env);
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty());
+    x("xdotool mousemove 800 800");
+    x("xdotool windowfocus --sync " + frame);
+    Image headless(headlessSnapshot(1024, 768, fHome.dir().file("headless.png")));
+    ASSERT_EQ(cairo_surface_status(headless.s), CAIRO_STATUS_SUCCESS);
+    long differing = -1;
+    EXPECT_TRUE(within(
+        10s,
+        [&] {
+            Image shot(screenshot(fHome.dir().file("x.png")));
+            if (cairo_surface_status(shot.s) != CAIRO_STATUS_SUCCESS ||
+                cairo_image_surface_get_width(shot.s) < 2048)
+                return false;
+            cairo_surface_flush(shot.s);
+            cairo_surface_flush(headless.s);
+            differing = 0;
+            for (int y = 0; y < 1536; ++y) {
+                auto* big = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shot.s) +
+                                                              y * cairo_image_surface_get_stride(shot.s));
+                auto* small =
+                    reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(headless.s) +
+                                                      (y / 2) * cairo_image_surface_get_stride(headless.s));
+                for (int x = 0; x < 2048; ++x)
+                    if ((big[x] & 0xFFFFFF) != (small[x / 2] & 0xFFFFFF))
+                        ++differing;
+            }
+            return differing == 0;
+        }))
+        << differing << " pixels differ from the headless display's, doubled";
+    x("xdotool key ctrl+q");
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "search/abpcore.h"
+
+#include "search_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace vqtest;
+
+namespace {
+
+struct Built
+{
+    std::string linux, windows;
+    vqindex::BaseInfo info;
+};
+
+Built build(const TempDir& dir, const std::string& name, const std::vector<vqindex::KeyRecord>& keys,
+            const vqindex::BaseLayout& layout)
+{
+    Built b;
+    b.linux = dir.file(name);
+    b.windows = windowsPath(b.linux);
+    std::string error = vqindex::writeIndexBase(b.linux, keys, layout, &b.info);
+    EXPECT_EQ(error, "");
+    return b;
+}
+
+std::vector<vqindex::Occurrence> readOccurrences(AbpBase* base, int32_t* code)
+{
+    std::vector<vqindex::Occurrence> out;
+    AbpEntry e{};
+    while ((*code = AbpNext(base, &e, 1)) == 0)
+        out.push_back({e.value, e.count});
+    return out;
+}
+
+class AbpTest : public ::testing::Test
+{
+protected:
+    IsolatedHome home;
+    TempDir dir;
+};
+
+TEST_F(AbpTest, EveryKeyIsFoundWithItsOccurrences)
+{
+    auto docs = makeCorpus(1500, 11, 3000);
+    const uint8_t levels = 7;
+    Model model = modelOf(docs, levels);
+    vqindex::BaseLayout layout;
+    layout.documentCount = 1500;
+    Built b = build(dir, "words.abp", vqindex::invert(docs, levels), layout);
+    ASSERT_GT(b.info.leaves, 3);
+
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, levels), 0);
+    for (auto& [key, occ] : model) {
+        AbpEntry e{};
+        std::strcpy(e.key, key.c_str());
+        ASSERT_EQ(AbpFind(&e, &base, 1), 0) << key;
+        EXPECT_STREQ(e.key, key.c_str());
+        EXPECT_EQ(e.value, occ.front().doc);
+        EXPECT_EQ(e.count, int32_t(occ.size()));
+        int32_t code = 0;
+        auto got = readOccurrences(&base, &code);
+        EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+        ASSERT_EQ(got.size(), occ.size()) << key;
+        for (size_t i = 0; i < occ.size(); ++i) {
+            EXPECT_EQ(got[i].doc, occ[i].doc) << key;
+            EXPECT_EQ(got[i].pos, occ[i].pos) << key;
+        }
+        EXPECT_EQ(AbpNext(&base, &e, 1), ABP_NO_OCCURRENCE);
+    }
+    EXPECT_EQ(AbpClose(&base), 0);
+    EXPECT_EQ(AbpClose(&base), ABP_NOT_OPEN);
+}
+
+TEST_F(AbpTest, WalkReturnsEveryKeyInOrderWithTheDocumentOffset)
+{
+    auto docs = makeCorpus(600, 5, 2500);
+    Model model = modelOf(docs, 1);
+    vqindex::BaseLayout layout;
+    layout.documentCount = 600;
+    Built b = build(dir, "walk.abp", vqindex::invert(docs, 1), layout);
+    AbpBase base{};
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 0, 0), 0);
+    AbpEntry e{};
+    EXPECT_EQ(AbpNext(&base, &e, 0), ABP_END); // not positioned yet
+    base.docOffset = 1000;
+    ASSERT_EQ(AbpFirstLeaf(&base), 0);
+    auto it = model.begin();
+    int32_t code;
+    while ((code = AbpNext(&base, &e, 0)) == 0) {
+        ASSERT_NE(it, model.end());
+        EXPECT_EQ(e.key, it->first);
+        EXPECT_EQ(e.value, it->second.front().doc + 1000);
+        // Entries carry all 12 bytes of data even without occurrences.
+        EXPECT_EQ(e.count, int32_t(it->second.size()));
+        ++it;
+    }
+    EXPECT_EQ(code, ABP_END);
+    EXPECT_EQ(it, model.end());
+    EXPECT_EQ(AbpNext(&base, &e, 0), ABP_END);
+    AbpClose(&base);
+}
+
+TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
+{
+    std::vector<vqindex::KeyRecord> keys;
+    for (const char* k : {"abc", "abd", "abde", "b", "maison", "maisons", "zeta"}) {
+        vqindex::KeyRecord r;
+        r.key = k;
+        r.value = int32_t(keys.size()) * 10;
+        keys.push_back(r);
+    }
+    vqindex::BaseLayout layout;
+    layout.streams = layout.positions = false;
+    Built b = build(dir, "keys.abp", keys, layout);
+    AbpBase base{};
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 0, 0), 0);
+    struct Case
+    {
+        const char* key;
+        int32_t exact;
+        int32_t code;
+        const char* positioned; // the key left in the entry
+    };
+    const Case cases[] = {
+        {"abd", 1, 0, "abd"},       {"abd", 0, 0, "abd"},       {"abdd", 1, ABP_NOT_FOUND, "abde"},
+        {"mais", 0, 0, "maison"},   {"ab", 0, 0, "abc"},        {"c", 0, 0, "b"},
+        {"zz", 0, ABP_END, "zeta"}, {"", 0, ABP_EMPTY_KEY, ""}, {"maisons", 1, 0, "maisons"},
+    };
+    for (const Case& c : cases) {
+        AbpEntry e{};
+        std::strcpy(e.key, c.key);
+        EXPECT_EQ(AbpFind(&e, &base, c.exact), c.code) << c.key;
+        EXPECT_STREQ(e.key, c.positioned) << c.key;
+    }
+    AbpEntry e{};
+    std::string longKey(127, 'a');
+    std::strcpy(e.key, longKey.c_str());
+    EXPECT_EQ(AbpFind(&e, &base, 0), ABP_KEY_TOO_LONG);
+    AbpClose(&base);
+
+    // Without streams the base refuses occurrences; without positions, position levels.
+    EXPECT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 0), ABP_NO_STREAMS);
+    EXPECT_EQ(base.headerPage, nullptr);
+    layout.streams = true;
+    for (auto& k : keys)
+        k.occurrences = {{k.value, 0}};
+    Built nopos = build(dir, "nopos.abp", keys, layout);
+    EXPECT_EQ(AbpOpen(nopos.windows.c_str(), &base, 1, 1), ABP_NO_POSITIONS);
+    EXPECT_EQ(AbpOpen(dir.file("missing.abp").c_str(), &base, 0, 0), ABP_CANT_OPEN);
+}
+
+TEST_F(AbpTest, LookupInTheCurrentLeafAddsTheDocumentOffset)
+{
+    std::vector<vqindex::KeyRecord> keys;
+    for (int i = 0; i < 20; ++i) {
+        vqindex::KeyRecord r;
+        r.key = "mot" + std::to_string(100 + i);
+        r.value = i;
+        r.occurrences = {{i, 0}};
+        keys.push_back(r);
+    }
+    vqindex::BaseLayout layout;
+    layout.positions = false;
+    layout.documentCount = 20;
+    Built b = build(dir, "near.abp", keys, layout);
+    AbpBase base{};
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 0), 0);
+    base.docOffset = 500;
+    for (int i : {3, 7, 2, 19}) { // the later ones are served from the leaf in hand
+        AbpEntry e{};
+        std::strcpy(e.key, keys[i].key.c_str());
+        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+        EXPECT_EQ(e.value, 500 + i);
+        ASSERT_EQ(AbpNext(&base, &e, 1), 0);
+        EXPECT_EQ(e.value, 500 + i);
+    }
+    AbpClose(&base);
+}
+
+TEST_F(AbpTest, DeepTreesAndLongStreams)
+{
+    // Enough keys for branch pages under the root, and keys past 900 occurrences.
+    std::vector<vqindex::KeyRecord> keys;
+    for (int i = 0; i < 120000; ++i) {
+        vqindex::KeyRecord r;
+        char k[32];
+        std::snprintf(k, sizeof k, "cle%07d", i * 7);
+        r.key = k;
+        r.value = i;
+        int n = i % 5000 == 0 ? 901 + i % 7 : (i % 5001 == 0 ? 900 : 1);
+        for (int j = 0; j < n; ++j)
+            r.occurrences.push_back({j * 3 + (i % 3), 0});
+        keys.push_back(r);
+    }
+    vqindex::BaseLayout layout;
+    layout.positions = false;
+    layout.documentCount = 4000;
+    Built b = build(dir, "deep.abp", keys, layout);
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 0), 0);
+    for (int i = 0; i < 120000; i += 997) {
+        for (int step : {0, 5000 - i % 5000}) {
+            int k = i + step;
+            if (k >= 120000)
+                continue;
+            AbpEntry e{};
+            std::strcpy(e.key, keys[k].key.c_str());
+            ASSERT_EQ(AbpFind(&e, &base, 1), 0) << keys[k].key;
+            EXPECT_EQ(e.value, k);
+            int32_t code;
+            auto occ = readOccurrences(&base, &code);
+            ASSERT_EQ(occ.size(), keys[k].occurrences.size()) << keys[k].key;
+            for (size_t j = 0; j < occ.size(); ++j)
+                ASSERT_EQ(occ[j].doc, keys[k].occurrences[j].doc);
+        }
+    }
+    AbpClose(&base);
+}
+
+TEST_F(AbpTest, DamagedFilesGiveCodesNotCrashes)
+{
+    auto docs = makeCorpus(300, 3, 1500);
+    vqindex::BaseLayout layout;
+    layout.documentCount = 300;
+    Built b = build(dir, "good.abp", vqindex::invert(docs, 7), layout);
+    Model model = modelOf(docs, 7);
+    std::string bytes = TempDir::read(b.linux);
+    std::mt19937 rng(99);
+    int damageReported = 0;
+    for (int round = 0; round < 250; ++round) {
+        std::string bad = bytes;
+        if (round % 5 == 0) {
+            bad.resize(rng() % bad.size());
+        } else {
+            int flips = 1 + int(rng() % 40);
+            for (int i = 0; i < flips; ++i) {
+                // Pages most of the time, streams too.
+                size_t at =
+                    (round % 3 == 0) ? rng() % bad.size() : rng() % std::min<size_t>(bad.size(), 4096 * 4);
+                bad[at] = char(rng());
+            }
+        }
+        std::string path = dir.write("bad.abp", bad);
+        AbpBase base{};
+        AbpSetDocWidth(&base, b.info.widthArgument);
+        int32_t code = AbpOpen(windowsPath(path).c_str(), &base, 1, 7);
+        if (code != 0)
+            continue;
+        AbpEntry e{};
+        if (AbpFirstLeaf(&base) == 0) {
+            int steps = 0;
+            while ((code = AbpNext(&base, &e, 0)) == 0 && ++steps < 100000) {
+                int32_t occCode;
+                readOccurrences(&base, &occCode);
+                if (occCode == ABP_DAMAGED_STREAM)
+                    ++damageReported;
+            }
+            ASSERT_LT(steps, 100000) << "walk did not end";
+            if (code == ABP_DAMAGED_PAGE || code == ABP_PAGE_READ)
+                ++damageReported;
+        }
+        int n = 0;
+        for (auto& [key, occ] : model) {
+            if (++n % 17)
+                continue;
+            std::memset(&e, 0, sizeof e);
+            std::strcpy(e.key, key.c_str());
+            code = AbpFind(&e, &base, 1);
+            if (code == ABP_DAMAGED_PAGE || code == ABP_PAGE_READ)
+                ++damageReported;
+            if (code == 0) {
+                int32_t occCode;
+                readOccurrences(&base, &occCode);
+            }
+        }
+        AbpClose(&base);
+    }
+    EXPECT_GT(damageReported, 20);
+}
+
+} // namespace

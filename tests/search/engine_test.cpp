@@ -1,0 +1,584 @@
+// Queries written by the builders, parsed and evaluated over indexes made by the index
+// builder; every answer is checked against a plain in-memory inverted index.
+#include "search/engine.h"
+#include "search/lo.h"
+#include "search/oper.h"
+#include "search/quest.h"
+#include "search/stopword.h"
+#include "search/thes.h"
+
+#include "search_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace vqtest;
+
+namespace {
+
+struct Q;
+using QP = std::shared_ptr<Q>;
+
+// A query: a term (word, pattern, related word or saved list) or an operator of two.
+struct Q
+{
+    enum Type { Word, Pattern, Related, List, Op } type = Word;
+    std::string text;
+    int criterion = 1;
+    int flags = 1; // 1: the criterion's first index list, 0: its second
+    std::string relation;
+    std::string op;
+    uint8_t unit = 0;
+    int distance = 0;
+    QP left, right;
+};
+
+QP word(const std::string& w, int criterion = 1, int flags = 1)
+{
+    auto q = std::make_shared<Q>();
+    q->text = w;
+    q->criterion = criterion;
+    q->flags = flags;
+    return q;
+}
+
+QP pattern(const std::string& p, int criterion = 1)
+{
+    auto q = word(p, criterion, 1);
+    q->type = Q::Pattern;
+    return q;
+}
+
+QP op(QP l, const std::string& o, QP r, uint8_t unit = 0, int distance = 0)
+{
+    auto q = std::make_shared<Q>();
+    q->type = Q::Op;
+    q->op = o;
+    q->left = l;
+    q->right = r;
+    q->unit = unit;
+    q->distance = distance;
+    return q;
+}
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    IsolatedHome home;
+    TempDir dir;
+    static constexpr int kA = 1500, kAll = 2700;
+    std::vector<vqindex::Document> docs;
+    Model modelA, modelB; // B's documents as the engine numbers them (offset kA)
+    MirIndex indexes[2] = {};
+    MirIndexRef list0[2], list1[2], list2[3];
+    MirIndexRef* lists[4] = {list0, list1, list2, nullptr};
+    int8_t pairs[5] = {0, 1, 2, 2, -1};
+    static constexpr uint8_t kLevels = 7;
+
+    void SetUp() override
+    {
+        docs = makeCorpus(kAll, 2024, 2500);
+        std::vector<vqindex::Document> a(docs.begin(), docs.begin() + kA), b(docs.begin() + kA, docs.end());
+        for (auto& d : b)
+            d.number -= kA;
+        modelA = modelOf(a, kLevels);
+        for (auto& [k, occ] : modelOf(b, kLevels))
+            for (auto& o : occ)
+                modelB[k].push_back({o.doc + kA, o.pos});
+        const char* names[2] = {"a.abp", "b.abp"};
+        const std::vector<vqindex::Document>* parts[2] = {&a, &b};
+        for (int i = 0; i < 2; ++i) {
+            vqindex::BaseLayout layout;
+            layout.documentCount = uint32_t(parts[i]->size());
+            vqindex::BaseInfo info;
+            ASSERT_EQ(vqindex::writeIndexBase(dir.file(names[i]), vqindex::invert(*parts[i], kLevels), layout,
+                                              &info),
+                      "");
+            MirIndex& ix = indexes[i];
+            ix.positionLevels = kLevels;
+            ix.occurrencesWanted = 1;
+            std::snprintf(ix.path, sizeof ix.path, "%s", windowsPath(dir.file(names[i])).c_str());
+            AbpSetDocWidth(&ix.base, info.widthArgument);
+        }
+        list0[0] = {0, 0, 0, 0};
+        list0[1] = {0xFF, 0, 0, 0};
+        list1[0] = {1, 0, kA, 0};
+        list1[1] = {0xFF, 0, 0, 0};
+        list2[0] = {0, 0, 0, 0};
+        list2[1] = {1, 0, kA, 0};
+        list2[2] = {0xFF, 0, 0, 0};
+        ASSERT_EQ(QStackInit(indexes, 2, pairs, lists, nullptr, kAll), 0);
+        LoSetCodeWidth(0x7FFFFFFF);
+        ASSERT_EQ(OpenIndexBase(&indexes[0]), 0);
+        ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+        indexes[1].base.docOffset = kA;
+        ASSERT_EQ(LoadWordTables(nullptr, nullptr, nullptr), 0);
+        countsMode = firstPosMode = 0;
+    }
+
+    void TearDown() override
+    {
+        CloseIndexBase(&indexes[0]);
+        CloseIndexBase(&indexes[1]);
+        QStackEnd();
+        FreeHighlightQueue();
+        FreeStopwords();
+    }
+
+    // ---------------------------------------------------------------- the engine
+    void write(const QP& q, bool top)
+    {
+        if (q->type == Q::Op) {
+            if (!top)
+                QuestOpenParen();
+            write(q->left, false);
+            QuestAddOperator(q->op.c_str(), q->unit, q->distance);
+            write(q->right, false);
+            if (!top)
+                QuestCloseParen();
+            return;
+        }
+        char text[200];
+        std::snprintf(text, sizeof text, "%s", q->text.c_str());
+        const char* relation = q->type == Q::List      ? "#"
+                               : q->type == Q::Related ? q->relation.c_str()
+                                                       : nullptr;
+        ASSERT_EQ(QuestAddTerm(text, q->criterion, uint8_t(q->flags), relation), 0);
+    }
+
+    int32_t evaluate(const QP& q, std::set<int32_t>* docsOut, int32_t* listOut = nullptr, int32_t mode = 0,
+                     const char* setB = nullptr)
+    {
+        QStackClear();
+        EXPECT_EQ(QuestCreate(), 0);
+        write(q, true);
+        int32_t code = QuestParse(nullptr, setB);
+        QuestFree();
+        int32_t list = -1;
+        if (code == 0)
+            code = EvalQuest(&list, mode, nullptr);
+        docsOut->clear();
+        if (list >= 0) {
+            int32_t count = 0, doc = -1, third = 0, fourth = 0;
+            EXPECT_EQ(LoOpen(list), 0);
+            int32_t c = LoFirst(list, &count, &doc, &third, &fourth);
+            while (c == 0 && doc != -1) {
+                docsOut->insert(doc);
+                c = LoNext(list, &doc, &third, &fourth);
+            }
+            EXPECT_EQ(c, 0);
+            LoClose(list);
+        }
+        if (listOut)
+            *listOut = list;
+        return code;
+    }
+
+    // ---------------------------------------------------------------- the model
+    std::vector<const Model*> modelsOf(const QP& q) const
+    {
+        bool second = q->type != Q::Pattern && q->flags == 0;
+        int list = pairs[2 * (q->criterion - 1) + (second ? 1 : 0)];
+        if (list == 0)
+            return {&modelA};
+        if (list == 1)
+            return {&modelB};
+        return {&modelA, &modelB};
+    }
+
+    static bool matches(const std::string& pat, const std::string& key)
+    {
+        auto star = pat.find('*');
+        auto q = pat.find('?');
+        if (q == std::string::npos)
+            return key.compare(0, star, pat, 0, star) == 0;
+        if (key.size() != pat.size())
+            return false;
+        for (size_t i = 0; i < key.size(); ++i)
+            if (pat[i] != '?' && pat[i] != key[i])
+                return false;
+        return true;
+    }
+
+    std::vector<vqindex::Occurrence> occurrences(const QP& q) const
+    {
+        std::vector<vqindex::Occurrence> out;
+        for (const Model* m : modelsOf(q)) {
+            if (q->type != Q::Pattern) {
+                auto it = m->find(q->text);
+                if (it != m->end())
+                    out.insert(out.end(), it->second.begin(), it->second.end());
+                continue;
+            }
+            for (auto& [key, occ] : *m)
+                if (matches(q->text, key))
+                    out.insert(out.end(), occ.begin(), occ.end());
+        }
+        std::sort(out.begin(), out.end(),
+                  [](auto& x, auto& y) { return x.doc != y.doc ? x.doc < y.doc : x.pos < y.pos; });
+        return out;
+    }
+
+    std::set<int32_t> expected(const QP& q) const
+    {
+        if (q->type != Q::Op)
+            return docsOf(occurrences(q));
+        if (q->unit) {
+            auto a = occurrences(q->left), b = occurrences(q->right);
+            int d = std::abs(q->distance);
+            std::set<int32_t> out;
+            for (auto& x : a)
+                for (auto it = std::lower_bound(b.begin(), b.end(), x.doc,
+                                                [](auto&o, int32_t d) { return o.doc < d; });
+                     it != b.end() && it->doc == x.doc; ++it) {
+                    const auto& y = *it;
+                    bool near = q->unit == 1   ? std::abs(x.pos - y.pos) <= d
+                                : q->unit == 2 ? (x.pos >> 8) == (y.pos >> 8)
+                                               : (x.pos >> 16) == (y.pos >> 16);
+                    if (near)
+                        out.insert(x.doc);
+                }
+            return out;
+        }
+        auto l = expected(q->left), r = expected(q->right);
+        std::set<int32_t> out;
+        if (q->op == "AND")
+            std::set_intersection(l.begin(), l.end(), r.begin(), r.end(), std::inserter(out, out.end()));
+        else if (q->op == "OR")
+            std::set_union(l.begin(), l.end(), r.begin(), r.end(), std::inserter(out, out.end()));
+        else
+            std::set_difference(l.begin(), l.end(), r.begin(), r.end(), std::inserter(out, out.end()));
+        return out;
+    }
+
+    void check(const QP& q, const std::string& label)
+    {
+        std::set<int32_t> got;
+        int32_t code = evaluate(q, &got);
+        auto want = expected(q);
+        if (code == QS_NO_DOCUMENT) {
+            EXPECT_TRUE(want.empty()) << label << ": 701 but the model has " << want.size();
+            return;
+        }
+        ASSERT_EQ(code, 0) << label << " " << engineErrorText;
+        EXPECT_EQ(got, want) << label;
+    }
+
+    // Words of the corpus by frequency rank.
+    std::vector<std::string> vocabulary() const
+    {
+        std::vector<std::pair<size_t, std::string>> byCount;
+        std::map<std::string, size_t> counts;
+        for (auto* m : {&modelA, &modelB})
+            for (auto& [k, occ] : *m)
+                counts[k] += occ.size();
+        for (auto& [k, n] : counts)
+            byCount.push_back({n, k});
+        std::sort(byCount.rbegin(), byCount.rend());
+        std::vector<std::string> words;
+        for (auto& [n, k] : byCount)
+            words.push_back(k);
+        return words;
+    }
+};
+
+TEST_F(EngineTest, RandomQueriesMatchTheModel)
+{
+    auto words = vocabulary();
+    std::mt19937 rng(77);
+    auto pick = [&]() {
+        // Frequent words mostly, a rare one now and then.
+        size_t n = rng() % 4 ? rng() % 60 : rng() % words.size();
+        return words[n];
+    };
+    std::function<QP(int)> gen = [&](int depth) -> QP {
+        if (depth == 0 || rng() % 3 == 0) {
+            int criterion = 1 + int(rng() % 2);
+            if (rng() % 6 == 0) {
+                std::string w = pick();
+                return pattern(w.substr(0, std::min<size_t>(w.size(), 3 + rng() % 2)) + "*", criterion);
+            }
+            return word(pick(), criterion, int(rng() % 2));
+        }
+        static const char* ops[] = {"AND", "OR", "EXCEPT"};
+        return op(gen(depth - 1), ops[rng() % 3], gen(depth - 1));
+    };
+    int nonEmpty = 0;
+    for (int i = 0; i < 120; ++i) {
+        QP q = gen(3);
+        check(q, "query " + std::to_string(i));
+        nonEmpty += !expected(q).empty();
+    }
+    EXPECT_GT(nonEmpty, 45);
+}
+
+TEST_F(EngineTest, ProximityWindowsMatchTheModel)
+{
+    auto words = vocabulary();
+    std::mt19937 rng(5);
+    int found = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::string a = words[rng() % 40], b = words[rng() % 40];
+        int criterion = 1 + int(rng() % 2);
+        struct Unit
+        {
+            uint8_t unit;
+            int distance;
+        };
+        for (Unit u : {Unit{1, 1}, Unit{1, 3}, Unit{1, -3}, Unit{2, 1}, Unit{4, 1}}) {
+            QP q = op(word(a, criterion), "AND", word(b, criterion), u.unit, u.distance);
+            check(q, a + " near " + b + " unit " + std::to_string(u.unit) + " distance " +
+                         std::to_string(u.distance));
+            found += !expected(q).empty();
+        }
+    }
+    EXPECT_GT(found, 50);
+    // A proximity nested in plain operators.
+    QP q = op(op(word(words[0]), "AND", word(words[1]), 1, 4), "OR", word(words[7]));
+    check(q, "proximity then OR");
+}
+
+TEST_F(EngineTest, PatternsWithWildcards)
+{
+    auto words = vocabulary();
+    int checked = 0;
+    for (size_t i = 0; i < words.size() && checked < 25; i += 37) {
+        const std::string& w = words[i];
+        if (w.size() < 4)
+            continue;
+        std::string q1 = w.substr(0, 2) + "?" + w.substr(3);
+        check(pattern(q1, 2), q1);
+        check(pattern(w.substr(0, 3) + "*", 2), w.substr(0, 3) + "*");
+        ++checked;
+    }
+    // A pattern with an empty prefix finds nothing and is no error.
+    std::set<int32_t> got;
+    EXPECT_EQ(evaluate(pattern("*ab", 1), &got), 0);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(EngineTest, StopWordsAreDroppedFromQueries)
+{
+    auto words = vocabulary();
+    std::string path = dir.file("stop.txt");
+    ASSERT_EQ(vqindex::writeStopWords(path, {"le", words[0]}), "");
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, windowsPath(path).c_str()), 0);
+    EXPECT_EQ(stopwordsOff, 0);
+    std::set<int32_t> got;
+    ASSERT_EQ(evaluate(op(word(words[0]), "AND", word(words[3])), &got), 0);
+    EXPECT_EQ(got, expected(word(words[3])));
+    EXPECT_EQ(evaluate(word(words[0]), &got), QUEST_EMPTY);
+    // A stop-word file that cannot be read turns stop words off.
+    EXPECT_EQ(LoadWordTables(nullptr, nullptr, windowsPath(dir.file("none")).c_str()), ENGINE_STOPWORDS);
+    EXPECT_EQ(stopwordsOff, 1);
+    check(word(words[0]), "stop words off");
+}
+
+TEST_F(EngineTest, RelatedWordsWidenThroughTheThesaurus)
+{
+    auto words = vocabulary();
+    std::string x = words[50], y = words[51], z = words[52];
+    vqindex::BaseInfo info;
+    std::string thes = dir.file("thes");
+    ASSERT_EQ(vqindex::writeThesaurus(thes, {{x, 3, {y, z}}, {y, 1, {z}}}, &info), "");
+    ThesaurusSetKeyWidth(int32_t(info.widthArgument));
+    ASSERT_EQ(EngineOpenThesaurus(windowsPath(thes).c_str()), 0);
+    auto q = word(x, 2);
+    q->type = Q::Related;
+    q->relation = "SYN";
+    std::set<int32_t> got;
+    ASSERT_EQ(evaluate(q, &got), 0) << engineErrorText;
+    std::set<int32_t> want = expected(word(x, 2));
+    for (auto& w : {y, z})
+        for (int32_t d : expected(word(w, 2)))
+            want.insert(d);
+    EXPECT_EQ(got, want);
+    // The widened words are highlighted, with the narrower terms of the related ones.
+    ASSERT_EQ(BuildHighlightWords(0), 0);
+    std::set<std::string> highlighted(HighLightQueueWord, HighLightQueueWord + highlightCount);
+    EXPECT_EQ(highlighted, (std::set<std::string>{x, y, z}));
+}
+
+TEST_F(EngineTest, HighlightWordsOfAQuery)
+{
+    auto words = vocabulary();
+    std::string p = words[5].substr(0, 3);
+    std::set<int32_t> got;
+    ASSERT_EQ(evaluate(op(op(word(words[2]), "OR", pattern(p + "*")), "EXCEPT", word(words[9])), &got), 0);
+    ASSERT_EQ(BuildHighlightWords(0), 0);
+    std::set<std::string> highlighted(HighLightQueueWord, HighLightQueueWord + highlightCount);
+    std::set<std::string> want{words[2]};
+    for (auto& [k, occ] : modelA)
+        if (k.compare(0, p.size(), p) == 0)
+            want.insert(k);
+    EXPECT_EQ(highlighted, want); // the EXCEPT side is not highlighted
+}
+
+TEST_F(EngineTest, SavedResultsComeBackAsOperands)
+{
+    auto words = vocabulary();
+    for (QP saved : {word(words[1]), op(word(words[0]), "AND", word(words[4]), 1, 5)}) {
+        int32_t list = -1;
+        std::set<int32_t> got;
+        ASSERT_EQ(evaluate(saved, &got, &list), 0);
+        std::string name = windowsPath(dir.file("JQ" + std::to_string(list) + ".res"));
+        ASSERT_EQ(SaveResult(name.c_str(), &list, 1), 0);
+        EXPECT_EQ(list, -1);
+        auto listOperand = word(name, 0, 0);
+        listOperand->type = Q::List;
+        QP q = op(listOperand, "AND", word(words[6], 2));
+        std::set<int32_t> want, a = expected(saved), b = expected(word(words[6], 2));
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(want, want.end()));
+        ASSERT_EQ(evaluate(q, &got), 0) << engineErrorText;
+        EXPECT_EQ(got, want);
+        // The saved result's words came back with it.
+        ASSERT_EQ(BuildHighlightWords(0), 0);
+        std::set<std::string> highlighted(HighLightQueueWord, HighLightQueueWord + highlightCount);
+        EXPECT_TRUE(highlighted.count(words[6]));
+        EXPECT_TRUE(highlighted.count(saved->type == Q::Op ? words[0] : words[1])) << *highlighted.begin();
+        FreeHighlightQueue();
+        EXPECT_EQ(DeleteResult(name.c_str()), 0);
+    }
+    EXPECT_EQ(DeleteResult(windowsPath(dir.file("never.res")).c_str()), QS_DELETE_RESULT);
+}
+
+TEST_F(EngineTest, MalformedQuestionsAreRefused)
+{
+    QStackClear();
+    QuestNode n;
+    QuestBlankNode(&n);
+    n.kind = QK_AND;
+    EXPECT_EQ(QStackPush(&n), QS_INCOMPLETE); // an operator with no operands
+    int32_t out = 5;
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), QS_PUSH_FAILED);
+    EXPECT_EQ(out, -1);
+    QStackClear();
+    QuestBlankNode(&n);
+    n.kind = QK_WORD;
+    n.source = 1;
+    n.field = 9; // no such criterion
+    std::strcpy(n.text, "x");
+    EXPECT_EQ(QStackPush(&n), QS_NO_INDEX);
+    n.field = 1;
+    n.kind = 9;
+    EXPECT_EQ(QStackPush(&n), QS_BAD_KIND);
+    n.kind = QK_RELATED;
+    std::strcpy(n.text, "*x");
+    EXPECT_EQ(QStackPush(&n), QS_RELATED_PATTERN);
+    n.kind = QK_OR;
+    n.unit = 1;
+    EXPECT_EQ(QStackPush(&n), QS_UNIT_MISPLACED);
+    // A unit the indexes do not keep.
+    QStackClear();
+    QuestBlankNode(&n);
+    n.kind = QK_WORD;
+    n.source = 1;
+    n.field = 1;
+    std::strcpy(n.text, "x");
+    ASSERT_EQ(QStackPush(&n), 0);
+    ASSERT_EQ(QStackPush(&n), 0); // 605 is a warning
+    QuestBlankNode(&n);
+    n.kind = QK_AND;
+    n.unit = 8;
+    n.depth = 1;
+    EXPECT_EQ(QStackPush(&n), QS_NO_FIELDS);
+}
+
+TEST_F(EngineTest, DamagedIndexesGiveCodesNotCrashes)
+{
+    auto words = vocabulary();
+    std::string linux = dir.file("b.abp");
+    std::string good = TempDir::read(linux);
+    std::mt19937 rng(31);
+    int refused = 0;
+    for (int round = 0; round < 12; ++round) {
+        CloseIndexBase(&indexes[1]);
+        std::string bad = good;
+        for (int i = 0; i < 30; ++i)
+            bad[rng() % bad.size()] = char(rng());
+        dir.write("b.abp", bad);
+        if (OpenIndexBase(&indexes[1]) != 0) {
+            ++refused;
+            continue;
+        }
+        indexes[1].base.docOffset = kA;
+        for (int i = 0; i < 6; ++i) {
+            std::set<int32_t> got;
+            QP q = op(word(words[rng() % 80], 2), i % 2 ? "OR" : "AND",
+                      pattern(words[rng() % 80].substr(0, 3) + "*", 2));
+            int32_t code = evaluate(q, &got);
+            refused += code != 0 && code != QS_NO_DOCUMENT;
+            for (int32_t d : got)
+                EXPECT_TRUE(d >= 0 && d < kAll + (1 << 20)); // whatever was decoded stays a document number
+        }
+    }
+    EXPECT_GT(refused, 0);
+    dir.write("b.abp", good);
+}
+
+TEST_F(EngineTest, FieldSetsSearchFurtherIndexes)
+{
+    auto words = vocabulary();
+    for (int i = 0; i < 12; ++i) {
+        const std::string& w = words[i * 7];
+        std::set<int32_t> got;
+        // "1:9": index 1 is searched beside the operand's own index 0; the last number never is.
+        ASSERT_EQ(evaluate(word(w, 1, 1), &got, nullptr, 0, "1:9"), 0) << w;
+        EXPECT_EQ(got, expected(word(w, 2))) << w;
+        ASSERT_EQ(evaluate(word(w, 1, 1), &got, nullptr, 0, "1"), 0) << w; // a single number adds nothing
+        EXPECT_EQ(got, expected(word(w, 1, 1))) << w;
+    }
+}
+
+TEST_F(EngineTest, UnjoinedOperandsAreRefusedAtEvaluation)
+{
+    QStackClear();
+    QuestNode n;
+    QuestBlankNode(&n);
+    n.kind = QK_WORD;
+    n.source = 1;
+    n.field = 1;
+    std::strcpy(n.text, vocabulary()[0].c_str());
+    ASSERT_EQ(QStackPush(&n), 0);
+    ASSERT_EQ(QStackPush(&n), 0);
+    EXPECT_EQ(QStackLastStatus(), QS_UNJOINED);
+    int32_t out = 0;
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), QS_PUSH_FAILED);
+    QuestBlankNode(&n);
+    n.kind = QK_OR;
+    ASSERT_EQ(QStackPush(&n), 0);
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), 0);
+    EXPECT_GE(out, 0);
+}
+
+TEST_F(EngineTest, UnitMaskRows)
+{
+    struct Row
+    {
+        int row;
+        uint32_t field, paragraph, sentence, word;
+    };
+    const Row rows[] = {
+        {0, 0, 0, 0, 0},
+        {1, 0, 0, 0, 0x7FFFFFFF},
+        {6, 0, 0x7FFF0000, 0x0000FFFF, 0},
+        {7, 0, 0x7FFF0000, 0x0000FF00, 0x000000FF},
+        {13, 0x7F000000, 0x00FF0000, 0, 0x0000FFFF},
+        {15, 0x7F000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(unitMaskTable[r.row][0], r.field) << r.row;
+        EXPECT_EQ(unitMaskTable[r.row][1], r.paragraph) << r.row;
+        EXPECT_EQ(unitMaskTable[r.row][2], r.sentence) << r.row;
+        EXPECT_EQ(unitMaskTable[r.row][3], r.word) << r.row;
+        uint32_t built[4];
+        vqindex::levelMasks(uint8_t(r.row), built); // the builder packs positions the same way
+        for (int u = 0; u < 4; ++u)
+            EXPECT_EQ(built[u], unitMaskTable[r.row][u]) << r.row;
+    }
+}
+
+} // namespace

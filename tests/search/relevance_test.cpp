@@ -1,0 +1,109 @@
+#include "search/relevance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void testLabels(AString labels[4])
+{
+    labels[0] = "<RM>";
+    labels[1] = "<PC>";
+    labels[2] = "<RG>";
+    labels[3] = "<IT>";
+}
+
+void emptyItLabel(AString labels[4])
+{
+    testLabels(labels);
+    labels[3] = "";
+}
+
+// Stands for a relevance filter: folds A-Z to lower case.
+void lowerFilter(const ATextFilter*, AString& text)
+{
+    std::string s = text.text();
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    text = s.c_str();
+}
+
+class Relevance : public ::testing::Test
+{
+protected:
+    void SetUp() override { gRelevanceLabels = testLabels; }
+    void TearDown() override
+    {
+        gRelevanceLabels = savedLabels;
+        gRelevanceFilterInPlace = savedFilter;
+    }
+    void (*savedLabels)(AString*) = gRelevanceLabels;
+    void (*savedFilter)(const ATextFilter*, AString&) = gRelevanceFilterInPlace;
+};
+
+} // namespace
+
+TEST_F(Relevance, Classes)
+{
+    struct Case
+    {
+        const char* query;
+        const char* entry;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"chat", "chat sauvage", 1},
+        {"sauvage", "chat sauvage", 2},
+        {"chat", "mammif\xe8re<RM>(chat) sauvage", 3},
+        {"chat", "mammif\xe8re<RM>chat sauvage", 5},
+        {"chat", "chatte", 7},
+        {"chat",
+         "le\xa0"
+         "chat\xa0noir",
+         2},
+        {"chien chat", "x<RM>(chat)<PC>chien", 3},
+        {"chat", "x<PC>chien [chat]", 6},
+        {"chat", "x<PC>chien chat", 4},
+        {"chat", "x<IT>chat", 7},
+        {"Chat", "chat", 7},
+        {"b", "x<RM>a (b) c (d)", 3},
+        {"d", "x<RM>a (b) c (d)", 5},
+        {"", "chat", 7},
+        {" chat ", "chat", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rankEntryMatch(c.query, AString(c.entry), nullptr), c.expected)
+            << c.query << " in " << c.entry;
+}
+
+TEST_F(Relevance, FilterAppliesToEntryAndLabels)
+{
+    gRelevanceFilterInPlace = lowerFilter;
+    int dummy = 0;
+    const auto* filter = reinterpret_cast<const ATextFilter*>(&dummy);
+    EXPECT_EQ(rankEntryMatch("chat", AString("CHAT"), filter), 1);
+    // The labels fold too, so "<rm>" in the folded entry still cuts the fields.
+    EXPECT_EQ(rankEntryMatch("chat", AString("X<RM>(Chat)"), filter), 3);
+}
+
+TEST_F(Relevance, EmptyLabelIsRefusedNotLooped)
+{
+    gRelevanceLabels = emptyItLabel;
+    EXPECT_EQ(rankEntryMatch("chat", AString("chat"), nullptr), 7);
+}
+
+TEST(WholeWord, Positions)
+{
+    const char* seps = " ,";
+    EXPECT_EQ(findWholeWord("chat", "chat", seps), 0);
+    EXPECT_EQ(findWholeWord("chat", "un chat", seps), 3);
+    EXPECT_EQ(findWholeWord("chat", "chatte,chat", seps), 7);
+    EXPECT_EQ(findWholeWord("chat", "achat", seps), -1);
+    EXPECT_EQ(findWholeWord("aa", "aaa aa", seps), 4);               // overlapping occurrences examined
+    EXPECT_FALSE(isWordInside("chat", "chat (x)", '(', ')', " ()")); // at 0: never inside
+    EXPECT_TRUE(isWordInside("chat", "(chat)", '(', ')', "()"));
+    EXPECT_TRUE(isWordInside("chat", "x (chat)", '(', ')', " ()"));
+    EXPECT_FALSE(isWordInside("chat", "x chat ()", '(', ')', " ()"));
+}

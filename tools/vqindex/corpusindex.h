@@ -1,0 +1,52 @@
+// Documents with numbered fields turned into index keys: the words of each field with
+// their packed positions (field, paragraph, sentence, word) under a position layout.
+#pragma once
+
+#include "tools/vqindex/indexwriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vqindex {
+
+struct Field
+{
+    int number;       // 1..127
+    std::string text; // Windows-1252; lines are paragraphs, ".", "!" and "?" end sentences
+};
+
+struct Document
+{
+    int32_t number;
+    std::vector<Field> fields;
+};
+
+struct Token
+{
+    std::string word; // translated through the key table
+    int32_t pos;      // packed position (0 when the layout keeps none)
+};
+
+// The four level masks (field, paragraph, sentence, word) of a position-levels byte
+// (bits 1 word, 2 sentence, 4 paragraph, 8 field).
+void levelMasks(uint8_t levels, uint32_t masks[4]);
+int32_t packPosition(uint8_t levels, int32_t field, int32_t paragraph, int32_t sentence, int32_t word);
+
+// Words are runs of letters and digits (Windows-1252 letters included); table, when
+// given, translates each byte (0xFF drops it).
+std::vector<Token> tokenize(const Document& doc, uint8_t levels, const unsigned char* table = nullptr);
+
+// The keys of a set of documents in key order, each with its occurrences.
+std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
+                              const unsigned char* table = nullptr);
+
+// A vocabulary of up to n distinct words (letters only, 2 characters or more) taken from
+// a text of one word a line, shuffled; padded with made-up syllable words when short.
+std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint32_t seed);
+
+// Documents 0..count-1 of one to three fields, one or two paragraphs a field and short
+// sentences, the words drawn with a Zipf-like law so that a few are frequent.
+std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed);
+
+} // namespace vqindex

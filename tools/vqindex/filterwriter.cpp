@@ -1,0 +1,120 @@
+#include "tools/vqindex/filterwriter.h"
+
+#include <cstdio>
+
+namespace vqindex {
+
+namespace {
+
+void put16(std::string& out, int32_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+class BitWriter
+{
+public:
+    explicit BitWriter(std::string& bytes, size_t start)
+        : fBytes(&bytes), fBit(start * 8), fEnd((start + 512) * 8)
+    {
+    }
+    bool put(uint64_t value, int width)
+    {
+        if (fBit + static_cast<size_t>(width) > fEnd)
+            return false;
+        for (int i = width - 1; i >= 0; --i, ++fBit)
+            if ((value >> i) & 1)
+                (*fBytes)[fBit / 8] = static_cast<char>((*fBytes)[fBit / 8] | (0x80 >> (fBit % 8)));
+        return true;
+    }
+
+private:
+    std::string* fBytes;
+    size_t fBit, fEnd;
+};
+
+} // namespace
+
+std::string compiledFilterBytes(const FilterImage& image)
+{
+    std::string out;
+    int first = image.leads.empty() ? 1 : image.leads.begin()->first;
+    int last = image.leads.empty() ? 0 : image.leads.rbegin()->first;
+    put16(out, image.version);
+    put16(out, static_cast<int32_t>(image.leads.size()));
+    put16(out, first);
+    put16(out, last);
+    for (int16_t e : image.single)
+        put16(out, e);
+    for (const auto& [lead, table] : image.leads)
+        for (int16_t e : table)
+            put16(out, e);
+    std::string flags(static_cast<size_t>(last + 1), '\0');
+    for (const auto& entry : image.leads)
+        flags[static_cast<size_t>(entry.first)] = 1;
+    return out + flags;
+}
+
+std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
+                           int32_t firstStart)
+{
+    int per = (4096 - startBits) / (((wideBits + narrowBits) >> 1) + 1);
+    size_t blocks = (lengths.size() + 4 * per - 1) / (4 * per);
+    std::string out((1 + (blocks ? blocks : 1)) * 2048, '\0');
+    out[0] = static_cast<char>(wideBits);
+    out[1] = static_cast<char>(narrowBits);
+    out[2] = static_cast<char>(startBits);
+    out[3] = static_cast<char>(per & 0xFF);
+    out[4] = static_cast<char>(per >> 8);
+    uint32_t count = static_cast<uint32_t>(lengths.size());
+    for (int i = 0; i < 4; ++i)
+        out[5 + i] = static_cast<char>(count >> (8 * i));
+    int64_t start = firstStart;
+    BitWriter bits(out, 2048);
+    if (lengths.empty() && !bits.put(static_cast<uint64_t>(start), startBits))
+        return {};
+    int64_t previous = 0;
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        size_t block = k / (4 * per), sub = (k % (4 * per)) / per;
+        int64_t d;
+        if (k % per == 0) {
+            bits = BitWriter(out, (block + 1) * 2048 + sub * 512);
+            if ((start >> startBits) != 0 || !bits.put(static_cast<uint64_t>(start), startBits))
+                return {};
+            d = -static_cast<int64_t>(lengths[k]);
+        } else {
+            d = previous - lengths[k];
+        }
+        uint64_t magnitude = d < 0 ? static_cast<uint64_t>(-d) : static_cast<uint64_t>(d);
+        bool narrow = wideBits != narrowBits && magnitude <= (uint64_t{1} << (narrowBits - 1));
+        int width = narrow ? narrowBits : wideBits;
+        if ((magnitude >> width) != 0)
+            return {};
+        if (wideBits != narrowBits && !bits.put(narrow ? 0 : 1, 1))
+            return {};
+        if (!bits.put(d < 0 ? 1 : 0, 1) || !bits.put(magnitude, width))
+            return {};
+        start += lengths[k];
+        previous = lengths[k];
+    }
+    return out;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes)
+{
+    std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace vqindex

@@ -1,0 +1,33 @@
+// Writers of the binary files that sit beside an index base: compiled character filters
+// and document catalogues. They follow the file layouts alone, independent of the
+// reader's code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vqindex {
+
+struct FilterImage
+{
+    int16_t version = 0;
+    std::array<int16_t, 256> single{};
+    std::map<int, std::array<int16_t, 256>> leads; // lead byte -> table of its trail bytes
+};
+
+// The compiled filter file: header, single-byte table, lead tables in increasing order of
+// lead byte, lead flags.
+std::string compiledFilterBytes(const FilterImage& image);
+
+// A document catalogue of the given lengths; empty when a value does not fit its width or
+// a sub-block overflows.
+std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits = 20, int narrowBits = 20,
+                           int startBits = 30, int32_t firstStart = 0);
+
+// Writes bytes to a file, replacing it through a temporary; false on failure.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+} // namespace vqindex
