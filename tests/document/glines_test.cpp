@@ -60,6 +60,17 @@ protected:
         renderer->setFrame(ARect(0, 0, width, height), false);
         renderer->prepare();
     }
+    // Twelve copies of the prose: text for many frames.
+    void showLong(int32_t height)
+    {
+        static const std::string text = [] {
+            std::string all;
+            for (int i = 0; i < 12; ++i)
+                all += kProse;
+            return all;
+        }();
+        show(text.c_str(), kWidth, height);
+    }
     const std::vector<std::unique_ptr<ALine>>& lines() { return renderer->lines(); }
     // The text a line shows: its text, blank and tab runs.
     static std::string lineText(const ALine& line)
@@ -413,10 +424,7 @@ struct BarSeen
 
 TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
 {
-    std::string text;
-    for (int i = 0; i < 12; ++i)
-        text += kProse;
-    show(text.c_str(), kWidth, 100);
+    showLong(100);
     auto* saved = AScroller::sSetBar;
     AScroller::sSetBar = &BarSeen::record;
     renderer->setScroller(reinterpret_cast<AScroller*>(item));
@@ -471,10 +479,7 @@ TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
 
 TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
 {
-    std::string text;
-    for (int i = 0; i < 12; ++i)
-        text += kProse;
-    show(text.c_str(), kWidth, 100);
+    showLong(100);
     const auto& all = lines();
     const ALine& target = *all[20];
     const ARange range{ALineLayout::lineStartOffset(target) + 1, ALineLayout::lineStartOffset(target) + 3};
@@ -656,10 +661,7 @@ namespace {
 
 TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
 {
-    std::string text;
-    for (int i = 0; i < 12; ++i)
-        text += kProse;
-    show(text.c_str(), kWidth, 100);
+    showLong(100);
     renderer->scroll(4, firstShown(*lines()[30]) + 6);
     for (const int32_t width : {200, 120, 300, 260}) {
         SCOPED_TRACE(width);
@@ -836,10 +838,7 @@ namespace {
 
 TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
 {
-    std::string text;
-    for (int i = 0; i < 12; ++i)
-        text += kProse;
-    show(text.c_str(), kWidth, kHeight);
+    showLong(kHeight);
     window->update();
     int32_t moved = 0;
     for (int i = 0; i < 300; ++i)
