@@ -48,6 +48,9 @@ public:
 #include "document/gsegment.h"
 
 class AFontObject;
+class APictureObject;
+class AScroller;
+class ACommand;
 
 // One laid-out line: its keys, its place and its runs with their fonts.
 struct ALine
@@ -57,10 +60,17 @@ struct ALine
         std::unique_ptr<ADataRun> run;
         AFontObject* font = nullptr; // borrowed from the style sheet
         uint32_t color = 0;
+        bool ellipsis = false;             // the run was cut at its column's end
+        APictureObject* picture = nullptr; // borrowed from the style sheet
+        int32_t height = 0;                // a picture's fitted height
     };
 
     int32_t fFirstKey = 0;
     int32_t fEndKey = 0;
+    // The span of the segment's text the line shows.
+    int32_t fStartIndex = 0;
+    int32_t fEndIndex = 0;
+    int32_t fModelStart = 0; // the segment's first model offset
     int32_t fLeft = 0;
     int32_t fTop = 0;
     int32_t fAscent = 0;
@@ -82,6 +92,8 @@ public:
 
     void relayout(int32_t code) override;
     void setModel(ADocModel* model) override;
+    // A change the model reports keeps the lines of the segments it left in place.
+    void update(ANotifier* notifier, int32_t code, intptr_t origin) override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
     void paint(const ARect& rect) override;
     ALineHit hitTest(const APoint& point) override;
@@ -96,13 +108,69 @@ public:
     void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
+    // Drawn over the lines after them (the caret).
+    virtual void drawOverlay(int32_t) {}
 
     const std::vector<std::unique_ptr<ALine>>& lines();
     int32_t layoutMargin() const { return fMargin; }
 
+    // Text offsets are model offsets: a segment's first offset plus an index in its text.
+    static int32_t lineStartOffset(const ALine& line) { return line.fModelStart + line.fStartIndex; }
+    static int32_t lineEndOffset(const ALine& line) { return line.fModelStart + line.fEndIndex; }
+    // Vertical lookup in laid-out coordinates (0 at the text's top, scroll ignored):
+    // the line at a y (the first or last line beyond the ends; -1 when none), the offset
+    // at the start of that line, and the line showing an offset.
+    int32_t lineIndexAtY(int32_t y);
+    int32_t offsetAtY(int32_t y);
+    int32_t lineIndexOfOffset(int32_t offset);
+    // The rectangles a text range covers, in component coordinates (scroll applied).
+    std::vector<ARect> rangeRects(const ARange& offsets);
+
+    // Hits: the offset under a point of the component, the point (left edge, line top)
+    // of an offset, and the offset a line up or down (lines < 0 up) at the same x.
+    int32_t offsetAtPoint(const APoint& point);
+    APoint pointOfOffset(int32_t offset);
+    int32_t moveOffset(int32_t offset, int32_t lines);
+
+    // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
+    // value pixels); answers the pixels moved. Bars count text offsets.
+    int32_t scroll(int16_t code, int32_t value);
+    int32_t scrollTop() const { return fScrollTop; }
+    int32_t topOffset();
+    // The offsets shown in the frame: first shown to last shown.
+    ARange visibleRange();
+    void revealRange(const ARange& offsets, int16_t flags) override;
+    void setScroller(AScroller* scroller) { fScroller = scroller; }
+    struct Bar
+    {
+        int32_t max = 0;
+        int32_t page = 0;
+        int32_t pos = 0;
+    };
+    Bar scrollBar();
+
+    // Lays the segment holding the key out again, moving the lines below it: a change
+    // inside one segment leaves the others as they are. False when nothing was laid out.
+    bool relayoutSegment(int32_t key);
+    int32_t laidOutSegments() const { return fSegmentsBroken; }
+
+protected:
+    // Breaks a segment into lines stacked from top; answers the bottom of the last.
+    virtual int32_t breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
+                               const std::shared_ptr<ASegmentRef>& holder, int32_t top);
+    // Vertical metrics, alignment and justification of a line whose runs are placed.
+    virtual void finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent);
+    int32_t fScrollTop = 0;
+
 private:
     void ensureLaidOut();
     void layoutAll();
+    void pushBar();
+    // The lookups on the lines as they are.
+    int32_t lineIndexAtYLaidOut(int32_t y) const;
+    int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
+    int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
+    int32_t textHeight() const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
     // Inverts the selected part of a line's runs.
     void drawLineSelection(const ALine& line, int32_t top);
@@ -114,6 +182,11 @@ private:
     int32_t fMargin = 5;
     int32_t fScale = 1;
     int32_t fScaleDivisor = 1;
+    int32_t fSegmentsBroken = 0;
+    APoint fLaidOutSize;
+    bool fFromModel = false;
+    bool fReuse = false;
+    AScroller* fScroller = nullptr;
 };
 
 // The text object of the line layout family: a plain laid-out text.
@@ -122,4 +195,31 @@ class ATextList : public ALineLayout
 public:
     using ALineLayout::ALineLayout;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
+
+    // A click puts the caret at the offset under the point and selects nothing; with
+    // extend, the selection runs from its anchor to there. The selection is the model's.
+    void clickAt(const APoint& point, bool extend);
+    int32_t caretOffset() const { return fCaret; }
+    // The caret shows while the selection is empty, on for a blink time, off for one,
+    // counted from the last click.
+    bool caretShown();
+    ARect caretRect();
+    static constexpr uint32_t kBlinkTime = 530;
+    bool canSelectAll() const { return fModel != nullptr; }
+    // The code of a hit of that kind on a fragment: with the click flag 0x1 text is
+    // selectable (code 2), and a link marked 0x8000 reads as text unless links take
+    // precedence (flag 0x10) or the hit is on an object (kind 0x8).
+    int16_t hitPlace(AFragment* fragment, int16_t kind) override;
+    // Selects the model's whole text; handled with or without a model.
+    ACommand* selectAll();
+    // The rectangles of the model's selection as laid out now.
+    std::vector<ARect> selectionRects();
+
+protected:
+    void drawOverlay(int32_t shiftY) override;
+
+private:
+    int32_t fAnchor = 0;
+    int32_t fCaret = 0;
+    uint32_t fCaretSince = 0;
 };

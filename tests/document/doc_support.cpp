@@ -7,6 +7,8 @@
 
 namespace doctest {
 
+VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
+
 ADocModel* makeModel(const std::string& text, AHiliteSet* hilites)
 {
     auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));

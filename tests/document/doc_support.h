@@ -8,9 +8,28 @@
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/greader.h"
+#include "document/grender.h"
 #include "document/gsegment.h"
+#include "framework/fitems.h"
 
 namespace doctest {
+
+// The item a text view shows its renderer in: it paints the renderer and is the
+// renderer's command item.
+class TTextItem : public ACommandItem
+{
+    VQ_DECLARE_CLASS(TTextItem)
+public:
+    TTextItem() = default;
+    TTextItem(AComponent* parent, const ARect& frame) : ACommandItem(parent, 7, AResizeRect(frame)) {}
+    bool draw(const ARect& rect) override
+    {
+        if (renderer)
+            renderer->paint(rect);
+        return true;
+    }
+    ARenderer* renderer = nullptr;
+};
 
 // A model over the text with a '/' fragment parser; the caller holds one reference.
 ADocModel* makeModel(const std::string& text, AHiliteSet* hilites = nullptr);

@@ -20,24 +20,6 @@ using namespace doctest;
 
 namespace {
 
-// The item a text view shows its renderer in: it paints the renderer and is the
-// renderer's command item.
-class TTextItem : public ACommandItem
-{
-    VQ_DECLARE_CLASS(TTextItem)
-public:
-    TTextItem() = default;
-    TTextItem(AComponent* parent, const ARect& frame) : ACommandItem(parent, 7, AResizeRect(frame)) {}
-    bool draw(const ARect& rect) override
-    {
-        if (renderer)
-            renderer->paint(rect);
-        return true;
-    }
-    ARenderer* renderer = nullptr;
-};
-VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
-
 // The pane: told of the item's changes, it reads the hit at once.
 class TPane : public ADisplayComponent
 {

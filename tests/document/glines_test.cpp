@@ -1,0 +1,933 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "doc_support.h"
+#include "document/glines.h"
+#include "document/gstyles.h"
+#include "document/gtext.h"
+#include "framework/fappli.h"
+#include "framework/fdraw.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
+#include "framework/fitems.h"
+#include "framework/fscroll.h"
+#include "fw_window.h"
+#include "platform/testing/testing.h"
+#include "platform/win32/win32.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+using namespace doctest;
+
+namespace {
+
+// Three segments: plain prose with a hyphenated word, a centred title and a justified
+// paragraph.
+const char kProse[] = "Le grand fleuve traverse la plaine, arrose les vergers et rejoint la mer au "
+                      "couchant, sous un arc-en-ciel que les pecheurs regardent en silence.\n"
+                      "/|Un titre au milieu de la page\n"
+                      "/=Les villes du littoral vivent du commerce, de la peche et du tourisme "
+                      "depuis des siecles, et leurs ports restent ouverts toute l'annee.\n";
+
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 120;
+
+class LineLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
+        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
+        item->show();
+        renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
+        ARefCounted::addRef(renderer);
+        item->renderer = renderer;
+        gApp->processPending();
+    }
+    void TearDown() override
+    {
+        item->renderer = nullptr;
+        ARefCounted::release(renderer);
+        delete window;
+    }
+    void show(const char* text, int32_t width = kWidth, int32_t height = kHeight)
+    {
+        renderer->setModelFromText(text, nullptr);
+        renderer->setFrame(ARect(0, 0, width, height), false);
+        renderer->prepare();
+    }
+    // Twelve copies of the prose: text for many frames.
+    void showLong(int32_t height)
+    {
+        static const std::string text = [] {
+            std::string all;
+            for (int i = 0; i < 12; ++i)
+                all += kProse;
+            return all;
+        }();
+        show(text.c_str(), kWidth, height);
+    }
+    const std::vector<std::unique_ptr<ALine>>& lines() { return renderer->lines(); }
+    // The text a line shows: its text, blank and tab runs.
+    static std::string lineText(const ALine& line)
+    {
+        const char* text = line.fSegment->get()->fText.text();
+        std::string shown;
+        for (const ALine::Placed& placed : line.fRuns)
+            if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
+                placed.run->fWidth > 0)
+                shown.append(text + placed.run->fStart,
+                             static_cast<size_t>(placed.run->fEnd - placed.run->fStart));
+        return shown;
+    }
+    // The width of a text in the default font, measured here apart from the layout,
+    // blank by blank and word by word as the runs are.
+    int32_t measure(const std::string& text)
+    {
+        AWindowDisplayLock lock(item, nullptr);
+        _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
+        int32_t width = 0;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text[at] == ' ' ? at + 1 : text.find(' ', at);
+            if (end == std::string::npos)
+                end = text.size();
+            width += font->measureWidth(text.data() + at, static_cast<int32_t>(end - at), nullptr);
+            at = end;
+        }
+        return width;
+    }
+    // The first offset a line shows.
+    static int32_t firstShown(const ALine& line)
+    {
+        return line.fModelStart + (line.fRuns.empty() ? line.fStartIndex : line.fRuns.front().run->fStart);
+    }
+    int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
+    int32_t leftEdge() { return renderer->layoutMargin(); }
+
+    fwtest::TestWindow* window = nullptr;
+    TTextItem* item = nullptr;
+    ATextList* renderer = nullptr;
+};
+
+std::string trimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string firstWord(const std::string& s)
+{
+    const size_t end = s.find_first_of(" -");
+    return s.substr(0, end == std::string::npos ? s.size() : end + (s[end] == '-' ? 1 : 0));
+}
+
+TEST_F(LineLayoutTest, LinesBreakGreedilyAtBlanksAndHyphensForEveryWidth)
+{
+    for (const int32_t width : {110, 160, 220, 300}) {
+        SCOPED_TRACE(width);
+        show(kProse, width);
+        const auto& all = lines();
+        ASSERT_GT(all.size(), 3u);
+        const int32_t room = textWidth(width);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const ALine& line = *all[i];
+            const std::string shown = lineText(line);
+            // Without its trailing blank a line fits, and it never starts with a blank.
+            EXPECT_LE(measure(trimRight(shown)), room) << shown;
+            EXPECT_NE(shown.front(), ' ') << shown;
+            if (i + 1 == all.size() || all[i + 1]->fSegment != line.fSegment)
+                continue;
+            // Lines of a segment follow each other without gap or overlap ...
+            EXPECT_EQ(all[i + 1]->fStartIndex, line.fEndIndex);
+            EXPECT_EQ(all[i + 1]->fTop, line.fTop + line.fHeight);
+            // ... and the next line's first word would not have fitted on this one.
+            const std::string next = firstWord(lineText(*all[i + 1]));
+            EXPECT_GT(measure(shown + next), room) << shown << "|" << next;
+        }
+    }
+    // A narrow frame breaks the hyphenated word after one of its hyphens.
+    show(kProse, 110);
+    bool hyphenEnd = false;
+    for (const auto& line : lines())
+        hyphenEnd = hyphenEnd || lineText(*line).back() == '-';
+    EXPECT_TRUE(hyphenEnd);
+}
+
+TEST_F(LineLayoutTest, AWordWiderThanTheLineIsCutAtTheCharacterUnderTheEdge)
+{
+    const std::string word = "Anticonstitutionnellementissimementetdavantage";
+    show((word + "\n").c_str(), 90);
+    const auto& all = lines();
+    ASSERT_GE(all.size(), 3u);
+    std::string joined;
+    for (const auto& line : all) {
+        const std::string shown = lineText(*line);
+        joined += shown;
+        EXPECT_LE(measure(shown), textWidth(90)) << shown;
+        // One more character would not have fitted (except on the last line).
+        if (line != all.back()) {
+            EXPECT_GT(measure(shown + word[joined.size()]), textWidth(90));
+        }
+    }
+    EXPECT_EQ(joined, word);
+}
+
+TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
+{
+    show(kProse);
+    const int32_t right = leftEdge() + textWidth(kWidth);
+    for (const auto& line : lines()) {
+        const std::string shown = lineText(*line);
+        const int32_t first = line->fRuns.front().run->fLeft;
+        if (shown.rfind("Un titre", 0) == 0) {
+            // Centred: the space on both sides differs by at most one pixel.
+            const int32_t ink = line->fRight - first;
+            EXPECT_NEAR(first - leftEdge(), right - first - ink, 1);
+            EXPECT_GT(first - leftEdge(), 20);
+        } else {
+            EXPECT_EQ(first, leftEdge()) << shown;
+        }
+    }
+    // The justified paragraph: every line but its last ends at the right edge; its
+    // last keeps its natural width.
+    std::vector<const ALine*> justified;
+    for (const auto& line : lines())
+        if (line->fFirstKey == lines().back()->fFirstKey)
+            justified.push_back(line.get());
+    ASSERT_GE(justified.size(), 2u);
+    for (size_t i = 0; i + 1 < justified.size(); ++i)
+        EXPECT_EQ(justified[i]->fRight, right) << lineText(*justified[i]);
+    EXPECT_EQ(justified.back()->fRight, leftEdge() + measure(lineText(*justified.back())));
+    // The renderer's switch 0x40 turns alignment off.
+    renderer->fState |= 0x40;
+    renderer->relayout(6);
+    for (const auto& line : lines())
+        EXPECT_EQ(line->fRuns.front().run->fLeft, leftEdge());
+    renderer->fState &= static_cast<uint16_t>(~0x40);
+}
+
+TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
+{
+    show("Nom\tUne description beaucoup trop longue pour sa colonne\tFin\n");
+    ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+    stops->parse("60 150 250", 0, 0);
+    stops->fTruncate = 1;
+    renderer->relayout(6);
+    const auto& all = lines();
+    ASSERT_EQ(all.size(), 1u);
+    const ALine& line = *all[0];
+    const ALine::Placed* cut = nullptr;
+    const ALine::Placed* last = nullptr;
+    for (const ALine::Placed& placed : line.fRuns) {
+        if (placed.ellipsis)
+            cut = &placed;
+        if (placed.run->fKind == ADataRun::kText && placed.run->fWidth > 0)
+            last = &placed;
+    }
+    ASSERT_NE(cut, nullptr);
+    // The cut column ends before the next stop, and the last column starts at it.
+    EXPECT_LE(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150);
+    EXPECT_GT(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150 - measure("W") - measure("\x85"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->run->fLeft, leftEdge() + 150);
+    EXPECT_EQ(std::string(line.fSegment->get()->fText.text() + last->run->fStart, 3), "Fin");
+    // What the cut column shows ends before the hidden rest.
+    EXPECT_EQ(lineText(line).rfind("Nom\tUne ", 0), 0u);
+    EXPECT_EQ(lineText(line).find("colonne"), std::string::npos);
+    // Without truncation the same text runs on and wraps.
+    stops->fTruncate = 0;
+    renderer->relayout(6);
+    EXPECT_GT(lines().size(), 1u);
+}
+
+std::string bmp24(int32_t width, int32_t height)
+{
+    const int32_t stride = (width * 3 + 3) & ~3;
+    std::string bmp(static_cast<size_t>(54 + stride * height), '\0');
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bmp[at], &v, 2); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    put16(26, 1);
+    put16(28, 24);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            char* p = &bmp[static_cast<size_t>(54 + y * stride + x * 3)];
+            p[0] = static_cast<char>(200); // blue
+            p[1] = 0;
+            p[2] = 0;
+        }
+    return bmp;
+}
+
+TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultBox)
+{
+    vqtest::TempDir dir;
+    struct Case
+    {
+        int32_t width, height;
+        int32_t fittedWidth, fittedHeight; // 0: as large as the room allows
+    } cases[] = {
+        {40, 20, 40, 20}, // fits: unchanged
+        {580, 40, 0, 20}, // twice the text width: halved
+        {50, 400, 0, 0},  // taller than the frame: scaled to it
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string path = dir.write("p" + std::to_string(n++) + ".bmp", bmp24(c.width, c.height));
+        show("Avant /!4!/ apres\n");
+        renderer->styleSheet()->setBitmap(
+            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        renderer->relayout(6);
+        const ALine::Placed* picture = nullptr;
+        for (const auto& line : lines())
+            for (const ALine::Placed& placed : line->fRuns)
+                if (placed.picture)
+                    picture = &placed;
+        ASSERT_NE(picture, nullptr);
+        const int32_t room = textWidth(kWidth);
+        const int32_t w = picture->run->fWidth;
+        const int32_t h = picture->height;
+        EXPECT_LE(w, room);
+        EXPECT_LE(h, kHeight);
+        // The shape is kept within a pixel's rounding.
+        EXPECT_NEAR(static_cast<double>(w) * c.height, static_cast<double>(h) * c.width,
+                    static_cast<double>(std::max(c.width, c.height)));
+        if (c.fittedWidth) {
+            EXPECT_EQ(w, c.fittedWidth);
+        }
+        if (c.fittedHeight) {
+            EXPECT_EQ(h, c.fittedHeight);
+        }
+    }
+    // A picture that cannot be read has no size: it stays the small default box and
+    // nothing divides by its zero size.
+    show("Avant /!5!/ apres\n");
+    renderer->styleSheet()->setBitmap(5, APictureSpec(APath("Z:\\nowhere\\none.bmp"), ARange{0, 0}, 0, 0));
+    renderer->relayout(6);
+    bool boxed = false;
+    for (const auto& line : lines())
+        for (const ALine::Placed& placed : line->fRuns)
+            if (placed.run->fKind == ADataRun::kObject) {
+                boxed = true;
+                EXPECT_EQ(placed.picture, nullptr);
+                EXPECT_GT(placed.run->fWidth, 0);
+            }
+    EXPECT_TRUE(boxed);
+}
+
+TEST_F(LineLayoutTest, LinesAreFoundByYAndByOffset)
+{
+    show(kProse, 160);
+    const auto& all = lines();
+    ASSERT_GT(all.size(), 4u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const ALine& line = *all[i];
+        for (const int32_t y : {line.fTop, line.fTop + line.fHeight / 2, line.fTop + line.fHeight - 1})
+            EXPECT_EQ(renderer->lineIndexAtY(y), static_cast<int32_t>(i)) << y;
+        EXPECT_EQ(renderer->offsetAtY(line.fTop + 1), ALineLayout::lineStartOffset(line));
+        const int32_t start = ALineLayout::lineStartOffset(line);
+        const int32_t end = ALineLayout::lineEndOffset(line);
+        EXPECT_EQ(renderer->lineIndexOfOffset(start), static_cast<int32_t>(i));
+        if (end > start) {
+            EXPECT_EQ(renderer->lineIndexOfOffset(end - 1), static_cast<int32_t>(i));
+        }
+    }
+    // Beyond the ends: the first and the last line.
+    EXPECT_EQ(renderer->lineIndexAtY(-50), 0);
+    EXPECT_EQ(renderer->lineIndexAtY(100000), static_cast<int32_t>(all.size()) - 1);
+    EXPECT_EQ(renderer->lineIndexOfOffset(1000000), static_cast<int32_t>(all.size()) - 1);
+    // Model offsets run on from segment to segment.
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        EXPECT_LE(ALineLayout::lineEndOffset(*all[i]), ALineLayout::lineStartOffset(*all[i + 1]));
+}
+
+TEST_F(LineLayoutTest, ARangeCoversItsLinesFromItsStartToItsEnd)
+{
+    show(kProse, 160);
+    const auto& all = lines();
+    const int32_t from = firstShown(*all[0]) + 3;
+    const int32_t to = firstShown(*all[2]) + 2;
+    const std::vector<ARect> rects = renderer->rangeRects(ARange{from, to});
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0].left, leftEdge() + measure(lineText(*all[0]).substr(0, 3)));
+    EXPECT_EQ(rects[0].right, all[0]->fRight);
+    EXPECT_EQ(rects[1].left, leftEdge());
+    EXPECT_EQ(rects[2].right, leftEdge() + measure(lineText(*all[2]).substr(0, 2)));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rects[i].top, all[i]->fTop);
+        EXPECT_EQ(rects[i].bottom, all[i]->fTop + all[i]->fHeight);
+    }
+    EXPECT_TRUE(renderer->rangeRects(ARange{to, to}).empty());
+}
+
+TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
+{
+    show(kProse, 160);
+    const auto& all = lines();
+    for (const auto& line : all) {
+        for (const ALine::Placed& placed : line->fRuns) {
+            if (placed.run.get() == line->fRuns.back().run.get() && placed.run->fKind == ADataRun::kSpace)
+                continue; // a trailing blank hangs past the edge
+            for (int32_t index = placed.run->fStart; index < placed.run->fEnd; index += 2) {
+                const int32_t offset = line->fModelStart + index;
+                const APoint at = renderer->pointOfOffset(offset);
+                EXPECT_EQ(renderer->offsetAtPoint(APoint(at.h, at.v + 1)), offset) << lineText(*line);
+            }
+        }
+    }
+    // Down from the first line's fifth character and back up lands on the first line
+    // within a character of where it began.
+    const int32_t start = firstShown(*all[0]) + 4;
+    const int32_t down = renderer->moveOffset(start, 1);
+    EXPECT_EQ(renderer->lineIndexOfOffset(down), 1);
+    EXPECT_NEAR(renderer->pointOfOffset(down).h, renderer->pointOfOffset(start).h, measure("m"));
+    const int32_t back = renderer->moveOffset(down, -1);
+    EXPECT_EQ(renderer->lineIndexOfOffset(back), 0);
+    EXPECT_NEAR(back, start, 1);
+    // From the last line of the first segment down into the next segment.
+    size_t last = 0;
+    while (all[last + 1]->fSegment == all[0]->fSegment)
+        ++last;
+    const int32_t into = renderer->moveOffset(ALineLayout::lineStartOffset(*all[last]), 1);
+    EXPECT_EQ(renderer->lineIndexOfOffset(into), static_cast<int32_t>(last) + 1);
+    // Past the ends: the start of the first line and the end of the last.
+    EXPECT_EQ(renderer->moveOffset(start, -1), ALineLayout::lineStartOffset(*all[0]));
+    EXPECT_EQ(renderer->moveOffset(ALineLayout::lineStartOffset(*all.back()), 1),
+              ALineLayout::lineEndOffset(*all.back()));
+}
+
+struct BarSeen
+{
+    static inline int calls = 0;
+    static inline AScroller::Bar last;
+    static void record(AScroller*, int axis, const AScroller::Bar& bar)
+    {
+        if (axis == 1) {
+            ++calls;
+            last = bar;
+        }
+    }
+};
+
+TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
+{
+    showLong(100);
+    auto* saved = AScroller::sSetBar;
+    AScroller::sSetBar = &BarSeen::record;
+    renderer->setScroller(reinterpret_cast<AScroller*>(item));
+    const auto& all = lines();
+    const int32_t total = all.back()->fTop + all.back()->fHeight;
+    struct Step
+    {
+        int16_t code;
+        int32_t value;
+        std::function<int32_t(int32_t before)> expected; // the scroll top after
+    };
+    auto lineTopAfter = [&](int32_t y) { return all[static_cast<size_t>(renderer->lineIndexAtY(y))]->fTop; };
+    const Step steps[] = {
+        {1, 0, [&](int32_t) { return all[1]->fTop; }},
+        {1, 0, [&](int32_t) { return all[2]->fTop; }},
+        {0, 0, [&](int32_t) { return all[1]->fTop; }},
+        {3, 0, [&](int32_t b) { return lineTopAfter(b + 100 - all[1]->fHeight); }},
+        {2000, 7, [&](int32_t b) { return b + 7; }},
+        {0, 0, [&](int32_t b) { return lineTopAfter(b); }}, // back to the partly hidden line's top
+        {2, 0,
+         [&](int32_t b) {
+             return std::max(b - (100 - all[static_cast<size_t>(renderer->lineIndexAtY(b))]->fHeight), 0);
+         }},
+        {7, 0, [&](int32_t) { return total - 100; }},
+        {1, 0, [&](int32_t) { return total - 100; }}, // already at the end
+        {6, 0, [&](int32_t) { return 0; }},
+        {4, ALineLayout::lineStartOffset(*all[9]) + 2, [&](int32_t) { return all[9]->fTop; }},
+        {2000, -100000, [&](int32_t) { return 0; }},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        const int32_t before = renderer->scrollTop();
+        const int32_t expected = step.expected(before);
+        const int32_t moved = renderer->scroll(step.code, step.value);
+        EXPECT_EQ(renderer->scrollTop(), expected);
+        EXPECT_EQ(moved, expected - before);
+        // The bar counts text offsets: its position is the offset at the frame top.
+        const ALineLayout::Bar bar = renderer->scrollBar();
+        EXPECT_EQ(bar.pos, renderer->topOffset());
+        EXPECT_EQ(bar.max, ALineLayout::lineEndOffset(*all.back()));
+        EXPECT_GT(bar.page, 0);
+        if (moved != 0) {
+            EXPECT_EQ(BarSeen::last.pos, bar.pos);
+            EXPECT_EQ(BarSeen::last.page, bar.page);
+        }
+    }
+    EXPECT_GT(BarSeen::calls, 5);
+    renderer->setScroller(nullptr);
+    AScroller::sSetBar = saved;
+}
+
+TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
+{
+    showLong(100);
+    const auto& all = lines();
+    const ALine& target = *all[20];
+    const ARange range{ALineLayout::lineStartOffset(target) + 1, ALineLayout::lineStartOffset(target) + 3};
+    const int32_t top = target.fTop;
+    const int32_t bottom = target.fTop + target.fHeight;
+    struct Case
+    {
+        uint16_t flags;
+        int32_t start;    // scroll top before
+        int32_t expected; // scroll top after
+    } cases[] = {
+        {0x20, 0, top},
+        {0x40, 0, bottom - 100},
+        {0x10, 0, (top + bottom) / 2 - 50},
+        {0x00, 0, bottom - 100},               // from above: as little as possible
+        {0x00, bottom + 300, top},             // from below: as little as possible
+        {0x80 | 0x20, top - 20, top - 20},     // already shown: no move
+        {0x8000 | 0x80 | 0x20, top - 20, top}, // the shown test skipped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        renderer->scroll(2000, c.start - renderer->scrollTop());
+        ASSERT_EQ(renderer->scrollTop(), c.start);
+        renderer->revealRange(range, static_cast<int16_t>(c.flags));
+        EXPECT_EQ(renderer->scrollTop(), c.expected);
+        const ARange shown = renderer->visibleRange();
+        EXPECT_LE(shown.start, range.start);
+        EXPECT_GE(shown.end, range.end);
+    }
+}
+
+TEST_F(LineLayoutTest, RelayingOutOneSegmentBreaksOnlyItAndMovesTheLinesBelow)
+{
+    show(kProse, 200);
+    const size_t count = lines().size();
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (const auto& line : lines())
+        before.emplace_back(line->fTop, line->fEndIndex);
+    const int32_t broken = renderer->laidOutSegments();
+    EXPECT_EQ(broken, 3);
+    // The title segment laid out again, as it is: nothing moves.
+    const int32_t titleKey = lines()[before.size() - 1]->fFirstKey - 1;
+    ASSERT_TRUE(renderer->relayoutSegment(titleKey));
+    EXPECT_EQ(renderer->laidOutSegments(), broken + 1);
+    ASSERT_EQ(lines().size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(lines()[i]->fTop, before[i].first);
+        EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
+    }
+    // The title taller by a larger minimum ascent: the lines below move down by as much.
+    size_t title = 0;
+    while (lineText(*lines()[title]).rfind("Un titre", 0) != 0)
+        ++title;
+    const int32_t grown = 30 - lines()[title]->fAscent;
+    ASSERT_GT(grown, 0);
+    renderer->fMinAscent = 30;
+    ASSERT_TRUE(renderer->relayoutSegment(lines()[title]->fFirstKey));
+    EXPECT_EQ(renderer->laidOutSegments(), broken + 2);
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(lines()[i]->fTop, before[i].first + (i > title ? grown : 0)) << i;
+    renderer->fMinAscent = 0;
+}
+
+TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
+{
+    std::string text;
+    while (text.size() < 40000)
+        text += "mot" + std::to_string(text.size() % 97) + " ";
+    text += "fin\n";
+    show(text.c_str(), 300, 100);
+    const auto& all = lines();
+    ASSERT_GT(all.size(), 100u);
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        ASSERT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex) << i;
+    EXPECT_EQ(all.back()->fEndIndex, all.back()->fSegment->get()->textLength());
+    const std::string last = lineText(*all.back());
+    EXPECT_EQ(last.substr(last.size() - 3), "fin");
+    // Far lines are found by offset, past 32767.
+    const int32_t far = 39000;
+    const ALine& line = *all[static_cast<size_t>(renderer->lineIndexOfOffset(far))];
+    EXPECT_LE(ALineLayout::lineStartOffset(line), far);
+    EXPECT_GT(ALineLayout::lineEndOffset(line), far);
+}
+
+TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
+{
+    vqtest::useTestClock();
+    show(kProse, kWidth);
+    const auto& all = lines();
+    const int32_t a = firstShown(*all[0]) + 5;
+    const int32_t b = firstShown(*all[1]) + 7;
+    const APoint pa = renderer->pointOfOffset(a);
+    const APoint pb = renderer->pointOfOffset(b);
+    renderer->clickAt(APoint(pa.h, pa.v + 2), false);
+    EXPECT_EQ(renderer->caretOffset(), a);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, a);
+    // The caret: on, off after a blink time, on again after two.
+    EXPECT_TRUE(renderer->caretShown());
+    window->update();
+    const ARect caret = renderer->caretRect();
+    EXPECT_EQ(caret.left, pa.h);
+    EXPECT_EQ(window->pixel(caret.left, caret.top + 1) & 0xFFFFFF, 0u) << "drawn inverted on white";
+    vqtest::advanceClock(ATextList::kBlinkTime);
+    EXPECT_FALSE(renderer->caretShown());
+    window->view->invalidate();
+    window->update();
+    EXPECT_NE(window->pixel(caret.left, caret.top + 1) & 0xFFFFFF, 0u);
+    vqtest::advanceClock(ATextList::kBlinkTime);
+    EXPECT_TRUE(renderer->caretShown());
+    // A shift-click extends from the first click; the caret hides over a selection.
+    renderer->clickAt(APoint(pb.h, pb.v + 2), true);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
+    EXPECT_FALSE(renderer->caretShown());
+    // A shift-click before the anchor selects backwards from it.
+    renderer->clickAt(APoint(leftEdge(), 2), true);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, firstShown(*all[0]));
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, a);
+    vqtest::useRealClock();
+}
+
+TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
+{
+    vqtest::TempDir dir;
+    for (const int32_t width : {160, 300}) {
+        show(kProse, width);
+        window->view->invalidate();
+        window->update();
+        // Ink on every line in the frame, and none right of a narrow frame.
+        const std::vector<uint32_t> pixels = window->pixels();
+        int32_t bottom = 0;
+        for (const auto& line : lines()) {
+            if (line->fTop + line->fHeight > kHeight)
+                break;
+            bottom = line->fTop + line->fHeight;
+            int32_t ink = 0;
+            for (int32_t y = line->fTop; y < bottom; ++y)
+                for (int32_t x = 0; x < kWidth; ++x)
+                    ink += (pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF) < 100 ? 1 : 0;
+            EXPECT_GT(ink, 10) << lineText(*line);
+        }
+        int32_t outside = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = width; x < kWidth; ++x)
+                outside += pixels[static_cast<size_t>(y * kWidth + x)] != 0xFFFFFF ? 1 : 0;
+        EXPECT_EQ(outside, 0);
+        const std::string png = dir.file("article" + std::to_string(width) + ".png");
+        ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+        if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+            std::system(("cp " + png + " " + keep).c_str());
+    }
+    // Scrolled by two lines: the third line is drawn at the top.
+    show(kProse, 160);
+    window->view->invalidate();
+    window->update();
+    const std::vector<uint32_t> before = window->pixels();
+    const ALine& third = *lines()[2];
+    renderer->scroll(1, 0);
+    renderer->scroll(1, 0);
+    EXPECT_EQ(renderer->scrollTop(), third.fTop);
+    window->update();
+    const std::string png = dir.file("scrolled.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+    const std::vector<uint32_t> after = window->pixels();
+    // (The rows at the line's top may hold the descenders of the line above it.)
+    for (int32_t y = 3; y < third.fHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)],
+                      before[static_cast<size_t>((y + third.fTop) * kWidth + x)])
+                << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
+{
+    showLong(100);
+    renderer->scroll(4, firstShown(*lines()[30]) + 6);
+    for (const int32_t width : {200, 120, 300, 260}) {
+        SCOPED_TRACE(width);
+        const int32_t before = renderer->topOffset();
+        renderer->setFrame(ARect(0, 0, width, 100), false);
+        // The line holding the old top offset is the top line, wholly shown.
+        const int32_t index = renderer->lineIndexOfOffset(before);
+        EXPECT_GT(index, 10);
+        EXPECT_EQ(renderer->scrollTop(), lines()[static_cast<size_t>(index)]->fTop);
+        EXPECT_LE(renderer->topOffset(), before);
+    }
+    // Part way into a line: as far into the new line.
+    renderer->scroll(2000, 5);
+    const int32_t before = renderer->topOffset();
+    renderer->setFrame(ARect(0, 0, 220, 100), false);
+    const ALine& top = *lines()[static_cast<size_t>(renderer->lineIndexOfOffset(before))];
+    EXPECT_EQ(renderer->scrollTop(), top.fTop + 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
+{
+    vqtest::TempDir dir;
+    const std::string path = dir.write("tall.bmp", bmp24(60, 300));
+    struct Case
+    {
+        const char* text;
+        int32_t pages;
+    } cases[] = {
+        {"/!4!/\n", 1},                        // alone: fitted to the page
+        {"Avant\n/!4!/\n", 2},                 // after a line: on the next page
+        {"Avant\n/!4!/\nApres\n", 3},          // and the line after it on a third
+        {"Avant\nUne ligne\nEncore une\n", 1}, // text alone fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        show(c.text, kWidth, 100);
+        renderer->styleSheet()->setBitmap(
+            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        renderer->relayout(6);
+        EXPECT_EQ(renderer->pageCount(0), c.pages);
+        EXPECT_TRUE(renderer->hasPage(c.pages - 1, 0));
+        EXPECT_FALSE(renderer->hasPage(c.pages, 0));
+        for (const auto& line : lines())
+            EXPECT_LE(line->fHeight, 100);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
+{
+    const char text[] = "Un arc-en-ciel\tet des mots /!3!/ sans fin\n/=Un autre paragraphe justifie\n";
+    for (const ARect frame :
+         {ARect(0, 0, 0, 0), ARect(0, 0, 1, 1), ARect(0, 0, 11, 3), ARect(0, 0, 14, 200)}) {
+        SCOPED_TRACE(frame.right);
+        show(text, frame.right, frame.bottom);
+        const auto& all = lines();
+        ASSERT_FALSE(all.empty());
+        for (size_t i = 0; i + 1 < all.size(); ++i) {
+            if (all[i + 1]->fSegment == all[i]->fSegment) {
+                EXPECT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex);
+            }
+            EXPECT_GE(all[i + 1]->fTop, all[i]->fTop);
+        }
+        EXPECT_EQ(all.back()->fEndIndex, all.back()->fSegment->get()->textLength());
+        // Lookups and scrolling hold up.
+        EXPECT_GE(renderer->lineIndexAtY(5), 0);
+        renderer->scroll(7, 0);
+        renderer->scroll(3, 0);
+        renderer->scroll(0, 0);
+        EXPECT_GE(renderer->scrollTop(), 0);
+        window->view->invalidate();
+        window->update();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
+{
+    // Without a model: nothing to select, and the command is still handled.
+    EXPECT_FALSE(renderer->canSelectAll());
+    EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
+    EXPECT_TRUE(renderer->selectionRects().empty());
+
+    show(kProse, 160);
+    ASSERT_TRUE(renderer->canSelectAll());
+    EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
+    const ARange selected = renderer->model()->getSelectionRange();
+    EXPECT_EQ(selected.start, 0);
+    EXPECT_EQ(selected.end, renderer->model()->modelLength());
+    const std::vector<ARect> rects = renderer->selectionRects();
+    const auto& all = lines();
+    ASSERT_EQ(rects.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(rects[i].top, all[i]->fTop);
+        EXPECT_EQ(rects[i].right, all[i]->fRight);
+        EXPECT_LT(rects[i].left, rects[i].right);
+    }
+    // The selection shows inverted while the renderer is active: the blank top row of
+    // the first line turns dark.
+    const ALine& first = *all[0];
+    window->view->invalidate();
+    window->update();
+    EXPECT_EQ(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    renderer->setActive(true);
+    window->view->invalidate();
+    window->update();
+    EXPECT_NE(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, RightAndCentreTabStopsPullTheTextAfterThemBackToTheStop)
+{
+    struct Case
+    {
+        const char* stops;
+        const char* text;
+        int16_t kind;
+    } cases[] = {
+        {")200", "Titre\tfin\n", 4},        // right: "fin" ends at 200
+        {"|150", "Titre\tmilieu\n", 1},     // centre: "milieu" centred on 150
+        {"200", "Titre\tgauche\n", 0},      // left: starts at 200
+        {")60", "Un titre long\tfin\n", 4}, // no room left: the text flows on after the tab
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        show(c.text);
+        ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+        stops->parse(c.stops, 0, 0);
+        renderer->relayout(6);
+        const ALine& line = *lines().front();
+        const ALine::Placed* tab = nullptr;
+        for (const ALine::Placed& placed : line.fRuns)
+            if (placed.run->fKind == ADataRun::kTab)
+                tab = &placed;
+        ASSERT_NE(tab, nullptr);
+        const ADataRun& after = *line.fRuns.back().run;
+        const int32_t stop = std::atoi(c.stops + (c.kind ? 1 : 0)) + leftEdge();
+        const int32_t tabRight = tab->run->fLeft + tab->run->fWidth;
+        // The text follows the tab directly.
+        EXPECT_EQ(after.fLeft, tabRight);
+        switch (c.kind) {
+        case 4:
+            if (tab->run->fLeft < stop - after.fWidth) {
+                EXPECT_EQ(after.fLeft + after.fWidth, stop);
+            } else {
+                EXPECT_GE(after.fLeft, tab->run->fLeft);
+            }
+            break;
+        case 1:
+            EXPECT_NEAR(after.fLeft + after.fWidth / 2, stop, 1);
+            break;
+        default:
+            EXPECT_EQ(after.fLeft, stop);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
+{
+    showLong(kHeight);
+    window->update();
+    int32_t moved = 0;
+    for (int i = 0; i < 300; ++i)
+        moved += std::abs(renderer->scroll(2000, i % 3 == 2 ? -5 : 7));
+    EXPECT_GT(moved, 1000);
+    const RECT box = window->pendingBox();
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, kWidth);
+    EXPECT_LE(box.bottom, kHeight);
+    // What is painted after the scrolls is the text at the new top.
+    window->update();
+    const int32_t top = renderer->lineIndexAtY(renderer->scrollTop());
+    const ALine& line = *lines()[static_cast<size_t>(top)];
+    EXPECT_EQ(renderer->pointOfOffset(firstShown(line)).v, line.fTop - renderer->scrollTop());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
+{
+    show(kProse, 200);
+    const auto& all = lines();
+    ASSERT_EQ(renderer->laidOutSegments(), 3);
+    // Where the lines stood and which segments they showed.
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (const auto& line : all)
+        before.emplace_back(line->fTop, line->fEndIndex);
+    const ASegment* title = nullptr;
+    for (const auto& line : all)
+        if (lineText(*line).rfind("Un titre", 0) == 0)
+            title = line->fSegment->get();
+    ASSERT_NE(title, nullptr);
+    // The model drops the title's segment and reports the change.
+    renderer->model()->invalidate(ARange{title->fStart, title->fEnd}, false);
+    renderer->model()->notify(6, 0);
+    ASSERT_EQ(lines().size(), before.size());
+    EXPECT_EQ(renderer->laidOutSegments(), 1);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(lines()[i]->fTop, before[i].first);
+        EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
+        EXPECT_EQ(lines()[i]->fSegment->get()->fModel, renderer->model());
+    }
+    // A change of everything breaks everything; a relayout asked by a caller too.
+    renderer->model()->notifyAll(6, 0);
+    lines();
+    EXPECT_EQ(renderer->laidOutSegments(), 3);
+    renderer->relayout(6);
+    lines();
+    EXPECT_EQ(renderer->laidOutSegments(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, HitCodesOfATextObject)
+{
+    struct Case
+    {
+        uint16_t linkKind; // with the note bits 0x7000 and the as-text bit 0x8000
+        uint16_t clickFlags;
+        int16_t kind; // what the run answers: 0x1 in a word, 0x2 a separator, 0x8 an object
+        int16_t code;
+    } cases[] = {
+        {0, 0x2, 0, 4},         // kind 0: nothing
+        {0, 0x2, 0x5, 0},       // plain text answering clicks
+        {0, 0x0, 0x5, 4},       // plain text that does not
+        {0, 0x1, 0x5, 2},       // selectable text inside a word
+        {0, 0x1, 0x6, 4},       // a separator is not selectable
+        {0, 0x3, 0x6, 0},       // ... but answers clicks with 0x2
+        {0x0003, 0x1, 0x5, 1},  // a link without the as-text bit is a link
+        {0x8003, 0x1, 0x5, 2},  // with it, in selectable text, text
+        {0x8003, 0x11, 0x5, 1}, // unless links take precedence
+        {0x8003, 0x1, 0x9, 1},  // or the hit is on an object
+        {0x8003, 0x2, 0x5, 1},  // or the text is not selectable
+        {0x8003, 0x3, 0x6, 0},  // a separator in an as-text link: plain text
+        {0x1003, 0x1, 0x5, 5},  // a note mark, even with a link kind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.linkKind << " " << c.clickFlags << " " << c.kind);
+        AFragment fragment(nullptr, nullptr, ARange{0, 4}, 0, ARange{0, 4}, c.linkKind);
+        renderer->fTrackFlags = c.clickFlags;
+        EXPECT_EQ(renderer->hitPlace(&fragment, c.kind), c.code);
+    }
+    EXPECT_EQ(renderer->hitPlace(nullptr, 5), 4);
+    renderer->fTrackFlags = 2;
+}
+
+} // namespace
