@@ -8,8 +8,8 @@
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
-#include "fw_window.h"
-#include "support/capture.h"
+#include "fw_window_support.h"
+#include "fw_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +46,7 @@ struct Screen
     Screen()
     {
         AClassInfo::buildNameIndex();
-        app = initObject(new basetest::TestApp(true));
+        app = initObject(new fwtest::TestApp());
         window = new fwtest::TestWindow(gApp, 600, 800);
     }
     ~Screen()
@@ -55,7 +55,7 @@ struct Screen
         deleteObject(app);
         AClassInfo::releaseNameIndex();
     }
-    basetest::TestApp* app;
+    fwtest::TestApp* app;
     fwtest::TestWindow* window;
 };
 

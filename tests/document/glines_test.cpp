@@ -14,7 +14,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/fscroll.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/isolated_home.h"
