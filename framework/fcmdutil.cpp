@@ -401,7 +401,9 @@ ATimerRecord* ATimerTable::find(AComponent* target, int16_t id)
 void ATimerTable::reset(AComponent* target, int16_t id, uint32_t delay, uint32_t now)
 {
     ATimerRecord* record = find(target, id);
+    // As with a timer set again under its id, the new period counts from now.
     record->delay = delay;
+    record->start = now;
     fNext = now + std::min(record->remaining(now), timeToNext(now)) - fBase;
 }
 

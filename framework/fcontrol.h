@@ -338,3 +338,79 @@ public:
 private:
     AString fText;
 };
+
+class APicture;
+class APictureSpec;
+class ATracker;
+
+// The picture button: drawn from a strip of cells, one per look (disabled, normal,
+// rollover, pressed, active; a second row for the highlighted state), tracking the mouse
+// itself while held and repeating its notification while held when asked to.
+class AIconButton : public APushButton
+{
+    VQ_DECLARE_CLASS(AIconButton)
+public:
+    AIconButton();
+    AIconButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* pictureName = "");
+    ~AIconButton() override;
+
+    // Bits of the low byte of the item flags.
+    enum : uint16_t {
+        kTwoRows = 0x01,
+        kRolloverCell = 0x02,
+        kActiveCell = 0x04,
+        kDisabledCell = 0x08,
+        kOnlyWhenEffective = 0x10,
+        kSingleCell = 0x20,
+        kTransparentLook = 0x40,
+        kNativeButton = 0x80,
+    };
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    bool draw(const ARect& area) override;
+    ACommand* doMouseDown(ALocatedPoint& event) override;
+    ACommand* doMouseClicks(ALocatedPoint& event, int16_t count) override;
+    ACommand* doMouseMove(ALocatedPoint& event) override;
+    void mouseEntered() override;
+    void mouseExited() override;
+    void setHilite(bool on) override;
+
+    virtual void trackBegin(ATracker* tracker);
+    virtual void trackStep(ATracker* tracker);
+    virtual ACommand* trackEnd(ATracker* tracker);
+    virtual ATracker* makeTracker(ALocatedPoint& event);
+    virtual int16_t cellLayout(uint16_t style);
+    virtual int16_t cellIndex(uint16_t style, uint16_t state, bool pressed, bool rollover);
+    virtual bool hasRolloverCell();
+    virtual APicture* makePicture(const AString& name);
+
+    void setPicture(const APictureSpec& spec);
+    void setPictureName(const AString& name) { fPictureName = name; }
+    // A first delay of 0 means the interval; an interval of 0 switches repeating off.
+    void setAutoRepeat(int32_t interval, int32_t firstDelay);
+    void setSingleCell(bool on);
+    APoint getPictureSize();
+    APicture* getPicture() const { return fPicture; }
+    uint16_t getStyle() const { return fItemFlags; }
+    void setStyleBits(uint16_t bits, bool on);
+    bool isPressedLook() const { return fPressed != 0; }
+    bool isRollover() const { return fRollover != 0; }
+
+    // Set by owning code: drawn pressed while set; notify change code 3 on enter and leave.
+    int16_t fHeld = 0;
+    int16_t fHoverNotify = 0;
+
+protected:
+    void releasePicture();
+    bool insideTrackerBounds(ATracker* tracker);
+
+    AString fPictureName;
+    APicture* fPicture = nullptr;
+    int32_t fRepeatInterval = 0;
+    int32_t fFirstDelay = 0;
+    int16_t fRollover = 0;
+    int16_t fPressed = 0;
+    int16_t fRepeated = 0;
+};

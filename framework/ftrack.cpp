@@ -3,6 +3,7 @@
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/flayers.h"
@@ -209,6 +210,39 @@ ACommand* ATracker::end(const ALocatedPoint& point)
         return gNoChangeCommand;
     }
     return endCommand();
+}
+
+// ---------------------------------------------------------------------------
+// Trackers of picture buttons
+
+namespace {
+
+ADisplayComponent* checkedControl(AIconButton* control)
+{
+    fwCheck(control != nullptr, kUnit, 200);
+    return control;
+}
+
+} // namespace
+
+AComponentTracker::AComponentTracker(AIconButton* control, const ALocatedPoint& press)
+    : ATracker(checkedControl(control), press), fControl(control)
+{
+}
+
+void AComponentTracker::beginHook()
+{
+    fControl->trackBegin(this);
+}
+
+void AComponentTracker::drawFeedback()
+{
+    fControl->trackStep(this);
+}
+
+ACommand* AComponentTracker::endCommand()
+{
+    return fControl->trackEnd(this);
 }
 
 // ---------------------------------------------------------------------------

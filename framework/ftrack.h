@@ -54,6 +54,7 @@ public:
     const ALocatedPoint& previous() const { return fPrevious; }
     const ALocatedPoint& startPoint() const { return fStart; }
     const ARect& bounds() const { return fBounds; }
+    void setBounds(const ARect& bounds) { fBounds = bounds; }
     APoint mouse() const { return fMouse; }
     AAutoScrollZone* zone() const { return fZone; }
 
@@ -66,6 +67,21 @@ protected:
     ADisplayComponent* fComponent;
     AAutoScrollZone* fZone = nullptr;
     int16_t fTimerId = 0;
+};
+
+class AIconButton;
+
+// A tracker on a picture button: its steps are the button's.
+class AComponentTracker : public ATracker
+{
+public:
+    AComponentTracker(AIconButton* control, const ALocatedPoint& press);
+    void beginHook() override;
+    void drawFeedback() override;
+    ACommand* endCommand() override;
+
+private:
+    AIconButton* fControl;
 };
 
 // A tracker that scrolls its scroller one line at a time while the mouse is dragged
