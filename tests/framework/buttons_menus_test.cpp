@@ -1,6 +1,7 @@
 // Picture buttons: the cell of the strip each look shows, rollover on hover, the pressed
 // look that follows the mouse while held, one click for a release inside, and the repeated
-// notification of a held button on the test clock.
+// notification of a held button on the test clock. Pop-up menus: columns, separators, the
+// chosen position; pop-up buttons opening their menu at a corner.
 #include "fw_app.h"
 
 #include <string>
@@ -279,6 +280,131 @@ void IconButtonTest::pictureNames()
     // Disabled, rollover and the one enabled cell: the resource is made again in three.
     EXPECT_EQ((*button->getPicture())->getSpec().cells, 0x0103);
     EXPECT_EQ(button->cellIndex(button->getStyle(), AClusterItem::kEnabled, true, true), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A menu list of the application, as the pop-up menu is.
+class TMenu : public AMenuItemList
+{
+public:
+    explicit TMenu(uint16_t flags) : AMenuItemList(0, flags) {}
+    AApp* getApplication() override { return gApp; }
+};
+
+TEST_F(IconButtonTest, LongMenusOpenNewColumnsAndSeparatorsHaveNoCommand)
+{
+    TMenu menu(0);
+    const int32_t perColumn = menu.itemsPerColumn();
+    ASSERT_GT(perColumn, 0);
+    EXPECT_EQ(perColumn, GetSystemMetrics(SM_CYSCREEN) / GetSystemMetrics(SM_CYMENU));
+    menu.appendItem("");
+    for (int32_t i = 1; i < 2 * perColumn + 1; ++i)
+        EXPECT_EQ(menu.appendItem(("article " + std::to_string(i)).c_str()), i);
+    EXPECT_EQ(menu.count(), 2 * perColumn + 1);
+    for (int32_t i = 0; i < menu.count(); ++i) {
+        const bool breaks =
+            (GetMenuState(menu.getMenu(), static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK) != 0;
+        EXPECT_EQ(breaks, i == perColumn || i == 2 * perColumn) << i;
+    }
+    EXPECT_EQ(GetMenuItemID(menu.getMenu(), 0), 0u); // the separator
+    EXPECT_EQ(GetMenuItemID(menu.getMenu(), 1), 1u);
+    EXPECT_EQ(GetMenuItemID(menu.getMenu(), 2), 2u);
+}
+
+TEST_F(IconButtonTest, AMenuAnswersTheChosenPositionOrNone)
+{
+    TMenu menu(AMenuList::kCheckCurrent);
+    menu.addItems("Atlas#a\nChronologie#c\nDictionnaire#d\n");
+    ASSERT_EQ(menu.count(), 3);
+    // The find flag means exact here: prefixes only without it.
+    struct Find
+    {
+        const char* text;
+        int16_t after;
+        bool exact;
+        int16_t found;
+    } finds[] = {{"Chrono", -1, false, 1}, {"Chrono", -1, true, -1}, {"Atlas", -1, true, 0},
+                 {"Atlas", 0, true, -1},   {"D", 1, false, 2},       {"", -1, false, 0}};
+    for (const Find& k : finds)
+        EXPECT_EQ(menu.find(k.text, k.after, k.exact), k.found) << k.text << " " << k.after;
+    bool checkedWhileUp = false;
+    menu.select(1);
+    vqtest::answerNextMenu([&](HWND, HMENU m) {
+        checkedWhileUp = (GetMenuState(m, 1, MF_BYPOSITION) & MF_CHECKED) != 0;
+        return GetMenuItemID(m, 2);
+    });
+    EXPECT_EQ(menu.popUpAt(ARect(10, 10, 50, 30)), 2);
+    EXPECT_TRUE(checkedWhileUp);
+    EXPECT_FALSE(GetMenuState(menu.getMenu(), 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_EQ(menu.selectedIndex(), 2);
+    EXPECT_EQ(menu.getSelectedText(), AString("Dictionnaire"));
+    EXPECT_EQ(menu.getItemValue(2), AString("d"));
+    // Dismissed: none, and the current position stays.
+    vqtest::answerNextMenu(0u);
+    EXPECT_EQ(menu.popUpAtMouse(false), -1);
+    EXPECT_EQ(menu.selectedIndex(), 2);
+    // A greyed item cannot be chosen.
+    menu.enableItem(0, false);
+    vqtest::answerNextMenu(GetMenuItemID(menu.getMenu(), 0));
+    EXPECT_EQ(menu.popUpAtMouse(false), -1);
+    // Removing keeps the values in step and brings the position back in range.
+    EXPECT_EQ(menu.removeItem(1), 2);
+    EXPECT_EQ(menu.removeItem(5), -1);
+    EXPECT_EQ(menu.getItemValue(1), AString("d"));
+    EXPECT_EQ(menu.selectedIndex(), 0);
+    menu.removeAll();
+    EXPECT_EQ(menu.count(), 0);
+}
+
+TEST_F(IconButtonTest, APopupButtonOpensItsMenuAtItsCornerAndSendsTheChoice)
+{
+    struct Case
+    {
+        uint16_t flags;
+        bool right;
+    } cases[] = {{AMenuList::kBottomLeft, false}, {AMenuList::kBottomRight, true}};
+    int16_t id = 20;
+    for (const Case& k : cases) {
+        auto* popup =
+            initObject(new APopupButton(window, id, AResizeRect(ARect(60, 20, 76, 32)), 0, k.flags));
+        window->addAction(60, actor, id, nullptr);
+        popup->show();
+        popup->setState(AClusterItem::kEnabled);
+        popup->addItems("Imprimer\nCopier\n");
+        drain();
+        actor->fValues.clear();
+        vqtest::answerNextMenu([](HWND, HMENU m) { return GetMenuItemID(m, 1); });
+        APoint offset = popup->getWindowOffset();
+        POINT press = vqtest::screenPoint(hwnd, offset.h + 4, offset.v + 4);
+        vqtest::click(press.x, press.y);
+        drain();
+        ASSERT_FALSE(vqtest::shownMenus().empty());
+        POINT corner = vqtest::screenPoint(hwnd, offset.h + (k.right ? 16 : 0), offset.v + 12);
+        EXPECT_EQ(vqtest::shownMenus().back().at.x, corner.x);
+        EXPECT_EQ(vqtest::shownMenus().back().at.y, corner.y);
+        EXPECT_EQ(popup->selectedIndex(), 1);
+        EXPECT_EQ(popup->getSelectedText(), AString("Copier"));
+        EXPECT_EQ(actor->fValues, std::vector<int32_t>{1});
+        EXPECT_FALSE(popup->isPressedLook());
+        ++id;
+    }
+    // With an empty menu it is a plain picture button.
+    auto* empty = initObject(new APopupButton(window, id, AResizeRect(ARect(100, 20, 116, 32)), 0, 0));
+    empty->show();
+    drain();
+    const size_t menus = vqtest::shownMenus().size();
+    APoint offset = empty->getWindowOffset();
+    POINT press = vqtest::screenPoint(hwnd, offset.h + 4, offset.v + 4);
+    vqtest::moveMouse(press.x, press.y);
+    vqtest::mouseDown();
+    drain();
+    EXPECT_NE(dynamic_cast<AComponentTracker*>(app->getTracker()), nullptr);
+    vqtest::mouseUp();
+    drain();
+    EXPECT_EQ(vqtest::shownMenus().size(), menus);
 }
 
 } // namespace
