@@ -342,33 +342,32 @@ void ACommandQueue::recordDone(ACommand* command)
         fOwner->postChange(kHistoryChanged);
 }
 
-bool ACommandQueue::undo()
+bool ACommandQueue::moveNewest(ACommandHistory& from, ACommandHistory& to, bool redo)
 {
-    ACommand* command = fDone.newest();
+    ACommand* command = from.newest();
     if (!command)
         return false;
-    command->undoIt();
-    fDone.removeLast();
-    // The undone list holds what can be redone; a new done command drops it.
-    fUndone.trim(static_cast<int16_t>(fUndone.limit() - 1));
-    fUndone.append(command);
+    if (redo)
+        command->redoIt();
+    else
+        command->undoIt();
+    from.removeLast();
+    to.trim(static_cast<int16_t>(to.limit() - 1));
+    to.append(command);
     if (fOwner)
         fOwner->postChange(kHistoryChanged);
     return true;
 }
 
+// The undone list holds what can be redone; a new done command drops it.
+bool ACommandQueue::undo()
+{
+    return moveNewest(fDone, fUndone, false);
+}
+
 bool ACommandQueue::redo()
 {
-    ACommand* command = fUndone.newest();
-    if (!command)
-        return false;
-    command->redoIt();
-    fUndone.removeLast();
-    fDone.trim(static_cast<int16_t>(fDone.limit() - 1));
-    fDone.append(command);
-    if (fOwner)
-        fOwner->postChange(kHistoryChanged);
-    return true;
+    return moveNewest(fUndone, fDone, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -118,6 +118,7 @@ public:
 
 private:
     void recordDone(ACommand* command);
+    bool moveNewest(ACommandHistory& from, ACommandHistory& to, bool redo);
     void retain(AComponent* target);
     void releaseTarget(AComponent* target);
     int16_t release(ACommand* command);
