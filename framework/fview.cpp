@@ -363,6 +363,9 @@ void AView::attachToParent()
 
 void AView::detachFromParent()
 {
+    // The zone's timer goes with the view's timers: stop it while it is still there.
+    if (fAutoScrollZone)
+        fAutoScrollZone->stop();
     if (fPicture)
         DeleteMetaFile(fPicture);
     fPicture = nullptr;

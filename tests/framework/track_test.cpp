@@ -313,6 +313,16 @@ TEST_F(TrackTest, ANewTrackerOrALeavingComponentEndsTheOldDrag)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(TrackTest, AViewLeavingWhileItsZoneScrollsTakesTheTimerAlong)
+{
+    TTrackedView* v = makeView(APoint(1000, 1000));
+    v->setAutoScrollZone(APoint(10, 10), 600, false);
+    ASSERT_TRUE(v->getAutoScrollZone()->track(ALocatedPoint(195, 50)));
+    ASSERT_NE(v->getAutoScrollZone()->timerId(), 0);
+    deleteObject(scroller);
+    app->timers().dispatch(kStart + 100); // nothing left to fire
+}
+
 TEST_F(TrackTest, MisuseIsAnAssertionOfTheUnit)
 {
     EXPECT_NE(assertionOf([] { ATracker t(nullptr, ALocatedPoint(0, 0)); }).find("ftrack"),
