@@ -537,6 +537,13 @@ void AApp::setHoverComponent(ADisplayComponent* component)
     }
 }
 
+int32_t AApp::doTimer(int16_t id, uint32_t now)
+{
+    if (fTracker && id != 0 && id == fTracker->timerId())
+        return fTracker->onTimer(now);
+    return AComponent::doTimer(id, now);
+}
+
 void AApp::setTracker(ATracker* tracker)
 {
     if (tracker && fTracker && fTracker != tracker) {

@@ -297,6 +297,8 @@ public:
     virtual bool alternateCursorHook2() { return false; }
     int16_t getCursorId() const { return fCursorId; }
     ATracker* getTracker() const { return fTracker; }
+    // The active tracker's timer ticks go to the tracker.
+    int32_t doTimer(int16_t id, uint32_t now) override;
     void setTracker(ATracker* tracker);
     // Tooltips appear only with a help box; the application object has none until it
     // makes one at start-up.

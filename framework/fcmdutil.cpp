@@ -198,7 +198,10 @@ namespace {
 int16_t* gCurrentForgottenMark = nullptr;
 } // namespace
 
-ACommandQueue::ACommandQueue(AComponent* owner) : fOwner(owner), fReferences(nullptr) {}
+ACommandQueue::ACommandQueue(AComponent* owner, uint16_t historyLimit)
+    : fOwner(owner), fReferences(nullptr), fDone(this, historyLimit), fUndone(this, historyLimit)
+{
+}
 
 ACommandQueue::~ACommandQueue()
 {
@@ -266,6 +269,8 @@ void ACommandQueue::process()
             taken = nullptr;
             if (forgotten)
                 destroyCommand(command);
+            else if (command->fUndoable)
+                recordDone(command);
             else if (release(command))
                 destroyCommand(command);
         }
@@ -302,6 +307,8 @@ void ACommandQueue::forget(AComponent* target)
         release(fCurrent);
         *gCurrentForgottenMark = 1;
     }
+    fUndone.removeTarget(target, true);
+    fDone.removeTarget(target, true);
     for (AList* list : {&fQueue, &fDeferred}) {
         AListIterator it(*list);
         for (void* p = it.first(); it.isValid(); p = it.next()) {
@@ -318,10 +325,123 @@ void ACommandQueue::forget(AComponent* target)
 void ACommandQueue::clear()
 {
     fReferences.clear();
+    fUndone.clearAll(false);
+    fDone.clearAll(false);
     for (AList* list : {&fQueue, &fDeferred}) {
         while (list->count() > 0)
             destroyCommand(static_cast<ACommand*>(list->removeFirst()));
     }
+}
+
+void ACommandQueue::recordDone(ACommand* command)
+{
+    fUndone.trim(0);
+    fDone.trim(static_cast<int16_t>(fDone.limit() - 1));
+    fDone.append(command);
+    if (fOwner)
+        fOwner->postChange(kHistoryChanged);
+}
+
+bool ACommandQueue::moveNewest(ACommandHistory& from, ACommandHistory& to, bool redo)
+{
+    ACommand* command = from.newest();
+    if (!command)
+        return false;
+    if (redo)
+        command->redoIt();
+    else
+        command->undoIt();
+    from.removeLast();
+    to.trim(static_cast<int16_t>(to.limit() - 1));
+    to.append(command);
+    if (fOwner)
+        fOwner->postChange(kHistoryChanged);
+    return true;
+}
+
+// The undone list holds what can be redone; a new done command drops it.
+bool ACommandQueue::undo()
+{
+    return moveNewest(fDone, fUndone, false);
+}
+
+bool ACommandQueue::redo()
+{
+    return moveNewest(fUndone, fDone, true);
+}
+
+// ---------------------------------------------------------------------------
+// ACommandHistory
+
+ACommandHistory::~ACommandHistory()
+{
+    clearAll(false);
+}
+
+ACommand* ACommandHistory::newest()
+{
+    AListIterator it(*this);
+    return static_cast<ACommand*>(it.last());
+}
+
+int16_t ACommandHistory::countOnTargetPath()
+{
+    int16_t n = 0;
+    AListIterator it(*this);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        auto* command = static_cast<ACommand*>(p);
+        fwCheck(command != nullptr, kUnit, 160);
+        if (command->fTarget && (command->fTarget->getFlags() & AComponent::kTargetChain))
+            ++n;
+    }
+    return n;
+}
+
+void ACommandHistory::append(ACommand* command)
+{
+    fwCheck(static_cast<uint16_t>(countOnTargetPath()) < fLimit, kUnit, 170);
+    AList::append(command);
+}
+
+void ACommandHistory::trim(int16_t n)
+{
+    auto c = static_cast<uint16_t>(countOnTargetPath());
+    AListIterator it(*this);
+    for (void* p = it.first(); it.isValid() && c > static_cast<uint16_t>(n); p = it.next()) {
+        auto* command = static_cast<ACommand*>(p);
+        fwCheck(command != nullptr, kUnit, 180);
+        if (!command->fTarget || !(command->fTarget->getFlags() & AComponent::kTargetChain))
+            continue;
+        it.removeCurrent();
+        if (fQueue->release(command))
+            ACommandQueue::destroyCommand(command);
+        --c;
+    }
+}
+
+void ACommandHistory::removeWhere(AComponent* target, bool all, bool releaseFirst)
+{
+    AListIterator it(*this);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        auto* command = static_cast<ACommand*>(p);
+        fwCheck(command != nullptr, kUnit, 190);
+        if (!all && command->fTarget != target)
+            continue;
+        it.removeCurrent();
+        // A command its creator keeps (not freed when done) is left alive.
+        if (!releaseFirst || fQueue->release(command))
+            ACommandQueue::destroyCommand(command);
+    }
+}
+
+void ACommandHistory::clearAll(bool releaseFirst)
+{
+    removeWhere(nullptr, true, releaseFirst);
+}
+
+void ACommandHistory::removeTarget(AComponent* target, bool releaseFirst)
+{
+    removeWhere(target, false, releaseFirst);
 }
 
 // ---------------------------------------------------------------------------
@@ -401,7 +521,9 @@ ATimerRecord* ATimerTable::find(AComponent* target, int16_t id)
 void ATimerTable::reset(AComponent* target, int16_t id, uint32_t delay, uint32_t now)
 {
     ATimerRecord* record = find(target, id);
+    // As with a timer set again under its id, the new period counts from now.
     record->delay = delay;
+    record->start = now;
     fNext = now + std::min(record->remaining(now), timeToNext(now)) - fBase;
 }
 

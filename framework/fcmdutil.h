@@ -61,11 +61,44 @@ private:
     AComponentList* fBuckets[2];
 };
 
+class ACommandQueue;
+
+// Performed undoable commands, oldest first. Only commands whose target is on the path of
+// the current target count against the limit; the others stay uncounted.
+class ACommandHistory : public AList
+{
+public:
+    ACommandHistory(ACommandQueue* queue, uint16_t limit) : fLimit(limit), fQueue(queue) {}
+    ~ACommandHistory();
+
+    ACommandHistory(const ACommandHistory&) = delete;
+    ACommandHistory& operator=(const ACommandHistory&) = delete;
+
+    void append(ACommand* command);
+    int16_t countOnTargetPath();
+    // Drops the oldest counted commands, committed, until at most n are left.
+    void trim(int16_t n);
+    void clearAll(bool releaseFirst);
+    void removeTarget(AComponent* target, bool releaseFirst);
+    ACommand* newest();
+    uint16_t limit() const { return fLimit; }
+
+private:
+    void removeWhere(AComponent* target, bool all, bool releaseFirst);
+
+    uint16_t fLimit;
+    ACommandQueue* fQueue;
+};
+
 // Commands executed during an event, performed after it in posting order.
 class ACommandQueue
 {
 public:
-    explicit ACommandQueue(AComponent* owner);
+    friend class ACommandHistory;
+    // The change code posted on the owner when the history changes.
+    enum : int32_t { kHistoryChanged = 14 };
+
+    explicit ACommandQueue(AComponent* owner, uint16_t historyLimit = 1);
     virtual ~ACommandQueue();
 
     ACommandQueue(const ACommandQueue&) = delete;
@@ -76,8 +109,16 @@ public:
     void forget(AComponent* target);
     void clear();
     int32_t queuedCount() const { return fQueue.count() + fDeferred.count(); }
+    // Undoes the newest done command (it moves to the undone ones), or redoes the newest
+    // undone one; false when there is none.
+    bool undo();
+    bool redo();
+    ACommandHistory& done() { return fDone; }
+    ACommandHistory& undone() { return fUndone; }
 
 private:
+    void recordDone(ACommand* command);
+    bool moveNewest(ACommandHistory& from, ACommandHistory& to, bool redo);
     void retain(AComponent* target);
     void releaseTarget(AComponent* target);
     int16_t release(ACommand* command);
@@ -88,6 +129,8 @@ private:
     ALongMap fReferences;
     AList fQueue;
     AList fDeferred;
+    ACommandHistory fDone;
+    ACommandHistory fUndone;
     ACommand* fCurrent = nullptr;
     int16_t fProcessing = 0;
     int16_t fCurrentForgotten = 0;

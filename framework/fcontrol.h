@@ -338,3 +338,197 @@ public:
 private:
     AString fText;
 };
+
+class APicture;
+class APictureSpec;
+class ATracker;
+
+// The picture button: drawn from a strip of cells, one per look (disabled, normal,
+// rollover, pressed, active; a second row for the highlighted state), tracking the mouse
+// itself while held and repeating its notification while held when asked to.
+class AIconButton : public APushButton
+{
+    VQ_DECLARE_CLASS(AIconButton)
+public:
+    AIconButton();
+    AIconButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* pictureName = "");
+    ~AIconButton() override;
+
+    // Bits of the low byte of the item flags.
+    enum : uint16_t {
+        kTwoRows = 0x01,
+        kRolloverCell = 0x02,
+        kActiveCell = 0x04,
+        kDisabledCell = 0x08,
+        kOnlyWhenEffective = 0x10,
+        kSingleCell = 0x20,
+        kTransparentLook = 0x40,
+        kNativeButton = 0x80,
+    };
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    bool draw(const ARect& area) override;
+    ACommand* doMouseDown(ALocatedPoint& event) override;
+    ACommand* doMouseClicks(ALocatedPoint& event, int16_t count) override;
+    ACommand* doMouseMove(ALocatedPoint& event) override;
+    void mouseEntered() override;
+    void mouseExited() override;
+    void setHilite(bool on) override;
+
+    virtual void trackBegin(ATracker* tracker);
+    virtual void trackStep(ATracker* tracker);
+    virtual ACommand* trackEnd(ATracker* tracker);
+    virtual ATracker* makeTracker(ALocatedPoint& event);
+    virtual int16_t cellLayout(uint16_t style);
+    virtual int16_t cellIndex(uint16_t style, uint16_t state, bool pressed, bool rollover);
+    virtual bool hasRolloverCell();
+    virtual APicture* makePicture(const AString& name);
+
+    void setPicture(const APictureSpec& spec);
+    void setPictureName(const AString& name) { fPictureName = name; }
+    // A first delay of 0 means the interval; an interval of 0 switches repeating off.
+    void setAutoRepeat(int32_t interval, int32_t firstDelay);
+    void setSingleCell(bool on);
+    APoint getPictureSize();
+    APicture* getPicture() const { return fPicture; }
+    uint16_t getStyle() const { return fItemFlags; }
+    void setStyleBits(uint16_t bits, bool on);
+    bool isPressedLook() const { return fPressed != 0; }
+    bool isRollover() const { return fRollover != 0; }
+
+    // Set by owning code: drawn pressed while set; notify change code 3 on enter and leave.
+    int16_t fHeld = 0;
+    int16_t fHoverNotify = 0;
+
+protected:
+    void releasePicture();
+    bool insideTrackerBounds(ATracker* tracker);
+
+    AString fPictureName;
+    APicture* fPicture = nullptr;
+    int32_t fRepeatInterval = 0;
+    int32_t fFirstDelay = 0;
+    int16_t fRollover = 0;
+    int16_t fPressed = 0;
+    int16_t fRepeated = 0;
+};
+
+class ADisplayEnv;
+class AApp;
+class APopupOwnerWindow;
+
+// One native pop-up menu: its items numbered with command ids of its own, shown at a
+// point, at a corner of a rectangle or at the mouse, answering the chosen position.
+class AMenuList
+{
+public:
+    // Menu flags.
+    enum : uint16_t {
+        kCheckCurrent = 0x1,
+        kRightButton = 0x2,
+        kTopLeft = 0x100,
+        kBottomLeft = 0x200,
+        kTopRight = 0x400,
+        kBottomRight = 0x800,
+    };
+
+    explicit AMenuList(uint16_t flags);
+    virtual ~AMenuList();
+
+    AMenuList(const AMenuList&) = delete;
+    AMenuList& operator=(const AMenuList&) = delete;
+
+    virtual void select(int16_t position);
+    virtual int16_t count();
+    virtual int16_t selectedIndex();
+    // The first position after `after` whose text is the text (exact) or begins with it.
+    virtual int16_t find(const char* text, int16_t after, bool exact);
+    virtual AString itemText(int16_t position);
+    virtual int16_t insertItem(const char* text, int16_t position);
+    virtual int16_t appendItem(const char* text);
+    virtual int16_t removeItem(int16_t position);
+    virtual void removeAll();
+    virtual void setDisplayEnv(ADisplayEnv* env);
+    virtual int16_t popUpAtMouse(bool check);
+    // The point in desktop coordinates; answers the chosen position or -1.
+    virtual int16_t popUp(const APoint& point, bool check);
+    virtual int16_t popUpAt(const ARect& rect);
+    virtual AApp* getApplication() = 0;
+    virtual APopupOwnerWindow* getCommandWindow();
+    virtual void commandReceived(int32_t commandId);
+
+    void enableItem(int16_t position, bool enable);
+    void checkItem(int16_t position, bool check);
+    HMENU getMenu() const { return fMenu; }
+    uint16_t menuFlags() const { return fFlags; }
+    void setMenuFlags(uint16_t flags) { fFlags = flags; }
+    int32_t itemsPerColumn() const { return fItemsPerColumn; }
+
+protected:
+    HMENU fMenu = nullptr;
+    int16_t fCurrent = 0;
+    ADisplayEnv* fDisplayEnv = nullptr;
+    uint16_t fFlags;
+    APopupOwnerWindow* fCommandWindow = nullptr;
+    int32_t fChosen = -1;
+    int32_t fNextCommandId = 1;
+    int32_t fItemsPerColumn = 0;
+};
+
+// A menu list that is also an item list: filled, searched and emptied like a list box,
+// with item values and items from a string list.
+class AMenuItemList : public AItemList, public AMenuList
+{
+public:
+    AMenuItemList(int16_t stringListId, uint16_t flags);
+
+    void select(int16_t position) override { AMenuList::select(position); }
+    int16_t count() override { return AMenuList::count(); }
+    int16_t selectedIndex() override { return AMenuList::selectedIndex(); }
+    int16_t find(const char* text, int16_t after, bool exact) override
+    {
+        return AMenuList::find(text, after, exact);
+    }
+    AString itemText(int16_t position) override { return AMenuList::itemText(position); }
+    int16_t insertItem(const char* text, int16_t position) override
+    {
+        return AMenuList::insertItem(text, position);
+    }
+    int16_t appendItem(const char* text) override { return AMenuList::appendItem(text); }
+    int16_t removeItem(int16_t position) override;
+    void removeAll() override;
+};
+
+// A context menu that code makes, fills, shows and deletes.
+class APopupMenu : public AComponent, public AMenuItemList
+{
+    VQ_DECLARE_CLASS(APopupMenu)
+public:
+    APopupMenu();
+    APopupMenu(AComponent* owner, int16_t id, int16_t stringListId, uint16_t flags);
+    ~APopupMenu() override;
+
+    AApp* getApplication() override;
+    void attachToParent() override;
+    void detachFromParent() override;
+};
+
+// A picture button that opens its menu when pressed and notifies its target when an item
+// was chosen; with an empty menu it is a plain picture button.
+class APopupButton : public AIconButton, public AMenuItemList
+{
+    VQ_DECLARE_CLASS(APopupButton)
+public:
+    APopupButton();
+    APopupButton(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t stringListId,
+                 uint16_t flags, const char* pictureName = "");
+    ~APopupButton() override;
+
+    AApp* getApplication() override;
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    ACommand* doMouseDown(ALocatedPoint& event) override;
+};

@@ -1,10 +1,13 @@
 #include "framework/fextras.h"
 
+#include <algorithm>
+
 #include "base/berror.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fgrdisp.h"
 #include "framework/fresize.h"
 #include "platform/win32/win32.h"
 
@@ -161,4 +164,32 @@ void AGoAwayBitmap::showFile(const APath& file, int32_t value)
         setSize(size, false);
     show();
     redraw(false);
+}
+
+// ---------------------------------------------------------------------------
+// AProgressBar
+
+VQ_IMPLEMENT_CLASS(AProgressBar, AView, "AProgressBar", 143)
+
+void AProgressBar::setValue(int32_t value)
+{
+    const ARect b = getLocalBounds();
+    fwCheck(fMaximum != 0, kUnit, 5100);
+    if (value > fMaximum)
+        value = fMaximum;
+    if (value == fValue)
+        return;
+    const int32_t old = fFilledEdge;
+    fValue = value;
+    fFilledEdge = b.left + static_cast<int32_t>((static_cast<int64_t>(b.right - b.left) * value) / fMaximum);
+    redrawRect(ARect(std::min(old, fFilledEdge), b.top, std::max(old, fFilledEdge), b.bottom), false);
+}
+
+bool AProgressBar::draw(const ARect&)
+{
+    const ARect b = getLocalBounds();
+    AGraphicContext* c = gGraphicSystem->currentContext();
+    c->fillRect(ARect(b.left, b.top, fFilledEdge, b.bottom), fColor);
+    c->frameRect(b, 1);
+    return true;
 }

@@ -9,6 +9,7 @@
 
 #include "base/bstream.h"
 #include "base/clongdic.h"
+#include "framework/fview.h"
 #include "framework/fwindow.h"
 
 class ABitmapView;
@@ -204,3 +205,28 @@ void deleteAndNull(void** holder);
 // are escaped so that the line reads back as the text written.
 AString encodeLine(const char* text);
 AString decodeLine(const AString& line);
+
+// A bar filled from the left in proportion to a value out of a maximum; a new value
+// repaints at once only the strip between the old and the new edge.
+class AProgressBar : public AView
+{
+    VQ_DECLARE_CLASS(AProgressBar)
+public:
+    AProgressBar() = default;
+    AProgressBar(AComponent* owner, int16_t id, const AResizeRect& frame) : AView(owner, id, frame) {}
+
+    bool draw(const ARect& area) override;
+
+    void setColor(COLORREF color) { fColor = color; }
+    // Nothing is recomputed until the next different value.
+    void setMaximum(int32_t maximum) { fMaximum = maximum; }
+    void setValue(int32_t value);
+    int32_t getValue() const { return fValue; }
+    int32_t filledEdge() const { return fFilledEdge; }
+
+private:
+    int32_t fMaximum = 0;
+    int32_t fValue = 0;
+    int32_t fFilledEdge = 0;
+    COLORREF fColor = 0x02808080;
+};

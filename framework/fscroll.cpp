@@ -77,3 +77,18 @@ void AScroller::scroll(const AScrollSpec& horizontal, const AScrollSpec& vertica
     updateBars();
     fView->didScroll(&state);
 }
+
+void AScroller::scrollInDirection(int32_t outcode)
+{
+    AScrollSpec h, v;
+    if (outcode & 1)
+        h = AScrollSpec{kLineBack, 0};
+    else if (outcode & 2)
+        h = AScrollSpec{kLineOn, 0};
+    if (outcode & 4)
+        v = AScrollSpec{kLineBack, 0};
+    else if (outcode & 8)
+        v = AScrollSpec{kLineOn, 0};
+    if (h.kind != kNoChange || v.kind != kNoChange)
+        scroll(h, v);
+}

@@ -36,6 +36,8 @@ public:
     // Reads the view's scroll state, brings its position within range and sets the bars.
     void refresh();
     void scroll(const AScrollSpec& horizontal, const AScrollSpec& vertical);
+    // One line in the directions of an outcode (1 left, 2 right, 4 up, 8 down, or-ed).
+    void scrollInDirection(int32_t outcode);
 
     // The state last given to the bars, per axis (0 horizontal, 1 vertical).
     struct Bar

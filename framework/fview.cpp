@@ -87,6 +87,8 @@ AView::AView(AComponent* owner, int16_t id, const AResizeRect& frame) : AAtomicI
 
 AView::~AView()
 {
+    delete fAutoScrollZone;
+    fAutoScrollZone = nullptr;
     fwCheck(fNativeWindow == nullptr, kUnit, 120);
     if (fPicture)
         DeleteMetaFile(fPicture);
@@ -192,6 +194,8 @@ void AView::scrollTo(const APoint& p)
     fFixedRegion += d;
     // Descendants with a window of their own move as windows; the view's own window stays.
     moveWindowOffsets(APoint(-d.h, -d.v), true, true);
+    if (fAutoScrollZone)
+        fAutoScrollZone->update();
 }
 
 void AView::setContentSize(const APoint& extent)
@@ -359,6 +363,9 @@ void AView::attachToParent()
 
 void AView::detachFromParent()
 {
+    // The zone's timer goes with the view's timers: stop it while it is still there.
+    if (fAutoScrollZone)
+        fAutoScrollZone->stop();
     if (fPicture)
         DeleteMetaFile(fPicture);
     fPicture = nullptr;
@@ -411,6 +418,35 @@ ACommand* AView::doMouseDown(ALocatedPoint& event)
         return result;
     }
     return AAtomicItem::doMouseDown(event);
+}
+
+ACommand* AView::doMouseMove(ALocatedPoint& event)
+{
+    if (fAutoScrollZone && fAutoScrollZone->mouseMoved(event))
+        return gNoChangeCommand;
+    return AAtomicItem::doMouseMove(event);
+}
+
+ACommand* AView::doMouseUp(ALocatedPoint& event)
+{
+    if (fAutoScrollZone)
+        fAutoScrollZone->released(event);
+    return AAtomicItem::doMouseUp(event);
+}
+
+int32_t AView::doTimer(int16_t id, uint32_t now)
+{
+    if (fAutoScrollZone && fAutoScrollZone->isOwnTimer(id))
+        return fAutoScrollZone->onTimer(id);
+    return AAtomicItem::doTimer(id, now);
+}
+
+void AView::setAutoScrollZone(const APoint& step, int16_t cursorBase, bool buttonOnly)
+{
+    AAutoScrollZone* old = fAutoScrollZone;
+    fAutoScrollZone = nullptr;
+    delete old;
+    fAutoScrollZone = new AAutoScrollZone(this, step, cursorBase, buttonOnly);
 }
 
 // ---------------------------------------------------------------------------

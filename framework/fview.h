@@ -8,6 +8,7 @@
 #include "framework/fitems.h"
 #include "framework/fregion.h"
 
+class AAutoScrollZone;
 class AScroller;
 class ATracker;
 class AView;
@@ -77,6 +78,14 @@ public:
     bool drawRegion(ARegion& region) override;
     bool frameChanged(const ARect& newFrame) override;
     ACommand* doMouseDown(ALocatedPoint& event) override;
+    ACommand* doMouseMove(ALocatedPoint& event) override;
+    ACommand* doMouseUp(ALocatedPoint& event) override;
+    int32_t doTimer(int16_t id, uint32_t now) override;
+
+    // The automatic-scroll zone: a border of the step's size in which the view scrolls
+    // toward the edge; a new one replaces (and deletes) the old one.
+    void setAutoScrollZone(const APoint& step, int16_t cursorBase, bool buttonOnly);
+    AAutoScrollZone* getAutoScrollZone() const { return fAutoScrollZone; }
 
     void setScroller(AScroller* scroller);
     AScroller* getScroller() const { return fScroller; }
@@ -105,6 +114,7 @@ protected:
     int16_t fViewSetting = 1;
     int16_t fPrintPageCount = 0;
     AViewWindow* fNativeWindow = nullptr;
+    AAutoScrollZone* fAutoScrollZone = nullptr;
 };
 
 // A view whose content is its frame: it never moves pixels, always owns a native child

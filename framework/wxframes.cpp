@@ -6,6 +6,7 @@
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/fmenu.h"
@@ -1353,6 +1354,28 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         break;
     default:
         break;
+    }
+    AComponentHandler::dispatch(result, message);
+}
+
+// ---------------------------------------------------------------------------
+// APopupOwnerWindow
+
+APopupOwnerWindow::APopupOwnerWindow(AComponent* component, AMenuList* menu, DWORD style, const ARect& frame,
+                                     int16_t create)
+    : AComponentHandler(component), APlainNativeWindow(nullptr, style, frame, 0, 0), fMenu(menu)
+{
+    APlainNativeWindow::create(nullptr, style, frame, 0, create);
+}
+
+void APopupOwnerWindow::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    if (message->message == WM_COMMAND) {
+        if (fMenu)
+            fMenu->commandReceived(LOWORD(message->wParam));
+        result->handled = 1;
+        result->value = 0;
+        return;
     }
     AComponentHandler::dispatch(result, message);
 }

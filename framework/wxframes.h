@@ -233,3 +233,22 @@ public:
 private:
     ADisplayComponent* fBackground = nullptr;
 };
+
+class AMenuList;
+
+// A hidden window that owns a pop-up menu while it is up and hands the chosen command
+// back to the menu object.
+class APopupOwnerWindow : public AComponentHandler, public APlainNativeWindow
+{
+public:
+    APopupOwnerWindow(AComponent* component, AMenuList* menu, DWORD style, const ARect& frame,
+                      int16_t create);
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
+
+private:
+    AMenuList* fMenu;
+};
