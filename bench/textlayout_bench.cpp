@@ -8,8 +8,8 @@
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
-#include "fw_window_support.h"
 #include "fw_support.h"
+#include "fw_window_support.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The progress bar: the filled edge follows the value out of the maximum, and each new
 // value repaints at once only the strip between the old and the new edge.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fextras.h"
 #include "framework/fgrdisp.h"

@@ -2,7 +2,7 @@
 // look that follows the mouse while held, one click for a release inside, and the repeated
 // notification of a held button on the test clock. Pop-up menus: columns, separators, the
 // chosen position; pop-up buttons opening their menu at a corner.
-#include "fw_app.h"
+#include "fw_app_support.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // while the mouse is outside it until the mouse moves again, and hands presses in the
 // border of the view's automatic-scroll zone to the zone, which scrolls on its timer.
 #include "fw_support.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 #include "framework/fscroll.h"
 #include "framework/ftrack.h"
