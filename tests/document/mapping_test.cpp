@@ -143,6 +143,7 @@ const JqHttpModule kCounting = {
     [](JqHttpConnection*) { return ++gCalls.init, 0; },
     [](JqHttpConnection*) { return ++gCalls.reset, 0; },
     [](JqHttpConnection*, const char*, int32_t, JqHttpWriter, void*) { return 0; },
+    [](JqHttpConnection*, int32_t, JqHttpWriter, void*) { return 0; },
 };
 
 TEST_F(LoaderTest, OnlineConnectionsFollowTheSwitch)
