@@ -181,6 +181,7 @@ struct JQ_BaseRef
     int32_t mountableData;
     int32_t discarded;
     int32_t unavailable; // a data file's disc is absent
+    char* serverMessage; // the last message an online reply carried
 };
 
 struct JQ_CommonRef
