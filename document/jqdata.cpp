@@ -3,6 +3,7 @@
 #include "base/assoc.h"
 #include "base/berror.h"
 #include "base/jqfadd.h"
+#include "base/jqfile_ops.h"
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/mapping_desc.h"
@@ -129,7 +130,7 @@ int32_t JQ_GetCorrespondence(JQF_File* table, int32_t n, int32_t* entry)
     if (at + 4 > size)
         return 0;
     uint8_t b[4];
-    if (JQF_Seek(table, static_cast<int32_t>(at), 0) != 0 || JQF_Read(table, b, 4) != 4)
+    if (!jqfSeek(table, static_cast<int32_t>(at), 0) || jqfRead(table, b, 4) != 4)
         return kJqReadFailed;
     *entry = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | b[1] << 8 | b[2] << 16 |
                                   static_cast<uint32_t>(b[3]) << 24);
@@ -153,9 +154,9 @@ int32_t JQ_SetCorrespondence(JQF_File* table, int32_t n, int32_t value)
         if (!block)
             return kJqNoMemory;
         std::memset(block, 0xFF, kJqTabcorBlock);
-        int32_t rc = JQF_Seek(table, 0, 2) == 0 ? 0 : kJqReadFailed;
+        int32_t rc = jqfSeek(table, 0, 2) ? 0 : kJqReadFailed;
         for (int64_t have = size; rc == 0 && have < needed; have += kJqTabcorBlock)
-            if (JQF_Write(table, block, kJqTabcorBlock) != kJqTabcorBlock)
+            if (jqfWrite(table, block, kJqTabcorBlock) != kJqTabcorBlock)
                 rc = kJqReadFailed;
         memFree(block);
         if (rc)
@@ -164,7 +165,7 @@ int32_t JQ_SetCorrespondence(JQF_File* table, int32_t n, int32_t value)
     uint32_t v = static_cast<uint32_t>(value);
     uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                     static_cast<uint8_t>(v >> 24)};
-    if (JQF_Seek(table, n * 4, 0) != 0 || JQF_Write(table, b, 4) != 4)
+    if (!jqfSeek(table, n * 4, 0) || jqfWrite(table, b, 4) != 4)
         return kJqReadFailed;
     return 0;
 }
@@ -260,18 +261,18 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
     if (size < 0)
         return kJqReadFailed;
     if (!(method & 0xFF)) {
-        if (JQF_Seek(s->data, offset, 0) != 0)
+        if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         int32_t n = length < size ? length : size;
         JQ_SetLastErrorText("%s", pathText(s->data->fSpec));
-        return JQF_Read(s->data, buffer, n) == n ? 0 : kJqReadFailed;
+        return jqfRead(s->data, buffer, n) == n ? 0 : kJqReadFailed;
     }
     int32_t count = size;
     if (decoderIdle(s->codec)) {
         int32_t plainOffset = 0, plainLength = 0;
         if ((rc = GetDataRange(base, ref, nullptr, nullptr, &plainOffset, &plainLength, 0)) != 0)
             return rc;
-        if (JQF_Seek(s->data, offset, 0) != 0)
+        if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         codecSetMethod(&s->codec, static_cast<uint8_t>(method & 0xFF));
         rc = codecDecodeFileToMemory(&s->codec, s->data, &s->data->fSpec, length, buffer, &count,
@@ -319,7 +320,7 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
     }
     if (!(method & 0xFF)) {
         tracePrintf(4, "JQ_GetDataFile forceTmp\n");
-        rc = JQF_Seek(s->data, *offset, 0) == 0 ? copyFileData(out, s->data, *length) : kJqReadFailed;
+        rc = jqfSeek(s->data, *offset, 0) ? copyFileData(out, s->data, *length) : kJqReadFailed;
         if (rc) {
             JQ_SetLastErrorText("%s", pathText(db->data));
             tracePrintf(1, "JQ_GetDataFile JQF_CopyFile failed\n");
@@ -330,7 +331,7 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
         rc = GetDataRange(base, ref, nullptr, nullptr, &plainOffset, &plainLength, 0);
         if (rc)
             tracePrintf(1, "JQ_GetDataFile GetDataRange failed\n");
-        else if (JQF_Seek(s->data, *offset, 0) != 0) {
+        else if (!jqfSeek(s->data, *offset, 0)) {
             tracePrintf(1, "JQ_GetDataFile LSeek failed\n");
             rc = kJqReadFailed;
         } else {

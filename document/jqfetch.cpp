@@ -6,6 +6,7 @@
 #include "base/assoc.h"
 #include "base/berror.h"
 #include "base/jqfadd.h"
+#include "base/jqfile_ops.h"
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/jqhttp.h"
@@ -37,7 +38,7 @@ int32_t writePiece(const char* bytes, int32_t count, void* context)
     sink->written += count;
     if (sink->written > kMaxReply)
         return -1;
-    if (JQF_Write(sink->file, bytes, count) != count)
+    if (jqfWrite(sink->file, bytes, count) != count)
         return -1;
     return (GetAsyncKeyState(VK_PAUSE) != 0) ? 1 : 0;
 }
@@ -82,14 +83,14 @@ struct Part
 int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
 {
     int32_t size = JQF_GetSize(reply);
-    if (size < 0 || JQF_Seek(reply, 0, 0) != 0)
+    if (size < 0 || !jqfSeek(reply, 0, 0))
         return kJqReadFailed;
     auto* line = static_cast<char*>(memAllocArray(kLineSize, 1));
     if (!line)
         return kJqNoMemory;
     int32_t rc = 0;
     int32_t previous2 = -1;
-    while (rc == 0 && JQF_GetLine(line, kLineSize, reply)) {
+    while (rc == 0 && jqfGetLine(line, kLineSize, reply)) {
         trim(line);
         const char* field = std::strstr(line, "<field>");
         const char* hash = field ? std::strchr(field, '#') : nullptr;
@@ -114,7 +115,7 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
         }
         previous2 = part.length2;
         if (part.data < 0) {
-            if (JQF_GetLine(line, kLineSize, reply)) {
+            if (jqfGetLine(line, kLineSize, reply)) {
                 trim(line);
                 part.message = line;
             }
@@ -127,7 +128,7 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
             part.offset = JQF_Tell(reply);
             // The carried bytes must all be in the reply: a cut reply stores nothing.
             if (part.offset < 0 || static_cast<int64_t>(part.offset) + part.length > size ||
-                JQF_Seek(reply, part.offset + part.length, 0) != 0) {
+                !jqfSeek(reply, part.offset + part.length, 0)) {
                 JQ_SetLastErrorText("Reply cut short");
                 rc = kJqReadFailed;
                 break;
@@ -159,7 +160,7 @@ int32_t storePart(JQ_BaseRef* base, JQF_File* reply, const Part& part, int32_t l
         if (rc == 0 && !db->nodb) {
             if (!s->data && (rc = JQ_OpenPathFile(&db->data, &s->data, 8, nullptr)) != 0)
                 JQ_SetLastErrorText("%s", db->data.fPath.fPath ? db->data.fPath.fPath : "");
-            if (rc == 0 && (JQF_Seek(reply, part.offset, 0) != 0 || JQF_Seek(s->data, 0, 2) != 0 ||
+            if (rc == 0 && (!jqfSeek(reply, part.offset, 0) || !jqfSeek(s->data, 0, 2) ||
                             copyFileData(s->data, reply, part.length) != 0)) {
                 JQ_SetLastErrorText("%s", reply->fSpec.fPath.fPath ? reply->fSpec.fPath.fPath : "");
                 rc = kJqReadFailed;

@@ -4,6 +4,7 @@
 
 #include "base/berror.h"
 #include "base/jqfile.h"
+#include "base/jqfile_ops.h"
 #include "base/trace.h"
 #include "framework/cbinary_socket.h"
 
@@ -230,5 +231,5 @@ int32_t httpDefaultConvert(const char* bytes, int32_t length, void* file)
 {
     if (!file || length < 0)
         return -1;
-    return JQF_Write(static_cast<JQF_File*>(file), bytes, length) == length ? 0 : -1;
+    return jqfWrite(static_cast<JQF_File*>(file), bytes, length) == length ? 0 : -1;
 }

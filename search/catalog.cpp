@@ -2,6 +2,7 @@
 
 #include "base/berror.h"
 #include "base/jqfile.h"
+#include "base/jqfile_ops.h"
 
 #include <cstdio>
 #include <cstring>
@@ -107,17 +108,17 @@ bool forward(Catalogue* cat)
 bool readBlock(Catalogue* cat, int32_t b)
 {
     int64_t at = (static_cast<int64_t>(b) + 1) * kCatBlock;
-    if (at > INT32_MAX || JQF_Seek(cat->file, static_cast<int32_t>(at), 0) != 0)
+    if (at > INT32_MAX || !jqfSeek(cat->file, static_cast<int32_t>(at), 0))
         return false;
     std::memset(cat->buffer, 0, kCatBlock);
-    return JQF_Read(cat->file, cat->buffer, kCatBlock) > 0;
+    return jqfRead(cat->file, cat->buffer, kCatBlock) > 0;
 }
 
 bool writeBlock(Catalogue* cat)
 {
     int64_t at = (static_cast<int64_t>(cat->block) + 1) * kCatBlock;
-    return at <= INT32_MAX && JQF_Seek(cat->file, static_cast<int32_t>(at), 0) == 0 &&
-           JQF_Write(cat->file, cat->buffer, kCatBlock) == kCatBlock;
+    return at <= INT32_MAX && jqfSeek(cat->file, static_cast<int32_t>(at), 0) &&
+           jqfWrite(cat->file, cat->buffer, kCatBlock) == kCatBlock;
 }
 
 void clear(Catalogue* cat)
@@ -142,7 +143,7 @@ int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
     if (!cat->buffer)
         return fail(110, "BLKSIZE");
     uint8_t header[9];
-    if (JQF_Seek(cat->file, 0, 0) != 0 || JQF_Read(cat->file, header, 9) != 9)
+    if (!jqfSeek(cat->file, 0, 0) || jqfRead(cat->file, header, 9) != 9)
         return fail(106, "READ");
     cat->wideBits = header[0];
     cat->narrowBits = header[1];
@@ -190,7 +191,7 @@ int32_t catCreate(Catalogue* cat, const JQF_FileSpec* spec, uint8_t wideBits, ui
     cat->buffer[2] = startBits;
     cat->buffer[3] = static_cast<uint8_t>(cat->entriesPerSubBlock);
     cat->buffer[4] = static_cast<uint8_t>(cat->entriesPerSubBlock >> 8);
-    if (JQF_Write(cat->file, cat->buffer, kCatBlock) != kCatBlock)
+    if (jqfWrite(cat->file, cat->buffer, kCatBlock) != kCatBlock)
         return fail(107, "FWRITE");
     std::memset(cat->buffer, 0, kCatBlock);
     cat->block = 0;
@@ -329,7 +330,7 @@ int32_t catClose(Catalogue* cat)
         uint8_t count[4] = {static_cast<uint8_t>(cat->docCount), static_cast<uint8_t>(cat->docCount >> 8),
                             static_cast<uint8_t>(cat->docCount >> 16),
                             static_cast<uint8_t>(cat->docCount >> 24)};
-        if (rc == 0 && (JQF_Seek(cat->file, 5, 0) != 0 || JQF_Write(cat->file, count, 4) != 4))
+        if (rc == 0 && (!jqfSeek(cat->file, 5, 0) || jqfWrite(cat->file, count, 4) != 4))
             rc = fail(107, "Last write");
     }
     if (!cat->file) {
