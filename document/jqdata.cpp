@@ -496,6 +496,9 @@ int32_t JQ_OpenSupportFiles(JQ_DbFile* db, JQ_OpenSupport* s, const char* tabcor
     if ((rc = JQ_OpenIndex(&db->catalog, &s->index, access)) != 0)
         return rc;
     if (withTabcor && db->tabcor) {
+        // Without its own extension the table would be the catalogue itself.
+        if (!tabcorExt || !*tabcorExt)
+            return kJqSupportAbsent;
         if ((rc = JQ_OpenPathFile(&db->catalog, &s->tabcor, 14, tabcorExt)) != 0)
             return rc;
     }
