@@ -249,9 +249,16 @@ int32_t JQ_FetchDocument(JQ_BaseRef* base, int32_t support, int32_t local)
         JQF_FreeHandle(context, context->fOpenCount);
     ReplySink sink{file, 0};
     rc = JqHttpDocument(connection, local, writePiece, &sink);
+    // The reply is read back from a fresh opening, which sees everything written.
+    if (JQF_ReleaseFile(file) != 0 && rc == 0)
+        rc = kJqReadFailed;
+    file = nullptr;
+    if (rc == 0 && !(file = JQF_Open(&spec, "rb")))
+        rc = kJqTmpOpen;
     if (rc == 0)
         rc = JQ_StoreReply(base, file, local, support);
-    JQF_ReleaseFile(file);
+    if (file)
+        JQF_ReleaseFile(file);
     JQF_Delete(&spec.fPath);
     JQF_FreeFileSpec(&spec);
     return rc;
