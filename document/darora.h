@@ -89,6 +89,7 @@ struct JQ_DataRef
     JQ_DbFile* files; // one per support
     int32_t live;
     char* posit;
+    int32_t correspondence; // not 0: read through its "inv" and "mst" files
 };
 
 struct JQ_IndexRef

@@ -81,7 +81,8 @@ int32_t JQ_LocateDoc(JQ_OpenDataBase* base, int32_t ref, int32_t* local, JQ_Open
     if (!base)
         return kJqNoOpenBase;
     int32_t index = -1;
-    if (gForcedOn) {
+    // The forced support holds for the open base it was set with.
+    if (gForcedOn && (!gForcedBase || gForcedBase == base)) {
         index = gForcedSupport;
         *local = ref;
     } else {
@@ -360,7 +361,7 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
 int32_t JQ_GetDocAvailability(JQ_OpenDataBase* base, int32_t ref, int32_t* kind, int32_t* present)
 {
     *present = 0;
-    if (gForcedOn) {
+    if (gForcedOn && (!gForcedBase || gForcedBase == base)) {
         *kind = 0;
         *present = 1;
     }

@@ -144,7 +144,8 @@ void ATextFilter::filterText(AString& out, const char* text, int32_t length) con
 
 uint32_t makeDocRef(uint32_t number, int32_t support, uint32_t* out)
 {
-    uint32_t ref = number | (static_cast<uint32_t>(support + 1) << JQ_DocRefShift);
+    // The number keeps to its 24 bits, so that it never changes the support byte.
+    uint32_t ref = (number & 0xFFFFFFu) | (static_cast<uint32_t>(support + 1) << JQ_DocRefShift);
     if (out)
         *out = ref;
     return ref;

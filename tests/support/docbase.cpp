@@ -74,6 +74,8 @@ SmallDocBase::SmallDocBase(const std::string& folder) : fFolder(folder)
     fSupports[0] = JQ_SupportRef{0, 0, 0, 100, 0, nullptr, nullptr, 0};
     fSupports[1] = JQ_SupportRef{0, 0, 100, -1, 1, nullptr, nullptr, 1};
     base.dataBases = NewAssoc(nullptr, 0);
+    common.bases = NewAssoc(nullptr, 0);
+    AddAssoc(common.bases, base.name, &base);
     base.dbIds = fIds;
     base.dbIdCount = 2;
     for (int d = 0; d < 2; ++d) {
@@ -103,6 +105,7 @@ SmallDocBase::~SmallDocBase()
             JQF_FreeFileSpec(&f.catalog);
         }
     FreeAssoc(base.dataBases);
+    FreeAssoc(common.bases);
     std::free(base.serverMessage);
     std::free(common.extTable);
 }

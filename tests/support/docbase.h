@@ -24,6 +24,8 @@ public:
     static const std::vector<std::string>& headings();
     // Linux path of a file of the base: "TEXT1.dat", "TEXT1.cor", ...
     std::string file(const std::string& name) const { return fFolder + "/" + name; }
+    // The data records, for a test that changes how they read.
+    JQ_DataRef* data(int d) { return &fData[d]; }
 
     JQ_CommonRef common{};
     JQ_BaseRef base{};
