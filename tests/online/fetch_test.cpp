@@ -2,6 +2,7 @@
 // stored in the base's files; refused replies leave the files as they were.
 #include "document/jqdata.h"
 #include "document/jqhttp.h"
+#include "document/jqonline.h"
 #include "document/mapping_desc.h"
 #include "online/jqhttp.h"
 
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -126,6 +129,47 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), 0);
     EXPECT_EQ(read(109), "abc");
+}
+
+TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)
+{
+    fBase->base.hdgDb = const_cast<char*>("HDG");
+    const std::string body = "COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n";
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body),
+                               LoopbackHttpServer::reply(200, body.substr(0, 40), "Content-Length: 70\r\n")});
+    connect(server);
+    JQ_OnlineRequest requests[] = {{"chat", 0, 0, 0, 0}, {"", 1, 0, 0, 0}};
+    JQ_OnlineState state{};
+    ASSERT_EQ(buildOnlineQueryText(requests, 2, nullptr, &state.queryText), 0);
+    state.pending = 1;
+    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(state.status, -104);
+    EXPECT_EQ(state.pending, 0);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /cgi/docs?search&20&%5B0%2C0%3Dchat%5D HTTP/1.0\r\n", 0), 0u);
+    EXPECT_NE(server.requests()[0].find("Accept: application/x-jqsearch\r\n"), std::string::npos);
+    int32_t document = 0;
+    ASSERT_EQ(onlineDocumentAt(&state, 2, &document), 0);
+    EXPECT_EQ(document, 40);
+    std::string cache = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    EXPECT_EQ(cache, "Le chat\t31Les chats\t40");
+
+    // Not pending: nothing is asked.
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+    // A reply cut short fails the support and stores nothing.
+    state.pending = 1;
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), kHttpReadFailed);
+    EXPECT_EQ(state.status, -102);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), cache);
+    // An excluded support is not searched.
+    state.pending = 1;
+    fBase->base.supports[1].excluded = 1;
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(server.requests().size(), 2u);
+    fBase->base.supports[1].excluded = 0;
+    resetOnlineState(&state);
+    fBase->base.hdgDb = nullptr;
 }
 
 } // namespace
