@@ -720,3 +720,32 @@ int32_t JQ_CloseAllBases(JQ_BaseRef* base)
     base->openDbs = nullptr;
     return result;
 }
+
+int32_t JQ_GetSupportCount(JQ_BaseRef* base, uint8_t* count)
+{
+    if (!base)
+        return kJqNoBaseRecord;
+    *count = base->nbSupports;
+    return 0;
+}
+
+int32_t JQ_GetSupportKind(JQ_BaseRef* base, int32_t support, int32_t* kind)
+{
+    if (!base || !base->supports || support < 0 || support >= base->nbSupports)
+        return kJqSupportIndex;
+    *kind = base->supports[support].where;
+    return 0;
+}
+
+int32_t JQ_GetDbFileSpec(JQ_BaseRef* base, const char* name, int32_t support, JQF_FileSpec* out)
+{
+    if (!base || !base->dataBases)
+        return kJqNoBaseRecord;
+    AssocEntry* e = name ? FindAssoc(base->dataBases, name) : nullptr;
+    auto* data = e ? static_cast<JQ_DataRef*>(e->fValue) : nullptr;
+    if (!data || !data->files)
+        return 1303;
+    if (support < 0 || support >= base->nbSupports)
+        return kJqSupportIndex;
+    return JQF_CopyFileSpec(&data->files[support].data, out);
+}

@@ -106,5 +106,10 @@ int32_t JQ_StoreReply(JQ_BaseRef* base, JQF_File* reply, int32_t local, int32_t 
 int32_t JQ_SetServerMessage(JQ_BaseRef* base, const char* text);
 const char* JQ_GetServerMessage(JQ_BaseRef* base);
 
+// Supports and data files of a base, for the search forms and the document base object.
+int32_t JQ_GetSupportCount(JQ_BaseRef* base, uint8_t* count);
+int32_t JQ_GetSupportKind(JQ_BaseRef* base, int32_t support, int32_t* kind);
+int32_t JQ_GetDbFileSpec(JQ_BaseRef* base, const char* name, int32_t support, JQF_FileSpec* out);
+
 // Installs the open data bases as the calls the opening of a base makes.
 void JQ_InstallDataAccess();

@@ -492,3 +492,78 @@ JQAccessor* JQDocBase::makeAccessor(const char* specification, const char* filte
     }
     return accessor;
 }
+
+AString& JQDocBase::pathDrive(AString& out, const char* id)
+{
+    out.assign("");
+    if (!gDocBase)
+        return out;
+    AString text;
+    gDocBase->getPathText(text, id);
+    auto first = static_cast<unsigned char>(text.text() ? text.text()[0] : 0);
+    if (first >= 1 && first <= 127) {
+        char one[2] = {static_cast<char>(first), 0};
+        out.assign(one);
+    }
+    return out;
+}
+
+APath& JQDocBase::getPathFolder(APath& out, const char* id)
+{
+    JQF_PathSpec* spec = fCommon ? JQ_FindPathSpec(fCommon, id) : nullptr;
+    out = spec ? APath(*spec) : APath();
+    return out;
+}
+
+int32_t JQDocBase::remountPaths()
+{
+    return JQ_ResolvePathInfo(fCommon);
+}
+
+AFileSpec& JQDocBase::getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support)
+{
+    openBase(baseId);
+    JQBaseHandle* handle = findBase(baseId);
+    out = AFileSpec();
+    int32_t index = support, kind = 0;
+    check(__LINE__, JQ_GetSupportKind(handle->fBase, index, &kind));
+    while (kind != 0)
+        check(__LINE__, JQ_GetSupportKind(handle->fBase, ++index, &kind));
+    JQF_FileSpec spec{};
+    check(__LINE__, JQ_GetDbFileSpec(handle->fBase, dbName, index, &spec));
+    out = AFileSpec(&spec);
+    JQF_FreeFileSpec(&spec);
+    return out;
+}
+
+AString& JQDocBase::filterText(AString& out, const char* text)
+{
+    if (!fTextFilter.compiledFilter()) {
+        unsigned char identity[256];
+        for (int i = 0; i < 256; ++i)
+            identity[i] = static_cast<unsigned char>(i);
+        fTextFilter.buildFromTable(identity);
+        int16_t* table = fTextFilter.table();
+        if (!table)
+            assertFailed(kUnit, __LINE__);
+        // The ligatures of the character set, spelt as their two letters.
+        table[0xE6] = 0x6165;
+        table[0xC6] = 0x4145;
+        table[0x9C] = 0x6F65;
+        table[0x8C] = 0x4F45;
+    }
+    // Filtering in place drops an entry of two letters from the main table (the text may
+    // not grow); here the text is copied, so the ligatures are spelt out as intended.
+    const int16_t* table = fTextFilter.table();
+    std::string result;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        auto e = static_cast<uint16_t>(table[static_cast<unsigned char>(*p)]);
+        if (e == 0xFFFD || e == 0xFFFF)
+            continue;
+        if (e > 0xFF)
+            result += static_cast<char>(e >> 8);
+        result += static_cast<char>(e & 0xFF);
+    }
+    out.assign(result.c_str());
+    return out;
+}

@@ -128,6 +128,13 @@ public:
     virtual AString& lookupUserString(AString& out, const char* key);
     AString& userString(AString& out, const char* key) { return lookupUserString(out, key); }
     AString& getPathText(AString& out, const char* id);
+    static AString& pathDrive(AString& out, const char* id);
+    APath& getPathFolder(APath& out, const char* id);
+    int32_t remountPaths();
+    // The file of a data base on the first fixed support at or after the one asked.
+    AFileSpec& getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support);
+    // The text through the default filter, which spells the ligatures out.
+    AString& filterText(AString& out, const char* text);
 
     void openBase(const char* id);
     JQBaseHandle* findBase(const char* id);
@@ -137,6 +144,7 @@ public:
     JQ_CommonRef* fCommon = nullptr;
     std::map<std::string, JQBaseHandle*> fBases;
     AString fErrorText;
+    ATextFilter fTextFilter;
 
 private:
     bool fOwnsCommon = false;

@@ -3,6 +3,7 @@
 // base read through its correspondence files.
 #include "document/jqdocbase.h"
 
+#include "base/assoc.h"
 #include "base/berror.h"
 #include "base/jqfadd.h"
 #include "document/darora.h"
@@ -164,6 +165,34 @@ TEST_F(DocBaseObjects, CorrespondenceFilesRenumberTheDocuments)
     // A record beyond the correspondence files is refused.
     EXPECT_THROW(field(a.get(), 0, 4), AAssertError);
     EXPECT_THROW(field(a.get(), 0, 3, 1), AAssertError);
+}
+
+TEST_F(DocBaseObjects, TextsPathsAndFilesOfTheDescription)
+{
+    AString out;
+    EXPECT_STREQ(fDocBase.filterText(out, "c\x9Cur d'\xC6sope, \xE6on \x8C").text(),
+                 "coeur d'AEsope, aeon OE");
+    EXPECT_STREQ(fDocBase.userString(out, "HELLO").text(), "") << "no message table";
+    static char hello[] = "Bonjour";
+    fBase->common.userStrings = NewAssoc(nullptr, 1);
+    AddAssoc(fBase->common.userStrings, "HELLO", hello);
+    EXPECT_STREQ(fDocBase.userString(out, "HELLO").text(), "Bonjour");
+    EXPECT_STREQ(fDocBase.userString(out, "OTHER").text(), "")
+        << "an unknown key leaves the caller's default";
+    FreeAssoc(fBase->common.userStrings);
+    fBase->common.userStrings = nullptr;
+    EXPECT_STREQ(fDocBase.getPathText(out, "NOWHERE").text(), "");
+    AFileSpec file;
+    fDocBase.getBaseFile(file, "SMALL", "HDG", 0);
+    EXPECT_STREQ(file.fFileSpec.fPath.fPath, fBase->data(1)->files[0].data.fPath.fPath);
+    // Support 1 is online: the next fixed support is looked for, and there is none.
+    EXPECT_EQ(raisedClass([&] { fDocBase.getBaseFile(file, "SMALL", "HDG", 1); }), "AJQError");
+    EXPECT_EQ(raisedClass([&] { fDocBase.getBaseFile(file, "SMALL", "NOPE", 0); }), "AJQError");
+    // The handle made for the look-up stays registered until the base is forgotten.
+    JQBaseHandle* handle = fDocBase.findBase("SMALL");
+    ASSERT_NE(handle, nullptr);
+    delete handle;
+    EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr);
 }
 
 TEST(CatalogFiles, RecordsAreReadOnceAndWithinTheFile)
