@@ -9,6 +9,7 @@
 #include "search/catalog.h"
 
 #include <cstdint>
+#include <functional>
 
 struct JQ_BaseRef;
 struct JQ_DataRef;
@@ -100,6 +101,11 @@ int32_t JQ_FreeOpenBase(JQ_OpenDataBase** holder);
 int32_t JQ_CloseAllBases(JQ_BaseRef* base);
 
 // Online supports.
+// Runs a request whose reply goes to a new temporary file of the program's private
+// folder, then hands the reply, opened afresh for reading, to the reader; the file is
+// deleted in every case. The request's failure is returned without reading.
+int32_t JQ_WithReplyFile(const char* prefix, const std::function<int32_t(JQF_File*)>& request,
+                         const std::function<int32_t(JQF_File*)>& read);
 int32_t JQ_FetchDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int32_t* length);
 int32_t JQ_FetchDocument(JQ_BaseRef* base, int32_t support, int32_t local);
 int32_t JQ_StoreReply(JQ_BaseRef* base, JQF_File* reply, int32_t local, int32_t support);

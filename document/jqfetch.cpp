@@ -221,6 +221,38 @@ int32_t JQ_StoreReply(JQ_BaseRef* base, JQF_File* reply, int32_t local, int32_t 
     return 0;
 }
 
+int32_t JQ_WithReplyFile(const char* prefix, const std::function<int32_t(JQF_File*)>& request,
+                         const std::function<int32_t(JQF_File*)>& read)
+{
+    JQF_Context* context = GetJQFileManager();
+    JQF_FileSpec spec{};
+    int32_t rc = JQF_CreateTmpFile(context, prefix, 0, true, 2048, 1, &spec);
+    if (rc)
+        return rc;
+    JQF_File* file = JQF_Open(&spec, "w+b");
+    if (!file) {
+        JQF_Delete(&spec.fPath);
+        JQF_FreeFileSpec(&spec);
+        return kJqTmpOpen;
+    }
+    if (context)
+        JQF_FreeHandle(context, context->fOpenCount);
+    rc = request(file);
+    // The reply is read back from a fresh opening, which sees everything written.
+    if (JQF_ReleaseFile(file) != 0 && rc == 0)
+        rc = kJqReadFailed;
+    file = nullptr;
+    if (rc == 0 && !(file = JQF_Open(&spec, "rb")))
+        rc = kJqTmpOpen;
+    if (rc == 0)
+        rc = read(file);
+    if (file)
+        JQF_ReleaseFile(file);
+    JQF_Delete(&spec.fPath);
+    JQF_FreeFileSpec(&spec);
+    return rc;
+}
+
 int32_t JQ_FetchDocument(JQ_BaseRef* base, int32_t support, int32_t local)
 {
     if (JQ_OnlineAccess != 1)
@@ -234,34 +266,13 @@ int32_t JQ_FetchDocument(JQ_BaseRef* base, int32_t support, int32_t local)
         JQ_SetLastErrorText("tabcor : %d", local);
         return kJqReadFailed;
     }
-    JQF_Context* context = GetJQFileManager();
-    JQF_FileSpec spec{};
-    int32_t rc = JQF_CreateTmpFile(context, "jqr", 0, true, 2048, 1, &spec);
-    if (rc)
-        return rc;
-    JQF_File* file = JQF_Open(&spec, "w+b");
-    if (!file) {
-        JQF_Delete(&spec.fPath);
-        JQF_FreeFileSpec(&spec);
-        return kJqTmpOpen;
-    }
-    if (context)
-        JQF_FreeHandle(context, context->fOpenCount);
-    ReplySink sink{file, 0};
-    rc = JqHttpDocument(connection, local, writePiece, &sink);
-    // The reply is read back from a fresh opening, which sees everything written.
-    if (JQF_ReleaseFile(file) != 0 && rc == 0)
-        rc = kJqReadFailed;
-    file = nullptr;
-    if (rc == 0 && !(file = JQF_Open(&spec, "rb")))
-        rc = kJqTmpOpen;
-    if (rc == 0)
-        rc = JQ_StoreReply(base, file, local, support);
-    if (file)
-        JQF_ReleaseFile(file);
-    JQF_Delete(&spec.fPath);
-    JQF_FreeFileSpec(&spec);
-    return rc;
+    return JQ_WithReplyFile(
+        "jqr",
+        [&](JQF_File* file) {
+            ReplySink sink{file, 0};
+            return JqHttpDocument(connection, local, writePiece, &sink);
+        },
+        [&](JQF_File* reply) { return JQ_StoreReply(base, reply, local, support); });
 }
 
 int32_t JQ_FetchDocRange(JQ_OpenDataBase* open, int32_t ref, int32_t* offset, int32_t* length)

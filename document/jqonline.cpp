@@ -405,35 +405,17 @@ int32_t searchOnlineSupport(JQ_BaseRef* base, int32_t support, int32_t limit, in
     state->pending = 0;
     if (!s.connection)
         return kJqOffline;
-    JQF_Context* context = GetJQFileManager();
-    JQF_FileSpec spec{};
-    int32_t rc = JQF_CreateTmpFile(context, "jqs", 0, true, 2048, 1, &spec);
-    if (rc)
-        return rc;
-    JQF_File* file = JQF_Open(&spec, "w+b");
-    if (!file) {
-        JQF_Delete(&spec.fPath);
-        JQF_FreeFileSpec(&spec);
-        return kJqTmpOpen;
-    }
-    if (context)
-        JQF_FreeHandle(context, context->fOpenCount);
-    ReplySink sink{file};
-    rc = JqHttpSearch(s.connection, state->queryText ? state->queryText : "", limit, writeReplyBlock, &sink);
-    // The reply is read back from a fresh opening, which sees everything written.
-    JQF_ReleaseFile(file);
-    file = nullptr;
-    if (rc != 0) {
-        state->status = -102;
-    } else if (!(file = JQF_Open(&spec, "rb"))) {
-        rc = kJqTmpOpen;
-    } else {
-        rc = readOnlineReply(file, base, support, limit, scoreMode, state);
-        JQF_ReleaseFile(file);
-    }
-    JQF_Delete(&spec.fPath);
-    JQF_FreeFileSpec(&spec);
-    return rc;
+    return JQ_WithReplyFile(
+        "jqs",
+        [&](JQF_File* file) {
+            ReplySink sink{file};
+            int32_t rc = JqHttpSearch(s.connection, state->queryText ? state->queryText : "", limit,
+                                      writeReplyBlock, &sink);
+            if (rc != 0)
+                state->status = -102;
+            return rc;
+        },
+        [&](JQF_File* reply) { return readOnlineReply(reply, base, support, limit, scoreMode, state); });
 }
 
 int32_t onlineDocumentAt(const JQ_OnlineState* s, int32_t rank, int32_t* document)

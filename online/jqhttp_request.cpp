@@ -36,6 +36,12 @@ std::string numberText(int32_t n)
     return std::to_string(n);
 }
 
+// "GET " and, in proxy mode, the server address the base path follows.
+std::string requestStart(const HttpConnection* c)
+{
+    return c->fProxyUrl ? std::string("GET ") + c->fServerUrl + "/" : std::string("GET /");
+}
+
 int32_t finishRequest(HttpSession* session, std::string line, int16_t kind, size_t limit)
 {
     HttpConnection* c = session->fHttpConnection;
@@ -177,11 +183,7 @@ int32_t httpBuildSearchRequest(HttpSession* session, const char* query, int32_t 
     if (!escaped)
         return kHttpNoMemory;
     std::string base = session->fBasePath ? session->fBasePath : "";
-    std::string line = "GET ";
-    if (c->fProxyUrl)
-        line += std::string(c->fServerUrl) + "/";
-    else
-        line += "/";
+    std::string line = requestStart(c);
     line += base + "?search&" + numberText(number) + "&" + escaped + " HTTP/1.0\r\n";
     memFree(escaped);
     return finishRequest(session, line, kHttpSearchKind, SIZE_MAX);
@@ -193,11 +195,7 @@ int32_t httpBuildDocumentRequest(HttpSession* session, int32_t number, const cha
         return kHttpNoMemory;
     HttpConnection* c = session->fHttpConnection;
     std::string base = session->fBasePath ? session->fBasePath : "";
-    std::string line = "GET ";
-    if (c->fProxyUrl)
-        line += std::string(c->fServerUrl) + "/";
-    else
-        line += "/";
+    std::string line = requestStart(c);
     line += base + "?docu&" + numberText(number);
     if (text)
         line += std::string("&") + text;

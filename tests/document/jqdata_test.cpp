@@ -48,15 +48,7 @@ protected:
     // A reply file of the given bytes, opened for reading.
     JQF_File* reply(const std::string& bytes)
     {
-        std::string path = fHome.dir().write("reply.txt", bytes);
-        JQF_PathSpec p{nullptr, 0};
-        JQF_FileSpec s{};
-        EXPECT_EQ(JQF_MakePathSpec(vqtest::windowsPath(path).c_str(), &p), 0);
-        EXPECT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 0, false, 0, 0, &s), 0);
-        JQF_FreePathSpec(&p);
-        JQF_File* f = JQF_Open(&s, "rb");
-        JQF_FreeFileSpec(&s);
-        return f;
+        return vqtest::openFile(fHome.dir().write("reply.txt", bytes), "rb");
     }
 
     int32_t store(const std::string& bytes, int32_t local)

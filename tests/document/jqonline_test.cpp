@@ -72,14 +72,7 @@ protected:
     }
     int32_t read(const std::string& reply, int32_t limit = 100, int32_t scoreMode = 0)
     {
-        std::string path = fHome.dir().write("reply.txt", reply);
-        JQF_PathSpec p{nullptr, 0};
-        JQF_FileSpec s{};
-        EXPECT_EQ(JQF_MakePathSpec(vqtest::windowsPath(path).c_str(), &p), 0);
-        EXPECT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 0, false, 0, 0, &s), 0);
-        JQF_FreePathSpec(&p);
-        JQF_File* f = JQF_Open(&s, "rb");
-        JQF_FreeFileSpec(&s);
+        JQF_File* f = vqtest::openFile(fHome.dir().write("reply.txt", reply), "rb");
         int32_t rc = readOnlineReply(f, &fBase->base, 1, limit, scoreMode, &fState);
         JQF_ReleaseFile(f);
         return rc;

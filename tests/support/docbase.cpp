@@ -47,6 +47,14 @@ void writeDocuments(const std::string& data, const std::string& catalogue,
 
 } // namespace
 
+JQF_File* openFile(const std::string& linuxPath, const char* mode)
+{
+    JQF_FileSpec spec = specFor(linuxPath);
+    JQF_File* f = JQF_Open(&spec, mode);
+    JQF_FreeFileSpec(&spec);
+    return f;
+}
+
 const std::vector<std::string>& SmallDocBase::texts()
 {
     static const std::vector<std::string> t = {"<doc>first</doc>", "<doc>the second, longer document</doc>",

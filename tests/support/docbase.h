@@ -10,6 +10,9 @@
 
 namespace vqtest {
 
+// Opens a file (a Linux path) through the file layer; null when it cannot.
+JQF_File* openFile(const std::string& linuxPath, const char* mode);
+
 class SmallDocBase
 {
 public:
