@@ -64,6 +64,8 @@ constexpr int32_t kJqOpenEnd = 500000;
 // server number beyond it is refused rather than growing the table without bound.
 constexpr int32_t kJqMaxCorrespondence = 1 << 22;
 constexpr int32_t kJqTabcorBlock = 8192;
+// A reply from the server larger than this is refused while it arrives.
+constexpr int64_t kJqMaxReply = 256 * 1024 * 1024;
 
 void JQ_SetForcedSupport(int32_t on, JQ_OpenDataBase* base, int32_t support);
 

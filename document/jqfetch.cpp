@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int32_t kLineSize = 1001;
-// A reply larger than this is refused while it arrives.
-constexpr int64_t kMaxReply = 256 * 1024 * 1024;
 
 struct ReplySink
 {
@@ -36,7 +34,7 @@ int32_t writePiece(const char* bytes, int32_t count, void* context)
     if (!sink)
         return -1;
     sink->written += count;
-    if (sink->written > kMaxReply)
+    if (sink->written > kJqMaxReply)
         return -1;
     if (jqfWrite(sink->file, bytes, count) != count)
         return -1;

@@ -178,12 +178,16 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
 struct ReplySink
 {
     JQF_File* file;
+    int64_t written;
 };
 
 int32_t writeReplyBlock(const char* bytes, int32_t count, void* context)
 {
     auto* sink = static_cast<ReplySink*>(context);
     if (!sink || !sink->file)
+        return -1;
+    sink->written += count;
+    if (sink->written > kJqMaxReply)
         return -1;
     return jqfWrite(sink->file, bytes, count) == count ? 0 : -1;
 }
@@ -408,7 +412,7 @@ int32_t searchOnlineSupport(JQ_BaseRef* base, int32_t support, int32_t limit, in
     return JQ_WithReplyFile(
         "jqs",
         [&](JQF_File* file) {
-            ReplySink sink{file};
+            ReplySink sink{file, 0};
             int32_t rc = JqHttpSearch(s.connection, state->queryText ? state->queryText : "", limit,
                                       writeReplyBlock, &sink);
             if (rc != 0)

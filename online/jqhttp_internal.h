@@ -14,3 +14,6 @@ struct httpUrl
 httpUrl httpSplitUrl(const char* url);
 // A copy on the program heap (memFree); null without memory.
 char* httpHeapText(const std::string& text);
+// The address without any "user:password@" part: credentials never travel or show in
+// an address.
+std::string httpWithoutUser(const char* url);

@@ -82,6 +82,18 @@ httpUrl httpSplitUrl(const char* url)
     return out;
 }
 
+std::string httpWithoutUser(const char* url)
+{
+    std::string text = url ? url : "";
+    size_t scheme = text.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t end = text.find_first_of("/?#", start);
+    size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= start && (end == std::string::npos || at < end))
+        text.erase(start, at + 1 - start);
+    return text;
+}
+
 char* httpHeapText(const std::string& text)
 {
     auto* block = static_cast<char*>(memAllocArray(text.size() + 1, 1));
@@ -150,7 +162,7 @@ int32_t httpInitSession(HttpSession* session)
     tracePrintf(5, "JQHTTP: ============= CONNECTION START =========\n");
     if (!session)
         return kHttpNoMemory;
-    tracePrintf(5, "JQHTTP: Init Code Started Info :%s %s\n", session->fServerUrl ? session->fServerUrl : "",
+    tracePrintf(5, "JQHTTP: Init Code Started Info :%s %s\n", httpWithoutUser(session->fServerUrl).c_str(),
                 session->fBasePath ? session->fBasePath : "");
     if (!session->fServerUrl)
         return kHttpNoMemory;
@@ -164,14 +176,14 @@ int32_t httpInitSession(HttpSession* session)
     } auth = session->fUserName      ? kUser
              : session->fCredentials ? kCredentials
                                      : kNone;
-    c->fServerUrl = dupString(session->fServerUrl, __FILE__, __LINE__);
-    c->fAddress = dupString(session->fServerUrl, __FILE__, __LINE__);
+    c->fServerUrl = httpHeapText(httpWithoutUser(session->fServerUrl));
+    c->fAddress = httpHeapText(httpWithoutUser(session->fServerUrl));
     if (!c->fServerUrl || !c->fAddress) {
         freeConnection(c);
         return kHttpNoMemory;
     }
     if (session->fProxyUrl) {
-        c->fProxyUrl = dupString(session->fProxyUrl, __FILE__, __LINE__);
+        c->fProxyUrl = httpHeapText(httpWithoutUser(session->fProxyUrl));
         if (!c->fProxyUrl) {
             freeConnection(c);
             return kHttpNoMemory;
@@ -221,8 +233,8 @@ int32_t httpResetSession(HttpSession* session)
 {
     if (!session)
         return kHttpNoMemory;
-    tracePrintf(5, "JQHTTP: Reset Code Started Info : %s %s\n",
-                session->fServerUrl ? session->fServerUrl : "", session->fBasePath ? session->fBasePath : "");
+    tracePrintf(5, "JQHTTP: Reset Code Started Info : %s %s\n", httpWithoutUser(session->fServerUrl).c_str(),
+                session->fBasePath ? session->fBasePath : "");
     if (--httpOpenCount < 0)
         httpOpenCount = 0;
     HttpConnection* c = session->fHttpConnection;

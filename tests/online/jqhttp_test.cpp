@@ -142,10 +142,15 @@ TEST_F(HttpClient, SessionsCarryTheirAuthorizationAndProxyAddress)
     }
 
     basetest::TraceCapture trace(5);
-    HttpSession* proxied = session("http://srv.example/data/b");
+    HttpSession* proxied = session("http://joe:s3cr3t@srv.example/data/b");
     proxied->fProxyUrl = "http://10.1.2.3:3128";
     ASSERT_EQ(httpInitSession(proxied), 0);
     EXPECT_STREQ(proxied->fHttpConnection->fAddress, "http://10.1.2.3:3128/srv.example/data/b");
+    // A user part of an address is neither sent in a request line nor traced.
+    EXPECT_STREQ(proxied->fHttpConnection->fServerUrl, "http://srv.example/data/b");
+    ASSERT_EQ(httpBuildSearchRequest(proxied, "q", 1), 0);
+    EXPECT_EQ(std::string(proxied->fHttpConnection->fRequest).find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(trace.lines.find("s3cr3t"), std::string::npos);
     std::vector<const char*> order = {"CONNECTION START", "Init Code Started Info", "Should use proxy",
                                       "Proxy information", "Init OK OpenCount"};
     size_t at = 0;
