@@ -66,6 +66,25 @@ protected:
     HttpClient() { fTexts.reserve(64); }
 };
 
+TEST(HttpModule, StartsWithItsWaitHookAndCleansUp)
+{
+    basetest::TraceCapture trace(5);
+    gBlockingHook = nullptr;
+    EXPECT_EQ(httpStartupEx(nullptr), 0);
+    EXPECT_EQ(gBlockingHook, nullptr) << "no hook owner, no hook";
+    EXPECT_EQ(httpStartupEx(nullptr), 0) << "a second start-up while started";
+    EXPECT_EQ(httpCleanup(), 0);
+    EXPECT_EQ(gWinsockLibrary, nullptr);
+    EXPECT_EQ(httpStartup(), 0);
+    EXPECT_NE(gBlockingHook, nullptr) << "the program's start-up sets the wait hook";
+    EXPECT_EQ(httpWaitHook(), 0) << "nothing in the message queue";
+    EXPECT_EQ(httpCleanup(), 0);
+    EXPECT_EQ(gBlockingHook, nullptr);
+    EXPECT_EQ(httpCleanup(), 0) << "also when nothing is loaded";
+    EXPECT_NE(trace.lines.find("JQHTTP: Startup OK\n"), std::string::npos);
+    EXPECT_NE(trace.lines.find("JQHTTP: Cleanup Code OK\n"), std::string::npos);
+}
+
 TEST_F(HttpClient, BuildsTheRequestsOfEachKind)
 {
     struct Case
