@@ -89,6 +89,7 @@ struct JQ_DataRef
     JQ_DbFile* files; // one per support
     int32_t live;
     char* posit;
+    int32_t correspondence; // not 0: read through its "inv" and "mst" files
 };
 
 struct JQ_IndexRef
@@ -181,6 +182,7 @@ struct JQ_BaseRef
     int32_t mountableData;
     int32_t discarded;
     int32_t unavailable; // a data file's disc is absent
+    char* serverMessage; // the last message an online reply carried
 };
 
 struct JQ_CommonRef

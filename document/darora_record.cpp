@@ -183,6 +183,7 @@ void JQ_FreeBaseContent(JQ_BaseRef* base)
         return;
     freeAndClear(base->hdgDb);
     freeAndClear(base->hdgDocDb);
+    freeAndClear(base->serverMessage);
     for (int i = 0; base->dbIds && i < base->dbIdCount; ++i)
         std::free(base->dbIds[i]);
     freeAndClear(base->dbIds);

@@ -27,7 +27,12 @@ int32_t noSearch(JqHttpConnection* connection, const char*, int32_t, JqHttpWrite
     return connection ? 1001 : 1003;
 }
 
-const JqHttpModule kNoClient = {noStartup, noCleanup, noInit, noReset, noSearch};
+int32_t noDocument(JqHttpConnection* connection, int32_t, JqHttpWriter, void*)
+{
+    return connection ? 1001 : 1003;
+}
+
+const JqHttpModule kNoClient = {noStartup, noCleanup, noInit, noReset, noSearch, noDocument};
 const JqHttpModule* gModule = &kNoClient;
 
 } // namespace
@@ -69,4 +74,11 @@ int32_t JqHttpSearch(JqHttpConnection* connection, const char* query, int32_t li
     if (!connection)
         return 1003;
     return gModule->search(connection, query, limit, writer, argument);
+}
+
+int32_t JqHttpDocument(JqHttpConnection* connection, int32_t number, JqHttpWriter writer, void* argument)
+{
+    if (!connection)
+        return 1003;
+    return gModule->document ? gModule->document(connection, number, writer, argument) : 1001;
 }

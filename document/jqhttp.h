@@ -28,6 +28,7 @@ struct JqHttpModule
     int32_t (*reset)(JqHttpConnection* connection);
     int32_t (*search)(JqHttpConnection* connection, const char* query, int32_t limit, JqHttpWriter writer,
                       void* argument);
+    int32_t (*document)(JqHttpConnection* connection, int32_t number, JqHttpWriter writer, void* argument);
 };
 
 // Installs the client's calls (null restores the default); answers the previous table.
@@ -42,3 +43,5 @@ int32_t JqHttpInit(JqHttpConnection* connection);
 int32_t JqHttpReset(JqHttpConnection* connection);
 int32_t JqHttpSearch(JqHttpConnection* connection, const char* query, int32_t limit, JqHttpWriter writer,
                      void* argument);
+// Fetches a document by its number on the server, its body handed to the writer.
+int32_t JqHttpDocument(JqHttpConnection* connection, int32_t number, JqHttpWriter writer, void* argument);

@@ -2,7 +2,8 @@
 
 uint32_t makeDocRef(uint32_t number, int32_t support, uint32_t* out)
 {
-    uint32_t ref = number | (static_cast<uint32_t>(support + 1) << JQ_DocRefShift);
+    // The number keeps to its 24 bits, so that it never changes the support byte.
+    uint32_t ref = (number & 0xFFFFFFu) | (static_cast<uint32_t>(support + 1) << JQ_DocRefShift);
     if (out)
         *out = ref;
     return ref;

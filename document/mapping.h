@@ -8,7 +8,7 @@
 
 constexpr int JQ_DocRefShift = 24;
 
-// number | ((support + 1) << 24), also stored in *out; the number is not masked.
+// (number & 0xFFFFFF) | ((support + 1) << 24), also stored in *out.
 uint32_t makeDocRef(uint32_t number, int32_t support, uint32_t* out);
 // The number in the low 24 bits; the support is the high byte read as signed, minus one
 // (-1 for a plain number), also returned.

@@ -143,6 +143,7 @@ const JqHttpModule kCounting = {
     [](JqHttpConnection*) { return ++gCalls.init, 0; },
     [](JqHttpConnection*) { return ++gCalls.reset, 0; },
     [](JqHttpConnection*, const char*, int32_t, JqHttpWriter, void*) { return 0; },
+    [](JqHttpConnection*, int32_t, JqHttpWriter, void*) { return 0; },
 };
 
 TEST_F(LoaderTest, OnlineConnectionsFollowTheSwitch)
@@ -310,8 +311,9 @@ TEST(DocRef, PackAndSplit)
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(support, c.support);
     }
-    EXPECT_EQ(makeDocRef(2u << 24, 0, nullptr), 3u << 24)
-        << "a number past 24 bits runs into the support byte";
+    // A number past 24 bits keeps out of the support byte.
+    EXPECT_EQ(makeDocRef(2u << 24, 0, nullptr), 1u << 24);
+    EXPECT_EQ(makeDocRef(0x1234567u, 2, nullptr), (3u << 24) | 0x234567u);
     int16_t support = 0;
     uint32_t number = 0;
     EXPECT_EQ(splitDocRef(&number, &support, 0x80000003u), -129);

@@ -9,8 +9,6 @@
 
 namespace vqtest {
 
-namespace {
-
 int listenOnLoopback(uint16_t* port)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -28,8 +26,6 @@ int listenOnLoopback(uint16_t* port)
     *port = ntohs(a.sin_port);
     return fd;
 }
-
-} // namespace
 
 LoopbackEchoServer::LoopbackEchoServer()
 {

@@ -8,6 +8,9 @@
 
 namespace vqtest {
 
+// A listening socket on 127.0.0.1 at a free port; throws when none can be had.
+int listenOnLoopback(uint16_t* port);
+
 class LoopbackEchoServer
 {
 public:

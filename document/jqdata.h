@@ -1,0 +1,123 @@
+// Document data of a base: the open data bases (one set of open files per support: data
+// file, catalogue, second catalogue of compressed supports, correspondence table),
+// document numbers located on their support, byte ranges and plain data read by number,
+// and the documents of online supports fetched and stored locally.
+#pragma once
+
+#include "base/codec.h"
+#include "base/jqfile.h"
+#include "search/catalog.h"
+
+#include <cstdint>
+#include <functional>
+
+struct JQ_BaseRef;
+struct JQ_DataRef;
+struct JQ_DbFile;
+struct JQ_SupportRef;
+
+// The open files of one support.
+struct JQ_OpenSupport
+{
+    JQ_DbFile* db;
+    JQF_File* data;
+    Catalogue index;
+    Catalogue index2; // compressed supports
+    JQF_File* tabcor; // correspondence table
+    CodecContext codec;
+};
+
+// An open data base, shared by name with a use count (the record of a data base whose
+// supports' files are open).
+struct JQ_OpenDataBase
+{
+    JQ_DataRef* data;
+    JQ_OpenSupport* supports;
+    int16_t useCount;
+    const char* name; // the registration's key
+};
+
+// Codes of document access.
+enum : int32_t {
+    kJqNoTabcorFile = 103,
+    kJqTmpOpen = 105,
+    kJqReadFailed = 106,
+    kJqNoMemory = 110,
+    kJqNoSupports = 1301,
+    kJqNoSuchData = 1302,
+    kJqNoBaseRecord = 1306,
+    kJqNoOpenBase = 1307,
+    kJqNoSupport = 1308,
+    kJqEmptyData = 1309,
+    kJqSupportAbsent = 1316,
+    kJqOffline = 1317,
+    kJqNoDb = 1318,
+    kJqNoSupportForDoc = 1320,
+    kJqBadNumField = 1322,
+    kJqSupportIndex = 1324,
+    kJqNotCompressed = 1326,
+};
+
+// Document numbers of open-ended supports run up to this bound.
+constexpr int32_t kJqOpenEnd = 500000;
+// The correspondence table of an online support holds at most this many entries: a
+// server number beyond it is refused rather than growing the table without bound.
+constexpr int32_t kJqMaxCorrespondence = 1 << 22;
+constexpr int32_t kJqTabcorBlock = 8192;
+// A reply from the server larger than this is refused while it arrives.
+constexpr int64_t kJqMaxReply = 256 * 1024 * 1024;
+
+void JQ_SetForcedSupport(int32_t on, JQ_OpenDataBase* base, int32_t support);
+
+int32_t JQ_FindSupport(JQ_OpenDataBase* base, int32_t number, int32_t* local, int32_t* support);
+int32_t JQ_LocateDoc(JQ_OpenDataBase* base, int32_t ref, int32_t* local, JQ_OpenSupport** record,
+                     int32_t* support);
+int32_t GetDataRange(JQ_OpenDataBase* base, int32_t ref, JQ_OpenSupport** record, JQ_DbFile** db,
+                     int32_t* offset, int32_t* length, int32_t second);
+int32_t JQ_GetDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int32_t* length);
+int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method);
+int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file);
+int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size);
+int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, int32_t* offset,
+                       int32_t* length, int32_t* temporary, int32_t forceTemporary);
+int32_t JQ_GetDocAvailability(JQ_OpenDataBase* base, int32_t ref, int32_t* kind, int32_t* present);
+int32_t JQ_GetDocCount(JQ_OpenDataBase* base, int32_t support, int32_t* count);
+int32_t JQ_GetCorrespondence(JQF_File* table, int32_t n, int32_t* entry);
+int32_t JQ_SetCorrespondence(JQF_File* table, int32_t n, int32_t value);
+
+// Support files.
+int32_t JQ_OpenPathFile(const JQF_FileSpec* entry, JQF_File** file, int32_t access, const char* extension);
+int32_t JQ_OpenIndex(JQF_FileSpec* spec, Catalogue* index, int32_t access);
+int32_t JQ_OpenSupportFiles(JQ_DbFile* db, JQ_OpenSupport* record, const char* tabcorExt, int32_t withTabcor,
+                            int32_t access);
+int32_t JQ_ReopenIndexes(JQ_DbFile* db, JQ_OpenSupport* record, int32_t access);
+int32_t JQ_CloseSupportFiles(JQ_OpenSupport* record, int32_t withTabcor);
+
+// Open data bases.
+int32_t JQ_FindData(JQ_BaseRef* base, const char* name, JQ_DataRef** data);
+int32_t JQ_GetOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out);
+int32_t JQ_GetOpenBaseEx(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
+                         int32_t fillRanges);
+int32_t JQ_CloseBase(JQ_OpenDataBase** holder);
+int32_t JQ_FreeOpenBase(JQ_OpenDataBase** holder);
+int32_t JQ_CloseAllBases(JQ_BaseRef* base);
+
+// Online supports.
+// Runs a request whose reply goes to a new temporary file of the program's private
+// folder, then hands the reply, opened afresh for reading, to the reader; the file is
+// deleted in every case. The request's failure is returned without reading.
+int32_t JQ_WithReplyFile(const char* prefix, const std::function<int32_t(JQF_File*)>& request,
+                         const std::function<int32_t(JQF_File*)>& read);
+int32_t JQ_FetchDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int32_t* length);
+int32_t JQ_FetchDocument(JQ_BaseRef* base, int32_t support, int32_t local);
+int32_t JQ_StoreReply(JQ_BaseRef* base, JQF_File* reply, int32_t local, int32_t support);
+int32_t JQ_SetServerMessage(JQ_BaseRef* base, const char* text);
+const char* JQ_GetServerMessage(JQ_BaseRef* base);
+
+// Supports and data files of a base, for the search forms and the document base object.
+int32_t JQ_GetSupportCount(JQ_BaseRef* base, uint8_t* count);
+int32_t JQ_GetSupportKind(JQ_BaseRef* base, int32_t support, int32_t* kind);
+int32_t JQ_GetDbFileSpec(JQ_BaseRef* base, const char* name, int32_t support, JQF_FileSpec* out);
+
+// Installs the open data bases as the calls the opening of a base makes.
+void JQ_InstallDataAccess();

@@ -1,0 +1,569 @@
+#include "document/jqdocbase.h"
+
+#include "base/assoc.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "base/jqfile.h"
+#include "base/jqfile_ops.h"
+#include "base/trace.h"
+#include "document/darora.h"
+#include "document/jqdata.h"
+#include "document/mapping_desc.h"
+
+#include <cstring>
+#include <strings.h>
+
+JQDocBase* gDocBase = nullptr;
+
+namespace {
+
+constexpr const char* kUnit = "ucdnet";
+
+// Failures of the procedural layer: the pending text and the code.
+[[noreturn]] void raiseCode(int32_t line, int32_t code)
+{
+    formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
+    AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
+}
+
+void check(int32_t line, int32_t code)
+{
+    if (code != 0)
+        raiseCode(line, code);
+}
+
+// Destructors report and go on: an exception must not leave them.
+void reportOnly(const char* what, int32_t code)
+{
+    if (code != 0)
+        tracePrintf(1, "%s: %ld (%s)\n", what, static_cast<long>(code), JQ_LastErrorText);
+}
+
+} // namespace
+
+// Base handles.
+
+JQBaseHandle::JQBaseHandle(JQDocBase* owner, const char* id) : fDocBase(owner)
+{
+    fName = checkAlloc(dupString(id, kUnit, __LINE__), kUnit, __LINE__);
+    int32_t rc = JQ_OpenBase(owner ? owner->fCommon : nullptr, fName, &fBase);
+    if (rc != 0) {
+        memFree(fName);
+        fName = nullptr;
+        raiseCode(__LINE__, rc);
+    }
+}
+
+JQBaseHandle::~JQBaseHandle()
+{
+    reportOnly("JQBaseHandle: closing the base", JQ_CloseBase(fBase));
+    if (fDocBase && fName)
+        fDocBase->forgetBase(fName);
+    memFree(fName);
+}
+
+// Catalogue files.
+
+ACatalogFile::ACatalogFile(const JQF_FileSpec* spec, const char* mode)
+{
+    open(spec, mode);
+}
+
+ACatalogFile::~ACatalogFile()
+{
+    close();
+}
+
+void ACatalogFile::open(const JQF_FileSpec* spec, const char* mode)
+{
+    close();
+    fFile = spec ? JQF_Open(spec, mode) : nullptr;
+    if (!fFile)
+        assertFailed("ucat", __LINE__);
+    int32_t size = JQF_GetSize(fFile);
+    fCount = size > 0 ? size / 4 : 0;
+    fIndex = -1;
+}
+
+void ACatalogFile::close()
+{
+    if (fFile)
+        JQF_ReleaseFile(fFile);
+    fFile = nullptr;
+    fCount = 0;
+    fIndex = -1;
+}
+
+void ACatalogFile::read(int32_t i)
+{
+    if (i == fIndex)
+        return;
+    // A record outside the file is refused before any seek.
+    if (!fFile || i < 0 || i >= fCount || !jqfSeek(fFile, i * 4, 0))
+        assertFailed("ucat", __LINE__);
+    uint8_t b[4];
+    if (jqfRead(fFile, b, 4) != 4)
+        assertFailed("ucat", __LINE__);
+    ++fReads;
+    fRecord = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    fIndex = i;
+}
+
+int32_t ACatalogFile::value(int32_t i)
+{
+    read(i);
+    return static_cast<int32_t>(fRecord & 0xFFFFFF);
+}
+
+int32_t ACatalogFile::tag(int32_t i)
+{
+    read(i);
+    return static_cast<int32_t>(fRecord) >> 24;
+}
+
+// Sub-bases.
+
+JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
+{
+    if (!handle || !name)
+        assertFailed(kUnit, __LINE__);
+    JQ_BaseRef* base = handle->fBase;
+    if (JQ_GetOpenBase(base, name, &fDb) != 0) {
+        formatErrorMessage("Cannot create subbase %s in base %s\n", name, handle->fName ? handle->fName : "");
+        AJQError(kUnit, __LINE__, 0).raise();
+    }
+    if (base->hdgDb && strcasecmp(base->hdgDb, name) == 0) {
+        handle->fHeadingSubBase = this;
+        handle->fHasCorrespondence = 0;
+    }
+    JQ_GetDocCount(fDb, 0, &fCount0);
+    int32_t correspondence = fDb->data ? fDb->data->correspondence : 0;
+    if (correspondence != 0 && base->nbSupports > 1) {
+        fHasCorrespondence = static_cast<int16_t>(correspondence);
+        handle->fHasCorrespondence = 1;
+        JQF_FileSpec spec{};
+        JQF_FileSpec* source = &fDb->data->files[1].data;
+        try {
+            if (JQF_CopyFileSpec(source, &spec) != 0 || JQF_ChangeExtension("inv", &spec.fPath, false) != 0)
+                assertFailed(kUnit, __LINE__);
+            fInv = new ACatalogFile(&spec, "rb");
+            if (JQF_ChangeExtension("mst", &spec.fPath, false) != 0)
+                assertFailed(kUnit, __LINE__);
+            fMst = new ACatalogFile(&spec, "rb");
+        } catch (...) {
+            JQF_FreeFileSpec(&spec);
+            delete fInv;
+            fInv = nullptr;
+            JQ_CloseBase(&fDb);
+            if (handle->fHeadingSubBase == this)
+                handle->fHeadingSubBase = nullptr;
+            throw;
+        }
+        JQF_FreeFileSpec(&spec);
+    }
+    ++handle->fUseCount;
+}
+
+JQSubBase::~JQSubBase()
+{
+    reportOnly("JQSubBase: closing the data base", JQ_CloseBase(&fDb));
+    delete fInv;
+    delete fMst;
+    // The handle must not keep a sub-base that is gone.
+    if (fHandle->fHeadingSubBase == this)
+        fHandle->fHeadingSubBase = nullptr;
+    if (--fHandle->fUseCount <= 0)
+        delete fHandle;
+}
+
+void JQSubBase::mapDoc(int32_t* n, int16_t mode)
+{
+    JQ_SetForcedSupport(0, nullptr, 0);
+    if (!fHasCorrespondence)
+        return;
+    int32_t support = 0;
+    if (mode != 0) {
+        support = (fMst->tag(*n) >> 4) & 0xF;
+        *n = fMst->value(*n);
+    } else {
+        int32_t t = fInv->value(*n);
+        if (fInv->tag(*n) != 0) {
+            support = (fMst->tag(t) >> 4) & 0xF;
+            *n = fMst->value(t);
+        } else if (*n < fCount0) {
+            support = 0;
+        } else {
+            support = 1;
+            *n -= fCount0;
+        }
+    }
+    JQ_SetForcedSupport(1, fDb, support);
+}
+
+int16_t JQSubBase::docClass(int32_t n, int16_t mode)
+{
+    if (!fHasCorrespondence)
+        return 0;
+    if (!fInv || !fMst)
+        assertFailed(kUnit, __LINE__);
+    if (mode == 0)
+        n = fInv->value(n);
+    return static_cast<int16_t>((fMst->tag(n) >> 2) & 3);
+}
+
+// Accessors.
+
+JQAccessor::~JQAccessor()
+{
+    for (int16_t i = 0; i < fEntryCount; ++i)
+        delete fEntries[i];
+}
+
+JQSubBase* JQAccessor::entry(int16_t nBase) const
+{
+    if (nBase < 0 || nBase >= fEntryCount)
+        assertFailed(kUnit, __LINE__);
+    return fEntries[nBase];
+}
+
+int16_t JQAccessor::addSubBase(JQSubBase* e, const char*)
+{
+    if (!e)
+        assertFailed(kUnit, __LINE__);
+    if (fEntryCount >= kMaxEntries)
+        return 0;
+    fEntries[fEntryCount++] = e;
+    return 1;
+}
+
+namespace {
+
+// The support chosen by mapDoc holds for one access only.
+struct OneAccess
+{
+    ~OneAccess() { JQ_SetForcedSupport(0, nullptr, 0); }
+};
+
+} // namespace
+
+ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode)
+{
+    JQSubBase* e = entry(nBase);
+    OneAccess once;
+    e->mapDoc(&n, mode);
+    tracePrintf(6, "JQAccessor::getDocFile(short nBase =%d doc = %ld\n", nBase, static_cast<long>(n));
+    JQF_FileSpec temp{};
+    int32_t offset = 0, length = 0, temporary = 0;
+    check(__LINE__, JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0));
+    tracePrintf(6, "JQAccessor::getDocFile done\n");
+    ATextFilter filter;
+    JQ_DbFile* db = e->fDb->supports ? e->fDb->supports[0].db : nullptr;
+    if (db && db->filter && db->filter->filter)
+        filter = ATextFilter(db->filter->filter);
+    ARange range{offset, offset + length};
+    if (!temporary) {
+        JQF_FreeFileSpec(&temp);
+        JQF_File* file = nullptr;
+        check(__LINE__, JQ_GetDocFile(e->fDb, n, &file));
+        if (!file)
+            assertFailed(kUnit, __LINE__);
+        out = ADataFileSpec(file, range, 0, filter);
+    } else {
+        AFileSpec spec(&temp);
+        JQF_FreeFileSpec(&temp);
+        out = ADataFileSpec(spec, range, 1, filter);
+    }
+    return out;
+}
+
+ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode)
+{
+    JQSubBase* e = entry(nBase);
+    out = ARange{0, 0};
+    OneAccess once;
+    e->mapDoc(&n, mode);
+    fKind = -1;
+    int32_t kind = 0, present = 0;
+    check(__LINE__, JQ_GetDocAvailability(e->fDb, n, &kind, &present));
+    if (kind == 1 && present)
+        kind = 0;
+    fKind = static_cast<int16_t>(kind);
+    int32_t offset = 0, length = 0;
+    int32_t rc = JQ_GetDocRange(e->fDb, n, &offset, &length);
+    if (rc == 0)
+        out = ARange{offset, offset + length};
+    else if (kind == 0)
+        raiseCode(__LINE__, rc);
+    return out;
+}
+
+AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)
+{
+    ARange bounds{0, 0};
+    getFieldBounds(bounds, nBase, n, mode);
+    JQSubBase* e = entry(nBase);
+    OneAccess once;
+    e->mapDoc(&n, mode);
+    int32_t length = bounds.end - bounds.start;
+    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    if (length > 0)
+        check(__LINE__, JQ_ReadDocData(e->fDb, n, text.data(), length));
+    out.assign(text.c_str());
+    return out;
+}
+
+int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)
+{
+    JQSubBase* e = entry(nBase);
+    fKind = -1;
+    if (e->fHasCorrespondence) {
+        fKind = 0;
+        return 0;
+    }
+    JQ_SetForcedSupport(0, nullptr, 0);
+    int32_t kind = 0, present = 0;
+    check(__LINE__, JQ_GetDocAvailability(e->fDb, n, &kind, &present));
+    fKind = static_cast<int16_t>(kind == 1 && present ? 4 : kind);
+    return fKind;
+}
+
+int32_t JQAccessor::getDocCount(int16_t nBase)
+{
+    JQSubBase* e = entry(nBase);
+    if (e->fHasCorrespondence)
+        return e->fMst ? e->fMst->count() : e->fCount0;
+    JQ_BaseRef* base = e->fHandle->fBase;
+    int32_t searched = base->nbSuppRech > 0 ? base->nbSuppRech : 1;
+    for (int32_t s = 0; s < searched && s < base->nbSupports; ++s) {
+        if (e->fDb->supports[s].db && e->fDb->supports[s].db->exist) {
+            int32_t count = 0;
+            check(__LINE__, JQ_GetDocCount(e->fDb, s, &count));
+            return count;
+        }
+    }
+    raiseCode(__LINE__, kJqNoSupport);
+}
+
+uint32_t JQAccessor::toDocRef(int16_t nBase, int32_t n)
+{
+    if (static_cast<uint32_t>(n) & 0xFF000000u)
+        return static_cast<uint32_t>(n);
+    JQSubBase* e = entry(nBase);
+    int32_t local = n, support = -1;
+    JQ_FindSupport(e->fDb, n, &local, &support);
+    return makeDocRef(static_cast<uint32_t>(local), support, nullptr);
+}
+
+int16_t JQAccessor::isSubBase(int16_t nBase)
+{
+    return entry(nBase)->fHasCorrespondence;
+}
+
+int16_t JQAccessor::docClass(int16_t nBase, int32_t n, int16_t mode)
+{
+    return entry(nBase)->docClass(n, mode);
+}
+
+// The document base.
+
+JQDocBase::~JQDocBase()
+{
+    if (fCommon && fOwnsCommon)
+        reportOnly("JQDocBase: releasing the description", JQ_CloseDescFile(&fCommon));
+}
+
+int32_t JQDocBase::open(const char* path, const char* root1, const char* root2)
+{
+    fOwnsCommon = true;
+    int32_t rc = JQ_OpenDescFile(path, &fCommon, root1, root2);
+    if (rc != 0) {
+        std::string text = JQ_LastErrorText;
+        if (rc != 2013 && path)
+            text += path;
+        fErrorText.assign(text.c_str());
+    }
+    return rc;
+}
+
+void JQDocBase::attach(JQ_CommonRef* loaded)
+{
+    fCommon = loaded;
+    fOwnsCommon = false;
+}
+
+AString& JQDocBase::lookupUserString(AString& out, const char* key)
+{
+    out.assign("");
+    AssocEntry* e = fCommon && fCommon->userStrings && key ? FindAssoc(fCommon->userStrings, key) : nullptr;
+    if (e && e->fValue)
+        out.assign(static_cast<const char*>(e->fValue));
+    return out;
+}
+
+AString& JQDocBase::getPathText(AString& out, const char* id)
+{
+    out.assign("");
+    char buffer[260] = {};
+    if (fCommon && JQ_GetPathText(fCommon, id, buffer))
+        out.assign(buffer);
+    return out;
+}
+
+void JQDocBase::openBase(const char* id)
+{
+    if (!id || fBases.count(id))
+        return;
+    auto* handle = new JQBaseHandle(this, id);
+    fBases[id] = handle;
+}
+
+JQBaseHandle* JQDocBase::findBase(const char* id)
+{
+    auto it = id ? fBases.find(id) : fBases.end();
+    return it == fBases.end() ? nullptr : it->second;
+}
+
+void JQDocBase::forgetBase(const char* id)
+{
+    if (id)
+        fBases.erase(id);
+}
+
+JQAccessor* JQDocBase::makeAccessor(const char* specification, const char* filterName)
+{
+    if (!specification)
+        assertFailed(kUnit, __LINE__);
+    std::string spec = specification;
+    // First pass: every base compiled.
+    for (size_t at = 0; at <= spec.size();) {
+        size_t comma = spec.find(',', at);
+        std::string item = spec.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        at = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+        if (item.empty())
+            continue;
+        size_t colon = item.find(':');
+        if (colon == std::string::npos)
+            assertFailed(kUnit, __LINE__);
+        std::string id = item.substr(0, colon);
+        if (JQ_IsBaseCompiled(fCommon, id.c_str()) == 0) {
+            if (mountBase(fCommon, id.c_str()) != 0)
+                assertFailed(kUnit, __LINE__);
+            if (JQ_IsBaseCompiled(fCommon, id.c_str()) == 0)
+                return nullptr;
+        }
+    }
+    auto* accessor = new JQAccessor;
+    try {
+        for (size_t at = 0; at <= spec.size();) {
+            size_t comma = spec.find(',', at);
+            std::string item = spec.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            at = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+            if (item.empty())
+                continue;
+            size_t colon = item.find(':');
+            std::string id = item.substr(0, colon), name = item.substr(colon + 1);
+            openBase(id.c_str());
+            JQBaseHandle* handle = findBase(id.c_str());
+            JQSubBase* sub = nullptr;
+            try {
+                sub = new JQSubBase(handle, name.c_str());
+            } catch (...) {
+                // The handle was made for this sub-base alone: it goes with it.
+                if (handle->fUseCount <= 0)
+                    delete handle;
+                throw;
+            }
+            if (!accessor->addSubBase(sub, name.c_str()))
+                delete sub;
+        }
+        if (filterName && *filterName) {
+            AssocEntry* e = fCommon && fCommon->resources && fCommon->resources->filters
+                                ? FindAssoc(fCommon->resources->filters, filterName)
+                                : nullptr;
+            if (!e)
+                raiseCode(__LINE__, 1313);
+            auto* ref = static_cast<JQ_FilterRef*>(e->fValue);
+            accessor->fHighlightFilter = ATextFilter(ref->spec);
+        }
+    } catch (...) {
+        delete accessor;
+        throw;
+    }
+    return accessor;
+}
+
+AString& JQDocBase::pathDrive(AString& out, const char* id)
+{
+    out.assign("");
+    if (!gDocBase)
+        return out;
+    AString text;
+    gDocBase->getPathText(text, id);
+    auto first = static_cast<unsigned char>(text.text() ? text.text()[0] : 0);
+    if (first >= 1 && first <= 127) {
+        char one[2] = {static_cast<char>(first), 0};
+        out.assign(one);
+    }
+    return out;
+}
+
+APath& JQDocBase::getPathFolder(APath& out, const char* id)
+{
+    JQF_PathSpec* spec = fCommon ? JQ_FindPathSpec(fCommon, id) : nullptr;
+    out = spec ? APath(*spec) : APath();
+    return out;
+}
+
+int32_t JQDocBase::remountPaths()
+{
+    return JQ_ResolvePathInfo(fCommon);
+}
+
+AFileSpec& JQDocBase::getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support)
+{
+    openBase(baseId);
+    JQBaseHandle* handle = findBase(baseId);
+    out = AFileSpec();
+    int32_t index = support, kind = 0;
+    check(__LINE__, JQ_GetSupportKind(handle->fBase, index, &kind));
+    while (kind != 0)
+        check(__LINE__, JQ_GetSupportKind(handle->fBase, ++index, &kind));
+    JQF_FileSpec spec{};
+    check(__LINE__, JQ_GetDbFileSpec(handle->fBase, dbName, index, &spec));
+    out = AFileSpec(&spec);
+    JQF_FreeFileSpec(&spec);
+    return out;
+}
+
+AString& JQDocBase::filterText(AString& out, const char* text)
+{
+    if (!fTextFilter.compiledFilter()) {
+        unsigned char identity[256];
+        for (int i = 0; i < 256; ++i)
+            identity[i] = static_cast<unsigned char>(i);
+        fTextFilter.buildFromTable(identity);
+        int16_t* table = fTextFilter.table();
+        if (!table)
+            assertFailed(kUnit, __LINE__);
+        // The ligatures of the character set, spelt as their two letters.
+        table[0xE6] = 0x6165;
+        table[0xC6] = 0x4145;
+        table[0x9C] = 0x6F65;
+        table[0x8C] = 0x4F45;
+    }
+    // Filtering in place drops an entry of two letters from the main table (the text may
+    // not grow); here the text is copied, so the ligatures are spelt out as intended.
+    const int16_t* table = fTextFilter.table();
+    std::string result;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        auto e = static_cast<uint16_t>(table[static_cast<unsigned char>(*p)]);
+        if (e == 0xFFFD || e == 0xFFFF)
+            continue;
+        if (e > 0xFF)
+            result += static_cast<char>(e >> 8);
+        result += static_cast<char>(e & 0xFF);
+    }
+    out.assign(result.c_str());
+    return out;
+}

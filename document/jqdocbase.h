@@ -1,0 +1,153 @@
+// The object face of the document base: the one JQDocBase of the program with its
+// registry of open bases, the sub-bases (one data base of one base, possibly read through
+// correspondence files) and the document accessors built on them.
+#pragma once
+
+#include "base/bref.h"
+#include "base/bstream.h"
+#include "base/bstring.h"
+#include "document/mapping.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct JQ_BaseRef;
+struct JQ_CommonRef;
+struct JQ_OpenDataBase;
+struct JQF_File;
+class JQDocBase;
+class JQSubBase;
+
+class JQBaseHandle
+{
+public:
+    JQBaseHandle(JQDocBase* owner, const char* id);
+    ~JQBaseHandle();
+    JQBaseHandle(const JQBaseHandle&) = delete;
+    JQBaseHandle& operator=(const JQBaseHandle&) = delete;
+
+    JQ_BaseRef* fBase = nullptr;
+    char* fName = nullptr;
+    JQDocBase* fDocBase = nullptr;
+    int16_t fUseCount = 0;
+    int16_t fHasCorrespondence = 0;
+    JQSubBase* fHeadingSubBase = nullptr; // cleared by that sub-base when it goes
+};
+
+// A read-only file of 4-byte records (low 24 bits a number, high 8 bits a tag), read one
+// record at a time with a one-record cache.
+class ACatalogFile
+{
+public:
+    ACatalogFile(const JQF_FileSpec* spec, const char* mode);
+    ~ACatalogFile();
+    ACatalogFile(const ACatalogFile&) = delete;
+    ACatalogFile& operator=(const ACatalogFile&) = delete;
+
+    void open(const JQF_FileSpec* spec, const char* mode);
+    void close();
+    int32_t value(int32_t i);
+    int32_t tag(int32_t i);
+    int32_t count() const { return fCount; }
+    int32_t reads() const { return fReads; }
+
+private:
+    void read(int32_t i);
+
+    uint32_t fRecord = 0;
+    JQF_File* fFile = nullptr;
+    int32_t fIndex = -1;
+    int32_t fCount = 0;
+    int32_t fReads = 0;
+};
+
+class JQSubBase
+{
+public:
+    JQSubBase(JQBaseHandle* handle, const char* name);
+    ~JQSubBase();
+    JQSubBase(const JQSubBase&) = delete;
+    JQSubBase& operator=(const JQSubBase&) = delete;
+
+    // Turns n into the number on its support and sets the support for the next access.
+    void mapDoc(int32_t* n, int16_t mode);
+    int16_t docClass(int32_t n, int16_t mode);
+
+    JQ_OpenDataBase* fDb = nullptr;
+    JQBaseHandle* fHandle = nullptr;
+    int16_t fHasCorrespondence = 0;
+    int16_t fHasKeyedBase = 0;
+    int32_t fCount0 = 0;
+    ACatalogFile* fInv = nullptr;
+    ACatalogFile* fMst = nullptr;
+};
+
+class JQAccessor
+{
+public:
+    static constexpr int16_t kMaxEntries = 70;
+
+    JQAccessor() = default;
+    ~JQAccessor();
+    JQAccessor(const JQAccessor&) = delete;
+    JQAccessor& operator=(const JQAccessor&) = delete;
+
+    int16_t addSubBase(JQSubBase* entry, const char* name);
+    ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
+    ARange& getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode);
+    AString& getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode);
+    int16_t getDocKind(int16_t nBase, int32_t n);
+    int32_t getDocCount(int16_t nBase);
+    uint32_t toDocRef(int16_t nBase, int32_t n);
+    int16_t isSubBase(int16_t nBase);
+    int16_t docClass(int16_t nBase, int32_t n, int16_t mode);
+    int16_t entryCount() const { return fEntryCount; }
+
+    int16_t fKind = 0;
+    JQSubBase* fEntries[kMaxEntries] = {};
+    int16_t fEntryCount = 0;
+    ATextFilter fHighlightFilter;
+
+private:
+    JQSubBase* entry(int16_t nBase) const;
+};
+
+class JQDocBase
+{
+public:
+    JQDocBase() = default;
+    virtual ~JQDocBase();
+    JQDocBase(const JQDocBase&) = delete;
+    JQDocBase& operator=(const JQDocBase&) = delete;
+
+    int32_t open(const char* path, const char* root1, const char* root2);
+    // A description loaded by the caller, who keeps and releases it.
+    void attach(JQ_CommonRef* loaded);
+    AString getErrorText() const { return fErrorText; }
+    virtual AString& lookupUserString(AString& out, const char* key);
+    AString& userString(AString& out, const char* key) { return lookupUserString(out, key); }
+    AString& getPathText(AString& out, const char* id);
+    static AString& pathDrive(AString& out, const char* id);
+    APath& getPathFolder(APath& out, const char* id);
+    int32_t remountPaths();
+    // The file of a data base on the first fixed support at or after the one asked.
+    AFileSpec& getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support);
+    // The text through the default filter, which spells the ligatures out.
+    AString& filterText(AString& out, const char* text);
+
+    void openBase(const char* id);
+    JQBaseHandle* findBase(const char* id);
+    void forgetBase(const char* id);
+    JQAccessor* makeAccessor(const char* specification, const char* filterName);
+
+    JQ_CommonRef* fCommon = nullptr;
+    std::map<std::string, JQBaseHandle*> fBases;
+    AString fErrorText;
+    ATextFilter fTextFilter;
+
+private:
+    bool fOwnsCommon = false;
+};
+
+extern JQDocBase* gDocBase;

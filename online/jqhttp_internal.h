@@ -1,0 +1,19 @@
+// Helpers shared by the units of the HTTP client.
+#pragma once
+
+#include <string>
+
+struct httpUrl
+{
+    std::string scheme;
+    std::string host; // with its port, without any user part
+    std::string path; // without its leading slash
+};
+
+// scheme://host[:port]/path; a text without "//" has only a path.
+httpUrl httpSplitUrl(const char* url);
+// A copy on the program heap (memFree); null without memory.
+char* httpHeapText(const std::string& text);
+// The address without any "user:password@" part: credentials never travel or show in
+// an address.
+std::string httpWithoutUser(const char* url);

@@ -1,0 +1,270 @@
+// Start-up, wait hook and sessions of the HTTP client.
+#include "online/jqhttp.h"
+#include "online/jqhttp_internal.h"
+
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "base/trace.h"
+#include "framework/cbinary.h"
+#include "framework/cbinary_socket.h"
+#include "platform/kernel/module.h"
+#include "platform/user/user.h"
+
+#include <cstring>
+#include <string>
+
+int32_t httpCancelled = 0;
+int32_t httpOpenCount = 0;
+HttpProxyAuthCallback httpProxyAuthCallback = nullptr;
+const char* const kHttpBanner = "Vastoria HTTP client";
+
+namespace {
+
+constexpr char kVersion[] = "1.0";
+
+BOOL waitHookEntry()
+{
+    return httpWaitHook();
+}
+
+void freeConnection(HttpConnection* c)
+{
+    if (!c)
+        return;
+    memFree(c->fServerUrl);
+    memFree(c->fAddress);
+    memFree(c->fAuthorization);
+    memFree(c->fRequest);
+    memFree(c->fProxyUrl);
+    memFree(c->fProxyAuthorization);
+    memFree(c);
+}
+
+// "scheme://X:N/S/P" for a server address scheme://S/P and a proxy scheme://X:N.
+std::string proxyAddress(const char* server, const char* proxy)
+{
+    httpUrl s = httpSplitUrl(server);
+    httpUrl p = httpSplitUrl(proxy);
+    std::string out = p.scheme.empty() ? std::string() : p.scheme + "://";
+    out += p.host;
+    out += "/" + s.host + "/" + s.path;
+    return out;
+}
+
+} // namespace
+
+httpUrl httpSplitUrl(const char* url)
+{
+    httpUrl out;
+    if (!url)
+        return out;
+    std::string text(url);
+    size_t at = text.find("://");
+    size_t start = 0;
+    if (at != std::string::npos) {
+        out.scheme = text.substr(0, at);
+        start = at + 3;
+    } else if (text.compare(0, 2, "//") == 0) {
+        start = 2;
+    } else {
+        out.path = text[0] == '/' ? text.substr(1) : text;
+        return out;
+    }
+    size_t end = text.find_first_of("/?#", start);
+    std::string host = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // A user part is never contacted nor shown.
+    size_t userEnd = host.rfind('@');
+    if (userEnd != std::string::npos)
+        host = host.substr(userEnd + 1);
+    out.host = host;
+    if (end != std::string::npos)
+        out.path = text[end] == '/' ? text.substr(end + 1) : text.substr(end);
+    return out;
+}
+
+std::string httpWithoutUser(const char* url)
+{
+    std::string text = url ? url : "";
+    size_t scheme = text.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t end = text.find_first_of("/?#", start);
+    size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= start && (end == std::string::npos || at < end))
+        text.erase(start, at + 1 - start);
+    return text;
+}
+
+char* httpHeapText(const std::string& text)
+{
+    auto* block = static_cast<char*>(memAllocArray(text.size() + 1, 1));
+    if (block)
+        std::memcpy(block, text.c_str(), text.size() + 1);
+    return block;
+}
+
+int32_t httpStartup()
+{
+    return httpStartupEx(GetModuleHandleA(nullptr));
+}
+
+int32_t httpStartupEx(void* hookOwner)
+{
+    tracePrintf(5, "JQHTTP: Startup Code\nModule: %s\tVersion: %s\n", kHttpBanner, kVersion);
+    if (!gBlockingHook && hookOwner)
+        gBlockingHook = vqws::vqProcCast<FARPROC>(&waitHookEntry);
+    // The loader answers a second start at once without describing the library: the
+    // version was checked by the first.
+    bool alreadyStarted = gWinsockLibrary != nullptr;
+    WSADATA data{};
+    int32_t rc = startWinsock(0x0101, &data);
+    if (rc == 0) {
+        if (alreadyStarted || data.wVersion == 0x0101) {
+            tracePrintf(5, "JQHTTP: Startup OK\n");
+            return 0;
+        }
+        stopWinsock();
+        tracePrintf(5, "JQHTTP: Bad Socket DLL\n");
+        return kHttpBadSocketLibrary;
+    }
+    if (rc == vqws::kWsaSysnotready) {
+        tracePrintf(5, "JQHTTP: Network not ready \n");
+        return kHttpNetworkNotReady;
+    }
+    tracePrintf(5, "JQHTTP: Bad Socket DLL\n");
+    return kHttpBadSocketLibrary;
+}
+
+int32_t httpCleanup()
+{
+    tracePrintf(5, "JQHTTP: Cleanup Code\n");
+    stopWinsock();
+    gBlockingHook = nullptr;
+    tracePrintf(5, "JQHTTP: Cleanup Code OK\n");
+    return 0;
+}
+
+int32_t httpWaitHook()
+{
+    MSG msg{};
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        return 0;
+    if (msg.message == WM_KEYDOWN && (GetKeyState(VK_PAUSE) & 0x8000)) {
+        winsockCancelBlockingCall();
+        httpCancelled = 1;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return 1;
+}
+
+int32_t httpInitSession(HttpSession* session)
+{
+    tracePrintf(5, "JQHTTP: ============= CONNECTION START =========\n");
+    if (!session)
+        return kHttpNoMemory;
+    tracePrintf(5, "JQHTTP: Init Code Started Info :%s %s\n", httpWithoutUser(session->fServerUrl).c_str(),
+                session->fBasePath ? session->fBasePath : "");
+    if (!session->fServerUrl)
+        return kHttpNoMemory;
+    auto* c = static_cast<HttpConnection*>(memAllocArray(1, sizeof(HttpConnection)));
+    if (!c)
+        return kHttpNoMemory;
+    enum {
+        kNone,
+        kUser,
+        kCredentials
+    } auth = session->fUserName      ? kUser
+             : session->fCredentials ? kCredentials
+                                     : kNone;
+    c->fServerUrl = httpHeapText(httpWithoutUser(session->fServerUrl));
+    c->fAddress = httpHeapText(httpWithoutUser(session->fServerUrl));
+    if (!c->fServerUrl || !c->fAddress) {
+        freeConnection(c);
+        return kHttpNoMemory;
+    }
+    if (session->fProxyUrl) {
+        c->fProxyUrl = httpHeapText(httpWithoutUser(session->fProxyUrl));
+        if (!c->fProxyUrl) {
+            freeConnection(c);
+            return kHttpNoMemory;
+        }
+        tracePrintf(5, "JQHTTP: Should use proxy: %s\n", c->fProxyUrl);
+        char* address = httpHeapText(proxyAddress(c->fAddress, c->fProxyUrl));
+        if (!address) {
+            freeConnection(c);
+            return kHttpNoMemory;
+        }
+        memFree(c->fAddress);
+        c->fAddress = address;
+        tracePrintf(5, "JQHTTP: Proxy information : %s\n", c->fAddress);
+    }
+    if (auth != kNone) {
+        std::string line;
+        const char* password = session->fPassword ? session->fPassword : "";
+        if (std::strncmp(session->fServerUrl, "ftp", 3) == 0 && auth == kUser) {
+            line = std::string("Authorization: user ") + session->fUserName + ":" + password;
+        } else if (auth == kCredentials) {
+            line = std::string("Authorization: Basic ") + session->fCredentials;
+        } else {
+            std::string plain = std::string(session->fUserName) + ":" + password;
+            std::string encoded((plain.size() + 2) / 3 * 4 + 1, '\0');
+            int32_t n = base64Encode(plain.data(), static_cast<uint32_t>(plain.size()), encoded.data());
+            encoded.resize(static_cast<size_t>(n));
+            line = "Authorization: Basic " + encoded;
+        }
+        c->fAuthorization = httpHeapText(line);
+        if (!c->fAuthorization) {
+            freeConnection(c);
+            return kHttpNoMemory;
+        }
+    }
+    c->fSocket = -1;
+    c->fInitialized = 1;
+    c->fState = kHttpNotConnected;
+    session->fHttpConnection = c;
+    session->fOpen = 0;
+    session->fLastError = 0;
+    ++httpOpenCount;
+    tracePrintf(5, "JQHTTP: Init OK OpenCount :%d\n", httpOpenCount);
+    return 0;
+}
+
+int32_t httpResetSession(HttpSession* session)
+{
+    if (!session)
+        return kHttpNoMemory;
+    tracePrintf(5, "JQHTTP: Reset Code Started Info : %s %s\n", httpWithoutUser(session->fServerUrl).c_str(),
+                session->fBasePath ? session->fBasePath : "");
+    if (--httpOpenCount < 0)
+        httpOpenCount = 0;
+    HttpConnection* c = session->fHttpConnection;
+    if (!c)
+        return session->fLastError = kHttpNoConnection;
+    if (!c->fInitialized)
+        return session->fLastError = kHttpNotInitialized;
+    if (session->fOpen == 1) {
+        httpClose(c);
+        session->fOpen = 0;
+    }
+    freeConnection(c);
+    session->fHttpConnection = nullptr;
+    session->fLastError = 0;
+    tracePrintf(5, "JQHTTP: Reset Code OK OpenCount :%d\n", httpOpenCount);
+    return 0;
+}
+
+int32_t httpOpenSession(HttpSession* session)
+{
+    if (!session)
+        return kHttpNoMemory;
+    HttpConnection* c = session->fHttpConnection;
+    if (!c || !c->fInitialized)
+        return session->fLastError = kHttpNotInitialized;
+    if (session->fOpen == 1)
+        return 0;
+    session->fLastError = httpConnect(c);
+    if (session->fLastError != 0)
+        return session->fLastError;
+    session->fOpen = 1;
+    return 0;
+}

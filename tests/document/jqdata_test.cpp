@@ -1,0 +1,246 @@
+// Open data bases of a small base made by the test: documents located on their support,
+// ranges and data read by number, correspondence tables, and online replies stored.
+#include "document/jqdata.h"
+
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "document/darora.h"
+#include "document/mapping_desc.h"
+#include "support/docbase.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vqtest::SmallDocBase;
+
+class DataAccess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fBase = std::make_unique<SmallDocBase>(fHome.dir().path());
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0);
+    }
+    void TearDown() override
+    {
+        JQ_CloseBase(&fText);
+        fBase.reset();
+    }
+
+    std::string readDoc(int32_t ref, int32_t size = 1000)
+    {
+        std::string buffer(static_cast<size_t>(size), '\0');
+        int32_t offset = 0, length = 0;
+        EXPECT_EQ(JQ_GetDocRange(fText, ref, &offset, &length), 0) << ref;
+        EXPECT_EQ(JQ_ReadDocData(fText, ref, buffer.data(), size), 0) << ref;
+        buffer.resize(static_cast<size_t>(std::min(length, size)));
+        return buffer;
+    }
+
+    // A reply file of the given bytes, opened for reading.
+    JQF_File* reply(const std::string& bytes)
+    {
+        return vqtest::openFile(fHome.dir().write("reply.txt", bytes), "rb");
+    }
+
+    int32_t store(const std::string& bytes, int32_t local)
+    {
+        JQF_File* f = reply(bytes);
+        int32_t rc = JQ_StoreReply(&fBase->base, f, local, 1);
+        JQF_ReleaseFile(f);
+        return rc;
+    }
+
+    vqtest::IsolatedHome fHome;
+    std::unique_ptr<SmallDocBase> fBase;
+    JQ_OpenDataBase* fText = nullptr;
+};
+
+TEST_F(DataAccess, OpenBasesAreSharedByName)
+{
+    JQ_OpenDataBase* again = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &again), 0);
+    EXPECT_EQ(again, fText);
+    EXPECT_EQ(fText->useCount, 2);
+    EXPECT_EQ(JQ_CloseBase(&again), 0);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(fText->useCount, 1);
+    JQ_OpenDataBase* none = nullptr;
+    EXPECT_EQ(JQ_GetOpenBase(&fBase->base, "NOPE", &none), kJqNoSuchData);
+    EXPECT_EQ(JQ_GetOpenBase(nullptr, "TEXT", &none), kJqNoBaseRecord);
+    // The online support's files exist now: created by the opening.
+    EXPECT_TRUE(std::ifstream(fBase->file("TEXT1.cor")).good());
+    EXPECT_TRUE(std::ifstream(fBase->file("TEXT1.cat")).good());
+}
+
+TEST_F(DataAccess, NumbersAreLocatedOnTheirSupport)
+{
+    struct Case
+    {
+        int32_t ref;
+        int32_t code, support, local;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {99, 0, 0, 99},
+        {100, 0, 1, 0},
+        {150, 0, 1, 50},
+        {499999, 0, 1, 499899},
+        {600000, 0, 1, 600000},   // beyond every range: the last support
+        {(2 << 24) | 7, 0, 1, 7}, // naming its support
+        {(1 << 24) | 120, 0, 0, 120},
+        {(9 << 24) | 1, kJqSupportIndex, -1, -1}, // a support the base lacks
+    };
+    for (const Case& c : cases) {
+        int32_t local = -1, support = -1;
+        JQ_OpenSupport* record = nullptr;
+        EXPECT_EQ(JQ_LocateDoc(fText, c.ref, &local, &record, &support), c.code) << c.ref;
+        if (c.code == 0) {
+            EXPECT_EQ(support, c.support) << c.ref;
+            EXPECT_EQ(local, c.local) << c.ref;
+            EXPECT_EQ(record, &fText->supports[c.support]);
+        }
+    }
+    EXPECT_EQ(JQ_LocateDoc(nullptr, 0, nullptr, nullptr, nullptr), kJqNoOpenBase);
+}
+
+TEST_F(DataAccess, DocumentsAreReadByNumber)
+{
+    const auto& texts = SmallDocBase::texts();
+    int32_t expectedOffset = 0;
+    for (int32_t k = 0; k < static_cast<int32_t>(texts.size()); ++k) {
+        int32_t offset = -1, length = -1;
+        ASSERT_EQ(JQ_GetDocRange(fText, k, &offset, &length), 0);
+        EXPECT_EQ(offset, expectedOffset);
+        EXPECT_EQ(length, static_cast<int32_t>(texts[static_cast<size_t>(k)].size()));
+        expectedOffset += length;
+        EXPECT_EQ(readDoc(k), texts[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(readDoc(1, 8), texts[1].substr(0, 8)) << "a smaller buffer takes what fits";
+    int32_t offset = 0, length = 0;
+    EXPECT_EQ(JQ_GetDocRange(fText, 4, &offset, &length), 2000) << "past the catalogue";
+
+    int32_t count = -1;
+    EXPECT_EQ(JQ_GetDocCount(fText, 0, &count), 0);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(JQ_GetDocCount(fText, 2, &count), kJqSupportIndex);
+    JQF_File* file = nullptr;
+    EXPECT_EQ(JQ_GetDocFile(fText, 1, &file), 0);
+    EXPECT_EQ(file, fText->supports[0].data);
+
+    // The data file itself, then a temporary copy of the range.
+    JQF_FileSpec spec{};
+    int32_t temporary = -1;
+    ASSERT_EQ(JQ_GetDataFile(fText, 3, &spec, &offset, &length, &temporary, 0), 0);
+    EXPECT_EQ(temporary, 0);
+    EXPECT_STREQ(spec.fPath.fPath, fText->supports[0].db->data.fPath.fPath);
+    JQF_FreeFileSpec(&spec);
+    ASSERT_EQ(JQ_GetDataFile(fText, 3, &spec, &offset, &length, &temporary, 1), 0);
+    EXPECT_EQ(temporary, 1);
+    EXPECT_EQ(offset, 0);
+    JQF_File* copy = JQF_Open(&spec, "rb");
+    ASSERT_NE(copy, nullptr);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    EXPECT_EQ(copy->fOps->read(copy, bytes.data(), length), length);
+    EXPECT_EQ(bytes, texts[3]);
+    JQF_ReleaseFile(copy);
+    JQF_Delete(&spec.fPath);
+    JQF_FreeFileSpec(&spec);
+}
+
+TEST_F(DataAccess, OnlineDocumentsAreAbsentUntilStored)
+{
+    int32_t kind = -1, present = -1;
+    EXPECT_EQ(JQ_GetDocAvailability(fText, 2, &kind, &present), 0);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(present, 1);
+    EXPECT_EQ(JQ_GetDocAvailability(fText, 103, &kind, &present), 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(present, 0);
+    int32_t offset = 0, length = 0;
+    EXPECT_EQ(JQ_GetDocRange(fText, 103, &offset, &length), kJqReadFailed);
+    EXPECT_STREQ(JQ_LastErrorText, "tabcor");
+
+    // Two parts for two data bases, one with a following line.
+    ASSERT_EQ(store("<field>0#12\n<doc>x</doc><field>1#5\nTitle\n", 3), 0);
+    EXPECT_EQ(JQ_GetDocAvailability(fText, 103, &kind, &present), 0);
+    EXPECT_EQ(present, 1);
+    EXPECT_EQ(readDoc(103), "<doc>x</doc>");
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    std::string title(5, '\0');
+    EXPECT_EQ(JQ_ReadDocData(hdg, 103, title.data(), 5), 0);
+    EXPECT_EQ(title, "Title");
+    JQ_CloseBase(&hdg);
+    // A second document goes after the first.
+    ASSERT_EQ(store("<field>0#7\nsecond!", 40), 0);
+    EXPECT_EQ(readDoc(140), "second!");
+    EXPECT_EQ(readDoc(103), "<doc>x</doc>");
+    EXPECT_EQ(JQ_GetServerMessage(&fBase->base), nullptr);
+
+    ASSERT_EQ(store("<field>-1#0\n  Service closed tonight \n", 41), 0);
+    EXPECT_STREQ(JQ_GetServerMessage(&fBase->base), "Service closed tonight");
+    EXPECT_EQ(JQ_GetDocAvailability(fText, 141, &kind, &present), 0);
+    EXPECT_EQ(present, 0);
+}
+
+TEST_F(DataAccess, DamagedRepliesStoreNothing)
+{
+    std::string before = vqtest::TempDir::read(fBase->file("TEXT1.dat"));
+    struct Case
+    {
+        std::string reply;
+        int32_t local;
+        int32_t code;
+    } cases[] = {
+        {"<field>7#2\nab", 1, kJqBadNumField},
+        {"<field>0#50\nshort", 1, kJqReadFailed},
+        {"<field>0#999999999\nshort", 1, kJqReadFailed},
+        {"<field>0#99999999999999\nshort", 1, kJqReadFailed},
+        {"<field>0#-4\nshort", 1, kJqReadFailed},
+        {"<field>x#5\nabcde", 1, kJqReadFailed},
+        {"<field>0#2,\nab", 1, kJqReadFailed},
+        {"<field>0#3\nabc<field>1#9\nTi", 1, kJqReadFailed}, // the second part is cut
+        {"<field>0#3\nabc", kJqMaxCorrespondence, kJqSupportIndex},
+        {"<field>0#3\nabc", -2, kJqSupportIndex},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store(c.reply, c.local), c.code) << c.reply;
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.dat")), before) << c.reply;
+        int32_t count = -1;
+        EXPECT_EQ(JQ_GetDocCount(fText, 1, &count), 0);
+        EXPECT_EQ(count, 0) << c.reply;
+    }
+    EXPECT_STREQ(JQ_LastErrorText, "Reply cut short") << "the last refusal names its cause";
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")), "") << "no entry was written";
+}
+
+TEST_F(DataAccess, CorrespondenceTablesGrowByBlocksWithinTheirBound)
+{
+    JQF_File* table = fText->supports[1].tabcor;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(JQ_SetCorrespondence(table, 5000, 42), 0);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")).size(), 3u * kJqTabcorBlock);
+    struct Case
+    {
+        int32_t n, entry;
+    } cases[] = {{5000, 42}, {0, -1}, {4999, -1}, {6143, -1}, {6144, -1}, {-3, -1}};
+    for (const Case& c : cases) {
+        int32_t entry = 0;
+        EXPECT_EQ(JQ_GetCorrespondence(table, c.n, &entry), 0);
+        EXPECT_EQ(entry, c.entry) << c.n;
+    }
+    EXPECT_EQ(JQ_SetCorrespondence(table, kJqMaxCorrespondence, 1), kJqReadFailed);
+    EXPECT_EQ(JQ_SetCorrespondence(table, -1, 1), kJqReadFailed);
+    EXPECT_EQ(JQ_SetCorrespondence(nullptr, 1, 1), kJqNoTabcorFile);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")).size(), 3u * kJqTabcorBlock);
+}
+
+} // namespace

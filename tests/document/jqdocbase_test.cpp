@@ -1,0 +1,221 @@
+// The document base object over a small base made by the test: accessors of its data
+// bases, documents read by entry and number, references, kinds and counts, and a data
+// base read through its correspondence files.
+#include "document/jqdocbase.h"
+
+#include "base/assoc.h"
+#include "base/berror.h"
+#include "base/jqfadd.h"
+#include "document/darora.h"
+#include "document/jqdata.h"
+#include "document/mapping_desc.h"
+#include "support/capture.h"
+#include "support/docbase.h"
+#include "support/isolated_home.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using vqtest::SmallDocBase;
+
+// The class of the error that the call raises; "(none)" when it raises nothing.
+template <class F> std::string raisedClass(F&& call)
+{
+    try {
+        call();
+    } catch (const AAssertError&) {
+        return "AAssertError";
+    } catch (const AError&) {
+        return gCurrentError ? gCurrentError->className() : "AError";
+    }
+    return "(none)";
+}
+
+std::string records(std::initializer_list<uint32_t> values)
+{
+    std::string out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(v >> (8 * i));
+    return out;
+}
+
+class DocBaseObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        JQ_InstallDataAccess();
+        fBase = std::make_unique<SmallDocBase>(fHome.dir().path());
+        fDocBase.attach(&fBase->common);
+    }
+    void TearDown() override
+    {
+        fBase.reset();
+        JQ_SetBaseDbCalls(nullptr);
+    }
+    std::string field(JQAccessor* a, int16_t entry, int32_t n, int16_t mode = 0)
+    {
+        AString out;
+        a->getDocField(out, entry, n, mode);
+        return out.text();
+    }
+
+    vqtest::IsolatedHome fHome;
+    basetest::TestApp fApp{true};
+    basetest::ErrorStreamCapture fErrors;
+    std::unique_ptr<SmallDocBase> fBase;
+    JQDocBase fDocBase;
+};
+
+TEST_F(DocBaseObjects, AccessorsReadTheirEntries)
+{
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->entryCount(), 2);
+    JQBaseHandle* handle = fDocBase.findBase("SMALL");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->fUseCount, 2);
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(field(a.get(), 0, k), SmallDocBase::texts()[static_cast<size_t>(k)]);
+        EXPECT_EQ(field(a.get(), 1, k), SmallDocBase::headings()[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(a->getDocCount(0), 4);
+    EXPECT_EQ(a->getDocKind(0, 2), 0);
+    EXPECT_EQ(a->getDocKind(0, 105), 1) << "online and not yet stored";
+
+    struct RefCase
+    {
+        int32_t n;
+        uint32_t ref;
+    } refs[] = {
+        {5, (1u << 24) | 5}, {105, (2u << 24) | 5}, {99, (1u << 24) | 99}, {(2 << 24) | 9, (2u << 24) | 9}};
+    for (const RefCase& c : refs)
+        EXPECT_EQ(a->toDocRef(0, c.n), c.ref) << c.n;
+
+    ADataFileSpec spec;
+    a->getDocFile(spec, 0, 1, 0);
+    EXPECT_EQ(spec.fTemporary, 0);
+    EXPECT_EQ(spec.fEnd - spec.fBegin, static_cast<int32_t>(SmallDocBase::texts()[1].size()));
+    EXPECT_EQ(spec.fBegin, static_cast<int32_t>(SmallDocBase::texts()[0].size()));
+    ASSERT_NE(spec.fOpenFile, nullptr);
+
+    // An index past the entries is an assertion, not a read.
+    EXPECT_THROW(a->getDocCount(2), AAssertError);
+    EXPECT_EQ(raisedClass([&] { field(a.get(), 0, 50); }), "AJQError")
+        << "a fixed support without the document";
+    a.reset();
+    EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr) << "the last entry closed the base";
+    EXPECT_EQ(fBase->base.openCount, 0);
+}
+
+TEST_F(DocBaseObjects, BadSpecificationsRaiseAndLeaveNothingOpen)
+{
+    EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
+    EXPECT_STREQ(errorMessage, "Cannot create subbase NOPE in base SMALL\n");
+    EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr);
+    EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("OTHER:TEXT", nullptr); }), "AJQError");
+    EXPECT_THROW(fDocBase.makeAccessor("SMALLTEXT", nullptr), AAssertError);
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+    EXPECT_NE(a, nullptr);
+}
+
+TEST_F(DocBaseObjects, HeadingSubBaseIsForgottenWhenItGoes)
+{
+    fBase->base.hdgDb = const_cast<char*>("hdg");
+    std::unique_ptr<JQAccessor> text(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+    std::unique_ptr<JQAccessor> heads(fDocBase.makeAccessor("SMALL:HDG", nullptr));
+    JQBaseHandle* handle = fDocBase.findBase("SMALL");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->fHeadingSubBase, heads->fEntries[0]);
+    heads.reset();
+    EXPECT_EQ(handle->fHeadingSubBase, nullptr);
+    EXPECT_EQ(field(text.get(), 0, 3), SmallDocBase::texts()[3]);
+    text.reset();
+    fBase->base.hdgDb = nullptr;
+}
+
+TEST_F(DocBaseObjects, CorrespondenceFilesRenumberTheDocuments)
+{
+    // Global 0 and 2 read in place; global 1 goes through record 2 of mst (support 0,
+    // number 3, class 2); global 3 through record 0 (number 1, class 1).
+    fHome.dir().write("TEXT1.inv", records({0x000000, 0x01000002, 0x000000, 0x02000000}));
+    fHome.dir().write("TEXT1.mst", records({0x04000001, 0x000000, 0x08000003}));
+    fBase->data(0)->correspondence = 1;
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->isSubBase(0), 1);
+    EXPECT_EQ(a->getDocCount(0), 3) << "the records of mst";
+    EXPECT_EQ(a->getDocKind(0, 1), 0);
+    struct Case
+    {
+        int32_t n;
+        int16_t mode;
+        size_t text;
+        int16_t docClass;
+    } cases[] = {{0, 0, 0, 1}, {1, 0, 3, 2}, {2, 0, 2, 1}, {3, 0, 1, 1}, {2, 1, 3, 2}, {0, 1, 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(field(a.get(), 0, c.n, c.mode), SmallDocBase::texts()[c.text]) << c.n << "/" << c.mode;
+        EXPECT_EQ(a->docClass(0, c.n, c.mode), c.docClass) << c.n << "/" << c.mode;
+    }
+    // A record beyond the correspondence files is refused.
+    EXPECT_THROW(field(a.get(), 0, 4), AAssertError);
+    EXPECT_THROW(field(a.get(), 0, 3, 1), AAssertError);
+}
+
+TEST_F(DocBaseObjects, TextsPathsAndFilesOfTheDescription)
+{
+    AString out;
+    EXPECT_STREQ(fDocBase.filterText(out, "c\x9Cur d'\xC6sope, \xE6on \x8C").text(),
+                 "coeur d'AEsope, aeon OE");
+    EXPECT_STREQ(fDocBase.userString(out, "HELLO").text(), "") << "no message table";
+    static char hello[] = "Bonjour";
+    fBase->common.userStrings = NewAssoc(nullptr, 1);
+    AddAssoc(fBase->common.userStrings, "HELLO", hello);
+    EXPECT_STREQ(fDocBase.userString(out, "HELLO").text(), "Bonjour");
+    EXPECT_STREQ(fDocBase.userString(out, "OTHER").text(), "")
+        << "an unknown key leaves the caller's default";
+    FreeAssoc(fBase->common.userStrings);
+    fBase->common.userStrings = nullptr;
+    EXPECT_STREQ(fDocBase.getPathText(out, "NOWHERE").text(), "");
+    AFileSpec file;
+    fDocBase.getBaseFile(file, "SMALL", "HDG", 0);
+    EXPECT_STREQ(file.fFileSpec.fPath.fPath, fBase->data(1)->files[0].data.fPath.fPath);
+    // Support 1 is online: the next fixed support is looked for, and there is none.
+    EXPECT_EQ(raisedClass([&] { fDocBase.getBaseFile(file, "SMALL", "HDG", 1); }), "AJQError");
+    EXPECT_EQ(raisedClass([&] { fDocBase.getBaseFile(file, "SMALL", "NOPE", 0); }), "AJQError");
+    // The handle made for the look-up stays registered until the base is forgotten.
+    JQBaseHandle* handle = fDocBase.findBase("SMALL");
+    ASSERT_NE(handle, nullptr);
+    delete handle;
+    EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr);
+}
+
+TEST(CatalogFiles, RecordsAreReadOnceAndWithinTheFile)
+{
+    vqtest::IsolatedHome home;
+    basetest::TestApp app{true};
+    basetest::ErrorStreamCapture errors;
+    std::string path = home.dir().write("c.inv", records({0x30000005, 0xFF123456}) + "xy");
+    JQF_PathSpec p{nullptr, 0};
+    JQF_FileSpec s{};
+    ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(path).c_str(), &p), 0);
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 0, false, 0, 0, &s), 0);
+    JQF_FreePathSpec(&p);
+    ACatalogFile f(&s, "rb");
+    JQF_FreeFileSpec(&s);
+    EXPECT_EQ(f.count(), 2);
+    EXPECT_EQ(f.value(0), 5);
+    EXPECT_EQ(f.tag(0), 0x30);
+    EXPECT_EQ(f.reads(), 1) << "the same record twice reads the file once";
+    EXPECT_EQ(f.value(1), 0x123456);
+    EXPECT_EQ(f.tag(1), -1) << "the tag is sign-extended";
+    EXPECT_THROW(f.value(2), AAssertError);
+    EXPECT_THROW(f.value(-1), AAssertError);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Documents of an online support fetched from a server the test starts on 127.0.0.1 and
+// stored in the base's files; refused replies leave the files as they were.
+#include "document/jqdata.h"
+#include "document/jqhttp.h"
+#include "document/jqonline.h"
+#include "document/mapping_desc.h"
+#include "online/jqhttp.h"
+
+#include "support/docbase.h"
+#include "support/http_server.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vqtest::LoopbackHttpServer;
+
+class OnlineFetch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(httpStartupEx(nullptr), 0);
+        httpInstallDocumentCalls();
+        JQ_OnlineAccess = 1;
+        fBase = std::make_unique<vqtest::SmallDocBase>(fHome.dir().path());
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0);
+    }
+    void TearDown() override
+    {
+        if (fConnection.session)
+            JqHttpReset(&fConnection);
+        fBase->base.supports[1].connection = nullptr;
+        JQ_CloseBase(&fText);
+        fBase.reset();
+        JQ_OnlineAccess = 0;
+        JqHttpInstall(nullptr);
+        httpCleanup();
+    }
+    void connect(const LoopbackHttpServer& server)
+    {
+        fUrl = server.url();
+        fConnection.server = fUrl.data();
+        fConnection.script = fScript;
+        fConnection.user = fUser;
+        fConnection.password = fPassword;
+        ASSERT_EQ(JqHttpInit(&fConnection), 0);
+        fBase->base.supports[1].connection = &fConnection;
+    }
+    std::string read(int32_t ref)
+    {
+        int32_t offset = 0, length = 0;
+        if (JQ_GetDocRange(fText, ref, &offset, &length) != 0)
+            return "(none)";
+        std::string buffer(static_cast<size_t>(length), '\0');
+        EXPECT_EQ(JQ_ReadDocData(fText, ref, buffer.data(), length), 0);
+        return buffer;
+    }
+
+    vqtest::IsolatedHome fHome;
+    std::unique_ptr<vqtest::SmallDocBase> fBase;
+    JQ_OpenDataBase* fText = nullptr;
+    JqHttpConnection fConnection{};
+    std::string fUrl;
+    char fScript[16] = "cgi/docs";
+    char fUser[16] = "reader";
+    char fPassword[16] = "pa55word";
+};
+
+TEST_F(OnlineFetch, AMissingDocumentIsFetchedAndStored)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "<field>0#12\n<doc>7</doc>\n<field>1#2\nT7")});
+    connect(server);
+    int32_t offset = -1, length = -1;
+    ASSERT_EQ(JQ_FetchDocRange(fText, 107, &offset, &length), 0) << JQ_LastErrorText;
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(read(107), "<doc>7</doc>");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /cgi/docs?docu&7 HTTP/1.0\r\n", 0), 0u);
+    EXPECT_NE(server.requests()[0].find("Accept: application/x-jqdocument\r\n"), std::string::npos);
+    EXPECT_NE(server.requests()[0].find("Authorization: Basic cmVhZGVyOnBhNTV3b3Jk\r\n"), std::string::npos);
+    EXPECT_EQ(std::string(JQ_LastErrorText).find("pa55word"), std::string::npos);
+
+    JQ_OnlineAccess = 0;
+    EXPECT_EQ(JQ_FetchDocRange(fText, 108, &offset, &length), kJqOffline);
+    EXPECT_EQ(server.requests().size(), 1u) << "offline asks nothing";
+}
+
+TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
+{
+    const std::string good = "<field>0#3\nabc";
+    struct Case
+    {
+        std::string reply;
+        int32_t code;
+    } cases[] = {
+        {LoopbackHttpServer::reply(200, good.substr(0, 8), "Content-Length: 14\r\n"),
+         kHttpReadFailed},                                                           // cut short
+        {"HTTP/1.0 200 OK\r\nContent-Length: zz\r\n\r\n" + good, kHttpReadFailed},   // malformed header
+        {LoopbackHttpServer::reply(200, "<field>0#2000000000\nabc"), kJqReadFailed}, // oversized count
+        {LoopbackHttpServer::reply(200, "<field>5#3\nabc"), kJqBadNumField},
+        {LoopbackHttpServer::reply(404, good), kHttpClientError},
+        {LoopbackHttpServer::reply(407, good), kHttpProxyAuthentication},
+        {LoopbackHttpServer::reply(500, good), kHttpServerError},
+    };
+    std::string data = vqtest::TempDir::read(fBase->file("TEXT1.dat"));
+    std::string catalogue = vqtest::TempDir::read(fBase->file("TEXT1.cat"));
+    for (const Case& c : cases) {
+        LoopbackHttpServer server({c.reply});
+        connect(server);
+        EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), c.code) << c.reply;
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.dat")), data);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cat")), catalogue);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")), "");
+        JqHttpReset(&fConnection);
+    }
+    // A number past the table's bound is refused before anything is asked.
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, good)});
+    connect(server);
+    EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, kJqMaxCorrespondence), kJqReadFailed);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), 0);
+    EXPECT_EQ(read(109), "abc");
+}
+
+TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)
+{
+    fBase->base.hdgDb = const_cast<char*>("HDG");
+    const std::string body = "COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n";
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body),
+                               LoopbackHttpServer::reply(200, body.substr(0, 40), "Content-Length: 70\r\n")});
+    connect(server);
+    JQ_OnlineRequest requests[] = {{"chat", 0, 0, 0, 0}, {"", 1, 0, 0, 0}};
+    JQ_OnlineState state{};
+    ASSERT_EQ(buildOnlineQueryText(requests, 2, nullptr, &state.queryText), 0);
+    state.pending = 1;
+    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(state.status, -104);
+    EXPECT_EQ(state.pending, 0);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /cgi/docs?search&20&%5B0%2C0%3Dchat%5D HTTP/1.0\r\n", 0), 0u);
+    EXPECT_NE(server.requests()[0].find("Accept: application/x-jqsearch\r\n"), std::string::npos);
+    int32_t document = 0;
+    ASSERT_EQ(onlineDocumentAt(&state, 2, &document), 0);
+    EXPECT_EQ(document, 40);
+    std::string cache = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    EXPECT_EQ(cache, "Le chat\t31Les chats\t40");
+
+    // Not pending: nothing is asked.
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+    // A reply cut short fails the support and stores nothing.
+    state.pending = 1;
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), kHttpReadFailed);
+    EXPECT_EQ(state.status, -102);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), cache);
+    // An excluded support is not searched.
+    state.pending = 1;
+    fBase->base.supports[1].excluded = 1;
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(server.requests().size(), 2u);
+    fBase->base.supports[1].excluded = 0;
+    resetOnlineState(&state);
+    fBase->base.hdgDb = nullptr;
+}
+
+} // namespace

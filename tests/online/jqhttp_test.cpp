@@ -1,0 +1,446 @@
+// The HTTP client against a server the test starts on 127.0.0.1.
+#include "online/jqhttp.h"
+
+#include "document/jqhttp.h"
+#include "framework/cbinary_socket.h"
+#include "support/capture.h"
+#include "support/http_server.h"
+#include "support/loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vqtest::LoopbackHttpServer;
+
+int32_t collect(const char* bytes, int32_t length, void* context)
+{
+    static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
+    return 0;
+}
+
+class HttpClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(httpStartupEx(nullptr), 0);
+        httpProxyAuthCallback = nullptr;
+        httpSearchAuthAttempts = 0;
+        httpDocumentAuthAttempts = 0;
+    }
+    void TearDown() override
+    {
+        for (HttpSession* s : fSessions) {
+            if (s->fHttpConnection)
+                httpResetSession(s);
+            delete s;
+        }
+        httpProxyAuthCallback = nullptr;
+        httpCleanup();
+    }
+    HttpSession* session(const std::string& server, const char* base = "cgi/base")
+    {
+        fTexts.push_back(server);
+        auto* s = new HttpSession{};
+        s->fServerUrl = fTexts.back().c_str();
+        s->fBasePath = base;
+        fSessions.push_back(s);
+        return s;
+    }
+    // Initialises a session on the server and runs one search; answers its code.
+    int32_t search(LoopbackHttpServer& server, std::string* body, const char* query = "a b")
+    {
+        HttpSession* s = session(server.url());
+        EXPECT_EQ(httpInitSession(s), 0);
+        return httpSearch(s, query, 3, collect, body);
+    }
+
+    std::vector<HttpSession*> fSessions;
+    std::vector<std::string> fTexts{std::vector<std::string>()};
+
+    HttpClient() { fTexts.reserve(64); }
+};
+
+TEST(HttpModule, StartsWithItsWaitHookAndCleansUp)
+{
+    basetest::TraceCapture trace(5);
+    gBlockingHook = nullptr;
+    EXPECT_EQ(httpStartupEx(nullptr), 0);
+    EXPECT_EQ(gBlockingHook, nullptr) << "no hook owner, no hook";
+    EXPECT_EQ(httpStartupEx(nullptr), 0) << "a second start-up while started";
+    EXPECT_EQ(httpCleanup(), 0);
+    EXPECT_EQ(gWinsockLibrary, nullptr);
+    EXPECT_EQ(httpStartup(), 0);
+    EXPECT_NE(gBlockingHook, nullptr) << "the program's start-up sets the wait hook";
+    EXPECT_EQ(httpWaitHook(), 0) << "nothing in the message queue";
+    EXPECT_EQ(httpCleanup(), 0);
+    EXPECT_EQ(gBlockingHook, nullptr);
+    EXPECT_EQ(httpCleanup(), 0) << "also when nothing is loaded";
+    EXPECT_NE(trace.lines.find("JQHTTP: Startup OK\n"), std::string::npos);
+    EXPECT_NE(trace.lines.find("JQHTTP: Cleanup Code OK\n"), std::string::npos);
+}
+
+TEST_F(HttpClient, BuildsTheRequestsOfEachKind)
+{
+    struct Case
+    {
+        const char* proxy;
+        int kind; // 0 generic, 1 search, 2 document with text, 3 document without
+        const char* base;
+        int32_t number;
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {nullptr, 1, "cgi/base", 3, "a b", "GET /cgi/base?search&3&a%20b HTTP/1.0\r\n"},
+        {nullptr, 1, "b", 0, "*-.@_Az09+/&=?\xE9",
+         "GET /b?search&0&*-.@_Az09%2B%2F%26%3D%3F%E9 HTTP/1.0\r\n"},
+        {"http://10.0.0.9:8080", 1, "b", 7, "x", "GET http://srv/b?search&7&x HTTP/1.0\r\n"},
+        {nullptr, 2, "b", 12, "a b", "GET /b?docu&12&a b HTTP/1.0\r\n"},
+        {nullptr, 3, "b", -5, nullptr, "GET /b?docu&-5 HTTP/1.0\r\n"},
+        {"http://p", 3, "b", 5, nullptr, "GET http://srv/b?docu&5 HTTP/1.0\r\n"},
+        {nullptr, 0, "/script", 0, "v w", "GET /script?h=v%20w&t HTTP/1.0\r\n"},
+        {"http://p", 0, "/script", 0, "v", "GET http://srv/script?h=v&t HTTP/1.0\r\n"},
+        {"http://p", 0, "script", 0, "v", "GET http://srv/script?h=v&t HTTP/1.0\r\n"},
+    };
+    for (const Case& c : cases) {
+        HttpSession* s = session("http://srv", c.base);
+        s->fProxyUrl = c.proxy;
+        ASSERT_EQ(httpInitSession(s), 0);
+        if (c.kind == 1)
+            EXPECT_EQ(httpBuildSearchRequest(s, c.value, c.number), 0);
+        else if (c.kind == 2 || c.kind == 3)
+            EXPECT_EQ(httpBuildDocumentRequest(s, c.number, c.value), 0);
+        else
+            EXPECT_EQ(httpBuildRequest(s, 0, "h=", c.value, "&t"), 0);
+        std::string request = s->fHttpConnection->fRequest;
+        EXPECT_EQ(request.substr(0, request.find("\r\n") + 2), c.line) << c.line;
+        const char* accept = c.kind == 1                    ? "Accept: application/x-jqsearch\r\n"
+                             : (c.kind == 2 || c.kind == 3) ? "Accept: application/x-jqdocument\r\n"
+                                                            : nullptr;
+        std::string expected = std::string("User-Agent: ") + kHttpBanner + "\r\nAccept: text/html\r\n" +
+                               (accept ? accept : "") +
+                               "Accept: application/octet-stream\r\nAccept: */*\r\n\r\n";
+        EXPECT_EQ(request.substr(request.find("\r\n") + 2), expected) << c.line;
+    }
+}
+
+TEST_F(HttpClient, SessionsCarryTheirAuthorizationAndProxyAddress)
+{
+    struct Case
+    {
+        const char* server;
+        const char* user;
+        const char* password;
+        const char* credentials;
+        const char* line; // null: no line
+    } cases[] = {
+        {"http://s/p", "user", "pass", nullptr, "Authorization: Basic dXNlcjpwYXNz"},
+        {"http://s/p", "user", "pass", "IGNORED", "Authorization: Basic dXNlcjpwYXNz"},
+        {"http://s/p", nullptr, nullptr, "QWxhZGRpbg==", "Authorization: Basic QWxhZGRpbg=="},
+        {"http://s/p", nullptr, nullptr, "", "Authorization: Basic "},
+        {"ftp://s/p", "u", "p w", nullptr, "Authorization: user u:p w"},
+        {"http://s/p", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        HttpSession* s = session(c.server);
+        s->fUserName = c.user;
+        s->fPassword = c.password;
+        s->fCredentials = c.credentials;
+        ASSERT_EQ(httpInitSession(s), 0);
+        const char* line = s->fHttpConnection->fAuthorization;
+        if (c.line)
+            EXPECT_STREQ(line, c.line);
+        else
+            EXPECT_EQ(line, nullptr);
+        EXPECT_STREQ(s->fHttpConnection->fAddress, c.server);
+    }
+
+    basetest::TraceCapture trace(5);
+    HttpSession* proxied = session("http://joe:s3cr3t@srv.example/data/b");
+    proxied->fProxyUrl = "http://10.1.2.3:3128";
+    ASSERT_EQ(httpInitSession(proxied), 0);
+    EXPECT_STREQ(proxied->fHttpConnection->fAddress, "http://10.1.2.3:3128/srv.example/data/b");
+    // A user part of an address is neither sent in a request line nor traced.
+    EXPECT_STREQ(proxied->fHttpConnection->fServerUrl, "http://srv.example/data/b");
+    ASSERT_EQ(httpBuildSearchRequest(proxied, "q", 1), 0);
+    EXPECT_EQ(std::string(proxied->fHttpConnection->fRequest).find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(trace.lines.find("s3cr3t"), std::string::npos);
+    std::vector<const char*> order = {"CONNECTION START", "Init Code Started Info", "Should use proxy",
+                                      "Proxy information", "Init OK OpenCount"};
+    size_t at = 0;
+    for (const char* step : order) {
+        size_t found = trace.lines.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step;
+        at = found;
+    }
+}
+
+TEST_F(HttpClient, ResetCountsAndRefusesWhatIsNotThere)
+{
+    httpOpenCount = 0;
+    HttpSession* s = session("http://srv");
+    EXPECT_EQ(httpResetSession(nullptr), kHttpNoMemory);
+    EXPECT_EQ(httpResetSession(s), kHttpNoConnection);
+    EXPECT_EQ(httpOpenCount, 0) << "never below 0";
+    ASSERT_EQ(httpInitSession(s), 0);
+    EXPECT_EQ(httpOpenCount, 1);
+    EXPECT_EQ(httpResetSession(s), 0);
+    EXPECT_EQ(httpResetSession(s), kHttpNoConnection);
+    EXPECT_EQ(s->fLastError, kHttpNoConnection);
+    EXPECT_EQ(httpOpenCount, 0);
+    EXPECT_EQ(httpInitSession(nullptr), kHttpNoMemory);
+}
+
+TEST_F(HttpClient, ConnectFailuresLeaveNoSocket)
+{
+    HttpSession* refused =
+        session("http://127.0.0.1:" + std::to_string(vqtest::LoopbackEchoServer::closedPort()));
+    ASSERT_EQ(httpInitSession(refused), 0);
+    basetest::TraceCapture trace(5);
+    EXPECT_EQ(httpOpenSession(refused), kHttpConnectFailed);
+    EXPECT_EQ(refused->fHttpConnection->fSocket, -1);
+    EXPECT_EQ(refused->fOpen, 0);
+    EXPECT_NE(trace.lines.find("second try for connecting"), std::string::npos);
+
+    HttpSession* noHost = session("http:///path");
+    ASSERT_EQ(httpInitSession(noHost), 0);
+    EXPECT_EQ(httpOpenSession(noHost), kHttpHostUnresolved);
+    EXPECT_EQ(noHost->fHttpConnection->fSocket, -1);
+    EXPECT_EQ(noHost->fHttpConnection->fState, kHttpNotConnected);
+
+    HttpSession* notInit = session("http://127.0.0.1");
+    HttpConnection blank{};
+    notInit->fHttpConnection = &blank;
+    EXPECT_EQ(httpSearch(notInit, "q", 1, collect, nullptr), kHttpNotInitialized);
+    notInit->fHttpConnection = nullptr;
+}
+
+TEST_F(HttpClient, SearchSendsItsRequestAndStreamsTheBody)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "hello", "Server: t\r\n")});
+    HttpSession* s = session(server.url());
+    s->fUserName = "reader";
+    s->fPassword = "s3cret";
+    ASSERT_EQ(httpInitSession(s), 0);
+    basetest::TraceCapture trace(5);
+    std::string body;
+    EXPECT_EQ(httpSearch(s, "a b", 3, collect, &body), 0);
+    EXPECT_EQ(body, "hello");
+    EXPECT_EQ(s->fOpen, 0);
+    EXPECT_EQ(s->fHttpConnection->fSocket, -1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_EQ(request.rfind("GET /cgi/base?search&3&a%20b HTTP/1.0\r\n", 0), 0u);
+    EXPECT_NE(request.find("\r\nAuthorization: Basic cmVhZGVyOnMzY3JldA==\r\n"), std::string::npos);
+    EXPECT_NE(trace.lines.find("Document size is 5"), std::string::npos);
+    // The credentials go on the wire only.
+    EXPECT_EQ(trace.lines.find("cmVhZGVyOnMzY3JldA"), std::string::npos);
+    EXPECT_EQ(trace.lines.find("s3cret"), std::string::npos);
+}
+
+TEST_F(HttpClient, RepliesAreJudgedByTheirStatusAndShape)
+{
+    const std::string longHeader = "X-Pad: " + std::string(kHttpMaxHeader, 'x') + "\r\n";
+    struct Case
+    {
+        std::string reply;
+        int32_t code;
+        std::string body;
+    } cases[] = {
+        {LoopbackHttpServer::reply(200, ""), 0, ""},
+        {"HTTP/1.0 200 OK\n\nbody\nmore", 0, "body\nmore"},
+        {"plain document\n\nthe text", 0, "the text"},
+        {"http/1.0 404 x\r\n\r\nlower-case token is no status", 0, "lower-case token is no status"},
+        {LoopbackHttpServer::reply(200, "12345", "Content-Length: 5\r\n"), 0, "12345"},
+        {LoopbackHttpServer::reply(302, "moved"), kHttpRedirection, ""},
+        {LoopbackHttpServer::reply(404, "no"), kHttpClientError, ""},
+        {LoopbackHttpServer::reply(401, "no"), kHttpClientError, ""},
+        {LoopbackHttpServer::reply(500, "no"), kHttpServerError, ""},
+        {LoopbackHttpServer::reply(503, "no"), kHttpServerError, ""},
+        {LoopbackHttpServer::reply(100, "no"), kHttpBadStatus, ""},
+        {LoopbackHttpServer::reply(600, "no"), kHttpBadStatus, ""},
+        {"HTTP/1.0 -3 x\r\n\r\n", kHttpBadStatus, ""},
+        {"", kHttpClosedWithoutData, ""},
+        // Cut short, malformed or oversized: refused.
+        {LoopbackHttpServer::reply(200, "123", "Content-Length: 5\r\n"), kHttpReadFailed, "123"},
+        {LoopbackHttpServer::reply(200, "1234567", "Content-Length: 5\r\n"), kHttpReadFailed, "1234567"},
+        {LoopbackHttpServer::reply(200, "12", "Content-Length: 1x\r\n"), kHttpReadFailed, ""},
+        {LoopbackHttpServer::reply(200, "12", "Content-Length: 99999999999999999999999\r\n"), kHttpReadFailed,
+         ""},
+        {LoopbackHttpServer::reply(200, "12", "Content-Length: 2\r\nContent-Length: 3\r\n"), kHttpReadFailed,
+         ""},
+        {"HTTP/1.0 200 OK\r\nServer: x\r\n", kHttpReadFailed, ""},
+        {"HTTP/1.0 200 OK", kHttpReadFailed, ""},
+        {LoopbackHttpServer::reply(200, "b", longHeader), kHttpReadFailed, ""},
+        {"HTTP/1.0 200 " + std::string(100000, 'y'), kHttpReadFailed, ""},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server({c.reply});
+        std::string body;
+        EXPECT_EQ(search(server, &body), c.code) << c.reply.substr(0, 60);
+        EXPECT_EQ(body, c.body) << c.reply.substr(0, 60);
+    }
+}
+
+TEST_F(HttpClient, ChallengeOfA401IsKeptToItsSize)
+{
+    LoopbackHttpServer server(
+        {LoopbackHttpServer::reply(401, "", "www-AUTHENTICATE: " + std::string(80, 'r') + "\r\n"),
+         LoopbackHttpServer::reply(401, "")});
+    HttpSession* s = session(server.url());
+    ASSERT_EQ(httpInitSession(s), 0);
+    std::string body;
+    EXPECT_EQ(httpSearch(s, "q", 1, collect, &body), kHttpClientError);
+    EXPECT_EQ(std::string(s->fHttpConnection->fChallenge), std::string(51, 'r'));
+    EXPECT_EQ(httpSearch(s, "q", 1, collect, &body), kHttpClientError);
+    EXPECT_EQ(std::string(s->fHttpConnection->fChallenge), std::string(51, 'r')) << "kept without a new one";
+    EXPECT_EQ(server.requests().size(), 2u) << "a 401 is not retried";
+}
+
+TEST_F(HttpClient, ConversionThatStopsEndsTheExchange)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "body")});
+    HttpSession* s = session(server.url());
+    ASSERT_EQ(httpInitSession(s), 0);
+    ASSERT_EQ(httpOpenSession(s), 0);
+    ASSERT_EQ(httpBuildSearchRequest(s, "q", 1), 0);
+    int calls = 0;
+    auto stop = [](const char*, int32_t, void* context) -> int32_t {
+        return ++*static_cast<int*>(context), 7;
+    };
+    basetest::TraceCapture trace(5);
+    EXPECT_EQ(httpExchange(s->fHttpConnection, stop, &calls), kHttpConvertFailed);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(trace.lines.find("Error in userConvert 7"), std::string::npos);
+    EXPECT_NE(s->fHttpConnection->fSocket, -1) << "left open for the caller to close";
+    httpClose(s->fHttpConnection);
+    s->fOpen = 0;
+
+    HttpConnection none{};
+    none.fSocket = -1;
+    EXPECT_EQ(httpExchange(&none, collect, nullptr), kHttpNoRequest);
+    EXPECT_EQ(httpDefaultConvert("x", 1, nullptr), -1);
+}
+
+int32_t gAttempts[8];
+int32_t gCalls = 0;
+const char* gGive = "u:p";
+
+int32_t answerProxy(int32_t code, char* buffer, int32_t attempt)
+{
+    EXPECT_EQ(code, kHttpProxyAuthentication);
+    if (gCalls < 8)
+        gAttempts[gCalls] = attempt;
+    ++gCalls;
+    if (!gGive)
+        return 0;
+    std::strcpy(buffer, gGive);
+    return 1;
+}
+
+TEST_F(HttpClient, ProxyAskingForCredentialsGetsTheRequestAgain)
+{
+    const std::string demand = LoopbackHttpServer::reply(407, "");
+    LoopbackHttpServer proxy(
+        {demand, demand, LoopbackHttpServer::reply(200, "found"), LoopbackHttpServer::reply(200, "doc")});
+    HttpSession* s = session("http://srv.example");
+    std::string proxyUrl = proxy.url();
+    s->fProxyUrl = proxyUrl.c_str();
+    ASSERT_EQ(httpInitSession(s), 0);
+
+    gCalls = 0;
+    gGive = "u:p";
+    httpProxyAuthCallback = answerProxy;
+    basetest::TraceCapture trace(5);
+    std::string body;
+    EXPECT_EQ(httpSearch(s, "q", 2, collect, &body), 0);
+    EXPECT_EQ(body, "found");
+    ASSERT_EQ(gCalls, 2);
+    EXPECT_EQ(gAttempts[0], 0);
+    EXPECT_EQ(gAttempts[1], 1);
+    EXPECT_EQ(httpSearchAuthAttempts, 0);
+    std::vector<std::string> requests = proxy.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].rfind("GET http://srv.example/cgi/base?search&2&q HTTP/1.0\r\n", 0), 0u);
+    EXPECT_EQ(requests[0].find("Proxy-Authorization"), std::string::npos);
+    EXPECT_NE(requests[2].find("\r\nProxy-Authorization: Basic dTpw\r\n"), std::string::npos);
+    EXPECT_NE(trace.lines.find("Proxy Authentication required.\nJQHTTP: Got Proxy Authentication retrying."),
+              std::string::npos);
+    EXPECT_EQ(trace.lines.find("dTpw"), std::string::npos);
+
+    // Later requests of the session carry the line from the start.
+    EXPECT_EQ(httpGetDocument(s, 4, nullptr, collect, &body), 0);
+    EXPECT_NE(proxy.requests()[3].find("Proxy-Authorization: Basic dTpw"), std::string::npos);
+    EXPECT_EQ(gCalls, 2);
+    // A new session starts without it.
+    ASSERT_EQ(httpResetSession(s), 0);
+    ASSERT_EQ(httpInitSession(s), 0);
+    EXPECT_EQ(s->fHttpConnection->fProxyAuthorization, nullptr);
+}
+
+TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
+{
+    struct Case
+    {
+        HttpProxyAuthCallback callback;
+        const char* give;
+        int32_t calls;
+    } cases[] = {
+        {nullptr, nullptr, 0},
+        {answerProxy, nullptr, 1},
+        {answerProxy, "", 1},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer proxy({LoopbackHttpServer::reply(407, "")});
+        HttpSession* s = session("http://srv");
+        std::string proxyUrl = proxy.url();
+        fTexts.push_back(proxyUrl);
+        s->fProxyUrl = fTexts.back().c_str();
+        ASSERT_EQ(httpInitSession(s), 0);
+        httpProxyAuthCallback = c.callback;
+        gGive = c.give;
+        gCalls = 0;
+        std::string body;
+        EXPECT_EQ(httpSearch(s, "q", 1, collect, &body), kHttpProxyAuthentication);
+        EXPECT_EQ(gCalls, c.calls);
+        EXPECT_EQ(proxy.requests().size(), 1u);
+        EXPECT_EQ(httpSearchAuthAttempts, 0);
+    }
+    // Too long for the encoding buffer: declined, not cut.
+    std::string longText(kHttpMaxCredentials + 1, 'c');
+    HttpSession* s = session("http://srv");
+    ASSERT_EQ(httpInitSession(s), 0);
+    httpProxyAuthCallback = answerProxy;
+    gGive = longText.c_str();
+    EXPECT_EQ(httpAskProxyAuth(s, 0), kHttpProxyAuthentication);
+    EXPECT_EQ(s->fHttpConnection->fProxyAuthorization, nullptr);
+    longText.resize(kHttpMaxCredentials);
+    EXPECT_EQ(httpAskProxyAuth(s, 0), 0);
+    EXPECT_EQ(std::strlen(s->fHttpConnection->fProxyAuthorization), 27u + 496u);
+}
+
+TEST_F(HttpClient, DocumentBaseReachesTheClientThroughItsTable)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "<doc>7</doc>")});
+    httpInstallDocumentCalls();
+    std::string url = server.url();
+    JqHttpConnection c{};
+    c.server = url.data();
+    char script[] = "bases/b1";
+    c.script = script;
+    ASSERT_EQ(JqHttpInit(&c), 0);
+    std::string body;
+    EXPECT_EQ(JqHttpDocument(&c, 7, collect, &body), 0);
+    EXPECT_EQ(body, "<doc>7</doc>");
+    EXPECT_EQ(server.requests()[0].rfind("GET /bases/b1?docu&7 HTTP/1.0\r\n", 0), 0u);
+    EXPECT_EQ(JqHttpReset(&c), 0);
+    EXPECT_EQ(c.session, nullptr);
+    JqHttpInstall(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// A small document base made at test time: two data bases ("TEXT" and "HDG"), each on two
+// supports: a fixed one (documents 0 to 99) with its data file and catalogue, and one
+// filled online (from 100 on) with a correspondence table, empty at first.
+#pragma once
+
+#include "document/darora.h"
+
+#include <string>
+#include <vector>
+
+namespace vqtest {
+
+// Opens a file (a Linux path) through the file layer; null when it cannot.
+JQF_File* openFile(const std::string& linuxPath, const char* mode);
+
+class SmallDocBase
+{
+public:
+    // Writes the files into the folder (a Linux path).
+    explicit SmallDocBase(const std::string& folder);
+    ~SmallDocBase();
+    SmallDocBase(const SmallDocBase&) = delete;
+    SmallDocBase& operator=(const SmallDocBase&) = delete;
+
+    // The documents of the fixed support, by data base.
+    static const std::vector<std::string>& texts();
+    static const std::vector<std::string>& headings();
+    // Linux path of a file of the base: "TEXT1.dat", "TEXT1.cor", ...
+    std::string file(const std::string& name) const { return fFolder + "/" + name; }
+    // The data records, for a test that changes how they read.
+    JQ_DataRef* data(int d) { return &fData[d]; }
+
+    JQ_CommonRef common{};
+    JQ_BaseRef base{};
+
+private:
+    std::string fFolder;
+    JQ_SupportRef fSupports[2]{};
+    JQ_DataRef fData[2]{};
+    JQ_DbFile fFiles[2][2]{};
+    char* fIds[2]{};
+};
+
+} // namespace vqtest
