@@ -5,7 +5,7 @@
 #include "base/jqfadd.h"
 #include "base/trace.h"
 #include "document/darora_error.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "document/mapping_desc.h"
 

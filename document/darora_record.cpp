@@ -4,7 +4,7 @@
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/darora_error.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "document/mapping_desc.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/codec.h"
 #include "base/jqfile.h"
-#include "search/catalog.h"
+#include "search/cat.h"
 
 #include <cstdint>
 #include <functional>

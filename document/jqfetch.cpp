@@ -9,7 +9,7 @@
 #include "base/jqfile_ops.h"
 #include "base/trace.h"
 #include "document/darora.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/mapping_desc.h"
 #include "platform/user/user.h"
 

@@ -7,7 +7,7 @@
 #include "base/jqfile_ops.h"
 #include "document/darora.h"
 #include "document/jqdata.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/mapping.h"
 #include "document/mapping_desc.h"
 

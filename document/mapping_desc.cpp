@@ -5,7 +5,7 @@
 #include "base/strlib.h"
 #include "base/trace.h"
 #include "document/darora.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "platform/kernel/paths.h"
 

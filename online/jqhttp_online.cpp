@@ -5,7 +5,7 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "framework/cbinary.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "desc_support.h"
 
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "platform/kernel/paths.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "base/jqfile.h"
 #include "document/darora.h"
 #include "document/mapping_desc.h"
-#include "support/docbase.h"
+#include "jqdata_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

@@ -9,8 +9,8 @@
 #include "document/darora.h"
 #include "document/jqdata.h"
 #include "document/mapping_desc.h"
+#include "jqdata_support.h"
 #include "support/capture.h"
-#include "support/docbase.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>

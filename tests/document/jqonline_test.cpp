@@ -7,7 +7,7 @@
 #include "document/darora.h"
 #include "document/jqdata.h"
 #include "document/mapping_desc.h"
-#include "support/docbase.h"
+#include "jqdata_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

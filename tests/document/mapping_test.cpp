@@ -2,7 +2,7 @@
 
 #include "base/bstring.h"
 #include "base/charfilter.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/mapping.h"
 #include "platform/kernel/paths.h"
 

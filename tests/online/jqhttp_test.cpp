@@ -1,7 +1,7 @@
 // The HTTP client against a server the test starts on 127.0.0.1.
 #include "online/jqhttp.h"
 
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "framework/cbinary_socket.h"
 #include "support/capture.h"
 #include "support/http_server.h"

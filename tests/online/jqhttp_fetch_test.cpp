@@ -1,12 +1,12 @@
 // Documents of an online support fetched from a server the test starts on 127.0.0.1 and
 // stored in the base's files; refused replies leave the files as they were.
 #include "document/jqdata.h"
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 #include "document/jqonline.h"
 #include "document/mapping_desc.h"
 #include "online/jqhttp.h"
 
-#include "support/docbase.h"
+#include "jqdata_support.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

@@ -1,6 +1,7 @@
 // The document catalogue: entries written and read back, across sub-blocks, blocks and a
 // reopening for appending, and damaged or impossible files refused.
-#include "search/catalog.h"
+#include "search/cat.h"
+#include "search/engine.h"
 
 #include "base/jqfile_support.h"
 
@@ -73,7 +74,7 @@ TEST_F(Catalogues, EntriesReadBackInAnyOrder)
         }
         int32_t start = 0, length = 0;
         EXPECT_EQ(catGetEntry(&cat, static_cast<int32_t>(want.size()), &start, &length), 2000);
-        EXPECT_EQ(std::string(catErrorText()).rfind("Number of doc is too high :", 0), 0u);
+        EXPECT_EQ(std::string(engineErrorText).rfind("Number of doc is too high :", 0), 0u);
         EXPECT_EQ(catGetEntry(&cat, -1, &start, &length), 2000);
         EXPECT_EQ(catClose(&cat), 0);
         EXPECT_EQ(catClose(&cat), 108);
@@ -88,7 +89,7 @@ TEST_F(Catalogues, DefaultWidthsGive193EntriesPerSubBlock)
     ASSERT_EQ(catCreate(&cat, &s, 20, 20, 30, 0), 0);
     EXPECT_EQ(cat.entriesPerSubBlock, 193);
     ASSERT_EQ(catClose(&cat), 0);
-    EXPECT_EQ(read("d.cat").size(), 2u * kCatBlock) << "header and one data block";
+    EXPECT_EQ(read("d.cat").size(), 2u * kCatBlockSize) << "header and one data block";
     ASSERT_EQ(catOpenRead(&cat, &s, "rb"), 0);
     EXPECT_EQ(cat.docCount, 0u);
     EXPECT_EQ(catClose(&cat), 0);
@@ -158,7 +159,7 @@ TEST_F(Catalogues, ImpossibleValuesAndDamagedFilesAreRefused)
     JQF_FreeFileSpec(&w);
 
     auto header = [](uint8_t wide, uint8_t narrow, uint8_t startBits, uint16_t per, uint32_t count) {
-        std::string h(kCatBlock, '\0');
+        std::string h(kCatBlockSize, '\0');
         h[0] = static_cast<char>(wide);
         h[1] = static_cast<char>(narrow);
         h[2] = static_cast<char>(startBits);
@@ -168,7 +169,7 @@ TEST_F(Catalogues, ImpossibleValuesAndDamagedFilesAreRefused)
             h[5 + i] = static_cast<char>(count >> (8 * i));
         return h;
     };
-    std::string ones(kCatBlock, '\xFF');
+    std::string ones(kCatBlockSize, '\xFF');
     struct Case
     {
         std::string bytes;
@@ -181,8 +182,8 @@ TEST_F(Catalogues, ImpossibleValuesAndDamagedFilesAreRefused)
         {header(40, 20, 30, 193, 1) + ones, 106, 0, 0},
         {header(20, 20, 30, 0, 1) + ones, 106, 0, 0},
         {header(20, 20, 30, 193, 0x80000000u), 106, 0, 0},
-        {header(20, 20, 30, 193, 1), 106, 0, 0},                                      // no data block
-        {header(20, 20, 30, 193, 5000) + std::string(kCatBlock, '\0'), 0, 4000, 106}, // block missing
+        {header(20, 20, 30, 193, 1), 106, 0, 0},                                          // no data block
+        {header(20, 20, 30, 193, 5000) + std::string(kCatBlockSize, '\0'), 0, 4000, 106}, // block missing
         {header(31, 31, 31, 60000, 60000) + ones, 0, 59999, 106}, // runs off its sub-block
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
-#include "support/docbase.h"
+#include "jqdata_support.h"
 
 #include "base/assoc.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "document/jqdata.h"
-#include "search/catalog.h"
+#include "search/cat.h"
 #include "support/isolated_home.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "document/jqhttp.h"
+#include "document/jqhttpcalls.h"
 
 namespace {
 
