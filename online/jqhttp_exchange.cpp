@@ -5,7 +5,7 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
-#include "framework/cbinary_socket.h"
+#include "framework/fwsock.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "base/berror.h"
 #include "base/trace.h"
 #include "document/jqhttpcalls.h"
-#include "framework/cbinary.h"
+#include "framework/fbase64.h"
 
 #include <cstring>
 #include <string>

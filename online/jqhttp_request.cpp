@@ -6,7 +6,7 @@
 #include "base/jqfile.h"
 #include "base/jqfile_ops.h"
 #include "base/trace.h"
-#include "framework/cbinary_socket.h"
+#include "framework/fwsock.h"
 
 #include <cerrno>
 #include <cstdio>

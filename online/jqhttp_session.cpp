@@ -5,8 +5,8 @@
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "base/trace.h"
-#include "framework/cbinary.h"
-#include "framework/cbinary_socket.h"
+#include "framework/fbase64.h"
+#include "framework/fwsock.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 

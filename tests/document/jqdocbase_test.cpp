@@ -9,6 +9,7 @@
 #include "document/darora.h"
 #include "document/jqdata.h"
 #include "document/mapping_desc.h"
+#include "fw_support.h"
 #include "jqdata_support.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
@@ -66,7 +67,7 @@ protected:
     }
 
     vqtest::IsolatedHome fHome;
-    basetest::TestApp fApp{true};
+    fwtest::TestApp fApp;
     basetest::ErrorStreamCapture fErrors;
     std::unique_ptr<SmallDocBase> fBase;
     JQDocBase fDocBase;
@@ -198,7 +199,7 @@ TEST_F(DocBaseObjects, TextsPathsAndFilesOfTheDescription)
 TEST(CatalogFiles, RecordsAreReadOnceAndWithinTheFile)
 {
     vqtest::IsolatedHome home;
-    basetest::TestApp app{true};
+    fwtest::TestApp app;
     basetest::ErrorStreamCapture errors;
     std::string path = home.dir().write("c.inv", records({0x30000005, 0xFF123456}) + "xy");
     JQF_PathSpec p{nullptr, 0};

@@ -2,7 +2,7 @@
 #include "online/jqhttp.h"
 
 #include "document/jqhttpcalls.h"
-#include "framework/cbinary_socket.h"
+#include "framework/fwsock.h"
 #include "support/capture.h"
 #include "support/http_server.h"
 #include "support/loopback.h"
