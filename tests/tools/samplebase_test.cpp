@@ -7,6 +7,7 @@
 #include "base/berror.h"
 #include "base/jqfile.h"
 #include "document/darora.h"
+#include "document/gstyles.h"
 #include "document/mapping_desc.h"
 #include "platform/kernel/paths.h"
 #include "search/abpcore.h"
@@ -19,6 +20,7 @@
 #include "search/stopword.h"
 #include "search/thes.h"
 #include "support/capture.h"
+#include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -152,9 +154,10 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
         for (const char* id : {"ART", "TIT"}) {
             auto* data = entry<JQ_DataRef>(base->dataBases, id);
             ASSERT_NE(data, nullptr) << id;
-            for (const JQF_FileSpec* spec :
-                 {&data->files[0].data, &data->files[0].catalog, &data->files[0].catalog2})
+            for (const JQF_FileSpec* spec : {&data->files[0].data, &data->files[0].catalog})
                 EXPECT_TRUE(std::filesystem::exists(linuxOf(*spec))) << id << " " << spec->fPath.fPath;
+            // The second catalogue is the session's own file, which the clean-up deletes.
+            EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
         }
         for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
@@ -324,6 +327,38 @@ TEST_F(SampleBaseTest, StopWordsAndThesaurusReadBack)
     EXPECT_STREQ(out, "FLEUVE");
     EXPECT_EQ(ThesaurusFirst(&t, 3, "RIVIERE", out, 1), THES_NO_KEY) << "only headwords are keys";
     EXPECT_EQ(ThesaurusClose(&t), 0);
+}
+
+TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
+{
+    const std::string path = out() + "/vqstyles.xml";
+    EXPECT_EQ(vqtest::commandOutput("xmllint --noout '" + path + "' 2>&1"), "");
+    JqStyles table(APath(vqtest::windowsPath(path).c_str()), 0);
+    AStyleSheet* article = table.getStyleSheet(1);
+    ASSERT_NE(article, nullptr);
+    EXPECT_STREQ(article->fName.text(), "Article");
+    struct Case
+    {
+        int style;
+        const char* face;
+        int size;
+        int16_t bold;
+    } cases[] = {{0, "Times New Roman", 11, 0}, {2, "Arial", 16, 1}, {8, "Times New Roman", 9, 0}};
+    for (const Case& c : cases) {
+        const AFontSpec spec = article->getFont(c.style, 0)->fFont.getSpec();
+        EXPECT_STREQ(spec.face.text(), c.face) << c.style;
+        EXPECT_EQ(spec.size, c.size) << c.style;
+        EXPECT_EQ(spec.style & 1, c.bold) << c.style;
+    }
+    EXPECT_NE(article->getFont(8, 0)->fFont.getSpec().style & 2, 0) << "notes are in italics";
+    EXPECT_EQ(article->getColor(1), 0x028B4F1Au);
+    ASSERT_NE(table.getStyleSheet(2), nullptr);
+    // Every style letter an article uses is one the sheet describes.
+    for (auto& a : articles)
+        for (size_t at = a.text.find('/'); at != std::string::npos; at = a.text.find('/', at + 1))
+            if (at + 1 < a.text.size() && a.text[at + 1] >= 'A' && a.text[at + 1] <= 'Z') {
+                EXPECT_TRUE(std::strchr("ACI", a.text[at + 1])) << a.number << ": /" << a.text[at + 1];
+            }
 }
 
 } // namespace

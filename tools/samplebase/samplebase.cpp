@@ -97,7 +97,7 @@ vqindex::Document documentOf(const Article& a, int32_t number, const std::vector
     return d;
 }
 
-std::string writeData(const std::string& path, const std::string& catalogue, const std::string& catalogue2,
+std::string writeData(const std::string& path, const std::string& catalogue,
                       const std::vector<std::string>& docs)
 {
     std::string all;
@@ -109,7 +109,7 @@ std::string writeData(const std::string& path, const std::string& catalogue, con
     std::string cat = vqindex::catalogueBytes(lengths);
     if (cat.empty())
         return "a document does not fit the catalogue of " + path;
-    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}, std::pair{catalogue2, cat}})
+    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}})
         if (!vqindex::writeFileAtomically(file, bytes))
             return "cannot write " + file;
     return "";
@@ -196,12 +196,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         texts.push_back(a.text);
         titles.push_back(a.title);
     }
-    if (!(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7",
-                            outDir + "/data/articles.uf7", texts))
-             .empty() ||
-        !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7",
-                            outDir + "/data/titres.uh7", titles))
-             .empty())
+    if (!(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
+        !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
         return error;
 
     // Full-text indexes of the fields the search forms name.
