@@ -7,6 +7,9 @@
 #include "base/berror.h"
 #include "base/jqfile.h"
 #include "document/darora.h"
+#include "document/gfrag.h"
+#include "document/gparser.h"
+#include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "document/mapping_desc.h"
 #include "platform/kernel/paths.h"
@@ -33,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -142,6 +146,56 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
             EXPECT_TRUE(numbers.count(target)) << a.number << " -> " << target;
         }
     EXPECT_EQ(samplebase::plainText("/CTitre/A\r\nUn {rlien#12} ici./$Fin"), "Titre\nUn lien ici.\nFin");
+}
+
+// The articles through the reader's own fragment parser, a line a paragraph: titles in
+// their style, and links whose targets are articles of the list.
+TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
+{
+    std::set<std::string> numbers;
+    for (auto& a : articles)
+        numbers.insert(std::to_string(a.number));
+    int links = 0;
+    for (auto& a : articles) {
+        std::istringstream lines(a.text);
+        bool first = true;
+        for (std::string line; std::getline(lines, line); first = false) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            auto* parser = new AFragParser('/');
+            ARefCounted::addRef(parser);
+            auto* segment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
+                                         AString(line.data(), uint32_t(line.size())));
+            segment->fFragment = parser->makeFragments(segment);
+            std::string titleText;
+            for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+                auto* text = dynamic_cast<ATextFragment*>(f);
+                if (!text)
+                    continue;
+                AString shown;
+                f->displayText(shown);
+                if (f->linkKind() == 3) {
+                    AString target;
+                    f->linkText(target);
+                    EXPECT_TRUE(numbers.count(target.text())) << a.number << " -> " << target.text();
+                    ++links;
+                } else if (first && text->fStyle == 2) {
+                    titleText += shown.text();
+                }
+            }
+            if (first) {
+                EXPECT_EQ(titleText.rfind(a.title, 0), 0u) << a.number << ": " << titleText;
+            }
+            delete segment;
+            ARefCounted::release(parser);
+        }
+    }
+    int written = 0;
+    for (auto& a : articles)
+        for (size_t at = a.text.find("{r"); at != std::string::npos; at = a.text.find("{r", at + 1))
+            ++written;
+    EXPECT_GE(written, 15);
+    EXPECT_EQ(links, written) << "a link fragment for every link group";
 }
 
 TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
