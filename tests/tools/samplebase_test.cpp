@@ -34,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -146,6 +147,43 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
             EXPECT_TRUE(numbers.count(target)) << a.number << " -> " << target;
         }
     EXPECT_EQ(samplebase::plainText("/CTitre/A\r\nUn {rlien#12} ici./$Fin"), "Titre\nUn lien ici.\nFin");
+}
+
+// Damaged sources end the build with the reason, never a fault or a half-written base.
+TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"no list", [](const std::string& d) { fs::remove(d + "/articles.lst"); }, "cannot read"},
+        {"a short line",
+         [](const std::string& d) { std::ofstream(d + "/articles.lst", std::ios::app) << "99|x\r\n"; },
+         "bad article line"},
+        {"a missing text", [](const std::string& d) { fs::remove(d + "/articles/0003.txt"); }, "0003.txt"},
+        {"an unknown relation",
+         [](const std::string& d) { std::ofstream(d + "/res/thesaurus.txt", std::ios::app) << "A|XX|b\r\n"; },
+         "bad thesaurus line"},
+        {"a filter byte out of range",
+         [](const std::string& d) { std::ofstream(d + "/res/texte.txt", std::ios::app) << "300 1\r\n"; },
+         "bad filter line"},
+        {"no description", [](const std::string& d) { fs::remove(d + "/vastoria.sgm"); }, "description"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        std::string src = dir.path() + "/src" + std::to_string(++k),
+                    out = dir.path() + "/out" + std::to_string(k);
+        fs::copy(kSources, src, fs::copy_options::recursive);
+        c.damage(src);
+        std::string error = samplebase::buildSampleBase(src, out);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(fs::exists(out + "/vastoria.sgm")) << c.name;
+    }
 }
 
 // The articles through the reader's own fragment parser, a line a paragraph: titles in
