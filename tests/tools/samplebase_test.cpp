@@ -268,6 +268,10 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
             ASSERT_NE(form->thes, nullptr);
             EXPECT_TRUE(std::filesystem::exists(linuxOf(form->thes->file.spec))) << id;
         }
+        ASSERT_NE(base->supports, nullptr);
+        EXPECT_EQ(base->supports[0].firstdoc, 0);
+        EXPECT_EQ(base->supports[0].end, int32_t(articles.size()))
+            << "the documents run from 0 to the last article";
         JQ_BaseRef* opened = nullptr;
         EXPECT_EQ(JQ_OpenBase(record, "VQ", &opened), 0);
         EXPECT_EQ(JQ_CloseBase(opened), 0);

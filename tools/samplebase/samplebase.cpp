@@ -276,6 +276,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return "cannot copy the styles";
     if (!readFile(sourceDir + "/vastoria.sgm", &text))
         return "cannot read the description";
+    text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
