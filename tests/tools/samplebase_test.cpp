@@ -393,6 +393,43 @@ TEST_F(SampleBaseTest, TheEngineAnswersFromTheTextIndexAsTheSourcesSay)
     FreeStopwords();
 }
 
+// The theme and place indexes hold, for each key, the articles the list gives it.
+TEST_F(SampleBaseTest, ThemeAndPlaceIndexesFollowTheList)
+{
+    load("vastoria.sgm");
+    struct Case
+    {
+        const char* index;
+        const char* key;
+        std::string samplebase::Article::*field;
+        const char* value;
+    } cases[] = {
+        {"THEMES", "HISTOIRE", &samplebase::Article::theme, "histoire"},
+        {"THEMES", "GEOGRAPHIE", &samplebase::Article::theme, "g\xE9ographie"},
+        {"THEMES", "BIOGRAPHIES", &samplebase::Article::theme, "biographies"},
+        {"LIEUX", "PARIS", &samplebase::Article::place, "Paris"},
+        {"LIEUX", "LONDRES", &samplebase::Article::place, "Londres"},
+    };
+    for (const Case& c : cases) {
+        JQ_FileInfo& file = entry<JQ_IndexRef>(base->indexes, c.index)->files[0];
+        AbpBase abp{};
+        ASSERT_EQ(AbpOpen(file.spec.fPath.fPath, &abp, 1, 0), 0) << c.index;
+        AbpSetDocWidth(&abp, uint32_t(file.nbdoc));
+        std::set<int32_t> want, got;
+        for (size_t n = 0; n < articles.size(); ++n)
+            if (articles[n].*c.field == c.value)
+                want.insert(int32_t(n));
+        AbpEntry e{};
+        std::strcpy(e.key, c.key);
+        ASSERT_EQ(AbpFind(&e, &abp, 1), 0) << c.key;
+        while (AbpNext(&abp, &e, 1) == 0)
+            got.insert(e.value);
+        EXPECT_FALSE(want.empty()) << c.key;
+        EXPECT_EQ(got, want) << c.key;
+        AbpClose(&abp);
+    }
+}
+
 TEST_F(SampleBaseTest, StopWordsAndThesaurusReadBack)
 {
     load("vastoria.sgm");
