@@ -1,0 +1,497 @@
+// The sample base as the builder writes it, read back through the system's own readers:
+// the description loader, the catalogues, the index bases, the engine, the stop words,
+// the thesaurus and the compiled filter; answers are checked against the sources.
+#include "tools/samplebase/samplebase.h"
+
+#include "base/assoc.h"
+#include "base/berror.h"
+#include "base/jqfile.h"
+#include "document/darora.h"
+#include "document/gfrag.h"
+#include "document/gparser.h"
+#include "document/gsegment.h"
+#include "document/gstyles.h"
+#include "document/mapping_desc.h"
+#include "platform/kernel/paths.h"
+#include "search/abpcore.h"
+#include "search/cat.h"
+#include "search/engine.h"
+#include "search/lo.h"
+#include "search/oper.h"
+#include "search/quest.h"
+#include "search/rkfilter.h"
+#include "search/stopword.h"
+#include "search/thes.h"
+#include "support/capture.h"
+#include "support/command_output.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const std::string kSources = std::string(VQ_SOURCE_DIR) + "/samples";
+
+std::string linuxOf(const JQF_FileSpec& spec)
+{
+    std::string out;
+    EXPECT_NE(spec.fPath.fPath, nullptr);
+    if (spec.fPath.fPath) {
+        EXPECT_TRUE(VqLinuxPathOf(spec.fPath.fPath, &out)) << spec.fPath.fPath;
+    }
+    return out;
+}
+
+template <class T> T* entry(Assoc* table, const char* key)
+{
+    AssocEntry* e = table ? FindAssoc(table, key) : nullptr;
+    return e ? static_cast<T*>(e->fValue) : nullptr;
+}
+
+// The documents whose source holds the word, letters compared without case: the oracle
+// of the index answers, taken from the builder's inputs alone.
+std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
+                               bool titleOnly)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); };
+    std::set<int32_t> out;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        std::string text = lower(titleOnly ? articles[n].title : articles[n].title + "\n" + articles[n].text);
+        for (size_t at = text.find(lower(word)); at != std::string::npos;
+             at = text.find(lower(word), at + 1)) {
+            size_t end = at + word.size();
+            // A link's text follows the group's opening brace and letter.
+            bool starts = at == 0 || !letter(text[at - 1]) || (at >= 2 && text[at - 2] == '{');
+            if (starts && (end == text.size() || !letter(text[end]))) {
+                out.insert(int32_t(n));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+class SampleBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
+        ASSERT_EQ(samplebase::readArticles(kSources, &articles), "");
+    }
+    void TearDown() override
+    {
+        if (record)
+            JQ_CloseDescFile(&record);
+    }
+    std::string out() const { return dir.path() + "/base"; }
+
+    void load(const char* name)
+    {
+        std::string path = vqtest::windowsPath(out() + "/" + name);
+        std::string app = vqtest::windowsPath(out());
+        int32_t rc = -1;
+        try {
+            rc = JQ_OpenDescFile(path.c_str(), &record, nullptr, app.c_str());
+        } catch (const AError&) {
+            FAIL() << "raised: " << errorMessage << " / " << JQ_LastErrorText;
+        }
+        ASSERT_EQ(rc, 0) << JQ_LastErrorText;
+        base = entry<JQ_BaseRef>(record->bases, "VQ");
+        ASSERT_NE(base, nullptr);
+    }
+
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    basetest::TestApp app{true};
+    std::vector<samplebase::Article> articles;
+    JQ_CommonRef* record = nullptr;
+    JQ_BaseRef* base = nullptr;
+};
+
+TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
+{
+    ASSERT_GE(articles.size(), 20u);
+    std::set<std::string> themes;
+    std::set<int32_t> numbers;
+    for (auto& a : articles) {
+        themes.insert(a.theme);
+        numbers.insert(a.number);
+        EXPECT_FALSE(a.title.empty());
+        EXPECT_EQ(a.text.find('\n'), a.text.find("\r\n") + 1) << a.number << ": lines end in CR LF";
+    }
+    EXPECT_EQ(themes,
+              (std::set<std::string>{"arts", "biographies", "g\xE9ographie", "histoire", "sciences"}));
+    // Every link leads to an article of the list.
+    for (auto& a : articles)
+        for (size_t at = a.text.find("{r"); at != std::string::npos; at = a.text.find("{r", at + 1)) {
+            size_t hash = a.text.find('#', at), close = a.text.find('}', at);
+            ASSERT_TRUE(hash < close && close != std::string::npos) << a.number;
+            int32_t target = std::stoi(a.text.substr(hash + 1, close - hash - 1));
+            EXPECT_TRUE(numbers.count(target)) << a.number << " -> " << target;
+        }
+    EXPECT_EQ(samplebase::plainText("/CTitre/A\r\nUn {rlien#12} ici./$Fin"), "Titre\nUn lien ici.\nFin");
+}
+
+// Damaged sources end the build with the reason, never a fault or a half-written base.
+TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"no list", [](const std::string& d) { fs::remove(d + "/articles.lst"); }, "cannot read"},
+        {"a short line",
+         [](const std::string& d) { std::ofstream(d + "/articles.lst", std::ios::app) << "99|x\r\n"; },
+         "bad article line"},
+        {"a missing text", [](const std::string& d) { fs::remove(d + "/articles/0003.txt"); }, "0003.txt"},
+        {"an unknown relation",
+         [](const std::string& d) { std::ofstream(d + "/res/thesaurus.txt", std::ios::app) << "A|XX|b\r\n"; },
+         "bad thesaurus line"},
+        {"a filter byte out of range",
+         [](const std::string& d) { std::ofstream(d + "/res/texte.txt", std::ios::app) << "300 1\r\n"; },
+         "bad filter line"},
+        {"no description", [](const std::string& d) { fs::remove(d + "/vastoria.sgm"); }, "description"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        std::string src = dir.path() + "/src" + std::to_string(++k),
+                    out = dir.path() + "/out" + std::to_string(k);
+        fs::copy(kSources, src, fs::copy_options::recursive);
+        c.damage(src);
+        std::string error = samplebase::buildSampleBase(src, out);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(fs::exists(out + "/vastoria.sgm")) << c.name;
+    }
+}
+
+// The articles through the reader's own fragment parser, a line a paragraph: titles in
+// their style, and links whose targets are articles of the list.
+TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
+{
+    std::set<std::string> numbers;
+    for (auto& a : articles)
+        numbers.insert(std::to_string(a.number));
+    int links = 0;
+    for (auto& a : articles) {
+        std::istringstream lines(a.text);
+        bool first = true;
+        for (std::string line; std::getline(lines, line); first = false) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            auto* parser = new AFragParser('/');
+            ARefCounted::addRef(parser);
+            auto* segment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
+                                         AString(line.data(), uint32_t(line.size())));
+            segment->fFragment = parser->makeFragments(segment);
+            std::string titleText;
+            for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+                auto* text = dynamic_cast<ATextFragment*>(f);
+                if (!text)
+                    continue;
+                AString shown;
+                f->displayText(shown);
+                if (f->linkKind() == 3) {
+                    AString target;
+                    f->linkText(target);
+                    EXPECT_TRUE(numbers.count(target.text())) << a.number << " -> " << target.text();
+                    ++links;
+                } else if (first && text->fStyle == 2) {
+                    titleText += shown.text();
+                }
+            }
+            if (first) {
+                EXPECT_EQ(titleText.rfind(a.title, 0), 0u) << a.number << ": " << titleText;
+            }
+            delete segment;
+            ARefCounted::release(parser);
+        }
+    }
+    int written = 0;
+    for (auto& a : articles)
+        for (size_t at = a.text.find("{r"); at != std::string::npos; at = a.text.find("{r", at + 1))
+            ++written;
+    EXPECT_GE(written, 15);
+    EXPECT_EQ(links, written) << "a link fragment for every link group";
+}
+
+TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
+{
+    for (const char* name : {"vastoria.sgm", "vastoria.gen"}) {
+        SCOPED_TRACE(name);
+        load(name);
+        EXPECT_STREQ(entry<char>(record->userStrings, "TITRE"), "Vastoria, \xE9"
+                                                                "dition d'exemple");
+        for (const char* id : {"ART", "TIT"}) {
+            auto* data = entry<JQ_DataRef>(base->dataBases, id);
+            ASSERT_NE(data, nullptr) << id;
+            for (const JQF_FileSpec* spec : {&data->files[0].data, &data->files[0].catalog})
+                EXPECT_TRUE(std::filesystem::exists(linuxOf(*spec))) << id << " " << spec->fPath.fPath;
+            // The second catalogue is the session's own file, which the clean-up deletes.
+            EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
+        }
+        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX"}) {
+            auto* index = entry<JQ_IndexRef>(base->indexes, id);
+            ASSERT_NE(index, nullptr) << id;
+            std::string path = linuxOf(index->files[0].spec);
+            ASSERT_TRUE(std::filesystem::exists(path)) << path;
+            AbpBase abp{};
+            ASSERT_EQ(AbpOpen(index->files[0].spec.fPath.fPath, &abp, 1, index->files[0].prox != 0), 0) << id;
+            AbpClose(&abp);
+        }
+        for (const char* id : {"SIMPLE", "AVANCEE"}) {
+            auto* form = entry<JQ_FormRef>(base->forms, id);
+            ASSERT_NE(form, nullptr) << id;
+            ASSERT_NE(form->stp, nullptr);
+            EXPECT_TRUE(std::filesystem::exists(linuxOf(*form->stp))) << id;
+            ASSERT_NE(form->thes, nullptr);
+            EXPECT_TRUE(std::filesystem::exists(linuxOf(form->thes->file.spec))) << id;
+        }
+        ASSERT_NE(base->supports, nullptr);
+        EXPECT_EQ(base->supports[0].firstdoc, 0);
+        EXPECT_EQ(base->supports[0].end, int32_t(articles.size()))
+            << "the documents run from 0 to the last article";
+        JQ_BaseRef* opened = nullptr;
+        EXPECT_EQ(JQ_OpenBase(record, "VQ", &opened), 0);
+        EXPECT_EQ(JQ_CloseBase(opened), 0);
+        EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    }
+}
+
+TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
+{
+    load("vastoria.sgm");
+    for (const char* id : {"ART", "TIT"}) {
+        JQ_DbFile& db = entry<JQ_DataRef>(base->dataBases, id)->files[0];
+        std::string bytes;
+        {
+            std::ifstream in(linuxOf(db.data), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        Catalogue cat{};
+        ASSERT_EQ(catOpenRead(&cat, &db.catalog, "rb"), 0) << id;
+        ASSERT_EQ(cat.docCount, articles.size());
+        for (size_t n = 0; n < articles.size(); ++n) {
+            int32_t start = 0, length = 0;
+            ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
+            EXPECT_EQ(bytes.substr(size_t(start), size_t(length)),
+                      id[0] == 'A' ? articles[n].text : articles[n].title)
+                << id << " " << n;
+        }
+        EXPECT_EQ(catClose(&cat), 0);
+    }
+    CharFilter* filter = loadCompiledFilter(&entry<JQ_FilterRef>(record->resources->filters, "TEXTE")->spec);
+    ASSERT_NE(filter, nullptr);
+    char text[] = "a\xA0"
+                  "b";
+    filterBufferInPlace(text, filter);
+    EXPECT_STREQ(text, "a b");
+    releaseFilter(filter);
+}
+
+TEST_F(SampleBaseTest, TheEngineAnswersFromTheTextIndexAsTheSourcesSay)
+{
+    load("vastoria.sgm");
+    MirIndex indexes[2] = {};
+    const char* ids[2] = {"TEXTE", "TITRES"};
+    for (int i = 0; i < 2; ++i) {
+        JQ_FileInfo& file = entry<JQ_IndexRef>(base->indexes, ids[i])->files[0];
+        indexes[i].positionLevels = 7;
+        indexes[i].occurrencesWanted = 1;
+        std::snprintf(indexes[i].path, sizeof indexes[i].path, "%s", file.spec.fPath.fPath);
+        AbpSetDocWidth(&indexes[i].base, uint32_t(file.nbdoc));
+    }
+    MirIndexRef list0[2] = {{0, 0, 0, 0}, {0xFF, 0, 0, 0}}, list1[2] = {{1, 0, 0, 0}, {0xFF, 0, 0, 0}};
+    MirIndexRef* lists[3] = {list0, list1, nullptr};
+    int8_t pairs[5] = {0, 0, 1, 1, -1};
+    ASSERT_EQ(QStackInit(indexes, 2, pairs, lists, nullptr, int32_t(articles.size())), 0);
+    LoSetCodeWidth(0x7FFFFFFF);
+    ASSERT_EQ(OpenIndexBase(&indexes[0]), 0);
+    ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+    std::string keyTable = linuxOf(*entry<JQF_FileSpec>(record->resources->filterTables, "CLES"));
+    ASSERT_EQ(LoadWordTables(vqtest::windowsPath(keyTable).c_str(), nullptr, nullptr), 0);
+
+    auto ask = [&](const std::vector<std::pair<std::string, int>>& terms, const char* op) {
+        QStackClear();
+        EXPECT_EQ(QuestCreate(), 0);
+        for (size_t i = 0; i < terms.size(); ++i) {
+            if (i)
+                QuestAddOperator(op, 0, 0);
+            char word[64];
+            std::snprintf(word, sizeof word, "%s", terms[i].first.c_str());
+            EXPECT_EQ(QuestAddTerm(word, terms[i].second, 1, nullptr), 0);
+        }
+        int32_t code = QuestParse(nullptr, nullptr);
+        QuestFree();
+        int32_t list = -1;
+        if (code == 0)
+            code = EvalQuest(&list, 0, nullptr);
+        std::set<int32_t> docs;
+        if (list >= 0) {
+            int32_t count = 0, doc = -1, third = 0, fourth = 0;
+            EXPECT_EQ(LoOpen(list), 0);
+            for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+                 c = LoNext(list, &doc, &third, &fourth))
+                docs.insert(doc);
+            LoClose(list);
+        }
+        return docs;
+    };
+    // Keys are stored through the key table: capitals without accents.
+    struct Case
+    {
+        std::string key, source;
+        int criterion;
+    } cases[] = {
+        {"SEINE", "Seine", 1},
+        {"GRAVITATION", "gravitation", 1},
+        {"1869", "1869", 1},
+        {"PARIS", "Paris", 1},
+        {"CHARLEMAGNE", "Charlemagne", 2},
+        {"CURIE", "Curie", 2},
+        {"RADIOACTIVITE", "radioactivit\xE9", 1},
+    };
+    for (const Case& c : cases) {
+        std::set<int32_t> want = docsWithWord(articles, c.source, c.criterion == 2);
+        EXPECT_FALSE(want.empty()) << c.key;
+        EXPECT_EQ(ask({{c.key, c.criterion}}, nullptr), want) << c.key;
+    }
+    std::set<int32_t> seine = docsWithWord(articles, "Seine", false),
+                      paris = docsWithWord(articles, "Paris", false);
+    std::set<int32_t> both;
+    std::set_intersection(seine.begin(), seine.end(), paris.begin(), paris.end(),
+                          std::inserter(both, both.end()));
+    EXPECT_FALSE(both.empty());
+    EXPECT_EQ(ask({{"SEINE", 1}, {"PARIS", 1}}, "AND"), both);
+    EXPECT_TRUE(ask({{"XYLOPHONE", 1}}, nullptr).empty());
+
+    CloseIndexBase(&indexes[0]);
+    CloseIndexBase(&indexes[1]);
+    QStackEnd();
+    FreeHighlightQueue();
+    FreeStopwords();
+}
+
+// The theme and place indexes hold, for each key, the articles the list gives it.
+TEST_F(SampleBaseTest, ThemeAndPlaceIndexesFollowTheList)
+{
+    load("vastoria.sgm");
+    struct Case
+    {
+        const char* index;
+        const char* key;
+        std::string samplebase::Article::*field;
+        const char* value;
+    } cases[] = {
+        {"THEMES", "HISTOIRE", &samplebase::Article::theme, "histoire"},
+        {"THEMES", "GEOGRAPHIE", &samplebase::Article::theme, "g\xE9ographie"},
+        {"THEMES", "BIOGRAPHIES", &samplebase::Article::theme, "biographies"},
+        {"LIEUX", "PARIS", &samplebase::Article::place, "Paris"},
+        {"LIEUX", "LONDRES", &samplebase::Article::place, "Londres"},
+    };
+    for (const Case& c : cases) {
+        JQ_FileInfo& file = entry<JQ_IndexRef>(base->indexes, c.index)->files[0];
+        AbpBase abp{};
+        ASSERT_EQ(AbpOpen(file.spec.fPath.fPath, &abp, 1, 0), 0) << c.index;
+        AbpSetDocWidth(&abp, uint32_t(file.nbdoc));
+        std::set<int32_t> want, got;
+        for (size_t n = 0; n < articles.size(); ++n)
+            if (articles[n].*c.field == c.value)
+                want.insert(int32_t(n));
+        AbpEntry e{};
+        std::strcpy(e.key, c.key);
+        ASSERT_EQ(AbpFind(&e, &abp, 1), 0) << c.key;
+        while (AbpNext(&abp, &e, 1) == 0)
+            got.insert(e.value);
+        EXPECT_FALSE(want.empty()) << c.key;
+        EXPECT_EQ(got, want) << c.key;
+        AbpClose(&abp);
+    }
+}
+
+TEST_F(SampleBaseTest, StopWordsAndThesaurusReadBack)
+{
+    load("vastoria.sgm");
+    auto* form = entry<JQ_FormRef>(base->forms, "SIMPLE");
+    std::string keyTable = linuxOf(*form->keyflt), stop = linuxOf(*form->stp);
+    ASSERT_EQ(LoadWordTables(vqtest::windowsPath(keyTable).c_str(), vqtest::windowsPath(keyTable).c_str(),
+                             vqtest::windowsPath(stop).c_str()),
+              0);
+    for (const char* w : {"les", "LES", "dans", "o\xF9"})
+        EXPECT_EQ(IsStopwordDefault(w), 1) << w;
+    for (const char* w : {"seine", "fleuve"})
+        EXPECT_EQ(IsStopwordDefault(w), 0) << w;
+    FreeStopwords();
+
+    Thesaurus t{};
+    ThesaurusSetKeyWidth(form->thes->file.nbdoc);
+    std::string name = form->thes->file.spec.fPath.fPath;
+    name = name.substr(0, name.rfind('.'));
+    ThesaurusInit(&t, name.c_str(), "");
+    ASSERT_EQ(ThesaurusOpen(&t, 1), 0);
+    char out[140];
+    std::vector<std::string> got;
+    for (int32_t c = ThesaurusFirst(&t, 1, "FLEUVE", out, 1); c == 0; c = ThesaurusNext(&t, out))
+        got.push_back(out);
+    // Terms come back through the key table the forms search with.
+    EXPECT_EQ(got, (std::vector<std::string>{"SEINE", "NIL"}));
+    EXPECT_EQ(ThesaurusFirst(&t, 2, "SEINE", out, 1), 0);
+    EXPECT_STREQ(out, "FLEUVE");
+    EXPECT_EQ(ThesaurusFirst(&t, 3, "RIVIERE", out, 1), THES_NO_KEY) << "only headwords are keys";
+    EXPECT_EQ(ThesaurusClose(&t), 0);
+}
+
+TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
+{
+    const std::string path = out() + "/vqstyles.xml";
+    EXPECT_EQ(vqtest::commandOutput("xmllint --noout '" + path + "' 2>&1"), "");
+    JqStyles table(APath(vqtest::windowsPath(path).c_str()), 0);
+    AStyleSheet* article = table.getStyleSheet(1);
+    ASSERT_NE(article, nullptr);
+    EXPECT_STREQ(article->fName.text(), "Article");
+    struct Case
+    {
+        int style;
+        const char* face;
+        int size;
+        int16_t bold;
+    } cases[] = {{0, "Times New Roman", 11, 0}, {2, "Arial", 16, 1}, {8, "Times New Roman", 9, 0}};
+    for (const Case& c : cases) {
+        const AFontSpec spec = article->getFont(c.style, 0)->fFont.getSpec();
+        EXPECT_STREQ(spec.face.text(), c.face) << c.style;
+        EXPECT_EQ(spec.size, c.size) << c.style;
+        EXPECT_EQ(spec.style & 1, c.bold) << c.style;
+    }
+    EXPECT_NE(article->getFont(8, 0)->fFont.getSpec().style & 2, 0) << "notes are in italics";
+    EXPECT_EQ(article->getColor(1), 0x028B4F1Au);
+    ASSERT_NE(table.getStyleSheet(2), nullptr);
+    // Every style letter an article uses is one the sheet describes.
+    for (auto& a : articles)
+        for (size_t at = a.text.find('/'); at != std::string::npos; at = a.text.find('/', at + 1))
+            if (at + 1 < a.text.size() && a.text[at + 1] >= 'A' && a.text[at + 1] <= 'Z') {
+                EXPECT_TRUE(std::strchr("ACI", a.text[at + 1])) << a.number << ": /" << a.text[at + 1];
+            }
+}
+
+} // namespace

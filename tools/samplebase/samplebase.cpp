@@ -1,0 +1,297 @@
+#include "tools/samplebase/samplebase.h"
+
+#include "document/mapping_desc.h"
+#include "platform/kernel/paths.h"
+#include "search/stopword.h"
+#include "tools/vqindex/corpusindex.h"
+#include "tools/vqindex/filterwriter.h"
+#include "tools/vqindex/indexwriter.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace samplebase {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool readFile(const std::string& path, std::string* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The lines of a source list, comments (";") and blank lines left out.
+std::vector<std::string> listLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] != ';')
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> split(const std::string& line, char by)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = line.find(by, from)) != std::string::npos; from = at + 1)
+        parts.push_back(line.substr(from, at - from));
+    parts.push_back(line.substr(from));
+    return parts;
+}
+
+// Index keys are written as the engine looks them up: through the key table.
+struct KeyTable
+{
+    unsigned char bytes[256];
+    std::string translated(const std::string& word) const
+    {
+        std::string out;
+        for (unsigned char c : word)
+            if (bytes[c] && bytes[c] != 0xFF)
+                out += char(bytes[c]);
+        return out;
+    }
+};
+
+std::string loadKeyTable(const std::string& path, KeyTable* table)
+{
+    std::string windows;
+    if (!VqWindowsPathOf(path, &windows))
+        return "cannot name " + path;
+    if (!fs::exists(path) || !LoadCharTable(table->bytes, windows.c_str()))
+        return "bad key table " + path;
+    return "";
+}
+
+struct IndexSpec
+{
+    const char* id;
+    uint8_t levels; // 0: no positions
+    std::vector<int> fields;
+};
+
+// The fields of a document as the indexes see them: 1 title, 2 text, 3 theme, 4 place.
+vqindex::Document documentOf(const Article& a, int32_t number, const std::vector<int>& fields)
+{
+    vqindex::Document d{number, {}};
+    for (int f : fields) {
+        const std::string& text = f == 1 ? a.title : f == 2 ? plainText(a.text) : f == 3 ? a.theme : a.place;
+        d.fields.push_back({f, text});
+    }
+    return d;
+}
+
+std::string writeData(const std::string& path, const std::string& catalogue,
+                      const std::vector<std::string>& docs)
+{
+    std::string all;
+    std::vector<int32_t> lengths;
+    for (auto& d : docs) {
+        lengths.push_back(int32_t(d.size()));
+        all += d;
+    }
+    std::string cat = vqindex::catalogueBytes(lengths);
+    if (cat.empty())
+        return "a document does not fit the catalogue of " + path;
+    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}})
+        if (!vqindex::writeFileAtomically(file, bytes))
+            return "cannot write " + file;
+    return "";
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+std::string readArticles(const std::string& sourceDir, std::vector<Article>* out)
+{
+    std::string list;
+    if (!readFile(sourceDir + "/articles.lst", &list))
+        return "cannot read " + sourceDir + "/articles.lst";
+    out->clear();
+    for (const std::string& line : listLines(list)) {
+        std::vector<std::string> p = split(line, '|');
+        if (p.size() != 5)
+            return "bad article line: " + line;
+        Article a{int32_t(std::strtol(p[0].c_str(), nullptr, 10)), p[1], p[2], p[3], p[4], {}};
+        char name[32];
+        std::snprintf(name, sizeof name, "/articles/%04d.txt", int(a.number));
+        if (!readFile(sourceDir + name, &a.text))
+            return "cannot read " + sourceDir + name;
+        out->push_back(a);
+    }
+    return out->empty() ? "no article" : "";
+}
+
+std::string plainText(const std::string& markup)
+{
+    std::string out;
+    bool inTarget = false;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        char c = markup[i];
+        if (inTarget) {
+            inTarget = c != '}';
+            continue;
+        }
+        if (c == '/' && i + 1 < markup.size()) {
+            char code = markup[++i];
+            if (code == '$')
+                out += '\n';
+            continue;
+        }
+        if (c == '{') {
+            ++i; // the group's letter
+            continue;
+        }
+        if (c == '#') {
+            inTarget = true;
+            continue;
+        }
+        if (c == '}' || c == '\r')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir)
+{
+    std::error_code ec;
+    for (const char* sub : {"", "/data", "/index", "/res"})
+        fs::create_directories(outDir + sub, ec);
+    if (ec)
+        return "cannot create " + outDir;
+    std::vector<Article> articles;
+    std::string error = readArticles(sourceDir, &articles);
+    if (!error.empty())
+        return error;
+    KeyTable keys;
+    if (!(error = loadKeyTable(sourceDir + "/res/cles.tab", &keys)).empty())
+        return error;
+
+    // Data: articles and their headings, document n being the n-th article of the list.
+    std::vector<std::string> texts, titles;
+    for (auto& a : articles) {
+        texts.push_back(a.text);
+        titles.push_back(a.title);
+    }
+    if (!(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
+        !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
+        return error;
+
+    // Full-text indexes of the fields the search forms name.
+    std::map<std::string, uint32_t> widths;
+    const IndexSpec indexes[] = {
+        {"texte", 7, {1, 2}},
+        {"titres", 7, {1}},
+        {"themes", 0, {3}},
+        {"lieux", 0, {4}},
+    };
+    for (const IndexSpec& ix : indexes) {
+        std::vector<vqindex::Document> docs;
+        for (size_t n = 0; n < articles.size(); ++n)
+            docs.push_back(documentOf(articles[n], int32_t(n), ix.fields));
+        vqindex::BaseLayout layout;
+        layout.positions = ix.levels != 0;
+        layout.documentCount = uint32_t(articles.size());
+        vqindex::BaseInfo info;
+        std::string path = outDir + "/index/" + ix.id + ".abp";
+        if (!(error =
+                  vqindex::writeIndexBase(path, vqindex::invert(docs, ix.levels, keys.bytes), layout, &info))
+                 .empty())
+            return error;
+        widths[ix.id] = info.widthArgument;
+    }
+
+    // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
+    std::string text;
+    if (!readFile(sourceDir + "/res/cles.tab", &text) ||
+        !vqindex::writeFileAtomically(outDir + "/res/cles.flt", text))
+        return "cannot copy the key table";
+    if (!readFile(sourceDir + "/res/vides.txt", &text))
+        return "cannot read the stop words";
+    if (!(error = vqindex::writeStopWords(outDir + "/res/vides.stp", listLines(text))).empty())
+        return error;
+    if (!readFile(sourceDir + "/res/thesaurus.txt", &text))
+        return "cannot read the thesaurus";
+    std::vector<vqindex::ThesaurusEntry> entries;
+    static const std::map<std::string, int> kRelations = {
+        {"TS", 1}, {"TG", 2}, {"SYN", 3}, {"UT", 4}, {"TA", 5}};
+    for (const std::string& line : listLines(text)) {
+        std::vector<std::string> p = split(line, '|');
+        if (p.size() != 3 || !kRelations.count(p[1]))
+            return "bad thesaurus line: " + line;
+        entries.push_back({keys.translated(p[0]), kRelations.at(p[1]), split(p[2], ',')});
+    }
+    vqindex::BaseInfo thesInfo;
+    if (!(error = vqindex::writeThesaurus(outDir + "/res/thesaurus", entries, &thesInfo)).empty())
+        return error;
+    // The description names the base with the index extension; the engine opens it by
+    // the thesaurus's own name beside its ".dct" file: both are written.
+    fs::copy_file(outDir + "/res/thesaurus", outDir + "/res/thesaurus.abp",
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "cannot copy the thesaurus base";
+    widths["thes"] = thesInfo.widthArgument;
+    if (!readFile(sourceDir + "/res/texte.txt", &text))
+        return "cannot read the text filter";
+    vqindex::FilterImage filter;
+    for (int b = 0; b < 256; ++b)
+        filter.single[size_t(b)] = int16_t(b);
+    for (const std::string& line : listLines(text)) {
+        std::vector<std::string> p = split(line, ' ');
+        long from = p.size() == 2 ? std::strtol(p[0].c_str(), nullptr, 0) : -1;
+        if (from < 0 || from > 255)
+            return "bad filter line: " + line;
+        filter.single[size_t(from)] = int16_t(std::strtol(p[1].c_str(), nullptr, 0));
+    }
+    if (!vqindex::writeFileAtomically(outDir + "/res/texte.rck", vqindex::compiledFilterBytes(filter)))
+        return "cannot write the compiled filter";
+
+    // Styles as they are; the description with the width counts of the indexes just
+    // built, and its coded twin.
+    if (!readFile(sourceDir + "/vqstyles.xml", &text) ||
+        !vqindex::writeFileAtomically(outDir + "/vqstyles.xml", text))
+        return "cannot copy the styles";
+    if (!readFile(sourceDir + "/vastoria.sgm", &text))
+        return "cannot read the description";
+    text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
+    text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
+    for (const IndexSpec& ix : indexes) {
+        std::string id = ix.id;
+        for (char& c : id)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        text = replaceAll(text, "@" + id + "@", std::to_string(widths[ix.id]));
+    }
+    std::string coded = text;
+    const unsigned char* table = JQ_GetDescTranslationTable();
+    for (char& c : coded)
+        c = char(table[static_cast<unsigned char>(c)]);
+    if (!vqindex::writeFileAtomically(outDir + "/vastoria.gen", coded) ||
+        !vqindex::writeFileAtomically(outDir + "/vastoria.sgm", text))
+        return "cannot write the description";
+    return "";
+}
+
+} // namespace samplebase

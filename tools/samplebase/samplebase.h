@@ -1,0 +1,31 @@
+// The sample-base builder: turns the sources of the sample encyclopedia (article list,
+// article texts, description, styles, key table, stop words, thesaurus, filter) into the
+// document base the reader opens: the description and its coded twin, the article and
+// heading data files with their catalogues, the full-text indexes the search forms
+// name, the thesaurus base and the compiled filter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace samplebase {
+
+struct Article
+{
+    int32_t number; // as written in the list; the document is its rank in the list
+    std::string theme, date, place, title;
+    std::string text; // the article's markup, Windows-1252
+};
+
+// The articles of samples/articles.lst with their texts; "" or the reason it failed.
+std::string readArticles(const std::string& sourceDir, std::vector<Article>* out);
+
+// The words of an article's markup: style codes and link targets left out, "/$" as a
+// paragraph end, the text of links kept.
+std::string plainText(const std::string& markup);
+
+// Builds the base into outDir (created); "" or the reason it failed.
+std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
+
+} // namespace samplebase
