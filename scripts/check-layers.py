@@ -122,8 +122,9 @@ def main():
             if target not in LAYERS:
                 continue
             # Layer order.
-            if path.startswith("tests/tools/"):
-                # What the tools write is read back by the system's own readers.
+            if path.startswith(("tests/tools/", "tools/samplebase/")):
+                # What the tools write is read back by the system's own readers, and the
+                # sample base is made with the system's own description compiler.
                 allowed = list(LAYERS)
             elif own in LAYERS:
                 allowed = BELOW[own]

@@ -12,6 +12,7 @@
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "document/mapping_desc.h"
+#include "framework/fw_support.h"
 #include "platform/kernel/paths.h"
 #include "search/abpcore.h"
 #include "search/cat.h"
@@ -119,7 +120,7 @@ protected:
 
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
-    basetest::TestApp app{true};
+    fwtest::TestApp app;
     std::vector<samplebase::Article> articles;
     JQ_CommonRef* record = nullptr;
     JQ_BaseRef* base = nullptr;
