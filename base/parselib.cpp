@@ -139,80 +139,6 @@ void closeTag(SgmlParser* p)
     storeChar(p, '>');
 }
 
-// Reads one item into fLine; its text, or null when the item is empty.
-const char* readItem(SgmlParser* p, JQF_File* file)
-{
-    const JQF_FileOps& ops = *file->fOps;
-    clearLine(p);
-    gParse.itemStart = ops.tell(file);
-    bool inTag = false;
-    for (;;) {
-        int c = ops.getChar(file);
-        if (c < 0)
-            break;
-        if (c == '\n') {
-            ++gParse.line;
-            if (!inTag && !gParse.newlineSpace)
-                continue;
-            c = ' ';
-        } else if (c == '\t' || c == '\r') {
-            if (!inTag)
-                continue;
-            c = ' ';
-        }
-        if (c == '<') {
-            JQ_String* s = p->fLine;
-            bool onlyBlanks = true;
-            for (uint32_t i = 0; i < s->fLength && onlyBlanks; ++i)
-                onlyBlanks = isBlank(s->fText[i]);
-            if (s->fLength == 0 || ((p->fFlags & SGML_DROP_BLANKS) && onlyBlanks)) {
-                clearLine(p);
-                inTag = true;
-                storeChar(p, '<');
-                continue;
-            }
-            ops.ungetChar('<', file);
-            if (inTag) {
-                if (!quiet(p)) {
-                    tracePrintf(10, "#Unclosed Tag\n");
-                    sgmlWarning(1);
-                }
-                closeTag(p);
-            }
-            break;
-        }
-        if (c == '>') {
-            if (inTag) {
-                closeTag(p);
-                break;
-            }
-            if (!quiet(p))
-                fail(426, 1, 0, "#Extra End Tag");
-            c = ' ';
-        }
-        if (!inTag) {
-            JQ_String* s = p->fLine;
-            if (c == ' ' && !(p->fFlags & SGML_KEEP_SPACES) && s->fLength > 0 &&
-                s->fText[s->fLength - 1] == ' ')
-                continue;
-        } else if (p->fLine->fLength == 1 && c != '/' && c < 0x80 && !std::isalpha(c)) {
-            // "<!", "<?", "<1": a comment or declaration, skipped whole.
-            if (!quiet(p)) {
-                tracePrintf(10, "#Skipping %c comments\n", c);
-                sgmlWarning(10);
-            }
-            sgmlSkipComment(file);
-            clearLine(p);
-            inTag = false;
-            gParse.itemStart = ops.tell(file);
-            continue;
-        }
-        storeChar(p, static_cast<char>(c));
-    }
-    gParse.itemEnd = ops.tell(file);
-    return p->fLine->fLength > 0 ? p->fLine->fText : nullptr;
-}
-
 // ------------------------------------------------------------------ tags
 
 int32_t getAttributes(SgmlParser* p, SgmlTag* tag, char* attributes, bool isStart, const char** values)
@@ -378,6 +304,80 @@ void expand(JQ_String* text, RegExp* expression, SgmlEntityTable* table, void* u
 
 } // namespace
 
+// Reads one item into fLine; its text, or null when the item is empty.
+const char* SgmlGetLine(SgmlParser* p, JQF_File* file)
+{
+    const JQF_FileOps& ops = *file->fOps;
+    clearLine(p);
+    gParse.itemStart = ops.tell(file);
+    bool inTag = false;
+    for (;;) {
+        int c = ops.getChar(file);
+        if (c < 0)
+            break;
+        if (c == '\n') {
+            ++gParse.line;
+            if (!inTag && !gParse.newlineSpace)
+                continue;
+            c = ' ';
+        } else if (c == '\t' || c == '\r') {
+            if (!inTag)
+                continue;
+            c = ' ';
+        }
+        if (c == '<') {
+            JQ_String* s = p->fLine;
+            bool onlyBlanks = true;
+            for (uint32_t i = 0; i < s->fLength && onlyBlanks; ++i)
+                onlyBlanks = isBlank(s->fText[i]);
+            if (s->fLength == 0 || ((p->fFlags & SGML_DROP_BLANKS) && onlyBlanks)) {
+                clearLine(p);
+                inTag = true;
+                storeChar(p, '<');
+                continue;
+            }
+            ops.ungetChar('<', file);
+            if (inTag) {
+                if (!quiet(p)) {
+                    tracePrintf(10, "#Unclosed Tag\n");
+                    sgmlWarning(1);
+                }
+                closeTag(p);
+            }
+            break;
+        }
+        if (c == '>') {
+            if (inTag) {
+                closeTag(p);
+                break;
+            }
+            if (!quiet(p))
+                fail(426, 1, 0, "#Extra End Tag");
+            c = ' ';
+        }
+        if (!inTag) {
+            JQ_String* s = p->fLine;
+            if (c == ' ' && !(p->fFlags & SGML_KEEP_SPACES) && s->fLength > 0 &&
+                s->fText[s->fLength - 1] == ' ')
+                continue;
+        } else if (p->fLine->fLength == 1 && c != '/' && c < 0x80 && !std::isalpha(c)) {
+            // "<!", "<?", "<1": a comment or declaration, skipped whole.
+            if (!quiet(p)) {
+                tracePrintf(10, "#Skipping %c comments\n", c);
+                sgmlWarning(10);
+            }
+            sgmlSkipComment(file);
+            clearLine(p);
+            inTag = false;
+            gParse.itemStart = ops.tell(file);
+            continue;
+        }
+        storeChar(p, static_cast<char>(c));
+    }
+    gParse.itemEnd = ops.tell(file);
+    return p->fLine->fLength > 0 ? p->fLine->fText : nullptr;
+}
+
 // ===================================================================== the unit
 
 int sgmlInit()
@@ -502,7 +502,7 @@ int parseSgml(JQF_File* file, SgmlParser* parser, void* user)
     gParse.line = 1;
     gParse.newlineSpace = parser->fFlags & SGML_NEWLINE_SPACE;
     while (parser->fResult == 0) {
-        if (!readItem(parser, file))
+        if (!SgmlGetLine(parser, file))
             break;
         handleItem(parser->fLine, parser, user, false);
     }

@@ -102,6 +102,9 @@ RegExp* makeDelimitedRegExp(char open, char close);
 
 // Prepares, parses and releases; 110 when the set-up fails, else 0 (the stop code stays
 // in fResult).
+// Reads the next item (a tag or a run of text) of the file into the parser's line; its
+// text, or null when nothing is left.
+const char* SgmlGetLine(SgmlParser* parser, JQF_File* file);
 int parseSgmlFile(JQF_File* file, SgmlParser* parser, void* user);
 int sgmlStart(SgmlParser* parser);
 int sgmlPrepareParser(SgmlParser* parser, int32_t stackSize);

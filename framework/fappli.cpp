@@ -625,7 +625,7 @@ AWindow* AApp::createPreviewDialog()
     return nullptr;
 }
 
-APrintOptionsDialog* AApp::createPrintOptionDialog()
+APrintOptionsDlg* AApp::createPrintOptionDialog()
 {
     return nullptr;
 }

@@ -30,7 +30,7 @@ class AFont;
 class AWindowManager;
 class ATracker;
 class APrinter;
-class APrintOptionsDialog;
+class APrintOptionsDlg;
 class APicture;
 class APictureSpec;
 class AAppMenuBar;
@@ -319,7 +319,7 @@ public:
     // --- printing, clipboard, brushes, quitting ---
     virtual APrinter* createPrinter(ADisplayComponent* component);
     virtual AWindow* createPreviewDialog();
-    virtual APrintOptionsDialog* createPrintOptionDialog();
+    virtual APrintOptionsDlg* createPrintOptionDialog();
     // The application's name: the frame's title and the DDE service name.
     virtual AString getAppTitle() { return fName; }
     AString getAppNameCopy() { return getAppTitle(); }

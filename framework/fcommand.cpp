@@ -9,6 +9,7 @@
 #include "framework/fcheck.h"
 #include "framework/fcmdutil.h"
 #include "framework/fcompo.h"
+#include "framework/fitems.h"
 
 namespace {
 const char kUnit[] = "fcommand";
@@ -30,6 +31,7 @@ VQ_IMPLEMENT_CLASS(ACommand, AObject, "ACommand", 200)
 VQ_IMPLEMENT_CLASS(APassThroughCommand, ACommand, "APassThroughCommand", 202)
 VQ_IMPLEMENT_CLASS(ANoChangeCommand, ACommand, "ANoChangeCommand", 201)
 VQ_IMPLEMENT_CLASS(ADeleteComponentCmd, ACommand, "ADeleteComponentCmd", 203)
+VQ_IMPLEMENT_CLASS(ANotifyCommand, ACommand, "ANotifyCommand", 204)
 VQ_IMPLEMENT_CLASS(ASetTargetCmd, ACommand, "ASetTargetCmd", 205)
 
 ACommand::ACommand() : ACommand(nullptr, 0, 1) {}
@@ -98,6 +100,17 @@ void ADeleteComponentCmd::doIt()
     // The application is never deleted this way: it is asked to quit.
     fVictim = nullptr;
     AComponent::doCommand(gApp->quitRequest());
+}
+
+ANotifyCommand::ANotifyCommand(ACommandItem* item, int32_t value)
+    : ACommand(item, 0, 1), fItem(item), fValue(value)
+{
+}
+
+void ANotifyCommand::doIt()
+{
+    if (fItem && getTarget() == fItem)
+        fItem->notifyTarget(static_cast<int16_t>(fValue));
 }
 
 ASetTargetCmd::ASetTargetCmd(AComponent* component, int16_t activate)

@@ -16,6 +16,7 @@
 
 class AComponent;
 class AActionTable;
+class ACommandItem;
 class AActionBinding;
 class AActionIndex;
 class AActionFirstIndex;
@@ -78,6 +79,20 @@ public:
     void doIt() override;
 
     AComponent* fVictim;
+};
+
+// Tells an item's target of a change of the item once the current event is over.
+class ANotifyCommand : public ACommand
+{
+    VQ_DECLARE_CLASS(ANotifyCommand)
+public:
+    ANotifyCommand() : ANotifyCommand(nullptr, 0) {}
+    ANotifyCommand(ACommandItem* item, int32_t value);
+    // Only while the command's target is still its item.
+    void doIt() override;
+
+    ACommandItem* fItem;
+    int32_t fValue;
 };
 
 class ASetTargetCmd : public ACommand

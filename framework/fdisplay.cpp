@@ -1654,7 +1654,7 @@ ACommand* ADisplayComponent::doPrintOptions()
 {
     if (gScaledOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
-    if (APrintOptionsDialog* dialog = getPrintOptionsDialog())
+    if (APrintOptionsDlg* dialog = getPrintOptionsDialog())
         dialog->run();
     return gNoChangeCommand;
 }
@@ -1671,12 +1671,12 @@ AWindow* ADisplayComponent::findPreviewDialog(ADisplayComponent* asker)
     return gApp ? gApp->createPreviewDialog() : nullptr;
 }
 
-APrintOptionsDialog* ADisplayComponent::getPrintOptionsDialog()
+APrintOptionsDlg* ADisplayComponent::getPrintOptionsDialog()
 {
     return findPrintOptionsDialog(this);
 }
 
-APrintOptionsDialog* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent* asker)
+APrintOptionsDlg* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent* asker)
 {
     if (ADisplayComponent* parent = getDisplayParent())
         return parent->findPrintOptionsDialog(asker);

@@ -61,6 +61,11 @@ int32_t ACommandItem::notifyTarget(int16_t argument)
     return fCluster->doItemAction(getId(), argument, this);
 }
 
+ACommand* ACommandItem::postNotify(int32_t value)
+{
+    return checkAlloc(new ANotifyCommand(this, value), kUnit, 1320);
+}
+
 void AAtomicItem::setItemFlags(uint16_t flags)
 {
     uint16_t kept = static_cast<uint16_t>(fItemFlags & ~(kTabStop | kTakesFocus));

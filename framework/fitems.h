@@ -66,6 +66,8 @@ public:
     }
     // Tells the item's target through its cluster; only an enabled item does.
     int32_t notifyTarget(int16_t argument);
+    // A command that notifies the target when it is performed, after the current event.
+    ACommand* postNotify(int32_t value);
 };
 
 class AAtomicItem : public ACommandItem

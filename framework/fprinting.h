@@ -75,7 +75,7 @@ private:
 };
 
 // The print options window, built from the template "AStandardPrintOptionDlg".
-class APrintOptionsDialog : public AWindow
+class APrintOptionsDlg : public AWindow
 {
 public:
     // Runs the window as a modal dialog; true when accepted.

@@ -250,3 +250,39 @@ TEST_F(ActionTableTest, RangesAreCheckedOneOfAndEnabledTogether)
     for (int16_t c = 40; c <= 43; ++c)
         EXPECT_EQ(table.getItemState(c) & 4, 0) << "a choice outside the range unchecks all";
 }
+
+TEST_F(ActionTableTest, ANotifyCommandTellsTheItemsTargetOnlyWhileItsTargetIsTheItem)
+{
+    TCluster* cluster = initObject(new TCluster());
+    auto* item = initObject(new ACommandItem(cluster, 301, AResizeRect()));
+    item->setCluster(cluster);
+    TActor* a = actor(cluster, 1, 10);
+    a->addActionRange(10, a, 301, 301, 1, &cluster->fTable);
+    app->processChanges();
+    struct Case
+    {
+        const char* what;
+        bool enabled;
+        bool retargeted;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"an enabled item", true, false, {"act 1 item 301"}},
+        {"a disabled item stays silent", false, false, {}},
+        {"a command aimed elsewhere does nothing", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        item->setState(c.enabled ? AClusterItem::kEnabled : AClusterItem::kDisabled);
+        ACommand* command = item->postNotify(7);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(static_cast<ANotifyCommand*>(command)->fValue, 7);
+        EXPECT_EQ(command->getTarget(), item);
+        if (c.retargeted)
+            command->fTarget = a;
+        callLog().clear();
+        command->doIt();
+        EXPECT_EQ(callLog().entries, c.heard) << c.what;
+        delete command;
+    }
+    deleteObject(a);
+    deleteObject(cluster);
+}
