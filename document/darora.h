@@ -229,4 +229,3 @@ void JQ_FreeBaseContent(JQ_BaseRef* base);
 // Frees one JQ_IndexRef with its files.
 void JQ_FreeIndexRef(void* index);
 // Closes an open engine base of a lexicon; installed by the search engine.
-extern int32_t (*JQ_AbpCloseHook)(void* engineBase);

@@ -7,12 +7,11 @@
 #include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "document/mapping_desc.h"
+#include "search/mirapi.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-int32_t (*JQ_AbpCloseHook)(void* engineBase) = nullptr;
 
 void daroraError(int32_t code, const char* step)
 {
@@ -99,8 +98,8 @@ void freeLex(void* p)
         std::free(lex->abp);
     }
     if (lex->openCount > 0) {
-        if (JQ_AbpCloseHook && lex->engineBase)
-            JQ_AbpCloseHook(lex->engineBase);
+        if (lex->engineBase)
+            AbpCloseBase(lex->engineBase);
         lex->openCount = 0;
     }
     if (lex->hdg) {

@@ -5,15 +5,21 @@
 #include "base/bstrutil.h"
 #include "base/jqfile.h"
 #include "base/jqfile_ops.h"
+#include "base/textfilter.h"
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/jqdata.h"
 #include "document/mapping_desc.h"
+#include "search/rkfilter.h"
 
 #include <cstring>
 #include <strings.h>
 
 JQDocBase* gDocBase = nullptr;
+
+// Compiled filter files are read by the engine, which the base library cannot call: the
+// document base hands it the engine's loader.
+const bool kFilterLoaderInstalled = (gCompiledFilterLoader = loadCompiledFilter, true);
 
 namespace {
 
