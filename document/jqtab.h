@@ -1,0 +1,120 @@
+// Article tables: the parsed cell tree, the grid of cells by position and the table
+// fragment that owns both.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bref.h"
+#include "base/bstring.h"
+#include "base/carray.h"
+#include "document/gfrag.h"
+
+class ADocModel;
+class ATableFragment;
+
+// One node of a parsed table: the table, a row, a cell, or a placeholder or filler that
+// grid assembly makes. Tree links hold no references; the grid holds one per slot.
+class ATableCellNode : public ARefCounted
+{
+public:
+    explicit ATableCellNode(ATableFragment* table);
+    ~ATableCellNode() override;
+    ATableCellNode(const ATableCellNode&) = delete;
+    ATableCellNode& operator=(const ATableCellNode&) = delete;
+
+    void addChild(ATableCellNode* child);
+
+    int32_t fTextStart = 0;
+    int32_t fTextEnd = 0;
+    ATableFragment* fTable;
+    ATableCellNode* fFirstChild = nullptr;
+    ATableCellNode* fNext = nullptr;
+    ATableCellNode* fParent = nullptr;
+    ATableCellNode* fPrev = nullptr;
+    ADocModel* fModel = nullptr;
+    int32_t fVAlign = 0;
+    int32_t fColour = 0;
+    int32_t fBorderColour = 0;
+    int32_t fWidth = 0;
+    int32_t fHeight = 0;
+    int16_t fRowSpan = 0;
+    int16_t fColSpan = 0;
+    int16_t fJoined = 0;
+    uint16_t fBorders = 0;
+    int32_t fBorderWidth = 0;
+    AString fImage;
+    int16_t fImageByName = 0;
+    int16_t fTMark = 0;
+    int16_t fImageFit = 0;
+};
+
+// Slots of one grid row; a slot holds a node or null. Deleting a box releases nothing.
+class ATableRow : public AArray<ATableCellNode*>
+{
+public:
+    ATableRow() : AArray<ATableCellNode*>(nullptr) {}
+    ~ATableRow() override = default;
+};
+
+class ATableIntArray : public AArray<int32_t>
+{
+public:
+    ATableIntArray() : AArray<int32_t>(0) {}
+    ~ATableIntArray() override = default;
+};
+
+class ATableGrid : public AArray<ATableRow>
+{
+public:
+    ATableGrid() : AArray<ATableRow>(ATableRow()) {}
+    ~ATableGrid() override = default;
+
+    ATableCellNode*& slot(int16_t row, int16_t column) { return at(row).at(column); }
+};
+
+// Bounds of a table: indices stay 16-bit, and the work and memory that spans may ask for
+// stay proportional to the markup. A span beyond them is cut with an error line.
+constexpr int16_t kMaxTableRows = 4096;
+constexpr int16_t kMaxTableColumns = 256;
+constexpr int32_t kMaxJoinedSlots = 65536;
+
+class ATableFragment : public AFragment
+{
+public:
+    ATableFragment(ASegment* segment, AFragment* previous, const ARange& display, const ARange& link,
+                   uint16_t linkKind, int32_t separator);
+    ~ATableFragment() override;
+
+    void setCell(ATableCellNode* node, int16_t row, int16_t column);
+    // Frees every node below the given one that nothing references (row nodes, and cells
+    // that found no slot); the grid keeps the others alive.
+    void releaseGroups(ATableCellNode* node);
+    void releaseCells();
+
+    void buildGrid(ATableCellNode* table);
+    void placeRow(ATableCellNode* row, int16_t index);
+    void placeCell(ATableCellNode* cell, int16_t row, int16_t& column);
+    static ATableCellNode* checkCell(ATableCellNode* node, ATableFragment* table, int16_t row,
+                                     int16_t column);
+    void fillHoles();
+
+    ATableGrid fGrid;
+    int16_t fRowCount = 0;
+    int16_t fColCount = 0;
+    ATableCellNode* fRoot = nullptr;
+    int16_t fWidthMode = 0;
+    int32_t fPaddingX = 0;
+    int32_t fPaddingY = 0;
+    int32_t fWidth = 0;
+    int16_t fFrameKind = 0;
+    int16_t fFrameSides = 0;
+    int32_t fDefaultColour = -1;
+    int32_t fBorderColour = 0;
+    int32_t fSeparator;
+    // Placeholders made so far, against kMaxJoinedSlots.
+    int32_t fJoinedCount = 0;
+
+private:
+    void spanError(const char* what, int16_t row, int16_t column);
+    bool placeJoined(int16_t row, int16_t column);
+};
