@@ -127,7 +127,9 @@ ATableCellNode* ATableFragment::checkCell(ATableCellNode* node, ATableFragment* 
     if (!table)
         assertFailed("jqtab", 862);
     table->spanError("Span ", row, column);
-    return checkAlloc(new ("jqtab", 843) ATableCellNode(table), "jqtab", 843);
+    ATableCellNode* filler = checkAlloc(new ("jqtab", 843) ATableCellNode(table), "jqtab", 843);
+    filler->setContent(nullptr, nullptr);
+    return filler;
 }
 
 void ATableFragment::buildGrid(ATableCellNode* table)

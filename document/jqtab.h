@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/berror.h"
 #include "base/bref.h"
 #include "base/bstring.h"
 #include "base/carray.h"
@@ -23,6 +24,9 @@ public:
     ATableCellNode& operator=(const ATableCellNode&) = delete;
 
     void addChild(ATableCellNode* child);
+    // The cell's text: [start, end) of the table segment's text, or null and null for an
+    // empty cell. Builds the content model that lays the text out.
+    void setContent(const char* start, const char* end);
 
     int32_t fTextStart = 0;
     int32_t fTextEnd = 0;
@@ -72,11 +76,29 @@ public:
     ATableCellNode*& slot(int16_t row, int16_t column) { return at(row).at(column); }
 };
 
+// Malformed table markup: the table is refused and its text shows without it.
+class ATableMarkupError : public AError
+{
+public:
+    ATableMarkupError(int32_t line, const char* message) : AError("jqtab", line), fMessage(message) {}
+    const char* className() const override { return "ATableMarkupError"; }
+
+    const char* fMessage;
+};
+
 // Bounds of a table: indices stay 16-bit, and the work and memory that spans may ask for
 // stay proportional to the markup. A span beyond them is cut with an error line.
 constexpr int16_t kMaxTableRows = 4096;
 constexpr int16_t kMaxTableColumns = 256;
 constexpr int32_t kMaxJoinedSlots = 65536;
+// Lists inside lists: the table, its rows, and one level of grouped cells below.
+constexpr int32_t kMaxTableDepth = 8;
+
+// Reading helpers of the markup, bounded by end; exposed for their tests.
+const char* tableFindUnescaped(const char* p, const char* end, char c);
+const char* tableFindAtDepthZero(const char* p, char c, const char* end);
+int32_t tableReadNumber(const char* p, const char* end);
+void readColourValue(const char* p, const char* end, int32_t& value);
 
 class ATableFragment : public AFragment
 {
@@ -98,6 +120,14 @@ public:
                                      int16_t column);
     void fillHoles();
 
+    // Reads the markup [begin, end) (end: the '&' that closes the tag) into the header
+    // fields and a tree of nodes, assembles the grid, and answers the table node. Throws
+    // ATableMarkupError on malformed markup, having freed what it made.
+    ATableCellNode* readMarkup(const char* begin, const char* end);
+    ATableCellNode* readMarkup();
+    // The text that cell offsets count from.
+    const char* textBase() const;
+
     ATableGrid fGrid;
     int16_t fRowCount = 0;
     int16_t fColCount = 0;
@@ -115,6 +145,11 @@ public:
     int32_t fJoinedCount = 0;
 
 private:
+    ATableCellNode* readNode(ATableCellNode* parent, const char* start, const char* end, int32_t depth);
+    void readList(ATableCellNode* node, const char* start, const char* close, int32_t depth);
+    void readCell(ATableCellNode* node, const char* start, const char* end);
+    void readCellSpec(ATableCellNode* node, const char* start, const char* bar);
+
     void spanError(const char* what, int16_t row, int16_t column);
     bool placeJoined(int16_t row, int16_t column);
 };
