@@ -1,6 +1,7 @@
 // Table records and grid assembly.
 #include "document/jqtab.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/berror.h"
@@ -242,4 +243,36 @@ void ATableFragment::fillHoles()
     for (int16_t r = 0; r < fRowCount; ++r)
         for (int16_t c = 0; c < fColCount; ++c)
             setCell(checkCell(fGrid.slot(r, c), this, r, c), r, c);
+}
+
+void ATableFragment::build()
+{
+    fRoot = readMarkup();
+    ARefCounted::addRef(fRoot);
+    fillHoles();
+}
+
+AFragment* ATableFragMaker::create(ASegment* segment, AFragment* previous, const ARange& body, int32_t,
+                                   const ARange& link, uint16_t linkKind)
+{
+    if (!segment || body.start < 0 || body.end > segment->textLength() || body.end - body.start < 7 ||
+        std::strncmp(segment->fText.text() + body.start, "TABLE:", 6) != 0)
+        return nullptr; // another inline tag: not a table, and shown as nothing
+    auto* table = checkAlloc(
+        new ("jqtab", 289) ATableFragment(segment, previous, body, link, linkKind, fSeparator), "jqtab", 289);
+    table->fNesting = fNesting;
+    try {
+        table->build();
+    } catch (const ATableMarkupError& error) {
+        // The fragment chain must not keep the refused table.
+        if (previous && previous->fNext == table)
+            previous->fNext = nullptr;
+        delete table;
+        ATraceStream& stream = errorStream(5);
+        stream << "#Error :"
+               << "JqTab error:Markup " << error.fMessage << " Line:" << static_cast<int>(error.fLine)
+               << " Of7:" << static_cast<int>(segment->start() + body.start) << "\n";
+        return nullptr;
+    }
+    return table;
 }

@@ -9,6 +9,7 @@
 #include "base/bstring.h"
 #include "base/carray.h"
 #include "document/gfrag.h"
+#include "document/gparser.h"
 
 class ADocModel;
 class ATableFragment;
@@ -127,6 +128,10 @@ public:
     ATableCellNode* readMarkup();
     // The text that cell offsets count from.
     const char* textBase() const;
+    // Reads the fragment's own text as a table and fills the holes of its grid.
+    void build();
+    ARange cellPadding() const { return ARange{fPaddingX, fPaddingY}; }
+    bool isTable() const { return true; }
 
     ATableGrid fGrid;
     int16_t fRowCount = 0;
@@ -143,6 +148,8 @@ public:
     int32_t fSeparator;
     // Placeholders made so far, against kMaxJoinedSlots.
     int32_t fJoinedCount = 0;
+    // Tables around this one (a table inside a cell's text is one deeper).
+    int32_t fNesting = 0;
 
 private:
     ATableCellNode* readNode(ATableCellNode* parent, const char* start, const char* end, int32_t depth);
@@ -152,4 +159,24 @@ private:
 
     void spanError(const char* what, int16_t row, int16_t column);
     bool placeJoined(int16_t row, int16_t column);
+};
+
+// Tables inside the text of a cell, and so on: deeper ones are not made.
+constexpr int32_t kMaxTableNesting = 4;
+
+// The fragment maker of texts that may hold tables: '*' in lists, '#' in article text.
+// Only well-formed table markup becomes a table; malformed markup is reported on the
+// error stream and the text shows without it.
+class ATableFragMaker : public AFragMaker
+{
+public:
+    explicit ATableFragMaker(char separator, int32_t nesting = 0) : fSeparator(separator), fNesting(nesting)
+    {
+    }
+
+    AFragment* create(ASegment* segment, AFragment* previous, const ARange& body, int32_t zero,
+                      const ARange& link, uint16_t linkKind) override;
+
+    int32_t fSeparator;
+    int32_t fNesting;
 };

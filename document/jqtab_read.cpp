@@ -413,6 +413,10 @@ void ATableCellNode::setContent(const char* start, const char* end)
     auto* reader = new AStringReader(copy.text(), static_cast<int32_t>(copy.length()));
     auto* parser = new ATextParser(reader);
     auto* fragments = new AFragParser('/');
+    if (fTable->fNesting + 1 < kMaxTableNesting) {
+        auto* maker = new ATableFragMaker(static_cast<char>(fTable->fSeparator), fTable->fNesting + 1);
+        fragments->setFragmentMaker(maker);
+    }
     auto* model = new ADocModel(parser, fragments, nullptr);
     if (fTable->fSegment && fTable->fSegment->fModel)
         model->setTextFilter(fTable->fSegment->fModel->fTextFilter);
