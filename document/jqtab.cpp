@@ -1,7 +1,9 @@
 // Table records and grid assembly.
 #include "document/jqtab.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/berror.h"
@@ -275,4 +277,36 @@ AFragment* ATableFragMaker::create(ASegment* segment, AFragment* previous, const
         return nullptr;
     }
     return table;
+}
+
+AString ATableCellNode::plainText(const ARange& range)
+{
+    if (!fModel)
+        return AString("");
+    const int32_t start = std::max(range.start, fTextStart) - fTextStart;
+    const int32_t end = std::min(range.end, fTextEnd) - fTextStart;
+    AString text = fModel->getText(ARange{start, end});
+    uint32_t n = text.length();
+    while (n > 0 && (text.text()[n - 1] == '\n' || text.text()[n - 1] == '\r'))
+        --n;
+    return n == text.length() ? text : AString(text.text(), n);
+}
+
+void ATableFragment::text(AString& out, const ARange& range)
+{
+    std::string result;
+    for (int16_t r = 0; r < fRowCount; ++r) {
+        for (int16_t c = 0; c < fColCount; ++c) {
+            ATableCellNode* cell = checkCell(fGrid.slot(r, c), this, r, c);
+            setCell(cell, r, c);
+            if (!cell->fJoined &&
+                std::max(cell->fTextStart, range.start) < std::min(cell->fTextEnd, range.end)) {
+                const AString part = cell->plainText(range);
+                result.append(part.text(), part.length());
+            }
+            result += '\t';
+        }
+        result += '\n';
+    }
+    out = AString(result.data(), static_cast<uint32_t>(result.size()));
 }

@@ -28,6 +28,9 @@ public:
     // The cell's text: [start, end) of the table segment's text, or null and null for an
     // empty cell. Builds the content model that lays the text out.
     void setContent(const char* start, const char* end);
+    // The plain text of the part of the cell's text inside range (offsets of the table
+    // segment's text), without trailing line ends.
+    AString plainText(const ARange& range);
 
     int32_t fTextStart = 0;
     int32_t fTextEnd = 0;
@@ -132,6 +135,8 @@ public:
     void build();
     ARange cellPadding() const { return ARange{fPaddingX, fPaddingY}; }
     bool isTable() const { return true; }
+    // Cells row by row: each followed by a tab, each row by a line feed.
+    void text(AString& out, const ARange& range) override;
 
     ATableGrid fGrid;
     int16_t fRowCount = 0;

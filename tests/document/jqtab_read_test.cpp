@@ -318,6 +318,52 @@ TEST(TableMarkupTest, EveryCutOfAGoodTableIsReadOrRefusedCleanly)
     EXPECT_GT(read, 1);
 }
 
+TEST(TablePlainTextTest, CellsByRowWithTabsAndLineFeeds)
+{
+    struct Case
+    {
+        const char* body;
+        const char* from; // the range starts at this text (null: 0)
+        int fromShift;
+        const char* to; // and ends at this text (null: the end)
+        int toShift;
+        const char* expected;
+    };
+    const char* square = "[[0,0,0,0,0|Alpha*0,0,0,0,0|Beta]*[0,0,0,0,0|Gamma*0,0,0,0,0|Delta]]";
+    const std::vector<Case> cases = {
+        {square, nullptr, 0, nullptr, 0, "Alpha\tBeta\t\nGamma\tDelta\t\n"},
+        {square, "Alpha", 0, "Alpha", 5, "Alpha\t\t\n\t\t\n"},
+        {square, "Alpha", 0, "Alpha", 0, "\t\t\n\t\t\n"},
+        {square, "Alpha", 3, "Delta", 2, "ha\tBeta\t\nGamma\tDe\t\n"},
+        {square, "Beta", 0, "Alpha", 0, "\t\t\n\t\t\n"},
+        {"[[0,0,2,0,0|A*0,0,0,0,0|B]*[0,0,0,0,0|C*0,0,0,0,0|D*0,0,0,0,0|E]]", nullptr, 0, nullptr, 0,
+         "A\t\tB\t\nC\tD\tE\t\n"},
+        {"[[0,2,0,0,0|A*0,0,0,0,0|B]*[0,0,0,0,0|C]]", nullptr, 0, nullptr, 0, "A\tB\t\n\tC\t\n"},
+        {"[[0,0,0,0,0|A*0,0,0,0,0|B]*[0,0,0,0,0|C]]", nullptr, 0, nullptr, 0, "A\tB\t\nC\t\t\n"},
+        {"[[0,0,0,0,0|Al\\npha\\n\\n*0,0,0,0,0|]]", nullptr, 0, nullptr, 0,
+         // A written line break is a blank and a line end; only trailing line ends go.
+         "Al \r\npha \r\n \t\t\n"},
+        // A table in a cell's text gives its own form there, without its last line feed.
+        {"[[0,0,0,0,0|/&TABLE::B1:[[0,0,0,0,0|X*0,0,0,0,0|Y]]&/*0,0,0,0,0|Z]]", nullptr, 0, nullptr, 0,
+         "X\tY\t\tZ\t\n"},
+        {"[]", nullptr, 0, nullptr, 0, ""},
+        {"[[]*[]*[]]", nullptr, 0, nullptr, 0, "\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ReadTable t(std::string("TABLE::B1:") + c.body);
+        ASSERT_EQ(t.fLine, 0) << t.fMessage;
+        const std::string text = t.fSegment->fText.text();
+        const auto at = [&](const char* s, int shift, int32_t otherwise) {
+            return s ? static_cast<int32_t>(text.find(s)) + shift : otherwise;
+        };
+        AString out;
+        t.fTable->text(out,
+                       ARange{at(c.from, c.fromShift, 0), at(c.to, c.toShift, t.fSegment->textLength())});
+        EXPECT_EQ(std::string(out.text(), out.length()), c.expected);
+    }
+}
+
 TEST(TableMarkupTest, ColourValues)
 {
     struct Case
