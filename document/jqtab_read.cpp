@@ -23,26 +23,15 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One colour byte: up to two hex digits, read as far as they go.
 int32_t readHexPair(const char* p, const char* end)
 {
     int32_t value = 0;
     for (int i = 0; i < 2 && p + i < end; ++i) {
-        const int d = hexDigit(p[i]);
-        if (d < 0)
+        const char c = p[i];
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
             break;
-        value = value * 16 + d;
+        value = value * 16 + (isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
     }
     return value;
 }

@@ -7,6 +7,7 @@
 
 #include "document/gsegment.h"
 #include "document/jqtab.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -362,6 +363,72 @@ TEST(TablePlainTextTest, CellsByRowWithTabsAndLineFeeds)
                        ARange{at(c.from, c.fromShift, 0), at(c.to, c.toShift, t.fSegment->textLength())});
         EXPECT_EQ(std::string(out.text(), out.length()), c.expected);
     }
+}
+
+TEST(TableMarkupTest, OversizedTablesStayWithinTheBounds)
+{
+    struct Case
+    {
+        std::string body;
+        int16_t rows, cols;
+    };
+    std::string wide = "[[";
+    for (int i = 0; i < kMaxTableColumns + 40; ++i)
+        wide += "0,0,0,0,0|x*";
+    wide += "]]";
+    const std::vector<Case> cases = {
+        {"[[0,32767,32767,0,0|a]]", 1, 1},
+        {"[[0,0,32767,0,0|a]*[0,0,0,0,0|b]]", 2, kMaxTableColumns},
+        // The second block would pass the placeholder budget: b keeps one slot.
+        {"[[0,300,200,0,0|a*0,300,200,0,0|b]*[0,0,0,0,0|c]]", 2, 201},
+        {wide, 1, kMaxTableColumns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
+        basetest::ErrorStreamCapture capture;
+        ReadTable t("TABLE::B1:" + c.body);
+        ASSERT_EQ(t.fLine, 0) << t.fMessage;
+        EXPECT_EQ(t.fTable->fRowCount, c.rows);
+        EXPECT_EQ(t.fTable->fColCount, c.cols);
+        EXPECT_LE(t.fTable->fJoinedCount, kMaxJoinedSlots);
+        EXPECT_LE(t.fTable->fGrid.fCount, kMaxTableRows);
+        for (int16_t r = 0; r < t.fTable->fRowCount; ++r)
+            for (int16_t col = 0; col < t.fTable->fColCount; ++col)
+                ASSERT_NE(t.cell(r, col), nullptr);
+    }
+}
+
+TEST(TableMarkupTest, RandomMarkupIsReadOrRefusedWithinItsText)
+{
+    // Texts drawn from the markup's own characters: whatever they say, the reader stays
+    // inside the tag, frees what it refuses and leaves a full grid when it accepts.
+    const char alphabet[] = "[]{}*#|,:\\-0129TBSNRGBx% ab";
+    uint32_t seed = 26;
+    int accepted = 0;
+    basetest::ErrorStreamCapture capture;
+    for (int i = 0; i < 3000; ++i) {
+        std::string body = "TABLE:";
+        const int n = 4 + i % 60;
+        for (int k = 0; k < n; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            body += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        if (i % 3 == 0)
+            body = "TABLE::B1:[[" + body.substr(6) + "]]";
+        ReadTable t(body, i % 2 ? '*' : '#');
+        if (t.fLine)
+            continue;
+        ++accepted;
+        for (int16_t r = 0; r < t.fTable->fRowCount; ++r)
+            for (int16_t col = 0; col < t.fTable->fColCount; ++col) {
+                ATableCellNode* node = t.cell(r, col);
+                ASSERT_NE(node, nullptr) << body;
+                EXPECT_LE(node->fTextEnd, t.fSegment->textLength());
+            }
+        AString plain;
+        t.fTable->text(plain, ARange{0, t.fSegment->textLength()});
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 TEST(TableMarkupTest, ColourValues)
