@@ -34,7 +34,7 @@ struct ArithModel
     uint16_t fCode, fLow, fHigh;
     int32_t fPending; // a decoded byte waits for the next run
     int32_t fSymbol;
-    int32_t fFailure; // 110 when the model could not grow
+    int32_t fFailure;   // 110 when the model could not grow
     int32_t fExcluding; // some fExcluded entry may be set
     int32_t fFound;     // the decoder's entry of the symbol in the order-2 table, or -1
 

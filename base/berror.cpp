@@ -1,8 +1,8 @@
 #include "base/berror.h"
 
+#include "base/apphooks.h"
 #include "base/bfixed.h"
 #include "base/trace.h"
-#include "framework/fappmain.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "base/bstring.h"
 #include "base/codec.h"
 #include "base/jqfile.h"
+#include "base/textfilter.h"
 #include "base/trace.h"
-#include "document/mapping.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // File specs and files of the bstream unit.
 #include "base/berror.h"
 #include "base/bstream.h"
+#include "base/charfilter.h"
 #include "base/jqfadd.h"
-#include "search/rkfilter.h"
 
 #include <cstring>
 #include <vector>

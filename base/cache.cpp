@@ -1,8 +1,8 @@
 #include "base/cache.h"
 
+#include "base/apphooks.h"
 #include "base/berror.h"
 #include "base/jqfile.h"
-#include "framework/fappmain.h"
 
 #include <cstring>
 

@@ -2,12 +2,12 @@
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
+#include "base/charfilter.h"
 #include "base/jqfadd.h"
 #include "base/std.h"
 #include "base/trace.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/shell/registry.h"
-#include "search/rkfilter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -39,7 +39,8 @@ ParseState gParse;
 
 [[noreturn]] void raise(int32_t line)
 {
-    formatErrorMessage("%s", traceErrorText());
+    // The text names what the file holds (a tag name of any length): cut to the message.
+    formatErrorMessage("%.255s", traceErrorText());
     ALocalError error;
     error.fFile = "parselib";
     error.fLine = line;

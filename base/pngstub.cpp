@@ -27,6 +27,11 @@ struct PngState
 
 namespace {
 
+// The most libpng takes at once: a chunk is read whole before its checksum, so a length
+// from a damaged file must not take gigabytes first; rows of 8 million pixels of 64 bits
+// still fit. Image data are streamed, and the whole interlaced image is not taken here.
+constexpr png_alloc_size_t kMaxLibpngBlock = png_alloc_size_t{64} << 20;
+
 // libpng's errors never return to it: the decoding is abandoned with a code.
 void onError(png_structp png, png_const_charp message)
 {
@@ -43,7 +48,7 @@ void onWarning(png_structp, png_const_charp) {}
 
 png_voidp onAlloc(png_structp, png_alloc_size_t size)
 {
-    return size > 0x7FFFFFFF ? nullptr : memAlloc(static_cast<int32_t>(size));
+    return size > kMaxLibpngBlock ? nullptr : memAlloc(static_cast<int32_t>(size));
 }
 
 void onFree(png_structp, png_voidp block)
@@ -120,6 +125,11 @@ int32_t pngDecodeInit(CodecContext* c)
     uint64_t block = s->fInterlaced ? rowSize * s->fHeight : rowSize;
     if (rowSize == 0 || block > 0x7FFFFFF0u)
         png_error(s->fRead, "image too large");
+    // Deflate expands at most 1032 times: a whole image its data cannot fill is a damaged
+    // header, refused before the block for it is taken.
+    constexpr uint64_t kDeflateRatio = 1032;
+    if (s->fInterlaced && c->fIn.fSize != 0 && block > kDeflateRatio * c->fIn.fSize + 65536)
+        png_error(s->fRead, "image larger than its data");
     s->fRowSize = static_cast<uint32_t>(rowSize);
     s->fRow = static_cast<png_bytep>(memAlloc(static_cast<int32_t>(block)));
     if (!s->fRow)

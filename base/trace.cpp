@@ -1,7 +1,7 @@
 #include "base/trace.h"
 
+#include "base/apphooks.h"
 #include "base/berror.h"
-#include "framework/fappmain.h"
 
 #include <cerrno>
 #include <cstdio>

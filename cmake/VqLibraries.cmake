@@ -18,3 +18,8 @@ target_link_libraries(vq_external INTERFACE
   PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
   PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GTK3
   ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})
+
+# The JPEG library alone, for the layers that decode JPEG themselves.
+add_library(vq_jpeg INTERFACE)
+target_include_directories(vq_jpeg INTERFACE ${JPEG_INCLUDE})
+target_link_libraries(vq_jpeg INTERFACE ${JPEG_STATIC})

@@ -1,12 +1,12 @@
 // The common record: lookups by id and the release of everything it owns.
 #include "base/assoc.h"
+#include "base/charfilter.h"
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/darora_error.h"
 #include "document/jqhttp.h"
 #include "document/jqparse.h"
 #include "document/mapping_desc.h"
-#include "search/rkfilter.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,7 +11,8 @@
 #include "base/bref.h"
 #include "base/bstring.h"
 #include "document/mapping.h"
-#include "framework/cbinary.h"
+#include "framework/fnotify.h"
+#include "framework/fsorted.h"
 #include "platform/win32/windef.h"
 
 class AParser;

@@ -13,7 +13,7 @@
 #include "base/bstring.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
-#include "framework/cbinary.h"
+#include "framework/fnotify.h"
 #include "framework/fregion.h"
 #include "platform/win32/windef.h"
 

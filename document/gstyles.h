@@ -10,9 +10,9 @@
 #include "base/bref.h"
 #include "base/bstream.h"
 #include "base/bstring.h"
-#include "framework/cbinary.h"
 #include "framework/fdraw.h"
 #include "framework/fdraw_picture.h"
+#include "framework/fsorted.h"
 #include "framework/xmlinput.h"
 
 struct ATabStop

@@ -9,7 +9,8 @@
 
 #include "base/bref.h"
 #include "base/bstring.h"
-#include "framework/cbinary.h"
+#include "framework/fnotify.h"
+#include "framework/fsorted.h"
 
 // Sorted (start, end) pairs of source keys to show highlighted.
 class ARangeHilite : public ARefCounted

@@ -44,6 +44,7 @@ AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, cons
     // the root of every tree and joins no parent, so it does not stay pending.
     clearPendingInit();
     gApp = this;
+    installAppHooks();
     ADisplayComponent::ensureDisplayManager();
     fPaletteTable.setEnabled(gGraphicSystem->isPaletteDisplay());
     fUserFolder = "";

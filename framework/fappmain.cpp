@@ -69,6 +69,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int showCommand)
 int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
 {
     int exitCode = 0;
+    installAppHooks();
     try {
         initJQFileManager();
         traceSetLevel(1);
@@ -157,7 +158,9 @@ void appExit()
     AFixedAllocator::purgeUnused();
 }
 
-int16_t appHandleError(const AError& error)
+namespace {
+
+int16_t handleErrorHook(const AError& error)
 {
     if (gApp)
         return gApp->handleError(error);
@@ -165,23 +168,7 @@ int16_t appHandleError(const AError& error)
     return 1;
 }
 
-void appWarningBox(const char* text)
-{
-    warningBox(text);
-}
-
-void* appCheckAlloc(void* pointer, const char* file, int32_t line)
-{
-    return checkAlloc(pointer, file, line);
-}
-
-void appThrowAssert(const char* text, const char* file, int32_t line)
-{
-    formatErrorMessage("%s", text);
-    throwAssertError(AAssertError(file, line));
-}
-
-void pollIdle()
+void pollIdleHook()
 {
     if (!gApp || !gApp->hasBusyCursor())
         return;
@@ -191,4 +178,16 @@ void pollIdle()
         gApp->stepBusyCursor();
         gLastPoll = now;
     }
+}
+
+} // namespace
+
+void installAppHooks()
+{
+    setAppHooks(AAppHooks{&handleErrorHook, &warningBox, &pollIdleHook});
+}
+
+void* appCheckAlloc(void* pointer, const char* file, int32_t line)
+{
+    return checkAlloc(pointer, file, line);
 }

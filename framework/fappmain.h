@@ -1,7 +1,8 @@
-// Services of the framework's main entry that the base library calls: the error hook of
-// the error report, the plain warning box of the trace printer, and the assertion raise
-// of the procedural modules.
+// The framework's main entry: the application object, the process entry and its steps,
+// and the hooks through which the base library reaches the application.
 #pragma once
+
+#include "base/apphooks.h"
 
 #include <cstdint>
 
@@ -18,19 +19,6 @@ inline AApp* theApp()
     return gApp;
 }
 
-// Nonzero when the error ends the program: the application's answer when there is one;
-// without one the error is shown and the answer is 1.
-int16_t appHandleError(const AError& error);
-// A warning box without owner; used where the application object may be gone or broken.
-void appWarningBox(const char* text);
-// Raises the text (at most 255 characters) as an assertion error of that file and line.
-[[noreturn]] void appThrowAssert(const char* text, const char* file, int32_t line);
-
-// Gives the user interface its turn during long work outside the event loop (reading
-// through the file cache, printing): steps the application's busy cursor, at most once
-// per 100 ms.
-void pollIdle();
-
 // The process instance handle, stored by WinMain.
 extern HINSTANCE gInstance;
 
@@ -46,4 +34,7 @@ int appMain(HINSTANCE instance, const char* cmdLine, int showCommand);
 void appInit();
 int appRun(HINSTANCE instance, const char* cmdLine, int showCommand);
 void appExit();
+// Installs the application's answers to the base library's hooks (error, warning box, idle
+// polling); the application object does it when it is made.
+void installAppHooks();
 void* appCheckAlloc(void* pointer, const char* file, int32_t line);

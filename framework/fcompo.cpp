@@ -1151,9 +1151,11 @@ AComponent* buildList(AComponent* parent, ATemplateStream& stream, int16_t inclu
             className = stream.readString();
             const AClassInfo* info = AClassInfo::findByName(className.text());
             AObject* object = info && info->fFactory ? info->fFactory() : nullptr;
-            if (object && !objectCast<AComponent>(object))
+            component = objectCast<AComponent>(object);
+            // A registered class that is not a component builds nothing, like an unknown one.
+            if (object && !component)
                 deleteObjectRaw(object);
-            component = checkAlloc(objectCast<AComponent>(object), kUnit, 1629);
+            checkAlloc(component, kUnit, 1629);
             component->setParentLink(parent);
             if (!include) {
                 if (!result)

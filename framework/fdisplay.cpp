@@ -9,12 +9,12 @@
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/foffscrn.h"
+#include "framework/fprinting.h"
 #include "framework/fresourc.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "framework/wxchilds.h"
-#include "print/fprinter.h"
 
 namespace {
 

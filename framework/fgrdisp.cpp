@@ -8,7 +8,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp_palette.h"
-#include "print/fprinter.h"
+#include "framework/fprinting.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "framework/foffscrn.h"
-#include "print/fprinter.h"
+#include "framework/fprinting.h"
 
 namespace {
 

@@ -46,6 +46,18 @@ void setEdge(ARect& r, int side, int32_t v)
     }
 }
 
+// Frame arithmetic wraps at 32 bits as the coordinates of the window system do; a
+// template's values near the limits must not make it undefined.
+int32_t wrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t wrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 int32_t keyOf(const ADisplayComponent* c)
 {
     return c->mapKey();
@@ -91,16 +103,16 @@ int32_t AResizeCoord::resolve(int32_t a, int32_t b, int side, int32_t opposite) 
         result = base;
         break;
     case 0x10:
-        result = base + opposite;
+        result = wrapAdd(base, opposite);
         break;
     case 0x20:
-        result = base + a + n;
+        result = wrapAdd(wrapAdd(base, a), n);
         break;
     case 0x30:
-        result = base + b - n;
+        result = wrapSub(wrapAdd(base, b), n);
         break;
     case 0x40:
-        result = base + ((a + b) >> 1);
+        result = wrapAdd(base, static_cast<int32_t>((static_cast<int64_t>(a) + b) >> 1));
         break;
     default:
         result = base;
@@ -122,11 +134,11 @@ int32_t AResizeCoord::getExtent(const AResizeCoord& high, int lowSide) const
     uint16_t lc = anchorClass(), hc = high.anchorClass();
     if ((lc == 0x00 && hc == 0x00) || (lc == 0x20 && hc == 0x30) || (lc == 0x30 && hc == 0x20) ||
         (lc == 0x40 && hc == 0x40))
-        return h - l;
+        return wrapSub(h, l);
     if (lc == 0x00 && hc == 0x10)
         return h;
     if (lc == 0x10 && hc == 0x00)
-        return -l;
+        return wrapSub(0, l);
     return -1;
 }
 
@@ -184,7 +196,7 @@ ARect AResizeRect::getInitialFrame() const
         w = 500;
     if (h == -1)
         h = 500;
-    return ARect(-500 - w, -500 - h, -500, -500);
+    return ARect(wrapSub(-500, w), wrapSub(-500, h), -500, -500);
 }
 
 const AResizeRect gZeroFrame(ARect(0, 0, 0, 0));

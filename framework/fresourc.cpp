@@ -15,6 +15,17 @@ bool isNumber(const char* p)
     return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
 }
 
+// A string list whose count or offsets point outside it. Resource libraries are files, so
+// this is damaged data: an error the caller handles, not a broken invariant.
+[[noreturn]] void refuseDamagedList(int32_t line)
+{
+    formatErrorMessage("%s", "Damaged string list");
+    ALocalError error;
+    error.fFile = kUnit;
+    error.fLine = line;
+    throwError(error);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -263,7 +274,8 @@ AStringList::~AStringList() = default;
 
 int16_t AStringList::readShort(int32_t offset)
 {
-    fwCheck(offset >= 0 && offset + 2 <= fStream.size(), kUnit, 581);
+    if (offset < 0 || offset + 2 > fStream.size())
+        refuseDamagedList(581);
     fStream.seek(offset);
     return fStream.readShort();
 }
@@ -281,7 +293,8 @@ AString AStringList::getString(int32_t index)
     fwCheck(index >= 0 && index <= count - 1, kUnit, 605);
     int32_t offset = readShort(2 * (index + 1));
     int32_t size = fStream.size();
-    fwCheck(offset >= 0 && offset <= size, kUnit, 609);
+    if (offset < 0 || offset > size)
+        refuseDamagedList(609);
     // The text runs to its zero byte, or to the end of a damaged list.
     const char* text = reinterpret_cast<const char*>(fStream.data() + offset);
     return AString(text, static_cast<uint32_t>(strnlen(text, static_cast<size_t>(size - offset))));

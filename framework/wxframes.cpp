@@ -3,13 +3,13 @@
 #include <new>
 
 #include "base/berror.h"
-#include "framework/cbinary.h"
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/fmenu.h"
+#include "framework/fprocname.h"
 #include "framework/fregion.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"

@@ -4,13 +4,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+# Each step says what it took, so that CI's cost can be followed (docs/ci.md).
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "run-tests: $name took $((SECONDS - start)) s"
+}
+# The tree's format and structure first: they take seconds.
+step "tree check" bash scripts/check-tree.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
-cmake --build build/test -j "$jobs"
+step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ.
+# It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-cmake --build build/release -j "$jobs" --target vastoria
+step "optimised build" cmake --build build/release -j "$jobs" --target vastoria
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
 cd build/test
-ctest --output-on-failure --no-tests=error -j "$jobs"
+# One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
+step "tests" ctest --output-on-failure --no-tests=error -j "$jobs"

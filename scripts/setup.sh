@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
+  # the tree checks: format and structure
+  clang-format python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzz harnesses: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # drawing and fonts
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev fonts-liberation
   # images and compression

@@ -1,8 +1,8 @@
 // The clipboard shared with the desktop's other programs through GTK's: the program's text
 // is offered as UTF-8 when it changes, and text another program copied is brought in as
 // CF_TEXT when the program next looks at the clipboard.
-#include "platform/display/cp1252.h"
 #include "platform/display/gtk_display.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/user/user.h"
 

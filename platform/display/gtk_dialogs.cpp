@@ -1,7 +1,7 @@
 // The system's modal boxes on the real display: message boxes, menus and file dialogs
 // are GTK's own, run in a nested GTK loop while the program waits for the answer.
-#include "platform/display/cp1252.h"
 #include "platform/display/gtk_display.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"

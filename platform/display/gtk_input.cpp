@@ -1,8 +1,8 @@
 // GTK's events turned into the platform's input: mouse, wheel, keys (characters of the
 // keyboard's layout through GTK's input method, as packets when no US key types them),
 // focus and activation, and the moves, sizes and states the desktop gives the windows.
-#include "platform/display/cp1252.h"
 #include "platform/display/gtk_display.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/user/user_internal.h"
 
 #include <gdk/gdkkeysyms.h>

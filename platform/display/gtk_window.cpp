@@ -1,8 +1,8 @@
 // The platform's top-level windows as GTK windows. The platform draws each window whole,
 // caption, borders and menu bar included, into its backing surface; the GTK window is
 // undecorated and shows that surface, so a window has one title bar and keeps its look.
-#include "platform/display/cp1252.h"
 #include "platform/display/gtk_display.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "platform/display/headless.h"
 
-#include "platform/display/cp1252.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 

@@ -2,9 +2,55 @@
 #pragma once
 
 #include "platform/display/display.h"
-#include "platform/testing/testing.h"
 
 #include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the headless display records of what it showed, for the test interface to read.
+namespace vqtest {
+
+// A message box as it was shown (text and caption as the program gave them, Windows-1252).
+struct ShownMessageBox
+{
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+    int answer;
+};
+
+struct ShownMenu
+{
+    HWND owner;
+    HMENU menu;
+    bool popup; // a pop-up at a point, else a menu bar or system menu
+    POINT at;
+    UINT chosen;
+};
+
+struct ShownFileDialog
+{
+    HWND owner;
+    bool save;
+    std::string title;
+    std::string initialFolder;
+    std::string fileName;
+    std::string filter;
+    bool chosen;
+    std::string answer; // the Windows path chosen
+};
+
+// A help page the program asked the desktop to show (it has no viewer here).
+struct HelpRequest
+{
+    std::string linuxPath;
+    UINT command;
+    ULONG_PTR data;
+};
+
+} // namespace vqtest
 
 class VqHeadlessDisplay : public VqDisplay
 {

@@ -6,8 +6,8 @@
 
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_dib.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/gdi_window_dc.h"
 
 namespace vq::gdi {
 namespace {

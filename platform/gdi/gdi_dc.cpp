@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/user/user.h"
 
 namespace vq::gdi {

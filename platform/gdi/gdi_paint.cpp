@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/user/user.h"
 
 namespace vq::gdi {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_window_dc.h"
 
 namespace vq::gdi {
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <tuple>
 
-#include "platform/display/cp1252.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_paint.h"
 #include "platform/gdi/gdi_text_internal.h"
+#include "platform/kernel/cp1252.h"
 
 namespace vq::gdi {
 namespace {

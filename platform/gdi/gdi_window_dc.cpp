@@ -1,7 +1,7 @@
 // Contexts on the screen and on windows: GetDC, GetWindowDC, ReleaseDC.
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_internal.h"
 
 using namespace vq::gdi;
 

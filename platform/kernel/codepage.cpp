@@ -1,6 +1,6 @@
 #include "platform/kernel/codepage.h"
 
-#include "platform/display/cp1252.h"
+#include "platform/kernel/cp1252.h"
 
 bool VqUtf8ToCp1252Exact(const std::string& utf8, std::string* out)
 {

@@ -1,5 +1,5 @@
 // What the file layer needs of Windows-1252 beyond the conversions of
-// platform/display/cp1252.h: a conversion that refuses what it cannot hold, and the
+// platform/kernel/cp1252.h: a conversion that refuses what it cannot hold, and the
 // case folding by which names are compared.
 #pragma once
 

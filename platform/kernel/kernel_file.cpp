@@ -1,7 +1,7 @@
 #include "platform/kernel/kernel_file.h"
 
-#include "platform/display/cp1252.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/module.h"
 
 #include <dirent.h>

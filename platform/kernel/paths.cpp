@@ -1,7 +1,7 @@
 #include "platform/kernel/paths.h"
 
-#include "platform/display/cp1252.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
 
 #include <dirent.h>

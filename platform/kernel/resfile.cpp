@@ -99,6 +99,9 @@ bool VqResourceTable::parse(const uint8_t* bytes, size_t size, std::string* erro
             return fail("bad resource name");
         if (data > size || length > size - data)
             return fail("resource data runs past the end");
+        // Resources are read in place as the structures they hold.
+        if (data % kVqResDataAlign != 0)
+            return fail("resource data off its boundary");
         r.typeId = static_cast<uint16_t>(typeName ? 0 : typeId);
         r.nameId = static_cast<uint16_t>(nameOff ? 0 : nameId);
         r.data = bytes + data;

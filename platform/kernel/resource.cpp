@@ -8,7 +8,6 @@
 #include <mutex>
 #include <set>
 
-#include "platform/gdi/gdi_dc.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resfile.h"
 #include "platform/kernel/resource_table.h"
@@ -180,40 +179,4 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
 BOOL FreeResource(HGLOBAL)
 {
     return FALSE;
-}
-
-HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
-{
-    // No module asks for the system's own bitmaps, of which this display has none.
-    if (!module)
-        return nullptr;
-    HRSRC found = FindResourceA(module, name, RT_BITMAP);
-    DWORD size = SizeofResource(module, found);
-    auto* info = static_cast<const BITMAPINFO*>(LockResource(LoadResource(module, found)));
-    if (!info || size < sizeof(BITMAPCOREHEADER))
-        return nullptr;
-    // The pixels follow the header and the colour table; their place comes from the header.
-    uint32_t headerSize = info->bmiHeader.biSize;
-    int bits = 0, colours = 0, masks = 0, entry = 4;
-    if (headerSize == sizeof(BITMAPCOREHEADER)) {
-        bits = reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcBitCount;
-        colours = bits <= 8 ? 1 << bits : 0;
-        entry = 3;
-    } else if (headerSize >= sizeof(BITMAPINFOHEADER) && size >= sizeof(BITMAPINFOHEADER)) {
-        bits = info->bmiHeader.biBitCount;
-        colours = info->bmiHeader.biClrUsed ? int(info->bmiHeader.biClrUsed) : (bits <= 8 ? 1 << bits : 0);
-        if (info->bmiHeader.biCompression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER))
-            masks = 12;
-    } else {
-        return nullptr;
-    }
-    size_t offset = headerSize + size_t(masks) + size_t(colours) * entry;
-    if (offset > size)
-        return nullptr;
-    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(info) + offset;
-    // One-bit bitmaps load as monochrome ones, the rest in the screen's colours.
-    HDC dc = bits == 1 ? CreateCompatibleDC(nullptr) : vq::gdi::createScreenDC();
-    HBITMAP bm = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, pixels, info, DIB_RGB_COLORS);
-    DeleteDC(dc);
-    return bm;
 }

@@ -2,7 +2,7 @@
 #include "platform/testing/testing.h"
 
 #include "platform/display/headless.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/user_probe.h"
 
 #include <cairo.h>
 
@@ -130,9 +130,7 @@ int runFor(DWORD ms)
     int count = runUntilIdle();
     uint64_t end = nowMs() + ms;
     for (;;) {
-        uint64_t next = end;
-        for (const Timer& t : state().timers)
-            next = std::min(next, t.due);
+        uint64_t next = nextTimerDue(end);
         if (next > nowMs())
             advanceTestClock(next - nowMs());
         count += runUntilIdle();
@@ -173,7 +171,7 @@ void mouseDown(int button)
     InputEvent e{};
     e.kind = InputEvent::ButtonDown;
     e.button = button;
-    e.pt = state().cursor;
+    GetCursorPos(&e.pt);
     postInput(e);
 }
 
@@ -182,7 +180,7 @@ void mouseUp(int button)
     InputEvent e{};
     e.kind = InputEvent::ButtonUp;
     e.button = button;
-    e.pt = state().cursor;
+    GetCursorPos(&e.pt);
     postInput(e);
 }
 
@@ -293,19 +291,19 @@ void typeText(const std::string& text)
     }
 }
 
+void resetInput()
+{
+    resetInputState();
+}
+
 void deactivateApp()
 {
-    State& s = state();
-    Window* keep = s.active;
-    activate(nullptr, WA_INACTIVE);
-    s.lastActive = keep;
+    deactivateApplication();
 }
 
 void activateApp()
 {
-    State& s = state();
-    if (s.lastActive && !s.lastActive->dead)
-        activate(s.lastActive, WA_ACTIVE);
+    activateApplication();
 }
 
 // ---- Screen and snapshots -----------------------------------------------------------
@@ -313,18 +311,10 @@ void activateApp()
 void setScreenSize(int width, int height)
 {
     VqHeadless().fScreen = SIZE{width, height};
-    if (Window* d = state().desktop.get())
-        d->rect = d->client = RECT{0, 0, width, height};
+    setDesktopSize(width, height);
 }
 
 namespace {
-
-bool savePng(cairo_surface_t* s, const std::string& path)
-{
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
-}
 
 COLORREF pixelOf(cairo_surface_t* s, int x, int y)
 {
@@ -343,16 +333,17 @@ COLORREF pixelOf(cairo_surface_t* s, int x, int y)
 
 bool saveScreenPng(const std::string& path)
 {
-    return savePng(composeScreen(), path);
+    return saveScreenImage(path);
 }
 
 bool saveWindowPng(HWND hwnd, const std::string& path)
 {
-    Window* w = window(hwnd);
     cairo_surface_t* s = nullptr;
-    if (!w || !windowImage(w, &s))
+    if (!windowImage(hwnd, &s, nullptr))
         return false;
-    return savePng(s, path);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 COLORREF screenPixel(int x, int y)
@@ -362,12 +353,11 @@ COLORREF screenPixel(int x, int y)
 
 COLORREF clientPixel(HWND hwnd, int x, int y)
 {
-    Window* w = window(hwnd);
     cairo_surface_t* s = nullptr;
-    if (!w || !windowImage(w, &s))
+    POINT offset{};
+    if (!windowImage(hwnd, &s, &offset))
         return 0xFFFFFFFFu;
-    POINT co = clientOrigin(w), wo = windowOrigin(w);
-    return pixelOf(s, x + co.x - wo.x, y + co.y - wo.y);
+    return pixelOf(s, x + offset.x, y + offset.y);
 }
 
 // ---- Message log --------------------------------------------------------------------
@@ -435,26 +425,8 @@ int systemCursorId(HCURSOR cursor)
 
 CaretState caret()
 {
-    const Caret& c = state().caret;
-    return CaretState{c.hwnd, c.pos, c.width, c.height, c.hwnd && c.hideCount == 0};
+    CaretProbe c = caretProbe();
+    return CaretState{c.hwnd, c.pos, c.width, c.height, c.visible};
 }
 
 } // namespace vqtest
-
-namespace vq::user {
-
-void snapshotOnIdleIfAsked()
-{
-    static bool done = false;
-    const char* path = std::getenv("VQ_SNAPSHOT_ON_IDLE");
-    if (done || !path || !*path)
-        return;
-    done = true;
-    if (vqtest::saveScreenPng(path))
-        std::fprintf(stderr, "vastoria: screen saved to %s; closing\n", path);
-    else
-        std::fprintf(stderr, "vastoria: cannot save the screen to %s; closing\n", path);
-    PostQuitMessage(0);
-}
-
-} // namespace vq::user

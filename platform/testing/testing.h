@@ -1,9 +1,11 @@
 // What tests use to drive the headless display: answer the system's boxes, menus and
 // file dialogs before they come up, inject the user's mouse and keyboard, run the queue
 // until nothing is left to do, move a test clock instead of waiting, read back what was
-// shown and save the screen or a window as PNG.
+// shown and save the screen or a window as PNG. What was shown is recorded in the types of
+// the headless display.
 #pragma once
 
+#include "platform/display/headless.h"
 #include "platform/win32/windef.h"
 
 #include <functional>
@@ -13,16 +15,6 @@
 namespace vqtest {
 
 // ---- Message boxes and beeps --------------------------------------------------------
-
-// A message box as it was shown (text and caption as the program gave them, Windows-1252).
-struct ShownMessageBox
-{
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-    int answer;
-};
 
 // The next message box answers this id (0 stands for a box that could not be shown).
 // Answers are used in the order they were queued, one per box; a box without a queued
@@ -38,15 +30,6 @@ const std::vector<UINT>& beeps();
 
 // ---- Menus --------------------------------------------------------------------------
 
-struct ShownMenu
-{
-    HWND owner;
-    HMENU menu;
-    bool popup; // a pop-up at a point, else a menu bar or system menu
-    POINT at;
-    UINT chosen;
-};
-
 // The next menu the user opens (a pop-up, or a menu bar or system menu opened with the
 // keyboard or the mouse) chooses this command; 0 dismisses it. A command that the menu
 // does not hold or that is disabled dismisses it too. Without an answer menus are dismissed.
@@ -56,18 +39,6 @@ const std::vector<ShownMenu>& shownMenus();
 
 // ---- File dialogs -------------------------------------------------------------------
 
-struct ShownFileDialog
-{
-    HWND owner;
-    bool save;
-    std::string title;
-    std::string initialFolder;
-    std::string fileName;
-    std::string filter;
-    bool chosen;
-    std::string answer; // the Windows path chosen
-};
-
 // The next file dialog chooses this Windows path; one without an answer is cancelled.
 void answerNextFileDialog(const std::string& windowsPath);
 void cancelNextFileDialog();
@@ -75,13 +46,6 @@ const std::vector<ShownFileDialog>& shownFileDialogs();
 
 // ---- Help ---------------------------------------------------------------------------
 
-// A help page the program asked the desktop to show (it has no viewer here).
-struct HelpRequest
-{
-    std::string linuxPath;
-    UINT command;
-    ULONG_PTR data;
-};
 const std::vector<HelpRequest>& helpRequests();
 
 // ---- Clock and queue ----------------------------------------------------------------
@@ -119,6 +83,9 @@ void keyUp(int vk);
 void pressKey(int vk, bool shift = false, bool ctrl = false, bool alt = false);
 // Types Windows-1252 text: keys of a US keyboard for what it has, packets for the rest.
 void typeText(const std::string& text);
+// Lets go of every key and button and forgets queued input, without a message, as at
+// start; a test that ends with a key held leaves the next one as it found it.
+void resetInput();
 // The user switches to another program, or back to this one.
 void deactivateApp();
 void activateApp();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
 
 #include <pixman.h>
 
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace vq::user {
+
+// A menu template of size bytes (SIZE_MAX: as long as the template says); null when it
+// is damaged or cut short.
+HMENU loadMenuTemplate(const BYTE* bytes, size_t size);
 
 bool equalNoCase(const std::string& a, const char* b);
 std::string lowerCase(std::string s);
@@ -139,23 +142,6 @@ struct Window
 };
 
 using WindowRef = std::shared_ptr<Window>;
-
-// A raw event from the display or the test interface, turned into a window message only
-// when the queue reaches it (so that hit testing and capture are those of that moment).
-struct InputEvent
-{
-    enum Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp } kind;
-    int button = 0; // 0 left, 1 right, 2 middle
-    POINT pt{};     // screen
-    int vk = 0;
-    int ch = 0; // the character of a VK_PACKET key
-    int wheel = 0;
-    DWORD time = 0;
-    bool wasDown = false; // the key was already down (auto-repeat)
-    WORD mk = 0;          // MK_ bits after the event
-    bool alt = false;
-    bool ctrl = false;
-};
 
 // A message in the queue: a posted message, or input already turned into one.
 struct QueuedMessage
@@ -280,10 +266,14 @@ void validateAll(Window* w);
 bool needsPaint(const Window* w);
 Window* findWindowToPaint(Window* root, HWND filter);
 void sendFramePaint(Window* w);
-void resizeSurface(Window* w);
+// The backing surface of a top-level window at its size; false, with no surface made,
+// when a surface of that size cannot be had.
+bool resizeSurface(Window* w);
+// Whether a surface of that size can be had: cairo's limit per side, and a bound on the
+// bytes so that a damaged size fails instead of taking gigabytes.
+bool surfaceFits(int width, int height);
 void releaseSurface(Window* w);
 void drawNonClient(Window* w);
-cairo_surface_t* composeScreen();                   // a new surface the size of the screen
 bool windowImage(Window* w, cairo_surface_t** out); // a new surface with the window's pixels
 HBRUSH realBrush(HBRUSH brush);                     // a class brush, with system colour numbers resolved
 
@@ -301,9 +291,7 @@ void forgetWindow(Window* w); // drops focus, capture and activation that point 
 bool isDisabledByAncestor(const Window* w);
 
 // Queue (user_queue.cpp).
-uint64_t nowMs();
 void killTimersOf(HWND hwnd);
-void postInput(const InputEvent& e);
 bool sourcesRegistered();
 void waitForSources(int timeoutMs);
 int pumpSourcesOnce();
@@ -380,7 +368,6 @@ void clipboardOwnerGoing(Window* w);
 HCURSOR systemCursor(int id);
 HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, bool icon); // user_resources.cpp
 bool isCursorOrIcon(HICON h);
-int systemIdOf(HICON h); // -1 for no cursor or icon
 // The pixels of a cursor or icon: ARGB, rows top to bottom, and where it is transparent.
 struct IconImage
 {
@@ -396,15 +383,9 @@ const IconImage* iconImage(HICON h);
 } // namespace vq::user
 
 namespace vq::user {
-// Watches every call the layer makes into a window procedure (tests read message order with it).
-extern void (*gMessageHook)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);
 // Names registered as window messages and clipboard formats share one table.
 UINT registerName(const char* name);
 bool registeredName(UINT id, std::string* name);
 bool cookInput(QueuedMessage& q);   // user_input.cpp; false when the event turns into nothing
 void noteInputRead(const MSG& msg); // updates the key state as the message leaves the queue
-void setTestClock(bool on, uint64_t start);
-void advanceTestClock(uint64_t ms);
-bool testClock();
-bool peekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT flags);
 } // namespace vq::user

@@ -1,14 +1,15 @@
 // Menus, menu bars, system menus, pop-up menus and accelerator tables.
-#include "platform/display/cp1252.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/resforms.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_internal.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -626,19 +627,33 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 
 HMENU LoadMenuIndirectA(const void* tmpl)
 {
-    if (!tmpl)
+    // The caller vouches for the template: no end to check against.
+    return loadMenuTemplate(static_cast<const BYTE*>(tmpl), SIZE_MAX);
+}
+
+HMENU vq::user::loadMenuTemplate(const BYTE* bytes, size_t size)
+{
+    if (!bytes)
         return nullptr;
-    const BYTE* p = static_cast<const BYTE*>(tmpl);
-    auto word = [&p]() {
-        WORD v = static_cast<WORD>(p[0] | (p[1] << 8));
-        p += 2;
+    // A template cut short ends the reading instead of running past its end.
+    size_t at = 0;
+    bool cut = false;
+    auto word = [&]() -> WORD {
+        if (cut || size - at < 2) {
+            cut = true;
+            return 0;
+        }
+        WORD v = static_cast<WORD>(bytes[at] | (bytes[at + 1] << 8));
+        at += 2;
         return v;
     };
     WORD version = word();
     WORD offset = word();
-    if (version != 0)
+    if (version != 0 || cut)
         return nullptr;
-    p += offset;
+    if (size - at < offset)
+        return nullptr;
+    at += offset;
     // Items of one level until MF_END; a pop-up item's level follows it.
     std::function<bool(HMENU, int)> level = [&](HMENU into, int depth) -> bool {
         if (depth > 16)
@@ -651,6 +666,8 @@ HMENU LoadMenuIndirectA(const void* tmpl)
             std::string text;
             for (;;) {
                 WORD ch = word();
+                if (cut)
+                    return false;
                 if (!ch)
                     break;
                 std::string utf8;

@@ -3,8 +3,8 @@
 #include "platform/display/display.h"
 #include "platform/display/surface.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/gdi/gdi_window_dc.h"
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>
@@ -242,15 +242,28 @@ void sendFramePaint(Window* w)
     send(w, WM_NCPAINT, 1, 0);
 }
 
-void resizeSurface(Window* w)
+bool surfaceFits(int width, int height)
+{
+    constexpr int64_t kMaxSide = 32767;
+    constexpr int64_t kMaxPixels = int64_t{1} << 26; // 256 MB of ARGB
+    return width <= kMaxSide && height <= kMaxSide && int64_t{width} * height <= kMaxPixels;
+}
+
+bool resizeSurface(Window* w)
 {
     if (w->isChild() || w == state().desktop.get())
-        return;
+        return true;
     int width = std::max(1, w->width()), height = std::max(1, w->height());
     if (w->surface && cairo_image_surface_get_width(w->surface) == width &&
         cairo_image_surface_get_height(w->surface) == height)
-        return;
+        return true;
+    if (!surfaceFits(width, height))
+        return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
     cairo_t* cr = cairo_create(s);
     COLORREF bg = GetSysColor(COLOR_WINDOW);
     cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
@@ -262,6 +275,7 @@ void resizeSurface(Window* w)
     }
     cairo_destroy(cr);
     w->surface = s;
+    return true;
 }
 
 void releaseSurface(Window* w)
@@ -382,9 +396,8 @@ cairo_surface_t* composeScreen()
 bool windowImage(Window* w, cairo_surface_t** out)
 {
     Window* top = topLevelOf(w);
-    if (!top)
+    if (!top || !resizeSurface(top) || !surfaceFits(std::max(1, w->width()), std::max(1, w->height())))
         return false;
-    resizeSurface(top);
     POINT wo = windowOrigin(w), to = windowOrigin(top);
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w->width()), std::max(1, w->height()));
@@ -406,7 +419,8 @@ bool VqGetWindowTarget(HWND hwnd, bool clientArea, VqWindowTarget* out)
     if (!w || !out || w == state().desktop.get())
         return false;
     Window* top = topLevelOf(w);
-    resizeSurface(top);
+    if (!top || !resizeSurface(top))
+        return false;
     POINT origin;
     RECT visible;
     if (!surfaceRects(w, clientArea, &origin, &visible))

@@ -50,11 +50,12 @@ bool parseImage(const BYTE* p, DWORD size, bool cursor, vq::user::IconImage* out
     WORD bits = word(p + at + 14);
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || bits != 32)
         return false;
-    DWORD pixelsAt = at + dword(p + at);
-    DWORD pixelBytes = static_cast<DWORD>(width * height * 4);
-    DWORD maskStride = static_cast<DWORD>(((width + 31) / 32) * 4);
-    DWORD maskAt = pixelsAt + pixelBytes;
-    if (size < maskAt + maskStride * static_cast<DWORD>(height))
+    // In 64 bits: a header size from a library file must not wrap the checks around.
+    const uint64_t pixelsAt = uint64_t{at} + dword(p + at);
+    const uint64_t pixelBytes = uint64_t(width) * uint64_t(height) * 4;
+    const uint64_t maskStride = uint64_t((width + 31) / 32) * 4;
+    const uint64_t maskAt = pixelsAt + pixelBytes;
+    if (uint64_t{size} < maskAt + maskStride * uint64_t(height))
         return false;
     out->width = width;
     out->height = height;
@@ -63,10 +64,11 @@ bool parseImage(const BYTE* p, DWORD size, bool cursor, vq::user::IconImage* out
     for (LONG row = 0; row < height; ++row) {
         LONG stored = height - 1 - row; // rows are kept bottom to top
         for (LONG col = 0; col < width; ++col) {
-            const BYTE* px = p + pixelsAt + static_cast<DWORD>((stored * width + col) * 4);
-            bool clear = (p[maskAt + static_cast<DWORD>(stored) * maskStride + static_cast<DWORD>(col / 8)] >>
-                          (7 - col % 8)) &
-                         1;
+            const BYTE* px = p + pixelsAt + static_cast<uint64_t>((stored * width + col) * 4);
+            bool clear =
+                (p[maskAt + static_cast<uint64_t>(stored) * maskStride + static_cast<uint64_t>(col / 8)] >>
+                 (7 - col % 8)) &
+                1;
             size_t i = static_cast<size_t>(row * width + col);
             out->pixels[i] = (static_cast<uint32_t>(px[3]) << 24) | (static_cast<uint32_t>(px[2]) << 16) |
                              (static_cast<uint32_t>(px[1]) << 8) | px[0];
@@ -84,10 +86,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name)
     const BYTE* bytes = resourceBytes(instance, name, RT_MENU, &size);
     if (!bytes || size < sizeof(VqMenuTemplateHeader))
         return nullptr;
-    // A copy with closing zeros guards against a template cut short.
-    std::vector<BYTE> copy(bytes, bytes + size);
-    copy.resize(copy.size() + 8, 0);
-    return LoadMenuIndirectA(copy.data());
+    // The resource's size bounds the reading: a library's template may be cut short.
+    return vq::user::loadMenuTemplate(bytes, size);
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)

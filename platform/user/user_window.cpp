@@ -1,5 +1,6 @@
 // Windows: creation and destruction, the tree and the stacking order, window data,
 // positions, showing and enabling, coordinates.
+#include "platform/kernel/kernel_error.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_internal.h"
 
@@ -303,6 +304,16 @@ static bool wantsMinMax(const Window* w)
     return (w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD));
 }
 
+// The size a top-level window without sizing of its own may take: the system's maximum
+// tracking size, as for any window the user sizes.
+static void capTopLevelSize(const Window* w, int* width, int* height)
+{
+    if (w->isChild())
+        return;
+    *width = std::min(*width, GetSystemMetrics(SM_CXMAXTRACK));
+    *height = std::min(*height, GetSystemMetrics(SM_CYMAXTRACK));
+}
+
 Window* nextWindowToActivate(Window* leaving)
 {
     // The owner first, then the topmost visible, enabled top-level window.
@@ -436,6 +447,12 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
             return FALSE;
     }
     flags = wp.flags;
+    if (!wantsMinMax(w))
+        capTopLevelSize(w, &wp.cx, &wp.cy);
+    if (!w->isChild() && !surfaceFits(std::max(1, wp.cx), std::max(1, wp.cy))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     RECT oldRect = w->rect, oldClient = w->client;
     bool wasVisible = reallyVisible(w);
     RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
@@ -715,6 +732,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             return nullptr;
         width = std::clamp<int>(width, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
         height = std::clamp<int>(height, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        w->rect = RECT{x, y, x + width, y + height};
+        w->client = w->rect;
+    } else if (!w->isChild()) {
+        capTopLevelSize(w, &width, &height);
         w->rect = RECT{x, y, x + width, y + height};
         w->client = w->rect;
     }

@@ -247,7 +247,7 @@ TEST_F(KeyFiles, ARewriteThatCannotFinishLeavesTheFileAsItWas)
 
 TEST_F(KeyFiles, AnEmptyKeyIsACallersError)
 {
-    basetest::TestApp app(true);
+    basetest::TestHooks hooks(true);
     basetest::ErrorStreamCapture capture;
     write("k.ini", "A=1\r\n");
     std::string name = win("k.ini");

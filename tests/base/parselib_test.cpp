@@ -69,7 +69,7 @@ public:
     }
 
     vqtest::IsolatedHome fHome;
-    basetest::TestApp fApp{true};
+    basetest::TestHooks fHooks{true};
     basetest::ErrorStreamCapture fErrors;
     int fFiles = 0;
 };
@@ -207,6 +207,22 @@ TEST_F(Parser, UnknownTagsGoToTheirCallbackOrStopTheParse)
     extra.fFlags &= ~SGML_QUIET;
     EXPECT_ANY_THROW(parse("a > b", extra));
     EXPECT_NE(fErrors.stream.text.find("#Extra End Tag"), std::string::npos);
+}
+
+// A file's tag name of any length: the parse ends with a local error whose message is
+// cut to fit, never with a failure of the error report itself.
+TEST_F(Parser, AnUnknownTagOfAnyLengthIsALocalError)
+{
+    for (size_t length : {size_t{10}, size_t{240}, size_t{300}, size_t{2000}}) {
+        TagSet set;
+        SgmlParser strict{set.tags, 4, onText, 0, 0, nullptr, nullptr, nullptr};
+        fHooks.asked.clear();
+        std::string name(length, 'x');
+        EXPECT_ANY_THROW(parse("<" + name + ">", strict));
+        EXPECT_EQ(fHooks.asked, (std::vector<std::string>{"ALocalError"})) << length;
+        std::string expected = ("#findTag : tag not found : " + name).substr(0, 255);
+        EXPECT_EQ(std::string(errorMessage), expected) << length;
+    }
 }
 
 // A callback that parses another file in the middle of the first, then stops it.

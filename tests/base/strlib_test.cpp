@@ -6,7 +6,7 @@
 
 #include <string>
 
-using basetest::TestApp;
+using basetest::TestHooks;
 
 namespace {
 

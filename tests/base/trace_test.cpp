@@ -9,7 +9,7 @@
 #include <string>
 
 using basetest::CaptureStream;
-using basetest::TestApp;
+using basetest::TestHooks;
 using basetest::TraceCapture;
 
 TEST(TraceTest, LinesArePrintedOnlyBetweenLevel1AndTheTraceLevel)
@@ -107,7 +107,7 @@ TEST(TraceTest, WithoutAnOutputEveryLineIsShownInABox)
 
 TEST(TraceTest, PendingErrorTextIsRaisedAsAnAssertion)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     traceSetErrorText("#JQ_InitString : Not enough room %d\n", 40);
     EXPECT_STREQ(traceErrorText(), "#JQ_InitString : Not enough room 40\n");
     try {
@@ -122,7 +122,7 @@ TEST(TraceTest, PendingErrorTextIsRaisedAsAnAssertion)
 
 TEST(TraceTest, AnOverlongPendingTextBecomesEmptyAndRaisesTheTraceAssertion)
 {
-    TestApp app(true);
+    TestHooks hooks(true);
     std::string text(kTraceBufferSize, 'p');
     try {
         traceSetErrorText("%s", text.c_str());

@@ -116,7 +116,7 @@ protected:
     }
 
     vqtest::IsolatedHome fHome;
-    basetest::TestApp fApp{true};
+    basetest::TestHooks fHooks{true};
     basetest::ErrorStreamCapture fErrors;
     std::vector<JQ_DescTree*> fTrees;
     JQ_CommonRef* fRecord = nullptr;

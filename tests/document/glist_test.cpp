@@ -10,7 +10,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 
 using namespace doctest;
 

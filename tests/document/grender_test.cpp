@@ -12,7 +12,7 @@
 #include "framework/fcommand.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
-#include "fw_window.h"
+#include "fw_window_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
 

@@ -1,10 +1,10 @@
 #include "desc_support.h"
 
 #include "base/bstring.h"
+#include "base/charfilter.h"
 #include "document/jqhttp.h"
 #include "document/mapping.h"
 #include "platform/kernel/paths.h"
-#include "search/rkfilter.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Control items on their native controls: a click reaches the bound action only while the
 // item is enabled, the state word drives the native check, enabling and default style,
 // the press flash, and the change codes of edit, list and combo records.
-#include "fw_app.h"
+#include "fw_app_support.h"
 
 #include <cctype>
 #include <cstring>

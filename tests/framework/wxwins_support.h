@@ -11,7 +11,7 @@
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 #include "framework/wxwins.h"
-#include "fw_app.h"
+#include "fw_app_support.h"
 
 namespace fwtest {
 

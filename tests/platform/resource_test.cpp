@@ -119,12 +119,16 @@ TEST(Resource, DamagedLibrariesDoNotLoad)
     vqtest::CompileResult built = vqtest::compileResourceScript(dir, "lib.vqr", kLibraryScript);
     ASSERT_EQ(built.exitCode, 0) << built.errors;
     std::string good = vqtest::TempDir::read(built.container);
-    // Cut short, and with a data offset past the end.
+    // Cut short, with a data offset past the end, and with one off its boundary.
     std::string shortened = good.substr(0, good.size() / 2);
     std::string pastEnd = good;
     pastEnd[16 + 16] = '\xFF';
     pastEnd[16 + 17] = '\xFF';
-    for (const std::string& damaged : {shortened, pastEnd, std::string("VQRS")}) {
+    std::string misaligned = good;
+    misaligned[16 + 16] = static_cast<char>(misaligned[16 + 16] + 1); // one byte on, one byte shorter
+    ASSERT_NE(misaligned[16 + 20], 0);
+    misaligned[16 + 20] = static_cast<char>(misaligned[16 + 20] - 1);
+    for (const std::string& damaged : {shortened, pastEnd, misaligned, std::string("VQRS")}) {
         std::string path = dir.write("damaged.vqres", damaged);
         std::string windowsPath = "Z:" + path;
         EXPECT_EQ(LoadLibraryA(windowsPath.c_str()), nullptr);

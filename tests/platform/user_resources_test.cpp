@@ -95,6 +95,75 @@ cursor 8 {
 }
 )";
 
+// Menu templates of a library, which is a file: one cut short or pointing past its end
+// gives no menu, and the reading never leaves the resource.
+TEST_F(ResourceTest, AMenuTemplateCutShortGivesNoMenu)
+{
+    TempDir dir;
+    CompileResult built = compileResourceScript(dir, "menus.vqr", R"(
+data 4 SOUND { short 0 short 0 short 0x80 short 101 short 65 short 0 }
+data 4 NOEND { short 0 short 0 short 0 short 101 short 65 short 0 }
+data 4 CUTTEXT { short 0 short 0 short 0x80 short 101 short 65 }
+data 4 POPUPCUT { short 0 short 0 short 0x90 short 70 short 0 }
+data 4 FARHEADER { short 0 short 200 short 0x80 short 101 short 0 }
+data 4 HALF { byte 0 }
+)");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE lib = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_TRUE(lib);
+    HMENU sound = LoadMenuA(lib, "SOUND");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(GetMenuItemCount(sound), 1);
+    EXPECT_EQ(GetMenuItemID(sound, 0), 101u);
+    DestroyMenu(sound);
+    for (const char* name : {"NOEND", "CUTTEXT", "POPUPCUT", "FARHEADER", "HALF"})
+        EXPECT_EQ(LoadMenuA(lib, name), nullptr) << name;
+    FreeLibrary(lib);
+}
+
+// A library's bitmap whose header asks for more pixels than the resource holds gives no
+// bitmap instead of a read past the resource.
+TEST_F(ResourceTest, ABitmapCutShortGivesNoBitmap)
+{
+    TempDir dir;
+    CompileResult built = compileResourceScript(dir, "bitmaps.vqr", R"(
+data 2 1 { long 40 long 1 long 1 short 1 short 24 long 0 long 0 long 0 long 0 long 0 long 0
+           byte 1 byte 2 byte 3 byte 0 }
+data 2 2 { long 40 long 100 long 100 short 1 short 24 long 0 long 0 long 0 long 0 long 0 long 0 byte 1 }
+data 2 3 { long 40 long 64 long 64 short 1 short 8 long 1 long 0 long 0 long 0 long 1 long 0
+           long 0 byte 0 byte 1 }
+data 2 4 { long 40 long 64 long 64 short 1 short 8 long 1 long 400 long 0 long 0 long 1 long 0
+           long 0 byte 0 byte 1 }
+)");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE lib = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_TRUE(lib);
+    HBITMAP sound = LoadBitmapA(lib, MAKEINTRESOURCEA(1));
+    EXPECT_TRUE(sound) << "a 1 by 1 picture with its one row";
+    DeleteObject(sound);
+    EXPECT_EQ(LoadBitmapA(lib, MAKEINTRESOURCEA(2)), nullptr) << "rows missing";
+    EXPECT_EQ(LoadBitmapA(lib, MAKEINTRESOURCEA(3)), nullptr) << "run-length coding of unknown length";
+    EXPECT_EQ(LoadBitmapA(lib, MAKEINTRESOURCEA(4)), nullptr) << "coded length past the resource";
+    FreeLibrary(lib);
+}
+
+// An icon image whose header size would wrap the bounds around gives no icon instead of
+// a read far outside the resource.
+TEST_F(ResourceTest, AnIconWhoseHeaderSizeWrapsGivesNoIcon)
+{
+    TempDir dir;
+    CompileResult built = compileResourceScript(dir, "wrap.vqr", R"(
+data 14 9 { short 0 short 1 short 1 byte 1 byte 1 byte 0 byte 0 short 1 short 32 long 48 short 10 }
+data 3 10 { long -4 long 1 long 2 short 1 short 32 long 0 long 0 long 0 long 0 long 0 long 0
+            long 0 long 0 }
+)");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE lib = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(LoadIconA(lib, MAKEINTRESOURCEA(9)), nullptr);
+    FreeLibrary(lib);
+}
+
 TEST_F(ResourceTest, IconsAndCursorsOfALibrary)
 {
     TempDir dir;

@@ -65,6 +65,7 @@ void UserTest::TearDown()
     takeQuit();
     handlers().clear();
     resetDisplayRecords();
+    resetInput();
     useRealClock();
 }
 

@@ -1,6 +1,7 @@
 // Windows: creation and destruction order, the tree, stale handles, data, placement.
 #include "user_support.h"
 
+#include "platform/kernel/kernel_error.h"
 #include "platform/user/menu.h"
 
 #include <vector>
@@ -235,6 +236,50 @@ TEST_F(WindowTest, RectanglesAndCoordinateMapping)
     EXPECT_EQ(ChildWindowFromPoint(w, POINT{12, 22}), child);
     EXPECT_EQ(ChildWindowFromPoint(w, POINT{200, 150}), w);
     EXPECT_EQ(ChildWindowFromPoint(w, POINT{-5, 5}), nullptr);
+}
+
+// A frame taken from a damaged template can be of any size: top-level windows are
+// capped at the system's maximum tracking size, and a surface too big to have makes the
+// change fail instead of taking gigabytes.
+TEST_F(WindowTest, TopLevelSizesAreCappedAndAnImpossibleSurfaceFails)
+{
+    const int maxX = GetSystemMetrics(SM_CXMAXTRACK), maxY = GetSystemMetrics(SM_CYMAXTRACK);
+    auto sizeOf = [](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    for (DWORD style : {DWORD{WS_POPUP}, DWORD{WS_OVERLAPPEDWINDOW}, DWORD{WS_POPUP | WS_VISIBLE}}) {
+        HWND w = make(style, nullptr, RECT{0, 0, 1 << 30, 1 << 29});
+        ASSERT_TRUE(w);
+        EXPECT_EQ(sizeOf(w).cx, maxX) << style;
+        EXPECT_EQ(sizeOf(w).cy, maxY) << style;
+        ASSERT_TRUE(MoveWindow(w, 5, 5, 200, 150, TRUE));
+        EXPECT_EQ(sizeOf(w).cx, 200);
+        ASSERT_TRUE(MoveWindow(w, 5, 5, 0x7FFFFFFF, 0x7FFFFFFF, TRUE));
+        EXPECT_EQ(sizeOf(w).cx, maxX) << style;
+        EXPECT_EQ(sizeOf(w).cy, maxY) << style;
+        runUntilIdle();
+    }
+    // A window that lifts its own limit gets what it asks for while a surface can be had.
+    HWND big = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "big",
+                    [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                        if (msg != WM_GETMINMAXINFO)
+                            return std::nullopt;
+                        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{1 << 30, 1 << 30};
+                        return 0;
+                    });
+    ASSERT_TRUE(big);
+    ASSERT_TRUE(MoveWindow(big, 0, 0, 4000, 3000, TRUE));
+    EXPECT_EQ(sizeOf(big).cx, 4000);
+    runUntilIdle();
+    SetLastError(0);
+    EXPECT_FALSE(MoveWindow(big, 0, 0, 60000, 100, TRUE)) << "wider than a surface can be";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_FALSE(MoveWindow(big, 0, 0, 30000, 30000, TRUE)) << "more bytes than a surface may take";
+    EXPECT_EQ(sizeOf(big).cx, 4000) << "a refused change changes nothing";
+    EXPECT_EQ(sizeOf(big).cy, 3000);
+    runUntilIdle();
 }
 
 TEST_F(WindowTest, ClassesAndWindowData)

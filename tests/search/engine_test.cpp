@@ -7,7 +7,7 @@
 #include "search/stopword.h"
 #include "search/thes.h"
 
-#include "search_fixture.h"
+#include "search_support.h"
 
 #include <gtest/gtest.h>
 

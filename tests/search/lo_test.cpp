@@ -1,6 +1,6 @@
 #include "search/lo.h"
 
-#include "search_fixture.h"
+#include "search_support.h"
 
 #include <gtest/gtest.h>
 

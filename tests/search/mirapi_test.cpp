@@ -8,7 +8,7 @@
 #include "search/quest.h"
 #include "search/stopword.h"
 
-#include "search_fixture.h"
+#include "search_support.h"
 
 #include <gtest/gtest.h>
 

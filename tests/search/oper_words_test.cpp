@@ -3,7 +3,7 @@
 #include "search/oper.h"
 #include "search/stopword.h"
 
-#include "search_fixture.h"
+#include "search_support.h"
 
 #include <gtest/gtest.h>
 

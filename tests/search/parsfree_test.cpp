@@ -71,7 +71,7 @@ TEST(ParsFree, Decoders)
 
 TEST(ParsFree, UnknownValueRaisesWithEveryKeyword)
 {
-    basetest::TestApp app(true);
+    basetest::TestHooks hooks(true);
     EXPECT_EQ(raised([] { ParsProximity("XYZ"); }), "ParsGetCompCharInt XYZ <>NOPROX,PROXW,PROXP,PROXS,");
     EXPECT_EQ(raised([] { ParsDefaultOperator("X"); }), "ParsGetCompCharInt X <>AND,ET,OR,OU,NOT,SAUF,");
     EXPECT_EQ(ParsGetCompCharInt(nullptr, "x"), -1);

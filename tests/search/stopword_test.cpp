@@ -3,7 +3,7 @@
 #include "search/engine.h"
 #include "search/thes.h"
 
-#include "search_fixture.h"
+#include "search_support.h"
 
 #include "platform/kernel/kernel_file.h"
 

@@ -1,11 +1,11 @@
 // Helpers shared by the base library's tests: a stream that keeps what is written to it,
-// a trace output that keeps the printed lines, and an application object whose error
-// policy a test can choose.
+// a trace output that keeps the printed lines, and hooks whose error policy a test can
+// choose in place of an application.
 #pragma once
 
+#include "base/apphooks.h"
 #include "base/berror.h"
 #include "base/trace.h"
-#include "framework/fappli.h"
 
 #include <cstdio>
 #include <string>
@@ -104,28 +104,43 @@ private:
     int32_t fPreviousLevel;
 };
 
-// An application whose error answer a test chooses; the errors it is asked about are
-// kept, and a stopping error is written to the standard error output for death tests.
-class TestApp : public AApp
+// Error hooks whose answer a test chooses, installed for the life of the object; the
+// errors asked about are kept. Like an application, they let throwable errors through and
+// stop on the others, writing the stopping error to the standard error output for death
+// tests; with throwEverything every error is let through.
+class TestHooks
 {
 public:
-    explicit TestApp(bool throwEverything = false) : fThrowEverything(throwEverything) {}
-    int16_t handleError(const AError& error) override
+    explicit TestHooks(bool throwEverything = false) : fThrowEverything(throwEverything)
     {
-        asked.push_back(error.className());
-        if (fThrowEverything)
-            return 0;
-        return AApp::handleError(error);
+        fOuter = sCurrent;
+        sCurrent = this;
+        fPrevious = setAppHooks(AAppHooks{&handle, nullptr, nullptr});
     }
-    int32_t showError(const AError& error, int32_t) override
+    ~TestHooks()
     {
+        setAppHooks(fPrevious);
+        sCurrent = fOuter;
+    }
+    TestHooks(const TestHooks&) = delete;
+    TestHooks& operator=(const TestHooks&) = delete;
+
+    std::vector<std::string> asked;
+
+private:
+    static int16_t handle(const AError& error)
+    {
+        TestHooks* self = sCurrent;
+        self->asked.push_back(error.className());
+        if (self->fThrowEverything || error.isThrowable())
+            return 0;
         std::fprintf(stderr, "stopping on %s at %s:%d [%s]\n", error.className(),
                      error.fFile ? error.fFile : "", error.fLine, errorMessage);
         return 1;
     }
-    std::vector<std::string> asked;
-
-private:
+    static inline TestHooks* sCurrent = nullptr;
+    TestHooks* fOuter;
+    AAppHooks fPrevious;
     bool fThrowEverything;
 };
 

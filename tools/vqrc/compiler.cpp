@@ -5,8 +5,8 @@
 #include <map>
 
 #include "images.h"
-#include "platform/display/cp1252.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/resfile.h"
 
 namespace vqrc {

@@ -1,0 +1,97 @@
+// The window layer's side of the display's test interface, and the screen snapshot that a
+// run without a screen takes once it is idle.
+#include "platform/user/user_probe.h"
+
+#include "platform/user/user_internal.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+namespace vq::user {
+
+uint64_t nextTimerDue(uint64_t limit)
+{
+    for (const Timer& t : state().timers)
+        limit = std::min(limit, t.due);
+    return limit;
+}
+
+void resetInputState()
+{
+    State& s = state();
+    s.input.clear();
+    std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});
+    std::fill(std::begin(s.asyncKeys), std::end(s.asyncKeys), BYTE{0});
+    s.altTapped = false;
+    s.lastClickWindow = nullptr;
+    s.lastClickMessage = 0;
+    s.lastClickTime = 0;
+    s.lastWasDouble = false;
+}
+
+void deactivateApplication()
+{
+    State& s = state();
+    Window* keep = s.active;
+    activate(nullptr, WA_INACTIVE);
+    s.lastActive = keep;
+}
+
+void activateApplication()
+{
+    State& s = state();
+    if (s.lastActive && !s.lastActive->dead)
+        activate(s.lastActive, WA_ACTIVE);
+}
+
+void setDesktopSize(int width, int height)
+{
+    if (Window* d = state().desktop.get())
+        d->rect = d->client = RECT{0, 0, width, height};
+}
+
+bool windowImage(HWND hwnd, cairo_surface_t** out, POINT* clientOffset)
+{
+    Window* w = window(hwnd);
+    if (!w || !windowImage(w, out))
+        return false;
+    if (clientOffset) {
+        POINT co = clientOrigin(w), wo = windowOrigin(w);
+        *clientOffset = POINT{co.x - wo.x, co.y - wo.y};
+    }
+    return true;
+}
+
+bool saveScreenImage(const std::string& linuxPath)
+{
+    cairo_surface_t* s = composeScreen();
+    bool ok = cairo_surface_write_to_png(s, linuxPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+CaretProbe caretProbe()
+{
+    const Caret& c = state().caret;
+    return CaretProbe{c.hwnd, c.pos, c.width, c.height, c.hwnd && c.hideCount == 0};
+}
+
+void snapshotOnIdleIfAsked()
+{
+    static bool done = false;
+    const char* path = std::getenv("VQ_SNAPSHOT_ON_IDLE");
+    if (done || !path || !*path)
+        return;
+    done = true;
+    if (saveScreenImage(path))
+        std::fprintf(stderr, "vastoria: screen saved to %s; closing\n", path);
+    else
+        std::fprintf(stderr, "vastoria: cannot save the screen to %s; closing\n", path);
+    PostQuitMessage(0);
+}
+
+} // namespace vq::user

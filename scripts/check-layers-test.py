@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Tests of check-layers.py: a small tree that holds the rules passes, and each fault put
+into it is reported. Exits 1 when a case fails."""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py")
+
+# A tree that holds every rule.
+CLEAN = {
+    "platform/user/user.h": '#include "platform/win32/windef.h"\n',
+    "platform/user/user_internal.h": '#include "platform/user/user.h"\n',
+    "platform/user/user_queue.cpp": '#include "platform/user/user_internal.h"\n',
+    "platform/win32/windef.h": "",
+    "platform/testing/testing.h": '#include "platform/user/user.h"\n',
+    "base/bstring.h": '#include "platform/user/user.h"\n',
+    "framework/fcompo.h": '#include "base/bstring.h"\n',
+    "search/rkcompile.cpp": '#include "framework/fcompo.h"\n',
+    "document/darora.cpp": '#include "search/rkcompile.h"\n',
+    "search/rkcompile.h": "",
+    "panes/layout.cpp": '#include "browser/appmoz.h"\n',
+    "browser/appmoz.h": '#include "app/appclass.h"\n',
+    "app/appclass.h": '#include "document/darora.h"\n',
+    "document/darora.h": "",
+    "tests/base/bstring_test.cpp": '#include "base/bstring.h"\n#include "platform/testing/testing.h"\n',
+    "tests/base/bstring_edges_test.cpp": '#include "base/bstring.h"\n',
+    "tests/base/bstring_support.h": "",
+    "tests/platform/user_queue_test.cpp": '#include "platform/user/user_internal.h"\n',
+    "tests/support/tempdir.cpp": '#include "platform/user/user.h"\n',
+    "tests/fuzz/fuzz_main.cpp": '#include "document/darora.h"\n',
+}
+
+# Each case: files added to the clean tree, and a text the report must hold.
+CASES = [
+    ("an include of a layer above", {"base/bstream.cpp": '#include "framework/fcompo.h"\n'},
+     "base/bstream.cpp: includes framework/fcompo.h, a layer above its own (base)"),
+    ("search above document", {"search/rkindex.cpp": '#include "document/darora.h"\n'},
+     "search/rkindex.cpp: includes document/darora.h, a layer above its own (search)"),
+    ("a peer at the top", {"print/fprinter.cpp": '#include "panes/layout.h"\n', "panes/layout.h": ""},
+     "print/fprinter.cpp: includes panes/layout.h, a layer above its own (print)"),
+    ("a test above its folder", {"tests/base/bstream_test.cpp": '#include "framework/fcompo.h"\n',
+                                 "base/bstream.h": ""},
+     "tests/base/bstream_test.cpp: includes framework/fcompo.h, a layer above its own (base)"),
+    ("another folder's private header", {"platform/gdi/gdi_dc.cpp": '#include "platform/user/user_internal.h"\n'},
+     "platform/gdi/gdi_dc.cpp: includes platform/user/user_internal.h, private to platform/user/"),
+    ("the test interface outside tests", {"platform/user/user_window.cpp": '#include "platform/testing/testing.h"\n'},
+     "platform/user/user_window.cpp: includes platform/testing/testing.h, which only tests may use"),
+    ("a cycle between folders", {"platform/user/user_paint.cpp": '#include "base/bstring.h"\n'},
+     "include cycle between folders base, platform"),
+    ("one name in two folders", {"framework/cbinary.h": "", "base/cbinary.h": ""},
+     "cbinary.h: one name in several folders: base/cbinary.h, framework/cbinary.h"),
+    ("a test of no unit", {"tests/base/decoder_png.cpp": ""},
+     "tests/base/decoder_png.cpp: a test is named <unit>_test.cpp"),
+    ("a test named after a missing unit", {"tests/base/geometry_test.cpp": ""},
+     "tests/base/geometry_test.cpp: no unit geometry in base/"),
+]
+
+
+def make_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+    subprocess.run(["git", "init", "-q", root], check=True)
+    subprocess.run(["git", "-C", root, "add", "-A"], check=True)
+
+
+def run(files):
+    with tempfile.TemporaryDirectory() as root:
+        make_tree(root, files)
+        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+
+def main():
+    failures = 0
+    code, out = run(CLEAN)
+    if code != 0:
+        print("check-layers-test: the clean tree is refused:\n" + out)
+        failures += 1
+    for name, added, expected in CASES:
+        code, out = run({**CLEAN, **added})
+        if code == 0 or expected not in out:
+            print(f"check-layers-test: {name}: expected '{expected}', got (exit {code}):\n{out}")
+            failures += 1
+    if failures:
+        return 1
+    print(f"check-layers-test: {len(CASES) + 1} cases pass")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses of tests/fuzz with clang's libFuzzer (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each from its seeds in tests/data/fuzz/<name>/
+# for a short bounded time; fails on any crash, leak, hang or sanitizer report.
+#
+#   bash scripts/run-fuzz.sh                    every harness, FUZZ_SECONDS each (15)
+#   FUZZ_SECONDS=3600 bash scripts/run-fuzz.sh xml tags    longer runs of some harnesses
+#
+# FUZZ_JOBS harnesses run at once (2). What a run finds is kept in build/fuzz/findings/;
+# the corpus a run grows stays in build/fuzz/corpus/<name>/ for the next run. An input
+# that once failed belongs in tests/data/fuzz/<name>/ and in a regression test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+seconds=${FUZZ_SECONDS:-15}
+jobs=${FUZZ_JOBS:-2}
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON \
+  -DVQ_WERROR=OFF -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+cmake --build build/fuzz -j "$(nproc)" --target fuzz
+
+if (($#)); then
+  names=("$@")
+else
+  names=()
+  for f in tests/fuzz/*_fuzz.cpp; do
+    n=$(basename "$f" _fuzz.cpp)
+    names+=("$n")
+  done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export VQ_DISPLAY=headless
+mkdir -p build/fuzz/findings build/fuzz/logs
+
+run_one() {
+  local n=$1
+  local corpus=build/fuzz/corpus/$n
+  mkdir -p "$corpus"
+  # A harness that outlives its time by a minute is stuck: killed, and failed.
+  if timeout -k 10 $((seconds + 60)) build/fuzz/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
+    -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -artifact_prefix="build/fuzz/findings/$n-" >"build/fuzz/logs/$n.log" 2>&1; then
+    echo "fuzz $n: $(grep -E '^stat::number_of_executed_units' "build/fuzz/logs/$n.log" | awk '{print $2}') runs," \
+      "$(grep -oE 'cov: [0-9]+' "build/fuzz/logs/$n.log" | tail -1)"
+  else
+    echo "fuzz $n: FAILED (build/fuzz/logs/$n.log)"
+    grep -E 'ERROR|finding|SUMMARY' "build/fuzz/logs/$n.log" | head -5
+    return 1
+  fi
+}
+
+failed=0
+pids=()
+for n in "${names[@]}"; do
+  run_one "$n" &
+  pids+=($!)
+  if ((${#pids[@]} >= jobs)); then
+    wait "${pids[0]}" || failed=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do
+  wait "$p" || failed=1
+done
+exit $failed

@@ -1,0 +1,227 @@
+// The bitmap layer: the content size and the place of the picture for zoom, fit-to-view
+// and centring, and the pixels of a fitted and of a tiled picture.
+#include "fw_app_support.h"
+#include "popup_support.h"
+
+#include <map>
+#include <string>
+
+#include "base/bhandle.h"
+#include "base/bstream.h"
+#include "base/clist.h"
+#include "framework/fappli.h"
+#include "framework/fbmview.h"
+#include "framework/fextras.h"
+#include "framework/wxframes.h"
+#include "platform/testing/testing.h"
+
+using fwtest::AppTest;
+
+namespace {
+
+class LayerTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start("VqLayer", 640, 480, 0));
+    }
+    void drain() { fwtest::settle(app); }
+    // A picture of that size, made once per test.
+    std::string picture(int width, int height, const std::string& draws = "")
+    {
+        const std::string name = "p" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+        auto found = fMade.find(name);
+        if (found != fMade.end())
+            return found->second;
+        std::string file = fwtest::makeBmp(dir, name, width, height, "#804020", draws);
+        EXPECT_FALSE(file.empty());
+        return fMade[name] = file;
+    }
+    // A picture window of the given client size showing the picture.
+    AGoAwayBitmap* viewOf(const std::string& file, int width, int height)
+    {
+        auto* window = initObject(new AGoAwayBitmap(false, false));
+        window->loadFile(APath(file.c_str()), 0);
+        window->setSize(APoint(width, height), false);
+        window->show();
+        drain();
+        return window;
+    }
+    static HWND hwndOf(AWindow* window) { return window->getFrameHandler()->getHandle(); }
+
+    std::map<std::string, std::string> fMade;
+};
+
+TEST_F(LayerTest, ZoomFitAndCentringPlaceThePicture)
+{
+    struct Case
+    {
+        const char* label;
+        int pictureW, pictureH;
+        int viewW, viewH;
+        int16_t zoom;
+        bool centreH, centreV;
+        bool fit, always;
+        APoint content;
+        ARect placed;
+    };
+    const Case cases[] = {
+        {"natural size", 200, 100, 400, 300, 100, false, false, false, false, {200, 100}, {0, 0, 200, 100}},
+        {"zoomed", 200, 100, 400, 300, 150, false, false, false, false, {300, 150}, {0, 0, 300, 150}},
+        {"zoom rounds", 7, 3, 400, 300, 50, false, false, false, false, {4, 2}, {0, 0, 4, 2}},
+        {"centred", 200, 100, 400, 300, 100, true, true, false, false, {200, 100}, {100, 100, 300, 200}},
+        {"centred across only",
+         200,
+         100,
+         400,
+         300,
+         150,
+         true,
+         false,
+         false,
+         false,
+         {300, 150},
+         {50, 0, 350, 150}},
+        {"larger than the view stays at the corner",
+         200,
+         100,
+         400,
+         300,
+         300,
+         true,
+         true,
+         false,
+         false,
+         {600, 300},
+         {0, 0, 600, 300}},
+        {"fit keeps a small picture",
+         100,
+         100,
+         400,
+         300,
+         100,
+         false,
+         false,
+         true,
+         false,
+         {0, 0},
+         {150, 100, 250, 200}},
+        {"fit always enlarges it",
+         100,
+         100,
+         400,
+         300,
+         100,
+         false,
+         false,
+         true,
+         true,
+         {0, 0},
+         {50, 0, 350, 300}},
+        {"fit reduces a large one",
+         1000,
+         500,
+         400,
+         400,
+         100,
+         false,
+         false,
+         true,
+         false,
+         {0, 0},
+         {1, 100, 399, 299}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AGoAwayBitmap* window = viewOf(picture(c.pictureW, c.pictureH), c.viewW, c.viewH);
+        ABitmapLayer* layer = window->getBitmapView()->getLayer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->getSize(), APoint(c.viewW, c.viewH)) << "the layer fills the view";
+        EXPECT_EQ(layer->getPictureWidth(), c.pictureW);
+        EXPECT_EQ(layer->getPictureHeight(), c.pictureH);
+        layer->setZoom(c.zoom, c.centreH, c.centreV);
+        layer->setFitToView(c.fit, c.always);
+        EXPECT_EQ(layer->getZoom(), c.fit ? 0 : c.zoom);
+        EXPECT_EQ(window->getBitmapView()->getContentSize(), c.content);
+        EXPECT_EQ(layer->getPlacement(), c.placed);
+        deleteObject(window);
+    }
+}
+
+TEST_F(LayerTest, SwitchingFitOnTwiceKeepsTheFirstSetting)
+{
+    AGoAwayBitmap* window = viewOf(picture(100, 100), 400, 300);
+    ABitmapLayer* layer = window->getBitmapView()->getLayer();
+    layer->setFitToView(true, false);
+    layer->setFitToView(true, true);
+    EXPECT_EQ(layer->getPlacement(), ARect(150, 100, 250, 200)) << "not enlarged";
+    layer->setFitToView(false, false);
+    layer->setZoom(100, false, false);
+    EXPECT_EQ(window->getBitmapView()->getContentSize(), APoint(100, 100));
+    EXPECT_EQ(layer->getPlacement(), ARect(0, 0, 100, 100));
+    deleteObject(window);
+}
+
+TEST_F(LayerTest, AFittedPictureIsDrawnWhereItIsPlaced)
+{
+    AGoAwayBitmap* window = viewOf(picture(100, 100), 400, 300);
+    HWND hwnd = hwndOf(window);
+    window->getBitmapView()->getLayer()->setFitToView(true, true);
+    drain();
+    const COLORREF inside = RGB(0x80, 0x40, 0x20);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 50, 0), inside);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 349, 299), inside);
+    EXPECT_NE(vqtest::clientPixel(hwnd, 49, 150), inside);
+    EXPECT_NE(vqtest::clientPixel(hwnd, 350, 150), inside);
+    deleteObject(window);
+}
+
+TEST_F(LayerTest, TilesRepeatThePictureFromTheOrigin)
+{
+    // 7 x 3 with a blue last column.
+    const std::string file = picture(7, 3, "-fill '#0000ff' -draw 'rectangle 6,0 6,2'");
+    AGoAwayBitmap* window = viewOf(file, 50, 20);
+    ABitmapLayer* layer = window->getBitmapView()->getLayer();
+    layer->setTiledPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    EXPECT_TRUE(layer->isTiled());
+    EXPECT_EQ(window->getBitmapView()->getContentSize(), APoint(0, 0));
+    drain();
+    HWND hwnd = hwndOf(window);
+    const COLORREF brown = RGB(0x80, 0x40, 0x20);
+    const COLORREF blue = RGB(0, 0, 255);
+    for (int x : {0, 13, 49})
+        for (int y : {0, 10, 19}) {
+            const COLORREF expected = x % 7 == 6 ? blue : brown;
+            EXPECT_EQ(vqtest::clientPixel(hwnd, x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 48, 5), blue);
+    deleteObject(window);
+}
+
+TEST_F(LayerTest, TheViewCopiesItsPictureAsADeviceIndependentBitmap)
+{
+    AGoAwayBitmap* window = viewOf(picture(41, 27), 41, 27);
+    ABitmapView* view = window->getBitmapView();
+    EXPECT_TRUE(view->canCopy());
+    AList formats;
+    view->listCopyFormats(formats);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), uintptr_t{CF_DIB});
+    EXPECT_EQ(view->exportData(CF_TEXT), nullptr);
+    HGLOBAL dib = view->exportData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    {
+        AHandleLock lock(dib);
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(lock.address());
+        EXPECT_EQ(header->biWidth, 41);
+        EXPECT_EQ(header->biHeight, 27);
+        // Rows of 41 three-byte pixels padded to 124 bytes.
+        EXPECT_GE(GlobalSize(dib), sizeof(BITMAPINFOHEADER) + 124u * 27u);
+    }
+    GlobalFree(dib);
+    deleteObject(window);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "fw_app_support.h"
+
+#include <cstdlib>
+
+#include "framework/fappli.h"
+#include "platform/kernel/module.h"
+#include "platform/testing/testing.h"
+
+namespace fwtest {
+
+VQ_IMPLEMENT_CLASS(CommandActor, AComponent, "TestCommandActor", 0)
+
+ACommand* CommandActor::doMenuCommand(int16_t code, AActionEvent* event)
+{
+    if (code != fCode)
+        return AComponent::doMenuCommand(code, event);
+    ++fCalls;
+    ACommand* answer = fOnAction ? fOnAction() : nullptr;
+    return answer ? answer : gNoChangeCommand;
+}
+
+std::string classOf(HWND hwnd)
+{
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+void AppTest::SetUp()
+{
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"}) {
+        std::string folder = dir.file(var);
+        setenv(var, folder.c_str(), 1);
+    }
+    vqtest::useTestClock(0x10000);
+    vqtest::resetDisplayRecords();
+    vqtest::setScreenSize(1024, 768);
+    AClassInfo::buildNameIndex();
+}
+
+bool AppTest::start(const char* name, int32_t width, int32_t height, uint16_t flags)
+{
+    app = new StartedApp(name, width, height, flags);
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    if (!app->canStart())
+        return false;
+    initObject(static_cast<AObject*>(app));
+    return true;
+}
+
+void AppTest::drain()
+{
+    MSG msg;
+    for (int turns = 0; turns < 1000 && !app->isQuitting(); ++turns) {
+        // The loop's turn would wait for a message: only take one when there is one.
+        if (app->needsUpdate())
+            app->processPending();
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!app->needsUpdate())
+                break;
+            continue;
+        }
+        app->processNextEvent();
+    }
+}
+
+void AppTest::TearDown()
+{
+    if (app) {
+        if (app->getFrameWindow())
+            app->closeAllWindows(0);
+        AApp* doomed = app;
+        app = nullptr;
+        deleteObject(doomed);
+    }
+    AClassInfo::releaseNameIndex();
+    vqtest::runUntilIdle();
+    vqtest::takeQuit();
+    vqtest::resetDisplayRecords();
+    vqtest::useRealClock();
+}
+
+} // namespace fwtest

@@ -1,0 +1,109 @@
+// DDE conversations: the bytes are what a client sends to the program's service after
+// connecting; the service cuts them into frames and answers each while the message loop
+// runs, until it drops the client. A peer never ends the program, nor a hang.
+#include "fuzz_support.h"
+
+#include "platform/display/display.h"
+#include "platform/testing/testing.h"
+#include "platform/user/dde.h"
+#include "platform/user/dde_wire.h"
+#include "platform/user/user.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+DWORD gInstance = 0;
+std::string gService;
+
+// Names longer than the buffer are cut, as the application's server cuts them.
+std::string textOf(HSZ hsz)
+{
+    char text[256] = {};
+    if (hsz)
+        DdeQueryStringA(gInstance, hsz, text, sizeof text, CP_WINANSI);
+    return text;
+}
+
+// Answers as the application's server does: a topic it refuses, an item it has, pokes.
+HDDEDATA callback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR)
+{
+    std::string topic = textOf(hsz1);
+    std::string item = type == XTYP_CONNECT ? "" : textOf(hsz2);
+    if (data) {
+        std::string bytes(DdeGetData(data, nullptr, 0, 0), '\0');
+        DdeGetData(data, reinterpret_cast<LPBYTE>(bytes.data()), static_cast<DWORD>(bytes.size()), 0);
+    }
+    switch (type) {
+    case XTYP_CONNECT:
+        return topic == "REFUSE" ? nullptr : reinterpret_cast<HDDEDATA>(uintptr_t{1});
+    case XTYP_REQUEST:
+        if (item == "hello")
+            return DdeCreateDataHandle(gInstance, reinterpret_cast<LPBYTE>(const_cast<char*>("Bonjour")), 7,
+                                       0, hsz2, format, 0);
+        return nullptr;
+    case XTYP_POKE:
+        return reinterpret_cast<HDDEDATA>(static_cast<uintptr_t>(item == "ok" ? DDE_FACK : 0));
+    default:
+        return nullptr;
+    }
+}
+
+void startService()
+{
+    if (gInstance)
+        return;
+    if (DdeInitializeA(&gInstance, callback, CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES,
+                       0) != DMLERR_NO_ERROR)
+        __builtin_trap();
+    gService = "Vastoria F" + std::to_string(::getpid());
+    HSZ name = DdeCreateStringHandleA(gInstance, gService.c_str(), CP_WINANSI);
+    if (!name || !DdeNameService(gInstance, name, nullptr, DNS_REGISTER))
+        __builtin_trap();
+}
+
+// The client's end: what the service answers is read and dropped until it closes.
+struct Client
+{
+    int fd;
+    bool closed = false;
+};
+
+void onAnswer(void* context)
+{
+    auto* client = static_cast<Client*>(context);
+    char buffer[4096];
+    ssize_t n = ::recv(client->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        client->closed = true;
+        PostMessageA(nullptr, WM_NULL, 0, 0);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    startService();
+    if (size > 16384)
+        return 0;
+    Client client{vqdde::connectToService(gService)};
+    if (client.fd < 0)
+        __builtin_trap();
+    if (size && ::send(client.fd, data, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size))
+        __builtin_trap();
+    // The client has said everything: the service must answer and then drop it.
+    ::shutdown(client.fd, SHUT_WR);
+    int source = VqAddInputSource(client.fd, onAnswer, &client);
+    while (!client.closed) {
+        WaitMessage();
+        vqtest::runUntilIdle();
+    }
+    VqRemoveInputSource(source);
+    ::close(client.fd);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "fuzz_support.h"
+
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+#include "platform/kernel/paths.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vqfuzz {
+
+namespace {
+
+Policy gPolicy = Policy::kOutsideInput;
+std::string gScratch;
+
+class FuzzApp : public AApp
+{
+public:
+    int16_t handleError(const AError& error) override
+    {
+        if (gPolicy == Policy::kOwnResource || error.isThrowable())
+            return 0;
+        std::fprintf(stderr, "finding: %s at %s:%d [%s]\n", error.className(), error.fFile ? error.fFile : "",
+                     error.fLine, errorMessage);
+        std::abort();
+    }
+};
+
+} // namespace
+
+void setUp(Policy policy)
+{
+    if (!gScratch.empty())
+        return;
+    gPolicy = policy;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vqfuzz.XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    gScratch = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gScratch, ignored);
+    });
+    // The program's folders go to the scratch folder, never the user's.
+    setenv("HOME", gScratch.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (gScratch + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (gScratch + "/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (gScratch + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (gScratch + "/cache").c_str(), 1);
+    setenv("VQ_RUNTIME_DIR", (gScratch + "/run").c_str(), 1);
+    setenv("VQ_DISPLAY", "headless", 1);
+    AClassInfo::buildNameIndex();
+    initObject(new FuzzApp());
+}
+
+const std::string& scratchFolder()
+{
+    return gScratch;
+}
+
+std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
+{
+    std::string path = gScratch + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+    std::string windows;
+    if (!VqWindowsPathOf(path, &windows))
+        std::abort();
+    return windows;
+}
+
+} // namespace vqfuzz

@@ -1,0 +1,58 @@
+// Shared set-up of the fuzz harnesses: a scratch home for the process, the headless
+// display, the class index and an application object whose error policy tells a clean
+// refusal from a finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/berror.h"
+
+namespace vqfuzz {
+
+enum class Policy {
+    // Outside input: a throwable error is the parser's clean answer; any other error
+    // (assertion, memory, a stop of the program) aborts as a finding.
+    kOutsideInput,
+    // The program's own resources: their assertions stand, so every error is thrown and
+    // only what the sanitizers see is a finding.
+    kOwnResource,
+};
+
+// Once per process; later calls do nothing.
+void setUp(Policy policy);
+
+// The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
+const std::string& scratchFolder();
+std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+
+// Runs the code; an error of the system's protocol that reaches here was already judged
+// by the application's policy, so it is the clean answer.
+template <class F> void guarded(F&& code)
+{
+    try {
+        code();
+    } catch (const AError&) {
+    }
+}
+
+// Reads input bytes in order; past the end it answers zeros.
+class Bytes
+{
+public:
+    Bytes(const uint8_t* data, size_t size) : fData(data), fSize(size) {}
+    uint8_t u8() { return fAt < fSize ? fData[fAt++] : 0; }
+    uint16_t u16() { return static_cast<uint16_t>(u8() | (u8() << 8)); }
+    uint32_t u32() { return static_cast<uint32_t>(u16()) | (static_cast<uint32_t>(u16()) << 16); }
+    const uint8_t* rest() const { return fData + fAt; }
+    size_t restSize() const { return fSize - fAt; }
+    std::string restText() const { return std::string(reinterpret_cast<const char*>(rest()), restSize()); }
+
+private:
+    const uint8_t* fData;
+    size_t fSize;
+    size_t fAt = 0;
+};
+
+} // namespace vqfuzz

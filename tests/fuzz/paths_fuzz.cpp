@@ -1,0 +1,49 @@
+// Windows paths as the system writes and reads them: normalised, mapped to Linux paths
+// (found without regard to case in a scratch tree), split and joined by the file layer.
+#include "fuzz_support.h"
+
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "platform/kernel/paths.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size > 1024)
+        return 0;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text = text.substr(0, text.find('\0'));
+    // Relative paths resolve against the scratch folder, never the user's tree.
+    static bool inScratch = VqSetCurrentFolder(("Z:" + vqfuzz::scratchFolder()).c_str());
+    (void)inScratch;
+    std::string full, linuxPath, back;
+    VqFullWindowsPath(text.c_str(), &full);
+    if (VqLinuxPathOf(text.c_str(), &linuxPath))
+        VqWindowsPathOf(linuxPath, &back);
+    vqfuzz::guarded([&] {
+        std::string normal = text;
+        JQF_NormalizePath(normal.data());
+        isBareUNCServer(text.c_str());
+        JQF_PathSpec spec{nullptr, 0};
+        if (JQF_MakePathSpec(text.c_str(), &spec) == 0) {
+            char name[64];
+            JQF_GetFileName(&spec, name, sizeof name);
+            JQF_PathSpec parent{nullptr, 0}, joined{nullptr, 0};
+            if (JQF_GetParentSpec(&spec, &parent) == 0)
+                JQF_FreePathSpec(&parent);
+            if (JQF_ConcatPathSpec(&spec, "x.txt", &joined) == 0)
+                JQF_FreePathSpec(&joined);
+            JQF_ChangeExtension("bak", &spec, false);
+            // The callers' buffers are as long as the texts they give.
+            std::string copy(4 * (text.size() + 16), '\0');
+            JQF_CopyPathText(&spec, copy.data());
+            JQF_FreePathSpec(&spec);
+        }
+        char* joinedText = nullptr;
+        if (JQF_JoinPathText(text.c_str(), "name", false, &joinedText) == 0)
+            memFree(joinedText);
+    });
+    return 0;
+}

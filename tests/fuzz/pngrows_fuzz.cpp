@@ -1,0 +1,9 @@
+// PNG rows as stored, through the decoder driver from memory in pieces.
+#include "decoder_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    vqfuzz::decodeInPieces(CODEC_PNG, data, size);
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Layout templates: the bytes are a template resource, built as the program builds its
+// own, under the application or under a display component. The program's templates are
+// its own resources, so their assertions stand; what the sanitizers see is a finding.
+#include "fuzz_support.h"
+
+#include "framework/fappli.h"
+#include "framework/fcompo.h"
+#include "framework/fdisplay.h"
+#include "framework/fresize.h"
+
+#include <set>
+
+namespace {
+
+std::set<void*> childrenOf(AComponent* c)
+{
+    std::set<void*> out;
+    AListIterator it(c->children());
+    for (void* p = it.first(); it.isValid(); p = it.next())
+        out.insert(p);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
+    if (size > 0x7FFF)
+        return 0;
+    vqfuzz::Bytes in(data, size);
+    uint8_t mode = in.u8();
+    int16_t include = static_cast<int16_t>(mode & 1);
+    AComponent* parent = gApp;
+    if (mode & 2) {
+        vqfuzz::guarded([&] { parent = initObject(new ADisplayComponent(gApp, 1, gZeroFrame)); });
+    }
+    std::set<void*> before = childrenOf(gApp);
+    vqfuzz::guarded([&] {
+        ATemplateStream stream(in.rest(), static_cast<int32_t>(in.restSize()));
+        loadComponentFrom(parent, stream, include);
+    });
+    // Whatever the template built goes, so that every run starts from the same tree.
+    for (void* p : childrenOf(gApp)) {
+        if (before.count(p))
+            continue;
+        auto* built = static_cast<AComponent*>(p);
+        vqfuzz::guarded([&] { deleteObject(built); });
+    }
+    return 0;
+}

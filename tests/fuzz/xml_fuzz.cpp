@@ -1,0 +1,114 @@
+// The XML reader of the description files: every element walked with a catch-all
+// callback that reads attributes, text and children, beside typed entries of every kind,
+// fed in chunks of a size the first byte chooses.
+#include "fuzz_support.h"
+
+#include "framework/xmlinput_c.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Fields of other widths than the description files use: every width of the typed
+// entries is stored somewhere.
+struct Record
+{
+    int32_t inner[2];
+    int32_t number;
+    char label[4];
+    double precise;
+    uint32_t unsignedNumber;
+    int8_t flag;
+    int16_t choice;
+    float ratio;
+};
+
+struct Reader
+{
+    XmlReadFunction read;
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+    int32_t chunk;
+};
+
+int32_t readChunk(void* r, char* buffer, int32_t size)
+{
+    auto* reader = static_cast<Reader*>(r);
+    size_t n =
+        std::min({static_cast<size_t>(size), static_cast<size_t>(reader->chunk), reader->size - reader->at});
+    std::memcpy(buffer, reader->data + reader->at, n);
+    reader->at += n;
+    return static_cast<int32_t>(n);
+}
+
+void walkText(const char* text, int32_t length, void* base)
+{
+    if (length > 0)
+        static_cast<Record*>(base)->number += text[0] + text[length - 1];
+}
+
+void walkElement(XmlElement* e, void* value);
+
+const double kMin = -1.5;
+const double kMax = 2.5;
+const char* const kNames[] = {"left", "right", "centre"};
+const XmlHandler kInner[] = {
+    {"a", kXmlLong, 0, 0, nullptr, 0, 0},
+    {"b", kXmlLong, 4, 0, nullptr, 0, 0},
+    {nullptr, kXmlEndOfTable, 0, 0, nullptr, 0, 0},
+};
+const XmlHandler kTable[] = {
+    {"n", kXmlLong, offsetof(Record, number), 0, nullptr, -10, 10},
+    {"u", kXmlUnsignedLong, offsetof(Record, unsignedNumber), 0, nullptr, 5, 100},
+    {"f", kXmlFloat, offsetof(Record, ratio), 0, nullptr, 0, 0},
+    {"d", kXmlDouble, offsetof(Record, precise), 0, nullptr, reinterpret_cast<intptr_t>(&kMin),
+     reinterpret_cast<intptr_t>(&kMax)},
+    {"b", kXmlBoolean, offsetof(Record, flag), 1, nullptr, 0, 0},
+    {"s", kXmlString, offsetof(Record, label), 0, nullptr, sizeof(Record::label), 0},
+    {"e", kXmlEnum, offsetof(Record, choice), 2, nullptr, reinterpret_cast<intptr_t>(kNames), 3},
+    {nullptr, kXmlNested, offsetof(Record, inner), 1, const_cast<XmlHandler*>(kInner), 0, 0},
+    {nullptr, kXmlContentText, 0, 0, reinterpret_cast<void*>(&walkText), 0, 0},
+    {nullptr, kXmlCData, 0, 0, reinterpret_cast<void*>(&walkText), 0, 0},
+    {nullptr, kXmlComment, 0, 0, reinterpret_cast<void*>(&walkText), 0, 0},
+    {"skip", kXmlIgnore, 0, 0, nullptr, 0, 0},
+    {nullptr, kXmlCallback, 0, 0, reinterpret_cast<void*>(&walkElement), 0, 0},
+    {nullptr, kXmlEndOfTable, 0, 0, nullptr, 0, 0},
+};
+
+void walkElement(XmlElement* e, void* value)
+{
+    auto* record = static_cast<Record*>(value);
+    for (XmlAttribute* a = e->attributes; a; a = a->next)
+        record->number += xmlAttributeInt(a, 0);
+    xmlGetAttribute(e, "id");
+    if (e->empty)
+        return;
+    if (e->name[0] == 't') {
+        char text[64];
+        int32_t n = sizeof text;
+        xmlReadText(e, text, &n);
+        return;
+    }
+    xmlProcessChildren(e, kTable, record);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size == 0)
+        return 0;
+    Reader reader{readChunk, data + 1, size - 1, 0, 1 + data[0]};
+    Record record{};
+    XmlContext* context = xmlCreate(&reader);
+    if (!context)
+        return 0;
+    xmlProcessContent(context, kTable, &record);
+    xmlErrorMessage(xmlError(context));
+    xmlDestroy(context);
+    return 0;
+}
