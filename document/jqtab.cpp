@@ -112,6 +112,8 @@ void ATableFragment::releaseCells()
 
 void ATableFragment::spanError(const char* what, int16_t row, int16_t column)
 {
+    if (fReports++ >= kMaxTableReports)
+        return;
     ATraceStream& stream = errorStream(5);
     stream << "#Error :"
            << "JqTab error:" << what << "Row:" << static_cast<short>(row)
@@ -130,9 +132,8 @@ ATableCellNode* ATableFragment::checkCell(ATableCellNode* node, ATableFragment* 
     if (!table)
         assertFailed("jqtab", 862);
     table->spanError("Span ", row, column);
-    ATableCellNode* filler = checkAlloc(new ("jqtab", 843) ATableCellNode(table), "jqtab", 843);
-    filler->setContent(nullptr, nullptr);
-    return filler;
+    // A filler has no text and no content model: a damaged table may need many of them.
+    return checkAlloc(new ("jqtab", 843) ATableCellNode(table), "jqtab", 843);
 }
 
 void ATableFragment::buildGrid(ATableCellNode* table)

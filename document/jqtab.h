@@ -95,6 +95,11 @@ public:
 constexpr int16_t kMaxTableRows = 4096;
 constexpr int16_t kMaxTableColumns = 256;
 constexpr int32_t kMaxJoinedSlots = 65536;
+// Rows times columns of one table; a larger one is refused.
+constexpr int32_t kMaxTableCells = 65536;
+// Error lines written for one table: each carries the whole text, so a damaged table
+// must not write it once per slot.
+constexpr int32_t kMaxTableReports = 16;
 // Lists inside lists: the table, its rows, and one level of grouped cells below.
 constexpr int32_t kMaxTableDepth = 8;
 
@@ -153,6 +158,7 @@ public:
     int32_t fSeparator;
     // Placeholders made so far, against kMaxJoinedSlots.
     int32_t fJoinedCount = 0;
+    int32_t fReports = 0;
     // Tables around this one (a table inside a cell's text is one deeper).
     int32_t fNesting = 0;
 

@@ -205,6 +205,8 @@ ATableCellNode* ATableFragment::readMarkup(const char* text, const char* end)
     try {
         readNode(root, body, end, 0);
         buildGrid(root);
+        if (static_cast<int32_t>(fRowCount) * fColCount > kMaxTableCells)
+            refuse(809, "Table too large");
     } catch (...) {
         // Nothing of a refused table stays: the tree and whatever reached the grid.
         releaseGroups(root);

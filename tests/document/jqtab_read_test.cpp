@@ -253,7 +253,12 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
     deep += "0,0,0,0,0|a";
     for (int i = 0; i < 40; ++i)
         deep += "]";
+    std::string large = "TABLE::B1:[[0,0,256,0,0|a]";
+    for (int i = 0; i < 300; ++i)
+        large += "*[]";
+    large += "]";
     const std::vector<Case> cases = {
+        {large, 809},
         {"TABLEAU:1:B1:[[0,0,0,0,0|a]]", 456},
         {" TABLE:1:B1:[[0,0,0,0,0|a]]", 456},
         {"", 456},
@@ -283,6 +288,7 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markup);
+        basetest::ErrorStreamCapture capture;
         ReadTable t(c.markup);
         EXPECT_EQ(t.fLine, c.line);
         EXPECT_EQ(t.fTable->fRoot, nullptr);

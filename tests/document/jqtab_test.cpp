@@ -143,6 +143,20 @@ TEST_F(TableFixture, HoleLineNamesRowColumnAndOffset)
     EXPECT_EQ(capture.stream.text, "");
 }
 
+TEST_F(TableFixture, ADamagedTableWritesABoundedNumberOfErrorLines)
+{
+    ErrorStreamCapture capture;
+    std::vector<RowSpec> rows = {{{'A', 1, 40}}};
+    rows.resize(50);
+    build(rows);
+    EXPECT_EQ(fTable->fRowCount, 50);
+    EXPECT_EQ(errorLines(capture.stream.text), kMaxTableReports);
+    // Every hole was filled all the same.
+    for (int16_t r = 0; r < fTable->fRowCount; ++r)
+        for (int16_t c = 0; c < fTable->fColCount; ++c)
+            ASSERT_NE(fTable->fGrid.slot(r, c), nullptr);
+}
+
 TEST_F(TableFixture, RowSpanPastTheLastRowKeepsItsPlaceholdersOutsideTheCounts)
 {
     build({{{'A', 1, 1}}, {{'B', 3, 1}}});
