@@ -1,0 +1,193 @@
+// Article tables: the parsed cell tree, the grid of cells by position and the table
+// fragment that owns both.
+#pragma once
+
+#include <cstdint>
+
+#include "base/berror.h"
+#include "base/bref.h"
+#include "base/bstring.h"
+#include "base/carray.h"
+#include "document/gfrag.h"
+#include "document/gparser.h"
+
+class ADocModel;
+class ATableFragment;
+
+// One node of a parsed table: the table, a row, a cell, or a placeholder or filler that
+// grid assembly makes. Tree links hold no references; the grid holds one per slot.
+class ATableCellNode : public ARefCounted
+{
+public:
+    explicit ATableCellNode(ATableFragment* table);
+    ~ATableCellNode() override;
+    ATableCellNode(const ATableCellNode&) = delete;
+    ATableCellNode& operator=(const ATableCellNode&) = delete;
+
+    void addChild(ATableCellNode* child);
+    // The cell's text: [start, end) of the table segment's text, or null and null for an
+    // empty cell. Builds the content model that lays the text out.
+    void setContent(const char* start, const char* end);
+    // The plain text of the part of the cell's text inside range (offsets of the table
+    // segment's text), without trailing line ends.
+    AString plainText(const ARange& range);
+
+    int32_t fTextStart = 0;
+    int32_t fTextEnd = 0;
+    ATableFragment* fTable;
+    ATableCellNode* fFirstChild = nullptr;
+    ATableCellNode* fNext = nullptr;
+    ATableCellNode* fParent = nullptr;
+    ATableCellNode* fPrev = nullptr;
+    ADocModel* fModel = nullptr;
+    int32_t fVAlign = 0;
+    int32_t fColour = 0;
+    int32_t fBorderColour = 0;
+    int32_t fWidth = 0;
+    int32_t fHeight = 0;
+    int16_t fRowSpan = 0;
+    int16_t fColSpan = 0;
+    int16_t fJoined = 0;
+    uint16_t fBorders = 0;
+    int32_t fBorderWidth = 0;
+    AString fImage;
+    int16_t fImageByName = 0;
+    int16_t fTMark = 0;
+    int16_t fImageFit = 0;
+};
+
+// Slots of one grid row; a slot holds a node or null. Deleting a box releases nothing.
+class ATableRow : public AArray<ATableCellNode*>
+{
+public:
+    ATableRow() : AArray<ATableCellNode*>(nullptr) {}
+    ~ATableRow() override = default;
+};
+
+class ATableIntArray : public AArray<int32_t>
+{
+public:
+    ATableIntArray() : AArray<int32_t>(0) {}
+    ~ATableIntArray() override = default;
+};
+
+class ATableGrid : public AArray<ATableRow>
+{
+public:
+    ATableGrid() : AArray<ATableRow>(ATableRow()) {}
+    ~ATableGrid() override = default;
+
+    ATableCellNode*& slot(int16_t row, int16_t column) { return at(row).at(column); }
+};
+
+// Malformed table markup: the table is refused and its text shows without it.
+class ATableMarkupError : public AError
+{
+public:
+    ATableMarkupError(int32_t line, const char* message) : AError("jqtab", line), fMessage(message) {}
+    const char* className() const override { return "ATableMarkupError"; }
+
+    const char* fMessage;
+};
+
+// Bounds of a table: indices stay 16-bit, and the work and memory that spans may ask for
+// stay proportional to the markup. A span beyond them is cut with an error line.
+constexpr int16_t kMaxTableRows = 4096;
+constexpr int16_t kMaxTableColumns = 256;
+constexpr int32_t kMaxJoinedSlots = 65536;
+// Rows times columns of one table; a larger one is refused.
+constexpr int32_t kMaxTableCells = 65536;
+// Error lines written for one table: each carries the whole text, so a damaged table
+// must not write it once per slot.
+constexpr int32_t kMaxTableReports = 16;
+// Lists inside lists: the table, its rows, and one level of grouped cells below.
+constexpr int32_t kMaxTableDepth = 8;
+
+// Reading helpers of the markup, bounded by end; exposed for their tests.
+const char* tableFindUnescaped(const char* p, const char* end, char c);
+const char* tableFindAtDepthZero(const char* p, char c, const char* end);
+int32_t tableReadNumber(const char* p, const char* end);
+void readColourValue(const char* p, const char* end, int32_t& value);
+
+class ATableFragment : public AFragment
+{
+public:
+    ATableFragment(ASegment* segment, AFragment* previous, const ARange& display, const ARange& link,
+                   uint16_t linkKind, int32_t separator);
+    ~ATableFragment() override;
+
+    void setCell(ATableCellNode* node, int16_t row, int16_t column);
+    // Frees every node below the given one that nothing references (row nodes, and cells
+    // that found no slot); the grid keeps the others alive.
+    void releaseGroups(ATableCellNode* node);
+    void releaseCells();
+
+    void buildGrid(ATableCellNode* table);
+    void placeRow(ATableCellNode* row, int16_t index);
+    void placeCell(ATableCellNode* cell, int16_t row, int16_t& column);
+    static ATableCellNode* checkCell(ATableCellNode* node, ATableFragment* table, int16_t row,
+                                     int16_t column);
+    void fillHoles();
+
+    // Reads the markup [begin, end) (end: the '&' that closes the tag) into the header
+    // fields and a tree of nodes, assembles the grid, and answers the table node. Throws
+    // ATableMarkupError on malformed markup, having freed what it made.
+    ATableCellNode* readMarkup(const char* begin, const char* end);
+    ATableCellNode* readMarkup();
+    // The text that cell offsets count from.
+    const char* textBase() const;
+    // Reads the fragment's own text as a table and fills the holes of its grid.
+    void build();
+    ARange cellPadding() const { return ARange{fPaddingX, fPaddingY}; }
+    bool isTable() const { return true; }
+    // Cells row by row: each followed by a tab, each row by a line feed.
+    void text(AString& out, const ARange& range) override;
+
+    ATableGrid fGrid;
+    int16_t fRowCount = 0;
+    int16_t fColCount = 0;
+    ATableCellNode* fRoot = nullptr;
+    int16_t fWidthMode = 0;
+    int32_t fPaddingX = 0;
+    int32_t fPaddingY = 0;
+    int32_t fWidth = 0;
+    int16_t fFrameKind = 0;
+    int16_t fFrameSides = 0;
+    int32_t fDefaultColour = -1;
+    int32_t fBorderColour = 0;
+    int32_t fSeparator;
+    // Placeholders made so far, against kMaxJoinedSlots.
+    int32_t fJoinedCount = 0;
+    int32_t fReports = 0;
+    // Tables around this one (a table inside a cell's text is one deeper).
+    int32_t fNesting = 0;
+
+private:
+    ATableCellNode* readNode(ATableCellNode* parent, const char* start, const char* end, int32_t depth);
+    void readList(ATableCellNode* node, const char* start, const char* close, int32_t depth);
+    void readCell(ATableCellNode* node, const char* start, const char* end);
+    void readCellSpec(ATableCellNode* node, const char* start, const char* bar);
+
+    void spanError(const char* what, int16_t row, int16_t column);
+    bool placeJoined(int16_t row, int16_t column);
+};
+
+// Tables inside the text of a cell, and so on: deeper ones are not made.
+constexpr int32_t kMaxTableNesting = 4;
+
+// The fragment maker of texts that may hold tables: '*' in lists, '#' in article text.
+// Only well-formed table markup becomes a table; malformed markup is reported on the
+// error stream and the text shows without it.
+class ATableFragMaker : public AFragMaker
+{
+public:
+    explicit ATableFragMaker(char separator, int32_t nesting = 0) : fSeparator(separator), fNesting(nesting)
+    {
+    }
+
+    AFragment* create(ASegment* segment, AFragment* previous, const ARange& body, int32_t zero,
+                      const ARange& link, uint16_t linkKind) override;
+
+    int32_t fSeparator;
+    int32_t fNesting;
+};
