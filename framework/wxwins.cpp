@@ -868,12 +868,19 @@ void ANativeHandler::setNativeFrame(const ARect& rect)
         static_cast<int32_t>(static_cast<uint32_t>(rect.right) - static_cast<uint32_t>(rect.left));
     int32_t height =
         static_cast<int32_t>(static_cast<uint32_t>(rect.bottom) - static_cast<uint32_t>(rect.top));
-    placed.right = placed.left + (current.right - current.left);
-    placed.bottom = placed.top + (current.bottom - current.top);
+    // Window coordinates wrap at 32 bits, as the system's do: a damaged template may hold any.
+    auto plus = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    auto minus = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    };
+    placed.right = plus(placed.left, minus(current.right, current.left));
+    placed.bottom = plus(placed.top, minus(current.bottom, current.top));
     if (width != kKeep && rect.right != kKeep)
-        placed.right = placed.left + width;
+        placed.right = plus(placed.left, width);
     if (height != kKeep && rect.bottom != kKeep)
-        placed.bottom = placed.top + height;
+        placed.bottom = plus(placed.top, height);
     manager->moveWindowTo(fHandle, placed);
 }
 

@@ -202,6 +202,15 @@ TEST_F(NativeTest, SetNativeFrameMovesOnlyWhatTheRequestGives)
     EXPECT_TRUE(log.of(hwnd, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}).empty());
 }
 
+TEST_F(NativeTest, FramesFarOutsideTheScreenWrapInsteadOfOverflowing)
+{
+    // From a damaged template: the kept size added to a far position passes 2^31.
+    TWin* w = makeWindow(ARect(100, 100, 400, 300));
+    HWND hwnd = w->fNative->hwnd();
+    w->fNative->setNativeFrame(ARect(kKeep, 0x7FFFFF00, kKeep, kKeep));
+    EXPECT_TRUE(IsWindow(hwnd)) << "the window survives whatever was asked";
+}
+
 TEST_F(NativeTest, ComponentOfWindowAnswersOnlyForLiveFrameworkWindows)
 {
     TWin* w = makeWindow();
