@@ -861,7 +861,7 @@ void AFragParser::clearLink(AFragContext& c)
 
 const char* AFragParser::parsePicture(AFragContext& c, const char* p, const char* to, char s1, char s2)
 {
-    // A specification without its separators shows nothing and ends with its run.
+    // A picture code without its separators shows nothing and ends with its run.
     const char* a = c.find(p, to, s1, false);
     if (!a)
         return to;

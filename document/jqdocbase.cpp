@@ -436,11 +436,11 @@ void JQDocBase::forgetBase(const char* id)
         fBases.erase(id);
 }
 
-JQAccessor* JQDocBase::makeAccessor(const char* specification, const char* filterName)
+JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filterName)
 {
-    if (!specification)
+    if (!accessorText)
         assertFailed(kUnit, __LINE__);
-    std::string spec = specification;
+    std::string spec = accessorText;
     // First pass: every base compiled.
     for (size_t at = 0; at <= spec.size();) {
         size_t comma = spec.find(',', at);

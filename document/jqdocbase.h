@@ -139,7 +139,7 @@ public:
     void openBase(const char* id);
     JQBaseHandle* findBase(const char* id);
     void forgetBase(const char* id);
-    JQAccessor* makeAccessor(const char* specification, const char* filterName);
+    JQAccessor* makeAccessor(const char* accessorText, const char* filterName);
 
     JQ_CommonRef* fCommon = nullptr;
     std::map<std::string, JQBaseHandle*> fBases;

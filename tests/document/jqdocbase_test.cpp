@@ -114,7 +114,7 @@ TEST_F(DocBaseObjects, AccessorsReadTheirEntries)
     EXPECT_EQ(fBase->base.openCount, 0);
 }
 
-TEST_F(DocBaseObjects, BadSpecificationsRaiseAndLeaveNothingOpen)
+TEST_F(DocBaseObjects, BadAccessorTextsRaiseAndLeaveNothingOpen)
 {
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
     EXPECT_STREQ(errorMessage, "Cannot create subbase NOPE in base SMALL\n");
