@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/jqfile.h"
 #include "framework/fappli.h"
 #include "framework/xmlfile.h"
 #include "platform/win32/win32.h"
@@ -413,6 +414,34 @@ void AStyleSheet::collectColorKeys(std::map<int32_t, int32_t>& keys) const
 
 namespace {
 
+// The style file may come from the user's folder: a value it cannot hold is damaged data,
+// an error the caller handles, not a broken invariant.
+[[noreturn]] void refuseDamagedStyles(int32_t line)
+{
+    formatErrorMessage("%s", "Damaged style file");
+    ALocalError error;
+    error.fFile = "gstyles";
+    error.fLine = line;
+    throwError(error);
+}
+
+// A path the file names, in a folder and with an extension when given. One that is no
+// path is damaged data, refused before it would become a file error.
+APath stylePath(const APath* folder, const char* name, const char* extension)
+{
+    JQF_PathSpec spec{nullptr, 0};
+    int32_t rc = folder ? JQF_ConcatPathSpec(&folder->spec(), name, &spec) : JQF_MakePathSpec(name, &spec);
+    if (rc == 0 && extension)
+        rc = JQF_SetExtension(extension, &spec.fPath, false);
+    if (rc != 0) {
+        JQF_FreePathSpec(&spec);
+        refuseDamagedStyles(560);
+    }
+    APath path(spec);
+    JQF_FreePathSpec(&spec);
+    return path;
+}
+
 int32_t number(const char* text)
 {
     return static_cast<int32_t>(std::strtol(text ? text : "", nullptr, 10));
@@ -436,7 +465,7 @@ int32_t hexPair(const char* p)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 32);
         if (c == 0 || c == 'O')
-            assertFailed("gstyles", 640);
+            refuseDamagedStyles(640);
         value = value * 16 + (c >= 'A' ? c - 55 : c - 48);
         if (p[i] == 0)
             break;
@@ -452,7 +481,7 @@ uint32_t colourValue(const char* text)
             const char* pair = text + 1 + 2 * i;
             // A value that ends early must not be read past its end.
             if (std::strlen(text + 1) < static_cast<size_t>(2 * i + 2))
-                assertFailed("gstyles", 655);
+                refuseDamagedStyles(655);
             rgb[i] = hexPair(pair);
         }
     } else {
@@ -507,10 +536,10 @@ void readStyle(XML::Element& e, AStyleSheet* sheet)
         range.shift(sheet->fSizeAdjust);
     if (prefix[0] == '#') {
         if (std::strlen(prefix + 1) < 2)
-            assertFailed("gstyles", 700);
+            refuseDamagedStyles(700);
         const int32_t sub = hexPair(prefix + 1);
         if (sub <= 0)
-            assertFailed("gstyles", 703);
+            refuseDamagedStyles(703);
         sheet->setSubStyle(static_cast<int16_t>(sub), spec);
         return;
     }
@@ -545,7 +574,7 @@ void readBitmap(XML::Element& e, AStyleSheet* sheet)
             return;
         const char* name = resId + 1;
         if (!gApp->findPicture(name))
-            gApp->definePicture(name, APictureSpec(APath(name), kWholeFileRange,
+            gApp->definePicture(name, APictureSpec(stylePath(nullptr, name, nullptr), kWholeFileRange,
                                                    static_cast<uint16_t>(noStretch ? 0 : 4), cells));
         sheet->setBitmap(id, APictureSpec(name, cells, 4));
     } else {
@@ -564,6 +593,8 @@ void readTabStops(XML::Element& e, AStyleSheet* sheet)
         int32_t last = 0;
         parsePrefixRange(prefix, 'a', first, last);
         const int32_t width = number(e.getAttribute("TabWidth", "30"));
+        if (width < 0)
+            refuseDamagedStyles(60);
         const int16_t alignment = alignmentOf(e.getAttribute("Justif", ""));
         const int16_t truncate = number16(e.getAttribute("Truncate", "0"));
         const int32_t refWidth = number(e.getAttribute("RefWidth", "0"));
@@ -624,8 +655,7 @@ void readImage(XML::Element& e, void* value)
     const int16_t cells = number16(e.getAttribute("NbSub", "1"));
     if (!gApp)
         return;
-    APath file(table->resourceFolder(), filename);
-    file.setExtension(type[0] == '.' ? type + 1 : type, 0);
+    const APath file = stylePath(&table->fResourceFolder, filename, type[0] == '.' ? type + 1 : type);
     uint16_t options = strcasecmp(type[0] == '.' ? type + 1 : type, "jpg") == 0 ? 8 : 0;
     if (!noStretch)
         options |= 4;
@@ -642,7 +672,7 @@ void readStyleSheets(XML::Element& e, void* value)
 void readResources(XML::Element& e, void* value)
 {
     auto* table = static_cast<JqStyles*>(value);
-    table->setResourceFolder(APath(e.getAttribute("Path", "")));
+    table->setResourceFolder(stylePath(nullptr, e.getAttribute("Path", ""), nullptr));
     static const XML::Handler kHandlers[] = {XML::Handler("Image", &readImage), XML::endHandler()};
     e.process(kHandlers, value);
 }
@@ -743,7 +773,7 @@ void JqStyles::addStyleSheet(int32_t number, AStyleSheet* sheet)
 {
     auto it = fSheets.find(number);
     if (it != fSheets.end() && it->second)
-        assertFailed("gstyles", 940);
+        refuseDamagedStyles(940);
     fSheets[number] = sheet;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "document/gstyles.h"
 #include "framework/fappli.h"
@@ -295,6 +296,34 @@ TEST(StyleFile, BadFilesKeepWhatWasRead)
     EXPECT_THROW(JqStyles(windows(dataPath("missing.xml")), 0), AError);
     JqStyles other(windows(dataPath("other_root.xml")), 0);
     EXPECT_TRUE(other.fSheets.empty());
+}
+
+// The file may be the user's own: every damaged value is an error the caller handles,
+// never an assertion, and the reading keeps nothing of it.
+TEST(StyleFile, DamagedValuesAreRefusedAsErrorsTheCallerHandles)
+{
+    const char* sheetBodies[] = {
+        "<Color Prefix=\"1\" Rgb=\"#FF80\"/>",
+        "<Color Prefix=\"1\" Rgb=\"#FFO000\"/>",
+        "<Style Prefix=\"#00\"/>",
+        "<Style Prefix=\"#A\"/>",
+        "<TabStops Prefix=\"a\" TabWidth=\"-4\">10</TabStops>",
+        "<Bitmap Id=\"1\" ResId=\"$\"/>",
+    };
+    std::vector<std::string> documents;
+    for (const char* body : sheetBodies)
+        documents.push_back(std::string("<StyleSheets><StyleSheet Id=\"1\">") + body +
+                            "</StyleSheet></StyleSheets>");
+    documents.push_back("<StyleSheets><StyleSheet Id=\"4\"/><StyleSheet Id=\"4\"/></StyleSheets>");
+    documents.push_back("<Resources><Image Id=\"b\"/></Resources>");
+    vqtest::TempDir dir;
+    for (const std::string& body : documents) {
+        const std::string file = dir.write("bad.xml", "<Document>" + body + "</Document>");
+        errorMessage[0] = 0;
+        EXPECT_THROW(JqStyles(windows(file), 0), AError) << body;
+        EXPECT_STREQ(errorMessage, "Damaged style file") << body;
+    }
+    EXPECT_EQ(gApp->findPicture("b"), nullptr);
 }
 
 TEST(StyleFile, PrefixRanges)
