@@ -242,7 +242,7 @@ int32_t cpDbFile(JQ_CommonRef* record, const JQ_DescDataFile& f, JQ_DbFile* out,
     if (f.realdb && f.nodb) {
         JQ_SetLastErrorText("'realdb' and 'nodb' are incompatibles ! : %s", f.realdb);
         traceSetErrorText("%s", JQ_LastErrorText);
-        traceThrowError("darora", 1);
+        daroraThrow(1);
     }
     if (!f.nodb) {
         if (f.realdb) {

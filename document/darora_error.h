@@ -7,3 +7,5 @@
 [[noreturn]] void daroraError(int32_t code, const char* step);
 // Raised with an empty text: the inner step has said what failed.
 [[noreturn]] void daroraRaise();
+// Raises the pending error text as an error the caller handles.
+[[noreturn]] void daroraThrow(int32_t line);

@@ -1,5 +1,6 @@
 // The common record: lookups by id and the release of everything it owns.
 #include "base/assoc.h"
+#include "base/berror.h"
 #include "base/charfilter.h"
 #include "base/trace.h"
 #include "document/darora.h"
@@ -13,16 +14,27 @@
 #include <cstdlib>
 #include <cstring>
 
+// A description is a file of the disc or the user's: its faults are errors the caller
+// handles, never a stop of the program.
+void daroraThrow(int32_t line)
+{
+    formatErrorMessage("%.255s", traceErrorText());
+    ALocalError error;
+    error.fFile = "darora";
+    error.fLine = line;
+    throwError(error);
+}
+
 void daroraError(int32_t code, const char* step)
 {
     traceSetErrorText("DaRora Error no %d in %s", code, step);
-    traceThrowError("darora", code);
+    daroraThrow(code);
 }
 
 void daroraRaise()
 {
     traceSetErrorText("%s", "");
-    traceThrowError("darora", 0);
+    daroraThrow(0);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "document/jqparse.h"
 
 #include "base/assoc.h"
+#include "base/berror.h"
 #include "base/jqfile.h"
 #include "base/parselib.h"
 #include "base/trace.h"
@@ -30,10 +31,16 @@ constexpr int kMaxSlots = 100;
 
 // ===================================================================== helpers
 
+// A description is a file of the disc or the user's: its faults are errors the caller
+// handles, never a stop of the program.
 [[noreturn]] void fail(int32_t code, const char* where)
 {
     traceSetErrorText("JqParse Error no %d in %s", code, where);
-    traceThrowError("jqparse", code);
+    formatErrorMessage("%.255s", traceErrorText());
+    ALocalError error;
+    error.fFile = "jqparse";
+    error.fLine = code;
+    throwError(error);
 }
 
 JQ_DescTree* treeOf(void* user)

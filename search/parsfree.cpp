@@ -1,5 +1,6 @@
 #include "search/parsfree.h"
 
+#include "base/berror.h"
 #include "base/trace.h"
 
 #include <cctype>
@@ -19,8 +20,13 @@ int32_t ParsGetCompCharInt(const ParsCodeName* table, const char* value)
     std::string text = "ParsGetCompCharInt " + std::string(value).substr(0, 200) + " <>";
     for (const ParsCodeName* e = table; e->name; ++e)
         text += std::string(e->name) + ",";
+    // The value comes from a description file: an error the caller handles.
     traceSetErrorText("%s", text.c_str());
-    traceThrowError("parsfree", 40);
+    formatErrorMessage("%.255s", traceErrorText());
+    ALocalError error;
+    error.fFile = "parsfree";
+    error.fLine = 40;
+    throwError(error);
 }
 
 char yesNoUpper(char c)

@@ -513,3 +513,20 @@ TEST_F(JqParseTest, TreeGrowthIsBounded)
 }
 
 } // namespace
+
+TEST_F(JqParseTest, DamagedDescriptionsRaiseErrorsTheCallerHandles)
+{
+    // A description is the disc's or the user's file: its faults never stop the program,
+    // they are errors a caller can catch and report.
+    const char* texts[] = {
+        "<pathinfo><path type=\"rel\">x</path>",        // the parser's own numbered error
+        "<pathinfo><path id=\"A\" type=\"x\">x</path>", // an attribute value with no meaning
+        "<str id=\"K\">v</str>",                        // an element out of its place
+    };
+    for (const char* text : texts) {
+        fHooks.asked.clear();
+        EXPECT_NE(raised([&] { parse(text); }), "(none)") << text;
+        ASSERT_FALSE(fHooks.asked.empty()) << text;
+        EXPECT_EQ(fHooks.asked.back(), "ALocalError") << text;
+    }
+}

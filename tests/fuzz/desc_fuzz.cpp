@@ -1,0 +1,63 @@
+// Description texts, plain (marker line first) or coded like their compiled twins, both
+// parsed into a tree and opened as a whole description; the first byte chooses the form.
+#include "fuzz_support.h"
+
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "document/darora.h"
+#include "document/jqparse.h"
+#include "document/mapping_desc.h"
+
+#include <string>
+
+namespace {
+
+// Coded files are read through the translation table: the input is coded with its
+// inverse so that the parser sees the fuzzer's bytes.
+std::string coded(const std::string& text)
+{
+    const unsigned char* table = JQ_GetDescTranslationTable();
+    unsigned char inverse[256];
+    for (int i = 0; i < 256; ++i)
+        inverse[i] = static_cast<unsigned char>(i);
+    for (int i = 255; i >= 0; --i)
+        inverse[table[i]] = static_cast<unsigned char>(i);
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(inverse[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+void parseTree(const std::string& path)
+{
+    JQF_FileSpec spec{};
+    JQF_MakeFileSpec(GetJQFileManager(), path.c_str(), nullptr, 1, true, 0x4000, 1, &spec);
+    JQF_File* file = JQF_Open(&spec, "rb");
+    JQF_FreeFileSpec(&spec);
+    if (!file)
+        return;
+    JQ_DescTree* tree = nullptr;
+    vqfuzz::guarded([&] { JqParse(file, &tree); });
+    JQ_FreeDescTree(tree);
+    JQF_ReleaseFile(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    vqfuzz::Bytes in(data, size);
+    const bool plain = in.u8() & 1;
+    std::string text = in.restText();
+    text = plain ? "<!-- TESSARUNE -->\n" + text : coded(text);
+    const std::string path = vqfuzz::writeScratchFile(
+        plain ? "vq.sgm" : "vq.gen", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (plain)
+        parseTree(path);
+    JQ_CommonRef* record = nullptr;
+    vqfuzz::guarded([&] { JQ_OpenDescFile(path.c_str(), &record, nullptr, nullptr); });
+    if (record)
+        JQ_CloseDescFile(&record);
+    return 0;
+}
