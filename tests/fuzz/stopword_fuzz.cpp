@@ -4,6 +4,7 @@
 
 #include "search/stopword.h"
 
+#include <algorithm>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
