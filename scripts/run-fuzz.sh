@@ -37,9 +37,12 @@ run_one() {
   local n=$1
   local corpus=build/fuzz/corpus/$n
   mkdir -p "$corpus"
+  # Index bases (thesauri too) are made of 4096-byte pages: their inputs need room for a few.
+  local maxlen=4096
+  [[ $n == index || $n == thesaurus ]] && maxlen=16384
   # A harness that outlives its time by a minute is stuck: killed, and failed.
   if timeout -k 10 $((seconds + 60)) build/fuzz/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
-    -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/findings/$n-" >"build/fuzz/logs/$n.log" 2>&1; then
     echo "fuzz $n: $(grep -E '^stat::number_of_executed_units' "build/fuzz/logs/$n.log" | awk '{print $2}') runs," \
       "$(grep -oE 'cov: [0-9]+' "build/fuzz/logs/$n.log" | tail -1)"

@@ -1,0 +1,41 @@
+// Document catalogues: the bytes are a catalogue file, opened for reading; every entry it
+// announces (a bounded number) is decoded, first in order, then a few out of order.
+#include "fuzz_support.h"
+
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "search/cat.h"
+
+#include <algorithm>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size > 65536)
+        return 0;
+    std::string path = vqfuzz::writeScratchFile("docs.cat", data, size);
+    JQF_PathSpec p{nullptr, 0};
+    if (JQF_MakePathSpec(path.c_str(), &p) != 0)
+        return 0;
+    JQF_FileSpec spec{};
+    if (JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &spec) != 0) {
+        JQF_FreePathSpec(&p);
+        return 0;
+    }
+    JQF_FreePathSpec(&p);
+    vqfuzz::guarded([&] {
+        Catalogue cat{};
+        if (catOpenRead(&cat, &spec, "rb") != 0)
+            return;
+        int32_t count = static_cast<int32_t>(std::min<uint32_t>(cat.docCount, 4096));
+        int32_t start = 0, length = 0;
+        for (int32_t k = 0; k < count; ++k)
+            if (catGetEntry(&cat, k, &start, &length) != 0)
+                break;
+        for (int32_t k : {count - 1, 0, count / 2, count, static_cast<int32_t>(cat.docCount)})
+            catGetEntry(&cat, k, &start, &length);
+        catClose(&cat);
+    });
+    JQF_FreeFileSpec(&spec);
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Thesauri: the first bytes are the ".dct" term file, the rest the index base of its keys.
+// Headwords of the term file and a few others are looked up under every relation and
+// their terms read to the end.
+#include "fuzz_support.h"
+
+#include "search/thes.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size > 65536)
+        return 0;
+    vqfuzz::Bytes in(data, size);
+    size_t dctSize = in.u16();
+    if (dctSize > in.restSize())
+        dctSize = in.restSize();
+    std::string terms(reinterpret_cast<const char*>(in.rest()), dctSize);
+    vqfuzz::writeScratchFile("thes.dct", in.rest(), dctSize);
+    std::string base = vqfuzz::writeScratchFile("thes", in.rest() + dctSize, in.restSize() - dctSize);
+    std::vector<std::string> words{"arbre", "", "zz"};
+    for (size_t at = 0; at < terms.size() && words.size() < 8;) {
+        size_t end = terms.find('\n', at);
+        if (end == std::string::npos)
+            end = terms.size();
+        words.push_back(terms.substr(at, std::min<size_t>(end - at, 100)));
+        at = end + 1;
+    }
+    vqfuzz::guarded([&] {
+        Thesaurus t{};
+        ThesaurusInit(&t, base.c_str(), "");
+        if (ThesaurusOpen(&t, 1) != 0)
+            return;
+        char out[140];
+        for (const std::string& word : words)
+            for (uint8_t relation = 0; relation <= 6; ++relation)
+                if (ThesaurusFirst(&t, relation, word.c_str(), out, 1) == 0)
+                    for (int steps = 0; steps < 2000 && ThesaurusNext(&t, out) == 0; ++steps) {
+                    }
+        ThesaurusClose(&t);
+    });
+    return 0;
+}
