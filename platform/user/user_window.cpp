@@ -413,6 +413,16 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
 
 } // namespace
 
+// Positions travel as 16-bit words in WM_MOVE, so they are kept to that range; sizes get
+// more room but stay far enough from the int limit that edges and origins never wrap.
+void clampPlacement(int* x, int* y, int* cx, int* cy)
+{
+    *x = std::clamp(*x, -32768, 32767);
+    *y = std::clamp(*y, -32768, 32767);
+    *cx = std::clamp(*cx, 0, 1 << 24);
+    *cy = std::clamp(*cy, 0, 1 << 24);
+}
+
 BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
     WindowRef keep = windowRef(w->handle);
@@ -447,6 +457,7 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
             return FALSE;
     }
     flags = wp.flags;
+    clampPlacement(&wp.x, &wp.y, &wp.cx, &wp.cy);
     if (!wantsMinMax(w))
         capTopLevelSize(w, &wp.cx, &wp.cy);
     if (!w->isChild() && !surfaceFits(std::max(1, wp.cx), std::max(1, wp.cy))) {
@@ -714,8 +725,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             width = height = 0;
         }
     }
-    width = std::max(0, width);
-    height = std::max(0, height);
+    clampPlacement(&x, &y, &width, &height);
     w->rect = RECT{x, y, x + width, y + height};
     w->client = w->rect;
 
@@ -730,8 +740,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         getMinMax(w, &mmi);
         if (w->dead)
             return nullptr;
-        width = std::clamp<int>(width, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-        height = std::clamp<int>(height, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        // The window's own limits can be anything, even crossed: the minimum wins.
+        width = std::max<int>(mmi.ptMinTrackSize.x, std::min<int>(width, mmi.ptMaxTrackSize.x));
+        height = std::max<int>(mmi.ptMinTrackSize.y, std::min<int>(height, mmi.ptMaxTrackSize.y));
+        clampPlacement(&x, &y, &width, &height);
         w->rect = RECT{x, y, x + width, y + height};
         w->client = w->rect;
     } else if (!w->isChild()) {

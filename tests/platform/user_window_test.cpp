@@ -282,6 +282,59 @@ TEST_F(WindowTest, TopLevelSizesAreCappedAndAnImpossibleSurfaceFails)
     runUntilIdle();
 }
 
+// Positions outside what WM_MOVE can carry are held at its 16-bit limits, and sizes are
+// bounded, so that no edge or origin wraps round, however the window was placed.
+TEST_F(WindowTest, PlacementsAreHeldWithinTheCoordinateRange)
+{
+    const int kMax = 0x7FFFFFFF;
+    struct Case
+    {
+        int x, y, cx, cy;
+        RECT want; // in the parent's client coordinates
+    };
+    const Case cases[] = {
+        {10, 20, 100, 200, {10, 20, 110, 220}},
+        {kMax - 10, -kMax, 100, 50, {32767, -32768, 32767 + 100, -32768 + 50}},
+        {-5, kMax, kMax, kMax, {-5, 32767, -5 + (1 << 24), 32767 + (1 << 24)}},
+        {0, 0, -kMax, -1, {0, 0, 0, 0}},
+    };
+    HWND parent = make(WS_POPUP, nullptr, RECT{0, 0, 100, 100});
+    for (const Case& c : cases) {
+        HWND w = CreateWindowExA(0, kClass, "far", WS_CHILD, c.x, c.y, c.cx, c.cy, parent, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(w);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.left, c.want.left) << c.x;
+        EXPECT_EQ(r.top, c.want.top) << c.y;
+        EXPECT_EQ(r.right, c.want.right) << c.cx;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.cy;
+        ASSERT_TRUE(MoveWindow(w, 3, 4, 5, 6, TRUE));
+        ASSERT_TRUE(MoveWindow(w, c.x, c.y, c.cx, c.cy, TRUE));
+        RECT moved;
+        GetWindowRect(w, &moved);
+        EXPECT_TRUE(EqualRect(&moved, &r)) << "moved as created";
+        DestroyWindow(w);
+    }
+    // A window whose own limits cross keeps to its minimum.
+    HWND crossed = make(WS_OVERLAPPEDWINDOW, nullptr, RECT{0, 0, 100, 100}, "crossed",
+                        [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                            if (msg != WM_GETMINMAXINFO)
+                                return std::nullopt;
+                            auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
+                            mmi->ptMinTrackSize = POINT{300, 200};
+                            mmi->ptMaxTrackSize = POINT{50, 40};
+                            return 0;
+                        });
+    ASSERT_TRUE(crossed);
+    RECT r;
+    GetWindowRect(crossed, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    DestroyWindow(crossed);
+    DestroyWindow(parent);
+    runUntilIdle();
+}
+
 TEST_F(WindowTest, ClassesAndWindowData)
 {
     WNDCLASSA wc{};
