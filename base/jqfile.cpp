@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
-const uint32_t kJQFScrambleKey = 0x6B2F91C4u;
+// The top byte applies at file position 0; its top bit set turns the first byte of every
+// file the reader writes (0x09-0x7F) into 0x80 or above, which is how a scrambled file is
+// told from a plain one.
+const uint32_t kJQFScrambleKey = 0xEB2F91C4u;
 bool gJQFTranslateOnWrite = false;
 
 namespace {

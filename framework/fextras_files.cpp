@@ -22,7 +22,6 @@ const ACacheParams kWriteCache{1, 0x7800, 1};
 constexpr int16_t kFileKind = 1;
 
 // Bytes examined to tell a scrambled file from a plain one.
-constexpr int32_t kProbeBytes = 1000;
 
 // How a line's bytes stand in the file: a line feed as 0x01, a carriage return as 0x02,
 // and the bytes 0x01, 0x02 and 0x03 themselves behind the escape 0x03.
@@ -79,24 +78,14 @@ template <class Store> void readPairs(AFile& file, Store&& store)
     }
 }
 
-// How plausible the bytes are as text: printable ASCII and line ends count.
-int32_t textScore(const uint8_t* bytes, int32_t n)
+// The first stored byte of the file, read without the scrambler; -1 when it has none.
+int32_t firstStoredByte(const APath& path)
 {
-    int32_t score = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t b = bytes[i];
-        if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r')
-            ++score;
-    }
-    return score;
-}
-
-int32_t probe(const APath& path, int16_t scrambled, uint8_t* buffer)
-{
-    AFile file(AFileSpec(GetJQFileManager(), path, kFileKind, &kReadCache, scrambled), "rb");
-    const int32_t n = file.file()->fOps->read(file.file(), buffer, kProbeBytes);
+    uint8_t byte = 0;
+    AFile file(AFileSpec(GetJQFileManager(), path, kFileKind, &kReadCache, 0), "rb");
+    const int32_t n = file.file()->fOps->read(file.file(), &byte, 1);
     file.close();
-    return n < 0 ? 0 : n;
+    return n == 1 ? byte : -1;
 }
 
 // Writes a new file beside the target through the writer, then puts it in the target's
@@ -253,22 +242,14 @@ void APersistentFile::loadWith(void (APersistentFile::*reader)(AFile&))
     file.close();
 }
 
-// A scrambled file reads as more plausible text through the scrambler than without it;
-// when both readings are alike, the first byte decides: 0x00-0x08 or 0x80 and above is
-// what the scrambler makes of the first byte of the reader's files.
+// Every file the reader writes begins with a byte from 0x09 to 0x7F (a digit, a sign, a
+// "<"), and the scrambler's key turns that byte into 0x00-0x08 or 0x80 and above. The first
+// byte is therefore all that tells the two apart; a plain file that begins with an
+// accented letter is taken for scrambled, as the format has it.
 int16_t APersistentFile::isCoded()
 {
-    uint8_t plain[kProbeBytes];
-    uint8_t unscrambled[kProbeBytes];
-    const int32_t n = probe(fPath, 0, plain);
-    if (n <= 0)
-        return 0;
-    const int32_t m = probe(fPath, 1, unscrambled);
-    const int32_t plainScore = textScore(plain, n);
-    const int32_t codedScore = textScore(unscrambled, m);
-    if (plainScore != codedScore)
-        return codedScore > plainScore ? 1 : 0;
-    return static_cast<int8_t>(plain[0]) < 9 ? 1 : 0;
+    const int32_t first = firstStoredByte(fPath);
+    return first >= 0 && static_cast<int8_t>(first) < 9 ? 1 : 0;
 }
 
 void APersistentFile::save()

@@ -106,8 +106,9 @@ TEST_F(PersistentFiles, AMissingFileResetsAndAnEmptyFileRunsNothing)
     EXPECT_EQ(empty.reads, 0);
 }
 
-// Whether a file is scrambled is judged from its bytes; what was judged plain is then
-// saved plain.
+// Whether a file is scrambled is judged from its first stored byte: what the reader writes
+// scrambled begins with 0x00-0x08 or 0x80 and above, what it writes plain with 0x09-0x7F.
+// What was judged plain is then saved plain.
 TEST_F(PersistentFiles, PlainAndScrambledFilesAreToldApart)
 {
     struct Case
@@ -118,11 +119,11 @@ TEST_F(PersistentFiles, PlainAndScrambledFilesAreToldApart)
     };
     const Case cases[] = {
         {"plain text beginning with <", "<history>\nentry one\n</history>\n", false},
-        {"plain text beginning with an accented letter", "\xE9t\xE9 1998\nautomne\n", false},
         {"plain text beginning with a digit", "3\n1\n2\n3\n", false},
+        {"plain text beginning with a tab", "\tindented\n", false},
         {"scrambled text beginning with <", "<history>\nentry one\n</history>\n", true},
-        {"scrambled text beginning with an accented letter", "\xE9t\xE9 1998\nautomne\n", true},
         {"scrambled numbers", "12\n-5\n7\n1001\n2002\n", true},
+        {"scrambled numbers followed by binary bytes", "2\n7\n\x03\x01\xFF\xFF\xFF\x7F\x02\n", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -148,6 +149,28 @@ TEST_F(PersistentFiles, PlainAndScrambledFilesAreToldApart)
         else
             EXPECT_EQ(raw, reader.contents) << c.what << ": saved plain";
     }
+    // Only the first stored byte counts: 0x9A and 0x05 mean scrambled, and so does an
+    // accented letter at the start of a plain file; an empty file is plain.
+    struct Start
+    {
+        std::string bytes;
+        int16_t coded;
+    };
+    for (const Start& s : {Start{"\x9A<plain after>\n", 1},
+                           Start{"\x05"
+                                 "abc\n",
+                                 1},
+                           Start{"\xE9t\xE9 1998\n", 1}, Start{"\x08", 1}, Start{"\x09", 0},
+                           Start{"\x7F\x80\x80", 0}, Start{"", 0}}) {
+        dir.write("start.dat", s.bytes);
+        BlobFile probe(folder, "start.dat", 1);
+        EXPECT_EQ(probe.isCoded(), s.coded) << int(uint8_t(s.bytes.empty() ? 0 : s.bytes[0]));
+    }
+    // A plain object never asks, and reads the accented file as it is.
+    dir.write("accent.dat", "\xE9t\xE9\n");
+    BlobFile plain(folder, "accent.dat", 0);
+    plain.load();
+    EXPECT_EQ(plain.contents, "\xE9t\xE9\n");
 }
 
 TEST_F(PersistentFiles, ReadOnlyObjectsSaveOnlyCopies)
