@@ -4,17 +4,21 @@
 #include "tools/samplebase_support.h"
 
 #include "document/jqdata.h"
+#include "document/jqdocbase.h"
 #include "document/mapping.h"
 #include "document/mapping_desc.h"
 #include "document/mapping_query.h"
+#include "document/ucdnet.h"
 #include "search/engine.h"
 #include "search/lo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace sbtest;
 
@@ -200,6 +204,113 @@ TEST_F(SampleFormsTest, GroupsOrdersAndSupportsAsTheFormSetsThem)
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(JQ_GetSupportKind(opened, 1, &kind), 1324);
     EXPECT_EQ(JQ_CloseQuery(&q), 0);
+}
+
+// A client that answers its requests from a table and hears of changes.
+class RecordingClient : public JQNamedQuery
+{
+public:
+    RecordingClient(const char* base, const char* form) : JQNamedQuery(base, form) {}
+    void queryChanged(int16_t n, int32_t status) override { changes.push_back({n, status}); }
+    JQRequestEntry& getRequest(JQRequestEntry& out, int16_t n) override
+    {
+        out = JQRequestEntry();
+        if (n == 2)
+            out.fText = AString("Curie");
+        return out;
+    }
+    std::vector<std::pair<int16_t, int32_t>> changes;
+};
+
+class SampleQueryObjects : public SampleBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleBaseTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
+        JQ_InstallDataAccess();
+        docBase.attach(record);
+        gDocBase = &docBase;
+    }
+    void TearDown() override
+    {
+        gDocBase = nullptr;
+        SampleBaseTest::TearDown();
+    }
+    JQDocBase docBase;
+};
+
+TEST_F(SampleQueryObjects, ANamedQueryKeepsItsRequestsAndAnswersHitsInRankOrder)
+{
+    {
+        RecordingClient client("VQ", "AVANCEE");
+        JQQuery* q = client.fQuery;
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->fClient, &client);
+        EXPECT_EQ(q->getRequestCount(), 4);
+        EXPECT_EQ(docBase.findBase("VQ")->fUseCount, 1) << "the query is the base's one user";
+        EXPECT_EQ(q->getMaxWeight(), 1) << "requests that weigh nothing";
+        EXPECT_EQ(q->getCount(0), -1) << "not run";
+
+        client.setRequest(1, "Seine", 0);
+        JQRequestEntry entry;
+        EXPECT_STREQ(q->getRequest(entry, 1).fText.text(), "Seine");
+        AString text;
+        EXPECT_STREQ(client.getRequestText(text, 1).text(), "Seine");
+        ASSERT_EQ(client.run(0, nullptr, 1), 0);
+        std::set<int32_t> want = docsWithWord(articles, "Seine", false);
+        EXPECT_EQ(q->getCount(0), int32_t(want.size()));
+        EXPECT_EQ(q->getCount(1), int32_t(want.size()));
+        EXPECT_EQ(q->getCount(3), -1) << "a request with no text has no count";
+        std::set<int32_t> got;
+        for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            ASSERT_EQ(q->getHitAt(&ref, &asked), 0);
+            got.insert(int32_t(ref & 0xFFFFFF));
+        }
+        EXPECT_EQ(got, want);
+        uint32_t first = 0;
+        int32_t total = 0;
+        ASSERT_EQ(q->getFirstHit(&first, &total), 0);
+        EXPECT_EQ(total, int32_t(want.size()));
+        ASSERT_NE(q->getHighlightWords(nullptr, 0), nullptr);
+
+        // A request set without applying is stored and set quietly: not marked changed.
+        JQRequestEntry quiet;
+        quiet.fText = AString("Paris");
+        q->setRequest(3, quiet, 0);
+        EXPECT_EQ(JQ_IsRequestChanged(q->fSession, 3), 0);
+        EXPECT_STREQ(q->getRequest(entry, 3).fText.text(), "Paris");
+
+        // Refreshing a request reloads it from the client.
+        client.changes.clear();
+        q->refresh(2);
+        EXPECT_STREQ(q->getRequest(entry, 2).fText.text(), "Curie");
+        ASSERT_EQ(client.run(2, nullptr, 1), 0);
+        EXPECT_EQ(q->getCount(2), int32_t(docsWithWord(articles, "Curie", true).size()));
+    }
+    EXPECT_EQ(docBase.findBase("VQ"), nullptr) << "the last user gone, the base is closed";
+}
+
+TEST_F(SampleQueryObjects, HitListsAreSearchedByValue)
+{
+    JQQuery* q = docBase.makeQuery("VQ", "SIMPLE");
+    ASSERT_NE(q, nullptr);
+    int32_t hits[] = {3, 8, 8, 15, 40};
+    q->fHits = static_cast<int32_t*>(std::malloc(sizeof hits));
+    std::memcpy(q->fHits, hits, sizeof hits);
+    q->fHitCount = 5;
+    struct Case
+    {
+        int32_t value, want;
+    } cases[] = {{1, 0}, {3, 0}, {15, 3}, {16, 4}, {41, 5}, {4, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(q->indexOfHit(c.value), c.want) << c.value;
+    EXPECT_EQ(q->indexOfHit(8) == 1 || q->indexOfHit(8) == 2, true);
+    delete q;
+    EXPECT_EQ(docBase.findBase("VQ"), nullptr);
 }
 
 TEST(FormQueryStatuses, TheCombinedStatusTakesTheFirstPresentInPriority)
