@@ -18,6 +18,7 @@ struct JQ_OpenDataBase;
 struct JQF_File;
 class JQDocBase;
 class JQSubBase;
+class JQQuery;
 
 class JQBaseHandle
 {
@@ -140,6 +141,8 @@ public:
     JQBaseHandle* findBase(const char* id);
     void forgetBase(const char* id);
     JQAccessor* makeAccessor(const char* accessorText, const char* filterName);
+    // A query on a form of the base, the base opened when it is not yet.
+    JQQuery* makeQuery(const char* baseId, const char* formId);
 
     JQ_CommonRef* fCommon = nullptr;
     std::map<std::string, JQBaseHandle*> fBases;

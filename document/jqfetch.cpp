@@ -11,6 +11,7 @@
 #include "document/darora.h"
 #include "document/jqhttpcalls.h"
 #include "document/mapping_desc.h"
+#include "document/mapping_query.h"
 #include "platform/user/user.h"
 
 #include <cstdlib>
@@ -337,12 +338,8 @@ int32_t reopenSupport(void* record, int32_t support, JQ_BaseRef* base)
     return rc;
 }
 
-int32_t noQueries(JQ_BaseRef*)
-{
-    return 0;
-}
-
-const JQ_BaseDbCalls kCalls = {acquire, releaseAll, openSupport, closeSupport, reopenSupport, noQueries};
+const JQ_BaseDbCalls kCalls = {acquire,      releaseAll,    openSupport,
+                               closeSupport, reopenSupport, JQ_CloseBaseQueries};
 
 } // namespace
 

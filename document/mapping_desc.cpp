@@ -178,20 +178,6 @@ int32_t cleanSupportTempFiles(JQ_BaseRef* base, int32_t support, int32_t level)
     return 0;
 }
 
-int32_t cleanBaseTempFiles(JQ_BaseRef* base, int32_t level)
-{
-    if (base->discarded)
-        return 0;
-    for (int32_t s = 0; base->supports && s < base->nbSupports; ++s) {
-        if (base->supports[s].where != 1)
-            continue;
-        int32_t rc = cleanSupportTempFiles(base, s, level);
-        if (rc)
-            return rc;
-    }
-    return 0;
-}
-
 bool online(JQ_BaseRef* base)
 {
     return JQ_OnlineAccess == 1 && base->owner && base->owner->connect;
@@ -219,7 +205,8 @@ int32_t eachConnection(JQ_BaseRef* base, bool open)
 int32_t cleanAllBases(JQ_CommonRef* record, int32_t level)
 {
     for (int32_t i = 0; record->bases && i < record->bases->fCount; ++i) {
-        int32_t rc = cleanBaseTempFiles(static_cast<JQ_BaseRef*>(record->bases->fEntries[i].fValue), level);
+        int32_t rc =
+            JQ_CleanBaseTempFiles(static_cast<JQ_BaseRef*>(record->bases->fEntries[i].fValue), level);
         if (rc)
             return rc;
     }
@@ -227,6 +214,20 @@ int32_t cleanAllBases(JQ_CommonRef* record, int32_t level)
 }
 
 } // namespace
+
+int32_t JQ_CleanBaseTempFiles(JQ_BaseRef* base, int32_t level)
+{
+    if (base->discarded)
+        return 0;
+    for (int32_t s = 0; base->supports && s < base->nbSupports; ++s) {
+        if (base->supports[s].where != 1)
+            continue;
+        int32_t rc = cleanSupportTempFiles(base, s, level);
+        if (rc)
+            return rc;
+    }
+    return 0;
+}
 
 void JQ_SetBaseDbCalls(const JQ_BaseDbCalls* calls)
 {
@@ -374,7 +375,7 @@ int32_t JQ_OpenBase(JQ_CommonRef* record, const char* baseId, JQ_BaseRef** out)
         *out = base;
     if (base->openCount > 0)
         return 1327;
-    int32_t rc = cleanBaseTempFiles(base, 2);
+    int32_t rc = JQ_CleanBaseTempFiles(base, 2);
     if (rc)
         return rc;
     if ((rc = eachConnection(base, true)) != 0)
@@ -408,7 +409,7 @@ int32_t JQ_CloseBase(JQ_BaseRef* base)
         FreeAssoc(base->openDbs);
         base->openDbs = nullptr;
     }
-    if ((rc = cleanBaseTempFiles(base, 2)) != 0)
+    if ((rc = JQ_CleanBaseTempFiles(base, 2)) != 0)
         return rc;
     std::free(base->accessorText);
     base->accessorText = nullptr;

@@ -28,6 +28,9 @@ int32_t JQ_OpenBase(JQ_CommonRef* record, const char* baseId, JQ_BaseRef** base)
 int32_t JQ_CloseBase(JQ_BaseRef* base);
 int32_t JQ_IsBaseCompiled(JQ_CommonRef* record, const char* baseId);
 const char* JQ_GetBaseDbName(JQ_BaseRef* base, int32_t n);
+// Removes the temporary files of the base's online supports whose clean-up level is at
+// least the one given.
+int32_t JQ_CleanBaseTempFiles(JQ_BaseRef* base, int32_t level);
 
 // The calls on open data bases that the opening and closing of a base makes; the
 // accessor functions install them. Without them a base opens with no data base open.

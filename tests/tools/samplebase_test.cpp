@@ -1,7 +1,7 @@
 // The sample base as the builder writes it, read back through the system's own readers:
 // the description loader, the catalogues, the index bases, the engine, the stop words,
 // the thesaurus and the compiled filter; answers are checked against the sources.
-#include "tools/samplebase/samplebase.h"
+#include "tools/samplebase_support.h"
 
 #include "base/assoc.h"
 #include "base/berror.h"
@@ -42,8 +42,6 @@
 
 namespace {
 
-const std::string kSources = std::string(VQ_SOURCE_DIR) + "/samples";
-
 std::string linuxOf(const JQF_FileSpec& spec)
 {
     std::string out;
@@ -54,77 +52,11 @@ std::string linuxOf(const JQF_FileSpec& spec)
     return out;
 }
 
-template <class T> T* entry(Assoc* table, const char* key)
-{
-    AssocEntry* e = table ? FindAssoc(table, key) : nullptr;
-    return e ? static_cast<T*>(e->fValue) : nullptr;
-}
+} // namespace
 
-// The documents whose source holds the word, letters compared without case: the oracle
-// of the index answers, taken from the builder's inputs alone.
-std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
-                               bool titleOnly)
-{
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); };
-    std::set<int32_t> out;
-    for (size_t n = 0; n < articles.size(); ++n) {
-        std::string text = lower(titleOnly ? articles[n].title : articles[n].title + "\n" + articles[n].text);
-        for (size_t at = text.find(lower(word)); at != std::string::npos;
-             at = text.find(lower(word), at + 1)) {
-            size_t end = at + word.size();
-            // A link's text follows the group's opening brace and letter.
-            bool starts = at == 0 || !letter(text[at - 1]) || (at >= 2 && text[at - 2] == '{');
-            if (starts && (end == text.size() || !letter(text[end]))) {
-                out.insert(int32_t(n));
-                break;
-            }
-        }
-    }
-    return out;
-}
+using namespace sbtest;
 
-class SampleBaseTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
-        ASSERT_EQ(samplebase::readArticles(kSources, &articles), "");
-    }
-    void TearDown() override
-    {
-        if (record)
-            JQ_CloseDescFile(&record);
-    }
-    std::string out() const { return dir.path() + "/base"; }
-
-    void load(const char* name)
-    {
-        std::string path = vqtest::windowsPath(out() + "/" + name);
-        std::string app = vqtest::windowsPath(out());
-        int32_t rc = -1;
-        try {
-            rc = JQ_OpenDescFile(path.c_str(), &record, nullptr, app.c_str());
-        } catch (const AError&) {
-            FAIL() << "raised: " << errorMessage << " / " << JQ_LastErrorText;
-        }
-        ASSERT_EQ(rc, 0) << JQ_LastErrorText;
-        base = entry<JQ_BaseRef>(record->bases, "VQ");
-        ASSERT_NE(base, nullptr);
-    }
-
-    vqtest::IsolatedHome home;
-    vqtest::TempDir dir;
-    fwtest::TestApp app;
-    std::vector<samplebase::Article> articles;
-    JQ_CommonRef* record = nullptr;
-    JQ_BaseRef* base = nullptr;
-};
+namespace {
 
 TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
 {

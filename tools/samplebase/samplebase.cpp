@@ -247,10 +247,14 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     vqindex::BaseInfo thesInfo;
     if (!(error = vqindex::writeThesaurus(outDir + "/res/thesaurus", entries, &thesInfo)).empty())
         return error;
-    // The description names the base with the index extension; the engine opens it by
-    // the thesaurus's own name beside its ".dct" file: both are written.
+    // The description names the base with the index extension, and a search form hands
+    // that name to the engine, which opens it beside its ".dct" file; the thesaurus is
+    // also kept under its own name: both pairs are written.
     fs::copy_file(outDir + "/res/thesaurus", outDir + "/res/thesaurus.abp",
                   fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(outDir + "/res/thesaurus.dct", outDir + "/res/thesaurus.abp.dct",
+                      fs::copy_options::overwrite_existing, ec);
     if (ec)
         return "cannot copy the thesaurus base";
     widths["thes"] = thesInfo.widthArgument;

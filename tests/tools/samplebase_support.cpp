@@ -1,0 +1,68 @@
+#include "tools/samplebase_support.h"
+
+#include "base/berror.h"
+#include "document/mapping_desc.h"
+#include "support/capture.h"
+
+#include <cctype>
+
+namespace sbtest {
+
+const std::string kSources = std::string(VQ_SOURCE_DIR) + "/samples";
+
+// The documents whose source holds the word, letters compared without case: the oracle
+// of the index answers, taken from the builder's inputs alone.
+std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
+                               bool titleOnly)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); };
+    std::set<int32_t> out;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        std::string text = lower(titleOnly ? articles[n].title : articles[n].title + "\n" + articles[n].text);
+        for (size_t at = text.find(lower(word)); at != std::string::npos;
+             at = text.find(lower(word), at + 1)) {
+            size_t end = at + word.size();
+            // A link's text follows the group's opening brace and letter.
+            bool starts = at == 0 || !letter(text[at - 1]) || (at >= 2 && text[at - 2] == '{');
+            if (starts && (end == text.size() || !letter(text[end]))) {
+                out.insert(int32_t(n));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void SampleBaseTest::SetUp()
+{
+    ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
+    ASSERT_EQ(samplebase::readArticles(kSources, &articles), "");
+}
+
+void SampleBaseTest::TearDown()
+{
+    if (record)
+        JQ_CloseDescFile(&record);
+}
+
+void SampleBaseTest::load(const char* name)
+{
+    std::string path = vqtest::windowsPath(out() + "/" + name);
+    std::string appFolder = vqtest::windowsPath(out());
+    int32_t rc = -1;
+    try {
+        rc = JQ_OpenDescFile(path.c_str(), &record, nullptr, appFolder.c_str());
+    } catch (const AError&) {
+        FAIL() << "raised: " << errorMessage << " / " << JQ_LastErrorText;
+    }
+    ASSERT_EQ(rc, 0) << JQ_LastErrorText;
+    base = entry<JQ_BaseRef>(record->bases, "VQ");
+    ASSERT_NE(base, nullptr);
+}
+
+} // namespace sbtest

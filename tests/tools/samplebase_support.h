@@ -1,0 +1,49 @@
+// What the sample base's tests share: the oracle of which articles hold a word, read from
+// the builder's inputs alone, and the description loaded from the built base.
+#pragma once
+
+#include "base/assoc.h"
+#include "document/darora.h"
+#include "framework/fw_support.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+#include "tools/samplebase/samplebase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sbtest {
+
+extern const std::string kSources;
+
+template <class T> T* entry(Assoc* table, const char* key)
+{
+    AssocEntry* e = table ? FindAssoc(table, key) : nullptr;
+    return e ? static_cast<T*>(e->fValue) : nullptr;
+}
+
+// The documents whose source holds the word, letters compared without case.
+std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
+                               bool titleOnly);
+
+// The sample base built into a temporary folder, its description loaded on demand.
+class SampleBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string out() const { return dir.path() + "/base"; }
+    void load(const char* name);
+
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    fwtest::TestApp app;
+    std::vector<samplebase::Article> articles;
+    JQ_CommonRef* record = nullptr;
+    JQ_BaseRef* base = nullptr;
+};
+
+} // namespace sbtest
