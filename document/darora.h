@@ -13,6 +13,7 @@ struct JqHttpConnection;
 struct JQ_DescTree;
 struct JQ_DescPath;
 struct JQ_DescPathInfo;
+struct JQ_OpenSupport;
 
 struct JQ_PathInfo
 {
@@ -66,8 +67,7 @@ struct JQ_AbpRef
     int32_t openCount;
     JQ_FilterRef* filterkey;
     JQF_FileSpec* fltkey;
-    JQF_File* stream;
-    JQF_File* catalog;
+    JQ_OpenSupport* files; // the data file and document index while open
     int32_t docCount;
 };
 

@@ -5,6 +5,7 @@
 #include "base/trace.h"
 #include "document/darora.h"
 #include "document/darora_error.h"
+#include "document/jqdata.h"
 #include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "document/mapping_desc.h"
@@ -109,11 +110,9 @@ void freeLex(void* p)
         JQF_FreeFileSpec(&lex->abp->spec);
         std::free(lex->abp);
     }
-    if (lex->openCount > 0) {
-        if (lex->engineBase)
-            AbpCloseBase(lex->engineBase);
-        lex->openCount = 0;
-    }
+    if (lex->openCount > 0)
+        JQ_ReleaseAbpFiles(lex);
+    std::free(lex->engineBase);
     if (lex->hdg) {
         freeDbFile(lex->hdg);
         std::free(lex->hdg);

@@ -491,8 +491,10 @@ int32_t JQ_OpenSupportFiles(JQ_DbFile* db, JQ_OpenSupport* s, const char* tabcor
     if (!db->nodb) {
         if ((rc = JQ_OpenPathFile(&db->data, &s->data, access, nullptr)) != 0)
             return rc;
-        if (!isCompressed(db) && db->filter && db->filter->filter && s->data)
-            JQF_SetSharedTranslationTable(s->data, db->filter->filter);
+        // The document bytes are read through the data base's filter, loaded on first use.
+        if (!isCompressed(db) && s->data)
+            if (CharFilter* filter = JQ_LoadFilter(db->filter))
+                JQF_SetSharedTranslationTable(s->data, filter);
     }
     if ((rc = JQ_OpenIndex(&db->catalog, &s->index, access)) != 0)
         return rc;

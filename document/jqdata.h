@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <functional>
 
+struct CharFilter;
+struct JQ_AbpRef;
 struct JQ_BaseRef;
+struct JQ_CommonRef;
+struct JQ_FilterRef;
 struct JQ_DataRef;
 struct JQ_DbFile;
 struct JQ_SupportRef;
@@ -121,3 +125,23 @@ int32_t JQ_GetDbFileSpec(JQ_BaseRef* base, const char* name, int32_t support, JQ
 
 // Installs the open data bases as the calls the opening of a base makes.
 void JQ_InstallDataAccess();
+
+// Filters and lookups in the description.
+CharFilter* JQ_LoadFilter(JQ_FilterRef* entry);
+// The text through the entry's filter (a plain copy without one) in a new heap block; an
+// empty text gives null.
+int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry);
+int32_t JQ_FindAbpBaseByName(JQ_CommonRef* record, const char* name, JQ_AbpRef** out);
+int32_t JQ_FindNamedText(JQ_CommonRef* record, const char* name, const char** out);
+
+// Keyed bases, opened once for all their users.
+int32_t JQ_OpenAbpBase(JQ_AbpRef* abp);
+int32_t JQ_CloseAbpBase(JQ_AbpRef* abp);
+// Closes the engine base and the files whatever the use count (the description is going).
+void JQ_ReleaseAbpFiles(JQ_AbpRef* abp);
+// The entry of the key nearest to (or equal to) the text, and how many leading characters
+// the two share.
+int32_t JQ_AbpLookup(JQ_AbpRef* abp, const char* key, int32_t* number, int32_t* matchLength, int32_t exact);
+int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* length);
+int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size);
+int32_t JQ_GetAbpDocCount(JQ_AbpRef* abp, int32_t* count);

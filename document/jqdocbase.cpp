@@ -174,6 +174,7 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
 JQSubBase::~JQSubBase()
 {
     reportOnly("JQSubBase: closing the data base", JQ_CloseBase(&fDb));
+    delete fKeyed;
     delete fInv;
     delete fMst;
     // The handle must not keep a sub-base that is gone.

@@ -7,11 +7,13 @@
 #include "base/bstream.h"
 #include "base/bstring.h"
 #include "document/mapping.h"
+#include "search/abpcore.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+struct JQ_AbpRef;
 struct JQ_BaseRef;
 struct JQ_CommonRef;
 struct JQ_OpenDataBase;
@@ -63,6 +65,50 @@ private:
     int32_t fReads = 0;
 };
 
+// A keyed base of the description (one of its lexicons): a key index over a data file of
+// documents. It finds the document whose key is nearest to, or equal to, a text.
+class JQAbpBase
+{
+public:
+    JQAbpBase(JQDocBase* docBase, const char* name);
+    explicit JQAbpBase(JQ_AbpRef* record);
+    virtual ~JQAbpBase();
+    JQAbpBase(const JQAbpBase&) = delete;
+    JQAbpBase& operator=(const JQAbpBase&) = delete;
+
+    virtual int32_t find(const char* text, int16_t* matchLength);
+    virtual int32_t findExact(const char* text, int16_t* matchLength);
+    virtual ARange& getDocBounds(ARange& out, int32_t n);
+    virtual AString& getDocText(AString& out, int32_t n);
+    virtual int32_t getDocCount();
+    virtual int32_t reserved1() { return 0; }
+    virtual int32_t reserved2() { return 0; }
+    virtual int32_t lookup(const char* text, int16_t* matchLength);
+
+    JQ_AbpRef* fAbp = nullptr;
+
+private:
+    int32_t search(const char* text, int16_t* matchLength, int32_t exact);
+};
+
+// An engine handle on a key index opened directly by its path.
+class JQAbpHandle
+{
+public:
+    JQAbpHandle();
+    ~JQAbpHandle();
+    JQAbpHandle(const JQAbpHandle&) = delete;
+    JQAbpHandle& operator=(const JQAbpHandle&) = delete;
+
+    int32_t open(const char* path, int32_t a, int32_t b, uint32_t maximum);
+    int32_t close();
+    // The key last found by a search of `base`.
+    int32_t readDoc(AbpEntry* result);
+
+    AbpBase base{};
+    int16_t fOpen = 0;
+};
+
 class JQSubBase
 {
 public:
@@ -74,6 +120,8 @@ public:
     // Turns n into the number on its support and sets the support for the next access.
     void mapDoc(int32_t* n, int16_t mode);
     int16_t docClass(int32_t n, int16_t mode);
+    // The record of the document whose key is nearest to the text.
+    int32_t lookup(const char* text);
 
     JQ_OpenDataBase* fDb = nullptr;
     JQBaseHandle* fHandle = nullptr;
@@ -82,6 +130,7 @@ public:
     int32_t fCount0 = 0;
     ACatalogFile* fInv = nullptr;
     ACatalogFile* fMst = nullptr;
+    JQAbpBase* fKeyed = nullptr; // the keyed base the data base names, owned
 };
 
 class JQAccessor

@@ -224,6 +224,27 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths[ix.id] = info.widthArgument;
     }
 
+    // A keyed base of the titles: each whole title, through the key table, leads to its
+    // article; its documents are the titles' own data file.
+    {
+        std::map<std::string, int32_t> byKey;
+        for (size_t n = 0; n < articles.size(); ++n)
+            byKey.emplace(keys.translated(articles[n].title).substr(0, 126), int32_t(n));
+        std::vector<vqindex::KeyRecord> records;
+        for (const auto& [key, n] : byKey)
+            if (!key.empty() && key.find('@') == std::string::npos)
+                records.push_back(vqindex::KeyRecord{key, n, {}});
+        vqindex::BaseLayout layout;
+        layout.streams = false;
+        layout.positions = false;
+        layout.documentCount = uint32_t(articles.size());
+        vqindex::BaseInfo info;
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/titresabp.abp", records, layout, &info))
+                 .empty())
+            return error;
+        widths["titresabp"] = info.widthArgument;
+    }
+
     // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
     std::string text;
     if (!readFile(sourceDir + "/res/cles.tab", &text) ||
@@ -282,6 +303,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return "cannot read the description";
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
+    text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
         for (char& c : id)

@@ -1,0 +1,147 @@
+// Keyed bases as objects: opened by name for as long as the object lives, looked up by
+// nearest or equal key, their documents' bounds and bytes read by number.
+#include "document/jqdocbase.h"
+
+#include "base/berror.h"
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "document/darora.h"
+#include "document/jqdata.h"
+#include "document/mapping_desc.h"
+#include "search/mirapi.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUnit = "ucdnet";
+
+void check(int32_t line, int32_t code)
+{
+    if (code != 0) {
+        formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
+        AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
+    }
+}
+
+} // namespace
+
+JQAbpBase::JQAbpBase(JQDocBase* docBase, const char* name)
+{
+    check(__LINE__, JQ_FindAbpBaseByName(docBase ? docBase->fCommon : nullptr, name, &fAbp));
+    // The engine opens its own files: every unlocked handle of the file layer is given back.
+    if (JQF_Context* files = GetJQFileManager())
+        JQF_FreeHandle(files, files->fOpenCount);
+    check(__LINE__, JQ_OpenAbpBase(fAbp));
+}
+
+JQAbpBase::JQAbpBase(JQ_AbpRef* record) : fAbp(record)
+{
+    if (!record)
+        assertFailed(kUnit, __LINE__);
+    check(__LINE__, JQ_OpenAbpBase(fAbp));
+}
+
+// A destructor does not raise; closing a counted base cannot fail once it was opened.
+JQAbpBase::~JQAbpBase()
+{
+    JQ_CloseAbpBase(fAbp);
+}
+
+int32_t JQAbpBase::search(const char* text, int16_t* matchLength, int32_t exact)
+{
+    int32_t result = 0;
+    if (!text || !*text)
+        return result;
+    int32_t length = 0;
+    check(__LINE__, JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact));
+    if (matchLength)
+        *matchLength = static_cast<int16_t>(length);
+    return result;
+}
+
+int32_t JQAbpBase::find(const char* text, int16_t* matchLength)
+{
+    return search(text, matchLength, 0);
+}
+
+int32_t JQAbpBase::findExact(const char* text, int16_t* matchLength)
+{
+    return search(text, matchLength, 1);
+}
+
+int32_t JQAbpBase::lookup(const char* text, int16_t* matchLength)
+{
+    return find(text, matchLength);
+}
+
+ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
+{
+    int32_t offset = 0, length = 0;
+    check(__LINE__, JQ_GetAbpDocRange(fAbp, n, &offset, &length));
+    out = ARange{offset, offset + length};
+    return out;
+}
+
+AString& JQAbpBase::getDocText(AString& out, int32_t n)
+{
+    ARange bounds{};
+    getDocBounds(bounds, n);
+    const int32_t length = bounds.end - bounds.start;
+    AString text;
+    if (length > 0) {
+        std::string bytes(static_cast<size_t>(length), '\0');
+        check(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
+        text = AString(bytes.data(), static_cast<uint32_t>(length));
+    }
+    out = text;
+    return out;
+}
+
+int32_t JQAbpBase::getDocCount()
+{
+    int32_t count = 0;
+    check(__LINE__, JQ_GetAbpDocCount(fAbp, &count));
+    return count;
+}
+
+// ---- Direct handles ---------------------------------------------------------------------
+
+JQAbpHandle::JQAbpHandle() = default;
+
+JQAbpHandle::~JQAbpHandle()
+{
+    close();
+}
+
+int32_t JQAbpHandle::open(const char* path, int32_t a, int32_t b, uint32_t maximum)
+{
+    close();
+    const int32_t rc = AbpOpen(path, &base, a, b);
+    fOpen = rc == 0 ? 1 : 0;
+    AbpSetDocWidth(&base, maximum);
+    return rc;
+}
+
+int32_t JQAbpHandle::close()
+{
+    if (!fOpen)
+        return 0;
+    fOpen = 0;
+    return AbpCloseBase(&base);
+}
+
+// The key search leaves the document of the key it found in the result record.
+int32_t JQAbpHandle::readDoc(AbpEntry* result)
+{
+    return fOpen && result ? 0 : 112;
+}
+
+// ---- Sub-bases ---------------------------------------------------------------------------
+
+int32_t JQSubBase::lookup(const char* text)
+{
+    if (!fKeyed)
+        assertFailed(kUnit, __LINE__);
+    return fKeyed->lookup(text, nullptr);
+}

@@ -1,0 +1,110 @@
+// The sample's keyed base of titles read through the document base: whole titles found
+// exactly, prefixes found at their nearest title, and each title's bytes read back.
+#include "tools/samplebase_support.h"
+
+#include "base/berror.h"
+#include "document/darora.h"
+#include "document/jqdata.h"
+#include "document/jqdocbase.h"
+#include "search/stopword.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace sbtest;
+
+namespace {
+
+class SampleKeyedBase : public SampleBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleBaseTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
+        JQ_InstallDataAccess();
+        docBase.attach(record);
+        JQ_AbpRef* abp = nullptr;
+        ASSERT_EQ(JQ_FindAbpBaseByName(record, "TITRESABP", &abp), 0);
+        ASSERT_TRUE(LoadCharTable(keyTable, vqtest::windowsPath(out() + "/res/cles.flt").c_str()));
+    }
+
+    // A title as the keys hold it: through the key table.
+    std::string key(const std::string& title) const
+    {
+        std::string out;
+        for (unsigned char c : title)
+            if (keyTable[c] && keyTable[c] != 0xFF)
+                out += char(keyTable[c]);
+        return out;
+    }
+
+    JQDocBase docBase;
+    unsigned char keyTable[256] = {};
+};
+
+TEST_F(SampleKeyedBase, EveryTitleLeadsToItsArticleAndReadsBack)
+{
+    JQAbpBase titles(&docBase, "TITRESABP");
+    EXPECT_EQ(titles.getDocCount(), int32_t(articles.size()));
+    for (size_t n = 0; n < articles.size(); ++n) {
+        SCOPED_TRACE(articles[n].title);
+        int16_t length = -1;
+        const std::string k = key(articles[n].title);
+        EXPECT_EQ(titles.findExact(k.c_str(), &length), int32_t(n));
+        EXPECT_EQ(length, int16_t(k.size()));
+        AString text;
+        titles.getDocText(text, int32_t(n));
+        EXPECT_EQ(std::string(text.text(), size_t(text.length())), articles[n].title);
+        ARange bounds{};
+        titles.getDocBounds(bounds, int32_t(n));
+        EXPECT_EQ(bounds.end - bounds.start, int32_t(articles[n].title.size()));
+    }
+}
+
+TEST_F(SampleKeyedBase, ATextThatIsNoKeyFindsTheNearestTitle)
+{
+    JQAbpBase titles(&docBase, "TITRESABP");
+    // "LA SE" is no title: the nearest key at or after it is "LA SEINE".
+    int32_t seine = -1;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].title == "La Seine")
+            seine = int32_t(n);
+    ASSERT_GE(seine, 0);
+    const std::string prefix = key("La Se");
+    int16_t length = -1;
+    EXPECT_EQ(titles.find(prefix.c_str(), &length), seine);
+    EXPECT_EQ(length, int16_t(prefix.size())) << "the whole text is the title's beginning";
+    EXPECT_EQ(titles.findExact(prefix.c_str(), &length), -1);
+    EXPECT_EQ(titles.lookup(prefix.c_str(), nullptr), seine);
+
+    // An empty text answers 0 and leaves the match length alone.
+    length = 77;
+    EXPECT_EQ(titles.find("", &length), 0);
+    EXPECT_EQ(length, 77);
+}
+
+TEST_F(SampleKeyedBase, TheBaseIsOpenWhileItHasUsersAndUnknownNamesAreRefused)
+{
+    JQ_AbpRef* abp = nullptr;
+    ASSERT_EQ(JQ_FindAbpBaseByName(record, "TITRESABP", &abp), 0);
+    {
+        JQAbpBase first(&docBase, "TITRESABP");
+        {
+            JQAbpBase second(abp);
+            EXPECT_EQ(abp->openCount, 2);
+        }
+        EXPECT_EQ(abp->openCount, 1);
+        EXPECT_NE(abp->files, nullptr);
+    }
+    EXPECT_EQ(abp->openCount, 0);
+    EXPECT_EQ(abp->files, nullptr) << "the last user closes the files";
+    EXPECT_THROW(JQAbpBase(&docBase, "NOPE"), AError);
+    setCurrentError(nullptr);
+    EXPECT_EQ(JQ_FindAbpBaseByName(nullptr, "TITRESABP", &abp), 1303);
+    int32_t number = 5;
+    EXPECT_EQ(JQ_AbpLookup(nullptr, "X", &number, nullptr, 0), 1311);
+}
+
+} // namespace
