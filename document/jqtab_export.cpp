@@ -110,14 +110,15 @@ int32_t ATableFragment::naturalWidth(ATableCellNode* cell, const AExportContext&
     if (!component && active)
         component = active->getOwner();
     // Nothing to measure with: the cell takes its share of what the row leaves.
-    if (!component || !cell->fModel || !context.fStyleSheet)
+    if (!component || !cell->fModel)
         return 0;
     const ARect frame(0, 0, 10000, 10000);
     auto* measure = checkAlloc(new ("jqtab", 1021) ATextList(component, frame, nullptr), "jqtab", 1021);
     ARefCounted::addRef(measure);
     int32_t widest = 0;
     try {
-        measure->setStyleSheet(context.fStyleSheet);
+        if (context.fStyleSheet)
+            measure->setStyleSheet(context.fStyleSheet);
         measure->setPictureResolver(context.fPictureResolver);
         measure->setModel(cell->fModel);
         measure->setFrame(frame, false);
