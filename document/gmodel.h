@@ -171,7 +171,7 @@ public:
     // Walks the segments of the range through a writer, without opening or closing it.
     void exportInto(AExportWriter& writer, const ARange& range, void* context);
     void getText(AString& out, const ARange& range, int32_t mode) { exportRange(range, out, mode); }
-    HGLOBAL exportToHandle(const ARange& range, int32_t mode);
+    HGLOBAL exportToHandle(const ARange& range, int32_t mode, const AExportContext* context = nullptr);
     void getSelectedText(AString& out, int32_t mode) { exportRange(getSelectionRange(), out, mode); }
     HGLOBAL exportSelectionToHandle(int32_t mode) { return exportToHandle(getSelectionRange(), mode); }
     HGLOBAL exportDocumentToHandle(int32_t mode) { return exportToHandle(ARange{0, modelLength()}, mode); }

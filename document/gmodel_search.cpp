@@ -212,9 +212,9 @@ void AExportWriter::exportModel(ADocModelBase* model, void* context)
     --fDepth;
 }
 
-HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode)
+HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode, const AExportContext* context)
 {
     AString text;
-    exportRange(range, text, mode);
+    exportRange(range, text, mode, context);
     return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
 }

@@ -15,6 +15,7 @@
 #include "document/gstyles.h"
 #include "document/jqtab.h"
 #include "print/gexport_writers.h"
+#include "support/capture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -248,6 +249,42 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
     for (const char* piece : {"rowspan=\"2\"", "colspan=\"2\"", "bgcolor=\"#ff8000\"", "valign=\"bottom\"",
                               "border: 1px solid #000000"})
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
+}
+
+TEST_F(TableExportWritersTest, MalformedAndHostileTablesAreLeftOutOfEveryExport)
+{
+    std::string deep = "/&TABLE::B1:";
+    for (int i = 0; i < 40; ++i)
+        deep += "[";
+    deep += "0,0,0,0,0|a";
+    for (int i = 0; i < 40; ++i)
+        deep += "]";
+    deep += "&/";
+    const std::vector<std::string> tables = {
+        "/&TABLE:1:B1:[[0,0,0|a]]&/",
+        "/&TABLE:1:S5X3:[[0,0,0,0,0|a]]&/",
+        "/&TABLE:1:B1:[[0,0,0,0,0|a]&/",
+        "/&TABLE:1:B1:[[0,0,0,0,0\\|a]]&/",
+        "/&TABLE:1:B1:RGB&/",
+        "/&TABLE:&/",
+        "/&TABLE:99999999999%:B1:[[0,0,0,0,0|a]#[x]]&/",
+        deep,
+    };
+    for (const std::string& table : tables) {
+        SCOPED_TRACE(table);
+        basetest::ErrorStreamCapture capture;
+        TableModel article("Avant " + table + " apres.\n");
+        EXPECT_EQ(article.tables(), "");
+        EXPECT_NE(capture.stream.text.find("JqTab error:"), std::string::npos);
+        EXPECT_EQ(article.exported(kExportPlain), "Avant  apres.\r\n");
+        const std::string tagged = article.exported(kExportTagged);
+        EXPECT_EQ(tagged.find("/&TABLE"), std::string::npos);
+        EXPECT_NE(tagged.find("apres."), std::string::npos);
+        const std::string rtf = article.exported(kExportRtf);
+        EXPECT_EQ(rtf.find("\\trowd"), std::string::npos);
+        EXPECT_NE(rtf.find("Avant "), std::string::npos);
+        EXPECT_NE(rtf.find(" apres."), std::string::npos);
+    }
 }
 
 } // namespace
