@@ -389,7 +389,7 @@ void ARtfWriter::beginCell(const AExportCellInfo& cell, void* context)
         d += "\r\n";
     }
     // Edges must grow along the row, or the reader merges the cells.
-    const int32_t edge = std::max(cell.fRightEdge, table.lastEdge + 1);
+    const int64_t edge = std::max<int64_t>(cell.fRightEdge, table.lastEdge + 1);
     table.lastEdge = edge;
     appendControl(d, "cellx", 20L * edge);
     d += "\r\n";

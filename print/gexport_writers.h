@@ -89,7 +89,7 @@ private:
         // which RTF wants before them.
         uint32_t rowStart = 0;
         std::string definitions;
-        int32_t lastEdge = 0;
+        int64_t lastEdge = 0;
     };
     // Writes a paragraph end held back inside a cell once more of the cell follows.
     void openText();

@@ -251,6 +251,26 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
 }
 
+TEST_F(TableExportWritersTest, RtfCellEdgesGrowAlongTheRowWhateverTheWidths)
+{
+    // Columns of no width, and widths at the end of 32 bits: every edge lies right of the
+    // one before, or the reader would merge the cells.
+    const char* const texts[] = {
+        "/&TABLE:100:N0:[[-150,0,0,0,0:0|a#0,0,0,0,0:0|b#0,0,0,0,0:0|c]]&/\n",
+        "/&TABLE:2147483647:N0:[[-2147483647,0,0,0,0:0|a#-5,0,0,0,0:0|b#-5,0,0,0,0:0|c]]&/\n",
+    };
+    for (const char* text : texts) {
+        TableModel article(text);
+        const std::string rtf = article.exported(kExportRtf);
+        std::vector<long long> edges;
+        for (size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 1))
+            edges.push_back(std::stoll(rtf.substr(at + 6)));
+        ASSERT_EQ(edges.size(), 3u) << rtf;
+        EXPECT_LT(edges[0], edges[1]);
+        EXPECT_LT(edges[1], edges[2]);
+    }
+}
+
 TEST_F(TableExportWritersTest, MalformedAndHostileTablesAreLeftOutOfEveryExport)
 {
     std::string deep = "/&TABLE::B1:";
