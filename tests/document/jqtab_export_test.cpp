@@ -340,21 +340,7 @@ protected:
         ARefCounted::release(sheet);
         delete window;
     }
-    int32_t textWidth(const std::string& text)
-    {
-        AWindowDisplayLock lock(item, nullptr);
-        _AFont* font = sheet->getFont(0, 0)->fFont.body();
-        int32_t width = 0;
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text[at] == ' ' ? at + 1 : text.find(' ', at);
-            if (end == std::string::npos)
-                end = text.size();
-            width += font->measureWidth(text.data() + at, static_cast<int32_t>(end - at), nullptr);
-            at = end;
-        }
-        return width;
-    }
+    int32_t textWidth(const std::string& text) { return doctest::measureWords(item, sheet, text); }
 
     fwtest::TestWindow* window = nullptr;
     doctest::TTextItem* item = nullptr;
