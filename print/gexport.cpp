@@ -42,6 +42,20 @@ ATaggedTextWriter::ATaggedTextWriter(AString& out) : ATextExportWriter(out)
     fFormat = kFormatTagged;
 }
 
+void ATaggedTextWriter::endSegment()
+{
+    if (fDepth == 0) {
+        put("\n");
+        return;
+    }
+    // Inside a table cell a line end is the markup's "\n". Reading it made a blank and a
+    // line feed of those two characters: the blank goes again, or every copy adds one.
+    const uint32_t n = fOut.length();
+    if (n > 0 && fOut.text()[n - 1] == ' ')
+        fOut.erase(n - 1, n);
+    put("\\n");
+}
+
 void ATaggedTextWriter::colour(int32_t value)
 {
     char text[32];

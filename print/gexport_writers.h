@@ -41,8 +41,7 @@ public:
     void style(const AExportStyle& style, void* context) override;
     bool wantsEscape() override { return true; }
     void newParagraph() override { put("/$"); }
-    // Inside a table cell a line end is written as the markup's "\n".
-    void endSegment() override { put(fDepth > 0 ? "\\n" : "\n"); }
+    void endSegment() override;
     void endDocument() override { put("\n"); }
     void object(AFragment* fragment, void* context) override;
     void beginLink(const char*, int32_t) override { put("{r"); }

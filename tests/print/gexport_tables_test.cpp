@@ -171,6 +171,8 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
         "/&TABLE:250:S5S3:RGB102030:4[[T:40,0,0,1,RGB0a0b0c:5:RGB112233:2|a#-30,0,0,2,BS/!12!:9|b]#"
         "[0,0,0,0,B /!-1!7:3!:0:0:1|c#-20:8,0,0,0,3:15:2:1|d]]&/\n",
         "/&TABLE:0:D0:[[0,0,0,0,0:0|seul]]&/\n",
+        // Lines inside a cell.
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux\\n\\ntrois#0,0,0,0,0:0|x\\n]]&/\n",
         "/&TABLE:60%:X7:[[0,3,0,0,0:0|a#0,0,0,0,0:0|b]#[0,0,0,0,0:0|c]]&/\n",
     };
     for (const std::string& text : variants) {
@@ -187,6 +189,10 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
     EXPECT_NE(tagged.find("/&TABLE:100%:B 2:[[-60,0,0,0,0:0|"), std::string::npos) << tagged;
     EXPECT_NE(tagged.find("#0,0,0,0,RGBff8000:15|"), std::string::npos) << tagged;
     EXPECT_NE(tagged.find("]&/"), std::string::npos) << tagged;
+    // Lines of a cell come back as they were written, without a blank before each.
+    TableModel lines("/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux]]&/\n");
+    EXPECT_NE(lines.exported(kExportTagged).find("un\\n/@S0//@C0/deux]]&/"), std::string::npos)
+        << lines.exported(kExportTagged);
 }
 
 TEST_F(TableExportWritersTest, RtfTablesHaveRowsCellsMergesAndColours)
