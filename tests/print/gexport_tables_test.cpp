@@ -257,6 +257,59 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
         EXPECT_NE(page.find(piece), std::string::npos) << piece;
 }
 
+TEST_F(TableExportWritersTest, RtfBordersTakeTheCellsColourAndWidth)
+{
+    TableModel framed("/&TABLE:250:S5S3:RGB102030:[[-40,0,0,0,0:2|a#-30,0,0,0,0:8:RGB112233:2|b]]&/\n");
+    const std::string rtf = framed.exported(kExportRtf);
+    // The table's border colour for a, the cell's own for b, twice as wide; the S frame
+    // adds only the top and bottom.
+    EXPECT_NE(rtf.find("{\\colortbl;\\red16\\green32\\blue48;\\red17\\green34\\blue51;}"), std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw15\\brdrcf1\r\n\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\r\n"
+                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf1\r\n\\cellx800"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw30\\brdrcf2\r\n\\clbrdrb\\brdrs\\brdrw30\\brdrcf2\r\n"
+                       "\\clbrdrr\\brdrs\\brdrw30\\brdrcf2\r\n\\cellx1400"),
+              std::string::npos)
+        << rtf;
+}
+
+TEST_F(TableExportWritersTest, RtfTableInsideACellIsWrittenAsItsLines)
+{
+    AString out;
+    ARtfWriter writer(out);
+    AExportTableInfo table(1, 2);
+    AExportRowInfo row(table, 1);
+    writer.beginTable(table, nullptr);
+    writer.beginRow(row, nullptr);
+    writer.beginCell(AExportCellInfo(row, 1, 1, 50, 1), nullptr);
+    writer.write("avant", 5);
+    writer.beginTable(table, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        writer.beginRow(AExportRowInfo(table, r == 0), nullptr);
+        for (int c = 0; c < 2; ++c) {
+            writer.beginCell(AExportCellInfo(row, 1, 1, 10 * (c + 1), c == 0), nullptr);
+            const std::string text = std::to_string(r) + std::to_string(c);
+            writer.write(text.data(), 2);
+            writer.endCell(nullptr);
+        }
+        writer.endRow(nullptr);
+    }
+    writer.endTable(nullptr);
+    writer.newParagraph();
+    writer.endCell(nullptr);
+    writer.endRow(nullptr);
+    writer.endTable(nullptr);
+    writer.endDocument();
+    const std::string rtf(out.text(), out.length());
+    EXPECT_NE(
+        rtf.find("\\trowd\\trgaph0\\trleft0\r\n\\cellx1000\r\n\\pard\\intbl\\plain\\f0 avant00\\tab 01\\line "
+                 "10\\tab 11\\cell\r\n\\row\r\n"),
+        std::string::npos)
+        << rtf;
+}
+
 TEST_F(TableExportWritersTest, RtfCellEdgesGrowAlongTheRowWhateverTheWidths)
 {
     // Columns of no width, and widths at the end of 32 bits: every edge lies right of the
