@@ -112,16 +112,21 @@ int32_t ATableFragment::naturalWidth(ATableCellNode* cell, const AExportContext&
     // Nothing to measure with: the cell takes its share of what the row leaves.
     if (!component || !cell->fModel)
         return 0;
-    const ARect frame(0, 0, 10000, 10000);
-    auto* measure = checkAlloc(new ("jqtab", 1021) ATextList(component, frame, nullptr), "jqtab", 1021);
+    // Made with an empty frame, so that setting its model asks for no repaint of the view.
+    auto* measure = checkAlloc(new ("jqtab", 1021) ATextList(component, ARect(), nullptr), "jqtab", 1021);
     ARefCounted::addRef(measure);
+    const auto release = [measure] {
+        measure->setFrame(ARect(), false);
+        measure->setModel(nullptr);
+        ARefCounted::release(measure);
+    };
     int32_t widest = 0;
     try {
         if (context.fStyleSheet)
             measure->setStyleSheet(context.fStyleSheet);
         measure->setPictureResolver(context.fPictureResolver);
         measure->setModel(cell->fModel);
-        measure->setFrame(frame, false);
+        measure->setFrame(ARect(0, 0, 10000, 10000), false);
         // One line per line of the text, laid out flush left.
         measure->fTextStyle.fFlags |= 0x200;
         measure->fState |= 0x40;
@@ -132,12 +137,10 @@ int32_t ATableFragment::naturalWidth(ATableCellNode* cell, const AExportContext&
             widest = measure->contentWidth();
         }
     } catch (...) {
-        measure->setModel(nullptr);
-        ARefCounted::release(measure);
+        release();
         throw;
     }
-    measure->setModel(nullptr);
-    ARefCounted::release(measure);
+    release();
     return clampToInt32(static_cast<int64_t>(scaled(widest, 1100, 1000)) +
                         2 * static_cast<int64_t>(fPaddingX));
 }

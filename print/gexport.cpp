@@ -204,8 +204,10 @@ void ARtfWriter::openText()
 
 void ARtfWriter::write(const char* bytes, int32_t length)
 {
-    if (length > 0)
+    if (length > 0) {
         openText();
+        fAfterTable = false;
+    }
     for (int32_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         char escaped[8];
@@ -231,6 +233,7 @@ void ARtfWriter::write(const char* bytes, int32_t length)
 void ARtfWriter::style(const AExportStyle& style, void*)
 {
     openText();
+    fAfterTable = false;
     put(style.fStyle == 1 ? "{\\b " : "{");
 }
 
@@ -241,6 +244,11 @@ void ARtfWriter::endStyle(void*)
 
 void ARtfWriter::newParagraph()
 {
+    // The line end of the table's own line: the table's last row has ended it already.
+    if (fAfterTable) {
+        fAfterTable = false;
+        return;
+    }
     if (inCell()) {
         // A cell's last paragraph end would leave an empty line in the cell: it waits
         // for more text of the cell.
@@ -294,6 +302,7 @@ int32_t ARtfWriter::colourIndex(uint32_t rgb)
 
 void ARtfWriter::beginTable(const AExportTableInfo&, void*)
 {
+    fAfterTable = false;
     Table table;
     table.flat = !fTables.empty();
     if (!table.flat) {
@@ -315,6 +324,7 @@ void ARtfWriter::endTable(void*)
         fHeldParagraph = false;
         put("\\pard\\plain\\f0\r\n");
         fParagraphOpen = false;
+        fAfterTable = true;
     }
 }
 

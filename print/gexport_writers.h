@@ -101,6 +101,7 @@ private:
 
     bool fParagraphOpen = false;
     bool fHeldParagraph = false;
+    bool fAfterTable = false;
     uint32_t fHeaderEnd = 0;
     std::vector<uint32_t> fColours;
     std::vector<Table> fTables;
