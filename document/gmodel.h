@@ -22,6 +22,8 @@ class AFragment;
 class AHiliteSet;
 class AAnnotationList;
 struct AExpandItem;
+struct AExportContext;
+class AExportWriter;
 
 // A place in a model: a model position and, once resolved, the segment key and index.
 class ADocPosition
@@ -162,9 +164,14 @@ public:
     // Export of a range of model positions in a mode (tagged, plain, RTF); an empty range
     // exports the whole model.
     void setTextFilter(const ATextFilter& filter) { fTextFilter = filter; }
-    void exportRange(const ARange& range, AString& out, int32_t mode);
+    // The context gives what tables measure and resolve with; null: no style sheet, no
+    // component, the default width.
+    void exportRange(const ARange& range, AString& out, int32_t mode,
+                     const AExportContext* context = nullptr);
+    // Walks the segments of the range through a writer, without opening or closing it.
+    void exportInto(AExportWriter& writer, const ARange& range, void* context);
     void getText(AString& out, const ARange& range, int32_t mode) { exportRange(range, out, mode); }
-    HGLOBAL exportToHandle(const ARange& range, int32_t mode);
+    HGLOBAL exportToHandle(const ARange& range, int32_t mode, const AExportContext* context = nullptr);
     void getSelectedText(AString& out, int32_t mode) { exportRange(getSelectionRange(), out, mode); }
     HGLOBAL exportSelectionToHandle(int32_t mode) { return exportToHandle(getSelectionRange(), mode); }
     HGLOBAL exportDocumentToHandle(int32_t mode) { return exportToHandle(ARange{0, modelLength()}, mode); }

@@ -132,54 +132,18 @@ int32_t ADocModelBase::findSegmentStart(AFragmentTest* test, int32_t key, int32_
 
 // ----------------------------------------------------------------------- export
 
-void ADocModelBase::exportRange(const ARange& wanted, AString& out, int32_t mode)
+void ADocModelBase::exportRange(const ARange& wanted, AString& out, int32_t mode,
+                                const AExportContext* context)
 {
     out = "";
     AExportWriter* writer = gExportWriterMaker ? gExportWriterMaker(mode, out) : nullptr;
     if (!writer)
         return;
     const ARange range = wanted.start < wanted.end ? wanted : ARange{0, modelLength()};
-    int32_t position = std::max(range.start, 0);
+    AExportContext fallback;
+    AExportContext* given = context ? const_cast<AExportContext*>(context) : &fallback;
     try {
-        while (position < range.end) {
-            ASegmentRef segment(segmentAtPosition(position));
-            if (!segment.get() || segment->fModelEnd <= position)
-                break;
-            const int32_t from = segment->indexOfModelOffset(position);
-            const int32_t to = range.end >= segment->fModelEnd ? segment->textLength()
-                                                               : segment->indexOfModelOffset(range.end);
-            // Consecutive pieces of one link share its braces.
-            const char* text = segment->fText.text();
-            const int32_t textLength = segment->textLength();
-            ARange link{-1, -1};
-            auto closeLink = [&] {
-                if (link.start >= 0)
-                    writer->endLink(text + link.start, link.end - link.start);
-                link = ARange{-1, -1};
-            };
-            for (AFragment* f = segment->fragment(); f; f = f->fNext) {
-                const int32_t a = std::max(f->fStart, from);
-                const int32_t b = std::min(f->fEnd, to);
-                if (!((f->fStart == f->fEnd && f->fStart >= from && f->fStart < to) || a < b))
-                    continue;
-                const bool linked = f->linkKind() == 3 && 0 <= f->fLinkStart && f->fLinkStart < f->fLinkEnd &&
-                                    f->fLinkEnd <= textLength;
-                if (!linked || f->fLinkStart != link.start || f->fLinkEnd != link.end) {
-                    closeLink();
-                    if (linked) {
-                        link = ARange{f->fLinkStart, f->fLinkEnd};
-                        writer->beginLink(text + link.start, link.end - link.start);
-                    }
-                }
-                f->exportTo(*writer, ARange{a, std::max(a, b)}, nullptr);
-            }
-            closeLink();
-            const int32_t length = segment->textLength();
-            const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
-            if ((last == '\n' || last == '\r') && range.end >= segment->fModelEnd)
-                writer->endSegment();
-            position = segment->fModelEnd;
-        }
+        exportInto(*writer, range, given);
         writer->endDocument();
     } catch (...) {
         delete writer;
@@ -190,9 +154,67 @@ void ADocModelBase::exportRange(const ARange& wanted, AString& out, int32_t mode
         fTextFilter.filterInPlace(out);
 }
 
-HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode)
+void ADocModelBase::exportInto(AExportWriter& writer, const ARange& range, void* context)
+{
+    int32_t position = std::max(range.start, 0);
+    while (position < range.end) {
+        ASegmentRef segment(segmentAtPosition(position));
+        if (!segment.get() || segment->fModelEnd <= position)
+            break;
+        const int32_t from = segment->indexOfModelOffset(position);
+        const int32_t to =
+            range.end >= segment->fModelEnd ? segment->textLength() : segment->indexOfModelOffset(range.end);
+        // Consecutive pieces of one link share its braces.
+        const char* text = segment->fText.text();
+        const int32_t textLength = segment->textLength();
+        ARange link{-1, -1};
+        auto closeLink = [&] {
+            if (link.start >= 0)
+                writer.endLink(text + link.start, link.end - link.start);
+            link = ARange{-1, -1};
+        };
+        for (AFragment* f = segment->fragment(); f; f = f->fNext) {
+            const int32_t a = std::max(f->fStart, from);
+            const int32_t b = std::min(f->fEnd, to);
+            if (!((f->fStart == f->fEnd && f->fStart >= from && f->fStart < to) || a < b))
+                continue;
+            const bool linked = f->linkKind() == 3 && 0 <= f->fLinkStart && f->fLinkStart < f->fLinkEnd &&
+                                f->fLinkEnd <= textLength;
+            if (!linked || f->fLinkStart != link.start || f->fLinkEnd != link.end) {
+                closeLink();
+                if (linked) {
+                    link = ARange{f->fLinkStart, f->fLinkEnd};
+                    writer.beginLink(text + link.start, link.end - link.start);
+                }
+            }
+            f->exportTo(writer, ARange{a, std::max(a, b)}, context);
+        }
+        closeLink();
+        const int32_t length = segment->textLength();
+        const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
+        if ((last == '\n' || last == '\r') && range.end >= segment->fModelEnd)
+            writer.endSegment();
+        position = segment->fModelEnd;
+    }
+}
+
+void AExportWriter::exportModel(ADocModelBase* model, void* context)
+{
+    if (!model)
+        return;
+    ++fDepth;
+    try {
+        model->exportInto(*this, ARange{0, model->modelLength()}, context);
+    } catch (...) {
+        --fDepth;
+        throw;
+    }
+    --fDepth;
+}
+
+HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode, const AExportContext* context)
 {
     AString text;
-    exportRange(range, text, mode);
+    exportRange(range, text, mode, context);
     return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
 }

@@ -348,8 +348,14 @@ HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
     const ARange range = whole ? ARange{0, fModel->modelLength()} : fModel->getSelectionRange();
     // The number is the registered one, asked each time: a copy made after the format was
     // registered gets the rich text, not nothing.
-    if (format >= 0xC000 && format == RegisterClipboardFormatA("Rich Text Format"))
-        return fModel->exportToHandle(range, kExportRtf);
+    if (format >= 0xC000 && format == RegisterClipboardFormatA("Rich Text Format")) {
+        // Tables measure their automatic columns and resolve their colours with the view's.
+        AExportContext context;
+        context.fStyleSheet = fStyleSheet;
+        context.fPictureResolver = fPictureResolver;
+        context.fComponent = fComponent;
+        return fModel->exportToHandle(range, kExportRtf, &context);
+    }
     if (format != 1)
         return nullptr;
     const AString text = fModel->getText(range);

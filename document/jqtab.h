@@ -8,6 +8,7 @@
 #include "base/bref.h"
 #include "base/bstring.h"
 #include "base/carray.h"
+#include "document/gexport.h"
 #include "document/gfrag.h"
 #include "document/gparser.h"
 
@@ -54,6 +55,10 @@ public:
     int16_t fImageByName = 0;
     int16_t fTMark = 0;
     int16_t fImageFit = 0;
+
+    // Export: the cell's record for beginCell, from its row's record.
+    void fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
+                        int16_t firstInRow) const;
 };
 
 // Slots of one grid row; a slot holds a node or null. Deleting a box releases nothing.
@@ -161,6 +166,18 @@ public:
     int32_t fReports = 0;
     // Tables around this one (a table inside a cell's text is one deeper).
     int32_t fNesting = 0;
+
+    // Export to a writer: as a table, row by row and cell by cell, to a writer that takes
+    // tables; as its plain-text form to any other.
+    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
+    // The table's width for an available width: 0 for an automatic table.
+    int32_t tableWidth(int32_t available) const;
+    AExportTableInfo& fillTableInfo(AExportTableInfo& info) const;
+    AExportRowInfo makeRowInfo(int16_t row) const;
+    // One width per column, in the context's unit, for a table of the given width.
+    void exportColumnWidths(ATableIntArray& widths, int32_t table, const AExportContext& context);
+    // What an automatic cell needs: its widest line, a tenth more, and the padding.
+    int32_t naturalWidth(ATableCellNode* cell, const AExportContext& context);
 
 private:
     ATableCellNode* readNode(ATableCellNode* parent, const char* start, const char* end, int32_t depth);

@@ -2,12 +2,31 @@
 
 #include <cstdio>
 
+#include "document/gstyles.h"
 #include "document/mapping.h"
+#include "framework/fdraw.h"
+#include "framework/fgrdisp.h"
 #include "support/isolated_home.h"
 
 namespace doctest {
 
 VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
+
+int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std::string& text)
+{
+    AWindowDisplayLock lock(component, nullptr);
+    _AFont* font = sheet->getFont(0, 0)->fFont.body();
+    int32_t width = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text[at] == ' ' ? at + 1 : text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        width += font->measureWidth(text.data() + at, static_cast<int32_t>(end - at), nullptr);
+        at = end;
+    }
+    return width;
+}
 
 ADocModel* makeModel(const std::string& text, AHiliteSet* hilites)
 {

@@ -43,6 +43,10 @@ std::string describeText(const std::string& text, AFragMaker* maker = nullptr);
 // The same through the given parser, which the call takes and releases.
 std::string describeWith(AFragParser* parser, const std::string& text, AFragMaker* maker = nullptr);
 
+// The width of a text in the style sheet's default font, measured for the component blank
+// by blank and word by word, as the line layout measures its runs.
+int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std::string& text);
+
 // Holds a model reference for a scope.
 struct ModelRef
 {

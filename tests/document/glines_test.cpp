@@ -86,21 +86,7 @@ protected:
     }
     // The width of a text in the default font, measured here apart from the layout,
     // blank by blank and word by word as the runs are.
-    int32_t measure(const std::string& text)
-    {
-        AWindowDisplayLock lock(item, nullptr);
-        _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
-        int32_t width = 0;
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text[at] == ' ' ? at + 1 : text.find(' ', at);
-            if (end == std::string::npos)
-                end = text.size();
-            width += font->measureWidth(text.data() + at, static_cast<int32_t>(end - at), nullptr);
-            at = end;
-        }
-        return width;
-    }
+    int32_t measure(const std::string& text) { return measureWords(item, renderer->styleSheet(), text); }
     // The first offset a line shows.
     static int32_t firstShown(const ALine& line)
     {

@@ -1,10 +1,54 @@
 // Table markup inside an article text: read, assembled, filled and copied as plain text,
-// or refused; either way the text around it is parsed on.
+// or refused; either way the text around it is parsed on. A table that is read is also
+// exported as tagged text and RTF, and the tagged text is read again. The first bytes
+// also make a list-row layout written as table markup.
 #include "fuzz_support.h"
 
+#include "document/gexport.h"
 #include "document/gparser.h"
 #include "document/gsegment.h"
 #include "document/jqtab.h"
+#include "document/jqtab_write.h"
+#include "print/gexport_writers.h"
+
+namespace {
+
+class FuzzCells : public ATableCellSource
+{
+public:
+    void cellText(AString& text, int16_t cell, int16_t& width, int16_t& background, uint16_t& borders,
+                  int16_t alternate) override
+    {
+        text = AString(static_cast<long>(cell), "%ld");
+        width = static_cast<int16_t>(cell * 7);
+        background = alternate;
+        borders = static_cast<uint16_t>(cell & 15);
+    }
+};
+
+// Reads the text with a table maker; for each table made, calls use(table, text length).
+template <class F> void readTables(const std::string& text, char separator, F&& use)
+{
+    auto* parser = new AFragParser('/');
+    ARefCounted::addRef(parser);
+    parser->setFragmentMaker(new ATableFragMaker(separator));
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    try {
+        segment->fFragment = parser->makeFragments(segment);
+        for (AFragment* f = segment->fFragment; f; f = f->fNext)
+            if (auto* table = dynamic_cast<ATableFragment*>(f))
+                use(table, segment->textLength());
+    } catch (...) {
+        delete segment;
+        ARefCounted::release(parser);
+        throw;
+    }
+    delete segment;
+    ARefCounted::release(parser);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -12,27 +56,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > 1 << 16)
         return 0;
     const char separator = data[0] & 1 ? '*' : '#';
-    const std::string text = "a /&" + std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "&/ b";
+    const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string text = "a /&" + body + "&/ b";
     vqfuzz::guarded([&] {
-        auto* parser = new AFragParser('/');
-        ARefCounted::addRef(parser);
-        parser->setFragmentMaker(new ATableFragMaker(separator));
-        auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                                     AString(text.data(), static_cast<uint32_t>(text.size())));
-        try {
-            segment->fFragment = parser->makeFragments(segment);
-            for (AFragment* f = segment->fFragment; f; f = f->fNext)
-                if (auto* table = dynamic_cast<ATableFragment*>(f)) {
-                    AString plain;
-                    table->text(plain, ARange{0, segment->textLength()});
-                }
-        } catch (...) {
-            delete segment;
-            ARefCounted::release(parser);
-            throw;
-        }
-        delete segment;
-        ARefCounted::release(parser);
+        readTables(text, separator, [&](ATableFragment* table, int32_t length) {
+            const ARange whole{0, length};
+            AString plain;
+            table->text(plain, whole);
+            AExportContext context;
+            context.fAvailableWidth = data[0] >> 1;
+            AString tagged;
+            {
+                ATaggedTextWriter writer(tagged);
+                table->exportTo(writer, whole, &context);
+                writer.endDocument();
+            }
+            AString rtf;
+            {
+                ARtfWriter writer(rtf);
+                table->exportTo(writer, ARange{length / 3, length / 2}, &context);
+                writer.endDocument();
+            }
+            const std::string again(tagged.text(), tagged.length());
+            readTables(again, separator, [&](ATableFragment* reread, int32_t) {
+                AString text;
+                reread->text(text, ARange{0, static_cast<int32_t>(again.size())});
+            });
+        });
+    });
+    vqfuzz::guarded([&] {
+        // Layouts are the program's own, but nothing in them may overrun the writer.
+        const size_t cut = body.find('\n');
+        const std::string layout = body.substr(0, cut == std::string::npos ? 200 : cut);
+        FuzzCells cells;
+        const AString markup =
+            buildTableMarkup(&cells, AString(layout.data(), static_cast<uint32_t>(layout.size())), "100%:N0",
+                             AString(&separator, 1), data[0] & 2);
+        readTables(std::string(markup.text(), markup.length()), separator, [](ATableFragment*, int32_t) {});
     });
     return 0;
 }

@@ -1,0 +1,275 @@
+// Export of a table to a writer that takes tables: the table record, the width of every
+// column, then rows and cells with their spans and outer borders.
+#include <algorithm>
+#include <climits>
+
+#include "base/berror.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/jqtab.h"
+#include "framework/fgrdisp.h"
+
+namespace {
+
+int32_t clampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// value × numerator / denominator, in 64 bits, rounded half away from zero.
+int32_t scaled(int64_t value, int64_t numerator, int64_t denominator)
+{
+    const int64_t product = value * numerator;
+    const int64_t magnitude = (product < 0 ? -product : product) + denominator / 2;
+    const int64_t quotient = magnitude / denominator;
+    return clampToInt32(product < 0 ? -quotient : quotient);
+}
+
+int32_t percentOf(int32_t base, int32_t percent)
+{
+    return scaled(base, percent, 100);
+}
+
+// The context being drawn or measured with, when one is.
+AGraphicContext* activeContext()
+{
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    return context && context->getKind() != 0 ? context : nullptr;
+}
+
+// The working arrays of one export; released whichever way the export ends.
+struct ExportArrays
+{
+    ATableIntArray widths;
+    AArray<ATableCellNode*> covering{nullptr};
+    ATableIntArray startRows;
+};
+
+} // namespace
+
+void ATableCellNode::fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
+                                    int16_t firstInRow) const
+{
+    record = AExportCellInfo(row, fRowSpan, fColSpan, rightEdge, firstInRow);
+    record.fCellWidth = fWidth;
+    // The whole value: an RGB colour cut to 16 bits would become another colour number.
+    record.fColour = fColour;
+    record.fBorders = fBorders;
+    record.fVAlign = fVAlign;
+    record.fHeight = fHeight;
+    record.fBorderColour = fBorderColour;
+    record.fBorderWidth = fBorderWidth;
+    record.fTMark = fTMark;
+    record.fImage = fImage.text();
+    record.fImageByName = fImageByName;
+    record.fImageFit = fImageFit;
+}
+
+int32_t ATableFragment::tableWidth(int32_t available) const
+{
+    switch (fWidthMode) {
+    case 1:
+        return 0;
+    case 2:
+        // A width of 0 or less ("TABLE:0:", "TABLE:%:") is taken as automatic rather than
+        // stopping the export half written.
+        return fWidth > 0 ? fWidth : 0;
+    case 3:
+        return fWidth > 0 ? percentOf(available, fWidth) : 0;
+    default:
+        return available;
+    }
+}
+
+AExportTableInfo& ATableFragment::fillTableInfo(AExportTableInfo& info) const
+{
+    info = AExportTableInfo(fRowCount, fColCount);
+    info.fWidthMode = fWidthMode;
+    info.fWidth = fWidth;
+    info.fPaddingX = fPaddingX;
+    info.fPaddingY = fPaddingY;
+    info.fFrameKind = fFrameKind;
+    info.fDefaultColour = fDefaultColour;
+    info.fSeparator = fSeparator;
+    info.fFrameSides = fFrameSides;
+    info.fBorderColour = fBorderColour;
+    return info;
+}
+
+AExportRowInfo ATableFragment::makeRowInfo(int16_t row) const
+{
+    AExportTableInfo table(0, 0);
+    fillTableInfo(table);
+    return AExportRowInfo(table, row == 0 ? 1 : 0);
+}
+
+int32_t ATableFragment::naturalWidth(ATableCellNode* cell, const AExportContext& context)
+{
+    AGraphicContext* active = activeContext();
+    ADisplayComponent* component = context.fComponent;
+    if (!component && active)
+        component = active->getOwner();
+    // Nothing to measure with: the cell takes its share of what the row leaves.
+    if (!component || !cell->fModel)
+        return 0;
+    // Made with an empty frame, so that setting its model asks for no repaint of the view.
+    auto* measure = checkAlloc(new ("jqtab", 1021) ATextList(component, ARect(), nullptr), "jqtab", 1021);
+    ARefCounted::addRef(measure);
+    const auto release = [measure] {
+        measure->setFrame(ARect(), false);
+        measure->setModel(nullptr);
+        ARefCounted::release(measure);
+    };
+    int32_t widest = 0;
+    try {
+        if (context.fStyleSheet)
+            measure->setStyleSheet(context.fStyleSheet);
+        measure->setPictureResolver(context.fPictureResolver);
+        measure->setModel(cell->fModel);
+        measure->setFrame(ARect(0, 0, 10000, 10000), false);
+        // One line per line of the text, laid out flush left.
+        measure->fTextStyle.fFlags |= 0x200;
+        measure->fState |= 0x40;
+        if (active) {
+            widest = measure->contentWidth();
+        } else {
+            AMeasureDisplayLock lock(component);
+            widest = measure->contentWidth();
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return clampToInt32(static_cast<int64_t>(scaled(widest, 1100, 1000)) +
+                        2 * static_cast<int64_t>(fPaddingX));
+}
+
+void ATableFragment::exportColumnWidths(ATableIntArray& widths, int32_t table, const AExportContext& context)
+{
+    const int32_t available = context.fAvailableWidth > 0 ? context.fAvailableWidth : 451;
+    for (int16_t r = 0; r < fRowCount; ++r) {
+        const int32_t row = table != 0 ? table : available;
+        // Fixed cells come off the base of the row's percentages.
+        int64_t fixed = 0;
+        for (int16_t c = 0; c < fColCount; ++c) {
+            ATableCellNode* node = fGrid.slot(r, c);
+            if (!node)
+                assertFailed("jqtab", 987);
+            if (!node->fJoined && node->fWidth < 0)
+                fixed -= node->fWidth;
+        }
+        const int32_t base = clampToInt32(row - fixed);
+        for (int16_t c = 0; c < fColCount; ++c) {
+            ATableCellNode* node = fGrid.slot(r, c);
+            if (!node)
+                assertFailed("jqtab", 1000);
+            if (node->fJoined || node->fColSpan > 1)
+                continue;
+            int32_t need;
+            if (node->fWidth > 0)
+                need = percentOf(base, node->fWidth);
+            else if (node->fWidth < 0)
+                need = clampToInt32(-static_cast<int64_t>(node->fWidth));
+            else
+                need = naturalWidth(node, context);
+            if (need > widths.at(c))
+                widths.at(c) = need;
+        }
+        // The columns still without a width share what the others leave of the row. The
+        // fixed widths are inside the sum already: they are not taken off a second time.
+        int32_t zeros = 0;
+        int64_t sum = 0;
+        for (int16_t c = 0; c < fColCount; ++c) {
+            if (widths.at(c) == 0)
+                ++zeros;
+            else
+                sum += widths.at(c);
+        }
+        if (zeros != 0 && sum < row) {
+            const int32_t share = static_cast<int32_t>((row - sum) / zeros);
+            for (int16_t c = 0; c < fColCount; ++c)
+                if (widths.at(c) == 0)
+                    widths.at(c) = share;
+        }
+    }
+}
+
+void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* context)
+{
+    if (!(writer.fFlags & AExportWriter::kWantsTables)) {
+        AFragment::exportTo(writer, range, context);
+        return;
+    }
+    AExportContext fallback;
+    const AExportContext& given = context ? *static_cast<const AExportContext*>(context) : fallback;
+    void* passed = context ? context : &fallback;
+
+    AExportTableInfo info(0, 0);
+    fillTableInfo(info);
+    writer.beginTable(info, passed);
+    const int32_t available = given.fAvailableWidth > 0 ? given.fAvailableWidth : 451;
+    ExportArrays arrays;
+    exportColumnWidths(arrays.widths, tableWidth(available), given);
+
+    const bool outerFrame =
+        writer.fFormat == AExportWriter::kFormatRtf && (fFrameKind >= 0 || fFrameKind == -2);
+    // An S frame draws only the outer sides its mask names.
+    const uint16_t outerSides = fFrameKind == -2 ? static_cast<uint16_t>(fFrameSides & 15) : 15;
+    AExportCellInfo record(makeRowInfo(0), 0, 0, 0, 0);
+    for (int16_t r = 0; r < fRowCount; ++r) {
+        int64_t right = 0;
+        const AExportRowInfo rowInfo = makeRowInfo(r);
+        writer.beginRow(rowInfo, passed);
+        int16_t firstInRow = 1;
+        for (int16_t c = 0; c < fColCount; ++c) {
+            ATableCellNode* cell = fGrid.slot(r, c);
+            if (!cell)
+                assertFailed("jqtab", 1087);
+            bool continuing = false;
+            ATableCellNode*& cover = arrays.covering.at(c);
+            int16_t offset = static_cast<int16_t>(r - arrays.startRows.at(c));
+            if (cover && offset >= cover->fRowSpan)
+                cover = nullptr;
+            if (cell->fJoined && cover) {
+                cell = cover;
+                continuing = true;
+            } else {
+                offset = 0;
+            }
+            if (cell->fJoined)
+                continue;
+            const int32_t span = cell->fColSpan > 1 ? cell->fColSpan : 1;
+            const int32_t end = c + span;
+            for (int32_t k = c; k < end; ++k)
+                right += arrays.widths.at(k);
+            cell->fillExportInfo(record, rowInfo, clampToInt32(right), firstInRow);
+            record.fRowOffset = offset;
+            if (outerFrame) {
+                uint16_t sides = 0;
+                if (r == 0)
+                    sides |= 1;
+                if (r == fRowCount - 1)
+                    sides |= 4;
+                if (c == 0)
+                    sides |= 2;
+                if (end == fColCount)
+                    sides |= 8;
+                record.fBorders = static_cast<uint16_t>(record.fBorders | (sides & outerSides));
+            }
+            writer.beginCell(record, passed);
+            if (!continuing && std::max(cell->fTextStart, range.start) < std::min(cell->fTextEnd, range.end))
+                writer.exportModel(cell->fModel, passed);
+            writer.endCell(passed);
+            if (!continuing) {
+                firstInRow = 0;
+                if (cell->fRowSpan > 1) {
+                    cover = cell;
+                    arrays.startRows.at(c) = r;
+                }
+            }
+        }
+        writer.endRow(passed);
+    }
+    writer.endTable(passed);
+}

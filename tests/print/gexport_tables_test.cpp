@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/gexport.h"
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gsegment.h"
+#include "document/gstyles.h"
+#include "document/jqtab.h"
+#include "print/gexport_writers.h"
+#include "support/capture.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// An article text with tables, read with the table maker of article text.
+class TableModel
+{
+public:
+    explicit TableModel(const std::string& text, char separator = '#') : fText(text)
+    {
+        auto* reader = new AStringReader(fText.c_str(), static_cast<int32_t>(fText.size()));
+        auto* fragments = new AFragParser('/');
+        fragments->setFragmentMaker(new ATableFragMaker(separator));
+        model = new ADocModel(new ATextParser(reader), fragments, nullptr);
+        ARefCounted::addRef(model);
+    }
+    ~TableModel() { ARefCounted::release(model); }
+    TableModel(const TableModel&) = delete;
+    TableModel& operator=(const TableModel&) = delete;
+
+    std::string exported(int32_t mode, const AExportContext* context = nullptr, ARange range = ARange{0, 0})
+    {
+        AString out;
+        model->exportRange(range, out, mode, context);
+        return std::string(out.text(), out.length());
+    }
+    // Every table of the model, described: counts, header and each cell's values and text.
+    std::string tables()
+    {
+        std::string out;
+        for (int32_t position = 0; position < model->modelLength();) {
+            ASegmentRef segment(model->segmentAtPosition(position));
+            if (!segment.get() || segment->fModelEnd <= position)
+                break;
+            for (AFragment* f = segment->fragment(); f; f = f->fNext)
+                if (auto* table = dynamic_cast<ATableFragment*>(f))
+                    out += describe(table);
+            position = segment->fModelEnd;
+        }
+        return out;
+    }
+
+    ADocModel* model;
+
+private:
+    static std::string describe(ATableFragment* t)
+    {
+        std::ostringstream out;
+        out << t->fRowCount << "x" << t->fColCount << " w" << t->fWidthMode << ":" << t->fWidth << " f"
+            << t->fFrameKind << ":" << t->fFrameSides << ":" << t->fPaddingX << " c" << t->fBorderColour
+            << ":" << t->fDefaultColour << "\n";
+        for (int16_t r = 0; r < t->fRowCount; ++r) {
+            for (int16_t c = 0; c < t->fColCount; ++c) {
+                ATableCellNode* n = t->fGrid.slot(r, c);
+                if (n->fJoined) {
+                    out << " +";
+                    continue;
+                }
+                AString text;
+                if (n->fModel)
+                    text = n->plainText(ARange{n->fTextStart, n->fTextEnd});
+                out << " [" << n->fWidth << ":" << n->fHeight << "," << n->fRowSpan << "," << n->fColSpan
+                    << "," << n->fVAlign << "," << n->fColour << ":" << n->fBorders << ":" << n->fBorderColour
+                    << ":" << n->fBorderWidth << " t" << n->fTMark << " i" << n->fImage.text() << "/"
+                    << n->fImageByName << "/" << n->fImageFit << " '" << text.text() << "']";
+            }
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    std::string fText;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The non-empty pieces of a text cut at tabs and line ends.
+std::vector<std::string> pieces(const std::string& text)
+{
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            if (!out.back().empty())
+                out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    if (out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+// The fixture's accented letters are all in the Latin-1 half of Windows-1252.
+std::string latin1ToUtf8(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string withoutFinalLineFeeds(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+class TableExportWritersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AExportWritersInstall(); }
+};
+
+const char kArticle[] = "Les villes.\n"
+                        "/&TABLE:100%:B2:[[-60,0,0,0,0:0|Ville#0,0,0,0,0:0|Fleuve#0,0,0,0,0:0|Habitants]#"
+                        "[-60,2,0,1,0:15|Lyon#0,0,0,0,RGBff8000:15|Rh\xf4ne#0,0,0,2,0:15|500 000]#"
+                        "[0,0,2,0,0:15|Sa\xf4ne et Rh\xf4ne]#"
+                        "[-60,0,0,0,0:15|Paris#0,0,0,0,0:15|Seine#0,0,0,0,0:15|2 millions]]&/\n"
+                        "Fin de l'article.\n";
+
+TEST_F(TableExportWritersTest, CopiedTablesAreTabSeparatedRows)
+{
+    TableModel article(kArticle);
+    EXPECT_EQ(article.exported(kExportPlain), "Les villes.\r\n"
+                                              "Ville\tFleuve\tHabitants\t\n"
+                                              "Lyon\tRh\xf4ne\t500 000\t\n"
+                                              "\tSa\xf4ne et Rh\xf4ne\t\t\n"
+                                              "Paris\tSeine\t2 millions\t\n"
+                                              "\r\n"
+                                              "Fin de l'article.\r\n");
+}
+
+TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
+{
+    const std::string variants[] = {
+        kArticle,
+        // The frame sides of S, colours of the header and of borders, a height, a 'T'
+        // cell and pictures by number and by name.
+        "/&TABLE:250:S5S3:RGB102030:4[[T:40,0,0,1,RGB0a0b0c:5:RGB112233:2|a#-30,0,0,2,BS/!12!:9|b]#"
+        "[0,0,0,0,B /!-1!7:3!:0:0:1|c#-20:8,0,0,0,3:15:2:1|d]]&/\n",
+        "/&TABLE:0:D0:[[0,0,0,0,0:0|seul]]&/\n",
+        // Lines inside a cell.
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux\\n\\ntrois#0,0,0,0,0:0|x\\n]]&/\n",
+        "/&TABLE:60%:X7:[[0,3,0,0,0:0|a#0,0,0,0,0:0|b]#[0,0,0,0,0:0|c]]&/\n",
+    };
+    for (const std::string& text : variants) {
+        TableModel first(text);
+        const std::string tagged = first.exported(kExportTagged);
+        TableModel second(tagged);
+        EXPECT_EQ(second.tables(), first.tables()) << tagged;
+        EXPECT_FALSE(first.tables().empty());
+        // Written again, the markup is the same.
+        EXPECT_EQ(withoutFinalLineFeeds(second.exported(kExportTagged)), withoutFinalLineFeeds(tagged));
+    }
+    TableModel article(kArticle);
+    const std::string tagged = article.exported(kExportTagged);
+    EXPECT_NE(tagged.find("/&TABLE:100%:B 2:[[-60,0,0,0,0:0|"), std::string::npos) << tagged;
+    EXPECT_NE(tagged.find("#0,0,0,0,RGBff8000:15|"), std::string::npos) << tagged;
+    EXPECT_NE(tagged.find("]&/"), std::string::npos) << tagged;
+    // Lines of a cell come back as they were written, without a blank before each.
+    TableModel lines("/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux]]&/\n");
+    EXPECT_NE(lines.exported(kExportTagged).find("un\\n/@S0//@C0/deux]]&/"), std::string::npos)
+        << lines.exported(kExportTagged);
+}
+
+TEST_F(TableExportWritersTest, RtfTablesHaveRowsCellsMergesAndColours)
+{
+    TableModel article(kArticle);
+    AStyleSheet* sheet = new AStyleSheet;
+    ARefCounted::addRef(sheet);
+    AExportContext context;
+    context.fStyleSheet = sheet;
+    context.fAvailableWidth = 400;
+    const std::string rtf = article.exported(kExportRtf, &context);
+    ARefCounted::release(sheet);
+    // The colour table sits in the header: black for borders, the orange fill.
+    EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green128\\blue0;}"), std::string::npos)
+        << rtf;
+    size_t rows = 0;
+    for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 4u);
+    EXPECT_NE(rtf.find("\\trgaph20\\trleft-20"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clvmrg"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clvertalc"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clcbpat2"), std::string::npos);
+    // Each row's definitions come before its cells.
+    const size_t firstRow = rtf.find("\\trowd");
+    EXPECT_LT(rtf.find("\\cellx", firstRow), rtf.find("\\cell\r\n", firstRow));
+    EXPECT_EQ(rtf.back(), '}');
+}
+
+TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOrder)
+{
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP()
+            << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
+    TableModel article(kArticle);
+    vqtest::TempDir dir;
+    dir.write("tables.rtf", article.exported(kExportRtf));
+    const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
+                                dir.path() +
+                                "/profile --headless --convert-to 'txt:Text (encoded):UTF8' tables.rtf "
+                                ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string back = readFile(dir.file("tables.txt"));
+    if (back.rfind("\xEF\xBB\xBF", 0) == 0)
+        back.erase(0, 3);
+    // Each cell is a paragraph of its own there: the lines read back are the texts of our
+    // plain form, cell by cell, in the same order.
+    EXPECT_EQ(pieces(back), pieces(latin1ToUtf8(article.exported(kExportPlain)))) << back;
+
+    // Spans, fill and alignment survive too: LibreOffice writes them as HTML.
+    const std::string html = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" + dir.path() +
+                             "/profile --headless --convert-to html tables.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(html.c_str()), 0);
+    const std::string page = readFile(dir.file("tables.html"));
+    size_t cells = 0;
+    for (size_t at = page.find("<td"); at != std::string::npos; at = page.find("<td", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 10u) << page;
+    for (const char* piece : {"rowspan=\"2\"", "colspan=\"2\"", "bgcolor=\"#ff8000\"", "valign=\"bottom\"",
+                              "border: 1px solid #000000"})
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+}
+
+TEST_F(TableExportWritersTest, RtfBordersTakeTheCellsColourAndWidth)
+{
+    TableModel framed("/&TABLE:250:S5S3:RGB102030:[[-40,0,0,0,0:2|a#-30,0,0,0,0:8:RGB112233:2|b]]&/\n");
+    const std::string rtf = framed.exported(kExportRtf);
+    // The table's border colour for a, the cell's own for b, twice as wide; the S frame
+    // adds only the top and bottom.
+    EXPECT_NE(rtf.find("{\\colortbl;\\red16\\green32\\blue48;\\red17\\green34\\blue51;}"), std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw15\\brdrcf1\r\n\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\r\n"
+                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf1\r\n\\cellx800"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw30\\brdrcf2\r\n\\clbrdrb\\brdrs\\brdrw30\\brdrcf2\r\n"
+                       "\\clbrdrr\\brdrs\\brdrw30\\brdrcf2\r\n\\cellx1400"),
+              std::string::npos)
+        << rtf;
+}
+
+TEST_F(TableExportWritersTest, RtfTableInsideACellIsWrittenAsItsLines)
+{
+    AString out;
+    ARtfWriter writer(out);
+    AExportTableInfo table(1, 2);
+    AExportRowInfo row(table, 1);
+    writer.beginTable(table, nullptr);
+    writer.beginRow(row, nullptr);
+    writer.beginCell(AExportCellInfo(row, 1, 1, 50, 1), nullptr);
+    writer.write("avant", 5);
+    writer.beginTable(table, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        writer.beginRow(AExportRowInfo(table, r == 0), nullptr);
+        for (int c = 0; c < 2; ++c) {
+            writer.beginCell(AExportCellInfo(row, 1, 1, 10 * (c + 1), c == 0), nullptr);
+            const std::string text = std::to_string(r) + std::to_string(c);
+            writer.write(text.data(), 2);
+            writer.endCell(nullptr);
+        }
+        writer.endRow(nullptr);
+    }
+    writer.endTable(nullptr);
+    writer.newParagraph();
+    writer.endCell(nullptr);
+    writer.endRow(nullptr);
+    writer.endTable(nullptr);
+    writer.endDocument();
+    const std::string rtf(out.text(), out.length());
+    EXPECT_NE(
+        rtf.find("\\trowd\\trgaph0\\trleft0\r\n\\cellx1000\r\n\\pard\\intbl\\plain\\f0 avant00\\tab 01\\line "
+                 "10\\tab 11\\cell\r\n\\row\r\n"),
+        std::string::npos)
+        << rtf;
+}
+
+TEST_F(TableExportWritersTest, RtfCellEdgesGrowAlongTheRowWhateverTheWidths)
+{
+    // Columns of no width, and widths at the end of 32 bits: every edge lies right of the
+    // one before, or the reader would merge the cells.
+    const char* const texts[] = {
+        "/&TABLE:100:N0:[[-150,0,0,0,0:0|a#0,0,0,0,0:0|b#0,0,0,0,0:0|c]]&/\n",
+        "/&TABLE:2147483647:N0:[[-2147483647,0,0,0,0:0|a#-5,0,0,0,0:0|b#-5,0,0,0,0:0|c]]&/\n",
+    };
+    for (const char* text : texts) {
+        TableModel article(text);
+        const std::string rtf = article.exported(kExportRtf);
+        std::vector<long long> edges;
+        for (size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 1))
+            edges.push_back(std::stoll(rtf.substr(at + 6)));
+        ASSERT_EQ(edges.size(), 3u) << rtf;
+        EXPECT_LT(edges[0], edges[1]);
+        EXPECT_LT(edges[1], edges[2]);
+    }
+}
+
+TEST_F(TableExportWritersTest, MalformedAndHostileTablesAreLeftOutOfEveryExport)
+{
+    std::string deep = "/&TABLE::B1:";
+    for (int i = 0; i < 40; ++i)
+        deep += "[";
+    deep += "0,0,0,0,0|a";
+    for (int i = 0; i < 40; ++i)
+        deep += "]";
+    deep += "&/";
+    const std::vector<std::string> tables = {
+        "/&TABLE:1:B1:[[0,0,0|a]]&/",
+        "/&TABLE:1:S5X3:[[0,0,0,0,0|a]]&/",
+        "/&TABLE:1:B1:[[0,0,0,0,0|a]&/",
+        "/&TABLE:1:B1:[[0,0,0,0,0\\|a]]&/",
+        "/&TABLE:1:B1:RGB&/",
+        "/&TABLE:&/",
+        "/&TABLE:99999999999%:B1:[[0,0,0,0,0|a]#[x]]&/",
+        deep,
+    };
+    for (const std::string& table : tables) {
+        SCOPED_TRACE(table);
+        basetest::ErrorStreamCapture capture;
+        TableModel article("Avant " + table + " apres.\n");
+        EXPECT_EQ(article.tables(), "");
+        EXPECT_NE(capture.stream.text.find("JqTab error:"), std::string::npos);
+        EXPECT_EQ(article.exported(kExportPlain), "Avant  apres.\r\n");
+        const std::string tagged = article.exported(kExportTagged);
+        EXPECT_EQ(tagged.find("/&TABLE"), std::string::npos);
+        EXPECT_NE(tagged.find("apres."), std::string::npos);
+        const std::string rtf = article.exported(kExportRtf);
+        EXPECT_EQ(rtf.find("\\trowd"), std::string::npos);
+        EXPECT_NE(rtf.find("Avant "), std::string::npos);
+        EXPECT_NE(rtf.find(" apres."), std::string::npos);
+    }
+}
+
+} // namespace
