@@ -51,8 +51,9 @@ public:
     void setRowLink(ARowLink* link);
 
     // Notes on rows and tips.
-    void addNoteAt(int32_t offset);
-    void beginNoteDrag(const ALineHit& hit, int16_t modifiers);
+    void addNoteAt(int32_t offset) override;
+    void beginNoteDrag(const ALineHit& hit, int32_t modifiers) override;
+    bool isLineList() const override { return true; }
     void noteDragFeedback(const ALineHit& hit);
     int16_t dropNote(const ALineHit& hit);
     // Where a note released on the hit goes; -1 refuses the drop.

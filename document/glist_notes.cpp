@@ -48,7 +48,7 @@ void ALineList::openNote(int32_t, int32_t number)
         return;
     if (number < 0)
         assertFailed("glist", 2870);
-    fNoteHandler->openNote(number);
+    fNoteHandler->editNote(number);
     postChange(201);
 }
 
@@ -65,14 +65,14 @@ void ALineList::addNoteAt(int32_t offset)
     }
     if (!notes)
         assertFailed("glist", 790);
-    const int32_t n = fNoteHandler->newNote(notes, 0);
+    const int32_t n = fNoteHandler->newNoteId(notes, 0);
     notes->addNote(key, n);
     itemChanged(key);
     postChange(201);
-    fNoteHandler->notePlaced(n);
+    fNoteHandler->noteCreated(n);
 }
 
-void ALineList::beginNoteDrag(const ALineHit& hit, int16_t)
+void ALineList::beginNoteDrag(const ALineHit& hit, int32_t)
 {
     fDragPosition = hit.docPosition();
     fDragOffset = fDragPosition.fPosition;
@@ -148,8 +148,7 @@ AHelpInfo ALineList::helpAt(const APoint& point)
     if (fNoteHandler && fModel) {
         const ALineHit hit = hitTest(point);
         if (isNoteMark(hit.fFragment)) {
-            AString tip;
-            fNoteHandler->noteTip(tip, noteNumber(hit.fFragment));
+            const AString tip = fNoteHandler->noteTooltip(noteNumber(hit.fFragment));
             info = AHelpInfo(area, tip.text(), fComponent, 1);
         }
     }
