@@ -186,7 +186,8 @@ ACommand* ALineLayout::showNoteMenu(ALineHit hit, int16_t onNote, int32_t positi
             for (int16_t i = 0; i < items.count(); ++i) {
                 if (!*items.item(i))
                     continue;
-                const int16_t at = static_cast<int16_t>(menu->appendItem(items.item(i)) - 1);
+                menu->appendItem(items.item(i));
+                const auto at = static_cast<int16_t>(menu->count() - 1);
                 menu->enableItem(at, fNoteHandler->isNoteMenuItemEnabled(static_cast<int16_t>(i + 1)) != 0);
             }
         }
