@@ -285,6 +285,7 @@ protected:
     void drawOverlay(int32_t shiftY) override;
     // Where a drag has got to, held within the text shown when the pointer leaves it.
     int32_t dragOffset(const AHitTracker& tracker);
+    int32_t nextShownOffset(int32_t from, int32_t step, int32_t length);
 
 private:
     int32_t fAnchor = 0;

@@ -78,6 +78,7 @@ void ATextList::trackBegin(AHitTracker& tracker)
     const int32_t anchor = (tracker.fPressModifiers & kShiftKey) ? fAnchor : offset;
     tracker.fPositions[0] = ADocPosition(anchor);
     selectFromAnchor(anchor, offset);
+    fGoalX = pointOfOffset(offset).h;
 }
 
 void ATextList::trackMove(AHitTracker& tracker)
@@ -91,7 +92,9 @@ void ATextList::trackMove(AHitTracker& tracker)
         ARenderer::trackMove(tracker);
         return;
     }
-    selectFromAnchor(tracker.fPositions[0].fPosition, dragOffset(tracker));
+    const int32_t offset = dragOffset(tracker);
+    selectFromAnchor(tracker.fPositions[0].fPosition, offset);
+    fGoalX = pointOfOffset(offset).h;
 }
 
 ACommand* ATextList::trackEnd(AHitTracker& tracker)
@@ -104,7 +107,9 @@ ACommand* ATextList::trackEnd(AHitTracker& tracker)
     if (!selectionTracking(*this, press))
         return ARenderer::trackEnd(tracker);
     // A release that ends a selection never follows the link under it.
-    selectFromAnchor(tracker.fPositions[0].fPosition, dragOffset(tracker));
+    const int32_t offset = dragOffset(tracker);
+    selectFromAnchor(tracker.fPositions[0].fPosition, offset);
+    fGoalX = pointOfOffset(offset).h;
     return gNoChangeCommand;
 }
 
@@ -280,6 +285,43 @@ ACommand* ATextList::contextClick(const ALocatedPoint& point)
 
 // ----------------------------------------------------------------------- arrow keys
 
+namespace {
+
+// The index after the last character a line shows: where its caret ends.
+int32_t shownEnd(const ALine& line)
+{
+    int32_t end = line.fStartIndex;
+    for (const ALine::Placed& placed : line.fRuns)
+        if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone)
+            end = std::max(end, placed.run->fEnd);
+    return end;
+}
+
+} // namespace
+
+// The next offset in a direction where the caret can stand: on a character a line shows
+// or after its last one; markup the text hides is stepped over. -1 when there is none.
+int32_t ATextList::nextShownOffset(int32_t from, int32_t step, int32_t length)
+{
+    const auto& all = lines();
+    for (int32_t at = from + step; at >= 0 && at <= length; at += step) {
+        const int32_t index = lineIndexOfOffset(at);
+        if (index < 0)
+            continue;
+        for (int32_t k = std::max(index - 1, 0); k <= index; ++k) {
+            const ALine& line = *all[static_cast<size_t>(k)];
+            const int32_t i = at - line.fModelStart;
+            if (i == line.fStartIndex || i == shownEnd(line))
+                return at;
+            for (const ALine::Placed& placed : line.fRuns)
+                if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
+                    placed.run->fStart <= i && i < placed.run->fEnd)
+                    return at;
+        }
+    }
+    return -1;
+}
+
 ACommand* ATextList::handleArrowKey(int16_t key, int16_t modifiers)
 {
     if (!fModel)
@@ -293,16 +335,18 @@ ACommand* ATextList::handleArrowKey(int16_t key, int16_t modifiers)
     int32_t target = -1;
     switch (key) {
     case 0x25:
-        target = moving > 0 ? moving - 1 : -1;
-        break;
     case 0x27:
-        target = moving < length ? moving + 1 : -1;
+        target = nextShownOffset(moving, key == 0x25 ? -1 : 1, length);
         break;
     case 0x26:
     case 0x28: {
         const int32_t next = key == 0x26 ? line - 1 : line + 1;
-        if (line >= 0 && next >= 0 && next < static_cast<int32_t>(lines().size()))
-            target = offsetAtPoint(APoint(fGoalX, lines()[static_cast<size_t>(next)]->fTop - fScrollTop));
+        if (line >= 0 && next >= 0 && next < static_cast<int32_t>(lines().size())) {
+            // Past a short line's text the caret stays on that line, at its end.
+            const ALine& to = *lines()[static_cast<size_t>(next)];
+            target =
+                std::min(offsetAtPoint(APoint(fGoalX, to.fTop - fScrollTop)), to.fModelStart + shownEnd(to));
+        }
         break;
     }
     default:
