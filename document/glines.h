@@ -177,6 +177,10 @@ public:
     virtual void beginNoteDrag(const ALineHit& hit, int32_t value);
     virtual void showNoteDragCursor(int32_t value);
     virtual int16_t endNoteDrag(const ALineHit& hit);
+    // A note mark's id: its link text in decimal; -1 without a fragment.
+    static int32_t noteMarkId(AFragment* fragment);
+    // Tells the model that the whole segment at an offset changed, and redraws.
+    void refreshSegmentOf(int32_t offset);
     int32_t fNoteDragOffset = -1;
     int32_t fNoteDragId = -1;
     ADocPosition fNoteDragPos;

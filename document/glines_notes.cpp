@@ -19,16 +19,6 @@
 
 namespace {
 
-// A note mark's link text is its id in decimal.
-int32_t markId(AFragment* fragment)
-{
-    if (!fragment)
-        return -1;
-    AString text("");
-    fragment->linkText(text);
-    return static_cast<int32_t>(std::atol(text.text()));
-}
-
 bool isNoteMark(const AFragment* fragment)
 {
     return fragment && (fragment->fLinkKind & 0x7000) != 0;
@@ -130,7 +120,7 @@ ACommand* ALineLayout::noteMenuAt(const ALocatedPoint& point)
     const bool onNote = isNoteMark(hit.fFragment);
     int32_t noteId = -1;
     if (onNote) {
-        noteId = markId(hit.fFragment);
+        noteId = noteMarkId(hit.fFragment);
     } else if (!isLineList() && (hit.fFragment->isObject() || hit.fFragment->linkKind() != 0)) {
         // No note on a link or a picture.
         MessageBeep(0);
@@ -266,6 +256,26 @@ void ALineLayout::editNoteAt(int32_t, int32_t id)
     postChange(201);
 }
 
+int32_t ALineLayout::noteMarkId(AFragment* fragment)
+{
+    if (!fragment)
+        return -1;
+    AString text("");
+    fragment->linkText(text);
+    return static_cast<int32_t>(std::atol(text.text()));
+}
+
+void ALineLayout::refreshSegmentOf(int32_t offset)
+{
+    if (!fModel)
+        return;
+    ASegmentRef segment(fModel->segmentAt(offset, true));
+    if (!segment.get())
+        return;
+    fModel->changed(ARange{segment.get()->start(), segment.get()->fEnd}, reinterpret_cast<intptr_t>(this), 6);
+    redraw(6, true);
+}
+
 void ALineLayout::refreshNoteMark(int32_t position)
 {
     if (!fModel)
@@ -287,7 +297,7 @@ void ALineLayout::beginNoteDrag(const ALineHit& hit, int32_t)
 {
     fNoteDragPos = hit.docPosition();
     fNoteDragOffset = fNoteDragPos.fPosition;
-    fNoteDragId = hit.fFragment ? markId(hit.fFragment) : -1;
+    fNoteDragId = hit.fFragment ? noteMarkId(hit.fFragment) : -1;
 }
 
 void ALineLayout::showNoteDragCursor(int32_t)
@@ -302,7 +312,7 @@ int16_t ALineLayout::endNoteDrag(const ALineHit& hit)
     if (at.fPosition == fNoteDragOffset) {
         // Pressed and released on the same mark: the note opens.
         if (isNoteMark(hit.fFragment))
-            editNoteAt(at.fPosition, markId(hit.fFragment));
+            editNoteAt(at.fPosition, noteMarkId(hit.fFragment));
         return 0;
     }
     const int32_t target = getNoteDropOffset(at);

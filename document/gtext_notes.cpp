@@ -1,6 +1,5 @@
 // Notes in the text object: where a note lands by the note mode, the paragraph refreshed
 // after a change, and the tip of a note mark.
-#include <cstdlib>
 
 #include "base/berror.h"
 #include "document/gfrag.h"
@@ -57,13 +56,7 @@ void ATextList::addNoteAt(int32_t offset)
 
 void ATextList::refreshNoteMark(int32_t offset)
 {
-    if (!fModel)
-        return;
-    ASegmentRef segment(fModel->segmentAt(offset, true));
-    if (!segment.get())
-        return;
-    fModel->changed(ARange{segment.get()->start(), segment.get()->fEnd}, reinterpret_cast<intptr_t>(this), 6);
-    redraw(6, true);
+    refreshSegmentOf(offset);
 }
 
 AHelpInfo ATextList::helpAt(const APoint& point)
@@ -73,8 +66,6 @@ AHelpInfo ATextList::helpAt(const APoint& point)
     const ALineHit hit = hitTest(point);
     if (!hit.fFragment || !(hit.fFragment->fLinkKind & 0x7000))
         return AHelpInfo();
-    AString link("");
-    hit.fFragment->linkText(link);
-    const AString tip = fNoteHandler->noteTooltip(static_cast<int32_t>(std::atol(link.text())));
+    const AString tip = fNoteHandler->noteTooltip(noteMarkId(hit.fFragment));
     return AHelpInfo(ARect(point.h, point.v, point.h + 20, point.v + 20), tip.text(), fComponent, 1);
 }
