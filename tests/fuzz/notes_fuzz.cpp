@@ -4,8 +4,45 @@
 #include <cstdlib>
 #include <string>
 
+#include "document/gfrag.h"
+#include "document/gmodel.h"
 #include "document/gnotes.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gsegment.h"
 #include "fuzz_support.h"
+
+namespace {
+
+// An article whose paragraphs the notes are placed in, tables and links among them.
+const char kArticle[] = "/BUn titre\n"
+                        "Un texte avec un {xlien#cible} et une note.\n"
+                        "/&TABLE:x&/ zz\n"
+                        "\n"
+                        "La fin.\n";
+
+int64_t gSink = 0;
+
+// The note marks of the article as its parser places them.
+void placeMarks(AAnnotationList* list)
+{
+    auto* reader = new AStringReader(kArticle, static_cast<int32_t>(sizeof kArticle - 1));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    model->setAnnotations(list);
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        if (!segment.get())
+            break;
+        for (AFragment* f = segment.get()->fragment(); f; f = f->fNext)
+            gSink += f->fStart + f->fEnd;
+        key = segment.get()->fEnd > key ? segment.get()->fEnd : key + 1;
+    }
+    model->setAnnotations(nullptr);
+    ARefCounted::release(model);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -63,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (AAnnotationList* part = list->extract(ARange{10, 5000}))
             ARefCounted::release(part);
+        placeMarks(list);
         ARefCounted::release(list);
     });
     return 0;
