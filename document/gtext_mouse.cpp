@@ -267,7 +267,7 @@ ACommand* ATextList::contextClick(const ALocatedPoint& point)
 {
     if (fSelectionMenuHandler && fModel) {
         const ALineHit hit = hitTest(point.point());
-        const int32_t at = hit.fFragment ? offsetAtPoint(point.point()) : -1;
+        const int32_t at = hit.fFragment ? hit.docPosition().fPosition : -1;
         const ARange selected = fModel->getSelectionRange();
         if (at > selected.start && at < selected.end) {
             auto* menu = static_cast<APopupMenu*>(checkAlloc(

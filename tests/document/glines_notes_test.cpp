@@ -267,6 +267,30 @@ TEST_F(LineNotesTest, NotesLandByTheNoteMode)
     EXPECT_EQ(entries(), "40:0 ");
 }
 
+TEST_F(LineNotesTest, TheTextObjectPlacesANoteAtItsLastClick)
+{
+    // In word mode the offset given is ignored: the note goes to the clicked word.
+    drag(pointAt(31), pointAt(31));
+    renderer->addNoteAt(5);
+    EXPECT_EQ(entries(), "28:0 ");
+    // A refused place, or no handler: a beep and no note.
+    const size_t beeps = vqtest::beeps().size();
+    renderer->addNoteAtPosition(renderer->model()->annotations(), -1);
+    renderer->fNoteHandler = nullptr;
+    renderer->addNoteAt(5);
+    EXPECT_EQ(vqtest::beeps().size(), beeps + 2);
+    EXPECT_EQ(entries(), "28:0 ");
+    // A drop on its own place moves nothing and posts nothing.
+    renderer->fNoteHandler = &notes;
+    gApp->processChanges();
+    pane->seen.clear();
+    notes.log.clear();
+    drag(markPoint(), pointAt(30));
+    EXPECT_EQ(entries(), "28:0 ");
+    EXPECT_EQ(notes.log, "");
+    EXPECT_FALSE(saw201());
+}
+
 TEST_F(LineNotesTest, NoNoteGoesOnALinkAndTextsWithoutHandlerPassClicksOn)
 {
     const size_t beeps = vqtest::beeps().size();

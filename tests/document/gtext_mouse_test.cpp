@@ -187,6 +187,22 @@ TEST_F(TextMouseTest, ReturnActivatesWhatIsSelected)
     EXPECT_EQ(renderer->fCurrentHit->fPlace, 2);
 }
 
+TEST_F(TextMouseTest, ReturnOnASelectionOutOfViewBringsItInFirst)
+{
+    renderer->setFrame(ARect(0, 0, 300, 20), false);
+    renderer->model()->setSelectionRange(ARange{84, 86}, 0);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(key(13), gNoChangeCommand);
+    EXPECT_GT(renderer->scrollTop(), 0);
+    EXPECT_EQ(renderer->hitKind(), 0) << "only shown, not yet activated";
+    key(13);
+    EXPECT_EQ(renderer->hitKind(), 1);
+    // Without a model the keys are handled and do nothing.
+    renderer->setModel(nullptr);
+    EXPECT_EQ(renderer->handleArrowKey(0x27, 0), gNoChangeCommand);
+    EXPECT_EQ(renderer->activateSelection(), gNoChangeCommand);
+}
+
 TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
 {
     TSelectionMenu menu;
@@ -196,7 +212,7 @@ TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
     ASSERT_EQ(menu.shown.size(), 1u);
     EXPECT_EQ(menu.shown[0], "texte assez");
     EXPECT_EQ(menu.owner, item);
-    // On the selection's start it is no click inside it.
+    // On the selection's first character it is no click inside it.
     EXPECT_EQ(renderer->contextClick(ALocatedPoint(renderer->pointOfOffset(3))), gPassThroughCommand);
     EXPECT_EQ(menu.shown.size(), 1u);
     // A double-click on a word's inside selects it and opens the menu there.
