@@ -46,11 +46,14 @@ public:
 
 #include "document/grender.h"
 #include "document/gsegment.h"
+#include "framework/fhelpinfo.h"
 
 class AFontObject;
 class APictureObject;
 class AScroller;
 class ACommand;
+class AAnnotationList;
+class APopupMenu;
 
 // One laid-out line: its keys, its place and its runs with their fonts.
 struct ALine
@@ -154,6 +157,36 @@ public:
     bool relayoutSegment(int32_t key);
     int32_t laidOutSegments() const { return fSegmentsBroken; }
 
+    // Clicks on links, note calls and internal links; the note menu of a context click.
+    ACommand* activateHit(const ALineHit& hit) override;
+    void followNoteCall(ADocModel* model, AFragment* fragment);
+    virtual ACommand* contextClick(const ALocatedPoint& point);
+    virtual ACommand* noteMenuAt(const ALocatedPoint& point);
+    virtual ACommand* showNoteMenu(ALineHit hit, int16_t onNote, int32_t position, int32_t noteId);
+    virtual bool isLineList() const { return false; }
+    // The hit on the character at a model offset (no fragment when it is not laid out).
+    ALineHit hitAtPosition(int32_t offset);
+
+    // The reader's notes: marks added, deleted, opened and dragged through the handler.
+    virtual void addNoteAt(int32_t offset);
+    void addNoteAtPosition(AAnnotationList* list, int32_t position);
+    virtual void deleteNoteAt(int32_t position, int32_t id);
+    virtual void editNoteAt(int32_t position, int32_t id);
+    virtual void refreshNoteMark(int32_t position);
+    virtual int32_t getNoteDropOffset(ADocPosition position);
+    virtual void beginNoteDrag(const ALineHit& hit, int32_t value);
+    virtual void showNoteDragCursor(int32_t value);
+    virtual int16_t endNoteDrag(const ALineHit& hit);
+    // A note mark's id: its link text in decimal; -1 without a fragment.
+    static int32_t noteMarkId(AFragment* fragment);
+    // Tells the model that the whole segment at an offset changed, and redraws.
+    void refreshSegmentOf(int32_t offset);
+    int32_t fNoteDragOffset = -1;
+    int32_t fNoteDragId = -1;
+    ADocPosition fNoteDragPos;
+    // Non-zero: a click on a note call also shows the note text that follows it.
+    int16_t fFollowNoteCalls = 0;
+
 protected:
     // Breaks a segment into lines stacked from top; answers the bottom of the last.
     virtual int32_t breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
@@ -189,6 +222,14 @@ private:
     AScroller* fScroller = nullptr;
 };
 
+// The application's menu of selected text, run on a context click inside the selection.
+class ASelectionHandler
+{
+public:
+    virtual ~ASelectionHandler() = default;
+    virtual void showSelectionMenu(APopupMenu*, const char*) {}
+};
+
 // The text object of the line layout family: a plain laid-out text.
 class ATextList : public ALineLayout
 {
@@ -215,8 +256,40 @@ public:
     // The rectangles of the model's selection as laid out now.
     std::vector<ARect> selectionRects();
 
+    // Notes placed by the note mode at the last click, whole paragraphs refreshed, and
+    // the tips of note marks.
+    int32_t getNoteDropOffset(ADocPosition position) override;
+    void addNoteAt(int32_t offset) override;
+    void refreshNoteMark(int32_t offset) override;
+    AHelpInfo helpAt(const APoint& point);
+
+    // The mouse and the keys: drag and word selection, press feedback on links and
+    // words, Return on the selection, the selection menu, and the arrows.
+    int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
+    void trackBegin(AHitTracker& tracker) override;
+    void trackMove(AHitTracker& tracker) override;
+    ACommand* trackEnd(AHitTracker& tracker) override;
+    void trackEnter(AHitTracker& tracker) override;
+    void trackFeedback(AHitTracker& tracker, bool on) override;
+    void trackLeave(AHitTracker& tracker, bool inside) override;
+    ACommand* activateHit(const ALineHit& hit) override;
+    ACommand* activateSelection() override;
+    ACommand* contextClick(const ALocatedPoint& point) override;
+    ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
+    int16_t selectWordAt(const ALineHit& hit);
+    void selectFromAnchor(int32_t anchor, int32_t active);
+    ASelectionHandler* fSelectionMenuHandler = nullptr;
+    // The view's text-selection switch: on, a drag from a link or a word selects text
+    // instead of clicking it; off (the default), only a drag from plain text does.
+    bool fAllowsTextSelection = false;
+    bool fSelectionBackward = false;
+    int32_t fGoalX = 0;
+
 protected:
     void drawOverlay(int32_t shiftY) override;
+    // Where a drag has got to, held within the text shown when the pointer leaves it.
+    int32_t dragOffset(const AHitTracker& tracker);
+    int32_t nextShownOffset(int32_t from, int32_t step, int32_t length);
 
 private:
     int32_t fAnchor = 0;

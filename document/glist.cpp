@@ -314,7 +314,7 @@ void ALineList::trackBegin(AHitTracker& tracker)
 void ALineList::trackMove(AHitTracker& tracker)
 {
     if (tracker.fStartHit.fPlace == 5) {
-        noteDragFeedback(hitTest(tracker.fMouse));
+        showNoteDragCursor(0);
         return;
     }
     if (rowsFollowPress()) {
@@ -331,7 +331,7 @@ void ALineList::trackMove(AHitTracker& tracker)
 ACommand* ALineList::trackEnd(AHitTracker& tracker)
 {
     if (tracker.fStartHit.fPlace == 5) {
-        dropNote(hitTest(tracker.fMouse));
+        endNoteDrag(hitTest(tracker.fMouse));
         return gNoChangeCommand;
     }
     if (!rowsFollowPress())

@@ -51,10 +51,9 @@ public:
     void setRowLink(ARowLink* link);
 
     // Notes on rows and tips.
-    void addNoteAt(int32_t offset);
-    void beginNoteDrag(const ALineHit& hit, int16_t modifiers);
-    void noteDragFeedback(const ALineHit& hit);
-    int16_t dropNote(const ALineHit& hit);
+    bool isLineList() const override { return true; }
+    void refreshNoteMark(int32_t position) override;
+    int32_t getNoteDropOffset(ADocPosition position) override;
     // Where a note released on the hit goes; -1 refuses the drop.
     int32_t notePosition(const ALineHit& hit);
     AHelpInfo helpAt(const APoint& point);
@@ -63,10 +62,6 @@ public:
     ARowLink* fRowLink = nullptr;
     // Right, then left inset of the separator under each row.
     int32_t fSeparatorInsets[2] = {0, 0};
-    // The note drag under way.
-    int32_t fDragOffset = -1;
-    int32_t fDragNote = -1;
-    ADocPosition fDragPosition;
 
 protected:
     // Whether selectItem must leave the key alone, and how a selection change is shown.
@@ -80,8 +75,6 @@ protected:
     ACommand* activateFragment(AFragment* fragment, int32_t index);
     // The current row for an arrow key, or the answer when there is none to move from.
     ACommand* arrowKeyStart(int32_t& current);
-    void itemChanged(int32_t key);
-    void openNote(int32_t offset, int32_t number);
 
 private:
     void initList();

@@ -1,5 +1,4 @@
 // The reader's notes on the rows of a line list, and the tips of its rows.
-#include <cstdlib>
 
 #include "base/berror.h"
 #include "document/gfrag.h"
@@ -16,15 +15,6 @@ bool isNoteMark(const AFragment* f)
     return f && f->isObject() && (f->fLinkKind & 0x7000) && f->linkKind() == 3;
 }
 
-int32_t noteNumber(AFragment* f)
-{
-    if (!f)
-        return -1;
-    AString text;
-    f->extentText(text);
-    return static_cast<int32_t>(std::strtol(text.text(), nullptr, 10));
-}
-
 int32_t offsetOf(const ALineHit& hit)
 {
     return hit.docPosition().fPosition;
@@ -32,80 +22,15 @@ int32_t offsetOf(const ALineHit& hit)
 
 } // namespace
 
-void ALineList::itemChanged(int32_t key)
+// A row's notes show over the whole row.
+void ALineList::refreshNoteMark(int32_t key)
 {
-    if (!fModel)
-        return;
-    ASegmentRef row(fModel->segmentAt(key, true));
-    if (row.get())
-        fModel->changed(ARange{row.get()->start(), row.get()->fEnd}, reinterpret_cast<intptr_t>(this), 6);
-    redraw(6, true);
+    refreshSegmentOf(key);
 }
 
-void ALineList::openNote(int32_t, int32_t number)
+int32_t ALineList::getNoteDropOffset(ADocPosition position)
 {
-    if (!fModel || !fModel->annotations() || !fNoteHandler)
-        return;
-    if (number < 0)
-        assertFailed("glist", 2870);
-    fNoteHandler->openNote(number);
-    postChange(201);
-}
-
-void ALineList::addNoteAt(int32_t offset)
-{
-    if (fNoteMode == 0 || !fModel)
-        return;
-    AAnnotationList* notes = fModel->annotations();
-    ASegmentRef row(fModel->segmentAt(offset, true));
-    const int32_t key = row.get() ? row.get()->start() : -1;
-    if (key < 0 || !fNoteHandler) {
-        MessageBeep(0);
-        return;
-    }
-    if (!notes)
-        assertFailed("glist", 790);
-    const int32_t n = fNoteHandler->newNote(notes, 0);
-    notes->addNote(key, n);
-    itemChanged(key);
-    postChange(201);
-    fNoteHandler->notePlaced(n);
-}
-
-void ALineList::beginNoteDrag(const ALineHit& hit, int16_t)
-{
-    fDragPosition = hit.docPosition();
-    fDragOffset = fDragPosition.fPosition;
-    fDragNote = isNoteMark(hit.fFragment) ? noteNumber(hit.fFragment) : -1;
-}
-
-void ALineList::noteDragFeedback(const ALineHit&)
-{
-    if (gApp)
-        gApp->setCursor(cursorFor(3));
-}
-
-int16_t ALineList::dropNote(const ALineHit& hit)
-{
-    const int32_t p = offsetOf(hit);
-    if (p == fDragOffset) {
-        if (isNoteMark(hit.fFragment))
-            openNote(p, noteNumber(hit.fFragment));
-        return 0;
-    }
-    const int32_t target = notePosition(hit);
-    if (target == -1 || target == fDragOffset)
-        return 1;
-    AAnnotationList* notes = fModel ? fModel->annotations() : nullptr;
-    if (notes && fDragNote != -1 && fNoteHandler) {
-        notes->removeNote(fDragOffset, fDragNote);
-        itemChanged(fDragOffset);
-        notes->addNote(target, fDragNote);
-        fNoteHandler->noteMoved(fDragNote, target);
-        itemChanged(target);
-        postChange(201);
-    }
-    return 1;
+    return notePosition(hitAtPosition(position.fPosition));
 }
 
 int32_t ALineList::notePosition(const ALineHit& hit)
@@ -148,8 +73,7 @@ AHelpInfo ALineList::helpAt(const APoint& point)
     if (fNoteHandler && fModel) {
         const ALineHit hit = hitTest(point);
         if (isNoteMark(hit.fFragment)) {
-            AString tip;
-            fNoteHandler->noteTip(tip, noteNumber(hit.fFragment));
+            const AString tip = fNoteHandler->noteTooltip(noteMarkId(hit.fFragment));
             info = AHelpInfo(area, tip.text(), fComponent, 1);
         }
     }

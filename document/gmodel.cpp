@@ -263,7 +263,7 @@ void ADocModelBase::addChild(ADocModelBase* child, const ARange& range)
         return;
     child->setParent(this, range.start);
     if (fAnnotations) {
-        AAnnotationList* sub = fAnnotations->subList(range);
+        AAnnotationList* sub = fAnnotations->extract(range);
         child->setAnnotations(sub);
         ARefCounted::release(sub); // the sub-list's first reference was ours
     }

@@ -294,9 +294,9 @@ const char* AFragContext::nextAnnotationPointer(const char* from, const char* to
     if (!cut)
         cut = to;
     const int32_t base = fSegment->fStart;
-    if (!fAnnotations->findFirstInRange(ARange{base + offset(from), base + offset(cut)}))
+    if (!fAnnotations->gotoFirstInRange(ARange{base + offset(from), base + offset(cut)}))
         return nullptr;
-    const int32_t key = fAnnotations->currentPosition();
+    const int32_t key = fAnnotations->currentOffset();
     if (key < fSegment->fStart || key >= fSegment->fEnd)
         return nullptr;
     const int32_t index = fSegment->indexOfSourceOffset(key);
@@ -405,8 +405,7 @@ const char* AFragParser::parseAnnotatedRun(AFragContext& c, const char* from, co
         while (m && from <= m && m < to) {
             from = scanText(c, from, m, inRange);
             emitAnnotations(c, c.offset(from));
-            c.fAnnotations->advance();
-            const int32_t key = c.fAnnotations->currentPosition();
+            const int32_t key = c.fAnnotations->nextEntry();
             if (key < 0)
                 m = nullptr;
             else if (key >= c.fSegment->fStart && key < c.fSegment->fEnd)
@@ -423,8 +422,8 @@ void AFragParser::emitAnnotations(AFragContext& c, int32_t position)
     AString text("");
     AString separators("");
     if (c.fAnnotations) {
-        c.fAnnotations->currentText(text);
-        c.fAnnotations->separators(separators);
+        text = c.fAnnotations->currentIdText();
+        separators = c.fAnnotations->idSeparators();
     }
     const char* p = text.text();
     const char* end = p + text.length();
@@ -847,7 +846,7 @@ void AFragParser::startParagraph(AFragContext& c, const char* p)
     if (c.fTextEnd - c.fTextStart == 1 && c.fAnnotations) {
         if (c.nextAnnotationPointer(p, c.fTextStart + 1)) {
             emitAnnotations(c, c.offset(p));
-            c.fAnnotations->advance();
+            c.fAnnotations->nextEntry();
         }
     }
 }

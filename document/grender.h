@@ -27,21 +27,9 @@ class ADataFileSpec;
 class ARenderer;
 class ALineSource;
 class AAnnotationList;
+class ANoteHandler;
 class AIncludeSource;
 struct ALocatedPoint;
-
-// The notes of a pane: the renderer asks it for new notes, tells it where they went and
-// reads their tips.
-class ANoteHandler
-{
-public:
-    virtual ~ANoteHandler() = default;
-    virtual int32_t newNote(AAnnotationList* list, int32_t zero) = 0;
-    virtual void notePlaced(int32_t number) = 0;
-    virtual void openNote(int32_t number) = 0;
-    virtual void noteMoved(int32_t number, int32_t offset) = 0;
-    virtual void noteTip(AString& out, int32_t number) = 0;
-};
 
 // Where a point falls in a renderer.
 class ALineHit

@@ -9,6 +9,7 @@
 
 #include "base/bref.h"
 #include "base/bstring.h"
+#include "document/gnotes.h"
 #include "framework/fnotify.h"
 #include "framework/fsorted.h"
 
@@ -55,35 +56,4 @@ public:
     ASortedArray<> fScanned;
     ARangeHilite* fRangeHilite = nullptr;
     AWordHilite* fWordHilite = nullptr;
-};
-
-// The reader's notes: (position, text) entries; the text of an entry may hold several
-// note numbers joined by the separator character.
-class AAnnotationList : public ARefCounted, public ANotifier
-{
-public:
-    AAnnotationList();
-
-    struct Entry
-    {
-        int32_t position;
-        AString text;
-    };
-
-    void add(int32_t position, const char* text);
-    // A new list (one reference, the receiver's) of the entries inside the range, with
-    // positions made relative to its start; null when none lies in it.
-    AAnnotationList* subList(const ARange& range) const;
-    int16_t isEmpty() const;
-    int16_t findFirstInRange(const ARange& range);
-    void currentText(AString& out) const;
-    void advance();
-    int32_t currentPosition() const;
-    void separators(AString& out) const { out = fSeparators; }
-    void addNote(int32_t position, int32_t number);
-    void removeNote(int32_t position, int32_t number);
-
-    std::vector<Entry> fEntries; // sorted by position
-    int32_t fCurrent = -1;
-    AString fSeparators;
 };

@@ -285,14 +285,14 @@ TEST_F(LineListTest, ModelsFromTextsExpandTheirIncludes)
 class TNotes : public ANoteHandler
 {
 public:
-    int32_t newNote(AAnnotationList*, int32_t) override { return next++; }
-    void notePlaced(int32_t n) override { log += "placed " + std::to_string(n) + ";"; }
-    void openNote(int32_t n) override { log += "open " + std::to_string(n) + ";"; }
+    int32_t newNoteId(AAnnotationList*, int32_t) override { return next++; }
+    void noteCreated(int32_t n) override { log += "placed " + std::to_string(n) + ";"; }
+    void editNote(int32_t n) override { log += "open " + std::to_string(n) + ";"; }
     void noteMoved(int32_t n, int32_t at) override
     {
         log += "moved " + std::to_string(n) + " to " + std::to_string(at) + ";";
     }
-    void noteTip(AString& out, int32_t n) override { out = ("note " + std::to_string(n)).c_str(); }
+    AString noteTooltip(int32_t n) override { return AString(("note " + std::to_string(n)).c_str()); }
     int32_t next = 40;
     std::string log;
 };
@@ -318,7 +318,7 @@ protected:
         list->fNoteHandler = &notes;
         list->setModelFromLineText(kPlainRows, nullptr);
         auto* marks = new AAnnotationList;
-        marks->add(0, "7");
+        marks->addNote(0, 7);
         list->model()->setAnnotations(marks);
         list->prepare();
         window->view->invalidate();
@@ -330,7 +330,7 @@ protected:
     {
         std::string out;
         for (const auto& e : list->model()->annotations()->fEntries)
-            out += std::to_string(e.position) + ":" + e.text.text() + " ";
+            out += std::to_string(e.first) + ":" + e.second.text() + " ";
         return out;
     }
     // The hit on a fragment of the row at key, at index, with the given first code.

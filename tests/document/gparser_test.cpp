@@ -231,8 +231,7 @@ TEST(FragParser, NotesAndHighlightRangesCutTheRuns)
     ModelRef model(makeModel("abcdefgh\n/&TABLE:x&/ zz\n", hilites));
     auto* notes = new AAnnotationList;
     ARefCounted::addRef(notes);
-    notes->add(1, "7,8,9");
-    notes->add(20, "4");
+    notes->parse("1,7+8+9,20,4");
     model->setAnnotations(notes);
     {
         ASegmentRef first(model->segmentAt(0, true));
@@ -495,8 +494,7 @@ TEST(FragParser, ArticleFileWithNotesAndHighlightRanges)
     model->setHiliteSet(set);
     auto* notes = new AAnnotationList;
     ARefCounted::addRef(notes);
-    notes->add(11, "12");
-    notes->add(18, "3,4");
+    notes->parse("11,12,18,3+4");
     model->setAnnotations(notes);
     std::vector<std::string> got;
     for (int32_t key = 0; key < model->sourceLength();) {

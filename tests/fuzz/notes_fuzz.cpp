@@ -1,0 +1,107 @@
+// Lines of the reader's notes file: an annotation list read from its text form, walked
+// with its cursor, cut and edited, and written back; the text written reads back to the
+// same entries.
+#include <cstdlib>
+#include <string>
+
+#include "document/gfrag.h"
+#include "document/gmodel.h"
+#include "document/gnotes.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gsegment.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// An article whose paragraphs the notes are placed in, tables and links among them.
+const char kArticle[] = "/BUn titre\n"
+                        "Un texte avec un {xlien#cible} et une note.\n"
+                        "/&TABLE:x&/ zz\n"
+                        "\n"
+                        "La fin.\n";
+
+int64_t gSink = 0;
+
+// The note marks of the article as its parser places them.
+void placeMarks(AAnnotationList* list)
+{
+    auto* reader = new AStringReader(kArticle, static_cast<int32_t>(sizeof kArticle - 1));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    model->setAnnotations(list);
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        if (!segment.get())
+            break;
+        for (AFragment* f = segment.get()->fragment(); f; f = f->fNext)
+            gSink += f->fStart + f->fEnd;
+        key = segment.get()->fEnd > key ? segment.get()->fEnd : key + 1;
+    }
+    model->setAnnotations(nullptr);
+    ARefCounted::release(model);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    vqfuzz::Bytes bytes(data, size);
+    const uint8_t choice = bytes.u8();
+    const std::string text = bytes.restText();
+    vqfuzz::guarded([&] {
+        auto* list = choice & 1 ? new AAnnotationList(text.c_str(), ";", "|") : new AAnnotationList();
+        ARefCounted::addRef(list);
+        if (!(choice & 1))
+            list->parse(text.c_str());
+        const char entry = list->entrySeparators().text()[0];
+        const char id = list->idSeparators().text()[0];
+
+        // What is written reads back to the same entries.
+        const AString written = list->serialize(0, entry, id);
+        auto* again =
+            new AAnnotationList(written.text(), list->entrySeparators().text(), list->idSeparators().text());
+        ARefCounted::addRef(again);
+        if (again->fEntries.size() != list->fEntries.size())
+            std::abort();
+        for (auto a = list->fEntries.begin(), b = again->fEntries.begin(); a != list->fEntries.end();
+             ++a, ++b)
+            if (a->first != b->first || std::string(a->second.text()) != b->second.text())
+                std::abort();
+        ARefCounted::release(again);
+        list->serialize(1, entry, id);
+
+        // The cursor walks every id once, and the ordinals agree with the walk.
+        const int32_t count = list->noteCount();
+        int32_t walked = 0;
+        for (int32_t n = list->nextNote(-1); list->currentEntryIndex() != -1 && walked <= count;
+             n = list->nextNote()) {
+            if (list->ordinal() != walked || n != list->currentNoteId())
+                std::abort();
+            ++walked;
+        }
+        if (walked != count)
+            std::abort();
+        for (int32_t o = list->nextEntry(-1); o != -1; o = list->nextEntry())
+            list->itemCount();
+        list->gotoOrdinal(static_cast<int32_t>(choice) % (count + 1));
+        list->gotoFirstInRange(ARange{0, 1000});
+
+        // A new id is never one in use; added and removed again, the list is as it was.
+        ANoteHandler handler;
+        const int32_t fresh = handler.newNoteId(list, 0);
+        if (list->gotoNote(fresh))
+            std::abort();
+        const AString before = list->serialize(0, entry, id);
+        list->addNote(17, fresh);
+        list->removeNote(17, fresh);
+        if (std::string(before.text()) != list->serialize(0, entry, id).text())
+            std::abort();
+        if (AAnnotationList* part = list->extract(ARange{10, 5000}))
+            ARefCounted::release(part);
+        placeMarks(list);
+        ARefCounted::release(list);
+    });
+    return 0;
+}
