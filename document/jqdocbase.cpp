@@ -298,10 +298,14 @@ ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_
     fKind = static_cast<int16_t>(kind);
     int32_t offset = 0, length = 0;
     int32_t rc = JQ_GetDocRange(e->fDb, n, &offset, &length);
-    if (rc == 0)
+    if (rc == 0) {
         out = ARange{offset, offset + length};
-    else if (kind == 0)
+    } else if (kind == 0) {
         raiseCode(__LINE__, rc);
+    } else if (kind != 2 && JQ_FetchDocRange(e->fDb, n, &offset, &length) == 0) {
+        // A document of an online support is fetched from the server, then read locally.
+        out = ARange{offset, offset + length};
+    }
     return out;
 }
 
