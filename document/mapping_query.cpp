@@ -431,7 +431,8 @@ int32_t supportCount(JQ_QueryRef* q, int32_t support)
     JQ_BaseRef* base = baseOf(q);
     if (base->supports[support].where == 1) {
         JQ_OnlineState* state = onlineStateOf(q, support);
-        return state && state->status == JQ_StatusDone && state->count > 0 ? state->count : -1;
+        const bool counts = state && !base->supports[support].excluded && state->status == JQ_StatusDone;
+        return counts && state->count > 0 ? state->count : -1;
     }
     return MirSlotStatus(&q->session, 0) == JQ_StatusDone ? MirResultCount(&q->session) : -1;
 }
@@ -725,19 +726,25 @@ int32_t JQ_RunQuery(JQ_QueryRef* query, int16_t n, JQ_ProgressProc progress, int
     int32_t engineCount = MirSlotStatus(&q->session, 0) == JQ_StatusDone ? MirResultCount(&q->session) : -1;
     if (engineCount < 0)
         engineCount = -1;
+    // Only the online supports taking part count: an excluded one keeps its last answer,
+    // which must not add to this run's total.
     uint16_t onlineSet = 0;
     int32_t onlineSum = 0;
-    if (onlineOn(q)) {
-        for (int32_t k = 0; k < q->onlineCount; ++k) {
-            onlineSet |= JQ_StatusBit(q->online[k].status);
-            if (q->online[k].status == JQ_StatusDone && q->online[k].count > 0)
-                onlineSum += q->online[k].count;
-        }
-        q->total = engineCount == -1 ? onlineSum : engineCount + onlineSum;
-    } else {
-        q->total = engineCount;
+    bool anyOnline = false;
+    for (int32_t s = 0; base->supports && s < base->nbSupports && onlineOn(q); ++s) {
+        JQ_OnlineState* state = onlineStateOf(q, s);
+        if (!state || base->supports[s].excluded)
+            continue;
+        anyOnline = true;
+        onlineSet |= JQ_StatusBit(state->status);
+        if (state->status == JQ_StatusDone && state->count > 0)
+            onlineSum += state->count;
     }
-    const int32_t onlineStatus = onlineOn(q) ? JQ_CombineStatuses(onlineSet) : JQ_StatusNone;
+    if (anyOnline)
+        q->total = engineCount == -1 ? onlineSum : engineCount + onlineSum;
+    else
+        q->total = engineCount;
+    const int32_t onlineStatus = anyOnline ? JQ_CombineStatuses(onlineSet) : JQ_StatusNone;
     q->status = JQ_CombineStatuses(JQ_StatusBit(MirSlotStatus(&q->session, 0)) | JQ_StatusBit(onlineStatus));
     return 0;
 }

@@ -1,0 +1,181 @@
+// A search form over a base with a local support and an online one: the local index is
+// searched by the engine, the online support by a server the test starts on 127.0.0.1,
+// and the documents come back by rank, the local ones first.
+#include "base/assoc.h"
+#include "document/jqdata.h"
+#include "document/jqhttpcalls.h"
+#include "document/jqonline.h"
+#include "document/mapping.h"
+#include "document/mapping_desc.h"
+#include "document/mapping_query.h"
+#include "online/jqhttp.h"
+#include "tools/vqindex/indexwriter.h"
+
+#include "jqdata_support.h"
+#include "support/http_server.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vqtest::LoopbackHttpServer;
+
+class OnlineForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(httpStartupEx(nullptr), 0);
+        httpInstallDocumentCalls();
+        JQ_InstallDataAccess();
+        JQ_OnlineAccess = 1;
+        fBase = std::make_unique<vqtest::SmallDocBase>(fHome.dir().path());
+        JQ_BaseRef& base = fBase->base;
+        base.nbSuppRech = 1; // support 0 is searched locally, support 1 online
+        base.order = base.consOrder = 1;
+        base.docCount = -1; // documents numbered from each support's first
+        base.hdgDb = const_cast<char*>("HDG");
+        fBase->common.connect = 1;
+        ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(fHome.dir().path()).c_str(), &fBase->common.tmpFolder),
+                  0);
+
+        // The local index: "CHAT" in documents 0 and 3, "CHIEN" in document 1.
+        vqindex::BaseLayout layout;
+        layout.positions = false;
+        layout.documentCount = 100;
+        vqindex::BaseInfo info;
+        const std::string index = fBase->file("TEXT0.abp");
+        ASSERT_EQ(vqindex::writeIndexBase(index, {{"CHAT", 0, {{0, 0}, {3, 0}}}, {"CHIEN", 1, {{1, 0}}}},
+                                          layout, &info),
+                  "");
+        ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(index).c_str(), &fIndexFile.spec.fPath), 0);
+        fIndexFile.nbdoc = int32_t(info.widthArgument);
+        fIndexFile.dup = 1;
+        fIndex = JQ_IndexRef{&base, 0, &fIndexFile, 1};
+        fRequest.direct = fRequest.indirect = 0;
+        fRequest.opdef = 1;
+        fForm.base = &base;
+        fForm.op = const_cast<char*>("ET");
+        fForm.nbReq = 1;
+        fForm.netlim = 20;
+        fForm.requests = &fRequest;
+        fForm.slotCount = 1;
+        fForm.indexFileCount = 1;
+        fForm.indexes = NewAssoc(nullptr, 0);
+        AddAssoc(fForm.indexes, "0", &fIndex);
+        base.forms = NewAssoc(nullptr, 0);
+        AddAssoc(base.forms, "F", &fForm);
+    }
+    void TearDown() override
+    {
+        if (fQuery)
+            JQ_CloseQuery(&fQuery);
+        if (fConnection.session)
+            JqHttpReset(&fConnection);
+        fBase->base.supports[1].connection = nullptr;
+        FreeAssoc(fBase->base.forms);
+        fBase->base.forms = nullptr;
+        fBase->base.hdgDb = nullptr;
+        FreeAssoc(fForm.indexes);
+        JQF_FreePathSpec(&fIndexFile.spec.fPath);
+        JQF_FreePathSpec(&fBase->common.tmpFolder);
+        fBase.reset();
+        JQ_OnlineAccess = 0;
+        JqHttpInstall(nullptr);
+        httpCleanup();
+    }
+    void connect(const LoopbackHttpServer& server)
+    {
+        fUrl = server.url();
+        fConnection.server = fUrl.data();
+        fConnection.script = fScript;
+        fConnection.user = fUser;
+        fConnection.password = fPassword;
+        ASSERT_EQ(JqHttpInit(&fConnection), 0);
+        fBase->base.supports[1].connection = &fConnection;
+    }
+    std::vector<uint32_t> walk()
+    {
+        std::vector<uint32_t> refs;
+        for (int32_t rank = 1; rank <= JQ_GetQueryTotal(fQuery); ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            EXPECT_EQ(JQ_GetDocumentAt(fQuery, &ref, &asked), 0) << rank;
+            refs.push_back(ref);
+        }
+        return refs;
+    }
+
+    vqtest::IsolatedHome fHome;
+    std::unique_ptr<vqtest::SmallDocBase> fBase;
+    JQ_FileInfo fIndexFile{};
+    JQ_IndexRef fIndex{};
+    JQ_ReqRef fRequest{};
+    JQ_FormRef fForm{};
+    JQ_QueryRef* fQuery = nullptr;
+    JqHttpConnection fConnection{};
+    std::string fUrl;
+    char fScript[16] = "cgi/docs";
+    char fUser[16] = "reader";
+    char fPassword[16] = "pa55word";
+};
+
+TEST_F(OnlineForms, LocalDocumentsComeFirstThenTheServersOnes)
+{
+    const std::string body = "COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n";
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body), LoopbackHttpServer::reply(200, body)});
+    connect(server);
+    ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+    ASSERT_EQ(fQuery->onlineCount, 1);
+    ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0) << JQ_LastErrorText;
+    EXPECT_EQ(JQ_GetQueryTotal(fQuery), 4) << "two local documents and two of the server";
+    EXPECT_EQ(JQ_GetRequestStatus(fQuery, 0), JQ_StatusDone);
+    EXPECT_EQ(walk(), (std::vector<uint32_t>{makeDocRef(0, 0, nullptr), makeDocRef(3, 0, nullptr),
+                                             makeDocRef(31, 1, nullptr), makeDocRef(40, 1, nullptr)}));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /cgi/docs?search&20&", 0), 0u);
+
+    // The server's words to highlight go with its documents.
+    char** words = nullptr;
+    ASSERT_EQ(JQ_GetHighlightWords(fQuery, 1, 0, &words, 0), 0);
+    ASSERT_NE(words, nullptr);
+    EXPECT_STREQ(words[0], "chat");
+
+    // A run with nothing changed asks the server nothing.
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // The online support excluded: the engine's count alone, and no online status.
+    ASSERT_EQ(JQ_ExcludeSupport(fQuery, 1), 0);
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0);
+    EXPECT_EQ(JQ_GetQueryTotal(fQuery), 2);
+    EXPECT_EQ(walk(), (std::vector<uint32_t>{makeDocRef(0, 0, nullptr), makeDocRef(3, 0, nullptr)}));
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // Included again, it is asked again.
+    ASSERT_EQ(JQ_IncludeSupport(fQuery, 1), 0);
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0);
+    EXPECT_EQ(JQ_GetQueryTotal(fQuery), 4);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(OnlineForms, AFailedServerFailsTheQueryAndKeepsNothing)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(500, "no")});
+    connect(server);
+    ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+    ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+    EXPECT_NE(JQ_RunQuery(fQuery, 0, nullptr, 1), 0);
+    EXPECT_EQ(JQ_GetRequestStatus(fQuery, 0), JQ_StatusFailed);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "") << "nothing stored";
+}
+
+} // namespace
