@@ -489,10 +489,13 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                     ++p;
                 } else {
                     int32_t folded = b;
-                    if (words->fFoldTable && !lead)
-                        folded = words->fFoldTable[b];
+                    if (words->fFilterTable && !lead) {
+                        // Unsigned: a pair of characters may begin with a byte above 0x7F.
+                        const uint16_t mapped = static_cast<uint16_t>(words->fFilterTable[b]);
+                        folded = mapped == 0xFFFF ? -1 : mapped;
+                    }
                     const unsigned char low = static_cast<unsigned char>(folded & 0xFF);
-                    const char* separators = words->fSeparators.text();
+                    const char* separators = words->fSeparators;
                     const bool separator = low == 0 || std::strchr(separators, low) != nullptr ||
                                            std::strchr(separators, b) != nullptr;
                     if (separator) {
@@ -515,7 +518,7 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                             if (folded != -1) {
                                 if (c.fPending.empty() && c.fWords.empty())
                                     c.fWordMayMatch =
-                                        words->canStart(folded > 0xFF ? (folded >> 8) & 0xFF : folded);
+                                        words->mayStartWith(folded > 0xFF ? (folded >> 8) & 0xFF : folded);
                                 if (folded > 0xFF)
                                     c.fWords += static_cast<char>((folded >> 8) & 0xFF);
                                 c.fWords += static_cast<char>(folded & 0xFF);
@@ -567,8 +570,8 @@ bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, b
     int16_t whole = 0;
     int16_t partial = 0;
     if (!c.fBetweenWords && c.fWordMayMatch)
-        whole = c.fWordHilite->match(c.fWords.data(), static_cast<int32_t>(c.fWords.size()),
-                                     final ? nullptr : &partial);
+        whole = c.fWordHilite->matchWord(c.fWords.data(), static_cast<uint32_t>(c.fWords.size()),
+                                         final ? nullptr : &partial);
     if (partial) {
         c.fWords += ' ';
         c.fPending.push_back(AFragContext::MatchRecord{to, c.fWords.size(), whole, c.fStyle, c.fSubStyle,

@@ -323,11 +323,11 @@ namespace {
 class TQuery : public AWordHilite
 {
 public:
-    explicit TQuery(std::vector<std::string> expressions) : fExpressions(std::move(expressions))
+    explicit TQuery(std::vector<std::string> expressions)
+        : AWordHilite(" .", ATextFilter()), fExpressions(std::move(expressions))
     {
-        fSeparators = " .";
     }
-    int16_t match(const char* buffer, int32_t length, int16_t* partial) override
+    int16_t matchWord(const char* buffer, uint32_t length, int16_t* partial) override
     {
         const std::string words(buffer, static_cast<size_t>(length));
         int16_t whole = 0;
@@ -341,7 +341,7 @@ public:
         }
         return whole;
     }
-    int16_t canStart(int32_t folded) override
+    int16_t mayStartWith(int32_t folded) override
     {
         for (const std::string& e : fExpressions)
             for (size_t i = 0; i < e.size(); ++i)
@@ -367,7 +367,7 @@ std::string highlightedIn(const std::string& text, std::vector<std::string> expr
         out = describe(segment->fragment());
     }
     if (hits)
-        *hits = set->fHits;
+        *hits = std::set<int32_t>(set->fHits.fPositions.begin(), set->fHits.fPositions.end());
     return out;
 }
 
@@ -404,7 +404,7 @@ TEST(WordHighlighting, AFoldingTableThatGivesZeroSeparatesWords)
     table[static_cast<unsigned char>('-')] = 0;
     auto* set = new AHiliteSet;
     auto* query = new TQuery({"ab"});
-    query->fFoldTable = table;
+    query->fFilterTable = table;
     set->fWordHilite = query;
     ARefCounted::addRef(query);
     ModelRef model(makeModel("xx-ab-yy", set));
