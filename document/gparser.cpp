@@ -651,7 +651,20 @@ void AFragParser::finishMatch(AFragContext& c)
         if (f->fStart <= at && at < f->fEnd) {
             AFragment* tail = f->split(at);
             c.fLast = tail;
+            // The paragraph and match fragments may go with the cut tail.
+            bool paragraphCut = false;
+            for (AFragment* g = tail->fNext; g; g = g->fNext) {
+                paragraphCut = paragraphCut || g == c.fParagraph;
+                if (g == c.fMatchFragment)
+                    c.fMatchFragment = nullptr;
+            }
             AFragment::truncateAfter(tail);
+            if (paragraphCut) {
+                c.fParagraph = nullptr;
+                for (AFragment* g = c.fFirst; g; g = g->fNext)
+                    if (auto* paragraph = dynamic_cast<AParagraphFragment*>(g))
+                        c.fParagraph = paragraph;
+            }
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -508,6 +509,36 @@ TEST(FragParser, ArticleFileWithNotesAndHighlightRanges)
     EXPECT_EQ(got[0], "P@0 T[0,3)s0.0 T[3,10)s0.0h T[10,11)s0.0 N12@11 T[11,17)s0.0");
     EXPECT_EQ(got[1], "P@0 N3@0 N4@0 T[0,18)s0.0 T[20,22)s1.0 T[22,24)s1.0h T[26,30)s0.0h T[30,31)s0.0");
     ARefCounted::release(notes);
+}
+
+} // namespace
+
+namespace {
+
+// A phrase that fails after a paragraph code was parsed rewinds past that paragraph: the
+// parse goes on with the paragraph before it, not the one the rewind took away.
+TEST(WordHighlighting, ARewindPastAParagraphCodeKeepsAValidParagraph)
+{
+    FILE* f = std::fopen((std::string(VQ_TEST_DATA) + "/fuzz/hilite/regress-paragraph-rewind").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string input;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        input.append(buffer, n);
+    std::fclose(f);
+    const size_t cut = input.find('\0', 1);
+    ASSERT_NE(cut, std::string::npos);
+    auto* words = new AWordHilite(input.substr(1, cut - 1).c_str(), " .,;'-\n", ATextFilter());
+    auto* set = new AHiliteSet(words);
+    ModelRef model(makeModel(input.substr(cut + 1), set));
+    set->findAllHits(model.model);
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        ASSERT_NE(segment.get(), nullptr);
+        for (AFragment* fragment = segment->fragment(); fragment; fragment = fragment->fNext)
+            EXPECT_LE(fragment->fEnd, segment->textLength());
+        key = segment->fEnd;
+    }
 }
 
 } // namespace
