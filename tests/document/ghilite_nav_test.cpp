@@ -10,6 +10,8 @@
 #include "document/ghilite_nav.h"
 #include "document/ghilite_words.h"
 #include "document/glines.h"
+#include "document/goutline.h"
+#include "document/greader.h"
 #include "framework/fappli.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
@@ -212,6 +214,50 @@ TEST_F(HitNavigatorTest, ANavigatorOfAnotherRendererIsRefused)
     EXPECT_THROW(renderer->setHitNavigator(nav), AAssertError);
     delete nav;
     EXPECT_THROW(AQueryHitNavigator(nullptr, 0), AAssertError);
+}
+
+// A hit on the last line of the frame is the next one only when its line is cut there.
+TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
+{
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    const ALine& line = *renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(text.hits[1]))];
+    renderer->scroll(2000, line.fTop + line.fHeight - kHeight);
+    ASSERT_EQ(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(nav->fCurrent.start, text.hits[2]); // the whole line was shown: skipped
+    renderer->scroll(2000, line.fTop + line.fHeight / 2 - kHeight - renderer->scrollTop());
+    ASSERT_LT(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(nav->fCurrent.start, text.hits[1]);
+    EXPECT_EQ(renderer->scrollTop(), line.fTop);
+}
+
+// A hit inside a closed outline part is out of view: the move opens the part.
+TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
+{
+    const std::string outline = "Intro\n{XTitre#corps\n{cSous#cache lion\n}fin\n}dernier\n";
+    const int32_t lion = static_cast<int32_t>(outline.find("lion"));
+    auto* reader = new AStringReader(outline.c_str(), static_cast<int32_t>(outline.size()));
+    auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+    renderer->setModel(model);
+    ASSERT_FALSE(model->isKeyShown(lion));
+    auto* nav = new AQueryHitNavigator(renderer, 0x121);
+    renderer->setHitNavigator(nav);
+    nav->setWordHilite(words);
+    // The private copy has every part open; the renderer's model keeps its state.
+    auto* copy = dynamic_cast<AOutlineModel*>(nav->fModel);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->hasCollapsedItems());
+    EXPECT_TRUE(model->hasCollapsedItems());
+    EXPECT_TRUE(nav->hasFirst());
+    EXPECT_EQ(nav->gotoFirst(), 1);
+    EXPECT_TRUE(model->isKeyShown(lion));
+    const ARange sel = model->getSelectionRange();
+    EXPECT_EQ(model->positionToKey(sel.start), lion);
+    EXPECT_EQ(model->positionToKey(sel.end), lion + 4);
+    EXPECT_EQ(renderer->model()->getText(sel).text(), std::string("lion"));
 }
 
 // The hits of the view are painted with the highlight colour; a snapshot is kept.

@@ -542,3 +542,30 @@ TEST(WordHighlighting, ARewindPastAParagraphCodeKeepsAValidParagraph)
 }
 
 } // namespace
+
+namespace {
+
+// A filter entry above 0xFF stands for two characters, the first one possibly above 0x7F:
+// the words of the text are compared with both.
+TEST(WordHighlighting, FilterEntriesOfTwoCharactersAreComparedWhole)
+{
+    unsigned char identity[256];
+    for (int i = 0; i < 256; ++i)
+        identity[i] = static_cast<unsigned char>(i);
+    ATextFilter filter;
+    filter.buildFromTable(identity);
+    ASSERT_NE(filter.table(), nullptr);
+    filter.table()[static_cast<unsigned char>('@')] = static_cast<int16_t>(0xE965); // "\xE9" "e"
+    filter.table()[static_cast<unsigned char>('#')] = static_cast<int16_t>(0x6F65); // "oe"
+    filter.table()[static_cast<unsigned char>('~')] = -1;                           // dropped
+    auto* words = new AWordHilite("z\xE9"
+                                  "e\nsoeur",
+                                  " ", filter);
+    auto* set = new AHiliteSet(words);
+    ModelRef model(makeModel("un z@ et une s#~ur ici\n", set));
+    set->findAllHits(model.model);
+    EXPECT_EQ(std::vector<int32_t>(set->fHits.fPositions.begin(), set->fHits.fPositions.end()),
+              (std::vector<int32_t>{3, 13}));
+}
+
+} // namespace
