@@ -129,40 +129,28 @@ ARange AHitNavigator::bottomItemRange()
     return ARange{ALineLayout::lineStartOffset(line), ALineLayout::lineEndOffset(line)};
 }
 
-int32_t AHitNavigator::nextHitPosition()
+int32_t AHitNavigator::stepHitPosition(bool forward)
 {
     AHiliteSet* set = fModel ? fModel->hiliteSet() : nullptr;
     if (!set)
         return -1;
     ADocModel* m = fRenderer->model();
+    const auto step = [&](int32_t from) {
+        return forward ? set->hitAfter(fModel, from) : set->hitBefore(fModel, from);
+    };
     if (fFlags & kFromSelection) {
+        // After: the first hit starting at the selection's end or later; before: the last
+        // one starting before its start.
         if (!m)
             return -1;
-        return set->hitAfter(fModel, m->positionToKey(m->getSelectionEnd().fPosition) - 1);
+        return forward ? step(m->positionToKey(m->getSelectionEnd().fPosition) - 1)
+                       : step(m->positionToKey(m->getSelectionStart().fPosition));
     }
-    const ARange r = bottomItemRange();
-    const int32_t p = m ? m->positionToKey(r.start) : r.start;
-    for (int32_t h = set->hitAfter(fModel, p > 0 ? p - 1 : p); h != -1; h = set->hitAfter(fModel, h))
-        if (isOutOfView(h, nullptr, &r))
-            return h;
-    return -1;
-}
-
-int32_t AHitNavigator::previousHitPosition()
-{
-    AHiliteSet* set = fModel ? fModel->hiliteSet() : nullptr;
-    if (!set)
-        return -1;
-    ADocModel* m = fRenderer->model();
-    if (fFlags & kFromSelection) {
-        if (!m)
-            return -1;
-        return set->hitBefore(fModel, m->positionToKey(m->getSelectionStart().fPosition));
-    }
-    const ARange r = topItemRange();
-    const int32_t p = m ? m->positionToKey(r.end) : r.end;
-    for (int32_t h = set->hitBefore(fModel, p > 0 ? p - 1 : p); h != -1; h = set->hitBefore(fModel, h))
-        if (isOutOfView(h, &r, nullptr))
+    // From the last visible line down, or the first one up: the first hit out of view.
+    const ARange r = forward ? bottomItemRange() : topItemRange();
+    const int32_t p = m ? m->positionToKey(forward ? r.start : r.end) : (forward ? r.start : r.end);
+    for (int32_t h = step(p > 0 ? p - 1 : p); h != -1; h = step(h))
+        if (forward ? isOutOfView(h, nullptr, &r) : isOutOfView(h, &r, nullptr))
             return h;
     return -1;
 }
@@ -245,12 +233,12 @@ int16_t AHitNavigator::gotoLast()
 
 int16_t AHitNavigator::gotoNext()
 {
-    return showHit(nextHitPosition(), kRevealDown);
+    return showHit(stepHitPosition(true), kRevealDown);
 }
 
 int16_t AHitNavigator::gotoPrevious()
 {
-    return showHit(previousHitPosition(), kRevealUp);
+    return showHit(stepHitPosition(false), kRevealUp);
 }
 
 bool AHitNavigator::hasFirst()
@@ -265,12 +253,12 @@ bool AHitNavigator::hasLast()
 
 bool AHitNavigator::hasNext()
 {
-    return nextHitPosition() >= 0;
+    return stepHitPosition(true) >= 0;
 }
 
 bool AHitNavigator::hasPrevious()
 {
-    return previousHitPosition() >= 0;
+    return stepHitPosition(false) >= 0;
 }
 
 int32_t AHitNavigator::currentPosition()

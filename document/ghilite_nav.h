@@ -51,8 +51,8 @@ protected:
 private:
     int32_t firstHitPosition();
     int32_t lastHitPosition();
-    int32_t nextHitPosition();
-    int32_t previousHitPosition();
+    // The hit a next (forward) or previous move goes to, -1 for none.
+    int32_t stepHitPosition(bool forward);
     // True when showing pos would move the view; above and below are the first and last
     // visible lines (null: not asked).
     bool isOutOfView(int32_t pos, const ARange* above, const ARange* below);

@@ -168,31 +168,19 @@ TEST(HitList, ForgettingARangeTakesItsHitsAndSplitsTheScannedParts)
     EXPECT_EQ(list.scannedLowerBound(40), 2);
 }
 
-class TCodes : public AListener
-{
-public:
-    void update(ANotifier*, int32_t code, intptr_t argument) override
-    {
-        seen.push_back(code);
-        arguments.push_back(argument);
-    }
-    std::vector<int32_t> seen;
-    std::vector<intptr_t> arguments;
-};
-
 TEST(HiliteSet, AHighlighterChangeIsPassedOnWithoutArgument)
 {
     auto* words = new AWordHilite("a", " ", ATextFilter());
     AHiliteSet set(words);
     set.fHits.addScanned(ARange{0, 10});
     set.fHits.addPosition(3);
-    TCodes listener;
+    TListener listener;
     listener.listenTo(&set);
     words->notify(77, 5);
     EXPECT_TRUE(set.fHits.empty());
     EXPECT_EQ(set.fHits.fScanned.count(), 0);
-    EXPECT_EQ(listener.seen, (std::vector<int32_t>{77}));
-    EXPECT_EQ(listener.arguments, (std::vector<intptr_t>{0}));
+    EXPECT_EQ(listener.codes(), (std::vector<int32_t>{77}));
+    EXPECT_EQ(listener.arguments(), (std::vector<intptr_t>{0}));
     // A clone shares the highlighter and listens to it too.
     AHiliteSet* copy = set.clone();
     EXPECT_EQ(copy->fWordHilite, words);

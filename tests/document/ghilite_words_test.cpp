@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "base/textfilter.h"
+#include "doc_support.h"
 #include "document/ghilite_words.h"
 #include "framework/fnotify.h"
 #include "search/oper.h"
+
+using namespace doctest;
 
 namespace {
 
@@ -23,18 +26,6 @@ Answer ask(AWordHilite& words, const char* text)
     const int16_t match = words.matchWord(text, static_cast<uint32_t>(std::strlen(text)), &partial);
     return Answer{match, partial};
 }
-
-class TCount : public AListener
-{
-public:
-    void update(ANotifier*, int32_t code, intptr_t argument) override
-    {
-        codes.push_back(code);
-        arguments.push_back(argument);
-    }
-    std::vector<int32_t> codes;
-    std::vector<intptr_t> arguments;
-};
 
 TEST(WordHilite, WordListsPhrasesAndExpressions)
 {
@@ -170,14 +161,14 @@ TEST(WordHilite, ExpressionsStopGrowingAtTheirWordLimit)
 TEST(WordHilite, EveryChangeOfQueriesNotifiesOnce)
 {
     AWordHilite words(" ", ATextFilter());
-    TCount listener;
+    TListener listener;
     listener.listenTo(&words);
     words.setText("lion\ntigre\nours");
     const char* list[] = {"a", "b", nullptr};
     words.setQueries(list);
     words.clear();
-    EXPECT_EQ(listener.codes, (std::vector<int32_t>{201, 201, 201}));
-    EXPECT_EQ(listener.arguments, (std::vector<intptr_t>{0, 0, 0}));
+    EXPECT_EQ(listener.codes(), (std::vector<int32_t>{201, 201, 201}));
+    EXPECT_EQ(listener.arguments(), (std::vector<intptr_t>{0, 0, 0}));
     listener.stopListening(&words);
 }
 

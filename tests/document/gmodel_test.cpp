@@ -10,22 +10,6 @@ using namespace doctest;
 
 namespace {
 
-class TListener : public AListener
-{
-public:
-    void update(ANotifier* notifier, int32_t code, intptr_t argument) override
-    {
-        seen.push_back({notifier, code, argument});
-    }
-    struct Note
-    {
-        ANotifier* notifier;
-        int32_t code;
-        intptr_t argument;
-    };
-    std::vector<Note> seen;
-};
-
 std::string lines(int n)
 {
     std::string t;
