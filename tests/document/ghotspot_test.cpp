@@ -162,6 +162,22 @@ TEST_F(HotspotListTest, EachKindHasItsCursorAndEveryModeItsOwn)
     EXPECT_EQ(list->cursorFor(static_cast<int32_t>(0x80000001u)), 228); // pressed in a zone
 }
 
+TEST_F(HotspotListTest, APressShowsTheZonesPressedCursorUntilTheRelease)
+{
+    AHitTracker* tracker = list->trackClick(ALocatedPoint(APoint(15, 110)));
+    ASSERT_NE(tracker, nullptr);
+    tracker->begin();
+    EXPECT_EQ(gApp->getCursorId(), 230); // kind 2, pressed
+    tracker->moveTo(APoint(90, 90));     // out of the zone
+    EXPECT_EQ(gApp->getCursorId(), 130);
+    tracker->moveTo(APoint(16, 111));
+    EXPECT_EQ(gApp->getCursorId(), 230);
+    tracker->end(APoint(16, 111));
+    EXPECT_EQ(gApp->getCursorId(), 130);
+    delete tracker;
+    EXPECT_STREQ(list->hitLink().text(), "deux");
+}
+
 TEST_F(HotspotListTest, ClicksOnZonesFollowTheirLinks)
 {
     EXPECT_EQ(click(APoint(20, 20), APoint(22, 21)), "premier");
