@@ -12,6 +12,8 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
+#include "framework/fscroll.h"
+#include "framework/fview.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
@@ -226,6 +228,40 @@ TEST_F(HotspotListTest, ShowingAZoneMovesTheMarkerOrThePointer)
     EXPECT_EQ(window->pixel(30, 25), 0x00FF00u); // the marker blinks to the other cell
     list->clearMarker();
     EXPECT_EQ(list->fMarkerRect.left, list->fMarkerRect.right);
+}
+
+// A big picture in a scrolled view: dragging the bare picture moves it with the mouse,
+// and showing a zone centres the view on it.
+TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
+{
+    auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    scroller->show();
+    auto* view = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    view->show();
+    view->setContentSize(APoint(kWidth, kHeight));
+    scroller->setView(view);
+    scroller->refresh();
+    list->setScroller(scroller);
+
+    list->showItem(0, 6); // the zone of kind 1, centred at (75, 110)
+    EXPECT_EQ(scroller->bar(0).pos, 75 - 50);
+    EXPECT_EQ(scroller->bar(1).pos, kHeight - 80); // held at the end of the range
+
+    list->fTrackFlags |= AHotspotList::kDragScroll;
+    scroller->scroll(AScrollSpec{AScroller::kTo, 40}, AScrollSpec{AScroller::kTo, 30});
+    AHitTracker* tracker = list->trackClick(ALocatedPoint(APoint(150, 60)));
+    ASSERT_NE(tracker, nullptr);
+    tracker->begin();
+    tracker->moveTo(APoint(140, 55));
+    EXPECT_EQ(scroller->bar(0).pos, 50);
+    EXPECT_EQ(scroller->bar(1).pos, 35);
+    tracker->moveTo(APoint(150, 70));
+    EXPECT_EQ(scroller->bar(0).pos, 40);
+    EXPECT_EQ(scroller->bar(1).pos, 20);
+    EXPECT_EQ(tracker->end(APoint(150, 70)), gNoChangeCommand);
+    delete tracker;
+    EXPECT_EQ(list->fCurrentHit, nullptr); // a drag is no click
+    list->setScroller(nullptr);
 }
 
 TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
