@@ -1,6 +1,8 @@
 // Parsing an article of 50 KB: the paragraphs cut from a string reader and every
 // paragraph's markup cut into fragments, as the first showing of an article does.
 #include "document/gfrag.h"
+#include "document/ghilite.h"
+#include "document/ghilite_words.h"
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/greader.h"
@@ -94,5 +96,42 @@ void BM_ParseArticle(benchmark::State& state)
         benchmark::Counter(static_cast<double>(fragments), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ParseArticle);
+
+// The same article with a query's words highlighted: the first hit parses only up to it,
+// counting every hit parses the whole article once.
+void hitsOfQuery(benchmark::State& state, bool all)
+{
+    const std::string text = article();
+    const std::vector<std::string> list = words();
+    const std::string query = list[list.size() / 2] + "\n" + list[list.size() / 3] + " <EXPR>5 " + list[7];
+    int64_t hits = 0;
+    for (auto _ : state) {
+        auto* highlighter = new AWordHilite(query.c_str(), " .,;:'-", ATextFilter());
+        auto* model = new ADocModel(new ATextParser(new AStringReader(text.c_str(), -1)),
+                                    new AFragParser('/'), new AHiliteSet(highlighter));
+        ARefCounted::addRef(model);
+        AHiliteSet* set = model->hiliteSet();
+        if (all)
+            set->findAllHits(model);
+        else
+            set->firstHit(model);
+        hits += set->hitCount();
+        ARefCounted::release(model);
+    }
+    state.counters["hits"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstHitOfAQuery(benchmark::State& state)
+{
+    hitsOfQuery(state, false);
+}
+BENCHMARK(BM_FirstHitOfAQuery);
+
+void BM_CountHitsOfAQuery(benchmark::State& state)
+{
+    hitsOfQuery(state, true);
+}
+BENCHMARK(BM_CountHitsOfAQuery);
 
 } // namespace

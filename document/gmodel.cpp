@@ -601,7 +601,7 @@ void ADocModel::invalidate(const ARange& range, bool relocate)
             top.start += m->baseOffset();
             top.end += m->baseOffset();
         }
-        set->forget(top);
+        set->forgetRange(top);
     }
     std::vector<ASegment*> dropped;
     std::vector<ASegment*> kept;
@@ -685,25 +685,16 @@ void ADocModel::setHiliteSet(AHiliteSet* set)
     notifyAll(201, 0);
 }
 
-namespace {
-int32_t topKey(ADocModelBase* model, int32_t key)
-{
-    for (ADocModelBase* m = model; m->parentModel(); m = m->parentModel())
-        key = m->parentModel()->positionToKey(m->toParent(m->keyToPosition(key)));
-    return key;
-}
-} // namespace
-
 void ADocModel::markHit(ASegment* segment, int32_t index)
 {
     if (AHiliteSet* set = hiliteSet())
-        set->recordHit(topKey(this, segment->sourceOffset(index)));
+        set->addHit(segment, index);
 }
 
 void ADocModel::markScanned(ASegment* segment)
 {
     if (AHiliteSet* set = hiliteSet())
-        set->recordScanned(ARange{topKey(this, segment->fStart), topKey(this, segment->fEnd)});
+        set->markScanned(segment);
 }
 
 void ADocModel::setAnnotations(AAnnotationList* list)

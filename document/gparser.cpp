@@ -488,10 +488,13 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                     ++p;
                 } else {
                     int32_t folded = b;
-                    if (words->fFoldTable && !lead)
-                        folded = words->fFoldTable[b];
+                    if (words->fFilterTable && !lead) {
+                        // Unsigned: a pair of characters may begin with a byte above 0x7F.
+                        const uint16_t mapped = static_cast<uint16_t>(words->fFilterTable[b]);
+                        folded = mapped == 0xFFFF ? -1 : mapped;
+                    }
                     const unsigned char low = static_cast<unsigned char>(folded & 0xFF);
-                    const char* separators = words->fSeparators.text();
+                    const char* separators = words->fSeparators;
                     const bool separator = low == 0 || std::strchr(separators, low) != nullptr ||
                                            std::strchr(separators, b) != nullptr;
                     if (separator) {
@@ -514,7 +517,7 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                             if (folded != -1) {
                                 if (c.fPending.empty() && c.fWords.empty())
                                     c.fWordMayMatch =
-                                        words->canStart(folded > 0xFF ? (folded >> 8) & 0xFF : folded);
+                                        words->mayStartWith(folded > 0xFF ? (folded >> 8) & 0xFF : folded);
                                 if (folded > 0xFF)
                                     c.fWords += static_cast<char>((folded >> 8) & 0xFF);
                                 c.fWords += static_cast<char>(folded & 0xFF);
@@ -566,8 +569,8 @@ bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, b
     int16_t whole = 0;
     int16_t partial = 0;
     if (!c.fBetweenWords && c.fWordMayMatch)
-        whole = c.fWordHilite->match(c.fWords.data(), static_cast<int32_t>(c.fWords.size()),
-                                     final ? nullptr : &partial);
+        whole = c.fWordHilite->matchWord(c.fWords.data(), static_cast<uint32_t>(c.fWords.size()),
+                                         final ? nullptr : &partial);
     if (partial) {
         c.fWords += ' ';
         c.fPending.push_back(AFragContext::MatchRecord{to, c.fWords.size(), whole, c.fStyle, c.fSubStyle,
@@ -647,7 +650,20 @@ void AFragParser::finishMatch(AFragContext& c)
         if (f->fStart <= at && at < f->fEnd) {
             AFragment* tail = f->split(at);
             c.fLast = tail;
+            // The paragraph and match fragments may go with the cut tail.
+            bool paragraphCut = false;
+            for (AFragment* g = tail->fNext; g; g = g->fNext) {
+                paragraphCut = paragraphCut || g == c.fParagraph;
+                if (g == c.fMatchFragment)
+                    c.fMatchFragment = nullptr;
+            }
             AFragment::truncateAfter(tail);
+            if (paragraphCut) {
+                c.fParagraph = nullptr;
+                for (AFragment* g = c.fFirst; g; g = g->fNext)
+                    if (auto* paragraph = dynamic_cast<AParagraphFragment*>(g))
+                        c.fParagraph = paragraph;
+            }
             break;
         }
     }

@@ -188,6 +188,8 @@ ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32
 
 ARenderer::~ARenderer()
 {
+    setHitNavigator(nullptr);
+    setModelNavigator(nullptr);
     stopListening(fModel);
     ARefCounted::release(fModel);
     ARefCounted::release(fStyleSheet);
@@ -199,6 +201,7 @@ void ARenderer::modelChanged(ANotifier* notifier, int32_t code, intptr_t origin)
 {
     if (!fModel || notifier != static_cast<ANotifier*>(fModel))
         return;
+    navigatorsUpdate(code);
     if (origin == reinterpret_cast<intptr_t>(this))
         return;
     if (code == 6 || code == 201)
@@ -219,6 +222,7 @@ void ARenderer::setModel(ADocModel* model)
         listenTo(fModel);
         ARefCounted::release(old);
     }
+    navigatorsModelSet();
     invalidate();
     fState &= static_cast<uint16_t>(~(kReady | kViewScrolling));
 }

@@ -29,6 +29,7 @@ class ALineSource;
 class AAnnotationList;
 class ANoteHandler;
 class AIncludeSource;
+class AHitNavigator;
 struct ALocatedPoint;
 
 // Where a point falls in a renderer.
@@ -215,6 +216,13 @@ public:
     int16_t cursorFor(int32_t kind);
     void setCursorFor(int32_t kind, int16_t id, int16_t alternative);
 
+    // The hit navigators, deleted with the renderer: one a pane sets, and the model's
+    // own, made while the model has a highlight set.
+    void setHitNavigator(AHitNavigator* navigator);
+    void setModelNavigator(AHitNavigator* navigator);
+    AHitNavigator* hitNavigator() const { return fHitNavigator; }
+    AHitNavigator* modelNavigator() const { return fModelNavigator; }
+
     ADocModel* model() const { return fModel; }
     AStyleSheet* styleSheet() const { return fStyleSheet; }
     uint16_t state() const { return fState; }
@@ -242,6 +250,13 @@ public:
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
     ANoteHandler* fNoteHandler = nullptr; // the pane's
+    AHitNavigator* fHitNavigator = nullptr;
+    AHitNavigator* fModelNavigator = nullptr;
+
+private:
+    void makeModelNavigator();
+    void navigatorsModelSet();
+    void navigatorsUpdate(int32_t code);
 };
 
 // One printed or exported page: a header, a footer and between them the body, a copy of

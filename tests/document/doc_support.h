@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/gfrag.h"
 #include "document/gmodel.h"
@@ -46,6 +47,37 @@ std::string describeWith(AFragParser* parser, const std::string& text, AFragMake
 // The width of a text in the style sheet's default font, measured for the component blank
 // by blank and word by word, as the line layout measures its runs.
 int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std::string& text);
+
+// Records the notifications it is told of.
+class TListener : public AListener
+{
+public:
+    void update(ANotifier* notifier, int32_t code, intptr_t argument) override
+    {
+        seen.push_back({notifier, code, argument});
+    }
+    struct Note
+    {
+        ANotifier* notifier;
+        int32_t code;
+        intptr_t argument;
+    };
+    std::vector<int32_t> codes() const
+    {
+        std::vector<int32_t> out;
+        for (const Note& n : seen)
+            out.push_back(n.code);
+        return out;
+    }
+    std::vector<intptr_t> arguments() const
+    {
+        std::vector<intptr_t> out;
+        for (const Note& n : seen)
+            out.push_back(n.argument);
+        return out;
+    }
+    std::vector<Note> seen;
+};
 
 // Holds a model reference for a scope.
 struct ModelRef

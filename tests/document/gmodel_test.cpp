@@ -10,22 +10,6 @@ using namespace doctest;
 
 namespace {
 
-class TListener : public AListener
-{
-public:
-    void update(ANotifier* notifier, int32_t code, intptr_t argument) override
-    {
-        seen.push_back({notifier, code, argument});
-    }
-    struct Note
-    {
-        ANotifier* notifier;
-        int32_t code;
-        intptr_t argument;
-    };
-    std::vector<Note> seen;
-};
-
 std::string lines(int n)
 {
     std::string t;
@@ -140,18 +124,19 @@ TEST(DocModel, ReplacingHighlightsNotifiesOnce)
 
 TEST(DocModel, FragmentParsingRecordsScannedRanges)
 {
-    auto* set = new AHiliteSet;
+    auto* words = new AWordHilite(" ", ATextFilter());
+    auto* set = new AHiliteSet(words);
     ModelRef model(makeModel("abc\ndef\n", set));
     {
         ASegmentRef s(model->segmentAt(4, true));
         s->fragment();
         s->markHit(1);
     }
-    EXPECT_EQ(set->fScanned.count(), 1);
-    EXPECT_EQ(set->fScanned[0].start, 4);
-    EXPECT_EQ(set->fHits.count(5), 1u);
+    EXPECT_EQ(set->fHits.fScanned.count(), 1);
+    EXPECT_EQ(set->fHits.fScanned[0].start, 4);
+    EXPECT_TRUE(set->fHits.contains(5));
     model->changed(ARange{4, 8}, 0, 6);
-    EXPECT_EQ(set->fScanned.count(), 0);
+    EXPECT_EQ(set->fHits.fScanned.count(), 0);
     EXPECT_TRUE(set->fHits.empty());
 }
 
@@ -319,7 +304,7 @@ namespace {
 TEST(DocModel, ACloneSharesItsParserAndCopiesItsSettings)
 {
     auto* set = new AHiliteSet;
-    set->recordHit(3);
+    set->fHits.addPosition(3);
     ModelRef model(makeModel("abc\ndef\n", set));
     model->fIdleLimit = 7;
     model->setSelectionRange(ARange{1, 2}, 0);
@@ -332,7 +317,7 @@ TEST(DocModel, ACloneSharesItsParserAndCopiesItsSettings)
     EXPECT_EQ(copy->selectedItemCount(), 0);
     ASSERT_NE(copy->hiliteSet(), nullptr);
     EXPECT_NE(copy->hiliteSet(), set);
-    EXPECT_EQ(copy->hiliteSet()->fHits.count(3), 1u);
+    EXPECT_TRUE(copy->hiliteSet()->fHits.contains(3));
     ASegmentRef s(copy->segmentAt(4, true));
     EXPECT_STREQ(s->fText.text(), "def\n");
 }

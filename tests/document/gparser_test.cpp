@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -322,11 +323,11 @@ namespace {
 class TQuery : public AWordHilite
 {
 public:
-    explicit TQuery(std::vector<std::string> expressions) : fExpressions(std::move(expressions))
+    explicit TQuery(std::vector<std::string> expressions)
+        : AWordHilite(" .", ATextFilter()), fExpressions(std::move(expressions))
     {
-        fSeparators = " .";
     }
-    int16_t match(const char* buffer, int32_t length, int16_t* partial) override
+    int16_t matchWord(const char* buffer, uint32_t length, int16_t* partial) override
     {
         const std::string words(buffer, static_cast<size_t>(length));
         int16_t whole = 0;
@@ -340,7 +341,7 @@ public:
         }
         return whole;
     }
-    int16_t canStart(int32_t folded) override
+    int16_t mayStartWith(int32_t folded) override
     {
         for (const std::string& e : fExpressions)
             for (size_t i = 0; i < e.size(); ++i)
@@ -366,7 +367,7 @@ std::string highlightedIn(const std::string& text, std::vector<std::string> expr
         out = describe(segment->fragment());
     }
     if (hits)
-        *hits = set->fHits;
+        *hits = std::set<int32_t>(set->fHits.fPositions.begin(), set->fHits.fPositions.end());
     return out;
 }
 
@@ -403,7 +404,7 @@ TEST(WordHighlighting, AFoldingTableThatGivesZeroSeparatesWords)
     table[static_cast<unsigned char>('-')] = 0;
     auto* set = new AHiliteSet;
     auto* query = new TQuery({"ab"});
-    query->fFoldTable = table;
+    query->fFilterTable = table;
     set->fWordHilite = query;
     ARefCounted::addRef(query);
     ModelRef model(makeModel("xx-ab-yy", set));
@@ -506,6 +507,63 @@ TEST(FragParser, ArticleFileWithNotesAndHighlightRanges)
     EXPECT_EQ(got[0], "P@0 T[0,3)s0.0 T[3,10)s0.0h T[10,11)s0.0 N12@11 T[11,17)s0.0");
     EXPECT_EQ(got[1], "P@0 N3@0 N4@0 T[0,18)s0.0 T[20,22)s1.0 T[22,24)s1.0h T[26,30)s0.0h T[30,31)s0.0");
     ARefCounted::release(notes);
+}
+
+} // namespace
+
+namespace {
+
+// A phrase that fails after a paragraph code was parsed rewinds past that paragraph: the
+// parse goes on with the paragraph before it, not the one the rewind took away.
+TEST(WordHighlighting, ARewindPastAParagraphCodeKeepsAValidParagraph)
+{
+    FILE* f = std::fopen((std::string(VQ_TEST_DATA) + "/fuzz/hilite/regress-paragraph-rewind").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string input;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        input.append(buffer, n);
+    std::fclose(f);
+    const size_t cut = input.find('\0', 1);
+    ASSERT_NE(cut, std::string::npos);
+    auto* words = new AWordHilite(input.substr(1, cut - 1).c_str(), " .,;'-\n", ATextFilter());
+    auto* set = new AHiliteSet(words);
+    ModelRef model(makeModel(input.substr(cut + 1), set));
+    set->findAllHits(model.model);
+    for (int32_t key = 0; key < model->sourceLength();) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        ASSERT_NE(segment.get(), nullptr);
+        for (AFragment* fragment = segment->fragment(); fragment; fragment = fragment->fNext)
+            EXPECT_LE(fragment->fEnd, segment->textLength());
+        key = segment->fEnd;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A filter entry above 0xFF stands for two characters, the first one possibly above 0x7F:
+// the words of the text are compared with both.
+TEST(WordHighlighting, FilterEntriesOfTwoCharactersAreComparedWhole)
+{
+    unsigned char identity[256];
+    for (int i = 0; i < 256; ++i)
+        identity[i] = static_cast<unsigned char>(i);
+    ATextFilter filter;
+    filter.buildFromTable(identity);
+    ASSERT_NE(filter.table(), nullptr);
+    filter.table()[static_cast<unsigned char>('@')] = static_cast<int16_t>(0xE965); // "\xE9" "e"
+    filter.table()[static_cast<unsigned char>('#')] = static_cast<int16_t>(0x6F65); // "oe"
+    filter.table()[static_cast<unsigned char>('~')] = -1;                           // dropped
+    auto* words = new AWordHilite("z\xE9"
+                                  "e\nsoeur",
+                                  " ", filter);
+    auto* set = new AHiliteSet(words);
+    ModelRef model(makeModel("un z@ et une s#~ur ici\n", set));
+    set->findAllHits(model.model);
+    EXPECT_EQ(std::vector<int32_t>(set->fHits.fPositions.begin(), set->fHits.fPositions.end()),
+              (std::vector<int32_t>{3, 13}));
 }
 
 } // namespace

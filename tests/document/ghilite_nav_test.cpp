@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/textfilter.h"
+#include "doc_support.h"
+#include "document/ghilite.h"
+#include "document/ghilite_nav.h"
+#include "document/ghilite_words.h"
+#include "document/glines.h"
+#include "document/goutline.h"
+#include "document/greader.h"
+#include "framework/fappli.h"
+#include "fw_window_support.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+using namespace doctest;
+
+namespace {
+
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 120;
+
+// Thirty one-line paragraphs; "lion" stands in lines 1, 12, 20 and 28.
+struct Article
+{
+    std::string text;
+    std::vector<int32_t> hits; // offsets of "lion"
+};
+
+Article article()
+{
+    Article a;
+    for (int i = 0; i < 30; ++i) {
+        const bool hit = i == 1 || i == 12 || i == 20 || i == 28;
+        const std::string line =
+            "ligne " + std::to_string(100 + i) + (hit ? " un lion ici" : " rien de plus");
+        if (hit)
+            a.hits.push_back(static_cast<int32_t>(a.text.size() + line.find("lion")));
+        a.text += line + "\n";
+    }
+    return a;
+}
+
+class HitNavigatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
+        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
+        item->show();
+        renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
+        ARefCounted::addRef(renderer);
+        item->renderer = renderer;
+        gApp->processPending();
+        words = new AWordHilite("lion", " \n", ATextFilter());
+        ARefCounted::addRef(words);
+        renderer->setModelFromText(text.text.c_str(), nullptr);
+        renderer->setFrame(ARect(0, 0, kWidth, kHeight), false);
+        renderer->prepare();
+    }
+    void TearDown() override
+    {
+        item->renderer = nullptr;
+        ARefCounted::release(renderer);
+        ARefCounted::release(words);
+        delete window;
+    }
+    void highlight() { renderer->model()->setHiliteSet(new AHiliteSet(words)); }
+    // The first and last whole lines in the frame, as offsets.
+    ARange shown() { return renderer->visibleRange(); }
+    bool isShown(int32_t offset)
+    {
+        const ARange r = shown();
+        return r.start <= offset && offset < r.end;
+    }
+    int32_t lineTop(int32_t offset)
+    {
+        return renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(offset))]->fTop;
+    }
+
+    Article text = article();
+    fwtest::TestWindow* window = nullptr;
+    TTextItem* item = nullptr;
+    ATextList* renderer = nullptr;
+    AWordHilite* words = nullptr;
+};
+
+TEST_F(HitNavigatorTest, TheModelNavigatorComesWithAHighlightSet)
+{
+    EXPECT_EQ(renderer->modelNavigator(), nullptr);
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->fModel, renderer->model());
+    EXPECT_EQ(nav->getHiliteSet(), renderer->model()->hiliteSet());
+    // A new model keeps the navigator, which now walks the new model.
+    renderer->setModelFromText("sans rien\n", nullptr);
+    EXPECT_EQ(renderer->modelNavigator(), nav);
+    EXPECT_EQ(nav->fModel, nullptr);
+    EXPECT_EQ(nav->gotoFirst(), 0);
+}
+
+TEST_F(HitNavigatorTest, TheModelNavigatorMovesPageByPageThroughTheHits)
+{
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(isShown(text.hits[0]));
+    ASSERT_FALSE(isShown(text.hits[1]));
+    // The first hit is in view already.
+    EXPECT_FALSE(nav->hasFirst());
+    EXPECT_FALSE(nav->hasPrevious());
+    ASSERT_TRUE(nav->hasNext());
+    EXPECT_EQ(nav->gotoNext(), 1);
+    // Next aligns the hit's line with the top of the frame.
+    EXPECT_EQ(renderer->scrollTop(), lineTop(text.hits[1]));
+    EXPECT_TRUE(isShown(text.hits[1]));
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(renderer->scrollTop(), lineTop(text.hits[2]));
+    // The last hit: its line ends at the frame's bottom, or the text's end is shown.
+    EXPECT_TRUE(nav->hasLast());
+    EXPECT_EQ(nav->gotoLast(), 1);
+    EXPECT_TRUE(isShown(text.hits[3]));
+    EXPECT_FALSE(nav->hasNext());
+    EXPECT_EQ(nav->gotoNext(), 0);
+    EXPECT_FALSE(nav->hasLast());
+    ASSERT_TRUE(nav->hasPrevious());
+    EXPECT_EQ(nav->gotoPrevious(), 1);
+    EXPECT_TRUE(isShown(text.hits[2]));
+    EXPECT_FALSE(isShown(text.hits[3]));
+    EXPECT_EQ(nav->gotoFirst(), 1);
+    EXPECT_TRUE(isShown(text.hits[0]));
+    EXPECT_EQ(nav->fCurrent.start, text.hits[0]);
+    // The model navigator leaves the selection alone.
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, 0);
+}
+
+TEST_F(HitNavigatorTest, WithoutHitsNothingMoves)
+{
+    words->setText("tigre");
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->hasFirst() || nav->hasLast() || nav->hasNext() || nav->hasPrevious());
+    EXPECT_EQ(nav->gotoFirst() + nav->gotoLast() + nav->gotoNext() + nav->gotoPrevious(), 0);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(nav->currentPosition(), -1);
+}
+
+TEST_F(HitNavigatorTest, TheQueryNavigatorSelectsEachHitInTurn)
+{
+    auto* nav = new AQueryHitNavigator(renderer, 0x121);
+    renderer->setHitNavigator(nav);
+    EXPECT_EQ(nav->gotoFirst(), 0); // no query yet
+    nav->setWordHilite(words);
+    // It looks in a private copy: the renderer's model has no set of its own.
+    ASSERT_NE(nav->fModel, nullptr);
+    EXPECT_NE(nav->fModel, renderer->model());
+    EXPECT_EQ(renderer->model()->hiliteSet(), nullptr);
+    ASSERT_TRUE(nav->hasFirst());
+    EXPECT_EQ(nav->gotoFirst(), 1);
+    ARange sel = renderer->model()->getSelectionRange();
+    EXPECT_EQ(sel.start, text.hits[0]);
+    EXPECT_EQ(sel.end, text.hits[0] + 4);
+    EXPECT_EQ(nav->currentPosition(), text.hits[0] + 4);
+    // Moves go from the selection: the next hit starts at its end or later.
+    for (size_t i = 1; i < text.hits.size(); ++i) {
+        ASSERT_TRUE(nav->hasNext()) << i;
+        EXPECT_EQ(nav->gotoNext(), 1);
+        sel = renderer->model()->getSelectionRange();
+        EXPECT_EQ(sel.start, text.hits[i]);
+        EXPECT_TRUE(isShown(text.hits[i])) << i;
+    }
+    EXPECT_FALSE(nav->hasNext());
+    EXPECT_TRUE(nav->hasLast()); // with moves from the selection, whenever a hit exists
+    EXPECT_EQ(nav->gotoPrevious(), 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, text.hits[2]);
+    // A selection made by the reader is where the next move starts.
+    renderer->model()->setSelectionRange(ARange{text.hits[0] + 1, text.hits[0] + 2}, 0);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, text.hits[1]);
+    renderer->model()->setSelectionRange(ARange{text.hits[1], text.hits[1] + 4}, 0);
+    EXPECT_EQ(nav->gotoPrevious(), 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, text.hits[0]);
+    // Without a query nothing is left to walk.
+    nav->setWordHilite(nullptr);
+    EXPECT_EQ(nav->getHiliteSet(), nullptr);
+    EXPECT_EQ(nav->gotoFirst() + nav->gotoLast() + nav->gotoNext() + nav->gotoPrevious(), 0);
+    EXPECT_FALSE(nav->hasFirst() || nav->hasLast() || nav->hasNext() || nav->hasPrevious());
+}
+
+TEST_F(HitNavigatorTest, ANewQueryIsWalkedFromTheStart)
+{
+    auto* nav = new AQueryHitNavigator(renderer, 0x121);
+    renderer->setHitNavigator(nav);
+    nav->setWordHilite(words);
+    EXPECT_EQ(nav->gotoLast(), 1);
+    words->setText("ligne");
+    EXPECT_EQ(nav->gotoFirst(), 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, 0);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, static_cast<int32_t>(text.text.find('\n') + 1));
+}
+
+TEST_F(HitNavigatorTest, ANavigatorOfAnotherRendererIsRefused)
+{
+    ATextList other(item, ARect(0, 0, kWidth, kHeight), nullptr);
+    auto* nav = new AQueryHitNavigator(&other, 0);
+    EXPECT_THROW(renderer->setHitNavigator(nav), AAssertError);
+    delete nav;
+    EXPECT_THROW(AQueryHitNavigator(nullptr, 0), AAssertError);
+}
+
+// A hit on the last line of the frame is the next one only when its line is cut there.
+TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
+{
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    const ALine& line = *renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(text.hits[1]))];
+    renderer->scroll(2000, line.fTop + line.fHeight - kHeight);
+    ASSERT_EQ(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(nav->fCurrent.start, text.hits[2]); // the whole line was shown: skipped
+    renderer->scroll(2000, line.fTop + line.fHeight / 2 - kHeight - renderer->scrollTop());
+    ASSERT_LT(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    EXPECT_EQ(nav->gotoNext(), 1);
+    EXPECT_EQ(nav->fCurrent.start, text.hits[1]);
+    EXPECT_EQ(renderer->scrollTop(), line.fTop);
+}
+
+// A hit inside a closed outline part is out of view: the move opens the part.
+TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
+{
+    const std::string outline = "Intro\n{XTitre#corps\n{cSous#cache lion\n}fin\n}dernier\n";
+    const int32_t lion = static_cast<int32_t>(outline.find("lion"));
+    auto* reader = new AStringReader(outline.c_str(), static_cast<int32_t>(outline.size()));
+    auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+    renderer->setModel(model);
+    ASSERT_FALSE(model->isKeyShown(lion));
+    auto* nav = new AQueryHitNavigator(renderer, 0x121);
+    renderer->setHitNavigator(nav);
+    nav->setWordHilite(words);
+    // The private copy has every part open; the renderer's model keeps its state.
+    auto* copy = dynamic_cast<AOutlineModel*>(nav->fModel);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->hasCollapsedItems());
+    EXPECT_TRUE(model->hasCollapsedItems());
+    EXPECT_TRUE(nav->hasFirst());
+    EXPECT_EQ(nav->gotoFirst(), 1);
+    EXPECT_TRUE(model->isKeyShown(lion));
+    const ARange sel = model->getSelectionRange();
+    EXPECT_EQ(model->positionToKey(sel.start), lion);
+    EXPECT_EQ(model->positionToKey(sel.end), lion + 4);
+    EXPECT_EQ(renderer->model()->getText(sel).text(), std::string("lion"));
+}
+
+// The hits of the view are painted with the highlight colour; a snapshot is kept.
+TEST_F(HitNavigatorTest, SnapshotOfHighlightedHits)
+{
+    highlight();
+    AHitNavigator* nav = renderer->modelNavigator();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_EQ(nav->gotoNext(), 1);
+    window->view->invalidate();
+    window->update();
+    const std::vector<uint32_t> pixels = window->pixels();
+    auto yellowIn = [&](const ARect& box) {
+        int32_t n = 0;
+        for (int32_t y = std::max(box.top, 0); y < std::min(box.bottom, kHeight); ++y)
+            for (int32_t x = std::max(box.left, 0); x < std::min(box.right, kWidth); ++x)
+                n += pixels[static_cast<size_t>(y * kWidth + x)] == 0xFFFF00 ? 1 : 0;
+        return n;
+    };
+    const std::vector<ARect> hit = renderer->rangeRects(ARange{text.hits[1], text.hits[1] + 4});
+    ASSERT_EQ(hit.size(), 1u);
+    const int32_t area = (hit[0].right - hit[0].left) * (hit[0].bottom - hit[0].top);
+    EXPECT_GT(yellowIn(hit[0]), area / 2);
+    // Nothing else of the frame is yellow but the hits shown.
+    int32_t all = yellowIn(ARect(0, 0, kWidth, kHeight));
+    for (int32_t h : text.hits)
+        if (isShown(h))
+            for (const ARect& r : renderer->rangeRects(ARange{h, h + 4}))
+                all -= yellowIn(r);
+    EXPECT_EQ(all, 0);
+    vqtest::TempDir dir;
+    const std::string png = dir.file("hits.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// Query texts through the word highlighter over an article, with its hits walked both
+// ways; and zone maps of pictures through the hotspot list. The first byte chooses: even,
+// a query (up to the first NUL) and an article (the rest); odd, a zone map followed by
+// nothing else, its points of test taken from the map's own bytes.
+#include "fuzz_support.h"
+
+#include "document/ghilite.h"
+#include "document/ghilite_words.h"
+#include "document/ghotspot.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+#include "framework/fdisplay.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int64_t gSink = 0;
+
+void queryOverArticle(const std::string& query, const std::string& article, bool folded)
+{
+    ATextFilter filter;
+    if (folded) {
+        unsigned char table[256];
+        for (int i = 0; i < 256; ++i)
+            table[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+        filter.buildFromTable(table);
+    }
+    auto* words = new AWordHilite(query.c_str(), " .,;'-\n", filter);
+    ARefCounted::addRef(words);
+    auto* reader = new AStringReader(article.data(), static_cast<int32_t>(article.size()));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), new AHiliteSet(words));
+    ARefCounted::addRef(model);
+    vqfuzz::guarded([&] {
+        AHiliteSet* set = model->hiliteSet();
+        int32_t steps = 0;
+        for (int32_t h = set->firstHit(model); h != -1 && steps < 10000; h = set->hitAfter(model, h), ++steps)
+            gSink += h;
+        for (int32_t h = set->lastHit(model); h != -1 && steps < 20000; h = set->hitBefore(model, h), ++steps)
+            gSink += h;
+        set->findAllHits(model);
+        gSink += set->hitCount();
+        // The article's bytes asked directly, as the parser would with a growing phrase.
+        int16_t partial = 0;
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(article.size(), 4096));
+        gSink += words->matchWord(article.data(), n, &partial) + partial;
+        for (int c = 0; c < 256; ++c)
+            gSink += words->mayStartWith(c);
+    });
+    ARefCounted::release(model);
+    ARefCounted::release(words);
+}
+
+ADisplayComponent* gOwner = nullptr;
+
+void zoneMap(const std::string& map)
+{
+    if (!gOwner)
+        gOwner = initObject(new ADisplayComponent(gApp, 1, gZeroFrame));
+    auto* list = new AHotspotList(gOwner);
+    ARefCounted::addRef(list);
+    vqfuzz::guarded([&] {
+        list->setZoneText(map.c_str());
+        list->relayout(0);
+        for (size_t i = 0; i + 4 <= map.size() && i < 64; i += 4) {
+            const int16_t x = static_cast<int16_t>(map[i] | (map[i + 1] << 8));
+            const int16_t y = static_cast<int16_t>(map[i + 2] | (map[i + 3] << 8));
+            ALineHit hit = list->hitTest(APoint(x, y));
+            gSink += list->cursorKind(hit) + hit.fPlace;
+        }
+        for (AZoneRun* z = list->zones(); z; z = z->next())
+            gSink += z->zoneRect().right + z->zoneKind();
+        list->fSettings |= AHotspotList::kDetached; // no pointer moves
+        list->showItem(0, static_cast<int32_t>(map.size() % 7));
+    });
+    ARefCounted::release(list);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (mode & 1) {
+        zoneMap(rest);
+        return 0;
+    }
+    const size_t cut = rest.find('\0');
+    const std::string query = rest.substr(0, cut);
+    const std::string article = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+    queryOverArticle(query, article, (mode & 2) != 0);
+    return 0;
+}
