@@ -116,6 +116,13 @@ public:
                    uint16_t linkKind, int32_t separator);
     ~ATableFragment() override;
 
+    // ---- Layout: the table as one run of a line of text.
+    // A new table run over the fragment's own text.
+    ADataRun* makeRun() override;
+    // The width the table fills of the available width: 0 when automatic.
+    int32_t tableWidth(int32_t available) const;
+    // ---- End of layout.
+
     void setCell(ATableCellNode* node, int16_t row, int16_t column);
     // Frees every node below the given one that nothing references (row nodes, and cells
     // that found no slot); the grid keeps the others alive.
@@ -171,6 +178,9 @@ private:
     void spanError(const char* what, int16_t row, int16_t column);
     bool placeJoined(int16_t row, int16_t column);
 };
+
+// The cell record under the name the layout code uses.
+using ATableCellSpec = ATableCellNode;
 
 // Tables inside the text of a cell, and so on: deeper ones are not made.
 constexpr int32_t kMaxTableNesting = 4;
