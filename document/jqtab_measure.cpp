@@ -19,9 +19,11 @@ int32_t clampExtent(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, -kMaxTableExtent, kMaxTableExtent));
 }
 
+// length x percent / 100, rounded half away from zero, in 64 bits.
 int32_t percentOf(int32_t length, int32_t percent)
 {
-    return clampExtent(static_cast<int64_t>(mulDivRound(length, std::clamp(percent, 0, 100000), 100)));
+    const int64_t product = static_cast<int64_t>(length) * std::clamp(percent, 0, 100000);
+    return clampExtent(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
 }
 
 } // namespace
@@ -41,7 +43,10 @@ int32_t ATableRun::scaleLength(int32_t value, ARunContext& context) const
 
 void ATableRun::measure(ARunContext& context)
 {
-    const int32_t available = context.fText ? context.fText->layoutWidth() : 0;
+    // The width the text object's lines have.
+    ALineLayout* text = context.fText;
+    const int32_t available =
+        text ? std::max(text->layoutWidth() - 2 * text->layoutMargin() - text->lineLeft(), 0) : 0;
     fTableWidth = fTable->tableWidth(available);
     std::fill(fColWidths.begin(), fColWidths.end(), 0);
     if (measuresAutomatically()) {

@@ -18,7 +18,8 @@ int32_t ATableFragment::tableWidth(int32_t available) const
     if (fWidthMode == 1 || fWidth < 1)
         return 0;
     if (fWidthMode == 3) {
-        const int64_t share = static_cast<int64_t>(std::max(available, 0)) * std::min(fWidth, 100000) / 100;
+        const int64_t share =
+            (static_cast<int64_t>(std::max(available, 0)) * std::min(fWidth, 100000) + 50) / 100;
         return static_cast<int32_t>(std::min<int64_t>(share, kMaxTableLength));
     }
     return std::min(fWidth, kMaxTableLength);
