@@ -49,6 +49,16 @@ void ATableRun::measure(ARunContext& context)
         text ? std::max(text->layoutWidth() - 2 * text->layoutMargin() - text->lineLeft(), 0) : 0;
     fTableWidth = fTable->tableWidth(available);
     std::fill(fColWidths.begin(), fColWidths.end(), 0);
+    if (fRowCount <= 0 || fColCount <= 0) {
+        // Rows without cells, or nothing at all: an empty table of one unit, no cells.
+        fWidth = fHeight = 1;
+        fBounds = ARect(0, 0, 1, 1);
+        fColEdges.clear();
+        fRowEdges.clear();
+        fOffsetX = context.fX;
+        fAscent = 0;
+        return;
+    }
     if (measuresAutomatically()) {
         firstMeasure(context, false);
         computeRowHeight();
@@ -234,8 +244,6 @@ void ATableRun::computeSize(ARunContext& context)
         width = 0;
         for (int16_t c = 0; c < fColCount; ++c)
             width += gap + fSlots.existing(r, c)->fWidth;
-        if (fColCount == 0)
-            assertFailed("jqtab", 2286);
         height += gap + fSlots.existing(r, fColCount - 1)->fHeight;
     }
     fWidth = clampExtent(width + gap + 1);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/trace.h"
 #include "document/gstyles.h"
 #include "document/jqtab_run.h"
+#include "framework/fappli.h"
+#include "framework/fdisplay.h"
 #include "framework/fdraw_picture.h"
+#include "framework/fresize.h"
 #include "jqtab_support.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
@@ -238,6 +242,68 @@ TEST_F(TableMeasureTest, EachStepIsDumpedAtTraceLevelNine)
         EXPECT_NE(text.find(title), std::string::npos) << title;
     EXPECT_NE(text.find("120,18\t80,18\t\n"), std::string::npos) << text;
     EXPECT_NE(text.find("0,0:120,18\t120,0:80,18\t\n"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableMeasureTest, CellTextsKeepTheirOwnMarkupAndAlignInTheFinalWidth)
+{
+    // A centred paragraph in a fixed cell, and a two-line cell whose column is as wide
+    // as its longer line.
+    show(tableMarkup("0:N0:", {{"-200,0,0,0,0|/|court", "0,0,0,0,0|une ligne\\nplus longue encore"}}) + "\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    ATableSlot* centred = run->fSlots.slot(0, 0);
+    const ALine& line = *centred->fText->lines().front();
+    ASSERT_FALSE(line.fRuns.empty());
+    const int32_t left = line.fRuns.front().run->fLeft - centred->fText->fFrame.left;
+    EXPECT_NEAR(left, (200 - textWidth("court")) / 2, 1);
+    ATableSlot* twoLines = run->fSlots.slot(0, 1);
+    EXPECT_EQ(twoLines->fText->lines().size(), 2u);
+    EXPECT_EQ(run->fColWidths[1], std::max(textWidth("une ligne "), textWidth("plus longue encore")));
+    EXPECT_EQ(run->fHeight, 2 * lineHeight() + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableMeasureTest, WithoutAGraphicContextCellsStillTakeNoMoreThanTheirText)
+{
+    show(tableMarkup("0:B2:", {{"0,0,0,0,0|Un", "0,0,0,0,0|"}, {"0,0,0,0,0|Trois"}}) + "\n");
+    ATableRun* laid = table();
+    ASSERT_NE(laid, nullptr);
+    // Measured again by hand, with no context to measure on: the text objects find
+    // their window themselves, and an empty cell takes only its padding.
+    std::unique_ptr<ADataRun> run(laid->fTable->makeRun());
+    ARunContext context;
+    context.fText = renderer;
+    run->measure(context);
+    auto* again = static_cast<ATableRun*>(run.get());
+    EXPECT_EQ(again->fColWidths, laid->fColWidths);
+    EXPECT_EQ(again->fColWidths[1], textWidth("") + 4);
+    EXPECT_EQ(again->fWidth, laid->fWidth);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableMeasureTest, RowsWithoutCellsMeasureAsAnEmptyTable)
+{
+    for (const char* markup : {"/&TABLE:0:B1:[[]#[]]&/", "/&TABLE:0:S5S3:[[]]&/"}) {
+        SCOPED_TRACE(markup);
+        show(std::string("Avant\n") + markup + "\nApres\n");
+        ATableRun* run = table();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->fColCount, 0);
+        EXPECT_EQ(run->fWidth, 1);
+        EXPECT_EQ(run->fHeight, 1);
+        draw();
+        EXPECT_EQ(run->hitTest(APoint(run->fBounds.left, run->fBounds.top)).fRenderer, nullptr);
+    }
 }
 
 } // namespace

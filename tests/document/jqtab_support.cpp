@@ -33,10 +33,7 @@ void TableViewTest::TearDown()
 
 void TableViewTest::show(const std::string& text, int32_t width)
 {
-    auto* parser = new ATextParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size())));
-    auto* fragments = new AFragParser('/');
-    fragments->setFragmentMaker(new ATableFragMaker('#'));
-    renderer->setModel(new ADocModel(parser, fragments, nullptr));
+    renderer->setModel(tableModel(text));
     renderer->setFrame(ARect(0, 0, width, kHeight), false);
     renderer->prepare();
 }
@@ -94,6 +91,14 @@ void TableViewTest::snapshot(const std::string& name)
     ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
     if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
         std::system(("cp " + png + " " + keep).c_str());
+}
+
+ADocModel* tableModel(const std::string& text)
+{
+    auto* parser = new ATextParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size())));
+    auto* fragments = new AFragParser('/');
+    fragments->setFragmentMaker(new ATableFragMaker('#'));
+    return new ADocModel(parser, fragments, nullptr);
 }
 
 std::string tableMarkup(const std::string& header, const std::vector<std::vector<std::string>>& rows)

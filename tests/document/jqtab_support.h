@@ -46,6 +46,9 @@ protected:
     ATextList* renderer = nullptr;
 };
 
+// A model over the text whose fragment parser makes article tables.
+ADocModel* tableModel(const std::string& text);
+
 // "/&TABLE:<header>[[<rows>]]&/" with the rows joined by '#': each row's cells joined
 // by '#' inside brackets.
 std::string tableMarkup(const std::string& header, const std::vector<std::vector<std::string>>& rows);
