@@ -99,6 +99,20 @@ APoint ATableSlot::toDevice(const APoint& point, ARunContext& context) const
     return context.fContext->scalePoint(point);
 }
 
+APoint ATableSlot::padding(ARunContext& context) const
+{
+    const ARange given = fRun->fTable->cellPadding();
+    return toDevice(
+        APoint(std::clamp(given.start, 0, kMaxTableLength), std::clamp(given.end, 0, kMaxTableLength)),
+        context);
+}
+
+ARect ATableSlot::textRect(ARunContext& context) const
+{
+    const APoint pad = padding(context);
+    return ARect(fX + pad.h, fY + pad.v, fX + fWidth - pad.h, fY + fHeight - pad.v);
+}
+
 void ATableSlot::measure(ARunContext& context)
 {
     if (fText)
@@ -146,10 +160,7 @@ void ATableSlot::measure(ARunContext& context)
             ARefCounted::release(found);
         }
     }
-    const ARange padding = fRun->fTable->cellPadding();
-    const APoint pad = toDevice(
-        APoint(std::clamp(padding.start, 0, kMaxTableLength), std::clamp(padding.end, 0, kMaxTableLength)),
-        context);
+    const APoint pad = padding(context);
     if (width != kUnlimitedCell) {
         frame.left += pad.h;
         frame.top += pad.v;
@@ -184,11 +195,7 @@ void ATableSlot::place(ARunContext& context)
 {
     if (!fText)
         return;
-    const ARange padding = fRun->fTable->cellPadding();
-    const APoint pad = toDevice(
-        APoint(std::clamp(padding.start, 0, kMaxTableLength), std::clamp(padding.end, 0, kMaxTableLength)),
-        context);
-    const ARect rect(fX + pad.h, fY + pad.v, fX + fWidth - pad.h, fY + fHeight - pad.v);
+    const ARect rect = textRect(context);
     // Lines take their alignment in the final width.
     fText->fState &= static_cast<uint16_t>(~0x40);
     fText->setFrame(rect, false);
@@ -199,11 +206,7 @@ void ATableSlot::repositionText(ARunContext& context)
 {
     if (!fText)
         return;
-    const ARange padding = fRun->fTable->cellPadding();
-    const APoint pad = toDevice(
-        APoint(std::clamp(padding.start, 0, kMaxTableLength), std::clamp(padding.end, 0, kMaxTableLength)),
-        context);
-    ARect rect(fX + pad.h, fY + pad.v, fX + fWidth - pad.h, fY + fHeight - pad.v);
+    ARect rect = textRect(context);
     if (fCell->fVAlign == 1 || fCell->fVAlign == 2) {
         const int32_t free = (rect.bottom - rect.top) - (fCell->fModel ? fText->contentHeight() : 0);
         if (free > 0)

@@ -46,6 +46,9 @@ public:
     void drawBackground(ARunContext& context);
     void drawText(ARunContext& context);
     ARect bounds() const { return ARect(fX, fY, fX + fWidth, fY + fHeight); }
+    // The table's cell padding in device units, and the slot less it.
+    APoint padding(ARunContext& context) const;
+    ARect textRect(ARunContext& context) const;
 
     ATableRun* fRun;
     ATableCellSpec* fCell;
