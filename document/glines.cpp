@@ -882,7 +882,19 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
     const ALine& line = *fLines[static_cast<size_t>(index)];
-    const int32_t result = line.fModelStart + indexOfX(line, point.h);
+    int32_t result = line.fModelStart + indexOfX(line, point.h);
+    // Over a table: the offset of the cell text under the point.
+    for (const ALine::Placed& placed : line.fRuns) {
+        ADataRun* run = placed.run.get();
+        ATableInterface* table = run->tableInterface();
+        if (!table || point.h < run->fLeft || point.h >= run->fLeft + run->fWidth)
+            continue;
+        ARunContext context = runContext();
+        placeRun(line, *run, context);
+        const int32_t inside = table->indexAt(point);
+        if (inside >= 0)
+            result = line.fModelStart + inside;
+    }
     delete lock;
     return result;
 }
@@ -1142,6 +1154,22 @@ ARect ATextList::caretRect()
 {
     const APoint at = pointOfOffset(fCaret);
     const int32_t index = lineIndexOfOffset(fCaret);
+    // Inside a table: where the caret stands in its cell.
+    if (index >= 0) {
+        const ALine& line = *lines()[static_cast<size_t>(index)];
+        const int32_t caret = fCaret - line.fModelStart;
+        for (const ALine::Placed& placed : line.fRuns) {
+            ADataRun* run = placed.run.get();
+            ATableInterface* table = run->tableInterface();
+            if (!table || caret <= run->fStart || caret >= run->fEnd)
+                continue;
+            ARunContext context = runContext();
+            placeRun(line, *run, context);
+            const ARect rect = table->positionRect(0, ADocPosition(fCaret));
+            if (rect.bottom > rect.top)
+                return rect;
+        }
+    }
     const int32_t height = index < 0 ? 12 : lines()[static_cast<size_t>(index)]->fHeight;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }

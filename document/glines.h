@@ -122,6 +122,9 @@ public:
     virtual ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
                                 int16_t flag) = 0;
     virtual void moveTo(const APoint& pen, ARunContext& context) = 0;
+    // The index in the segment's text of the cell character under the point; -1 when
+    // no cell text is there.
+    virtual int32_t indexAt(const APoint& point) = 0;
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them

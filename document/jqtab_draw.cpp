@@ -119,20 +119,36 @@ ARect ATableRun::positionRect(int32_t, const ADocPosition& position)
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }
 
-ALineHit ATableRun::hitTest(const APoint& point)
+ATableSlot* ATableRun::slotAtPoint(const APoint& point)
 {
     if (fRowCount <= 0 || fColCount <= 0)
-        return ALineHit();
+        return nullptr;
     const int32_t x = point.h - fBounds.left;
     const int32_t y = point.v - fBounds.top;
     const auto column = static_cast<int16_t>(std::clamp<int64_t>(
         std::upper_bound(fColEdges.begin(), fColEdges.end(), x) - fColEdges.begin(), 0, fColCount - 1));
     const auto row = static_cast<int16_t>(std::clamp<int64_t>(
         std::upper_bound(fRowEdges.begin(), fRowEdges.end(), y) - fRowEdges.begin(), 0, fRowCount - 1));
-    ATableSlot* slot = fSlots.existing(row, column);
-    ATableSlot* origin = slot->fSpanOrigin;
+    ATableSlot* origin = fSlots.existing(row, column)->fSpanOrigin;
     if (!origin)
         assertFailed("jqtab", 2552);
+    return origin;
+}
+
+int32_t ATableRun::indexAt(const APoint& point)
+{
+    ATableSlot* origin = slotAtPoint(point);
+    if (!origin || !origin->fText || !origin->fCell->fModel || origin->fCell->fTextEnd <= 0)
+        return -1;
+    const int32_t length = origin->fCell->fTextEnd - origin->fCell->fTextStart;
+    return origin->fCell->fTextStart + std::clamp(origin->fText->offsetAtPoint(point), 0, length);
+}
+
+ALineHit ATableRun::hitTest(const APoint& point)
+{
+    ATableSlot* origin = slotAtPoint(point);
+    if (!origin)
+        return ALineHit();
     ATableCell* text = origin->fText;
     if (!text)
         assertFailed("jqtab", 2554);

@@ -108,9 +108,13 @@ public:
     ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
                         int16_t flag) override;
     void moveTo(const APoint& pen, ARunContext& context) override;
+    int32_t indexAt(const APoint& point) override;
 
     // The slot of the cell whose text holds the segment index; null when none.
     ATableSlot* slotAtIndex(int32_t index);
+    // The slot under a point, clamped to the table, or the span that covers it; null in
+    // a table without cells.
+    ATableSlot* slotAtPoint(const APoint& point);
 
     ATableSlotGrid fSlots;
     std::map<const ADocModel*, ATableSlot*> fSlotByModel;

@@ -171,18 +171,33 @@ TEST_F(TableDrawTest, HitsGoToTheCellUnderThePointOrTheCellThatSpansIt)
               "Deux");
 }
 
-TEST_F(TableDrawTest, ClicksAndCaretMovesTreatTheTableAsOneCharacter)
+TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
 {
     ATableRun* run = showSpanned();
     ASSERT_NE(run, nullptr);
     const ALine* line = tableLine();
     const int32_t start = line->fModelStart + run->fStart;
     const int32_t end = line->fModelStart + run->fEnd;
-    const int32_t y = run->fBounds.top + 3;
-    renderer->clickAt(APoint(run->fBounds.left + 2, y), false);
-    EXPECT_EQ(renderer->caretOffset(), start);
-    renderer->clickAt(APoint(run->fBounds.right - 2, y), false);
-    EXPECT_EQ(renderer->caretOffset(), end);
+    // A click on a cell's word puts the caret in it, and the caret shows there.
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const ARect frame = two->fText->fFrame;
+    const APoint after(frame.left + textWidth("De"), (frame.top + frame.bottom) / 2);
+    renderer->clickAt(after, false);
+    const int32_t inside = line->fModelStart + two->fCell->fTextStart;
+    EXPECT_GE(renderer->caretOffset(), inside + 1);
+    EXPECT_LE(renderer->caretOffset(), inside + 3);
+    const ARect caret = renderer->caretRect();
+    EXPECT_GE(caret.left, frame.left);
+    EXPECT_LE(caret.right, frame.right);
+    EXPECT_GE(caret.top, frame.top);
+    // Past the last cell's text the caret goes to its end; a shift-click back to the
+    // first cell selects across the table.
+    renderer->clickAt(APoint(frame.right - 1, frame.bottom - 1), false);
+    EXPECT_EQ(renderer->caretOffset(), inside + 4);
+    renderer->clickAt(centre(run->fSlots.slot(1, 0)->fText->fFrame), true);
+    const ARange selected = renderer->model()->getSelectionRange();
+    EXPECT_GT(selected.start, start);
+    EXPECT_EQ(selected.end, inside + 4);
     // Down from the line above lands on the table's line, and on down past it.
     const int32_t above = renderer->lines()[0]->fModelStart + 2;
     const int32_t down = renderer->moveOffset(above, 1);
