@@ -576,11 +576,17 @@ void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
         return;
     const char* text = segment->fText.text();
     for (const ALine::Placed& placed : line.fRuns) {
-        const ADataRun* run = placed.run.get();
+        ADataRun* run = placed.run.get();
         const int32_t a = std::max(from, run->fStart);
         const int32_t b = std::min(to, run->fEnd);
         if (a >= b)
             continue;
+        if (ATableInterface* table = run->tableInterface()) {
+            // In a table only the selected part of each cell's text shows selected.
+            ARunContext context = runContext();
+            table->drawSelection(context, ARange{a, b});
+            continue;
+        }
         int32_t left = run->fLeft;
         int32_t right = run->fLeft + run->fWidth;
         if (run->fKind == ADataRun::kText && placed.font) {

@@ -125,6 +125,9 @@ public:
     // The index in the segment's text of the cell character under the point; -1 when
     // no cell text is there.
     virtual int32_t indexAt(const APoint& point) = 0;
+    // Inverts, in each cell, the laid-out part of its text that lies in the range of
+    // the segment's text.
+    virtual void drawSelection(ARunContext& context, const ARange& indexes) = 0;
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them

@@ -163,6 +163,28 @@ ALineHit ATableRun::hitTest(const APoint& point)
     return fallback.fFragment ? fallback : hit;
 }
 
+std::vector<ARect> ATableRun::cellRects(ATableSlot* slot, const ARange& indexes)
+{
+    const ATableCellSpec* cell = slot->fCell;
+    if (!slot->fText || !cell->fModel || cell->fTextEnd <= 0)
+        return {};
+    const int32_t s = std::max(indexes.start - cell->fTextStart, 0);
+    const int32_t e = std::min(indexes.end - cell->fTextStart, cell->fModel->modelLength());
+    if (s >= e)
+        return {};
+    return slot->fText->rangeRects(ARange{s, e});
+}
+
+void ATableRun::drawSelection(ARunContext& context, const ARange& indexes)
+{
+    if (!context.fContext)
+        return;
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
+        for (const ARect& rect : cellRects(slot, indexes))
+            context.fContext->invertRect(rect);
+    });
+}
+
 ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
                                int16_t flag)
 {
@@ -173,9 +195,6 @@ ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, con
     const int32_t from = segment->indexOfModelOffset(start.fPosition);
     const int32_t to = segment->indexOfModelOffset(end.fPosition);
     forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
-        const ATableCellSpec* cell = slot->fCell;
-        if (!slot->fText || !cell->fModel)
-            return;
         const ARect box = slot->bounds();
         if (flag) {
             APoint tl;
@@ -185,12 +204,7 @@ ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, con
             if (!pointLessBoth(tl, br))
                 return;
         }
-        const int32_t length = cell->fModel->modelLength();
-        const int32_t s = std::max(from - cell->fTextStart, 0);
-        const int32_t e = std::min(to - cell->fTextStart, length);
-        if (s >= e)
-            return;
-        for (const ARect& rect : slot->fText->rangeRects(ARange{s, e}))
+        for (const ARect& rect : cellRects(slot, ARange{from, to}))
             out.uniteWith(ARegion(rect));
     });
     return out;

@@ -109,6 +109,7 @@ public:
                         int16_t flag) override;
     void moveTo(const APoint& pen, ARunContext& context) override;
     int32_t indexAt(const APoint& point) override;
+    void drawSelection(ARunContext& context, const ARange& indexes) override;
 
     // The slot of the cell whose text holds the segment index; null when none.
     ATableSlot* slotAtIndex(int32_t index);
@@ -128,6 +129,8 @@ public:
     std::vector<int32_t> fColWidths;
 
 private:
+    // The rectangles of the part of a cell's text in a range of the segment's text.
+    static std::vector<ARect> cellRects(ATableSlot* slot, const ARange& indexes);
     bool measuresAutomatically() const;
     void firstMeasure(ARunContext& context, bool withSpans);
     void computeRowHeight();

@@ -8,6 +8,7 @@
 #include "document/jqtab_run.h"
 #include "framework/fdraw_picture.h"
 #include "jqtab_support.h"
+#include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -286,6 +287,38 @@ TEST(TablePointTest, PointHelpers)
     EXPECT_EQ(out, APoint(1, 2));
     pointMax(out, APoint(1, 9), APoint(4, 2));
     EXPECT_EQ(out, APoint(4, 9));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
+{
+    ATableRun* run = showSpanned();
+    ASSERT_NE(run, nullptr);
+    vqtest::useTestClock();
+    const ALine* line = tableLine();
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const int32_t first = line->fModelStart + two->fCell->fTextStart;
+    renderer->model()->setSelectionRange(ARange{first + 1, first + 3}, 0);
+    const std::vector<uint32_t> before = draw();
+    renderer->setActive(true);
+    const std::vector<uint32_t> after = draw();
+    snapshot("selection");
+    vqtest::useRealClock();
+    // "eu" of "Deux": the only pixels that changed lie in its rectangle.
+    const ARect frame = two->fText->fFrame;
+    const ARect word(frame.left + textWidth("D"), frame.top, frame.left + textWidth("Deu"), frame.bottom);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            if (at(before, x, y) != at(after, x, y)) {
+                ++changed;
+                EXPECT_TRUE(x >= word.left && x < word.right && y >= word.top && y < word.bottom)
+                    << x << "," << y;
+            }
+    EXPECT_GT(changed, (word.right - word.left) * lineHeight() / 2);
 }
 
 } // namespace
