@@ -106,7 +106,6 @@ struct ARunContext
     int16_t fScaled = 0;
     ARect fUpdate;
     const ALine* fLine = nullptr;
-    bool fLineSelected = false;
     // While measuring: where the run starts within its line.
     int32_t fX = 0;
 };

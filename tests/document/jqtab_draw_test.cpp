@@ -322,3 +322,29 @@ TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableDrawTest, AScrolledTableIsDrawnAndHitWhereItShows)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "Ligne " + std::to_string(i) + "\n";
+    show(text + tableMarkup("0:B2:", {{"0,0,0,0,RGBff0000|Un", "0,0,0,0,0|Deux"}}) + "\nFin\n");
+    const ALine* line = tableLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(line->fTop, kHeight / 2);
+    renderer->scroll(7, 0);
+    ASSERT_GT(renderer->scrollTop(), 0);
+    const int32_t shown = line->fTop - renderer->scrollTop();
+    const std::vector<uint32_t> pixels = draw();
+    ATableRun* run = table();
+    // Drawn where its line shows now, and hit there.
+    EXPECT_EQ(run->fBounds.top, shown + line->fAscent - run->fAscent);
+    ATableSlot* one = run->fSlots.slot(0, 0);
+    EXPECT_EQ(at(pixels, one->bounds().right - 3, one->bounds().top + 2), kRed);
+    const ALineHit hit = renderer->hitTest(centre(run->fSlots.slot(0, 1)->fText->fFrame));
+    EXPECT_EQ(hit.fRenderer, run->fSlots.slot(0, 1)->fText);
+}
+
+} // namespace
