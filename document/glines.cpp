@@ -292,10 +292,13 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
             style.mergeFrom(fTextStyle);
             continue;
         }
-        const uint32_t color = f->linkKind() ? sheet->getColor(1) : sheet->getColor(0);
+        const uint32_t color = f->linkKind()     ? sheet->getColor(1)
+                               : fBaseColor >= 0 ? sheet->getColor(fBaseColor)
+                                                 : sheet->getColor(0);
         const bool wrap = !wrapOff && !(style.fFlags & 0x200);
         if (auto* t = dynamic_cast<ATextFragment*>(f)) {
-            AFontObject* font = sheet->getFont(t->fStyle, t->fSubStyle);
+            AFontObject* font =
+                sheet->getFont(t->fStyle == 0 && fBaseStyle >= 0 ? fBaseStyle : t->fStyle, t->fSubStyle);
             _AFont* body = font->fFont.body();
             const AFontMetrics m = body->getMetrics();
             ADataRun* previous = nullptr;
@@ -387,6 +390,16 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                 place(run, font, color, runWidth, m.ascent, m.descent);
             }
         } else if (ADataRun* run = f->isObject() ? f->nextRun(nullptr, true) : f->makeRun()) {
+            if (run->tableInterface()) {
+                // A table measures itself; its baseline lies inside it.
+                ARunContext context = runContext();
+                context.fX = x;
+                run->measure(context);
+                if (wrap && !line->fRuns.empty() && x + run->fWidth > width)
+                    start(run->fStart);
+                place(run, nullptr, color, run->fWidth, run->fAscent, run->fHeight - run->fAscent);
+                continue;
+            }
             int32_t w = kObjectWidth;
             int32_t h = kObjectAscent;
             APictureObject* picture = nullptr;
@@ -499,6 +512,15 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
             const ARect box(run->fLeft, top, run->fLeft + run->fWidth, top + line->fHeight);
             if (f && (f->fFlags & 0x1))
                 context->fillRect(box, kHighlightColor);
+            if (run->tableInterface()) {
+                ARunContext runs = runContext();
+                runs.fLine = line;
+                runs.fUpdate = ARect(fFrame.left, fromY, fFrame.right, toY);
+                run->tableInterface()->moveTo(APoint(run->fLeft - run->fOffsetX, baseline), runs);
+                run->drawBackground(runs);
+                run->drawText(runs);
+                continue;
+            }
             switch (run->fKind) {
             case ADataRun::kText:
             case ADataRun::kSpace: {
@@ -554,11 +576,17 @@ void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
         return;
     const char* text = segment->fText.text();
     for (const ALine::Placed& placed : line.fRuns) {
-        const ADataRun* run = placed.run.get();
+        ADataRun* run = placed.run.get();
         const int32_t a = std::max(from, run->fStart);
         const int32_t b = std::min(to, run->fEnd);
         if (a >= b)
             continue;
+        if (ATableInterface* table = run->tableInterface()) {
+            // In a table only the selected part of each cell's text shows selected.
+            ARunContext context = runContext();
+            table->drawSelection(context, ARange{a, b});
+            continue;
+        }
         int32_t left = run->fLeft;
         int32_t right = run->fLeft + run->fWidth;
         if (run->fKind == ADataRun::kText && placed.font) {
@@ -584,6 +612,25 @@ void ALineLayout::paint(const ARect& rect)
         drawOverlay(-fScrollTop);
 }
 
+ARunContext ALineLayout::runContext()
+{
+    ARunContext context;
+    context.fText = this;
+    context.fContext = current();
+    context.fPrinting = context.fContext && context.fContext->isPrintingContext() ? 1 : 0;
+    context.fScaled = context.fPrinting;
+    context.fUpdate = fFrame;
+    return context;
+}
+
+void ALineLayout::placeRun(const ALine& line, ADataRun& run, ARunContext& context)
+{
+    if (ATableInterface* table = run.tableInterface()) {
+        context.fLine = &line;
+        table->moveTo(APoint(run.fLeft - run.fOffsetX, line.fTop - fScrollTop + line.fAscent), context);
+    }
+}
+
 ALineHit ALineLayout::hitTest(const APoint& at)
 {
     ensureLaidOut();
@@ -595,6 +642,14 @@ ALineHit ALineLayout::hitTest(const APoint& at)
             ADataRun* run = placed.run.get();
             if (point.h < run->fLeft || point.h >= run->fLeft + run->fWidth)
                 continue;
+            if (ATableInterface* table = run->tableInterface()) {
+                // Inside a table: the hit of the cell text under the point.
+                ARunContext context = runContext();
+                placeRun(*line, *run, context);
+                ALineHit hit = table->hitTest(at);
+                if (hit.fRenderer)
+                    return hit;
+            }
             int32_t index = run->fStart;
             if (run->fKind == ADataRun::kText && placed.font) {
                 // The character under the point: the first whose right edge passes it,
@@ -833,7 +888,19 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
     const ALine& line = *fLines[static_cast<size_t>(index)];
-    const int32_t result = line.fModelStart + indexOfX(line, point.h);
+    int32_t result = line.fModelStart + indexOfX(line, point.h);
+    // Over a table: the offset of the cell text under the point.
+    for (const ALine::Placed& placed : line.fRuns) {
+        ADataRun* run = placed.run.get();
+        ATableInterface* table = run->tableInterface();
+        if (!table || point.h < run->fLeft || point.h >= run->fLeft + run->fWidth)
+            continue;
+        ARunContext context = runContext();
+        placeRun(line, *run, context);
+        const int32_t inside = table->indexAt(point);
+        if (inside >= 0)
+            result = line.fModelStart + inside;
+    }
     delete lock;
     return result;
 }
@@ -1093,6 +1160,22 @@ ARect ATextList::caretRect()
 {
     const APoint at = pointOfOffset(fCaret);
     const int32_t index = lineIndexOfOffset(fCaret);
+    // Inside a table: where the caret stands in its cell.
+    if (index >= 0) {
+        const ALine& line = *lines()[static_cast<size_t>(index)];
+        const int32_t caret = fCaret - line.fModelStart;
+        for (const ALine::Placed& placed : line.fRuns) {
+            ADataRun* run = placed.run.get();
+            ATableInterface* table = run->tableInterface();
+            if (!table || caret <= run->fStart || caret >= run->fEnd)
+                continue;
+            ARunContext context = runContext();
+            placeRun(line, *run, context);
+            const ARect rect = table->positionRect(0, ADocPosition(fCaret));
+            if (rect.bottom > rect.top)
+                return rect;
+        }
+    }
     const int32_t height = index < 0 ? 12 : lines()[static_cast<size_t>(index)]->fHeight;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }

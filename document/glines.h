@@ -10,6 +10,8 @@ class AFragment;
 class ASegment;
 class ALineHit;
 struct ALocatedPoint;
+struct ARunContext;
+class ATableInterface;
 
 class ADataRun
 {
@@ -29,6 +31,13 @@ public:
     virtual bool mouseMove(ALineHit&, ALocatedPoint&) { return false; }
     // The code of a hit on the run: 2, a hit on its fragment.
     virtual int16_t code(int32_t) const { return 2; }
+    // A run that lays itself out (a table) is measured with the line's context, which
+    // sets its width, height and ascent, and draws itself; its table interface places it
+    // and answers hits. Other runs have none.
+    virtual void measure(ARunContext&) {}
+    virtual void drawBackground(ARunContext&) {}
+    virtual void drawText(ARunContext&) {}
+    virtual ATableInterface* tableInterface() { return nullptr; }
 
     Kind fKind;
     AFragment* fFragment;
@@ -38,6 +47,10 @@ public:
     // Placement on its line, set by the layout.
     int32_t fLeft = 0;
     int32_t fWidth = 0;
+    // Of a run that measures itself: its height, ascent and x within its line then.
+    int32_t fHeight = 0;
+    int32_t fAscent = 0;
+    int32_t fOffsetX = 0;
 };
 
 // ----------------------------------------------------------------------- laid-out lines
@@ -84,6 +97,41 @@ struct ALine
     std::vector<Placed> fRuns;
 };
 
+class AGraphicContext;
+class ALineLayout;
+
+// What the layout hands a run that measures and draws itself.
+struct ARunContext
+{
+    ALineLayout* fText = nullptr;
+    AGraphicContext* fContext = nullptr;
+    int16_t fPrinting = 0;
+    int16_t fScaled = 0;
+    ARect fUpdate;
+    const ALine* fLine = nullptr;
+    // While measuring: where the run starts within its line.
+    int32_t fX = 0;
+};
+
+// The table side of a run: placed at a line's origin (its left x and baseline y), it
+// answers hits, caret rectangles and selection regions of the texts inside it.
+class ATableInterface
+{
+public:
+    virtual ~ATableInterface() = default;
+    virtual ARect positionRect(int32_t ignored, const ADocPosition& position) = 0;
+    virtual ALineHit hitTest(const APoint& point) = 0;
+    virtual ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
+                                int16_t flag) = 0;
+    virtual void moveTo(const APoint& pen, ARunContext& context) = 0;
+    // The index in the segment's text of the cell character under the point; -1 when
+    // no cell text is there.
+    virtual int32_t indexAt(const APoint& point) = 0;
+    // Inverts, in each cell, the laid-out part of its text that lies in the range of
+    // the segment's text.
+    virtual void drawSelection(ARunContext& context, const ARange& indexes) = 0;
+};
+
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
 // with the fonts and colours of the style sheet.
 class ALineLayout : public ARenderer
@@ -116,6 +164,15 @@ public:
 
     const std::vector<std::unique_ptr<ALine>>& lines();
     int32_t layoutMargin() const { return fMargin; }
+    void setMargin(int32_t margin)
+    {
+        fMargin = margin;
+        fDirty = true;
+    }
+    // The context of the runs that lay themselves out, on the current graphic context.
+    ARunContext runContext();
+    // Brings a self-measuring run of a line to where the line shows now (scroll applied).
+    void placeRun(const ALine& line, ADataRun& run, ARunContext& context);
 
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
     static int32_t lineStartOffset(const ALine& line) { return line.fModelStart + line.fStartIndex; }
@@ -186,6 +243,11 @@ public:
     ADocPosition fNoteDragPos;
     // Non-zero: a click on a note call also shows the note text that follows it.
     int16_t fFollowNoteCalls = 0;
+
+    // The style and colour numbers that text of style 0 takes instead (-1: its own), as
+    // in the title cells of tables.
+    int16_t fBaseStyle = -1;
+    int16_t fBaseColor = -1;
 
 protected:
     // Breaks a segment into lines stacked from top; answers the bottom of the last.

@@ -121,6 +121,13 @@ public:
                    uint16_t linkKind, int32_t separator);
     ~ATableFragment() override;
 
+    // ---- Layout: the table as one run of a line of text.
+    // A new table run over the fragment's own text.
+    ADataRun* makeRun() override;
+    // The width the table fills of the available width: 0 when automatic.
+    int32_t tableWidth(int32_t available) const;
+    // ---- End of layout.
+
     void setCell(ATableCellNode* node, int16_t row, int16_t column);
     // Frees every node below the given one that nothing references (row nodes, and cells
     // that found no slot); the grid keeps the others alive.
@@ -170,8 +177,6 @@ public:
     // Export to a writer: as a table, row by row and cell by cell, to a writer that takes
     // tables; as its plain-text form to any other.
     void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
-    // The table's width for an available width: 0 for an automatic table.
-    int32_t tableWidth(int32_t available) const;
     AExportTableInfo& fillTableInfo(AExportTableInfo& info) const;
     AExportRowInfo makeRowInfo(int16_t row) const;
     // One width per column, in the context's unit, for a table of the given width.
@@ -188,6 +193,9 @@ private:
     void spanError(const char* what, int16_t row, int16_t column);
     bool placeJoined(int16_t row, int16_t column);
 };
+
+// The cell record under the name the layout code uses.
+using ATableCellSpec = ATableCellNode;
 
 // Tables inside the text of a cell, and so on: deeper ones are not made.
 constexpr int32_t kMaxTableNesting = 4;

@@ -65,22 +65,6 @@ void ATableCellNode::fillExportInfo(AExportCellInfo& record, const AExportRowInf
     record.fImageFit = fImageFit;
 }
 
-int32_t ATableFragment::tableWidth(int32_t available) const
-{
-    switch (fWidthMode) {
-    case 1:
-        return 0;
-    case 2:
-        // A width of 0 or less ("TABLE:0:", "TABLE:%:") is taken as automatic rather than
-        // stopping the export half written.
-        return fWidth > 0 ? fWidth : 0;
-    case 3:
-        return fWidth > 0 ? percentOf(available, fWidth) : 0;
-    default:
-        return available;
-    }
-}
-
 AExportTableInfo& ATableFragment::fillTableInfo(AExportTableInfo& info) const
 {
     info = AExportTableInfo(fRowCount, fColCount);

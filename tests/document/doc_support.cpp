@@ -1,6 +1,7 @@
 #include "doc_support.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "document/gstyles.h"
 #include "document/mapping.h"
@@ -44,6 +45,31 @@ ADocModel* makeFileModel(const std::string& dataName)
     auto* model = new ADocModel(new ATextParser(new AStreamReader(spec)), new AFragParser('/'), nullptr);
     ARefCounted::addRef(model);
     return model;
+}
+
+std::string bmp24(int32_t width, int32_t height)
+{
+    const int32_t stride = (width * 3 + 3) & ~3;
+    std::string bmp(static_cast<size_t>(54 + stride * height), '\0');
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bmp[at], &v, 2); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    put16(26, 1);
+    put16(28, 24);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            char* p = &bmp[static_cast<size_t>(54 + y * stride + x * 3)];
+            p[0] = static_cast<char>(200); // blue
+            p[1] = 0;
+            p[2] = 0;
+        }
+    return bmp;
 }
 
 std::string describe(AFragment* chain)

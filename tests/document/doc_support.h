@@ -37,6 +37,9 @@ ADocModel* makeModel(const std::string& text, AHiliteSet* hilites = nullptr);
 // A model over a file of tests/data, read through a stream reader.
 ADocModel* makeFileModel(const std::string& dataName);
 
+// A 24-bit BMP file of that size, every pixel the blue (0, 0, 200).
+std::string bmp24(int32_t width, int32_t height);
+
 // "P@0/f20 T[0,3)s0.0k3[4,6)v1h I3[3,4)f20 N7@2": paragraphs with their style, text
 // runs with style, link, variant and highlight, pictures with flags and link, notes.
 std::string describe(AFragment* chain);

@@ -1,14 +1,22 @@
 // Table markup inside an article text: read, assembled, filled and copied as plain text,
 // or refused; either way the text around it is parsed on. A table that is read is also
 // exported as tagged text and RTF, and the tagged text is read again. The first bytes
-// also make a list-row layout written as table markup.
+// also make a list-row layout written as table markup. The text is then laid out in a text
+// object, its tables measured, drawn off screen and hit at a few points.
 #include "fuzz_support.h"
 
 #include "document/gexport.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
 #include "document/gparser.h"
+#include "document/greader.h"
 #include "document/gsegment.h"
 #include "document/jqtab.h"
 #include "document/jqtab_write.h"
+#include "framework/fappli.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+#include "platform/win32/win32.h"
 #include "print/gexport_writers.h"
 
 namespace {
@@ -46,6 +54,36 @@ template <class F> void readTables(const std::string& text, char separator, F&& 
     }
     delete segment;
     ARefCounted::release(parser);
+}
+
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 200;
+
+void layOut(const std::string& text, char separator)
+{
+    static ADisplayComponent* view = initObject(new ADisplayComponent(gApp, 1, gZeroFrame));
+    auto* renderer = new ATextList(view, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(renderer);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    vqfuzz::guarded([&] {
+        ADisplayLock lock(view, dc, kContextOffscreen, dc, nullptr);
+        auto* parser = new ATextParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size())));
+        auto* fragments = new AFragParser('/');
+        fragments->setFragmentMaker(new ATableFragMaker(separator));
+        renderer->setModel(new ADocModel(parser, fragments, nullptr));
+        renderer->paint(ARect(0, 0, kWidth, kHeight));
+        for (const APoint& p : {APoint(5, 5), APoint(40, 20), APoint(150, 60), APoint(299, 199)})
+            renderer->hitTest(p);
+        renderer->clickAt(APoint(30, 15), false);
+        renderer->clickAt(APoint(200, 120), true);
+        renderer->selectionRects();
+    });
+    ARefCounted::release(renderer);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace
@@ -94,5 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              AString(&separator, 1), data[0] & 2);
         readTables(std::string(markup.text(), markup.length()), separator, [](ATableFragment*, int32_t) {});
     });
+    // Laying out makes a text object per cell: small inputs only, so that each run stays
+    // quick.
+    if (size <= 4096)
+        layOut("x\n" + text + "\ny\n", separator);
     return 0;
 }

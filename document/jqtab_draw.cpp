@@ -1,0 +1,227 @@
+// Drawing a measured table run, placing it on its line, and the hits, caret rectangles
+// and selection regions of the cell texts inside it.
+#include <algorithm>
+
+#include "base/berror.h"
+#include "document/gsegment.h"
+#include "document/jqtab_run.h"
+#include "framework/fgrdisp.h"
+
+bool pointLessBoth(const APoint& a, const APoint& b)
+{
+    return a.h < b.h && a.v < b.v;
+}
+
+void pointMin(APoint& out, const APoint& a, const APoint& b)
+{
+    out = APoint(std::min(a.h, b.h), std::min(a.v, b.v));
+}
+
+void pointMax(APoint& out, const APoint& a, const APoint& b)
+{
+    out = APoint(std::max(a.h, b.h), std::max(a.v, b.v));
+}
+
+void ATableRun::drawBackground(ARunContext& context)
+{
+    if (fTable->fFrameKind != -2)
+        drawFrame(context);
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) { slot->drawBackground(context); });
+    // The S frame lies over the cell rules.
+    if (fTable->fFrameKind == -2)
+        drawFrame(context);
+}
+
+void ATableRun::drawText(ARunContext& context)
+{
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
+        if (slot->fText)
+            slot->drawText(context);
+    });
+}
+
+void ATableRun::drawFrame(ARunContext& context)
+{
+    AGraphicContext* gc = context.fContext;
+    const int16_t kind = fTable->fFrameKind;
+    if (!gc || (kind < 0 && kind != -2))
+        return;
+    gc->setForeColor(0);
+    if (kind == -2) {
+        const int32_t l = fBounds.left;
+        const int32_t t = fBounds.top;
+        const int32_t r = fBounds.right - 1;
+        const int32_t b = fBounds.bottom - 1;
+        const int16_t edges = fTable->fFrameSides;
+        // Every edge is drawn: the ones left out in white, over the cells' rules.
+        const struct
+        {
+            int16_t bit;
+            APoint from, to;
+        } lines[] = {{1, {l, t}, {r, t}}, {2, {l, t}, {l, b}}, {4, {l, b}, {r, b}}, {8, {r, t}, {r, b}}};
+        for (const auto& line : lines) {
+            gc->setForeColor(edges & line.bit ? 0 : 0xFFFFFF);
+            gc->drawLine(line.from, line.to);
+        }
+        return;
+    }
+    gc->frameRect(fBounds, 1);
+}
+
+int32_t ATableRun::hitOffset(int32_t x, int16_t* flag) const
+{
+    if (x < fWidth) {
+        if (flag)
+            *flag = 1;
+        return fStart;
+    }
+    if (!flag)
+        return fStart;
+    *flag = 0;
+    return fEnd;
+}
+
+int32_t ATableRun::offsetX(int32_t offset) const
+{
+    return offset <= fEnd - 1 ? 0 : fWidth;
+}
+
+ATableSlot* ATableRun::slotAtIndex(int32_t index)
+{
+    ATableSlot* found = nullptr;
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
+        const ATableCellSpec* cell = slot->fCell;
+        // An empty cell still holds the caret at its start.
+        if (!found && cell->fModel && cell->fTextEnd > 0 && cell->fTextStart <= index &&
+            index <= cell->fTextEnd)
+            found = slot;
+    });
+    return found;
+}
+
+ARect ATableRun::positionRect(int32_t, const ADocPosition& position)
+{
+    ASegment* segment = fTable->fSegment;
+    if (!segment || !segment->fModel)
+        assertFailed("jqtab", 2526);
+    const int32_t index = segment->indexOfModelOffset(position.fPosition);
+    ATableSlot* slot = slotAtIndex(index);
+    if (!slot)
+        return ARect();
+    if (!slot->fText)
+        assertFailed("jqtab", 2533);
+    const int32_t offset = index - slot->fCell->fTextStart;
+    if (offset < 0 || offset > slot->fCell->fModel->modelLength())
+        return ARect();
+    const APoint at = slot->fText->pointOfOffset(offset);
+    const int32_t line = slot->fText->lineIndexOfOffset(offset);
+    const int32_t height = line < 0 ? 0 : slot->fText->lines()[static_cast<size_t>(line)]->fHeight;
+    return ARect(at.h, at.v, at.h + 1, at.v + height);
+}
+
+ATableSlot* ATableRun::slotAtPoint(const APoint& point)
+{
+    if (fRowCount <= 0 || fColCount <= 0)
+        return nullptr;
+    const int32_t x = point.h - fBounds.left;
+    const int32_t y = point.v - fBounds.top;
+    const auto column = static_cast<int16_t>(std::clamp<int64_t>(
+        std::upper_bound(fColEdges.begin(), fColEdges.end(), x) - fColEdges.begin(), 0, fColCount - 1));
+    const auto row = static_cast<int16_t>(std::clamp<int64_t>(
+        std::upper_bound(fRowEdges.begin(), fRowEdges.end(), y) - fRowEdges.begin(), 0, fRowCount - 1));
+    ATableSlot* origin = fSlots.existing(row, column)->fSpanOrigin;
+    if (!origin)
+        assertFailed("jqtab", 2552);
+    return origin;
+}
+
+int32_t ATableRun::indexAt(const APoint& point)
+{
+    ATableSlot* origin = slotAtPoint(point);
+    if (!origin || !origin->fText || !origin->fCell->fModel || origin->fCell->fTextEnd <= 0)
+        return -1;
+    const int32_t length = origin->fCell->fTextEnd - origin->fCell->fTextStart;
+    return origin->fCell->fTextStart + std::clamp(origin->fText->offsetAtPoint(point), 0, length);
+}
+
+ALineHit ATableRun::hitTest(const APoint& point)
+{
+    ATableSlot* origin = slotAtPoint(point);
+    if (!origin)
+        return ALineHit();
+    ATableCell* text = origin->fText;
+    if (!text)
+        assertFailed("jqtab", 2554);
+    ALineHit hit = text->hitTest(point);
+    if (hit.fFragment)
+        return hit;
+    // Nothing under the point: the cell's last character.
+    const int32_t length = origin->fCell->fModel ? origin->fCell->fModel->modelLength() : 0;
+    const int32_t last = std::max(length - 1, 0);
+    const APoint at = text->pointOfOffset(last);
+    ALineHit fallback = text->hitTest(APoint(at.h, at.v));
+    return fallback.fFragment ? fallback : hit;
+}
+
+std::vector<ARect> ATableRun::cellRects(ATableSlot* slot, const ARange& indexes)
+{
+    const ATableCellSpec* cell = slot->fCell;
+    if (!slot->fText || !cell->fModel || cell->fTextEnd <= 0)
+        return {};
+    const int32_t s = std::max(indexes.start - cell->fTextStart, 0);
+    const int32_t e = std::min(indexes.end - cell->fTextStart, cell->fModel->modelLength());
+    if (s >= e)
+        return {};
+    return slot->fText->rangeRects(ARange{s, e});
+}
+
+void ATableRun::drawSelection(ARunContext& context, const ARange& indexes)
+{
+    if (!context.fContext)
+        return;
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
+        for (const ARect& rect : cellRects(slot, indexes))
+            context.fContext->invertRect(rect);
+    });
+}
+
+ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
+                               int16_t flag)
+{
+    ARegion out;
+    ASegment* segment = fTable->fSegment;
+    if (!segment)
+        return out;
+    const int32_t from = segment->indexOfModelOffset(start.fPosition);
+    const int32_t to = segment->indexOfModelOffset(end.fPosition);
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
+        const ARect box = slot->bounds();
+        if (flag) {
+            APoint tl;
+            APoint br;
+            pointMax(tl, box.topLeft(), clip.topLeft());
+            pointMin(br, box.botRight(), clip.botRight());
+            if (!pointLessBoth(tl, br))
+                return;
+        }
+        for (const ARect& rect : cellRects(slot, ARange{from, to}))
+            out.uniteWith(ARegion(rect));
+    });
+    return out;
+}
+
+void ATableRun::moveTo(const APoint& pen, ARunContext& context)
+{
+    const int32_t dx = pen.h - fBounds.left + fOffsetX;
+    const int32_t dy = pen.v - fBounds.top - fAscent;
+    if (dx == 0 && dy == 0)
+        return;
+    fBounds.offsetBy(APoint(dx, dy));
+    for (int16_t r = 0; r < fRowCount; ++r)
+        for (int16_t c = 0; c < fColCount; ++c) {
+            ATableSlot* slot = fSlots.existing(r, c);
+            slot->fX += dx;
+            slot->fY += dy;
+        }
+    forEachCell([&](ATableSlot* slot, int16_t, int16_t) { slot->repositionText(context); });
+}

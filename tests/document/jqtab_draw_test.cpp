@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/gsegment.h"
+#include "document/gstyles.h"
+#include "document/jqtab_run.h"
+#include "framework/fdraw_picture.h"
+#include "jqtab_support.h"
+#include "platform/testing/testing.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+using namespace doctest;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+class TableDrawTest : public TableViewTest
+{
+protected:
+    // A title row spanning two columns, then two cells.
+    ATableRun* showSpanned()
+    {
+        show(
+            "Avant\n" +
+            tableMarkup("0:B2:", {{"0,0,2,0,0|Grand titre du tableau"}, {"0,0,0,0,0|Un", "0,0,0,0,0|Deux"}}) +
+            "\nApres\n");
+        ATableRun* run = table();
+        if (run)
+            place(run);
+        return run;
+    }
+    static APoint centre(const ARect& r) { return APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    // Dark pixels inside a rectangle.
+    int32_t ink(const std::vector<uint32_t>& pixels, const ARect& r) const
+    {
+        int32_t n = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                n += (at(pixels, x, y) & 0xFF) < 100 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(TableDrawTest, BackgroundsRulesFramesAndTextsAreDrawnInTheirCells)
+{
+    show("Avant\n" +
+         tableMarkup("0:B2:", {{"T0,0,0,0,RGBff0000:15:RGB0000ff:2|Titre", "0,0,0,0,RGB00ff00|Vert"},
+                               {"0,0,2,0,0|Une cellule sur deux colonnes"}}) +
+         "\nApres\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    const std::vector<uint32_t> pixels = draw();
+    snapshot("table");
+    const ATableSlot* red = run->fSlots.slot(0, 0);
+    const ATableSlot* green = run->fSlots.slot(0, 1);
+    const ATableSlot* wide = run->fSlots.slot(1, 0);
+    const ARect r = red->bounds();
+    // The red cell: blue rules of 2 on top and left inside it, bottom and right just
+    // outside it (where the next cells' own rules then fall); red inside, short of the
+    // right and bottom rules.
+    EXPECT_EQ(at(pixels, r.right - 4, (r.top + r.bottom) / 2), kRed);
+    for (int32_t d : {0, 1}) {
+        EXPECT_EQ(at(pixels, (r.left + r.right) / 2, r.top + d), kBlue);
+        EXPECT_EQ(at(pixels, r.left + d, (r.top + r.bottom) / 2), kBlue);
+    }
+    EXPECT_EQ(at(pixels, (r.left + r.right) / 2, r.bottom), kBlue);
+    EXPECT_EQ(at(pixels, r.right, (r.top + r.bottom) / 2), kBlue);
+    const ARect g = green->bounds();
+    EXPECT_EQ(at(pixels, (g.left + g.right) / 2, g.top + 1), kGreen);
+    // Default rules in black; the B frame a black rectangle around the table.
+    EXPECT_EQ(at(pixels, g.right, (g.top + g.bottom) / 2), kBlack);
+    EXPECT_EQ(at(pixels, run->fBounds.left, (run->fBounds.top + run->fBounds.bottom) / 2), kBlack);
+    EXPECT_EQ(at(pixels, (run->fBounds.left + run->fBounds.right) / 2, run->fBounds.bottom - 1), kBlack);
+    // Every cell's text inked inside its text frame, nothing of it outside the table.
+    for (const ATableSlot* s : {red, green, wide})
+        EXPECT_GT(ink(pixels, s->fText->fFrame), 10);
+    EXPECT_EQ(wide->fText->fFrame.right, wide->bounds().right - 2);
+    // The lines around the table are drawn above and below it.
+    const ALine* line = tableLine();
+    EXPECT_GT(ink(pixels, ARect(0, 0, kWidth, line->fTop)), 10);
+    EXPECT_GE(run->fBounds.top, line->fTop);
+    EXPECT_LE(run->fBounds.bottom, line->fTop + line->fHeight);
+}
+
+TEST_F(TableDrawTest, SFramesPaintEveryEdgeAndNFramesNone)
+{
+    struct Case
+    {
+        const char* header;
+        uint32_t top, left, bottom, right;
+    };
+    for (const Case& c :
+         {Case{"0:S5S2:", kBlack, kWhite, kBlack, kWhite}, Case{"0:S0S2:", kWhite, kWhite, kWhite, kWhite},
+          Case{"0:S15S2:", kBlack, kBlack, kBlack, kBlack}, Case{"0:N2:", kWhite, kWhite, kWhite, kWhite},
+          Case{"0:D2:", kBlack, kBlack, kBlack, kBlack}}) {
+        SCOPED_TRACE(c.header);
+        // (Text before the table keeps the caret off its left edge.)
+        show("Avant\n" + tableMarkup(c.header, {{"-60:-30,0,0,0,0|a"}}) + "\n");
+        ATableRun* run = table();
+        ASSERT_NE(run, nullptr);
+        const std::vector<uint32_t> pixels = draw();
+        const ARect b = run->fBounds;
+        const int32_t mx = (b.left + b.right) / 2;
+        const int32_t my = (b.top + b.bottom) / 2;
+        EXPECT_EQ(at(pixels, mx, b.top), c.top);
+        EXPECT_EQ(at(pixels, b.left, my), c.left);
+        EXPECT_EQ(at(pixels, mx, b.bottom - 1), c.bottom);
+        EXPECT_EQ(at(pixels, b.right - 1, my), c.right);
+    }
+}
+
+TEST_F(TableDrawTest, PictureCellsDrawTheirPicture)
+{
+    vqtest::TempDir dir;
+    const std::string path = dir.write("cell.bmp", bmp24(40, 30));
+    show("x\n");
+    renderer->styleSheet()->setBitmap(
+        4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+    show(tableMarkup("0:N0:", {{"0,0,0,0,BN/!4|", "0,0,0,0,0|texte"}}) + "\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    const std::vector<uint32_t> pixels = draw();
+    snapshot("picture");
+    const APoint c = centre(run->fSlots.slot(0, 0)->bounds());
+    EXPECT_EQ(at(pixels, c.h, c.v), 0x0000C8u);
+}
+
+TEST_F(TableDrawTest, HitsGoToTheCellUnderThePointOrTheCellThatSpansIt)
+{
+    ATableRun* run = showSpanned();
+    ASSERT_NE(run, nullptr);
+    ATableSlot* title = run->fSlots.slot(0, 0);
+    ATableSlot* one = run->fSlots.slot(1, 0);
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const ARect b = run->fBounds;
+    struct Case
+    {
+        const char* what;
+        APoint point;
+        ATableSlot* slot;
+    };
+    const std::vector<Case> cases = {
+        {"inside the second cell", centre(two->fText->fFrame), two},
+        {"over the spanned position", centre(run->fSlots.slot(0, 1)->bounds()), title},
+        {"left of the table", APoint(b.left - 5, centre(one->bounds()).v), one},
+        {"right of and below the table", APoint(b.right + 50, b.bottom + 50), two},
+        {"on the first column edge", APoint(b.left + run->fColEdges[0], centre(one->bounds()).v), two},
+        {"one before it", APoint(b.left + run->fColEdges[0] - 1, centre(one->bounds()).v), one},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ALineHit hit = run->hitTest(c.point);
+        EXPECT_EQ(hit.fRenderer, c.slot->fText);
+        // Empty space in a cell falls back to its text's last character.
+        ASSERT_NE(hit.fFragment, nullptr);
+    }
+    // The text layout asks the table for hits inside it.
+    const APoint inside = centre(two->fText->fFrame);
+    const ALineHit hit = renderer->hitTest(inside);
+    EXPECT_EQ(hit.fRenderer, two->fText);
+    ASSERT_NE(hit.fFragment, nullptr);
+    EXPECT_EQ(std::string(hit.fFragment->fSegment->fText.text() + hit.fFragment->fStart,
+                          static_cast<size_t>(hit.fFragment->fEnd - hit.fFragment->fStart)),
+              "Deux");
+}
+
+TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
+{
+    ATableRun* run = showSpanned();
+    ASSERT_NE(run, nullptr);
+    const ALine* line = tableLine();
+    const int32_t start = line->fModelStart + run->fStart;
+    const int32_t end = line->fModelStart + run->fEnd;
+    // A click on a cell's word puts the caret in it, and the caret shows there.
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const ARect frame = two->fText->fFrame;
+    const APoint after(frame.left + textWidth("De"), (frame.top + frame.bottom) / 2);
+    renderer->clickAt(after, false);
+    const int32_t inside = line->fModelStart + two->fCell->fTextStart;
+    EXPECT_GE(renderer->caretOffset(), inside + 1);
+    EXPECT_LE(renderer->caretOffset(), inside + 3);
+    const ARect caret = renderer->caretRect();
+    EXPECT_GE(caret.left, frame.left);
+    EXPECT_LE(caret.right, frame.right);
+    EXPECT_GE(caret.top, frame.top);
+    // Past the last cell's text the caret goes to its end; a shift-click back to the
+    // first cell selects across the table.
+    renderer->clickAt(APoint(frame.right - 1, frame.bottom - 1), false);
+    EXPECT_EQ(renderer->caretOffset(), inside + 4);
+    renderer->clickAt(centre(run->fSlots.slot(1, 0)->fText->fFrame), true);
+    const ARange selected = renderer->model()->getSelectionRange();
+    EXPECT_GT(selected.start, start);
+    EXPECT_EQ(selected.end, inside + 4);
+    // Down from the line above lands on the table's line, and on down past it.
+    const int32_t above = renderer->lines()[0]->fModelStart + 2;
+    const int32_t down = renderer->moveOffset(above, 1);
+    EXPECT_GE(down, start);
+    EXPECT_LE(down, end);
+    EXPECT_GT(renderer->moveOffset(down, 1), end);
+    EXPECT_EQ(run->hitOffset(0, nullptr), run->fStart);
+    int16_t flag = 7;
+    EXPECT_EQ(run->hitOffset(0, &flag), run->fStart);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(run->hitOffset(run->fWidth, &flag), run->fEnd);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(run->hitOffset(run->fWidth, nullptr), run->fStart);
+    EXPECT_EQ(run->offsetX(run->fStart), 0);
+    EXPECT_EQ(run->offsetX(run->fEnd), run->fWidth);
+    // Only the table's run has a table side.
+    for (const ALine::Placed& placed : renderer->lines()[0]->fRuns)
+        EXPECT_EQ(placed.run->tableInterface(), nullptr);
+    EXPECT_EQ(run->tableInterface(), static_cast<ATableInterface*>(run));
+}
+
+TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
+{
+    ATableRun* run = showSpanned();
+    ASSERT_NE(run, nullptr);
+    const ALine* line = tableLine();
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const int32_t first = line->fModelStart + two->fCell->fTextStart;
+    const ARect two_ = two->bounds();
+    for (int32_t k : {0, 2, 4}) {
+        SCOPED_TRACE(k);
+        const ARect caret = run->positionRect(0, ADocPosition(first + k));
+        EXPECT_GT(caret.bottom, caret.top);
+        EXPECT_GE(caret.left, two_.left);
+        EXPECT_LE(caret.right, two_.right);
+        EXPECT_GE(caret.top, two_.top);
+        EXPECT_LE(caret.bottom, two_.bottom);
+    }
+    // The table's own markup is in no cell.
+    const ARect none = run->positionRect(0, ADocPosition(line->fModelStart + run->fStart));
+    EXPECT_EQ(none.right - none.left, 0);
+    // A range from the middle of the first cell to the end of the table covers part of
+    // the first cell and the whole second one.
+    ATableSlot* one = run->fSlots.slot(1, 0);
+    const ADocPosition from(line->fModelStart + one->fCell->fTextStart + 1);
+    const ADocPosition to(line->fModelStart + run->fEnd);
+    const ARegion region = run->rangeRegion(ARect(), from, to, 0);
+    ASSERT_FALSE(region.isEmpty());
+    const ARect box = region.getBounds();
+    EXPECT_GT(box.left, one->bounds().left);
+    EXPECT_LE(box.right, two_.right);
+    EXPECT_GE(box.top, one->bounds().top);
+    // Clipped: a clip touching the second cell only along its left edge leaves it out.
+    const ARect edge(two_.left - 10, two_.top, two_.left, two_.bottom);
+    const ARegion clipped = run->rangeRegion(edge, ADocPosition(first), to, 1);
+    EXPECT_TRUE(clipped.isEmpty());
+    EXPECT_FALSE(run->rangeRegion(two_, ADocPosition(first), to, 1).isEmpty());
+}
+
+TEST_F(TableDrawTest, MovingPutsTheTopOneAscentAboveThePenAndTwiceChangesNothing)
+{
+    show(tableMarkup("0:N0:", {{"-60:-40,0,0,0,0|a", "-20:-40,0,0,0,0|b"}}) + "\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->fHeight, 41);
+    ASSERT_EQ(run->fAscent, 30);
+    ARunContext context = renderer->runContext();
+    for (int i = 0; i < 2; ++i) {
+        run->moveTo(APoint(100 - run->fOffsetX, 200), context);
+        EXPECT_EQ(run->fBounds.left, 100);
+        EXPECT_EQ(run->fBounds.top, 170);
+        EXPECT_EQ(run->fBounds.right, 100 + run->fWidth);
+        EXPECT_EQ(run->fBounds.bottom, 211);
+        EXPECT_EQ(run->fSlots.slot(0, 1)->fX, 160);
+        EXPECT_EQ(run->fSlots.slot(0, 1)->fText->fFrame.left, 160);
+    }
+}
+
+TEST(TablePointTest, PointHelpers)
+{
+    EXPECT_FALSE(pointLessBoth(APoint(1, 5), APoint(2, 3)));
+    EXPECT_TRUE(pointLessBoth(APoint(1, 1), APoint(2, 2)));
+    EXPECT_FALSE(pointLessBoth(APoint(2, 2), APoint(2, 2)));
+    APoint out;
+    pointMin(out, APoint(1, 9), APoint(4, 2));
+    EXPECT_EQ(out, APoint(1, 2));
+    pointMax(out, APoint(1, 9), APoint(4, 2));
+    EXPECT_EQ(out, APoint(4, 9));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
+{
+    ATableRun* run = showSpanned();
+    ASSERT_NE(run, nullptr);
+    vqtest::useTestClock();
+    const ALine* line = tableLine();
+    ATableSlot* two = run->fSlots.slot(1, 1);
+    const int32_t first = line->fModelStart + two->fCell->fTextStart;
+    renderer->model()->setSelectionRange(ARange{first + 1, first + 3}, 0);
+    const std::vector<uint32_t> before = draw();
+    renderer->setActive(true);
+    const std::vector<uint32_t> after = draw();
+    snapshot("selection");
+    vqtest::useRealClock();
+    // "eu" of "Deux": the only pixels that changed lie in its rectangle.
+    const ARect frame = two->fText->fFrame;
+    const ARect word(frame.left + textWidth("D"), frame.top, frame.left + textWidth("Deu"), frame.bottom);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            if (at(before, x, y) != at(after, x, y)) {
+                ++changed;
+                EXPECT_TRUE(x >= word.left && x < word.right && y >= word.top && y < word.bottom)
+                    << x << "," << y;
+            }
+    EXPECT_GT(changed, (word.right - word.left) * lineHeight() / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableDrawTest, AScrolledTableIsDrawnAndHitWhereItShows)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "Ligne " + std::to_string(i) + "\n";
+    show(text + tableMarkup("0:B2:", {{"0,0,0,0,RGBff0000|Un", "0,0,0,0,0|Deux"}}) + "\nFin\n");
+    const ALine* line = tableLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(line->fTop, kHeight / 2);
+    renderer->scroll(7, 0);
+    ASSERT_GT(renderer->scrollTop(), 0);
+    const int32_t shown = line->fTop - renderer->scrollTop();
+    const std::vector<uint32_t> pixels = draw();
+    ATableRun* run = table();
+    // Drawn where its line shows now, and hit there.
+    EXPECT_EQ(run->fBounds.top, shown + line->fAscent - run->fAscent);
+    ATableSlot* one = run->fSlots.slot(0, 0);
+    EXPECT_EQ(at(pixels, one->bounds().right - 3, one->bounds().top + 2), kRed);
+    const ALineHit hit = renderer->hitTest(centre(run->fSlots.slot(0, 1)->fText->fFrame));
+    EXPECT_EQ(hit.fRenderer, run->fSlots.slot(0, 1)->fText);
+}
+
+} // namespace

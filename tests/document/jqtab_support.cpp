@@ -1,0 +1,116 @@
+#include "jqtab_support.h"
+
+#include <cstdlib>
+
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gstyles.h"
+#include "framework/fappli.h"
+#include "framework/fgrdisp.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+namespace doctest {
+
+void TableViewTest::SetUp()
+{
+    window = new fwtest::TestWindow(gApp, kWidth, kHeight);
+    item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
+    item->show();
+    renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(renderer);
+    item->renderer = renderer;
+    gApp->processPending();
+}
+
+void TableViewTest::TearDown()
+{
+    item->renderer = nullptr;
+    ARefCounted::release(renderer);
+    delete window;
+}
+
+void TableViewTest::show(const std::string& text, int32_t width)
+{
+    renderer->setModel(tableModel(text));
+    renderer->setFrame(ARect(0, 0, width, kHeight), false);
+    renderer->prepare();
+}
+
+ATableRun* TableViewTest::table(int n)
+{
+    for (const auto& line : renderer->lines())
+        for (const ALine::Placed& placed : line->fRuns)
+            if (auto* run = dynamic_cast<ATableRun*>(placed.run.get()))
+                if (n-- == 0)
+                    return run;
+    return nullptr;
+}
+
+const ALine* TableViewTest::tableLine(int n)
+{
+    for (const auto& line : renderer->lines())
+        for (const ALine::Placed& placed : line->fRuns)
+            if (dynamic_cast<ATableRun*>(placed.run.get()) && n-- == 0)
+                return line.get();
+    return nullptr;
+}
+
+void TableViewTest::place(ATableRun* run)
+{
+    ARunContext context = renderer->runContext();
+    renderer->placeRun(*tableLine(), *run, context);
+}
+
+int32_t TableViewTest::textWidth(const std::string& text)
+{
+    AWindowDisplayLock lock(item, nullptr);
+    _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
+    return font->measureWidth(text.data(), static_cast<int32_t>(text.size()), nullptr);
+}
+
+int32_t TableViewTest::lineHeight()
+{
+    AWindowDisplayLock lock(item, nullptr);
+    const AFontMetrics m = renderer->styleSheet()->getFont(0, 0)->fFont.body()->getMetrics();
+    return m.ascent + m.descent;
+}
+
+std::vector<uint32_t> TableViewTest::draw()
+{
+    window->view->invalidate();
+    window->update();
+    return window->pixels();
+}
+
+void TableViewTest::snapshot(const std::string& name)
+{
+    vqtest::TempDir dir;
+    const std::string png = dir.file(name + ".png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+}
+
+ADocModel* tableModel(const std::string& text)
+{
+    auto* parser = new ATextParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size())));
+    auto* fragments = new AFragParser('/');
+    fragments->setFragmentMaker(new ATableFragMaker('#'));
+    return new ADocModel(parser, fragments, nullptr);
+}
+
+std::string tableMarkup(const std::string& header, const std::vector<std::vector<std::string>>& rows)
+{
+    std::string out = "/&TABLE:" + header + "[";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        out += r ? "#[" : "[";
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            out += (c ? "#" : "") + rows[r][c];
+        out += "]";
+    }
+    return out + "]&/";
+}
+
+} // namespace doctest
