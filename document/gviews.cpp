@@ -756,8 +756,9 @@ int16_t ARendererView::saveText(const APath& path, int16_t whole)
 
 int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* extension, bool rtf)
 {
-    // Nothing to save is a failure the caller reports, not a success with no file.
-    if (!fRendererLayer || !fRendererLayer->getRenderer() || !fRendererLayer->getRenderer()->model())
+    // Without a layer there is nothing to save: a failure the caller reports, not a
+    // success that leaves no file.
+    if (!fRendererLayer)
         return 0;
     APath target(path);
     target.setExtension(extension, 0);

@@ -48,7 +48,9 @@ class ARendererLayer : public AViewLayer
     VQ_DECLARE_CLASS(ARendererLayer)
 public:
     ARendererLayer() = default;
-    ARendererLayer(AComponent* parent, int16_t id, const AResizeRect& frame) : AViewLayer(parent, id, frame) {}
+    ARendererLayer(AComponent* parent, int16_t id, const AResizeRect& frame) : AViewLayer(parent, id, frame)
+    {
+    }
 
     int32_t timerFired(int16_t id, uint32_t now) override;
     void detachFromParent() override;
@@ -167,7 +169,9 @@ class AStandardView : public ARendererView
     VQ_DECLARE_CLASS(AStandardView)
 public:
     AStandardView() = default;
-    AStandardView(AComponent* owner, int16_t id, const AResizeRect& frame) : ARendererView(owner, id, frame) {}
+    AStandardView(AComponent* owner, int16_t id, const AResizeRect& frame) : ARendererView(owner, id, frame)
+    {
+    }
     void postAttach() override;
 };
 

@@ -51,7 +51,8 @@ protected:
     {
         std::vector<ARange> breaks;
         for (int16_t page = 0; layout->hasMorePages(selectionOnly) && page < 200; ++page) {
-            layout->setPage(ARect(0, 0, kWidth, height), page, 0, selectionOnly, static_cast<int16_t>(page - 1));
+            layout->setPage(ARect(0, 0, kWidth, height), page, 0, selectionOnly,
+                            static_cast<int16_t>(page - 1));
             breaks.push_back(layout->pageBreak());
         }
         return breaks;
