@@ -791,7 +791,9 @@ void AHotspotView::postAttach()
     ARendererView::postAttach();
     // The picture lies under the text: the renderer's zones get the mouse first.
     fBitmapLayer = initObject(checkAlloc(new ABitmapLayer(this, 0, gFillFrame), kUnit, 1142));
-    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1143));
+    ARendererLayer* text = initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1143));
+    // The text is drawn over the picture, never over a background of its own.
+    text->setOpaque(false);
 }
 
 void AHotspotView::forgetDescendant(AComponent* descendant)

@@ -17,7 +17,9 @@
 #include "document/glines.h"
 #include "document/gviews.h"
 #include "framework/fappli.h"
+#include "framework/fbmview.h"
 #include "framework/fcommand.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
 #include "fw_window_support.h"
@@ -273,6 +275,127 @@ TEST_F(RendererViewTest, ALoadedModelCommandFillsTheRendererOnce)
     delete command;
     ALoadModelCmd empty;
     empty.doIt();
+}
+
+TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
+{
+    // Before the text is drawn the layer has no answer and the view's own values hold.
+    auto* fresh = new ATextList(layer, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(fresh);
+    ARefCounted::release(renderer);
+    renderer = fresh;
+    layer->setRenderer(renderer);
+    renderer->setModelFromText(kArticle, nullptr);
+    EXPECT_EQ(layer->verticalScrollMax(), -1);
+    EXPECT_EQ(layer->verticalLineStep(), -1);
+    window->view->invalidate();
+    window->update();
+    ASSERT_NE(renderer->state() & ARenderer::kDrawn, 0);
+    const ALineLayout::Bar bar = renderer->scrollBar();
+    EXPECT_EQ(view->verticalScrollMax(), bar.max);
+    EXPECT_EQ(view->verticalScrollPos(), 0);
+    EXPECT_EQ(view->verticalPageSize(), bar.page);
+    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->fHeight);
+    // The whole text fits: a scroll moves nothing and the view is not asked to.
+    int16_t blit = 0;
+    int32_t distance = 0;
+    EXPECT_FALSE(view->scrollVertically(1, 0, blit, distance));
+    EXPECT_EQ(distance, 0);
+}
+
+TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
+{
+    EXPECT_EQ(layer->caretTimer(), 0);
+    view->targetChainChanged(true);
+    EXPECT_NE(layer->caretTimer(), 0);
+    EXPECT_NE(renderer->state() & ARenderer::kActive, 0);
+    EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    view->targetChainChanged(false);
+    EXPECT_EQ(layer->caretTimer(), 0);
+    EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);
+}
+
+// A 24-bit bitmap file of one colour.
+std::string writeBmp(const vqtest::TempDir& dir, int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    const int row = (width * 3 + 3) & ~3;
+    const uint32_t size = 54 + static_cast<uint32_t>(row * height);
+    std::string bytes(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+            bytes[at] = static_cast<char>(b);
+            bytes[at + 1] = static_cast<char>(g);
+            bytes[at + 2] = static_cast<char>(r);
+        }
+    return dir.write("picture.bmp", bytes);
+}
+
+TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
+{
+    vqtest::TempDir dir;
+    fwtest::TestWindow window(gApp, 200, 120);
+    AHotspotView* view = initObject(new AHotspotView(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    ASSERT_NE(view->getBitmapLayer(), nullptr);
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(view->getLayer(0), layer) << "the picture is beneath the only text layer";
+    EXPECT_FALSE(view->canCopy());
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 120), nullptr);
+    layer->setRenderer(renderer);
+    renderer->setModelFromText("Zone\n", nullptr);
+    view->setPicture(
+        APictureSpec(APath(writeBmp(dir, 200, 120, 0xC0, 0x20, 0x20).c_str()), ARange{0, 0}, 0, 1));
+    view->show();
+    gApp->processPending();
+    window.view->invalidate();
+    window.update();
+    // The picture shows where the text leaves it, and the text is drawn over it.
+    EXPECT_EQ(window.pixel(150, 100), 0xC02020u);
+    int32_t ink = 0;
+    for (const auto& line : renderer->lines())
+        for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                ink += (window.pixel(x, y) & 0xFF0000) < 0x600000 ? 1 : 0;
+    EXPECT_GT(ink, 5);
+    // Only the picture is copied, as a device-independent bitmap.
+    EXPECT_TRUE(view->canCopy());
+    AList formats;
+    view->listCopyFormats(formats);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), static_cast<uintptr_t>(CF_DIB));
+    EXPECT_EQ(view->exportData(CF_TEXT), nullptr);
+    HGLOBAL dib = view->exportData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    GlobalFree(dib);
+    // Written, it is a bitmap file another program reads.
+    const APath path(dir.file("copy.bmp").c_str());
+    {
+        AFileSpec spec(path, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        ASSERT_EQ(file.openDataFile(data, "w+b"), 0);
+        view->writeContent(file, 0);
+    }
+    EXPECT_EQ(
+        vqtest::commandOutput("identify -format '%m %w %h' '" + dir.file("copy.bmp") + "'").rfind("BMP", 0),
+        0u);
+    EXPECT_NE(
+        vqtest::commandOutput("identify -format '%m %w %h' '" + dir.file("copy.bmp") + "'").find(" 200 120"),
+        std::string::npos);
 }
 
 } // namespace

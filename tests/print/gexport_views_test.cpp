@@ -137,4 +137,34 @@ TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
     EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()));
 }
 
+TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    layer->setWriteKind(kExportPlain);
+    auto write = [&](const char* name) {
+        const APath path(dir.file(name).c_str());
+        AFileSpec spec(path, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        EXPECT_EQ(file.openDataFile(data, "w+b"), 0);
+        view->writeContent(file, CF_TEXT);
+        file.close();
+        return readFile(dir.file(name));
+    };
+    // The model's writer of the layer's kind; no window title lies above the view.
+    EXPECT_EQ(write("model.txt"), plainText());
+    // A custom source answers as the clipboard does, without its closing zero.
+    auto* source = new ARendererExportSource(nullptr, 1);
+    layer->setExportSource(source);
+    const std::string custom = write("custom.txt");
+    HGLOBAL copied = renderer->copyData(CF_TEXT, true);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(custom, std::string(static_cast<const char*>(GlobalLock(copied))));
+    GlobalUnlock(copied);
+    GlobalFree(copied);
+    EXPECT_EQ(custom.find('\0'), std::string::npos);
+    layer->setExportSource(nullptr);
+}
+
 } // namespace
