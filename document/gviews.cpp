@@ -824,9 +824,7 @@ void AHotspotView::listCopyFormats(AList& formats)
 
 HGLOBAL AHotspotView::exportData(uint32_t format)
 {
-    if (format != CF_DIB || !fBitmapLayer || !fBitmapLayer->getPicture())
-        return nullptr;
-    return (*fBitmapLayer->getPicture())->copyBits();
+    return format == CF_DIB && fBitmapLayer ? fBitmapLayer->copyPicture() : nullptr;
 }
 
 void AHotspotView::writeContent(AFile& file, uint32_t)

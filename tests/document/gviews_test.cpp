@@ -5,9 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,14 +39,6 @@ const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couch
                         "/.Les villes du littoral vivent du commerce et de la peche.\n"
                         "/~Carte des ports en paysage.\n"
                         "/,Retour au portrait pour la conclusion.\n";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 class RendererViewTest : public ::testing::Test
 {
@@ -239,7 +229,7 @@ TEST_F(RendererViewTest, PrintedPageByPageWithBreaksAndOrientations)
     const std::string prefix = dir.file("p");
     ASSERT_EQ(std::system(("pdftoppm -r 36 -gray '" + pdf + "' '" + prefix + "'").c_str()), 0);
     for (int p = 0; p < 4; ++p) {
-        const std::string image = readFile(prefix + "-" + std::to_string(p + 1) + ".pgm");
+        const std::string image = vqtest::TempDir::read(prefix + "-" + std::to_string(p + 1) + ".pgm");
         int w = 0, h = 0, maxValue = 0, used = 0;
         ASSERT_EQ(std::sscanf(image.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3) << p;
         EXPECT_EQ(w > h, p == 2) << "page " << p + 1;

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/bstream.h"
@@ -24,14 +22,6 @@ namespace {
 const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
                         "Les villes du littoral vivent du commerce et de la peche.\n"
                         "Carte des ports en paysage.\n";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string withoutCarriageReturns(std::string s)
 {
@@ -98,22 +88,23 @@ TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
     const APath asked(dir.file("article.doc").c_str());
     ASSERT_EQ(view->saveRtf(asked), 1);
     ASSERT_EQ(view->saveText(asked), 1);
-    const std::string rtf = readFile(dir.file("article.rtf"));
+    const std::string rtf = vqtest::TempDir::read(dir.file("article.rtf"));
     ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
-    EXPECT_EQ(readFile(dir.file("article.txt")), plainText());
-    EXPECT_NE(readFile(dir.file("article.txt")).find("Carte des ports en paysage."), std::string::npos);
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("article.txt")), plainText());
+    EXPECT_NE(vqtest::TempDir::read(dir.file("article.txt")).find("Carte des ports en paysage."),
+              std::string::npos);
 
     // Only the selection when the layer copies selections.
     layer->setWholeText(0);
     renderer->model()->setSelectionRange(ARange{3, 9}, 0);
     ASSERT_EQ(view->saveText(APath(dir.file("selection").c_str())), 1);
-    EXPECT_EQ(readFile(dir.file("selection.txt")), "fleuve");
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("selection.txt")), "fleuve");
 
     // A layer without a renderer empties the file; a view without a layer saves nothing
     // and says so.
     layer->setRenderer(nullptr);
     EXPECT_EQ(view->saveText(APath(dir.file("selection").c_str())), 1);
-    EXPECT_EQ(readFile(dir.file("selection.txt")), "");
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("selection.txt")), "");
     ARendererView* bare = initObject(new ARendererView(window->view, 2, AResizeRect(ARect(0, 0, 10, 10))));
     ASSERT_EQ(bare->getRendererLayer(), nullptr);
     EXPECT_EQ(bare->saveRtf(APath(dir.file("none").c_str())), 0);
@@ -131,7 +122,7 @@ TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
                                 "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir back "
                                 "article.rtf >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string back = readFile(dir.file("back/article.txt"));
+    std::string back = vqtest::TempDir::read(dir.file("back/article.txt"));
     if (back.rfind("\xEF\xBB\xBF", 0) == 0)
         back.erase(0, 3);
     EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()));
@@ -150,7 +141,7 @@ TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
         EXPECT_EQ(file.openDataFile(data, "w+b"), 0);
         view->writeContent(file, CF_TEXT);
         file.close();
-        return readFile(dir.file(name));
+        return vqtest::TempDir::read(dir.file(name));
     };
     // The model's writer of the layer's kind; no window title lies above the view.
     EXPECT_EQ(write("model.txt"), plainText());
