@@ -17,6 +17,7 @@
 #include "framework/fbmview.h"
 #include "framework/fcheck.h"
 #include "framework/ftrack.h"
+#include "framework/fwindow.h"
 #include "platform/win32/win32.h"
 
 VQ_IMPLEMENT_CLASS(ARendererLayer, AViewLayer, "ARendererLayer", 601)
@@ -677,6 +678,32 @@ HGLOBAL ARendererView::convertForClipboard(uint32_t format, HGLOBAL data)
     if (source && !source->isCustom())
         return data;
     return ALayerView::convertForClipboard(format, data);
+}
+
+COLORREF ARendererView::getBackgroundColor()
+{
+    // A transparent text in a window that colours its static controls takes the colour
+    // the window gives them.
+    ARenderer* renderer = fRendererLayer ? fRendererLayer->getRenderer() : nullptr;
+    AWindow* window = renderer && (renderer->fSettings & 0x20) ? getWindow() : nullptr;
+    HWND windowHandle = window && (window->getStyle() & 0x80) ? window->getOwnHwnd() : nullptr;
+    HWND viewHandle = windowHandle ? getOwnHwnd() : nullptr;
+    if (!viewHandle)
+        return ALayerView::getBackgroundColor();
+    HDC dc = GetDC(viewHandle);
+    const COLORREF text = GetTextColor(dc);
+    const COLORREF back = GetBkColor(dc);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(windowHandle, WM_CTLCOLORSTATIC,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(viewHandle)));
+    SetTextColor(dc, text);
+    const COLORREF given = SetBkColor(dc, back);
+    ReleaseDC(viewHandle, dc);
+    LOGBRUSH description{};
+    if (brush && GetObjectA(brush, sizeof description, &description) == sizeof description &&
+        description.lbStyle == BS_SOLID)
+        return description.lbColor;
+    return given;
 }
 
 AComponent* ARendererView::printObjectFor(AComponent* component)

@@ -140,6 +140,7 @@ public:
     HGLOBAL exportData(uint32_t format) override;
     void listCopyFormats(AList& formats) override;
     HGLOBAL convertForClipboard(uint32_t format, HGLOBAL data) override;
+    COLORREF getBackgroundColor() override;
 
     virtual AComponent* printObjectFor(AComponent* component);
     virtual int16_t canPrintFor(AComponent* component, int16_t kind);
