@@ -37,6 +37,16 @@ uint16_t pageFlagsOf(const ALine& line)
     return flags & (kNewPage | kPortrait | kLandscape);
 }
 
+// The selection's offsets in order, inside the text.
+ARange selectionIn(ADocModel* model)
+{
+    const ARange r = model->getSelectionRange();
+    const int32_t length = model->modelLength();
+    const int32_t a = std::clamp(std::min(r.start, r.end), 0, length);
+    const int32_t b = std::clamp(std::max(r.start, r.end), 0, length);
+    return ARange{a, b};
+}
+
 // The orientation a paragraph asks for: 2 landscape, 1 portrait, 0 none.
 uint8_t askedOrientation(uint16_t flags)
 {
@@ -49,7 +59,7 @@ bool ALineLayout::hasMorePages(int16_t selectionOnly)
 {
     if (!fModel)
         return false;
-    int32_t end = selectionOnly ? fModel->getSelectionRange().end : fModel->modelLength();
+    int32_t end = selectionOnly ? selectionIn(fModel).end : fModel->modelLength();
     // What follows the last laid-out line (a closing line end) gives no page.
     if (!fLines.empty() && !fDirty)
         end = std::min(end, lineEndOffset(*fLines.back()));
@@ -73,8 +83,10 @@ void ALineLayout::setPage(const ARect& rect, int16_t page, int16_t draw, int16_t
         if (selectionOnly) {
             if (!fModel)
                 assertFailed("glines", 1134);
-            const ARange selection = fModel->getSelectionRange();
-            if (start.start == 0 && start.end == 0)
+            const ARange selection = selectionIn(fModel);
+            // The first page of the run starts at the selection; a later one that finds
+            // the break still at the text's start must not go back to it.
+            if (page == 0 && start.start == 0 && start.end == 0)
                 start = ARange{selection.start, 0};
             endOffset = selection.end;
         }

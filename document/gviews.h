@@ -21,7 +21,7 @@ class ARenderItem;
 class ADocModel;
 class ABitmapLayer;
 class AList;
-struct APictureSpec;
+class APictureSpec;
 class ARendererLayer;
 
 // The source the writers read: the content of a renderer layer.

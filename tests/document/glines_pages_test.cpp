@@ -40,6 +40,9 @@ protected:
     {
         layout->setModelFromText(text, nullptr);
         layout->setFrame(ARect(0, 0, kWidth, 10000), false);
+        heights.clear();
+        starts.clear();
+        ends.clear();
         for (const auto& line : layout->lines()) {
             heights.push_back(line->fHeight);
             starts.push_back(ALineLayout::lineStartOffset(*line));
@@ -144,6 +147,20 @@ TEST_F(PageLayoutTest, TheSelectionPrintsFromItsStartToTheEndOfItsParagraph)
     EXPECT_EQ(breaks[0].start, ends[2]) << "the third paragraph is printed whole, the fourth not";
     EXPECT_FALSE(layout->hasMorePages(1));
     EXPECT_TRUE(layout->hasMorePages(0));
+}
+
+TEST_F(PageLayoutTest, ASelectionOutsideTheTextPrintsWhatItCovers)
+{
+    load("");
+    // Nothing to print, wherever the selection says it ends.
+    layout->model()->setSelectionRange(ARange{2606, 47}, 0);
+    EXPECT_EQ(run(152, 1).size(), 0u);
+    load(kFour);
+    // Reversed and past the end: from the second paragraph to the end.
+    layout->model()->setSelectionRange(ARange{9000, starts[1]}, 0);
+    const std::vector<ARange> breaks = run(20 * heights[0], 1);
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].start, ends[3]);
 }
 
 TEST_F(PageLayoutTest, APageOnWhichNoLineFitsStillMovesOn)
