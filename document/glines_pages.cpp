@@ -138,7 +138,7 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
     }
     // A paragraph that wants a new page or another orientation starts the next page.
     const APrinterSettings* printer = fComponent ? fComponent->getPrinterRecord() : nullptr;
-    const uint8_t current = printer ? static_cast<uint8_t>(printer->orientation()) : 1;
+    const uint8_t current = printer ? static_cast<uint8_t>(printer->getOrientation()) : 1;
     const ASegment* firstSegment = fLines[first]->fSegment->get();
     for (size_t i = first + 1; i < end; ++i) {
         if (fLines[i]->fSegment->get() == firstSegment)

@@ -52,7 +52,7 @@ public:
     // the orientation is already the one asked.
     void setLandscape(bool landscape);
     // 2 landscape, 1 portrait.
-    int16_t orientation() const { return isLandscape() ? 2 : 1; }
+    int16_t getOrientation() const { return isLandscape() ? 2 : 1; }
 
     HDC fDevice = nullptr;
     HGLOBAL fDevMode = nullptr;

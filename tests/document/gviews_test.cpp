@@ -183,9 +183,9 @@ TEST_F(RendererViewTest, PrintedPageByPageWithBreaksAndOrientations)
     int16_t page = 0;
     for (; view->hasMorePrintPages() && page < 10; ++page) {
         const int16_t asked = view->printPageOrientation(page);
-        if (asked != 0 && asked != settings->orientation())
+        if (asked != 0 && asked != settings->getOrientation())
             turnPage(settings, asked);
-        orientations.push_back(settings->orientation());
+        orientations.push_back(settings->getOrientation());
         ASSERT_GT(StartPage(dc), 0);
         {
             ADisplayLock lock;
@@ -303,6 +303,14 @@ TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
     view->targetChainChanged(false);
     EXPECT_EQ(layer->caretTimer(), 0);
     EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);
+    // Without a renderer a running timer goes on until the target changes, doing nothing.
+    view->targetChainChanged(true);
+    const int16_t timer = layer->caretTimer();
+    layer->setRenderer(nullptr);
+    EXPECT_EQ(layer->caretTimer(), timer);
+    EXPECT_EQ(layer->timerFired(timer, 0), 0);
+    view->targetChainChanged(false);
+    EXPECT_EQ(layer->caretTimer(), 0);
 }
 
 // A 24-bit bitmap file of one colour.

@@ -84,7 +84,7 @@ TEST_F(PrinterSettingsTest, TurningThePageRemakesTheDevice)
     // A cleared record is portrait and cannot turn.
     APrinterSettings empty;
     EXPECT_FALSE(empty.isLandscape());
-    EXPECT_EQ(empty.orientation(), 1);
+    EXPECT_EQ(empty.getOrientation(), 1);
     empty.setLandscape(true);
     EXPECT_FALSE(empty.isLandscape());
     EXPECT_EQ(empty.fDevice, nullptr);
@@ -97,7 +97,7 @@ TEST_F(PrinterSettingsTest, TurningThePageRemakesTheDevice)
 
     settings->setLandscape(true);
     EXPECT_TRUE(settings->isLandscape());
-    EXPECT_EQ(settings->orientation(), 2);
+    EXPECT_EQ(settings->getOrientation(), 2);
     EXPECT_EQ(orientationOf(settings->fDevMode), DMORIENT_LANDSCAPE);
     HDC landscape = settings->fDevice;
     ASSERT_NE(landscape, nullptr);
