@@ -693,9 +693,8 @@ COLORREF ARendererView::getBackgroundColor()
     HDC dc = GetDC(viewHandle);
     const COLORREF text = GetTextColor(dc);
     const COLORREF back = GetBkColor(dc);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(windowHandle, WM_CTLCOLORSTATIC,
-                                                       reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(viewHandle)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        windowHandle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(viewHandle)));
     SetTextColor(dc, text);
     const COLORREF given = SetBkColor(dc, back);
     ReleaseDC(viewHandle, dc);
