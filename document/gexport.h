@@ -4,11 +4,17 @@
 
 #include <cstdint>
 
+#include "base/bref.h"
+#include "base/bstring.h"
+#include "platform/win32/windef.h"
+
 class AFragment;
-class ADocModelBase;
-class AStyleSheet;
-class APictureResolver;
 class ADisplayComponent;
+class ADocModel;
+class ADocModelBase;
+class APictureResolver;
+class ARenderer;
+class AStyleSheet;
 
 // The look of one exported piece of text.
 struct AExportStyle
@@ -139,3 +145,32 @@ enum : int32_t { kExportTagged = 0, kExportPlain = 1, kExportRtf = 9999 };
 // nothing. The export writers install it; until then every export is empty.
 using AExportWriterMaker = AExportWriter* (*)(int32_t mode, class AString& output);
 extern AExportWriterMaker gExportWriterMaker;
+
+// What an export source describes: the style sheet, the body and title models (one
+// reference held on each) and the kind of document.
+class AExportDocument
+{
+public:
+    AExportDocument() = default;
+    AExportDocument(const AExportDocument& other) { *this = other; }
+    AExportDocument& operator=(const AExportDocument& other);
+    ~AExportDocument();
+
+    void setBody(ADocModel* model);
+    void setTitle(ADocModel* model);
+
+    AStyleSheet* fStyle = nullptr;
+    ADocModel* fBody = nullptr;
+    ADocModel* fTitle = nullptr;
+    AString fKind;
+};
+
+// A shared source the exporters read.
+class AExportSource : public ARefCounted
+{
+public:
+    virtual AExportDocument describe() { return AExportDocument(); }
+    virtual HGLOBAL clipboardData(uint32_t, int16_t, ARenderer*) { return nullptr; }
+    // A new model (one reference, the caller's) parsed from the markup; null when empty.
+    static ADocModel* makeModel(const AString& text);
+};

@@ -155,6 +155,15 @@ public:
     void paintPage(const ARect& rect, int32_t page, int16_t paint, int16_t pageValue,
                    int16_t lastPage) override;
     bool hasPage(int32_t page, int16_t lastPage) override;
+    bool hasMorePages(int16_t selectionOnly) override;
+    uint8_t nextPageOrientation(int16_t page, int16_t previousPage) override;
+    void setPage(const ARect& rect, int16_t page, int16_t draw, int16_t selectionOnly,
+                 int16_t previousPage) override;
+    // Lays out the page from its start (offset, pixels into that line) up to the end
+    // offset's paragraph (-1: none); answers, and puts in next, where the next page starts.
+    virtual ARange layoutPage(ARange& next, const ARange& start, int32_t endOffset);
+    // Where the next printed page starts.
+    const ARange& pageBreak() const { return fPageBreak; }
     int16_t hitPlace(AFragment* fragment, int16_t code) override;
     void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
@@ -282,6 +291,11 @@ private:
     bool fFromModel = false;
     bool fReuse = false;
     AScroller* fScroller = nullptr;
+    // The printed page: its break, its lines [first, end) and the y its top shows.
+    ARange fPageBreak{0, 0};
+    size_t fPageFirst = 0;
+    size_t fPageEnd = 0;
+    int32_t fPageTop = 0;
 };
 
 // The application's menu of selected text, run on a context click inside the selection.

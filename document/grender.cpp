@@ -892,7 +892,7 @@ int32_t ARenderItem::queryPage(const ARect& rect, ARenderer* renderer)
     return fBody->pageQuery(bodyRect(), fPageValue);
 }
 
-void ARenderItem::drawPage(const ARect& rect, int32_t page, int16_t paint)
+void ARenderItem::drawFrame(const ARect& rect, int16_t paint)
 {
     const bool differs = rect.left != fFrame.left || rect.top != fFrame.top || rect.right != fFrame.right ||
                          rect.bottom != fFrame.bottom;
@@ -912,6 +912,11 @@ void ARenderItem::drawPage(const ARect& rect, int32_t page, int16_t paint)
             fFooter->paint(fFooter->fFrame);
         }
     }
+}
+
+void ARenderItem::drawPage(const ARect& rect, int32_t page, int16_t paint)
+{
+    drawFrame(rect, paint);
     if (fBody) {
         if (paint) {
             AClipper clip{ARegion(fBounds)};
@@ -981,4 +986,50 @@ ARenderer* ARenderItem::cloneRenderer(ARenderer* renderer)
 bool ARenderItem::hasPage(int32_t page)
 {
     return fBody ? fBody->hasPage(page, fLastPage) : false;
+}
+
+int16_t ARenderItem::canPrint(int16_t kind, ARenderer* renderer)
+{
+    return kind == 0 && renderer && prepareBody(0, renderer) ? 1 : 0;
+}
+
+int16_t ARenderItem::paginate(const ARect& page, ARenderer* renderer)
+{
+    return static_cast<int16_t>(queryPage(page, renderer));
+}
+
+bool ARenderItem::hasMorePages()
+{
+    return fBody && fBody->hasMorePages(fPageValue);
+}
+
+void ARenderItem::beginPrint(const ARect& page)
+{
+    layoutPage(page);
+    fLastPage = -1;
+}
+
+void ARenderItem::endPrint()
+{
+    releaseBody();
+}
+
+void ARenderItem::abortPrint()
+{
+    releaseBody();
+}
+
+int16_t ARenderItem::pageOrientation(int16_t page)
+{
+    return fBody ? fBody->nextPageOrientation(page, fLastPage) : 0;
+}
+
+void ARenderItem::printPage(const ARect& page, int16_t number, int16_t draw)
+{
+    drawFrame(page, draw);
+    if (fBody) {
+        AClipper clip{ARegion(fBounds)};
+        fBody->setPage(bodyRect(), number, draw, fPageValue, fLastPage);
+    }
+    fLastPage = number;
 }

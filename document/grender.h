@@ -20,6 +20,7 @@
 class ADisplayComponent;
 class ACommandItem;
 class ACommand;
+class AComponent;
 class AStyleSheet;
 class APictureResolver;
 class ADataRun;
@@ -153,6 +154,17 @@ public:
     virtual void paintPage(const ARect&, int32_t, int16_t, int16_t, int16_t) {}
     virtual void layoutRange(ARange& out, const ARange& range, int32_t) { out = range; }
     virtual bool hasPage(int32_t, int16_t) { return false; }
+    // Printing one page after the other: whether a page remains (of the selection only),
+    // the orientation the next page asks for (0 none, 1 portrait, 2 landscape), and
+    // laying out (and drawing) the page that follows the previous one.
+    virtual bool hasMorePages(int16_t) { return false; }
+    virtual uint8_t nextPageOrientation(int16_t, int16_t) { return 0; }
+    virtual void setPage(const ARect&, int16_t, int16_t, int16_t, int16_t) {}
+    // Moves through the highlighted hits of the text: 0 first, 1 next, 2 previous, 3
+    // last. The highlighting answers them through the model's hit navigator; without one
+    // there is no hit.
+    virtual bool hasHit(int16_t) { return false; }
+    virtual void gotoHit(int16_t) {}
     virtual int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index);
     virtual int16_t hitPlace(AFragment*, int16_t) { return 4; }
     virtual int32_t cursorKind(const ALineHit& hit);
@@ -292,6 +304,19 @@ public:
     virtual int32_t userValue() const { return fUserValue; }
     virtual bool hasPage(int32_t page);
 
+    // The printing protocol of a renderer view: the body is printed one page after the
+    // other (pages counted from 0), each page asking for its orientation first.
+    virtual AComponent* printObject(AComponent*) { return fPrintObject; }
+    virtual int16_t canPrint(int16_t kind, ARenderer* renderer);
+    virtual int16_t paginate(const ARect& page, ARenderer* renderer);
+    virtual bool hasMorePages();
+    virtual void beginPrint(const ARect& page);
+    virtual void endPrint();
+    virtual void abortPrint();
+    virtual int16_t pageOrientation(int16_t page);
+    virtual void printPage(const ARect& page, int16_t number, int16_t draw);
+    void setPrintObject(AComponent* object) { fPrintObject = object; }
+
     ARenderer* fHeader = nullptr;
     ARenderer* fFooter = nullptr;
     ARect fFrame;
@@ -304,6 +329,9 @@ public:
 
 private:
     void storeCopy(ARenderer*& slot, ARenderer* given, bool body, int32_t line);
+    // Lays the page's header and footer out again when needed and paints them.
+    void drawFrame(const ARect& rect, int16_t paint);
+    AComponent* fPrintObject = nullptr;
 
 public:
     // Layouts done, for callers that check that an unchanged page is not laid out again.

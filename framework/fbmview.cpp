@@ -270,7 +270,10 @@ void ABitmapView::listCopyFormats(AList& formats)
 
 HGLOBAL ABitmapView::exportData(uint32_t format)
 {
-    if (format != CF_DIB || !fLayer || !fLayer->getPicture())
-        return nullptr;
-    return (*fLayer->getPicture())->copyBits();
+    return format == CF_DIB && fLayer ? fLayer->copyPicture() : nullptr;
+}
+
+HGLOBAL ABitmapLayer::copyPicture() const
+{
+    return fPicture ? (*fPicture)->copyBits() : nullptr;
 }

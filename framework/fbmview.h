@@ -44,6 +44,9 @@ public:
 
     APicture* getPicture() const { return fPicture; }
     bool hasPicture() const { return fPicture != nullptr; }
+    // A new movable block with the picture as a device-independent bitmap; null without
+    // a picture.
+    HGLOBAL copyPicture() const;
     int32_t getPictureWidth() const { return fPictureWidth; }
     int32_t getPictureHeight() const { return fPictureHeight; }
     int16_t getZoom() const { return fZoom; }

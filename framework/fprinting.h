@@ -22,7 +22,7 @@ struct APrintRange
 };
 
 // The device settings of a printer: its device context and the two global blocks that
-// describe the device and its mode.
+// describe the device and its mode, all three owned.
 class APrinterSettings
 {
 public:
@@ -32,11 +32,27 @@ public:
     APrinterSettings(const APrinterSettings&) = delete;
     APrinterSettings& operator=(const APrinterSettings&) = delete;
 
-    // The system's default printer, without a dialog; null when there is no printer.
+    // The system's default printer, asked of the print dialog without showing it; null
+    // when there is no printer.
     static APrinterSettings* makeDefault();
     // Takes the device (owned from then on) and reads its resolutions; the graphic
     // contexts on the old device follow.
     void setDevice(HDC device);
+
+    // Forgets the three handles without giving them back.
+    void clear();
+    // Takes over the print dialog's handles, which the record then owns alone (the
+    // dialog's are set to null); handles held before are given back first.
+    void adopt(PRINTDLGA& record);
+    // Gives the three handles back to the system.
+    void release();
+    // The mode's orientation: false without a mode.
+    bool isLandscape() const;
+    // Turns the mode and makes the device anew from it; nothing without a mode or when
+    // the orientation is already the one asked.
+    void setLandscape(bool landscape);
+    // 2 landscape, 1 portrait.
+    int16_t getOrientation() const { return isLandscape() ? 2 : 1; }
 
     HDC fDevice = nullptr;
     HGLOBAL fDevMode = nullptr;

@@ -1,0 +1,924 @@
+#include "document/gviews.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/berror.h"
+#include "base/bhandle.h"
+#include "base/bstream.h"
+#include "base/jqfadd.h"
+#include "base/jqfile.h"
+#include "document/glines.h"
+#include "document/goutline.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/grender.h"
+#include "framework/fappli.h"
+#include "framework/fbmview.h"
+#include "framework/fcheck.h"
+#include "framework/ftrack.h"
+#include "framework/fwindow.h"
+#include "platform/win32/win32.h"
+
+VQ_IMPLEMENT_CLASS(ARendererLayer, AViewLayer, "ARendererLayer", 601)
+VQ_IMPLEMENT_CLASS(ARendererView, ALayerView, "ARendererView", 604)
+VQ_IMPLEMENT_CLASS(AStandardView, ARendererView, "AStandardView", 605)
+VQ_IMPLEMENT_CLASS(AHotspotView, ARendererView, "AHotspotView", 606)
+VQ_IMPLEMENT_CLASS(ALoadModelCmd, ACommand, "ALoadModelCmd", 0)
+
+namespace {
+
+const char kUnit[] = "gviews";
+
+uint32_t richTextFormat()
+{
+    return RegisterClipboardFormatA("Rich Text Format");
+}
+
+// Follows one press on the renderer: the framework's tracker steps drive the renderer's.
+class ARendererTracker : public ATracker
+{
+public:
+    ARendererTracker(ADisplayComponent* component, const ALocatedPoint& press, AHitTracker* hit)
+        : ATracker(component, press), fHit(hit)
+    {
+    }
+    ~ARendererTracker() override { delete fHit; }
+    ARendererTracker(const ARendererTracker&) = delete;
+    ARendererTracker& operator=(const ARendererTracker&) = delete;
+
+    void beginHook() override { fHit->begin(); }
+    void movedHook() override { fHit->moveTo(current().point()); }
+    ACommand* end(const ALocatedPoint& point) override
+    {
+        ATracker::end(point);
+        ACommand* command = fHit->end(point.point());
+        return command ? command : gNoChangeCommand;
+    }
+
+private:
+    AHitTracker* fHit;
+};
+
+ALineLayout* lineLayoutOf(ARenderer* renderer)
+{
+    return dynamic_cast<ALineLayout*>(renderer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------- export
+
+AExportDocument& AExportDocument::operator=(const AExportDocument& other)
+{
+    if (this != &other) {
+        fStyle = other.fStyle;
+        setBody(other.fBody);
+        setTitle(other.fTitle);
+        fKind = other.fKind;
+    }
+    return *this;
+}
+
+AExportDocument::~AExportDocument()
+{
+    setBody(nullptr);
+    setTitle(nullptr);
+}
+
+void AExportDocument::setBody(ADocModel* model)
+{
+    ARefCounted::addRef(model);
+    ARefCounted::release(fBody);
+    fBody = model;
+}
+
+void AExportDocument::setTitle(ADocModel* model)
+{
+    ARefCounted::addRef(model);
+    ARefCounted::release(fTitle);
+    fTitle = model;
+}
+
+ADocModel* AExportSource::makeModel(const AString& text)
+{
+    if (text.length() == 0)
+        return nullptr;
+    auto* parser = new ATextParser(new AStringReader(text.text(), -1));
+    auto* model = new ADocModel(parser, new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    return model;
+}
+
+ARenderer* ARendererExportSource::getRenderer() const
+{
+    return fLayer ? fLayer->getRenderer() : nullptr;
+}
+
+AExportDocument ARendererExportSource::describe()
+{
+    AExportDocument document;
+    ARenderer* renderer = getRenderer();
+    if (!renderer)
+        return document;
+    document.fStyle = renderer->styleSheet();
+    document.setBody(renderer->model());
+    ADocModel* title = makeModel(fLayer->getTitle());
+    document.setTitle(title);
+    ARefCounted::release(title);
+    fLayer->getProductName(document.fKind);
+    return document;
+}
+
+HGLOBAL ARendererExportSource::clipboardData(uint32_t format, int16_t whole, ARenderer* renderer)
+{
+    return renderer ? renderer->copyData(format, whole != 0) : nullptr;
+}
+
+// ---------------------------------------------------------------------------- ARendererLayer
+
+void ARendererLayer::setRenderer(ARenderer* renderer)
+{
+    if (renderer == fRenderer)
+        return;
+    setRenderItem(nullptr);
+    ARefCounted::release(fRenderer);
+    fRenderer = renderer;
+    ARefCounted::addRef(fRenderer);
+    if (!fRenderer)
+        return;
+    if (!(fRenderer->fSettings & 0x400))
+        fRenderer->fitToComponent();
+    ALayerView* view = getOwnerView();
+    setTargetState(view && (view->getFlags() & kTargetChain) ? 1 : 0);
+}
+
+void ARendererLayer::setRenderItem(ARenderItem* item)
+{
+    if (item == fRenderItem)
+        return;
+    delete fRenderItem;
+    fRenderItem = item;
+}
+
+ARenderItem* ARendererLayer::renderItem()
+{
+    if (!fRenderItem) {
+        fRenderItem = createRenderItem();
+        if (!fRenderItem)
+            assertFailed(kUnit, 544);
+    }
+    return fRenderItem;
+}
+
+ARenderItem* ARendererLayer::createRenderItem()
+{
+    return checkAlloc(new ARenderItem, kUnit, 550);
+}
+
+void ARendererLayer::setExportSource(ARendererExportSource* source)
+{
+    if (source != fExportSource) {
+        ARefCounted::addRef(source);
+        ARefCounted::release(fExportSource);
+        fExportSource = source;
+    }
+    if (fExportSource)
+        fExportSource->setLayer(this);
+}
+
+void ARendererLayer::detachFromParent()
+{
+    setRenderer(nullptr);
+    setRenderItem(nullptr);
+    setExportSource(nullptr);
+    if (fCaretTimer) {
+        cancelTimer(fCaretTimer);
+        fCaretTimer = 0;
+    }
+    AViewLayer::detachFromParent();
+}
+
+void ARendererLayer::setTargetState(int16_t isTarget)
+{
+    if (fRenderer)
+        fRenderer->setActive(isTarget != 0);
+    // Only a text object has a caret to blink.
+    if (fRenderer && isTarget && dynamic_cast<ATextList*>(fRenderer)) {
+        if (fCaretTimer == 0)
+            fCaretTimer = startTimer(GetCaretBlinkTime());
+    } else if (fCaretTimer != 0) {
+        cancelTimer(fCaretTimer);
+        fCaretTimer = 0;
+    }
+}
+
+int32_t ARendererLayer::timerFired(int16_t id, uint32_t now)
+{
+    if (id != fCaretTimer || id == 0)
+        return AViewLayer::timerFired(id, now);
+    if (auto* text = dynamic_cast<ATextList*>(fRenderer))
+        invalidateRect(text->caretRect());
+    return 0;
+}
+
+bool ARendererLayer::drawnRenderer() const
+{
+    return fRenderer && (fRenderer->state() & ARenderer::kDrawn);
+}
+
+// --- events ---
+
+ACommand* ARendererLayer::handleKeyEvent(AKeyEvent& event)
+{
+    if (fRenderer) {
+        ACommand* answer = fRenderer->keyDown(event.fKey, event.modifiers(), 1);
+        if (answer && answer != gPassThroughCommand)
+            return answer;
+    }
+    return AViewLayer::handleKeyEvent(event);
+}
+
+ACommand* ARendererLayer::handleEvent2(AKeyEvent& event)
+{
+    return AViewLayer::handleEvent2(event);
+}
+
+ACommand* ARendererLayer::doRightMouseDown(ALocatedPoint& event)
+{
+    return AViewLayer::doRightMouseDown(event);
+}
+
+ACommand* ARendererLayer::doMouseClicks(ALocatedPoint& event, int16_t count)
+{
+    if (fRenderer && count > 1) {
+        ACommand* answer = fRenderer->mouseClicked(event.point(), count);
+        if (answer && answer != gPassThroughCommand)
+            return answer;
+    }
+    return AViewLayer::doMouseClicks(event, count);
+}
+
+ACommand* ARendererLayer::doMouseMove(ALocatedPoint& event)
+{
+    if (fRenderer) {
+        ACommand* answer = fRenderer->mouseMoved(event);
+        if (answer && answer != gPassThroughCommand)
+            return answer;
+    }
+    return AViewLayer::doMouseMove(event);
+}
+
+void ARendererLayer::mouseEntered()
+{
+    AViewLayer::mouseEntered();
+}
+
+void ARendererLayer::mouseExited()
+{
+    AViewLayer::mouseExited();
+}
+
+ATracker* ARendererLayer::createTracker(ALocatedPoint& event)
+{
+    if (!fRenderer)
+        return AViewLayer::createTracker(event);
+    AHitTracker* hit = fRenderer->trackClick(event);
+    if (!hit)
+        return nullptr;
+    return new ARendererTracker(this, event, hit);
+}
+
+// --- drawing ---
+
+void ARendererLayer::setNativeVisible(bool show)
+{
+    if (show && fRenderer && !(fRenderer->state() & ARenderer::kReady))
+        fRenderer->prepare();
+}
+
+bool ARendererLayer::draw(const ARect& rect)
+{
+    if (!fRenderer)
+        return false;
+    if (!(fRenderer->state() & ARenderer::kReady))
+        fRenderer->prepare();
+    fRenderer->paint(rect);
+    fRenderer->fState |= ARenderer::kDrawn;
+    return true;
+}
+
+void ARendererLayer::scrollStateChanged()
+{
+    if (!fRenderer || (fRenderer->fSettings & 0x400))
+        return;
+    fRenderer->fitToComponent();
+    if (fRenderer->state() & ARenderer::kReady)
+        fRenderer->redraw(7, false);
+}
+
+ARegion ARendererLayer::scrollRepaintRegion()
+{
+    return ARegion();
+}
+
+AHelpInfo ARendererLayer::helpInfo(const APoint& point)
+{
+    if (!fRenderer)
+        return AHelpInfo();
+    ALineHit hit = fRenderer->hitTest(point);
+    if (hit.kind() != 1)
+        return AHelpInfo();
+    fRenderer->setCurrentHit(hit, false);
+    const AString link = fRenderer->hitLink();
+    if (link.length() == 0)
+        return AHelpInfo();
+    return AHelpInfo(ARect(point.h, point.v, point.h + 1, point.v + 1), link.text(), this, 0);
+}
+
+// --- scroll metrics ---
+
+int16_t ARendererLayer::horizontalLineStep()
+{
+    return AViewLayer::horizontalLineStep();
+}
+
+int16_t ARendererLayer::verticalLineStep()
+{
+    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
+    if (!layout)
+        return AViewLayer::verticalLineStep();
+    const auto& lines = layout->lines();
+    return static_cast<int16_t>(lines.empty() ? 1 : std::clamp(lines.front()->fHeight, 1, 0x7FFF));
+}
+
+int32_t ARendererLayer::horizontalScrollMax()
+{
+    return AViewLayer::horizontalScrollMax();
+}
+
+int32_t ARendererLayer::verticalScrollMax()
+{
+    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
+    return layout ? layout->scrollBar().max : AViewLayer::verticalScrollMax();
+}
+
+int32_t ARendererLayer::horizontalScrollPos()
+{
+    return AViewLayer::horizontalScrollPos();
+}
+
+int32_t ARendererLayer::verticalScrollPos()
+{
+    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
+    return layout ? layout->scrollBar().pos : AViewLayer::verticalScrollPos();
+}
+
+int32_t ARendererLayer::horizontalPageSize()
+{
+    return AViewLayer::horizontalPageSize();
+}
+
+int32_t ARendererLayer::verticalPageSize()
+{
+    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
+    return layout ? layout->scrollBar().page : AViewLayer::verticalPageSize();
+}
+
+bool ARendererLayer::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
+{
+    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
+    if (!layout || part < 0 || part > 7 || part == 5)
+        return AViewLayer::scrollVertically(part, amount, blit, distance);
+    // The text scrolls itself (and repaints what it uncovers): the view moves nothing.
+    const int32_t moved = layout->scroll(part, amount);
+    distance = moved;
+    blit = static_cast<int16_t>(std::clamp(-moved, -0x7FFF, 0x7FFF));
+    return blit != 0;
+}
+
+bool ARendererLayer::scrollHorizontally(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
+{
+    return AViewLayer::scrollHorizontally(part, amount, blit, distance);
+}
+
+// --- clipboard ---
+
+bool ARendererLayer::canCopy()
+{
+    return fRenderer && fRenderer->model() && fRenderer->hasSelection(fWholeText != 0);
+}
+
+void ARendererLayer::listCopyFormats(AList& formats)
+{
+    if (!fRenderer)
+        return;
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(richTextFormat())));
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_TEXT)));
+}
+
+HGLOBAL ARendererLayer::exportData(uint32_t format)
+{
+    if (!fRenderer)
+        return nullptr;
+    if (!fExportSource)
+        return fRenderer->copyData(format, fWholeText != 0);
+    if (fExportSource->isCustom())
+        return fExportSource->clipboardData(format, fWholeText, fRenderer);
+    if ((format == CF_TEXT || format == richTextFormat()) && fRenderer->model())
+        return fRenderer->copyData(format, fWholeText != 0);
+    return nullptr;
+}
+
+// --- writing ---
+
+void ARendererLayer::writeContent(AFile& file, uint32_t format)
+{
+    if (!file.file())
+        return;
+    if (fExportSource && fExportSource->isCustom()) {
+        ALayerView* view = getOwnerView();
+        if (!view)
+            return;
+        HGLOBAL data = view->renderFormat(format);
+        if (!data)
+            return;
+        {
+            AHandleLock lock(data);
+            if (lock.address())
+                JQF_Write(file.file(), lock.address(), handleStrLen(data));
+        }
+        GlobalFree(data);
+        return;
+    }
+    ADocModel* model = fRenderer ? fRenderer->model() : nullptr;
+    if (!model)
+        return;
+    AString text;
+    model->exportRange(fWholeText ? ARange{0, 0} : model->getSelectionRange(), text, fWriteKind);
+    if (!fWholeText && text.length() == 0)
+        return;
+    JQF_Write(file.file(), text.text(), static_cast<int32_t>(text.length()));
+    if (fExportSource)
+        return;
+    const AString title = getTitle();
+    if (title.length() == 0)
+        return;
+    JQF_PutLine("", file.file());
+    JQF_PutLine(title.text(), file.file());
+}
+
+void ARendererLayer::exportWith(AFile& file, int16_t whole, int32_t mode, int32_t line)
+{
+    if (!fRenderer || !fRenderer->model() || !file.file())
+        return;
+    ARendererExportSource* source = fExportSource;
+    if (!source)
+        source = checkAlloc(new ARendererExportSource(this, 0), kUnit, line);
+    ARefCounted::addRef(source);
+    const AExportDocument document = source->describe();
+    if (document.fBody) {
+        AString text;
+        const ARange range = whole ? ARange{0, 0} : document.fBody->getSelectionRange();
+        if (whole || range.start != range.end)
+            document.fBody->exportRange(range, text, mode);
+        if (text.length() > 0)
+            JQF_Write(file.file(), text.text(), static_cast<int32_t>(text.length()));
+    }
+    ARefCounted::release(source);
+}
+
+void ARendererLayer::exportRtf(AFile& file, int16_t whole)
+{
+    exportWith(file, whole, kExportRtf, 499);
+}
+
+void ARendererLayer::exportText(AFile& file, int16_t whole)
+{
+    exportWith(file, whole, kExportPlain, 512);
+}
+
+// --- printing ---
+
+AComponent* ARendererLayer::printObjectFor(AComponent* component)
+{
+    return fRenderItem ? fRenderItem->printObject(component) : nullptr;
+}
+
+int16_t ARendererLayer::canPrint(int16_t kind)
+{
+    return fRenderItem ? fRenderItem->canPrint(kind, fRenderer) : 0;
+}
+
+int16_t ARendererLayer::printPageCount(const ARect& page)
+{
+    return renderItem()->paginate(page, fRenderer);
+}
+
+bool ARendererLayer::hasMorePrintPages()
+{
+    return fRenderItem && fRenderItem->hasMorePages();
+}
+
+void ARendererLayer::beginPrint(const ARect& page)
+{
+    if (fRenderItem)
+        fRenderItem->beginPrint(page);
+}
+
+void ARendererLayer::endPrint()
+{
+    if (fRenderItem)
+        fRenderItem->endPrint();
+}
+
+void ARendererLayer::abortPrint()
+{
+    if (fRenderItem)
+        fRenderItem->abortPrint();
+}
+
+int16_t ARendererLayer::printPageOrientation(int16_t page)
+{
+    return fRenderItem ? fRenderItem->pageOrientation(page) : 0;
+}
+
+void ARendererLayer::printPage(const ARect& rect, int16_t page, int16_t draw)
+{
+    if (fRenderItem)
+        fRenderItem->printPage(rect, page, draw);
+}
+
+// ----------------------------------------------------------------------------- ARendererView
+
+ARendererView::ARendererView()
+{
+    // Told of clipboard changes while it is the target; printed and exported.
+    fItemFlags |= 0x100 | 0x200;
+}
+
+ARendererView::ARendererView(AComponent* owner, int16_t id, const AResizeRect& frame)
+    : ALayerView(owner, id, frame)
+{
+    fItemFlags |= 0x100 | 0x200;
+}
+
+void ARendererView::targetChainChanged(bool on)
+{
+    ALayerView::targetChainChanged(on);
+    if (fRendererLayer)
+        fRendererLayer->setTargetState(on ? 1 : 0);
+}
+
+void ARendererView::adoptDescendant(AComponent* descendant)
+{
+    ALayerView::adoptDescendant(descendant);
+    if (objectCast<ARendererLayer>(descendant))
+        fRendererLayer = checkAlloc(objectCast<ARendererLayer>(descendant), kUnit, 749);
+}
+
+void ARendererView::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fRendererLayer)
+        fRendererLayer = nullptr;
+    ALayerView::forgetDescendant(descendant);
+}
+
+void ARendererView::installActions()
+{
+    ALayerView::installActions();
+    addActionRange2(120, this, 100, 103, nullptr);
+    addActionRange2(121, this, 110, 113, nullptr);
+    addAction(35, this, 36, nullptr);
+}
+
+namespace {
+
+int16_t selectorOf(AActionEvent* value)
+{
+    return value ? value->fIndex : 0;
+}
+
+} // namespace
+
+ACommand* ARendererView::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    ARenderer* renderer = fRendererLayer ? fRendererLayer->getRenderer() : nullptr;
+    const int16_t selector = selectorOf(value);
+    switch (command) {
+    case 120:
+        // Plain models have nothing to open or close.
+        if (auto* outline = renderer ? dynamic_cast<AOutlineModel*>(renderer->model()) : nullptr) {
+            if (selector == 2)
+                outline->collapseAll(0);
+            else if (selector == 3)
+                outline->expandAll(0);
+        }
+        postChange(0);
+        return gNoChangeCommand;
+    case 121:
+        if (renderer && selector >= 0 && selector <= 3)
+            renderer->gotoHit(selector);
+        return gNoChangeCommand;
+    case 35:
+        if (auto* text = dynamic_cast<ATextList*>(renderer))
+            return text->selectAll();
+        return gNoChangeCommand;
+    default:
+        return ALayerView::doMenuCommand(command, value);
+    }
+}
+
+int16_t ARendererView::commandStatus(int16_t command, AActionEvent* value)
+{
+    ARenderer* renderer = fRendererLayer ? fRendererLayer->getRenderer() : nullptr;
+    const int16_t selector = selectorOf(value);
+    switch (command) {
+    case 120: {
+        ADocModel* model = renderer ? renderer->model() : nullptr;
+        if (!model)
+            return 2;
+        auto* outline = dynamic_cast<AOutlineModel*>(model);
+        if (selector == 2)
+            return outline && outline->hasExpandedItems() ? 1 : 2;
+        if (selector == 3)
+            return outline && outline->hasCollapsedItems() ? 1 : 2;
+        return 2;
+    }
+    case 121:
+        return renderer && selector >= 0 && selector <= 3 && renderer->hasHit(selector) ? 1 : 2;
+    case 35: {
+        auto* text = dynamic_cast<ATextList*>(renderer);
+        return text && text->canSelectAll() ? 1 : 2;
+    }
+    default:
+        return ALayerView::commandStatus(command, value);
+    }
+}
+
+bool ARendererView::canCopy()
+{
+    return fRendererLayer && fRendererLayer->canCopy();
+}
+
+HGLOBAL ARendererView::exportData(uint32_t format)
+{
+    return fRendererLayer ? fRendererLayer->exportData(format) : nullptr;
+}
+
+void ARendererView::listCopyFormats(AList& formats)
+{
+    if (fRendererLayer)
+        fRendererLayer->listCopyFormats(formats);
+}
+
+HGLOBAL ARendererView::convertForClipboard(uint32_t format, HGLOBAL data)
+{
+    ARendererExportSource* source = fRendererLayer ? fRendererLayer->getExportSource() : nullptr;
+    if (source && !source->isCustom())
+        return data;
+    return ALayerView::convertForClipboard(format, data);
+}
+
+COLORREF ARendererView::getBackgroundColor()
+{
+    // A transparent text in a window that colours its static controls takes the colour
+    // the window gives them.
+    ARenderer* renderer = fRendererLayer ? fRendererLayer->getRenderer() : nullptr;
+    AWindow* window = renderer && (renderer->fSettings & 0x20) ? getWindow() : nullptr;
+    HWND windowHandle = window && (window->getStyle() & 0x80) ? window->getOwnHwnd() : nullptr;
+    HWND viewHandle = windowHandle ? getOwnHwnd() : nullptr;
+    if (!viewHandle)
+        return ALayerView::getBackgroundColor();
+    HDC dc = GetDC(viewHandle);
+    const COLORREF text = GetTextColor(dc);
+    const COLORREF back = GetBkColor(dc);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        windowHandle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(viewHandle)));
+    SetTextColor(dc, text);
+    const COLORREF given = SetBkColor(dc, back);
+    ReleaseDC(viewHandle, dc);
+    LOGBRUSH description{};
+    if (brush && GetObjectA(brush, sizeof description, &description) == sizeof description &&
+        description.lbStyle == BS_SOLID)
+        return description.lbColor;
+    return given;
+}
+
+AComponent* ARendererView::printObjectFor(AComponent* component)
+{
+    return fRendererLayer ? fRendererLayer->printObjectFor(component) : nullptr;
+}
+
+int16_t ARendererView::canPrintFor(AComponent*, int16_t kind)
+{
+    if (fRendererLayer && fRendererLayer->canPrint(kind))
+        return 1;
+    return kind == 0 ? 1 : 0;
+}
+
+AHelpInfo ARendererView::getHelpInfo(const APoint& point)
+{
+    if (fRendererLayer) {
+        AHelpInfo info = fRendererLayer->helpInfo(point);
+        if (info.fValid)
+            return info;
+    }
+    return AHelpInfo();
+}
+
+void ARendererView::writeContent(AFile& file, uint32_t format)
+{
+    if (fRendererLayer)
+        fRendererLayer->writeContent(file, format);
+}
+
+int16_t ARendererView::wholeFlag() const
+{
+    return fRendererLayer && fRendererLayer->wholeText() ? 1 : 0;
+}
+
+void ARendererView::writeRtf(AFile& file)
+{
+    writeRtf(file, wholeFlag());
+}
+
+void ARendererView::writeRtf(AFile& file, int16_t whole)
+{
+    if (fRendererLayer)
+        fRendererLayer->exportRtf(file, whole);
+}
+
+void ARendererView::writeText(AFile& file)
+{
+    writeText(file, wholeFlag());
+}
+
+void ARendererView::writeText(AFile& file, int16_t whole)
+{
+    if (fRendererLayer)
+        fRendererLayer->exportText(file, whole);
+}
+
+int16_t ARendererView::saveRtf(const APath& path)
+{
+    return saveRtf(path, wholeFlag());
+}
+
+int16_t ARendererView::saveRtf(const APath& path, int16_t whole)
+{
+    return saveAs(path, whole, "rtf", true);
+}
+
+int16_t ARendererView::saveText(const APath& path)
+{
+    return saveText(path, wholeFlag());
+}
+
+int16_t ARendererView::saveText(const APath& path, int16_t whole)
+{
+    return saveAs(path, whole, "txt", false);
+}
+
+int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* extension, bool rtf)
+{
+    // Without a layer there is nothing to save: a failure the caller reports, not a
+    // success that leaves no file.
+    if (!fRendererLayer)
+        return 0;
+    APath target(path);
+    target.setExtension(extension, 0);
+    try {
+        AFileSpec spec(target, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        if (file.openDataFile(data, "w+b") != 0 || !file.file())
+            return 0;
+        if (rtf)
+            writeRtf(file, whole);
+        else
+            writeText(file, whole);
+        return JQF_Flush(file.file()) == 0 ? 1 : 0;
+    } catch (const AError&) {
+        return 0;
+    }
+}
+
+// ----------------------------------------------------------------------- standard and hotspot
+
+void AStandardView::postAttach()
+{
+    ARendererView::postAttach();
+    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1105));
+}
+
+void AHotspotView::postAttach()
+{
+    ARendererView::postAttach();
+    // The picture lies under the text: the renderer's zones get the mouse first.
+    fBitmapLayer = initObject(checkAlloc(new ABitmapLayer(this, 0, gFillFrame), kUnit, 1142));
+    ARendererLayer* text = initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1143));
+    // The text is drawn over the picture, never over a background of its own.
+    text->setOpaque(false);
+}
+
+void AHotspotView::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fBitmapLayer)
+        fBitmapLayer = nullptr;
+    ARendererView::forgetDescendant(descendant);
+}
+
+void AHotspotView::setPicture(const APictureSpec& spec)
+{
+    if (!fBitmapLayer)
+        assertFailed(kUnit, 1178);
+    fBitmapLayer->setPicture(spec);
+}
+
+bool AHotspotView::canCopy()
+{
+    if (!fBitmapLayer)
+        assertFailed(kUnit, 1155);
+    return fBitmapLayer->hasPicture();
+}
+
+void AHotspotView::listCopyFormats(AList& formats)
+{
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_DIB)));
+}
+
+HGLOBAL AHotspotView::exportData(uint32_t format)
+{
+    return format == CF_DIB && fBitmapLayer ? fBitmapLayer->copyPicture() : nullptr;
+}
+
+void AHotspotView::writeContent(AFile& file, uint32_t)
+{
+    if (!fBitmapLayer || !file.file())
+        return;
+    HGLOBAL bits = exportData(CF_DIB);
+    if (!bits)
+        return;
+    // The picture as a bitmap file: the file header, then the device-independent bitmap.
+    {
+        AHandleLock lock(bits);
+        const auto* dib = static_cast<const uint8_t*>(lock.address());
+        const SIZE_T size = GlobalSize(bits);
+        if (dib && size >= sizeof(BITMAPINFOHEADER)) {
+            BITMAPINFOHEADER header;
+            std::memcpy(&header, dib, sizeof header);
+            const uint32_t colors =
+                header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount) : 0;
+            uint8_t fileHeader[14] = {'B', 'M'};
+            const uint32_t total = static_cast<uint32_t>(14 + size);
+            const uint32_t bitsAt = 14 + header.biSize + colors * 4 + (header.biCompression == 3 ? 12 : 0);
+            std::memcpy(fileHeader + 2, &total, 4);
+            std::memcpy(fileHeader + 10, &bitsAt, 4);
+            JQF_Write(file.file(), fileHeader, 14);
+            JQF_Write(file.file(), dib, static_cast<int32_t>(size));
+        }
+    }
+    GlobalFree(bits);
+}
+
+// ----------------------------------------------------------------------------- ALoadModelCmd
+
+ALoadModelCmd::ALoadModelCmd(ARenderer* renderer, ADocModel* model, int32_t position, int32_t offset)
+    : ACommand(gApp, 0, 1), fRenderer(renderer), fModel(model), fPosition(position), fOffset(offset)
+{
+    ARefCounted::addRef(fRenderer);
+    ARefCounted::addRef(fModel);
+}
+
+ALoadModelCmd::~ALoadModelCmd()
+{
+    dropReferences();
+}
+
+void ALoadModelCmd::dropReferences()
+{
+    ARefCounted::release(fModel);
+    fModel = nullptr;
+    ARefCounted::release(fRenderer);
+    fRenderer = nullptr;
+}
+
+void ALoadModelCmd::doIt()
+{
+    if (!fRenderer)
+        return;
+    fRenderer->setModel(fModel);
+    if (fModel) {
+        const int32_t at = fPosition + (fOffset == -1 ? 0 : fOffset);
+        fRenderer->revealRange(ARange{at, at}, 0x20);
+        fRenderer->prepare();
+    }
+    dropReferences();
+}
+
+void ALoadModelCmd::cleanUp()
+{
+    dropReferences();
+    ACommand::cleanUp();
+}

@@ -1,0 +1,399 @@
+// Renderer views: an article shown in a window through a standard view, its commands,
+// its renderer and render item kept by the layer, and the article printed to PDF page by
+// page with its page breaks and orientations (read back by poppler).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/bstream.h"
+#include "doc_support.h"
+#include "document/gexport.h"
+#include "document/glines.h"
+#include "document/gviews.h"
+#include "framework/fappli.h"
+#include "framework/fbmview.h"
+#include "framework/fcommand.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
+#include "fw_window_support.h"
+#include "platform/testing/testing.h"
+#include "platform/win32/win32.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
+
+using namespace doctest;
+
+namespace {
+
+constexpr int32_t kWidth = 360;
+constexpr int32_t kHeight = 200;
+
+// Four paragraphs: the second starts a page, the third asks for a landscape page and the
+// fourth for a portrait one again.
+const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
+                        "/.Les villes du littoral vivent du commerce et de la peche.\n"
+                        "/~Carte des ports en paysage.\n"
+                        "/,Retour au portrait pour la conclusion.\n";
+
+class RendererViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
+        view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, kWidth, kHeight))));
+        layer = view->getRendererLayer();
+        ASSERT_NE(layer, nullptr);
+        renderer = new ATextList(layer, ARect(0, 0, kWidth, kHeight), nullptr);
+        ARefCounted::addRef(renderer); // the test's, beside the layer's
+        layer->setRenderer(renderer);
+        renderer->setModelFromText(kArticle, nullptr);
+        view->show();
+        gApp->processPending();
+    }
+    void TearDown() override
+    {
+        delete window;
+        ARefCounted::release(renderer);
+    }
+
+    fwtest::TestWindow* window = nullptr;
+    AStandardView* view = nullptr;
+    ARendererLayer* layer = nullptr;
+    ATextList* renderer = nullptr;
+};
+
+TEST_F(RendererViewTest, TheArticleShowsInTheWindow)
+{
+    window->view->invalidate();
+    window->update();
+    const std::vector<uint32_t> pixels = window->pixels();
+    EXPECT_NE(renderer->state() & ARenderer::kDrawn, 0);
+    // Ink on the lines the layout placed, none below the last one.
+    const auto& lines = renderer->lines();
+    ASSERT_GE(lines.size(), 4u);
+    for (const auto& line : lines) {
+        int32_t ink = 0;
+        for (int32_t y = line->fTop; y < line->fTop + line->fHeight && y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                ink += (pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF) < 0x80 ? 1 : 0;
+        EXPECT_GT(ink, 20) << "line at " << line->fTop;
+    }
+    const int32_t bottom = lines.back()->fTop + lines.back()->fHeight;
+    for (int32_t y = bottom + 1; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_GT(pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF, 0x80u) << x << "," << y;
+    vqtest::TempDir dir;
+    const std::string png = dir.file("rview.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+}
+
+TEST_F(RendererViewTest, CommandsAnswerForWhatTheTextHas)
+{
+    AActionEvent event(nullptr, 0, 0, 0, 0, 0, 0);
+    // A plain text has no outline and no highlighted hits.
+    for (int16_t selector = 0; selector < 4; ++selector) {
+        event.fIndex = selector;
+        EXPECT_EQ(view->commandStatus(120, &event), 2) << selector;
+        EXPECT_EQ(view->commandStatus(121, &event), 2) << selector;
+        EXPECT_EQ(view->doMenuCommand(121, &event), gNoChangeCommand);
+    }
+    EXPECT_EQ(view->commandStatus(35, &event), 1);
+    EXPECT_EQ(view->doMenuCommand(35, &event), gNoChangeCommand);
+    const ARange all = renderer->model()->getSelectionRange();
+    EXPECT_EQ(all.start, 0);
+    EXPECT_GT(all.end, 100);
+    // The whole text is copied as text and as rich text.
+    EXPECT_TRUE(view->canCopy());
+    HGLOBAL text = view->exportData(CF_TEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(text))).rfind("Le fleuve", 0), 0u);
+    GlobalUnlock(text);
+    GlobalFree(text);
+    // Printing kind 0 is always offered; other kinds need the layer's render item.
+    EXPECT_EQ(view->canPrintFor(nullptr, 0), 1);
+    EXPECT_EQ(view->canPrintFor(nullptr, 1), 0);
+}
+
+TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
+{
+    ARenderItem* item = new ARenderItem;
+    layer->setRenderItem(item);
+    layer->setRenderer(renderer); // the same renderer: nothing changes
+    EXPECT_EQ(layer->renderItem(), item);
+    EXPECT_EQ(layer->canPrint(0), 1);
+    // Another renderer drops the render item; a default one is made when printing asks.
+    layer->setRenderer(nullptr);
+    EXPECT_EQ(layer->getRenderer(), nullptr);
+    EXPECT_FALSE(layer->hasMorePrintPages());
+    EXPECT_EQ(layer->draw(ARect(0, 0, 10, 10)), false);
+    ARenderItem* made = layer->renderItem();
+    EXPECT_NE(made, nullptr);
+    // Export sources are held, and know their layer.
+    auto* source = new ARendererExportSource(nullptr, 0);
+    layer->setExportSource(source);
+    EXPECT_EQ(source->getLayer(), layer);
+    EXPECT_EQ(source->getRenderer(), nullptr);
+    EXPECT_EQ(source->describe().fBody, nullptr);
+    layer->setExportSource(nullptr);
+}
+
+// What the print job does between pages when the next page asks for another orientation:
+// the printer's mode turns and the device takes it from the next page on.
+void turnPage(APrinterSettings* settings, int16_t orientation)
+{
+    auto* mode = static_cast<DEVMODEA*>(GlobalLock(settings->fDevMode));
+    ASSERT_NE(mode, nullptr);
+    mode->dmOrientation = orientation;
+    ASSERT_EQ(ResetDCA(settings->fDevice, mode), settings->fDevice);
+    GlobalUnlock(settings->fDevMode);
+}
+
+// The sheet less a half-inch margin, in the printer's dots.
+ARect sheetOf(HDC dc)
+{
+    const int32_t margin = GetDeviceCaps(dc, LOGPIXELSX) / 2;
+    return ARect(margin, margin, GetDeviceCaps(dc, HORZRES) - margin, GetDeviceCaps(dc, VERTRES) - margin);
+}
+
+TEST_F(RendererViewTest, PrintedPageByPageWithBreaksAndOrientations)
+{
+    vqtest::TempDir dir;
+    const std::string pdf = dir.file("article.pdf");
+    setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "300", 1);
+    setenv("VQ_PRINTER_PAPER", "A4", 1);
+    APrinterSettings* settings = APrinterSettings::makeDefault();
+    ASSERT_NE(settings, nullptr);
+    gGraphicSystem->setDefaultPrinter(settings);
+    HDC dc = settings->fDevice;
+
+    DOCINFOA info{sizeof(DOCINFOA), "Article", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    EXPECT_EQ(view->layerPrintPageCount(sheetOf(dc)), 0); // not known before printing
+    layer->beginPrint(sheetOf(dc));
+    std::vector<int16_t> orientations;
+    int16_t page = 0;
+    for (; view->hasMorePrintPages() && page < 10; ++page) {
+        const int16_t asked = view->printPageOrientation(page);
+        if (asked != 0 && asked != settings->getOrientation())
+            turnPage(settings, asked);
+        orientations.push_back(settings->getOrientation());
+        ASSERT_GT(StartPage(dc), 0);
+        {
+            ADisplayLock lock;
+            lock.attach(new AGraphicContext(view, dc, kContextPrinter, dc), nullptr, false);
+            SetTextAlign(dc, TA_BASELINE);
+            view->printPage(sheetOf(dc), page, 1);
+        }
+        ASSERT_GT(EndPage(dc), 0);
+        AGraphicContext::resetSelectionsEverywhere(dc);
+    }
+    view->endPrint();
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(orientations, (std::vector<int16_t>{1, 1, 2, 1}));
+
+    // Each paragraph on its own page, the third one on a turned sheet.
+    const std::string sizes = vqtest::commandOutput("pdfinfo -f 1 -l 9 '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(sizes, std::regex("\nPages: +4\n"))) << sizes;
+    const char* expected[4][2] = {
+        {"595.27", "841.89"}, {"595.27", "841.89"}, {"841.89", "595.27"}, {"595.27", "841.89"}};
+    for (int p = 0; p < 4; ++p) {
+        std::smatch m;
+        const std::regex size("Page +" + std::to_string(p + 1) + " size: +([0-9.]+) x ([0-9.]+)");
+        ASSERT_TRUE(std::regex_search(sizes, m, size)) << sizes;
+        EXPECT_EQ(m.str(1).substr(0, 6), expected[p][0]) << "page " << p + 1;
+        EXPECT_EQ(m.str(2).substr(0, 6), expected[p][1]) << "page " << p + 1;
+    }
+    const char* firstWords[4] = {"Le fleuve", "Les villes", "Carte des ports", "Retour au portrait"};
+    for (int p = 0; p < 4; ++p) {
+        const std::string n = std::to_string(p + 1);
+        std::string text = vqtest::commandOutput("pdftotext -f " + n + " -l " + n + " '" + pdf + "' -");
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\f' || text.back() == ' '))
+            text.pop_back();
+        EXPECT_EQ(text.rfind(firstWords[p], 0), 0u) << "page " << n << ": " << text;
+        for (int q = 0; q < 4; ++q) {
+            if (q != p) {
+                EXPECT_EQ(text.find(firstWords[q]), std::string::npos) << "page " << n << ": " << text;
+            }
+        }
+    }
+    // The pages as pictures: the third lies on its side, and each has ink near its top.
+    const std::string prefix = dir.file("p");
+    ASSERT_EQ(std::system(("pdftoppm -r 36 -gray '" + pdf + "' '" + prefix + "'").c_str()), 0);
+    for (int p = 0; p < 4; ++p) {
+        const std::string image = vqtest::TempDir::read(prefix + "-" + std::to_string(p + 1) + ".pgm");
+        int w = 0, h = 0, maxValue = 0, used = 0;
+        ASSERT_EQ(std::sscanf(image.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3) << p;
+        EXPECT_EQ(w > h, p == 2) << "page " << p + 1;
+        const size_t start = static_cast<size_t>(used) + 1;
+        ASSERT_EQ(image.size(), start + static_cast<size_t>(w * h));
+        // The first line lies in the top inch, below the half-inch margin.
+        int32_t inkTop = -1;
+        for (int y = 0; y < h && inkTop < 0; ++y)
+            for (int x = 0; x < w; ++x)
+                if (static_cast<unsigned char>(image[start + static_cast<size_t>(y * w + x)]) < 128) {
+                    inkTop = y;
+                    break;
+                }
+        EXPECT_GE(inkTop, 18 - 2) << "page " << p + 1;
+        EXPECT_LE(inkTop, 36) << "page " << p + 1;
+    }
+
+    gGraphicSystem->setDefaultPrinter(nullptr);
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
+    unsetenv("VQ_PRINTER_PAPER");
+}
+
+TEST_F(RendererViewTest, ALoadedModelCommandFillsTheRendererOnce)
+{
+    ADocModel* model = makeModel("Un autre texte.\n");
+    auto* command = new ALoadModelCmd(renderer, model, 0, -1);
+    ARefCounted::release(model); // the command holds its own reference
+    command->doIt();
+    EXPECT_EQ(renderer->model(), model);
+    command->doIt(); // used: nothing more
+    EXPECT_EQ(renderer->model(), model);
+    delete command;
+    ALoadModelCmd empty;
+    empty.doIt();
+}
+
+TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
+{
+    // Before the text is drawn the layer has no answer and the view's own values hold.
+    auto* fresh = new ATextList(layer, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(fresh);
+    ARefCounted::release(renderer);
+    renderer = fresh;
+    layer->setRenderer(renderer);
+    renderer->setModelFromText(kArticle, nullptr);
+    EXPECT_EQ(layer->verticalScrollMax(), -1);
+    EXPECT_EQ(layer->verticalLineStep(), -1);
+    window->view->invalidate();
+    window->update();
+    ASSERT_NE(renderer->state() & ARenderer::kDrawn, 0);
+    const ALineLayout::Bar bar = renderer->scrollBar();
+    EXPECT_EQ(view->verticalScrollMax(), bar.max);
+    EXPECT_EQ(view->verticalScrollPos(), 0);
+    EXPECT_EQ(view->verticalPageSize(), bar.page);
+    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->fHeight);
+    // The whole text fits: a scroll moves nothing and the view is not asked to.
+    int16_t blit = 0;
+    int32_t distance = 0;
+    EXPECT_FALSE(view->scrollVertically(1, 0, blit, distance));
+    EXPECT_EQ(distance, 0);
+}
+
+TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
+{
+    EXPECT_EQ(layer->caretTimer(), 0);
+    view->targetChainChanged(true);
+    EXPECT_NE(layer->caretTimer(), 0);
+    EXPECT_NE(renderer->state() & ARenderer::kActive, 0);
+    EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    view->targetChainChanged(false);
+    EXPECT_EQ(layer->caretTimer(), 0);
+    EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);
+    // Without a renderer a running timer goes on until the target changes, doing nothing.
+    view->targetChainChanged(true);
+    const int16_t timer = layer->caretTimer();
+    layer->setRenderer(nullptr);
+    EXPECT_EQ(layer->caretTimer(), timer);
+    EXPECT_EQ(layer->timerFired(timer, 0), 0);
+    view->targetChainChanged(false);
+    EXPECT_EQ(layer->caretTimer(), 0);
+}
+
+// A 24-bit bitmap file of one colour.
+std::string writeBmp(const vqtest::TempDir& dir, int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    const int row = (width * 3 + 3) & ~3;
+    const uint32_t size = 54 + static_cast<uint32_t>(row * height);
+    std::string bytes(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+            bytes[at] = static_cast<char>(b);
+            bytes[at + 1] = static_cast<char>(g);
+            bytes[at + 2] = static_cast<char>(r);
+        }
+    return dir.write("picture.bmp", bytes);
+}
+
+TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
+{
+    vqtest::TempDir dir;
+    fwtest::TestWindow window(gApp, 200, 120);
+    AHotspotView* view = initObject(new AHotspotView(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    ASSERT_NE(view->getBitmapLayer(), nullptr);
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(view->getLayer(0), layer) << "the picture is beneath the only text layer";
+    EXPECT_FALSE(view->canCopy());
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 120), nullptr);
+    layer->setRenderer(renderer);
+    renderer->setModelFromText("Zone\n", nullptr);
+    view->setPicture(
+        APictureSpec(APath(writeBmp(dir, 200, 120, 0xC0, 0x20, 0x20).c_str()), ARange{0, 0}, 0, 1));
+    view->show();
+    gApp->processPending();
+    window.view->invalidate();
+    window.update();
+    // The picture shows where the text leaves it, and the text is drawn over it.
+    EXPECT_EQ(window.pixel(150, 100), 0xC02020u);
+    int32_t ink = 0;
+    for (const auto& line : renderer->lines())
+        for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                ink += (window.pixel(x, y) & 0xFF0000) < 0x600000 ? 1 : 0;
+    EXPECT_GT(ink, 5);
+    // Only the picture is copied, as a device-independent bitmap.
+    EXPECT_TRUE(view->canCopy());
+    AList formats;
+    view->listCopyFormats(formats);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), static_cast<uintptr_t>(CF_DIB));
+    EXPECT_EQ(view->exportData(CF_TEXT), nullptr);
+    HGLOBAL dib = view->exportData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    GlobalFree(dib);
+    // Written, it is a bitmap file another program reads.
+    const APath path(dir.file("copy.bmp").c_str());
+    {
+        AFileSpec spec(path, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        ASSERT_EQ(file.openDataFile(data, "w+b"), 0);
+        view->writeContent(file, 0);
+    }
+    EXPECT_EQ(
+        vqtest::commandOutput("identify -format '%m %w %h' '" + dir.file("copy.bmp") + "'").rfind("BMP", 0),
+        0u);
+    EXPECT_NE(
+        vqtest::commandOutput("identify -format '%m %w %h' '" + dir.file("copy.bmp") + "'").find(" 200 120"),
+        std::string::npos);
+}
+
+} // namespace

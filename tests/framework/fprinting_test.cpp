@@ -1,0 +1,134 @@
+// The printer settings record: adopting the print dialog's handles (and giving back those
+// it held), giving them back, and turning the page, which remakes the device.
+#include <cstdlib>
+
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
+#include "fw_support.h"
+#include "platform/win32/win32.h"
+#include "support/tempdir.h"
+
+using namespace fwtest;
+
+namespace {
+
+class PrinterSettingsTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        setenv("VQ_PRINTER_PDF", dir.file("out.pdf").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VQ_PRINTER_PDF");
+        FrameworkTest::TearDown();
+    }
+    // The default printer's handles, as the print dialog hands them out.
+    static PRINTDLGA defaults()
+    {
+        PRINTDLGA record{};
+        record.lStructSize = sizeof record;
+        record.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+        EXPECT_TRUE(PrintDlgA(&record));
+        return record;
+    }
+    static bool alive(HGLOBAL block) { return GlobalFlags(block) != GMEM_INVALID_HANDLE; }
+    static short orientationOf(HGLOBAL mode)
+    {
+        auto* m = static_cast<DEVMODEA*>(GlobalLock(mode));
+        const short o = m->dmOrientation;
+        GlobalUnlock(mode);
+        return o;
+    }
+
+    vqtest::TempDir dir;
+};
+
+TEST_F(PrinterSettingsTest, AdoptingTakesTheHandlesAndGivesBackTheOnesHeld)
+{
+    APrinterSettings settings;
+    PRINTDLGA first = defaults();
+    const PRINTDLGA given = first;
+    settings.adopt(first);
+    EXPECT_EQ(first.hDC, nullptr);
+    EXPECT_EQ(first.hDevMode, nullptr);
+    EXPECT_EQ(first.hDevNames, nullptr);
+    EXPECT_EQ(settings.fDevice, given.hDC);
+    EXPECT_EQ(settings.fDevMode, given.hDevMode);
+    EXPECT_EQ(settings.fDevNames, given.hDevNames);
+    EXPECT_EQ(settings.fDeviceRes.h, GetDeviceCaps(given.hDC, LOGPIXELSX));
+
+    // A second adoption frees what the first brought.
+    PRINTDLGA second = defaults();
+    const PRINTDLGA next = second;
+    settings.adopt(second);
+    EXPECT_FALSE(alive(given.hDevMode));
+    EXPECT_FALSE(alive(given.hDevNames));
+    EXPECT_EQ(GetDeviceCaps(given.hDC, LOGPIXELSX), 0) << "the first device is deleted";
+    EXPECT_EQ(settings.fDevice, next.hDC);
+
+    // Release gives back exactly the adopted handles, and the record is empty.
+    settings.release();
+    EXPECT_FALSE(alive(next.hDevMode));
+    EXPECT_FALSE(alive(next.hDevNames));
+    EXPECT_EQ(GetDeviceCaps(next.hDC, LOGPIXELSX), 0);
+    EXPECT_EQ(settings.fDevice, nullptr);
+    EXPECT_EQ(settings.fDevMode, nullptr);
+    EXPECT_EQ(settings.fDevNames, nullptr);
+}
+
+TEST_F(PrinterSettingsTest, TurningThePageRemakesTheDevice)
+{
+    // A cleared record is portrait and cannot turn.
+    APrinterSettings empty;
+    EXPECT_FALSE(empty.isLandscape());
+    EXPECT_EQ(empty.getOrientation(), 1);
+    empty.setLandscape(true);
+    EXPECT_FALSE(empty.isLandscape());
+    EXPECT_EQ(empty.fDevice, nullptr);
+
+    APrinterSettings* settings = APrinterSettings::makeDefault();
+    ASSERT_NE(settings, nullptr);
+    HDC portrait = settings->fDevice;
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_LT(GetDeviceCaps(portrait, HORZRES), GetDeviceCaps(portrait, VERTRES));
+
+    settings->setLandscape(true);
+    EXPECT_TRUE(settings->isLandscape());
+    EXPECT_EQ(settings->getOrientation(), 2);
+    EXPECT_EQ(orientationOf(settings->fDevMode), DMORIENT_LANDSCAPE);
+    HDC landscape = settings->fDevice;
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_GT(GetDeviceCaps(landscape, HORZRES), GetDeviceCaps(landscape, VERTRES));
+    EXPECT_EQ(GetDeviceCaps(portrait, LOGPIXELSX), 0) << "the portrait device is deleted";
+
+    // Asking again for what it has changes nothing.
+    settings->setLandscape(true);
+    EXPECT_EQ(settings->fDevice, landscape);
+
+    settings->setLandscape(false);
+    EXPECT_EQ(orientationOf(settings->fDevMode), DMORIENT_PORTRAIT);
+    EXPECT_NE(settings->fDevice, nullptr);
+    EXPECT_LT(GetDeviceCaps(settings->fDevice, HORZRES), GetDeviceCaps(settings->fDevice, VERTRES));
+
+    // Without device names the turn cannot be made: an assertion of the unit.
+    GlobalFree(settings->fDevNames);
+    settings->fDevNames = nullptr;
+    EXPECT_EQ(assertionOf([&] { settings->setLandscape(true); }), "fprinter:556");
+    delete settings;
+}
+
+TEST_F(PrinterSettingsTest, NoPrinterGivesNoSettings)
+{
+    unsetenv("VQ_PRINTER_PDF");
+    EXPECT_EQ(APrinterSettings::makeDefault(), nullptr);
+    PRINTDLGA record{};
+    record.lStructSize = sizeof record;
+    record.Flags = PD_RETURNDEFAULT;
+    EXPECT_FALSE(PrintDlgA(&record));
+    EXPECT_EQ(record.hDevMode, nullptr);
+}
+
+} // namespace

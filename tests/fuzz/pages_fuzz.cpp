@@ -1,0 +1,59 @@
+// Article markup printed page by page: whatever the text, the page size and the part
+// printed, every page moves on and the run ends.
+#include <cstdlib>
+
+#include "document/glines.h"
+#include "framework/fappli.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+#include "framework/fwindow.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// A window of the headless display, to measure the text with.
+ADisplayComponent* owner()
+{
+    static ADisplayComponent* window = initObject(new AWindow(
+        gApp, 0, AResizeRect(ARect(0, 0, 400, 400)), "Pages", "", AWindow::kTopLevel, 0, 0, 0, 0, 0));
+    return window;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    vqfuzz::Bytes in(data, size);
+    const int32_t width = 8 + in.u8() * 3;
+    // Pages of no height, and pages lower than a line, which then spreads over several.
+    int32_t height = static_cast<int32_t>(in.u16() % 1200) - 8;
+    if (height > 0 && height < 8)
+        height = 8;
+    const uint8_t selection = in.u8();
+    const uint16_t from = in.u16();
+    const uint16_t to = in.u16();
+    std::string text = in.restText();
+    if (text.size() > 1000)
+        text.resize(1000);
+    auto* layout = new ATextList(owner(), ARect(0, 0, width, height), nullptr);
+    ARefCounted::addRef(layout);
+    vqfuzz::guarded([&] {
+        AMeasureDisplayLock lock(owner());
+        layout->setModelFromText(text.c_str(), nullptr);
+        const int16_t only = selection & 1;
+        if (only)
+            layout->model()->setSelectionRange(ARange{from % 4000, to % 4000}, 0);
+        const ARect page(0, 0, width, height);
+        // Each page shows at least a line, or a band of eight rows of one, so a run
+        // has far fewer pages than page numbers.
+        for (int32_t p = 0; layout->hasMorePages(only); ++p) {
+            if (p >= 0x7FFF)
+                std::abort(); // the print run does not end
+            layout->nextPageOrientation(static_cast<int16_t>(p), static_cast<int16_t>(p - 1));
+            layout->setPage(page, static_cast<int16_t>(p), 0, only, static_cast<int16_t>(p - 1));
+        }
+    });
+    ARefCounted::release(layout);
+    return 0;
+}

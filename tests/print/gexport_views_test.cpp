@@ -1,0 +1,161 @@
+// The content of a renderer view written by the export writers: saved as RTF (read back
+// by LibreOffice) and as plain text, whole or its selection, and copied as rich text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/bstream.h"
+#include "document/gexport.h"
+#include "document/glines.h"
+#include "document/gviews.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
+#include "print/gexport_writers.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
+                        "Les villes du littoral vivent du commerce et de la peche.\n"
+                        "Carte des ports en paysage.\n";
+
+std::string withoutCarriageReturns(std::string s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+class ViewExportTest : public fwtest::FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        AExportWritersInstall();
+        window = new fwtest::TestWindow(app, 300, 120);
+        view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
+        layer = view->getRendererLayer();
+        ASSERT_NE(layer, nullptr);
+        renderer = new ATextList(layer, ARect(0, 0, 300, 120), nullptr);
+        ARefCounted::addRef(renderer); // the test's, beside the layer's
+        layer->setRenderer(renderer);
+        renderer->setModelFromText(kArticle, nullptr);
+    }
+    void TearDown() override
+    {
+        delete window;
+        ARefCounted::release(renderer);
+        FrameworkTest::TearDown();
+    }
+    // The model's own plain text export, to compare what was saved with.
+    std::string plainText()
+    {
+        AString text;
+        renderer->model()->exportRange(ARange{0, 0}, text, kExportPlain);
+        return std::string(text.text(), text.length());
+    }
+
+    fwtest::TestWindow* window = nullptr;
+    AStandardView* view = nullptr;
+    ARendererLayer* layer = nullptr;
+    ATextList* renderer = nullptr;
+};
+
+TEST_F(ViewExportTest, TheWholeTextIsCopiedAsRichText)
+{
+    layer->setWholeText(1);
+    HGLOBAL rich = view->exportData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(rich, nullptr);
+    const std::string text(static_cast<const char*>(GlobalLock(rich)));
+    GlobalUnlock(rich);
+    GlobalFree(rich);
+    EXPECT_EQ(text.rfind("{\\rtf1", 0), 0u) << text;
+    EXPECT_NE(text.find("Carte des ports"), std::string::npos) << text;
+}
+
+TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    // The extension is the format's, whatever the path asked.
+    const APath asked(dir.file("article.doc").c_str());
+    ASSERT_EQ(view->saveRtf(asked), 1);
+    ASSERT_EQ(view->saveText(asked), 1);
+    const std::string rtf = vqtest::TempDir::read(dir.file("article.rtf"));
+    ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("article.txt")), plainText());
+    EXPECT_NE(vqtest::TempDir::read(dir.file("article.txt")).find("Carte des ports en paysage."),
+              std::string::npos);
+
+    // Only the selection when the layer copies selections.
+    layer->setWholeText(0);
+    renderer->model()->setSelectionRange(ARange{3, 9}, 0);
+    ASSERT_EQ(view->saveText(APath(dir.file("selection").c_str())), 1);
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("selection.txt")), "fleuve");
+
+    // A layer without a renderer empties the file; a view without a layer saves nothing
+    // and says so.
+    layer->setRenderer(nullptr);
+    EXPECT_EQ(view->saveText(APath(dir.file("selection").c_str())), 1);
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("selection.txt")), "");
+    ARendererView* bare = initObject(new ARendererView(window->view, 2, AResizeRect(ARect(0, 0, 10, 10))));
+    ASSERT_EQ(bare->getRendererLayer(), nullptr);
+    EXPECT_EQ(bare->saveRtf(APath(dir.file("none").c_str())), 0);
+    std::FILE* f = std::fopen(dir.file("none.rtf").c_str(), "rb");
+    EXPECT_EQ(f, nullptr);
+    if (f)
+        std::fclose(f);
+    layer->setRenderer(renderer);
+
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP()
+            << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
+    const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
+                                dir.path() +
+                                "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir back "
+                                "article.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string back = vqtest::TempDir::read(dir.file("back/article.txt"));
+    if (back.rfind("\xEF\xBB\xBF", 0) == 0)
+        back.erase(0, 3);
+    EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()));
+}
+
+TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    layer->setWriteKind(kExportPlain);
+    auto write = [&](const char* name) {
+        const APath path(dir.file(name).c_str());
+        AFileSpec spec(path, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        EXPECT_EQ(file.openDataFile(data, "w+b"), 0);
+        view->writeContent(file, CF_TEXT);
+        file.close();
+        return vqtest::TempDir::read(dir.file(name));
+    };
+    // The model's writer of the layer's kind; no window title lies above the view.
+    EXPECT_EQ(write("model.txt"), plainText());
+    // A custom source answers as the clipboard does, without its closing zero.
+    auto* source = new ARendererExportSource(nullptr, 1);
+    layer->setExportSource(source);
+    const std::string custom = write("custom.txt");
+    HGLOBAL copied = renderer->copyData(CF_TEXT, true);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(custom, std::string(static_cast<const char*>(GlobalLock(copied))));
+    GlobalUnlock(copied);
+    GlobalFree(copied);
+    EXPECT_EQ(custom.find('\0'), std::string::npos);
+    layer->setExportSource(nullptr);
+}
+
+} // namespace
