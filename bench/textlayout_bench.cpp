@@ -72,7 +72,7 @@ void BM_ParseLayOutAndPaintArticle(benchmark::State& state)
             AWindowDisplayLock lock(screen.window->view, nullptr);
             renderer->paint(ARect(0, 0, 600, 800));
         }
-        lines += static_cast<int64_t>(renderer->lines().size());
+        lines += static_cast<int64_t>(renderer->laidOutLines().size());
         ARefCounted::release(renderer);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

@@ -54,6 +54,7 @@ void ALineLayout::setModel(ADocModel* model)
 {
     // The lines hold the old model's segments: they go with it.
     fLines.clear();
+    fKept.clear();
     fDirty = true;
     ARenderer::setModel(model);
 }
@@ -72,10 +73,43 @@ void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
     fFromModel = false;
 }
 
+namespace {
+
+// Measuring needs a context: the component's window gives one when none is current.
+class MeasureLock
+{
+public:
+    explicit MeasureLock(ADisplayComponent* component)
+        : fLock(current() ? nullptr : new AWindowDisplayLock(component, nullptr))
+    {
+    }
+    ~MeasureLock() { delete fLock; }
+    MeasureLock(const MeasureLock&) = delete;
+    MeasureLock& operator=(const MeasureLock&) = delete;
+
+private:
+    AWindowDisplayLock* fLock;
+};
+
+} // namespace
+
 const std::vector<std::unique_ptr<ALine>>& ALineLayout::lines()
 {
     ensureLaidOut();
+    layoutWhole();
     return fLines;
+}
+
+const std::vector<std::unique_ptr<ALine>>& ALineLayout::laidOutLines()
+{
+    ensureLaidOut();
+    return fLines;
+}
+
+bool ALineLayout::isFullyLaidOut()
+{
+    ensureLaidOut();
+    return fLines.empty() || (fLines.front()->fFirstKey <= 0 && !segmentAfter(*fLines.back()));
 }
 
 void ALineLayout::ensureLaidOut()
@@ -83,72 +117,226 @@ void ALineLayout::ensureLaidOut()
     // A frame of another size needs other breaks.
     if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
         return;
-    if (current()) {
-        layoutAll();
-    } else {
-        // Measuring needs a context: the component's window gives one.
-        AWindowDisplayLock lock(fComponent, nullptr);
-        layoutAll();
+    MeasureLock lock(fComponent);
+    layoutWindow();
+}
+
+void ALineLayout::layoutWhole()
+{
+    if (fLines.empty())
+        return;
+    MeasureLock lock(fComponent);
+    while (extendDownward() > 0) {
+    }
+    while (extendUpward() > 0) {
     }
 }
 
-void ALineLayout::layoutAll()
+int32_t ALineLayout::bandTop() const
+{
+    return fLines.empty() ? 0 : fLines.front()->fTop - fFrame.top;
+}
+
+int32_t ALineLayout::bandBottom() const
+{
+    if (fLines.empty())
+        return 0;
+    if (!isTiled())
+        return fLines.back()->fTop + fLines.back()->fHeight - fFrame.top;
+    int32_t bottom = INT32_MIN;
+    for (const auto& line : fLines)
+        bottom = std::max(bottom, line->fTop + line->fHeight);
+    return bottom - fFrame.top;
+}
+
+void ALineLayout::offsetAll(int32_t dy)
+{
+    if (dy == 0)
+        return;
+    for (auto& line : fLines)
+        line->fTop += dy;
+    fScrollTop += dy;
+    fShifted += dy;
+}
+
+ASegment* ALineLayout::segmentAfter(const ALine& line)
+{
+    ASegment* segment = line.fSegment->get();
+    if (!fModel || segment->fModel != fModel)
+        return nullptr;
+    return nextSegment(segment);
+}
+
+int32_t ALineLayout::placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top)
+{
+    auto reused = fKept.find(segment);
+    if (reused != fKept.end()) {
+        std::vector<std::unique_ptr<ALine>> kept = std::move(reused->second);
+        fKept.erase(reused);
+        if (!kept.empty()) {
+            const int32_t dy = top - kept.front()->fTop;
+            int32_t bottom = top;
+            for (auto& line : kept) {
+                line->fTop += dy;
+                bottom = std::max(bottom, line->fTop + line->fHeight);
+                out.push_back(std::move(line));
+            }
+            return bottom;
+        }
+    }
+    auto holder = std::make_shared<ASegmentRef>(segment);
+    return breakLines(out, holder->get(), holder, top);
+}
+
+int32_t ALineLayout::extendDownward()
+{
+    if (!fModel || fLines.empty())
+        return 0;
+    ASegment* next = segmentAfter(*fLines.back());
+    if (!next)
+        return 0;
+    MeasureLock lock(fComponent);
+    const size_t before = fLines.size();
+    placeSegment(fLines, next, bandBottom() + fFrame.top);
+    return static_cast<int32_t>(fLines.size() - before);
+}
+
+int32_t ALineLayout::extendUpward()
+{
+    if (!fModel || fLines.empty() || fLines.front()->fFirstKey <= 0)
+        return 0;
+    ASegment* previous = segmentAt(fLines.front()->fFirstKey - 1, true);
+    if (!previous)
+        return 0;
+    MeasureLock lock(fComponent);
+    std::vector<std::unique_ptr<ALine>> made;
+    const int32_t bottom = placeSegment(made, previous, 0);
+    if (made.empty())
+        return 0;
+    // The new lines end where the first old one begins.
+    const int32_t dy = fLines.front()->fTop - bottom;
+    for (auto& line : made)
+        line->fTop += dy;
+    const auto added = static_cast<int32_t>(made.size());
+    fLines.insert(fLines.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    // With the text's first segment laid out, tops count from the text's top again.
+    if (fLines.front()->fFirstKey <= 0)
+        offsetAll(fFrame.top - fLines.front()->fTop);
+    return added;
+}
+
+void ALineLayout::coverFrame()
+{
+    if (fLines.empty()) {
+        fScrollTop = 0;
+        return;
+    }
+    const int32_t height = frameHeight();
+    while (fScrollTop + height > bandBottom() && extendDownward() > 0) {
+    }
+    // Past the text's end: its last line at the frame bottom.
+    if (fScrollTop + height > bandBottom())
+        fScrollTop = bandBottom() - height;
+    while (fScrollTop < bandTop() && extendUpward() > 0) {
+    }
+    if (fScrollTop < bandTop())
+        fScrollTop = bandTop();
+}
+
+void ALineLayout::layoutAt(int32_t offset)
+{
+    fLines.clear();
+    fScrollTop = 0;
+    if (!fModel)
+        return;
+    ASegment* segment = nullptr;
+    if (offset >= 0) {
+        segment = segmentAt(fModel->positionToKey(offset), true);
+        if (!segment)
+            offset = -1;
+    }
+    if (offset < 0) {
+        const int32_t length = fModel->sourceLength();
+        segment = length > 0 ? segmentAt(length - 1, true) : nullptr;
+        if (!segment)
+            segment = segmentAt(0, true);
+    }
+    if (!segment)
+        return;
+    placeSegment(fLines, segment, fFrame.top);
+    if (fLines.empty())
+        return;
+    if (fLines.front()->fFirstKey <= 0)
+        offsetAll(fFrame.top - fLines.front()->fTop);
+    if (offset < 0)
+        fScrollTop = bandBottom() - frameHeight();
+    else
+        fScrollTop = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(offset))]->fTop - fFrame.top;
+    coverFrame();
+}
+
+void ALineLayout::layoutWindow()
 {
     fDirty = false;
     const APoint size(fFrame.right - fFrame.left, frameHeight());
     const bool sameSize = size.h == fLaidOutSize.h && size.v == fLaidOutSize.v;
     fLaidOutSize = size;
     // The scroll anchor: the offset at the frame top and how far into its line the top
-    // lies, kept across a new width or a change of the model's text.
-    int32_t anchor = -1;
+    // lies, kept across a new size or a change of the model's text.
+    int32_t anchorKey = -1;
+    int32_t anchor = 0;
     int32_t into = 0;
-    if (!fLines.empty() && fScrollTop > 0) {
+    if (!fLines.empty() && !(fState & kViewScrolling)) {
         const ALine& top = *fLines[static_cast<size_t>(lineIndexAtYLaidOut(fScrollTop))];
+        anchorKey = top.fFirstKey;
         anchor = lineStartOffset(top);
-        into = fScrollTop - (top.fTop - fFrame.top);
+        into = std::max(fScrollTop - (top.fTop - fFrame.top), 0);
     }
     // After a change reported by the model, the lines of a segment it still holds as it
     // was are kept: only what the change dropped is broken again.
     std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> kept;
-    if (fReuse && fModel && sameSize)
+    if (fReuse && fModel && sameSize && !neverReuseLines()) {
+        kept = std::move(fKept);
         for (auto& line : fLines) {
             ASegment* segment = line->fSegment->get();
             if (segment->fModel == fModel)
                 kept[segment].push_back(std::move(line));
         }
+        for (auto it = kept.begin(); it != kept.end();)
+            it = it->first->fModel == fModel ? std::next(it) : kept.erase(it);
+    }
+    fKept = std::move(kept);
     fReuse = false;
     fLines.clear();
     fSegmentsBroken = 0;
-    if (!fModel)
+    fScrollTop = 0;
+    if (!fModel) {
+        fKept.clear();
         return;
-    const int32_t length = fModel->sourceLength();
-    int32_t key = 0;
-    int32_t y = fFrame.top;
-    while (key < length) {
-        ASegment* found = fModel->segmentAt(key, true);
-        if (!found || found->fEnd <= key)
-            break;
-        auto reused = kept.find(found);
-        if (reused != kept.end() && !reused->second.empty()) {
-            const int32_t dy = y - reused->second.front()->fTop;
-            for (auto& line : reused->second) {
-                line->fTop += dy;
-                y = line->fTop + line->fHeight;
-                fLines.push_back(std::move(line));
+    }
+    ASegment* segment = segmentAt(anchorKey > 0 ? anchorKey : 0, true);
+    if (!segment && anchorKey > 0) {
+        // The text got shorter than the anchor: its end.
+        layoutAt(-1);
+    } else if (segment) {
+        placeSegment(fLines, segment, fFrame.top);
+        if (!fLines.empty()) {
+            if (fLines.front()->fFirstKey <= 0)
+                offsetAll(fFrame.top - fLines.front()->fTop);
+            if (anchorKey >= 0) {
+                const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
+                fScrollTop = top.fTop - fFrame.top + std::min(into, std::max(top.fHeight - 1, 0));
+            } else {
+                fScrollTop = bandTop();
             }
-            key = found->fEnd;
-            continue;
         }
-        auto holder = std::make_shared<ASegmentRef>(found);
-        y = breakLines(fLines, holder->get(), holder, y);
-        key = holder->get()->fEnd;
+        coverFrame();
     }
-    if (anchor >= 0 && !fLines.empty()) {
-        const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
-        fScrollTop = top.fTop - fFrame.top + std::min(into, top.fHeight - 1);
+    // In a view that scrolls the renderer itself, the whole text is laid out.
+    if (fState & kViewScrolling) {
+        layoutWhole();
+        fScrollTop = 0;
     }
-    // Keep the scroll inside the new text.
-    fScrollTop = std::clamp(fScrollTop, 0, std::max(textHeight() - frameHeight(), 0));
     pushBar();
 }
 
@@ -194,7 +382,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     ++fSegmentsBroken;
     AStyleSheet* sheet = fStyleSheet;
     const int32_t left = fFrame.left + fMargin + lineLeft();
-    const int32_t width = std::max(fFrame.right - fMargin - left, 1);
+    const int32_t width = std::max(lineWidth(), 1);
     const char* text = segment->fText.text();
     const int32_t textLength = segment->textLength();
     ATextStyle style = fTextStyle;
@@ -425,6 +613,11 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     return y;
 }
 
+int32_t ALineLayout::lineWidth()
+{
+    return fFrame.right - fMargin - (fFrame.left + fMargin + lineLeft());
+}
+
 void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent)
 {
     int32_t ascent = std::max(line.fAscent, fMinAscent);
@@ -486,8 +679,11 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
         const ALine* line = fLines[i].get();
         const int32_t top = line->fTop + shiftY;
-        if (top >= toY)
+        if (top >= toY) {
+            if (isTiled())
+                continue; // the next tile of the row may still start above
             break;
+        }
         if (top + line->fHeight <= fromY)
             continue;
         drawLineBackground(*line);
@@ -588,8 +784,11 @@ ALineHit ALineLayout::hitTest(const APoint& at)
 {
     ensureLaidOut();
     const APoint point(at.h, at.v + fScrollTop);
+    const bool tiled = isTiled();
     for (const auto& line : fLines) {
         if (point.v < line->fTop || point.v >= line->fTop + line->fHeight)
+            continue;
+        if (tiled && (point.h < line->fLeft || point.h >= line->fLeft + lineWidth()))
             continue;
         for (const ALine::Placed& placed : line->fRuns) {
             ADataRun* run = placed.run.get();
@@ -615,7 +814,8 @@ ALineHit ALineLayout::hitTest(const APoint& at)
             }
             return ALineHit(this, point, run->fFragment, index, run, point);
         }
-        break;
+        if (!tiled)
+            break;
     }
     return ALineHit(this, point, nullptr, 0, nullptr, point);
 }
@@ -646,19 +846,17 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
 
 int32_t ALineLayout::contentWidth()
 {
-    ensureLaidOut();
     int32_t widest = 0;
-    for (const auto& line : fLines)
+    for (const auto& line : lines())
         widest = std::max(widest, line->fRight - line->fLeft);
     return (fFrame.right - fFrame.left) + widest - layoutWidth();
 }
 
 int32_t ALineLayout::contentHeight()
 {
-    ensureLaidOut();
-    if (fLines.empty())
+    if (lines().empty())
         return 0;
-    return fLines.back()->fTop + fLines.back()->fHeight - fLines.front()->fTop;
+    return bandBottom() - bandTop();
 }
 
 void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
@@ -670,9 +868,8 @@ void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
 
 std::vector<int32_t> ALineLayout::pageTops(int32_t height)
 {
-    ensureLaidOut();
     std::vector<int32_t> tops;
-    for (const auto& line : fLines) {
+    for (const auto& line : lines()) {
         if (tops.empty() || (line->fTop + line->fHeight - tops.back() > height && line->fTop > tops.back()))
             tops.push_back(line->fTop);
     }
@@ -705,13 +902,18 @@ bool ALineLayout::hasPage(int32_t page, int16_t)
 
 int32_t ALineLayout::textHeight() const
 {
-    return fLines.empty() ? 0 : fLines.back()->fTop + fLines.back()->fHeight - fFrame.top;
+    return bandBottom();
 }
 
 int32_t ALineLayout::lineIndexAtY(int32_t y)
 {
     ensureLaidOut();
-    return lineIndexAtYLaidOut(y);
+    const int32_t shifted = fShifted;
+    while (!fLines.empty() && y >= bandBottom() && extendDownward() > 0) {
+    }
+    while (!fLines.empty() && y + (fShifted - shifted) < bandTop() && extendUpward() > 0) {
+    }
+    return lineIndexAtYLaidOut(y + (fShifted - shifted));
 }
 
 int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
@@ -719,6 +921,18 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
     if (fLines.empty())
         return -1;
     y += fFrame.top;
+    if (isTiled()) {
+        // Lines of a row stand side by side: the first that spans y, else the last above it.
+        int32_t above = 0;
+        for (size_t i = 0; i < fLines.size(); ++i) {
+            const ALine& line = *fLines[i];
+            if (line.fTop <= y && y < line.fTop + line.fHeight)
+                return static_cast<int32_t>(i);
+            if (line.fTop <= y)
+                above = static_cast<int32_t>(i);
+        }
+        return above;
+    }
     // The last line whose top is at or above y.
     auto it = std::upper_bound(fLines.begin(), fLines.end(), y,
                                [](int32_t v, const std::unique_ptr<ALine>& line) { return v < line->fTop; });
@@ -734,6 +948,10 @@ int32_t ALineLayout::offsetAtY(int32_t y)
 int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
 {
     ensureLaidOut();
+    while (!fLines.empty() && offset >= lineEndOffset(*fLines.back()) && extendDownward() > 0) {
+    }
+    while (!fLines.empty() && offset < lineStartOffset(*fLines.front()) && extendUpward() > 0) {
+    }
     return lineIndexOfOffsetLaidOut(offset);
 }
 
@@ -810,7 +1028,11 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
     ensureLaidOut();
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
     const int32_t first = lineIndexOfOffset(offsets.start);
-    for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first); i < fLines.size(); ++i) {
+    for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first);; ++i) {
+        // A range running on past the laid-out lines lays out what it covers.
+        if (i >= fLines.size() &&
+            (fLines.empty() || lineEndOffset(*fLines.back()) >= offsets.end || extendDownward() == 0))
+            break;
         const ALine& line = *fLines[i];
         const int32_t start = lineStartOffset(line);
         if (start >= offsets.end)
@@ -852,9 +1074,18 @@ APoint ALineLayout::pointOfOffset(int32_t offset)
 
 int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
 {
-    const int32_t index = lineIndexOfOffset(offset);
+    int32_t index = lineIndexOfOffset(offset);
     if (index < 0)
         return offset;
+    // The line moved to may lie past the laid-out ones.
+    while (index + lines >= static_cast<int32_t>(fLines.size()) && extendDownward() > 0) {
+    }
+    while (index + lines < 0) {
+        const int32_t added = extendUpward();
+        if (added == 0)
+            break;
+        index += added;
+    }
     const int32_t target = std::clamp(index + lines, 0, static_cast<int32_t>(fLines.size()) - 1);
     if (target == index)
         return lines < 0 ? lineStartOffset(*fLines[static_cast<size_t>(index)])
@@ -893,7 +1124,9 @@ ALineLayout::Bar ALineLayout::scrollBar()
     if (fLines.empty())
         return bar;
     const ARange shown = visibleRange();
-    bar.max = lineEndOffset(*fLines.back());
+    // The text's end: the last line's when it is laid out, else the model's length.
+    bar.max = segmentAfter(*fLines.back()) ? std::max(fModel->modelLength(), lineEndOffset(*fLines.back()))
+                                           : lineEndOffset(*fLines.back());
     bar.page = shown.end - shown.start;
     bar.pos = shown.start;
     return bar;
@@ -916,50 +1149,81 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
     ensureLaidOut();
     if (fLines.empty())
         return 0;
-    const int32_t limit = std::max(textHeight() - frameHeight(), 0);
-    const int32_t top = lineIndexAtY(fScrollTop);
-    const ALine& topLine = *fLines[static_cast<size_t>(top)];
-    const int32_t topY = topLine.fTop - fFrame.top;
-    int32_t target = fScrollTop;
+    MeasureLock lock(fComponent);
+    const int32_t height = frameHeight();
+    const int32_t shifted = fShifted;
+    const int32_t before = fScrollTop;
+    const int32_t beforeOffset = topOffset();
+    const bool atStart = fLines.front()->fFirstKey <= 0;
+    int32_t top = lineIndexAtYLaidOut(fScrollTop);
+    const int32_t topY = fLines[static_cast<size_t>(top)]->fTop - fFrame.top;
+    const int32_t topHeight = fLines[static_cast<size_t>(top)]->fHeight;
+    int64_t target = fScrollTop;
+    // Far moves lay the frame out afresh rather than everything on the way.
+    int32_t afresh = -2;
     switch (code) {
     case 0: // a line up: the line above the top one, or the top line's own start
-        target = topY < fScrollTop ? topY
-                                   : (top > 0 ? fLines[static_cast<size_t>(top) - 1]->fTop - fFrame.top : 0);
+        if (topY < fScrollTop) {
+            target = topY;
+        } else {
+            if (top == 0)
+                top += extendUpward();
+            target = top > 0 ? fLines[static_cast<size_t>(top) - 1]->fTop - fFrame.top : bandTop();
+        }
         break;
     case 1:
-        target = topY + topLine.fHeight;
+        target = topY + topHeight;
         break;
     case 2: // a page less one line, so that a line stays in view
-    case 3: {
-        const int32_t step = std::max(frameHeight() - topLine.fHeight, topLine.fHeight);
-        target = fScrollTop + (code == 2 ? -step : step);
-        // Pages start at a line top.
-        const int32_t at = lineIndexAtY(std::max(target, 0));
-        if (code == 3 && target < limit)
-            target = fLines[static_cast<size_t>(at)]->fTop - fFrame.top;
+    case 3:
+        target = fScrollTop + (code == 2 ? -1 : 1) * std::max(height - topHeight, topHeight);
         break;
-    }
     case 4: { // to a text offset, as the bar counts
-        const int32_t index = lineIndexOfOffset(value);
-        target = fLines[static_cast<size_t>(index)]->fTop - fFrame.top;
+        const bool below = value >= lineStartOffset(*fLines.front()) || atStart;
+        const bool above = value < lineEndOffset(*fLines.back()) || !segmentAfter(*fLines.back());
+        if (below && above)
+            target = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(value))]->fTop - fFrame.top;
+        else
+            afresh = std::max(value, 0);
         break;
     }
     case 6:
-        target = 0;
+        if (atStart)
+            target = bandTop();
+        else
+            afresh = 0;
         break;
     case 7:
-        target = limit;
+        if (segmentAfter(*fLines.back()))
+            afresh = -1;
+        else
+            target = bandBottom() - height;
         break;
     case 2000:
-        target = fScrollTop + value;
+        target = static_cast<int64_t>(fScrollTop) + value;
         break;
     default:
         return 0;
     }
-    target = std::clamp(target, 0, limit);
-    const int32_t moved = target - fScrollTop;
+    int32_t moved = 0;
+    if (afresh != -2) {
+        layoutAt(afresh);
+        // Nothing of the old lines stays: the whole frame changes.
+        const int32_t offset = topOffset();
+        moved = offset == beforeOffset ? 0 : (offset < beforeOffset ? -height : height);
+    } else {
+        fScrollTop = static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN / 2, INT32_MAX / 2));
+        const int32_t wanted = fScrollTop;
+        coverFrame();
+        // Pages start at a line top, unless the text's end stops them first.
+        if (code == 3 && fScrollTop == wanted) {
+            const int32_t at = fLines[static_cast<size_t>(lineIndexAtYLaidOut(wanted))]->fTop - fFrame.top;
+            if (segmentAfter(*fLines.back()) || wanted < bandBottom() - height)
+                fScrollTop = at;
+        }
+        moved = fScrollTop - (before + (fShifted - shifted));
+    }
     if (moved != 0) {
-        fScrollTop = target;
         invalidate();
         pushBar();
     }
@@ -968,6 +1232,14 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
 
 void ALineLayout::revealRange(const ARange& offsets, int16_t flags)
 {
+    ensureLaidOut();
+    // A range far from the laid-out lines: the frame is laid out there first.
+    if (!fLines.empty() && (offsets.start >= lineEndOffset(*fLines.back()) + 4096 ||
+                            offsets.start + 4096 < lineStartOffset(*fLines.front()))) {
+        MeasureLock lock(fComponent);
+        layoutAt(offsets.start);
+        invalidate();
+    }
     const std::vector<ARect> rects =
         rangeRects(ARange{offsets.start, std::max(offsets.end, offsets.start + 1)});
     if (rects.empty())
@@ -1004,23 +1276,24 @@ bool ALineLayout::relayoutSegment(int32_t key)
         return false;
     auto holder = std::make_shared<ASegmentRef>(found);
     ASegment* segment = holder->get();
-    // The old lines of the segment (by its start key), replaced in place.
+    // The old lines of the segment (by its start key), replaced in place; a segment not
+    // laid out is left to the next layout that reaches it.
     size_t first = 0;
     while (first < fLines.size() && fLines[first]->fFirstKey < segment->fStart)
         ++first;
     size_t last = first;
     while (last < fLines.size() && fLines[last]->fFirstKey == segment->fStart)
         ++last;
-    if (first == last && first < fLines.size())
+    if (first == last)
         return false;
-    const int32_t top = first < fLines.size()
-                            ? fLines[first]->fTop
-                            : (fLines.empty() ? fFrame.top : fLines.back()->fTop + fLines.back()->fHeight);
-    const int32_t oldBottom = first < last ? fLines[last - 1]->fTop + fLines[last - 1]->fHeight : top;
+    const int32_t top = fLines[first]->fTop;
+    const int32_t oldBottom = fLines[last - 1]->fTop + fLines[last - 1]->fHeight;
     std::vector<std::unique_ptr<ALine>> made;
-    AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-    const int32_t bottom = breakLines(made, segment, holder, top);
-    delete lock;
+    int32_t bottom;
+    {
+        MeasureLock lock(fComponent);
+        bottom = breakLines(made, segment, holder, top);
+    }
     fLines.erase(fLines.begin() + static_cast<ptrdiff_t>(first),
                  fLines.begin() + static_cast<ptrdiff_t>(last));
     fLines.insert(fLines.begin() + static_cast<ptrdiff_t>(first), std::make_move_iterator(made.begin()),
@@ -1034,6 +1307,56 @@ bool ALineLayout::relayoutSegment(int32_t key)
 
 // ----------------------------------------------------------------------- text object
 
+namespace {
+
+// The text objects whose caret blinks, by timer.
+std::map<UINT_PTR, ATextList*>& blinking()
+{
+    static std::map<UINT_PTR, ATextList*> all;
+    return all;
+}
+
+} // namespace
+
+ATextList::~ATextList()
+{
+    stopBlinking();
+}
+
+void CALLBACK ATextList::blinkTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto it = blinking().find(id);
+    if (it == blinking().end())
+        return;
+    ATextList* self = it->second;
+    if (!self->fModel || self->fModel->getSelectionRange().start != self->fModel->getSelectionRange().end) {
+        // A selection hides the caret until the next click.
+        self->stopBlinking();
+        return;
+    }
+    // The clock says whether it shows: the caret's rectangle is drawn again.
+    if (self->fComponent)
+        self->fComponent->invalidateRect(self->caretRect());
+}
+
+void ATextList::startBlinking()
+{
+    // In phase with the click: each blink time after it the caret turns.
+    stopBlinking();
+    fBlinkTimer = SetTimer(nullptr, 0, kBlinkTime, &ATextList::blinkTimer);
+    if (fBlinkTimer)
+        blinking()[fBlinkTimer] = this;
+}
+
+void ATextList::stopBlinking()
+{
+    if (!fBlinkTimer)
+        return;
+    KillTimer(nullptr, fBlinkTimer);
+    blinking().erase(fBlinkTimer);
+    fBlinkTimer = 0;
+}
+
 void ATextList::clickAt(const APoint& point, bool extend)
 {
     const int32_t offset = offsetAtPoint(point);
@@ -1044,6 +1367,10 @@ void ATextList::clickAt(const APoint& point, bool extend)
     if (fModel)
         fModel->setSelectionRange(ARange{std::min(fAnchor, offset), std::max(fAnchor, offset)},
                                   reinterpret_cast<intptr_t>(this));
+    if (fAnchor == offset && fModel)
+        startBlinking();
+    else
+        stopBlinking();
     invalidate();
 }
 

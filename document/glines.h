@@ -42,6 +42,7 @@ public:
 
 // ----------------------------------------------------------------------- laid-out lines
 
+#include <map>
 #include <memory>
 
 #include "document/grender.h"
@@ -82,7 +83,11 @@ struct ALine
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
-// with the fonts and colours of the style sheet.
+// with the fonts and colours of the style sheet. Only the segments the frame shows are laid
+// out, from the scroll anchor (the line at the frame top and how far into it the top lies);
+// scrolling and lookups add the segments next to them as they reach them. Line tops are
+// counted from the text's top while the first segment is laid out, else from wherever the
+// first laid-out one stood.
 class ALineLayout : public ARenderer
 {
 public:
@@ -111,8 +116,21 @@ public:
     // Drawn over the lines after them (the caret).
     virtual void drawOverlay(int32_t) {}
 
+    // Every line of the text: what the frame did not need is laid out too (lists, pages).
     const std::vector<std::unique_ptr<ALine>>& lines();
+    // The lines laid out for the frame (and what scrolling added), nothing more.
+    const std::vector<std::unique_ptr<ALine>>& laidOutLines();
+    bool isFullyLaidOut();
+    // Lay out the segment before the first line or after the last; answer the lines added.
+    int32_t extendUpward();
+    int32_t extendDownward();
     int32_t layoutMargin() const { return fMargin; }
+    // Tiles sit side by side: lookups go by both coordinates.
+    virtual bool isTiled() const { return false; }
+    // Whether a model change may keep the lines of segments it left alone.
+    virtual bool neverReuseLines() const { return false; }
+    // The width lines break to.
+    virtual int32_t lineWidth();
 
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
     static int32_t lineStartOffset(const ALine& line) { return line.fModelStart + line.fStartIndex; }
@@ -164,7 +182,22 @@ protected:
 
 private:
     void ensureLaidOut();
-    void layoutAll();
+    // Lays out the frame again from the anchor, keeping the lines of segments a model
+    // change left alone.
+    void layoutWindow();
+    // Lays out afresh with the line holding the offset at the frame top (-1: the text's end
+    // at the frame bottom).
+    void layoutAt(int32_t offset);
+    // Adds segments above and below until the frame is covered; holds the top inside the text.
+    void coverFrame();
+    // The lines of a segment at a top: kept ones moved there, else broken anew.
+    int32_t placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top);
+    // Moves every line (and the scroll top with them) by dy.
+    void offsetAll(int32_t dy);
+    ASegment* segmentAfter(const ALine& line);
+    int32_t bandTop() const;
+    int32_t bandBottom() const;
+    void layoutWhole();
     void pushBar();
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
@@ -187,6 +220,10 @@ private:
     bool fFromModel = false;
     bool fReuse = false;
     AScroller* fScroller = nullptr;
+    // Lines of segments that a model change left alone, for the next layout to take.
+    std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> fKept;
+    // How far the coordinates moved under the lines (a segment laid out above the first).
+    int32_t fShifted = 0;
 };
 
 // The text object of the line layout family: a plain laid-out text.
@@ -194,6 +231,7 @@ class ATextList : public ALineLayout
 {
 public:
     using ALineLayout::ALineLayout;
+    ~ATextList() override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
 
     // A click puts the caret at the offset under the point and selects nothing; with
@@ -201,8 +239,9 @@ public:
     void clickAt(const APoint& point, bool extend);
     int32_t caretOffset() const { return fCaret; }
     // The caret shows while the selection is empty, on for a blink time, off for one,
-    // counted from the last click.
+    // counted from the last click. A timer of its own draws each blink.
     bool caretShown();
+    bool isBlinking() const { return fBlinkTimer != 0; }
     ARect caretRect();
     static constexpr uint32_t kBlinkTime = 530;
     bool canSelectAll() const { return fModel != nullptr; }
@@ -219,7 +258,12 @@ protected:
     void drawOverlay(int32_t shiftY) override;
 
 private:
+    static void CALLBACK blinkTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void startBlinking();
+    void stopBlinking();
+
     int32_t fAnchor = 0;
     int32_t fCaret = 0;
     uint32_t fCaretSince = 0;
+    UINT_PTR fBlinkTimer = 0;
 };

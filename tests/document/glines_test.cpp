@@ -61,7 +61,7 @@ protected:
         renderer->prepare();
     }
     // Twelve copies of the prose: text for many frames.
-    void showLong(int32_t height)
+    static const std::string& longText()
     {
         static const std::string text = [] {
             std::string all;
@@ -69,7 +69,20 @@ protected:
                 all += kProse;
             return all;
         }();
-        show(text.c_str(), kWidth, height);
+        return text;
+    }
+    void showLong(int32_t height) { show(longText().c_str(), kWidth, height); }
+    // A second text object on the same text, laid out whole: what the frame shows must
+    // match it.
+    ATextList* wholeLayout(const std::string& text, int32_t height)
+    {
+        auto* whole = new ATextList(item, ARect(0, 0, kWidth, height), nullptr);
+        ARefCounted::addRef(whole);
+        whole->setModelFromText(text.c_str(), nullptr);
+        whole->setFrame(ARect(0, 0, kWidth, height), false);
+        whole->prepare();
+        whole->lines();
+        return whole;
     }
     const std::vector<std::unique_ptr<ALine>>& lines() { return renderer->lines(); }
     // The text a line shows: its text, blank and tab runs.
@@ -667,10 +680,12 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
         SCOPED_TRACE(width);
         const int32_t before = renderer->topOffset();
         renderer->setFrame(ARect(0, 0, width, 100), false);
-        // The line holding the old top offset is the top line, wholly shown.
+        // The line holding the old top offset is the top line, wholly shown (the whole
+        // text laid out first, so that line indexes count from its top).
+        const auto& all = lines();
         const int32_t index = renderer->lineIndexOfOffset(before);
         EXPECT_GT(index, 10);
-        EXPECT_EQ(renderer->scrollTop(), lines()[static_cast<size_t>(index)]->fTop);
+        EXPECT_EQ(renderer->scrollTop(), all[static_cast<size_t>(index)]->fTop);
         EXPECT_LE(renderer->topOffset(), before);
     }
     // Part way into a line: as far into the new line.
@@ -928,6 +943,124 @@ TEST_F(LineLayoutTest, HitCodesOfATextObject)
     }
     EXPECT_EQ(renderer->hitPlace(nullptr, 5), 4);
     renderer->fTrackFlags = 2;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, OnlyTheFrameIsLaidOutAndScrollingAddsTheSegmentsItReaches)
+{
+    showLong(100);
+    ATextList* whole = wholeLayout(longText(), 100);
+    const auto& all = whole->lines();
+    const int32_t segments = whole->laidOutSegments();
+    ASSERT_GT(segments, 30);
+    // The first frame: a few segments, covering the frame and no more than a segment below.
+    const auto& band = renderer->laidOutLines();
+    EXPECT_LE(renderer->laidOutSegments(), 3);
+    EXPECT_FALSE(renderer->isFullyLaidOut());
+    EXPECT_GE(band.back()->fTop + band.back()->fHeight, 100);
+    // Page by page down to the end: every segment is broken once, and every line stands
+    // where the whole layout has it.
+    int pages = 0;
+    while (renderer->scroll(3, 0) != 0) {
+        ++pages;
+        for (const auto& line : renderer->laidOutLines()) {
+            const int32_t index = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*line));
+            ASSERT_EQ(all[static_cast<size_t>(index)]->fTop, line->fTop);
+            ASSERT_EQ(all[static_cast<size_t>(index)]->fEndIndex, line->fEndIndex);
+        }
+        ASSERT_LT(pages, 1000);
+    }
+    EXPECT_GT(pages, 10);
+    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    whole->scroll(7, 0);
+    EXPECT_EQ(renderer->scrollTop(), whole->scrollTop());
+    // Back to the start: nothing is broken again.
+    renderer->scroll(6, 0);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    ARefCounted::release(whole);
+}
+
+TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReached)
+{
+    showLong(100);
+    ATextList* whole = wholeLayout(longText(), 100);
+    renderer->laidOutLines();
+    const int32_t broken = renderer->laidOutSegments();
+    // To the end: only the end is laid out, showing what the whole layout shows there.
+    EXPECT_NE(renderer->scroll(7, 0), 0);
+    whole->scroll(7, 0);
+    EXPECT_LE(renderer->laidOutSegments() - broken, 3);
+    EXPECT_EQ(renderer->topOffset(), whole->topOffset());
+    EXPECT_EQ(renderer->visibleRange().end, whole->visibleRange().end);
+    EXPECT_EQ(renderer->scrollBar().max, whole->scrollBar().max);
+    // Line by line upwards the two agree on the text at the top and where it stands.
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t moved = renderer->scroll(0, 0);
+        ASSERT_EQ(moved, whole->scroll(0, 0));
+        const int32_t top = renderer->topOffset();
+        ASSERT_EQ(top, whole->topOffset());
+        ASSERT_EQ(renderer->pointOfOffset(top).v, whole->pointOfOffset(top).v);
+    }
+    // And to a text offset far above: afresh, with the line at the top.
+    const int32_t target = whole->lines()[3]->fModelStart + whole->lines()[3]->fStartIndex;
+    renderer->scroll(4, target + 2);
+    EXPECT_EQ(renderer->topOffset(), target);
+    EXPECT_EQ(renderer->pointOfOffset(target).v, 0);
+    // Up to the start the coordinates count from the text's top again.
+    renderer->scroll(2000, -100000);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(renderer->topOffset(), 0);
+    ARefCounted::release(whole);
+}
+
+TEST_F(LineLayoutTest, AChangeInTheFrameBreaksOnlyItsSegmentAndKeepsTheTop)
+{
+    showLong(100);
+    renderer->laidOutLines();
+    const int32_t offset = ALineLayout::lineStartOffset(*lines()[40]);
+    renderer->scroll(4, offset);
+    renderer->scroll(2000, 4);
+    const int32_t top = renderer->topOffset();
+    const int32_t y = renderer->pointOfOffset(top).v;
+    ASSERT_GE(renderer->laidOutSegments(), 1);
+    // The segment at the frame top changes in the model.
+    const ALine& first = *renderer->laidOutLines()[static_cast<size_t>(renderer->lineIndexOfOffset(top))];
+    const ASegment* changed = first.fSegment->get();
+    renderer->model()->invalidate(ARange{changed->fStart, changed->fEnd}, false);
+    renderer->model()->notify(6, 0);
+    renderer->laidOutLines();
+    EXPECT_EQ(renderer->laidOutSegments(), 1);
+    EXPECT_EQ(renderer->topOffset(), top);
+    EXPECT_EQ(renderer->pointOfOffset(top).v, y);
+}
+
+TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
+{
+    vqtest::useTestClock();
+    show(kProse, kWidth);
+    const int32_t a = firstShown(*lines()[1]) + 4;
+    const APoint pa = renderer->pointOfOffset(a);
+    renderer->clickAt(APoint(pa.h, pa.v + 2), false);
+    EXPECT_TRUE(renderer->isBlinking());
+    window->update();
+    const ARect caret = renderer->caretRect();
+    auto ink = [&] { return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0; };
+    EXPECT_TRUE(ink());
+    // Nothing but the clock moves: the timer draws each blink.
+    for (int blink = 1; blink <= 4; ++blink) {
+        vqtest::runFor(ATextList::kBlinkTime);
+        window->update();
+        EXPECT_EQ(ink(), blink % 2 == 0) << blink;
+    }
+    // A selection stops it; the caret is gone for good.
+    renderer->clickAt(APoint(pa.h + 40, pa.v + 2), true);
+    EXPECT_FALSE(renderer->isBlinking());
+    vqtest::useRealClock();
 }
 
 } // namespace
