@@ -1,6 +1,7 @@
 #include "document/glines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "base/berror.h"
@@ -359,6 +360,54 @@ bool breakChar(unsigned char c)
     return c == '-' || c == 0xAD;
 }
 
+constexpr unsigned char kSoftHyphen = 0xAD;
+
+// The width of a text whose soft hyphens take no room; one that ends a broken line shows
+// as a hyphen.
+int32_t textWidth(_AFont* font, const char* text, int32_t count, bool hyphenShown = false)
+{
+    if (count <= 0)
+        return 0;
+    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count)))
+        return font->measureWidth(text, count, nullptr);
+    int32_t width = 0;
+    int32_t from = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(text[i]) == kSoftHyphen) {
+            if (i > from)
+                width += font->measureWidth(text + from, i - from, nullptr);
+            from = i + 1;
+        }
+    if (count > from)
+        width += font->measureWidth(text + from, count - from, nullptr);
+    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
+        width += font->measureWidth("-", 1, nullptr);
+    return width;
+}
+
+// Draws a text as textWidth measures it.
+void drawText(_AFont* font, APoint at, const char* text, int32_t count, uint32_t color, bool hyphenShown)
+{
+    if (count <= 0)
+        return;
+    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count))) {
+        font->drawString(at, text, count, color);
+        return;
+    }
+    int32_t from = 0;
+    for (int32_t i = 0; i <= count; ++i) {
+        if (i < count && static_cast<unsigned char>(text[i]) != kSoftHyphen)
+            continue;
+        if (i > from) {
+            font->drawString(at, text + from, i - from, color);
+            at.h += font->measureWidth(text + from, i - from, nullptr);
+        }
+        from = i + 1;
+    }
+    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
+        font->drawString(at, "-", 1, color);
+}
+
 // The count of characters of text that fit in width (at least one).
 int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
 {
@@ -366,7 +415,7 @@ int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
     int32_t hi = count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        if (font->measureWidth(text, mid, nullptr) <= width)
+        if (textWidth(font, text, mid) <= width)
             lo = mid;
         else
             hi = mid - 1;
@@ -390,6 +439,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int32_t x = 0;          // relative to the line's left
     int32_t descent = 0;    // the deepest run's below the baseline
     int32_t columnEnd = -1; // a truncating column's right edge, after a tab
+    int16_t columnKind = 0; // and how its text aligns to it
+    size_t columnFirst = 0; // the column's first run on the line
     bool columnFull = false;
     int32_t tabIndex = -1; // the stop of the line's last tab
     int32_t lastEnd = -1;  // where the segment's last finished line ended
@@ -398,9 +449,21 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int16_t pendingKind = 0;
     int32_t y = top;
 
+    // A column of a truncating tab set whose text fits before its stop: a right stop ends
+    // the text there, a centre stop centres it on the stop.
+    auto alignColumn = [&](int32_t stop, int16_t kind) {
+        if (columnFull || x > stop || (kind != 4 && kind != 1))
+            return;
+        const int32_t shift = kind == 4 ? stop - x : (stop - x) / 2;
+        for (size_t i = columnFirst; i < line->fRuns.size(); ++i)
+            line->fRuns[i].run->fLeft += shift;
+        x += shift;
+    };
     auto finish = [&](bool paragraphEnd) {
         if (!line)
             return;
+        if (columnEnd >= 0)
+            alignColumn(columnEnd, columnKind);
         const bool justify = (style.fFlags & 0xD) == 0x8;
         const int32_t free = paragraphEnd && justify ? 0 : width - x;
         finishLine(*line, y, free, style, descent);
@@ -430,6 +493,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         x = 0;
         descent = 0;
         columnEnd = -1;
+        columnKind = 0;
+        columnFirst = 0;
         columnFull = false;
         tabIndex = -1;
         pendingKind = 0;
@@ -497,12 +562,18 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     const int32_t index = stops->nextStopIndex(x, tabIndex);
                     tabIndex = index;
                     const int32_t stop = stops->stopAt(index).fPosition;
-                    runWidth = std::max(stop - x, 1);
+                    // The column before the tab ends at its stop.
+                    if (stops->truncate())
+                        alignColumn(stop, stops->stopAt(index).fAlignment);
+                    runWidth = stops->truncate() ? std::max(stop - x, 0) : std::max(stop - x, 1);
                     columnFull = false;
                     columnEnd = -1;
-                    if (stops->truncate() && index + 1 < stops->count())
+                    if (stops->truncate() && index + 1 < stops->count()) {
                         columnEnd = stops->stopAt(index + 1).fPosition;
+                        columnKind = stops->stopAt(index + 1).fAlignment;
+                    }
                     place(run, font, color, runWidth, m.ascent, m.descent);
+                    columnFirst = line->fRuns.size();
                     // Right and centre stops pull the text after them back to the stop.
                     const int16_t kind = stops->stopAt(index).fAlignment;
                     pendingKind = !stops->truncate() && (kind == 4 || kind == 1) ? kind : 0;
@@ -520,19 +591,17 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                                    ? body->measureWidth(text + run->fStart + 1, 1, nullptr)
                                    : 0;
                 else
-                    runWidth = body->measureWidth(text + run->fStart, run->fEnd - run->fStart, nullptr);
+                    runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
                 if (columnEnd >= 0 && x + runWidth > columnEnd && run->fKind == ADataRun::kText) {
                     // An over-long column: as much as fits before an ellipsis.
                     const int32_t dots = body->measureWidth("\x85", 1, nullptr);
                     const int32_t room = columnEnd - x - dots;
                     const int32_t n =
                         room > 0 ? fitCount(body, text + run->fStart, run->fEnd - run->fStart, room) : 0;
-                    const int32_t kept =
-                        n > 0 && body->measureWidth(text + run->fStart, n, nullptr) <= room ? n : 0;
+                    const int32_t kept = n > 0 && textWidth(body, text + run->fStart, n) <= room ? n : 0;
                     auto* rest = new ADataRun(ADataRun::kText, f, run->fStart + kept, run->fEnd);
                     run->fEnd = run->fStart + kept;
-                    const int32_t shown =
-                        (kept ? body->measureWidth(text + run->fStart, kept, nullptr) : 0) + dots;
+                    const int32_t shown = textWidth(body, text + run->fStart, kept) + dots;
                     place(run, font, color, shown, m.ascent, m.descent).ellipsis = true;
                     place(rest, font, color, 0, m.ascent, m.descent);
                     previous = rest;
@@ -547,8 +616,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     if (run->fKind == ADataRun::kText) {
                         for (int32_t i = run->fEnd - 2; i >= run->fStart; --i)
                             if (breakChar(static_cast<unsigned char>(text[i])) &&
-                                x + body->measureWidth(text + run->fStart, i + 1 - run->fStart, nullptr) <=
-                                    width) {
+                                x + textWidth(body, text + run->fStart, i + 1 - run->fStart, true) <= width) {
                                 cut = i + 1;
                                 break;
                             }
@@ -559,13 +627,14 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     if (cut > run->fStart && cut < run->fEnd) {
                         auto* rest = new ADataRun(ADataRun::kText, f, cut, run->fEnd);
                         run->fEnd = cut;
-                        place(run, font, color,
-                              body->measureWidth(text + run->fStart, cut - run->fStart, nullptr), m.ascent,
-                              m.descent);
+                        // A soft hyphen the line breaks at shows.
+                        place(run, font, color, textWidth(body, text + run->fStart, cut - run->fStart, true),
+                              m.ascent, m.descent)
+                            .hyphen = static_cast<unsigned char>(text[cut - 1]) == kSoftHyphen;
                         start(cut);
                         run = rest;
                         previous = rest;
-                        runWidth = body->measureWidth(text + run->fStart, run->fEnd - run->fStart, nullptr);
+                        runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
                         continue;
                     }
                     if (line->fRuns.empty())
@@ -701,8 +770,8 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
                 if (run->fWidth == 0)
                     break; // the hidden rest of a cut column
                 _AFont* font = placed.font->fFont.body();
-                font->drawString(APoint(run->fLeft, baseline), text + run->fStart, run->fEnd - run->fStart,
-                                 placed.color);
+                drawText(font, APoint(run->fLeft, baseline), text + run->fStart, run->fEnd - run->fStart,
+                         placed.color, placed.hyphen);
                 if (placed.ellipsis)
                     font->drawString(
                         APoint(run->fLeft + run->fWidth - font->measureWidth("\x85", 1, nullptr), baseline),
@@ -759,8 +828,9 @@ void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
         int32_t right = run->fLeft + run->fWidth;
         if (run->fKind == ADataRun::kText && placed.font) {
             _AFont* font = placed.font->fFont.body();
-            left += font->measureWidth(text + run->fStart, a - run->fStart, nullptr);
-            right = run->fLeft + font->measureWidth(text + run->fStart, b - run->fStart, nullptr);
+            left += textWidth(font, text + run->fStart, a - run->fStart);
+            right = b >= run->fEnd ? run->fLeft + run->fWidth
+                                   : run->fLeft + textWidth(font, text + run->fStart, b - run->fStart);
         }
         current()->invertRect(ARect(left, top, right, top + line.fHeight));
     }
@@ -804,7 +874,7 @@ ALineHit ALineLayout::hitTest(const APoint& at)
                 int32_t hi = run->fEnd - run->fStart;
                 while (lo < hi) {
                     const int32_t mid = lo + (hi - lo) / 2;
-                    if (run->fLeft + placed.font->fFont.body()->measureWidth(text, mid, nullptr) > point.h)
+                    if (run->fLeft + textWidth(placed.font->fFont.body(), text, mid) > point.h)
                         hi = mid;
                     else
                         lo = mid + 1;
@@ -981,8 +1051,8 @@ int32_t xOfIndex(const ALine& line, int32_t index)
             return run->fLeft;
         if (index < run->fEnd) {
             if (run->fKind == ADataRun::kText && placed.font)
-                return run->fLeft + placed.font->fFont.body()->measureWidth(text + run->fStart,
-                                                                            index - run->fStart, nullptr);
+                return run->fLeft +
+                       textWidth(placed.font->fFont.body(), text + run->fStart, index - run->fStart);
             return run->fLeft;
         }
         x = run->fLeft + run->fWidth;
@@ -1003,8 +1073,8 @@ int32_t indexOfX(const ALine& line, int32_t x)
         _AFont* font = placed.font->fFont.body();
         int32_t before = run->fLeft;
         for (int32_t i = run->fStart; i < run->fEnd; ++i) {
-            const int32_t after =
-                run->fLeft + font->measureWidth(text + run->fStart, i + 1 - run->fStart, nullptr);
+            const int32_t after = run->fLeft + textWidth(font, text + run->fStart, i + 1 - run->fStart,
+                                                         i + 1 == run->fEnd && placed.hyphen);
             if (x < (before + after) / 2)
                 return i;
             before = after;

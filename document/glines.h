@@ -62,6 +62,7 @@ struct ALine
         AFontObject* font = nullptr; // borrowed from the style sheet
         uint32_t color = 0;
         bool ellipsis = false;             // the run was cut at its column's end
+        bool hyphen = false;               // it ends at a soft hyphen its line breaks at: shown
         APictureObject* picture = nullptr; // borrowed from the style sheet
         int32_t height = 0;                // a picture's fitted height
     };

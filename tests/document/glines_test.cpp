@@ -1064,3 +1064,118 @@ TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
+{
+    const std::string soft = "Une encyclo\xADpedie illustree\n";
+    const std::string hard = "Une encyclo-pedie illustree\n";
+    auto pixelsOf = [&](const std::string& text, int32_t width) {
+        show(text.c_str(), width);
+        window->view->invalidate();
+        window->update();
+        return window->pixels();
+    };
+    // Not at a break: the soft hyphen takes no room and shows nothing.
+    EXPECT_EQ(pixelsOf(soft, kWidth), pixelsOf("Une encyclopedie illustree\n", kWidth));
+    EXPECT_EQ(lines()[0]->fRight, leftEdge() + measure("Une encyclopedie illustree"));
+    // A width at which the word breaks at its hyphen.
+    int32_t width = 0;
+    for (int32_t w = 60; w < kWidth && !width; w += 2) {
+        show(hard.c_str(), w);
+        if (lineText(*lines()[0]).back() == '-')
+            width = w;
+    }
+    ASSERT_GT(width, 0);
+    const std::vector<uint32_t> hardPixels = pixelsOf(hard, width);
+    const int32_t hardBottom = lines()[0]->fTop + lines()[0]->fHeight;
+    const std::vector<uint32_t> softPixels = pixelsOf(soft, width);
+    const ALine& first = *lines()[0];
+    ASSERT_EQ(first.fTop + first.fHeight, hardBottom);
+    const ALine::Placed& last = first.fRuns.back();
+    EXPECT_TRUE(last.hyphen);
+    EXPECT_EQ(static_cast<unsigned char>(lineText(first).back()), 0xAD);
+    EXPECT_EQ(last.run->fLeft + last.run->fWidth - leftEdge(), measure("Une encyclo-"));
+    // The broken line looks as it would with a hyphen of its own.
+    for (int32_t y = first.fTop; y < hardBottom; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(softPixels[static_cast<size_t>(y * kWidth + x)],
+                      hardPixels[static_cast<size_t>(y * kWidth + x)])
+                << x << "," << y;
+    // A click right of the hyphen lands after it, at the next line's start.
+    const int32_t end =
+        renderer->offsetAtPoint(APoint(last.run->fLeft + last.run->fWidth + 5, first.fTop + 2));
+    EXPECT_EQ(end, ALineLayout::lineEndOffset(first));
+}
+
+TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
+{
+    struct Case
+    {
+        const char* stops;
+        const char* text;
+        const char* word; // the column checked
+        int32_t stop;     // its column ends there
+        int16_t kind;     // 4 ends the word at the stop, 1 centres it in its column
+        int32_t from;     // the column's start
+    } cases[] = {
+        {")60 150 250", "Nom\tcourt\tfin\n", "Nom", 60, 4, 0},
+        {"60 )150 250", "Nom\tcourt\tfin\n", "court", 150, 4, 60},
+        {"60 150 |250", "Nom\tcourt\tmilieu\n", "milieu", 250, 1, 150},
+        {"60 |150 250", "Nom\tcourt\tfin\n", "court", 150, 1, 60},
+        {"60 150 250", "Nom\tcourt\tfin\n", "court", 150, 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        show(c.text);
+        ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+        stops->parse(c.stops, 0, 0);
+        stops->fTruncate = 1;
+        renderer->relayout(6);
+        ASSERT_EQ(lines().size(), 1u);
+        const ALine& line = *lines()[0];
+        const char* text = line.fSegment->get()->fText.text();
+        const ADataRun* word = nullptr;
+        for (const ALine::Placed& placed : line.fRuns)
+            if (placed.run->fKind == ADataRun::kText &&
+                std::string(text + placed.run->fStart,
+                            static_cast<size_t>(placed.run->fEnd - placed.run->fStart)) == c.word)
+                word = placed.run.get();
+        ASSERT_NE(word, nullptr);
+        const int32_t right = word->fLeft + word->fWidth - leftEdge();
+        switch (c.kind) {
+        case 4:
+            EXPECT_EQ(right, c.stop);
+            break;
+        case 1:
+            EXPECT_NEAR(word->fLeft - leftEdge() - c.from, c.stop - right, 1);
+            break;
+        default:
+            EXPECT_EQ(word->fLeft - leftEdge(), c.from);
+        }
+        // Every column still starts at its stop.
+        for (const ALine::Placed& placed : line.fRuns) {
+            if (placed.run->fKind == ADataRun::kTab) {
+                EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 250);
+            }
+        }
+    }
+    // An over-long column before a right stop is still cut with an ellipsis at the stop.
+    show("Nom\tUne description beaucoup trop longue pour sa colonne\tFin\n");
+    ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+    stops->parse("60 )150 250", 0, 0);
+    stops->fTruncate = 1;
+    renderer->relayout(6);
+    ASSERT_EQ(lines().size(), 1u);
+    bool cut = false;
+    for (const ALine::Placed& placed : lines()[0]->fRuns) {
+        if (placed.ellipsis) {
+            cut = true;
+            EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 150);
+        }
+    }
+    EXPECT_TRUE(cut);
+}
+
+} // namespace
