@@ -429,6 +429,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                                 const std::shared_ptr<ASegmentRef>& holder, int32_t top)
 {
     ++fSegmentsBroken;
+    blockLookup(segment->fModelStart);
     AStyleSheet* sheet = fStyleSheet;
     const int32_t left = fFrame.left + fMargin + lineLeft();
     const int32_t width = std::max(lineWidth(), 1);

@@ -192,6 +192,7 @@ ARenderer::~ARenderer()
     ARefCounted::release(fModel);
     ARefCounted::release(fStyleSheet);
     ARefCounted::release(fPictureResolver);
+    delete fBlockCache;
     delete fCurrentHit;
 }
 
@@ -394,8 +395,62 @@ void ARenderer::inheritFromEnclosing()
 {
     if (!fEnclosing)
         return;
-    copyAttributes(fEnclosing);
+    if (fEnclosing->fBlockCache)
+        setBlockCache(fEnclosing->fBlockCache, 3);
+    else
+        copyAttributes(fEnclosing);
     setPictureResolver(fEnclosing->fPictureResolver);
+}
+
+void ARenderer::setBlockCache(ABlockCache* cache, int16_t mode)
+{
+    if (cache == fBlockCache)
+        return;
+    delete fBlockCache;
+    fBlockCache = nullptr;
+    if (cache) {
+        fBlockCache = new ABlockCache(this, cache->source());
+        fBlockCache->prepare(mode);
+    }
+}
+
+void ARenderer::blockLookup(int32_t position)
+{
+    if (fBlockCache)
+        fBlockCache->lookup(position);
+}
+
+ABlockCache::ABlockCache(ARenderer* owner, ABlockSource* source) : fOwner(owner), fSource(source)
+{
+    if (!fSource)
+        assertFailed("grender", 1780);
+    ARefCounted::addRef(fSource);
+}
+
+ABlockCache::~ABlockCache()
+{
+    ARefCounted::release(fSource);
+}
+
+void ABlockCache::prepare(int16_t mode)
+{
+    fSource->prepare(fOwner, mode);
+    fFetched = false;
+    fStamp = fOwner->styleSheet() ? fOwner->styleSheet()->changeCount() : 0;
+}
+
+ARange ABlockCache::lookup(int32_t position)
+{
+    const int32_t stamp = fOwner->styleSheet() ? fOwner->styleSheet()->changeCount() : 0;
+    if (fFetched && stamp == fStamp && fLast.start <= position && position < fLast.end)
+        return fLast;
+    const ARange block = fSource->blockAt(fOwner, position);
+    if (position < block.start || position >= block.end)
+        assertFailed("grender", 1790);
+    fLast = block;
+    fFetched = true;
+    fStamp = stamp;
+    return fLast;
 }
 
 ARange ARenderer::selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed)
@@ -541,6 +596,9 @@ ARenderer* ARenderer::makeCopy(const ARect& frame, bool atDeviceScale, ARenderer
     ARenderer* copy = clone(frame, 1, 1, enclosing);
     if (copy && atDeviceScale)
         copy->fSettings |= 0x10;
+    // The copy looks its blocks up in the same source.
+    if (copy && fBlockCache)
+        copy->setBlockCache(fBlockCache, atDeviceScale ? 2 : 1);
     return copy;
 }
 

@@ -102,6 +102,38 @@ public:
     ARenderer* fRenderer;
 };
 
+// Where a block cache's blocks come from: for a renderer and a text position, the range of
+// the block holding it; prepared for a renderer in a mode (1 a copy for the screen, 2 a copy
+// at device scale, 3 a renderer nested in another).
+class ABlockSource : public ARefCounted
+{
+public:
+    virtual void prepare(ARenderer* renderer, int16_t mode) = 0;
+    virtual ARange blockAt(ARenderer* renderer, int32_t position) = 0;
+};
+
+// A renderer's cache over a shared block source: the source is asked again only for a
+// position outside the last block or after the style sheet changed.
+class ABlockCache
+{
+public:
+    ABlockCache(ARenderer* owner, ABlockSource* source);
+    ~ABlockCache();
+    ABlockCache(const ABlockCache&) = delete;
+    ABlockCache& operator=(const ABlockCache&) = delete;
+
+    void prepare(int16_t mode);
+    ARange lookup(int32_t position);
+    ABlockSource* source() const { return fSource; }
+
+private:
+    ARenderer* fOwner;
+    ABlockSource* fSource;
+    ARange fLast{0, 0};
+    bool fFetched = false;
+    int32_t fStamp = 0;
+};
+
 class ARenderer : public AListener, public ARefCounted
 {
 public:
@@ -205,6 +237,11 @@ public:
     ARenderer* outermost();
     // A nested renderer takes the look of the one it lies in.
     void inheritFromEnclosing();
+    // A cache over the source of another renderer's block cache (null: none), prepared in
+    // the mode; the line layout looks up the block of each segment it lays out.
+    void setBlockCache(ABlockCache* cache, int16_t mode);
+    ABlockCache* blockCache() const { return fBlockCache; }
+    void blockLookup(int32_t position);
     // Reveals the text at an offset (opening what hides it) and answers the range of the
     // fragment run there.
     ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
@@ -254,6 +291,7 @@ public:
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
     ANoteHandler* fNoteHandler = nullptr; // the pane's
+    ABlockCache* fBlockCache = nullptr;   // owned
 };
 
 // One printed or exported page: a header, a footer and between them the body, a copy of
