@@ -11,6 +11,7 @@
 #include "document/greader.h"
 #include "document/gsegment.h"
 #include "document/gtext.h"
+#include "search/rkfilter.h"
 
 namespace {
 
@@ -489,7 +490,9 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                     ++p;
                 } else {
                     int32_t folded = b;
-                    if (words->fFoldTable && !lead)
+                    if (lead && words->fFilter)
+                        folded = filterLookupCode(b, lead, words->fFilter);
+                    else if (words->fFoldTable && !lead)
                         folded = words->fFoldTable[b];
                     const unsigned char low = static_cast<unsigned char>(folded & 0xFF);
                     const char* separators = words->fSeparators.text();

@@ -23,6 +23,8 @@ public:
     std::vector<ARange> fRanges;
 };
 
+struct CharFilter;
+
 // Matches query expressions against words; the fragment parser's word scan uses it.
 class AWordHilite : public ARefCounted
 {
@@ -32,8 +34,10 @@ public:
     virtual int16_t match(const char* buffer, int32_t length, int16_t* partial) = 0;
     virtual int16_t canStart(int32_t folded) = 0;
 
-    // The folding of one-byte characters (null: none) and the characters that end words.
+    // The folding of one-byte characters (null: none) and the characters that end words;
+    // with a character filter (not owned), two-byte characters fold through its tables.
     const int16_t* fFoldTable = nullptr;
+    CharFilter* fFilter = nullptr;
     AString fSeparators = " ";
 };
 
