@@ -1166,6 +1166,70 @@ int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
     return offsetAtPoint(APoint(at.h, line.fTop - fScrollTop));
 }
 
+ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
+{
+    const ALine& line = *fLines[at];
+    if (line.fRuns.empty())
+        return ALineHit();
+    // The run holding the index; before the first run its start, past the last its end.
+    const ALine::Placed* holder = &line.fRuns.front();
+    if (index < holder->run->fStart)
+        index = holder->run->fStart;
+    for (const ALine::Placed& placed : line.fRuns)
+        if (placed.run->fStart <= index) {
+            holder = &placed;
+            if (index < placed.run->fEnd)
+                break;
+        }
+    ADataRun* run = holder->run.get();
+    index = std::clamp(index, run->fStart, std::max(run->fStart, run->fEnd - 1));
+    const APoint point(xOfIndex(line, index), line.fTop);
+    return ALineHit(this, point, run->fFragment, index, run, point);
+}
+
+ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
+{
+    ensureLaidOut();
+    const int32_t at = lineIndexOfOffset(position + std::max(index, 0));
+    if (at < 0)
+        return ALineHit();
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    return hitAtIndex(static_cast<size_t>(at), index < 0 ? position - line.fModelStart : index);
+}
+
+ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t step)
+{
+    ensureLaidOut();
+    int32_t at = lineIndexOfOffset(position.fPosition);
+    if (at < 0)
+        return ALineHit();
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    const int32_t h = x >= 0 ? line.fLeft + x
+                             : xOfIndex(line, std::clamp(position.fPosition - line.fModelStart,
+                                                         line.fStartIndex, line.fEndIndex));
+    int32_t target = at + step;
+    if (target < 0)
+        target += extendUpward();
+    if (target >= static_cast<int32_t>(fLines.size()))
+        extendDownward();
+    if (target < 0 || target >= static_cast<int32_t>(fLines.size()))
+        return ALineHit();
+    const ALine& next = *fLines[static_cast<size_t>(target)];
+    return hitAtIndex(static_cast<size_t>(target), indexOfX(next, h));
+}
+
+ALineHit ALineLayout::hitAbove(const ADocPosition& position, int32_t x)
+{
+    return hitNextTo(position, x, -1);
+}
+
+ALineHit ALineLayout::hitBelow(const ADocPosition& position, int32_t x)
+{
+    return hitNextTo(position, x, 1);
+}
+
 // ----------------------------------------------------------------------- scrolling
 
 int32_t ALineLayout::topOffset()

@@ -150,6 +150,12 @@ public:
     int32_t offsetAtPoint(const APoint& point);
     APoint pointOfOffset(int32_t offset);
     int32_t moveOffset(int32_t offset, int32_t lines);
+    // Hits by position: at an index of the row at a model position (-1: its start), and on
+    // the line above or below a position at a place inside that line (x from the line's left;
+    // -1: the position's own). Without a fragment when there is no such line.
+    ALineHit hitInRow(int32_t position, int32_t index);
+    ALineHit hitAbove(const ADocPosition& position, int32_t x);
+    ALineHit hitBelow(const ADocPosition& position, int32_t x);
 
     // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
     // value pixels); answers the pixels moved. Bars count text offsets.
@@ -199,6 +205,8 @@ private:
     int32_t bandTop() const;
     int32_t bandBottom() const;
     void layoutWhole();
+    ALineHit hitAtIndex(size_t line, int32_t index);
+    ALineHit hitNextTo(const ADocPosition& position, int32_t x, int32_t step);
     void pushBar();
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;

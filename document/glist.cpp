@@ -249,23 +249,25 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (itemRect(current).left == itemRect(current).right)
         revealRange(ARange{position, position + 1}, 0x80);
     if (key == kUp || key == kDown) {
-        const auto& all = lines();
-        int32_t next = current;
-        if (key == kUp) {
-            auto it =
-                std::find_if(all.begin(), all.end(), [&](const auto& l) { return l->fFirstKey == current; });
-            if (it != all.begin() && it != all.end())
-                next = (*(it - 1))->fFirstKey;
-        } else {
-            auto it = std::find_if(all.rbegin(), all.rend(),
-                                   [&](const auto& l) { return l->fFirstKey == current; });
-            if (it != all.rbegin() && it != all.rend())
-                next = (*(it - 1))->fFirstKey;
-        }
-        if (all.empty() || !isLaidOut(current))
+        // From the row's start, line by line: a row of several lines is left from its
+        // first or last line.
+        ALineHit hit = hitInRow(position, -1);
+        for (int32_t guard = 0; hit.fFragment && guard < 100000; ++guard) {
+            ADocPosition at = hit.docPosition();
+            at.resolveIn(fModel);
+            const ALineHit next = key == kUp ? hitAbove(at, 0) : hitBelow(at, 0);
+            if (!next.fFragment || !next.fFragment->fSegment)
+                return gNoChangeCommand; // the first or the last row stays selected
+            const int32_t to = next.segmentStart();
+            if (to == current && next.fIndex != hit.fIndex) {
+                hit = next;
+                continue;
+            }
+            const int32_t shown = fModel->keyToPosition(to);
+            revealRange(ARange{shown, shown + 1}, 0x80);
+            selectOnly(to);
             return gNoChangeCommand;
-        // At the first or the last row the current row is selected again.
-        selectOnly(next);
+        }
         return gNoChangeCommand;
     }
     ASegmentRef row;

@@ -167,6 +167,48 @@ TEST_F(LineListTest, ArrowKeysWalkTheRowsAndStopAtTheEnds)
     EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
 }
 
+TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
+{
+    // Rows that wrap: the middle one runs over several lines of the narrow frame.
+    setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+    list->setModelFromLineText(
+        "un#a\ndeux mots puis encore bien des mots pour remplir trois lignes#b\ntrois#c\n", nullptr);
+    list->prepare();
+    const auto& all = list->lines();
+    int32_t middle = 0;
+    for (const auto& line : all)
+        middle += line->fFirstKey == 5 ? 1 : 0;
+    ASSERT_GE(middle, 3);
+    const int32_t last = all.back()->fFirstKey;
+    struct Step
+    {
+        int16_t key;
+        int32_t want;
+    } steps[] = {{0x28, 5}, {0x28, last}, {0x28, last}, {0x26, 5}, {0x26, 0}, {0x26, 0}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(list->keyDown(s.key, 0, 1), gNoChangeCommand);
+        EXPECT_TRUE(list->model()->isItemSelected(s.want)) << std::hex << s.key << " " << s.want;
+        EXPECT_EQ(list->model()->selectedItemCount(), 1);
+    }
+    // The hits themselves: below the row's first line its second, at the same place; above
+    // the first line of the list and below its last, nothing.
+    const ALineHit first = list->hitInRow(5, -1);
+    ASSERT_NE(first.fFragment, nullptr);
+    EXPECT_EQ(first.segmentStart(), 5);
+    ADocPosition at = first.docPosition();
+    at.resolveIn(list->model());
+    const ALineHit second = list->hitBelow(at, -1);
+    ASSERT_NE(second.fFragment, nullptr);
+    EXPECT_EQ(second.segmentStart(), 5);
+    EXPECT_GT(second.fIndex, first.fIndex);
+    ADocPosition top = list->hitInRow(0, -1).docPosition();
+    top.resolveIn(list->model());
+    EXPECT_EQ(list->hitAbove(top, 0).fFragment, nullptr);
+    ADocPosition bottom = list->hitInRow(last, -1).docPosition();
+    bottom.resolveIn(list->model());
+    EXPECT_EQ(list->hitBelow(bottom, 0).fFragment, nullptr);
+}
+
 TEST_F(LineListTest, ReturnActivatesTheLinkOfTheCurrentRow)
 {
     show();
