@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/berror.h"
 #include "base/bstring.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
+#include "framework/wxwins.h"
 
 namespace {
 
@@ -275,6 +278,24 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (!marker)
         return gNoChangeCommand;
     return activateFragment(marker, marker->fStart);
+}
+
+ACommand* ALineList::contextClick(const ALocatedPoint& event)
+{
+    if (!fSelectionMenuHandler || !fModel)
+        return ALineLayout::contextClick(event);
+    const ALineHit hit = hitTest(event.point());
+    const int32_t at = hit.fFragment ? hit.docPosition().fPosition : -1;
+    const ARange selected = fModel->getSelectionRange();
+    // The selection's own ends count as outside.
+    if (at <= selected.start || at >= selected.end)
+        return ALineLayout::contextClick(event);
+    auto* menu = static_cast<APopupMenu*>(
+        checkAlloc(initObject(new APopupMenu(fComponent, 0, 0, AMenuList::kRightButton)), "glist", 297));
+    const AString text = fModel->getText(selected);
+    fSelectionMenuHandler->showSelectionMenu(menu, text.text());
+    menu->destroy();
+    return gNoChangeCommand;
 }
 
 ACommand* ALineList::activateSelection()

@@ -675,6 +675,11 @@ ACommand* ARenderer::mouseClicked(const APoint& point, int16_t argument)
     return activateHit(hit);
 }
 
+ACommand* ARenderer::contextClick(const ALocatedPoint&)
+{
+    return gPassThroughCommand;
+}
+
 AHitTracker* ARenderer::trackClick(const ALocatedPoint& event)
 {
     if (!fModel)

@@ -43,6 +43,16 @@ public:
     virtual void noteTip(AString& out, int32_t number) = 0;
 };
 
+class APopupMenu;
+
+// Fills and runs the pop-up menu of a secondary click inside a list's text selection.
+class ASelectionMenuHandler
+{
+public:
+    virtual ~ASelectionMenuHandler() = default;
+    virtual void showSelectionMenu(APopupMenu* menu, const char* text) = 0;
+};
+
 // Where a point falls in a renderer.
 class ALineHit
 {
@@ -181,6 +191,8 @@ public:
     virtual ACommand* activateSelection();
     virtual ACommand* mouseMoved(const ALocatedPoint& event);
     virtual ACommand* mouseClicked(const APoint& point, int16_t argument);
+    // A secondary click: not handled here.
+    virtual ACommand* contextClick(const ALocatedPoint& point);
     virtual ACommand* keyDown(int16_t keyCode, int16_t modifiers, int16_t repeat);
     virtual void trackBegin(AHitTracker& tracker);
     virtual void trackMove(AHitTracker& tracker);
@@ -290,8 +302,9 @@ public:
     int16_t fRunMode = 0;
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
-    ANoteHandler* fNoteHandler = nullptr; // the pane's
-    ABlockCache* fBlockCache = nullptr;   // owned
+    ANoteHandler* fNoteHandler = nullptr;                   // the pane's
+    ABlockCache* fBlockCache = nullptr;                     // owned
+    ASelectionMenuHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
 };
 
 // One printed or exported page: a header, a footer and between them the body, a copy of

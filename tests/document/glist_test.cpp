@@ -10,6 +10,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
+#include "framework/wxwins.h"
 #include "fw_window_support.h"
 
 using namespace doctest;
@@ -207,6 +208,46 @@ TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
     ADocPosition bottom = list->hitInRow(last, -1).docPosition();
     bottom.resolveIn(list->model());
     EXPECT_EQ(list->hitBelow(bottom, 0).fFragment, nullptr);
+}
+
+// The pane's selection menu: what it was given.
+class TSelectionMenu : public ASelectionMenuHandler
+{
+public:
+    void showSelectionMenu(APopupMenu* menu, const char* shown) override
+    {
+        ++calls;
+        text = shown;
+        hadMenu = menu != nullptr;
+    }
+    int calls = 0;
+    std::string text;
+    bool hadMenu = false;
+};
+
+TEST_F(LineListTest, AContextClickInsideTheTextSelectionOpensThePanesMenu)
+{
+    show();
+    list->model()->setSelectionRange(ARange{1, 8}, 0);
+    auto at = [&](int32_t key) {
+        const APoint p = inRow(key);
+        return ALocatedPoint(p.h, p.v);
+    };
+    // Without a handler the click goes on.
+    EXPECT_EQ(list->contextClick(at(5)), gPassThroughCommand);
+    TSelectionMenu menu;
+    list->fSelectionMenuHandler = &menu;
+    // Inside the selection: the menu, with the selected text.
+    EXPECT_EQ(list->contextClick(at(5)), gNoChangeCommand);
+    EXPECT_EQ(menu.calls, 1);
+    EXPECT_TRUE(menu.hadMenu);
+    EXPECT_EQ(menu.text, list->model()->getText(ARange{1, 8}).text());
+    EXPECT_FALSE(menu.text.empty());
+    // Before it, at its start, and after it: no menu.
+    EXPECT_EQ(list->contextClick(at(0)), gPassThroughCommand);
+    EXPECT_EQ(list->contextClick(at(12)), gPassThroughCommand);
+    EXPECT_EQ(menu.calls, 1);
+    list->fSelectionMenuHandler = nullptr;
 }
 
 TEST_F(LineListTest, ReturnActivatesTheLinkOfTheCurrentRow)
