@@ -744,6 +744,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     AGraphicContext* context = current();
     if (!context)
         return;
+    fDrawShift = shiftY;
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {

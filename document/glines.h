@@ -114,6 +114,8 @@ public:
     void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
+    // While lines are drawn, how far down from its laid-out top each is drawn.
+    int32_t drawShift() const { return fDrawShift; }
     // Drawn over the lines after them (the caret).
     virtual void drawOverlay(int32_t) {}
 
@@ -233,6 +235,7 @@ private:
     std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> fKept;
     // How far the coordinates moved under the lines (a segment laid out above the first).
     int32_t fShifted = 0;
+    int32_t fDrawShift = 0;
 };
 
 // The text object of the line layout family: a plain laid-out text.

@@ -10,6 +10,7 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/wxwins.h"
 
@@ -414,14 +415,28 @@ void ALineList::drawLineBackground(const ALine& line)
     if (!context)
         return;
     const int32_t left = line.fLeft;
-    const int32_t top = line.fTop;
+    const int32_t top = line.fTop + drawShift();
     const int32_t right = layoutWidth() + line.fLeft;
     const int32_t bottom = top + line.fHeight;
     const ARect rect(left, top, right, bottom);
     const bool selected = fModel && line.fFirstKey < line.fEndKey && fModel->isItemSelected(line.fFirstKey);
+    // A row picture stands at its own size from the row's top left, in place of a fill.
+    auto drawPicture = [&](APictureObject* picture) {
+        try {
+            _APicture* body = picture->fPicture.body();
+            const APoint size = body->getCellSize();
+            body->drawCell(ARect(left, top, left + size.h, top + size.v), nullptr, 0, 0);
+        } catch (const AError&) {
+            // An unreadable picture draws nothing.
+        }
+    };
     if (selected) {
-        if (fSettings & 0x0001)
+        if (fBackground)
+            drawPicture(fBackground);
+        else if (fSettings & 0x0001)
             context->fillRect(rect, fColors[2] == 0xFD000000 ? context->getStoredBackground() : fColors[2]);
+    } else if (fRowPicture) {
+        drawPicture(fRowPicture);
     } else if ((fSettings & 0x0001) && line.fBackColor != 0xFF000000) {
         context->fillRect(rect, line.fBackColor);
     }

@@ -12,6 +12,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "platform/win32/win32.h"
@@ -184,6 +185,7 @@ ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32
         fColors[i] = source.fColors[i];
     for (int i = 0; i < 5; ++i)
         fLayoutValues[i] = source.fLayoutValues[i];
+    setBackground(source.fBackground);
 }
 
 ARenderer::~ARenderer()
@@ -192,6 +194,8 @@ ARenderer::~ARenderer()
     ARefCounted::release(fModel);
     ARefCounted::release(fStyleSheet);
     ARefCounted::release(fPictureResolver);
+    ARefCounted::release(fBackground);
+    ARefCounted::release(fRowPicture);
     delete fBlockCache;
     delete fCurrentHit;
 }
@@ -400,6 +404,24 @@ void ARenderer::inheritFromEnclosing()
     else
         copyAttributes(fEnclosing);
     setPictureResolver(fEnclosing->fPictureResolver);
+}
+
+void ARenderer::setBackground(APictureObject* picture)
+{
+    if (picture == fBackground)
+        return;
+    ARefCounted::addRef(picture);
+    ARefCounted::release(fBackground);
+    fBackground = picture;
+}
+
+void ARenderer::setRowPicture(APictureObject* picture)
+{
+    if (picture == fRowPicture)
+        return;
+    ARefCounted::addRef(picture);
+    ARefCounted::release(fRowPicture);
+    fRowPicture = picture;
 }
 
 void ARenderer::setBlockCache(ABlockCache* cache, int16_t mode)

@@ -44,6 +44,7 @@ public:
 };
 
 class APopupMenu;
+class APictureObject;
 
 // Fills and runs the pop-up menu of a secondary click inside a list's text selection.
 class ASelectionMenuHandler
@@ -237,6 +238,10 @@ public:
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
 
     void setStyleSheet(AStyleSheet* sheet);
+    // Pictures drawn behind rows: the selected ones and the others (each may be null); the
+    // renderer takes its own reference. Copies share the first, not the second.
+    void setBackground(APictureObject* picture);
+    void setRowPicture(APictureObject* picture);
     void setPictureResolver(APictureResolver* resolver);
     void setFrame(const ARect& frame, bool redrawNow);
     void setSize(const APoint& size, bool redrawNow);
@@ -302,8 +307,10 @@ public:
     int16_t fRunMode = 0;
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
-    ANoteHandler* fNoteHandler = nullptr;                   // the pane's
-    ABlockCache* fBlockCache = nullptr;                     // owned
+    ANoteHandler* fNoteHandler = nullptr; // the pane's
+    ABlockCache* fBlockCache = nullptr;   // owned
+    APictureObject* fBackground = nullptr;
+    APictureObject* fRowPicture = nullptr;
     ASelectionMenuHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
 };
 

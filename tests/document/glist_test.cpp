@@ -9,9 +9,12 @@
 #include "document/gtext.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
+#include "popup_support.h"
+#include "support/tempdir.h"
 
 using namespace doctest;
 
@@ -338,6 +341,36 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     window->update();
     EXPECT_EQ(window->pixel(190, first.fTop + 1), 0xFFFFFFu);
     EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFFFFFFu);
+}
+
+TEST_F(LineListTest, RowPicturesStandBehindSelectedAndOtherRows)
+{
+    vqtest::TempDir dir;
+    const std::string green = fwtest::makeBmp(dir, "selected.bmp", 80, 6, "#00ff00");
+    const std::string blue = fwtest::makeBmp(dir, "row.bmp", 80, 6, "#0000ff");
+    ASSERT_FALSE(green.empty());
+    ASSERT_FALSE(blue.empty());
+    auto* selectedPicture = new APictureObject(APictureSpec(APath(green.c_str()), ARange{0, 0}, 0, 0));
+    auto* rowPicture = new APictureObject(APictureSpec(APath(blue.c_str()), ARange{0, 0}, 0, 0));
+    list->setBackground(selectedPicture);
+    list->setRowPicture(rowPicture);
+    list->fColors[2] = 0x00FF0000; // a fill the selected row's picture replaces
+    show();
+    const ALine& first = *list->lines()[0];
+    const ALine& second = *list->lines()[1];
+    // At their own size from the row's top left; nothing filled beyond them.
+    EXPECT_EQ(window->pixel(first.fLeft + 70, first.fTop + 1), 0x00FF00u);
+    EXPECT_EQ(window->pixel(first.fLeft + 100, first.fTop + 1), 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(second.fLeft + 70, second.fTop + 1), 0x0000FFu);
+    EXPECT_EQ(window->pixel(second.fLeft + 70, second.fTop + 7), 0xFFFFFFu);
+    // A copy shares the first picture, not the second.
+    ARenderer* copy = list->makeCopy(ARect(0, 0, 100, 100), false, nullptr);
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->fBackground, selectedPicture);
+    EXPECT_EQ(copy->fRowPicture, nullptr);
+    ARefCounted::release(copy);
+    list->setBackground(nullptr);
+    list->setRowPicture(nullptr);
 }
 
 TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
