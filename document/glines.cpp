@@ -194,7 +194,8 @@ int32_t ALineLayout::extendDownward()
     if (!fModel || fLines.empty())
         return 0;
     ASegment* next = segmentAfter(*fLines.back());
-    if (!next)
+    // Segments follow each other: one that does not lie further on ends the walk.
+    if (!next || next->fStart <= fLines.back()->fFirstKey)
         return 0;
     MeasureLock lock(fComponent);
     const size_t before = fLines.size();
@@ -207,7 +208,7 @@ int32_t ALineLayout::extendUpward()
     if (!fModel || fLines.empty() || fLines.front()->fFirstKey <= 0)
         return 0;
     ASegment* previous = segmentAt(fLines.front()->fFirstKey - 1, true);
-    if (!previous)
+    if (!previous || previous->fStart >= fLines.front()->fFirstKey)
         return 0;
     MeasureLock lock(fComponent);
     std::vector<std::unique_ptr<ALine>> made;
