@@ -406,22 +406,28 @@ void ARenderer::inheritFromEnclosing()
     setPictureResolver(fEnclosing->fPictureResolver);
 }
 
+namespace {
+
+// Holds another counted object in a slot: the new one retained, the old one released.
+template <class T> void replaceHeld(T*& slot, T* object)
+{
+    if (object == slot)
+        return;
+    ARefCounted::addRef(object);
+    ARefCounted::release(slot);
+    slot = object;
+}
+
+} // namespace
+
 void ARenderer::setBackground(APictureObject* picture)
 {
-    if (picture == fBackground)
-        return;
-    ARefCounted::addRef(picture);
-    ARefCounted::release(fBackground);
-    fBackground = picture;
+    replaceHeld(fBackground, picture);
 }
 
 void ARenderer::setRowPicture(APictureObject* picture)
 {
-    if (picture == fRowPicture)
-        return;
-    ARefCounted::addRef(picture);
-    ARefCounted::release(fRowPicture);
-    fRowPicture = picture;
+    replaceHeld(fRowPicture, picture);
 }
 
 void ARenderer::setBlockCache(ABlockCache* cache, int16_t mode)
@@ -552,20 +558,12 @@ void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)
 
 void ARenderer::setStyleSheet(AStyleSheet* sheet)
 {
-    if (sheet == fStyleSheet)
-        return;
-    ARefCounted::addRef(sheet);
-    ARefCounted::release(fStyleSheet);
-    fStyleSheet = sheet;
+    replaceHeld(fStyleSheet, sheet);
 }
 
 void ARenderer::setPictureResolver(APictureResolver* resolver)
 {
-    if (resolver == fPictureResolver)
-        return;
-    ARefCounted::addRef(resolver);
-    ARefCounted::release(fPictureResolver);
-    fPictureResolver = resolver;
+    replaceHeld(fPictureResolver, resolver);
 }
 
 void ARenderer::setFrame(const ARect& frame, bool redrawNow)
