@@ -1557,12 +1557,17 @@ ARect ATextList::caretRect()
 {
     const APoint at = pointOfOffset(fCaret);
     const int32_t index = lineIndexOfOffset(fCaret);
-    const int32_t height = index < 0 ? 12 : lines()[static_cast<size_t>(index)]->fHeight;
+    const int32_t height = index < 0 ? 12 : laidOutLines()[static_cast<size_t>(index)]->fHeight;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }
 
 void ATextList::drawOverlay(int32_t)
 {
-    if (caretShown())
-        current()->invertRect(caretRect());
+    if (!caretShown())
+        return;
+    // A caret outside the laid-out lines is outside the frame too.
+    const auto& band = laidOutLines();
+    if (band.empty() || fCaret < lineStartOffset(*band.front()) || fCaret > lineEndOffset(*band.back()))
+        return;
+    current()->invertRect(caretRect());
 }
