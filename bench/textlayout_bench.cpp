@@ -127,9 +127,11 @@ void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
     renderer->scroll(4, static_cast<int32_t>(text.size() / 2));
     int32_t broken = 0;
     for (auto _ : state) {
-        const auto& band = renderer->laidOutLines();
-        const ASegment* top =
-            band[static_cast<size_t>(renderer->lineIndexAtY(renderer->scrollTop()))]->fSegment->get();
+        // The segment of the first line reaching below the frame top.
+        const ASegment* top = nullptr;
+        for (const auto& line : renderer->laidOutLines())
+            if (!top && line->fTop + line->fHeight > renderer->scrollTop())
+                top = line->fSegment->get();
         renderer->model()->invalidate(ARange{top->fStart, top->fEnd}, false);
         renderer->model()->notify(6, 0);
         AWindowDisplayLock lock(screen.window->view, nullptr);

@@ -978,7 +978,7 @@ int32_t ALineLayout::textHeight() const
     return bandBottom();
 }
 
-int32_t ALineLayout::lineIndexAtY(int32_t y)
+int32_t ALineLayout::bandIndexAtY(int32_t y)
 {
     ensureLaidOut();
     const int32_t shifted = fShifted;
@@ -1014,11 +1014,11 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
 
 int32_t ALineLayout::offsetAtY(int32_t y)
 {
-    const int32_t index = lineIndexAtY(y);
+    const int32_t index = bandIndexAtY(y);
     return index < 0 ? 0 : lineStartOffset(*fLines[static_cast<size_t>(index)]);
 }
 
-int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
+int32_t ALineLayout::bandIndexOfOffset(int32_t offset)
 {
     ensureLaidOut();
     while (!fLines.empty() && offset >= lineEndOffset(*fLines.back()) && extendDownward() > 0) {
@@ -1026,6 +1026,24 @@ int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
     while (!fLines.empty() && offset < lineStartOffset(*fLines.front()) && extendUpward() > 0) {
     }
     return lineIndexOfOffsetLaidOut(offset);
+}
+
+int32_t ALineLayout::lineIndexAtY(int32_t y)
+{
+    ensureLaidOut();
+    // Indexes that callers keep count from the text's first line, as lines() does.
+    const int32_t shifted = fShifted;
+    while (extendUpward() > 0) {
+    }
+    return bandIndexAtY(y + (fShifted - shifted));
+}
+
+int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
+{
+    ensureLaidOut();
+    while (extendUpward() > 0) {
+    }
+    return bandIndexOfOffset(offset);
 }
 
 int32_t ALineLayout::lineIndexOfOffsetLaidOut(int32_t offset) const
@@ -1100,7 +1118,7 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
         return rects;
     ensureLaidOut();
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-    const int32_t first = lineIndexOfOffset(offsets.start);
+    const int32_t first = bandIndexOfOffset(offsets.start);
     for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first);; ++i) {
         // A range running on past the laid-out lines lays out what it covers.
         if (i >= fLines.size() &&
@@ -1123,7 +1141,7 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
 int32_t ALineLayout::offsetAtPoint(const APoint& point)
 {
     ensureLaidOut();
-    const int32_t index = lineIndexAtY(point.v + fScrollTop - fFrame.top);
+    const int32_t index = bandIndexAtY(point.v + fScrollTop - fFrame.top);
     if (index < 0)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
@@ -1135,7 +1153,7 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
 
 APoint ALineLayout::pointOfOffset(int32_t offset)
 {
-    const int32_t index = lineIndexOfOffset(offset);
+    const int32_t index = bandIndexOfOffset(offset);
     if (index < 0)
         return APoint(fFrame.left + fMargin, fFrame.top);
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
@@ -1147,7 +1165,7 @@ APoint ALineLayout::pointOfOffset(int32_t offset)
 
 int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
 {
-    int32_t index = lineIndexOfOffset(offset);
+    int32_t index = bandIndexOfOffset(offset);
     if (index < 0)
         return offset;
     // The line moved to may lie past the laid-out ones.
@@ -1192,7 +1210,7 @@ ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
 ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
 {
     ensureLaidOut();
-    const int32_t at = lineIndexOfOffset(position + std::max(index, 0));
+    const int32_t at = bandIndexOfOffset(position + std::max(index, 0));
     if (at < 0)
         return ALineHit();
     MeasureLock lock(fComponent);
@@ -1203,7 +1221,7 @@ ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
 ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t step)
 {
     ensureLaidOut();
-    int32_t at = lineIndexOfOffset(position.fPosition);
+    int32_t at = bandIndexOfOffset(position.fPosition);
     if (at < 0)
         return ALineHit();
     MeasureLock lock(fComponent);
@@ -1244,8 +1262,8 @@ ARange ALineLayout::visibleRange()
     ensureLaidOut();
     if (fLines.empty())
         return ARange{0, 0};
-    const int32_t first = lineIndexAtY(fScrollTop);
-    int32_t last = lineIndexAtY(fScrollTop + frameHeight() - 1);
+    const int32_t first = bandIndexAtY(fScrollTop);
+    int32_t last = bandIndexAtY(fScrollTop + frameHeight() - 1);
     // Only whole lines count at the bottom.
     const ALine& bottom = *fLines[static_cast<size_t>(last)];
     if (last > first && bottom.fTop + bottom.fHeight - fFrame.top > fScrollTop + frameHeight())
@@ -1556,7 +1574,7 @@ bool ATextList::caretShown()
 ARect ATextList::caretRect()
 {
     const APoint at = pointOfOffset(fCaret);
-    const int32_t index = lineIndexOfOffset(fCaret);
+    const int32_t index = bandIndexOfOffset(fCaret);
     const int32_t height = index < 0 ? 12 : laidOutLines()[static_cast<size_t>(index)]->fHeight;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }

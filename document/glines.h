@@ -141,6 +141,8 @@ public:
     // Vertical lookup in laid-out coordinates (0 at the text's top, scroll ignored):
     // the line at a y (the first or last line beyond the ends; -1 when none), the offset
     // at the start of that line, and the line showing an offset.
+    // Line indexes count from the text's first line, which these lay out when the frame
+    // did not need it, so that they stay good for lines().
     int32_t lineIndexAtY(int32_t y);
     int32_t offsetAtY(int32_t y);
     int32_t lineIndexOfOffset(int32_t offset);
@@ -187,6 +189,9 @@ protected:
                                const std::shared_ptr<ASegmentRef>& holder, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
     virtual void finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent);
+    // The lookups on the laid-out lines, adding only the segments up to what they look for.
+    int32_t bandIndexAtY(int32_t y);
+    int32_t bandIndexOfOffset(int32_t offset);
     int32_t fScrollTop = 0;
 
 private:

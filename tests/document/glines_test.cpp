@@ -680,12 +680,10 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
         SCOPED_TRACE(width);
         const int32_t before = renderer->topOffset();
         renderer->setFrame(ARect(0, 0, width, 100), false);
-        // The line holding the old top offset is the top line, wholly shown (the whole
-        // text laid out first, so that line indexes count from its top).
-        const auto& all = lines();
+        // The line holding the old top offset is the top line, wholly shown.
         const int32_t index = renderer->lineIndexOfOffset(before);
         EXPECT_GT(index, 10);
-        EXPECT_EQ(renderer->scrollTop(), all[static_cast<size_t>(index)]->fTop);
+        EXPECT_EQ(renderer->scrollTop(), lines()[static_cast<size_t>(index)]->fTop);
         EXPECT_LE(renderer->topOffset(), before);
     }
     // Part way into a line: as far into the new line.
