@@ -72,7 +72,7 @@ void BM_ParseLayOutAndPaintArticle(benchmark::State& state)
             AWindowDisplayLock lock(screen.window->view, nullptr);
             renderer->paint(ARect(0, 0, 600, 800));
         }
-        lines += static_cast<int64_t>(renderer->lines().size());
+        lines += static_cast<int64_t>(renderer->laidOutLines().size());
         ARefCounted::release(renderer);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
@@ -113,5 +113,35 @@ void BM_RelayoutAfterOneCharacter(benchmark::State& state)
     ARefCounted::release(renderer);
 }
 BENCHMARK(BM_RelayoutAfterOneCharacter)->Unit(benchmark::kMicrosecond);
+
+// The model reports a change of the paragraph at the frame top, halfway down the article:
+// the frame is laid out again from its anchor, breaking that paragraph only.
+void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
+{
+    Screen screen;
+    const std::string text = article();
+    auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
+    ARefCounted::addRef(renderer);
+    renderer->setModelFromText(text.c_str(), nullptr);
+    renderer->prepare();
+    renderer->scroll(4, static_cast<int32_t>(text.size() / 2));
+    int32_t broken = 0;
+    for (auto _ : state) {
+        // The segment of the first line reaching below the frame top.
+        const ASegment* top = nullptr;
+        for (const auto& line : renderer->laidOutLines())
+            if (!top && line->fTop + line->fHeight > renderer->scrollTop())
+                top = line->fSegment->get();
+        renderer->model()->invalidate(ARange{top->fStart, top->fEnd}, false);
+        renderer->model()->notify(6, 0);
+        AWindowDisplayLock lock(screen.window->view, nullptr);
+        renderer->paint(ARect(0, 0, 600, 800));
+        broken += renderer->laidOutSegments();
+    }
+    state.counters["segments"] =
+        benchmark::Counter(static_cast<double>(broken), benchmark::Counter::kAvgIterations);
+    ARefCounted::release(renderer);
+}
+BENCHMARK(BM_RelayoutFrameAfterModelChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace

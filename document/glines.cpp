@@ -1,6 +1,7 @@
 #include "document/glines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "base/berror.h"
@@ -54,6 +55,7 @@ void ALineLayout::setModel(ADocModel* model)
 {
     // The lines hold the old model's segments: they go with it.
     fLines.clear();
+    fKept.clear();
     fDirty = true;
     ARenderer::setModel(model);
 }
@@ -72,10 +74,43 @@ void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
     fFromModel = false;
 }
 
+namespace {
+
+// Measuring needs a context: the component's window gives one when none is current.
+class MeasureLock
+{
+public:
+    explicit MeasureLock(ADisplayComponent* component)
+        : fLock(current() ? nullptr : new AWindowDisplayLock(component, nullptr))
+    {
+    }
+    ~MeasureLock() { delete fLock; }
+    MeasureLock(const MeasureLock&) = delete;
+    MeasureLock& operator=(const MeasureLock&) = delete;
+
+private:
+    AWindowDisplayLock* fLock;
+};
+
+} // namespace
+
 const std::vector<std::unique_ptr<ALine>>& ALineLayout::lines()
 {
     ensureLaidOut();
+    layoutWhole();
     return fLines;
+}
+
+const std::vector<std::unique_ptr<ALine>>& ALineLayout::laidOutLines()
+{
+    ensureLaidOut();
+    return fLines;
+}
+
+bool ALineLayout::isFullyLaidOut()
+{
+    ensureLaidOut();
+    return fLines.empty() || (fLines.front()->fFirstKey <= 0 && !segmentAfter(*fLines.back()));
 }
 
 void ALineLayout::ensureLaidOut()
@@ -83,72 +118,227 @@ void ALineLayout::ensureLaidOut()
     // A frame of another size needs other breaks.
     if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
         return;
-    if (current()) {
-        layoutAll();
-    } else {
-        // Measuring needs a context: the component's window gives one.
-        AWindowDisplayLock lock(fComponent, nullptr);
-        layoutAll();
+    MeasureLock lock(fComponent);
+    layoutWindow();
+}
+
+void ALineLayout::layoutWhole()
+{
+    if (fLines.empty())
+        return;
+    MeasureLock lock(fComponent);
+    while (extendDownward() > 0) {
+    }
+    while (extendUpward() > 0) {
     }
 }
 
-void ALineLayout::layoutAll()
+int32_t ALineLayout::bandTop() const
+{
+    return fLines.empty() ? 0 : fLines.front()->fTop - fFrame.top;
+}
+
+int32_t ALineLayout::bandBottom() const
+{
+    if (fLines.empty())
+        return 0;
+    if (!isTiled())
+        return fLines.back()->fTop + fLines.back()->fHeight - fFrame.top;
+    int32_t bottom = INT32_MIN;
+    for (const auto& line : fLines)
+        bottom = std::max(bottom, line->fTop + line->fHeight);
+    return bottom - fFrame.top;
+}
+
+void ALineLayout::offsetAll(int32_t dy)
+{
+    if (dy == 0)
+        return;
+    for (auto& line : fLines)
+        line->fTop += dy;
+    fScrollTop += dy;
+    fShifted += dy;
+}
+
+ASegment* ALineLayout::segmentAfter(const ALine& line)
+{
+    ASegment* segment = line.fSegment->get();
+    if (!fModel || segment->fModel != fModel)
+        return nullptr;
+    return nextSegment(segment);
+}
+
+int32_t ALineLayout::placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top)
+{
+    auto reused = fKept.find(segment);
+    if (reused != fKept.end()) {
+        std::vector<std::unique_ptr<ALine>> kept = std::move(reused->second);
+        fKept.erase(reused);
+        if (!kept.empty()) {
+            const int32_t dy = top - kept.front()->fTop;
+            int32_t bottom = top;
+            for (auto& line : kept) {
+                line->fTop += dy;
+                bottom = std::max(bottom, line->fTop + line->fHeight);
+                out.push_back(std::move(line));
+            }
+            return bottom;
+        }
+    }
+    auto holder = std::make_shared<ASegmentRef>(segment);
+    return breakLines(out, holder->get(), holder, top);
+}
+
+int32_t ALineLayout::extendDownward()
+{
+    if (!fModel || fLines.empty())
+        return 0;
+    ASegment* next = segmentAfter(*fLines.back());
+    // Segments follow each other: one that does not lie further on ends the walk.
+    if (!next || next->fStart <= fLines.back()->fFirstKey)
+        return 0;
+    MeasureLock lock(fComponent);
+    const size_t before = fLines.size();
+    placeSegment(fLines, next, bandBottom() + fFrame.top);
+    return static_cast<int32_t>(fLines.size() - before);
+}
+
+int32_t ALineLayout::extendUpward()
+{
+    if (!fModel || fLines.empty() || fLines.front()->fFirstKey <= 0)
+        return 0;
+    ASegment* previous = segmentAt(fLines.front()->fFirstKey - 1, true);
+    if (!previous || previous->fStart >= fLines.front()->fFirstKey)
+        return 0;
+    MeasureLock lock(fComponent);
+    std::vector<std::unique_ptr<ALine>> made;
+    const int32_t bottom = placeSegment(made, previous, 0);
+    if (made.empty())
+        return 0;
+    // The new lines end where the first old one begins.
+    const int32_t dy = fLines.front()->fTop - bottom;
+    for (auto& line : made)
+        line->fTop += dy;
+    const auto added = static_cast<int32_t>(made.size());
+    fLines.insert(fLines.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    // With the text's first segment laid out, tops count from the text's top again.
+    if (fLines.front()->fFirstKey <= 0)
+        offsetAll(fFrame.top - fLines.front()->fTop);
+    return added;
+}
+
+void ALineLayout::coverFrame()
+{
+    if (fLines.empty()) {
+        fScrollTop = 0;
+        return;
+    }
+    const int32_t height = frameHeight();
+    while (fScrollTop + height > bandBottom() && extendDownward() > 0) {
+    }
+    // Past the text's end: its last line at the frame bottom.
+    if (fScrollTop + height > bandBottom())
+        fScrollTop = bandBottom() - height;
+    while (fScrollTop < bandTop() && extendUpward() > 0) {
+    }
+    if (fScrollTop < bandTop())
+        fScrollTop = bandTop();
+}
+
+void ALineLayout::layoutAt(int32_t offset)
+{
+    fLines.clear();
+    fScrollTop = 0;
+    if (!fModel)
+        return;
+    ASegment* segment = nullptr;
+    if (offset >= 0) {
+        segment = segmentAt(fModel->positionToKey(offset), true);
+        if (!segment)
+            offset = -1;
+    }
+    if (offset < 0) {
+        const int32_t length = fModel->sourceLength();
+        segment = length > 0 ? segmentAt(length - 1, true) : nullptr;
+        if (!segment)
+            segment = segmentAt(0, true);
+    }
+    if (!segment)
+        return;
+    placeSegment(fLines, segment, fFrame.top);
+    if (fLines.empty())
+        return;
+    if (fLines.front()->fFirstKey <= 0)
+        offsetAll(fFrame.top - fLines.front()->fTop);
+    if (offset < 0)
+        fScrollTop = bandBottom() - frameHeight();
+    else
+        fScrollTop = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(offset))]->fTop - fFrame.top;
+    coverFrame();
+}
+
+void ALineLayout::layoutWindow()
 {
     fDirty = false;
     const APoint size(fFrame.right - fFrame.left, frameHeight());
     const bool sameSize = size.h == fLaidOutSize.h && size.v == fLaidOutSize.v;
     fLaidOutSize = size;
     // The scroll anchor: the offset at the frame top and how far into its line the top
-    // lies, kept across a new width or a change of the model's text.
-    int32_t anchor = -1;
+    // lies, kept across a new size or a change of the model's text.
+    int32_t anchorKey = -1;
+    int32_t anchor = 0;
     int32_t into = 0;
-    if (!fLines.empty() && fScrollTop > 0) {
+    if (!fLines.empty() && !(fState & kViewScrolling)) {
         const ALine& top = *fLines[static_cast<size_t>(lineIndexAtYLaidOut(fScrollTop))];
+        anchorKey = top.fFirstKey;
         anchor = lineStartOffset(top);
-        into = fScrollTop - (top.fTop - fFrame.top);
+        into = std::max(fScrollTop - (top.fTop - fFrame.top), 0);
     }
     // After a change reported by the model, the lines of a segment it still holds as it
     // was are kept: only what the change dropped is broken again.
     std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> kept;
-    if (fReuse && fModel && sameSize)
+    if (fReuse && fModel && sameSize && !neverReuseLines()) {
+        kept = std::move(fKept);
         for (auto& line : fLines) {
             ASegment* segment = line->fSegment->get();
             if (segment->fModel == fModel)
                 kept[segment].push_back(std::move(line));
         }
+        for (auto it = kept.begin(); it != kept.end();)
+            it = it->first->fModel == fModel ? std::next(it) : kept.erase(it);
+    }
+    fKept = std::move(kept);
     fReuse = false;
     fLines.clear();
     fSegmentsBroken = 0;
-    if (!fModel)
+    fScrollTop = 0;
+    if (!fModel) {
+        fKept.clear();
         return;
-    const int32_t length = fModel->sourceLength();
-    int32_t key = 0;
-    int32_t y = fFrame.top;
-    while (key < length) {
-        ASegment* found = fModel->segmentAt(key, true);
-        if (!found || found->fEnd <= key)
-            break;
-        auto reused = kept.find(found);
-        if (reused != kept.end() && !reused->second.empty()) {
-            const int32_t dy = y - reused->second.front()->fTop;
-            for (auto& line : reused->second) {
-                line->fTop += dy;
-                y = line->fTop + line->fHeight;
-                fLines.push_back(std::move(line));
+    }
+    ASegment* segment = segmentAt(anchorKey > 0 ? anchorKey : 0, true);
+    if (!segment && anchorKey > 0) {
+        // The text got shorter than the anchor: its end.
+        layoutAt(-1);
+    } else if (segment) {
+        placeSegment(fLines, segment, fFrame.top);
+        if (!fLines.empty()) {
+            if (fLines.front()->fFirstKey <= 0)
+                offsetAll(fFrame.top - fLines.front()->fTop);
+            if (anchorKey >= 0) {
+                const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
+                fScrollTop = top.fTop - fFrame.top + std::min(into, std::max(top.fHeight - 1, 0));
+            } else {
+                fScrollTop = bandTop();
             }
-            key = found->fEnd;
-            continue;
         }
-        auto holder = std::make_shared<ASegmentRef>(found);
-        y = breakLines(fLines, holder->get(), holder, y);
-        key = holder->get()->fEnd;
+        coverFrame();
     }
-    if (anchor >= 0 && !fLines.empty()) {
-        const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
-        fScrollTop = top.fTop - fFrame.top + std::min(into, top.fHeight - 1);
+    // In a view that scrolls the renderer itself, the whole text is laid out.
+    if (fState & kViewScrolling) {
+        layoutWhole();
+        fScrollTop = 0;
     }
-    // Keep the scroll inside the new text.
-    fScrollTop = std::clamp(fScrollTop, 0, std::max(textHeight() - frameHeight(), 0));
     pushBar();
 }
 
@@ -171,6 +361,54 @@ bool breakChar(unsigned char c)
     return c == '-' || c == 0xAD;
 }
 
+constexpr unsigned char kSoftHyphen = 0xAD;
+
+// The width of a text whose soft hyphens take no room; one that ends a broken line shows
+// as a hyphen.
+int32_t textWidth(_AFont* font, const char* text, int32_t count, bool hyphenShown = false)
+{
+    if (count <= 0)
+        return 0;
+    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count)))
+        return font->measureWidth(text, count, nullptr);
+    int32_t width = 0;
+    int32_t from = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(text[i]) == kSoftHyphen) {
+            if (i > from)
+                width += font->measureWidth(text + from, i - from, nullptr);
+            from = i + 1;
+        }
+    if (count > from)
+        width += font->measureWidth(text + from, count - from, nullptr);
+    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
+        width += font->measureWidth("-", 1, nullptr);
+    return width;
+}
+
+// Draws a text as textWidth measures it.
+void drawText(_AFont* font, APoint at, const char* text, int32_t count, uint32_t color, bool hyphenShown)
+{
+    if (count <= 0)
+        return;
+    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count))) {
+        font->drawString(at, text, count, color);
+        return;
+    }
+    int32_t from = 0;
+    for (int32_t i = 0; i <= count; ++i) {
+        if (i < count && static_cast<unsigned char>(text[i]) != kSoftHyphen)
+            continue;
+        if (i > from) {
+            font->drawString(at, text + from, i - from, color);
+            at.h += font->measureWidth(text + from, i - from, nullptr);
+        }
+        from = i + 1;
+    }
+    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
+        font->drawString(at, "-", 1, color);
+}
+
 // The count of characters of text that fit in width (at least one).
 int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
 {
@@ -178,7 +416,7 @@ int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
     int32_t hi = count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        if (font->measureWidth(text, mid, nullptr) <= width)
+        if (textWidth(font, text, mid) <= width)
             lo = mid;
         else
             hi = mid - 1;
@@ -192,9 +430,10 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                                 const std::shared_ptr<ASegmentRef>& holder, int32_t top)
 {
     ++fSegmentsBroken;
+    blockLookup(segment->fModelStart);
     AStyleSheet* sheet = fStyleSheet;
     const int32_t left = fFrame.left + fMargin + lineLeft();
-    const int32_t width = std::max(fFrame.right - fMargin - left, 1);
+    const int32_t width = std::max(lineWidth(), 1);
     const char* text = segment->fText.text();
     const int32_t textLength = segment->textLength();
     ATextStyle style = fTextStyle;
@@ -202,6 +441,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int32_t x = 0;          // relative to the line's left
     int32_t descent = 0;    // the deepest run's below the baseline
     int32_t columnEnd = -1; // a truncating column's right edge, after a tab
+    int16_t columnKind = 0; // and how its text aligns to it
+    size_t columnFirst = 0; // the column's first run on the line
     bool columnFull = false;
     int32_t tabIndex = -1; // the stop of the line's last tab
     int32_t lastEnd = -1;  // where the segment's last finished line ended
@@ -210,9 +451,21 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int16_t pendingKind = 0;
     int32_t y = top;
 
+    // A column of a truncating tab set whose text fits before its stop: a right stop ends
+    // the text there, a centre stop centres it on the stop.
+    auto alignColumn = [&](int32_t stop, int16_t kind) {
+        if (columnFull || x > stop || (kind != 4 && kind != 1))
+            return;
+        const int32_t shift = kind == 4 ? stop - x : (stop - x) / 2;
+        for (size_t i = columnFirst; i < line->fRuns.size(); ++i)
+            line->fRuns[i].run->fLeft += shift;
+        x += shift;
+    };
     auto finish = [&](bool paragraphEnd) {
         if (!line)
             return;
+        if (columnEnd >= 0)
+            alignColumn(columnEnd, columnKind);
         const bool justify = (style.fFlags & 0xD) == 0x8;
         const int32_t free = paragraphEnd && justify ? 0 : width - x;
         finishLine(*line, y, free, style, descent);
@@ -242,6 +495,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         x = 0;
         descent = 0;
         columnEnd = -1;
+        columnKind = 0;
+        columnFirst = 0;
         columnFull = false;
         tabIndex = -1;
         pendingKind = 0;
@@ -312,12 +567,18 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     const int32_t index = stops->nextStopIndex(x, tabIndex);
                     tabIndex = index;
                     const int32_t stop = stops->stopAt(index).fPosition;
-                    runWidth = std::max(stop - x, 1);
+                    // The column before the tab ends at its stop.
+                    if (stops->truncate())
+                        alignColumn(stop, stops->stopAt(index).fAlignment);
+                    runWidth = stops->truncate() ? std::max(stop - x, 0) : std::max(stop - x, 1);
                     columnFull = false;
                     columnEnd = -1;
-                    if (stops->truncate() && index + 1 < stops->count())
+                    if (stops->truncate() && index + 1 < stops->count()) {
                         columnEnd = stops->stopAt(index + 1).fPosition;
+                        columnKind = stops->stopAt(index + 1).fAlignment;
+                    }
                     place(run, font, color, runWidth, m.ascent, m.descent);
+                    columnFirst = line->fRuns.size();
                     // Right and centre stops pull the text after them back to the stop.
                     const int16_t kind = stops->stopAt(index).fAlignment;
                     pendingKind = !stops->truncate() && (kind == 4 || kind == 1) ? kind : 0;
@@ -335,19 +596,17 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                                    ? body->measureWidth(text + run->fStart + 1, 1, nullptr)
                                    : 0;
                 else
-                    runWidth = body->measureWidth(text + run->fStart, run->fEnd - run->fStart, nullptr);
+                    runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
                 if (columnEnd >= 0 && x + runWidth > columnEnd && run->fKind == ADataRun::kText) {
                     // An over-long column: as much as fits before an ellipsis.
                     const int32_t dots = body->measureWidth("\x85", 1, nullptr);
                     const int32_t room = columnEnd - x - dots;
                     const int32_t n =
                         room > 0 ? fitCount(body, text + run->fStart, run->fEnd - run->fStart, room) : 0;
-                    const int32_t kept =
-                        n > 0 && body->measureWidth(text + run->fStart, n, nullptr) <= room ? n : 0;
+                    const int32_t kept = n > 0 && textWidth(body, text + run->fStart, n) <= room ? n : 0;
                     auto* rest = new ADataRun(ADataRun::kText, f, run->fStart + kept, run->fEnd);
                     run->fEnd = run->fStart + kept;
-                    const int32_t shown =
-                        (kept ? body->measureWidth(text + run->fStart, kept, nullptr) : 0) + dots;
+                    const int32_t shown = textWidth(body, text + run->fStart, kept) + dots;
                     place(run, font, color, shown, m.ascent, m.descent).ellipsis = true;
                     place(rest, font, color, 0, m.ascent, m.descent);
                     previous = rest;
@@ -362,8 +621,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     if (run->fKind == ADataRun::kText) {
                         for (int32_t i = run->fEnd - 2; i >= run->fStart; --i)
                             if (breakChar(static_cast<unsigned char>(text[i])) &&
-                                x + body->measureWidth(text + run->fStart, i + 1 - run->fStart, nullptr) <=
-                                    width) {
+                                x + textWidth(body, text + run->fStart, i + 1 - run->fStart, true) <= width) {
                                 cut = i + 1;
                                 break;
                             }
@@ -374,13 +632,14 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
                     if (cut > run->fStart && cut < run->fEnd) {
                         auto* rest = new ADataRun(ADataRun::kText, f, cut, run->fEnd);
                         run->fEnd = cut;
-                        place(run, font, color,
-                              body->measureWidth(text + run->fStart, cut - run->fStart, nullptr), m.ascent,
-                              m.descent);
+                        // A soft hyphen the line breaks at shows.
+                        place(run, font, color, textWidth(body, text + run->fStart, cut - run->fStart, true),
+                              m.ascent, m.descent)
+                            .hyphen = static_cast<unsigned char>(text[cut - 1]) == kSoftHyphen;
                         start(cut);
                         run = rest;
                         previous = rest;
-                        runWidth = body->measureWidth(text + run->fStart, run->fEnd - run->fStart, nullptr);
+                        runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
                         continue;
                     }
                     if (line->fRuns.empty())
@@ -436,6 +695,11 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     if (!out.empty() && out.back()->fSegment == holder)
         out.back()->fEndIndex = textLength;
     return y;
+}
+
+int32_t ALineLayout::lineWidth()
+{
+    return fFrame.right - fMargin - (fFrame.left + fMargin + lineLeft());
 }
 
 void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent)
@@ -494,13 +758,17 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     AGraphicContext* context = current();
     if (!context)
         return;
+    fDrawShift = shiftY;
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
         const ALine* line = fLines[i].get();
         const int32_t top = line->fTop + shiftY;
-        if (top >= toY)
+        if (top >= toY) {
+            if (isTiled())
+                continue; // the next tile of the row may still start above
             break;
+        }
         if (top + line->fHeight <= fromY)
             continue;
         drawLineBackground(*line);
@@ -527,8 +795,8 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
                 if (run->fWidth == 0)
                     break; // the hidden rest of a cut column
                 _AFont* font = placed.font->fFont.body();
-                font->drawString(APoint(run->fLeft, baseline), text + run->fStart, run->fEnd - run->fStart,
-                                 placed.color);
+                drawText(font, APoint(run->fLeft, baseline), text + run->fStart, run->fEnd - run->fStart,
+                         placed.color, placed.hyphen);
                 if (placed.ellipsis)
                     font->drawString(
                         APoint(run->fLeft + run->fWidth - font->measureWidth("\x85", 1, nullptr), baseline),
@@ -591,8 +859,9 @@ void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
         int32_t right = run->fLeft + run->fWidth;
         if (run->fKind == ADataRun::kText && placed.font) {
             _AFont* font = placed.font->fFont.body();
-            left += font->measureWidth(text + run->fStart, a - run->fStart, nullptr);
-            right = run->fLeft + font->measureWidth(text + run->fStart, b - run->fStart, nullptr);
+            left += textWidth(font, text + run->fStart, a - run->fStart);
+            right = b >= run->fEnd ? run->fLeft + run->fWidth
+                                   : run->fLeft + textWidth(font, text + run->fStart, b - run->fStart);
         }
         current()->invertRect(ARect(left, top, right, top + line.fHeight));
     }
@@ -635,8 +904,11 @@ ALineHit ALineLayout::hitTest(const APoint& at)
 {
     ensureLaidOut();
     const APoint point(at.h, at.v + fScrollTop);
+    const bool tiled = isTiled();
     for (const auto& line : fLines) {
         if (point.v < line->fTop || point.v >= line->fTop + line->fHeight)
+            continue;
+        if (tiled && (point.h < line->fLeft || point.h >= line->fLeft + lineWidth()))
             continue;
         for (const ALine::Placed& placed : line->fRuns) {
             ADataRun* run = placed.run.get();
@@ -660,7 +932,7 @@ ALineHit ALineLayout::hitTest(const APoint& at)
                 int32_t hi = run->fEnd - run->fStart;
                 while (lo < hi) {
                     const int32_t mid = lo + (hi - lo) / 2;
-                    if (run->fLeft + placed.font->fFont.body()->measureWidth(text, mid, nullptr) > point.h)
+                    if (run->fLeft + textWidth(placed.font->fFont.body(), text, mid) > point.h)
                         hi = mid;
                     else
                         lo = mid + 1;
@@ -670,7 +942,8 @@ ALineHit ALineLayout::hitTest(const APoint& at)
             }
             return ALineHit(this, point, run->fFragment, index, run, point);
         }
-        break;
+        if (!tiled)
+            break;
     }
     return ALineHit(this, point, nullptr, 0, nullptr, point);
 }
@@ -701,19 +974,17 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
 
 int32_t ALineLayout::contentWidth()
 {
-    ensureLaidOut();
     int32_t widest = 0;
-    for (const auto& line : fLines)
+    for (const auto& line : lines())
         widest = std::max(widest, line->fRight - line->fLeft);
     return (fFrame.right - fFrame.left) + widest - layoutWidth();
 }
 
 int32_t ALineLayout::contentHeight()
 {
-    ensureLaidOut();
-    if (fLines.empty())
+    if (lines().empty())
         return 0;
-    return fLines.back()->fTop + fLines.back()->fHeight - fLines.front()->fTop;
+    return bandBottom() - bandTop();
 }
 
 void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
@@ -725,9 +996,8 @@ void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
 
 std::vector<int32_t> ALineLayout::pageTops(int32_t height)
 {
-    ensureLaidOut();
     std::vector<int32_t> tops;
-    for (const auto& line : fLines) {
+    for (const auto& line : lines()) {
         if (tops.empty() || (line->fTop + line->fHeight - tops.back() > height && line->fTop > tops.back()))
             tops.push_back(line->fTop);
     }
@@ -760,13 +1030,18 @@ bool ALineLayout::hasPage(int32_t page, int16_t)
 
 int32_t ALineLayout::textHeight() const
 {
-    return fLines.empty() ? 0 : fLines.back()->fTop + fLines.back()->fHeight - fFrame.top;
+    return bandBottom();
 }
 
-int32_t ALineLayout::lineIndexAtY(int32_t y)
+int32_t ALineLayout::bandIndexAtY(int32_t y)
 {
     ensureLaidOut();
-    return lineIndexAtYLaidOut(y);
+    const int32_t shifted = fShifted;
+    while (!fLines.empty() && y >= bandBottom() && extendDownward() > 0) {
+    }
+    while (!fLines.empty() && y + (fShifted - shifted) < bandTop() && extendUpward() > 0) {
+    }
+    return lineIndexAtYLaidOut(y + (fShifted - shifted));
 }
 
 int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
@@ -774,6 +1049,18 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
     if (fLines.empty())
         return -1;
     y += fFrame.top;
+    if (isTiled()) {
+        // Lines of a row stand side by side: the first that spans y, else the last above it.
+        int32_t above = 0;
+        for (size_t i = 0; i < fLines.size(); ++i) {
+            const ALine& line = *fLines[i];
+            if (line.fTop <= y && y < line.fTop + line.fHeight)
+                return static_cast<int32_t>(i);
+            if (line.fTop <= y)
+                above = static_cast<int32_t>(i);
+        }
+        return above;
+    }
     // The last line whose top is at or above y.
     auto it = std::upper_bound(fLines.begin(), fLines.end(), y,
                                [](int32_t v, const std::unique_ptr<ALine>& line) { return v < line->fTop; });
@@ -782,14 +1069,36 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
 
 int32_t ALineLayout::offsetAtY(int32_t y)
 {
-    const int32_t index = lineIndexAtY(y);
+    const int32_t index = bandIndexAtY(y);
     return index < 0 ? 0 : lineStartOffset(*fLines[static_cast<size_t>(index)]);
+}
+
+int32_t ALineLayout::bandIndexOfOffset(int32_t offset)
+{
+    ensureLaidOut();
+    while (!fLines.empty() && offset >= lineEndOffset(*fLines.back()) && extendDownward() > 0) {
+    }
+    while (!fLines.empty() && offset < lineStartOffset(*fLines.front()) && extendUpward() > 0) {
+    }
+    return lineIndexOfOffsetLaidOut(offset);
+}
+
+int32_t ALineLayout::lineIndexAtY(int32_t y)
+{
+    ensureLaidOut();
+    // Indexes that callers keep count from the text's first line, as lines() does.
+    const int32_t shifted = fShifted;
+    while (extendUpward() > 0) {
+    }
+    return bandIndexAtY(y + (fShifted - shifted));
 }
 
 int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
 {
     ensureLaidOut();
-    return lineIndexOfOffsetLaidOut(offset);
+    while (extendUpward() > 0) {
+    }
+    return bandIndexOfOffset(offset);
 }
 
 int32_t ALineLayout::lineIndexOfOffsetLaidOut(int32_t offset) const
@@ -818,8 +1127,8 @@ int32_t xOfIndex(const ALine& line, int32_t index)
             return run->fLeft;
         if (index < run->fEnd) {
             if (run->fKind == ADataRun::kText && placed.font)
-                return run->fLeft + placed.font->fFont.body()->measureWidth(text + run->fStart,
-                                                                            index - run->fStart, nullptr);
+                return run->fLeft +
+                       textWidth(placed.font->fFont.body(), text + run->fStart, index - run->fStart);
             return run->fLeft;
         }
         x = run->fLeft + run->fWidth;
@@ -840,8 +1149,8 @@ int32_t indexOfX(const ALine& line, int32_t x)
         _AFont* font = placed.font->fFont.body();
         int32_t before = run->fLeft;
         for (int32_t i = run->fStart; i < run->fEnd; ++i) {
-            const int32_t after =
-                run->fLeft + font->measureWidth(text + run->fStart, i + 1 - run->fStart, nullptr);
+            const int32_t after = run->fLeft + textWidth(font, text + run->fStart, i + 1 - run->fStart,
+                                                         i + 1 == run->fEnd && placed.hyphen);
             if (x < (before + after) / 2)
                 return i;
             before = after;
@@ -864,8 +1173,12 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
         return rects;
     ensureLaidOut();
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-    const int32_t first = lineIndexOfOffset(offsets.start);
-    for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first); i < fLines.size(); ++i) {
+    const int32_t first = bandIndexOfOffset(offsets.start);
+    for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first);; ++i) {
+        // A range running on past the laid-out lines lays out what it covers.
+        if (i >= fLines.size() &&
+            (fLines.empty() || lineEndOffset(*fLines.back()) >= offsets.end || extendDownward() == 0))
+            break;
         const ALine& line = *fLines[i];
         const int32_t start = lineStartOffset(line);
         if (start >= offsets.end)
@@ -883,7 +1196,7 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
 int32_t ALineLayout::offsetAtPoint(const APoint& point)
 {
     ensureLaidOut();
-    const int32_t index = lineIndexAtY(point.v + fScrollTop - fFrame.top);
+    const int32_t index = bandIndexAtY(point.v + fScrollTop - fFrame.top);
     if (index < 0)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
@@ -907,7 +1220,7 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
 
 APoint ALineLayout::pointOfOffset(int32_t offset)
 {
-    const int32_t index = lineIndexOfOffset(offset);
+    const int32_t index = bandIndexOfOffset(offset);
     if (index < 0)
         return APoint(fFrame.left + fMargin, fFrame.top);
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
@@ -919,9 +1232,18 @@ APoint ALineLayout::pointOfOffset(int32_t offset)
 
 int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
 {
-    const int32_t index = lineIndexOfOffset(offset);
+    int32_t index = bandIndexOfOffset(offset);
     if (index < 0)
         return offset;
+    // The line moved to may lie past the laid-out ones.
+    while (index + lines >= static_cast<int32_t>(fLines.size()) && extendDownward() > 0) {
+    }
+    while (index + lines < 0) {
+        const int32_t added = extendUpward();
+        if (added == 0)
+            break;
+        index += added;
+    }
     const int32_t target = std::clamp(index + lines, 0, static_cast<int32_t>(fLines.size()) - 1);
     if (target == index)
         return lines < 0 ? lineStartOffset(*fLines[static_cast<size_t>(index)])
@@ -929,6 +1251,70 @@ int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
     const APoint at = pointOfOffset(offset);
     const ALine& line = *fLines[static_cast<size_t>(target)];
     return offsetAtPoint(APoint(at.h, line.fTop - fScrollTop));
+}
+
+ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
+{
+    const ALine& line = *fLines[at];
+    if (line.fRuns.empty())
+        return ALineHit();
+    // The run holding the index; before the first run its start, past the last its end.
+    const ALine::Placed* holder = &line.fRuns.front();
+    if (index < holder->run->fStart)
+        index = holder->run->fStart;
+    for (const ALine::Placed& placed : line.fRuns)
+        if (placed.run->fStart <= index) {
+            holder = &placed;
+            if (index < placed.run->fEnd)
+                break;
+        }
+    ADataRun* run = holder->run.get();
+    index = std::clamp(index, run->fStart, std::max(run->fStart, run->fEnd - 1));
+    const APoint point(xOfIndex(line, index), line.fTop);
+    return ALineHit(this, point, run->fFragment, index, run, point);
+}
+
+ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
+{
+    ensureLaidOut();
+    const int32_t at = bandIndexOfOffset(position + std::max(index, 0));
+    if (at < 0)
+        return ALineHit();
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    return hitAtIndex(static_cast<size_t>(at), index < 0 ? position - line.fModelStart : index);
+}
+
+ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t step)
+{
+    ensureLaidOut();
+    int32_t at = bandIndexOfOffset(position.fPosition);
+    if (at < 0)
+        return ALineHit();
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    const int32_t h = x >= 0 ? line.fLeft + x
+                             : xOfIndex(line, std::clamp(position.fPosition - line.fModelStart,
+                                                         line.fStartIndex, line.fEndIndex));
+    int32_t target = at + step;
+    if (target < 0)
+        target += extendUpward();
+    if (target >= static_cast<int32_t>(fLines.size()))
+        extendDownward();
+    if (target < 0 || target >= static_cast<int32_t>(fLines.size()))
+        return ALineHit();
+    const ALine& next = *fLines[static_cast<size_t>(target)];
+    return hitAtIndex(static_cast<size_t>(target), indexOfX(next, h));
+}
+
+ALineHit ALineLayout::hitAbove(const ADocPosition& position, int32_t x)
+{
+    return hitNextTo(position, x, -1);
+}
+
+ALineHit ALineLayout::hitBelow(const ADocPosition& position, int32_t x)
+{
+    return hitNextTo(position, x, 1);
 }
 
 // ----------------------------------------------------------------------- scrolling
@@ -943,8 +1329,8 @@ ARange ALineLayout::visibleRange()
     ensureLaidOut();
     if (fLines.empty())
         return ARange{0, 0};
-    const int32_t first = lineIndexAtY(fScrollTop);
-    int32_t last = lineIndexAtY(fScrollTop + frameHeight() - 1);
+    const int32_t first = bandIndexAtY(fScrollTop);
+    int32_t last = bandIndexAtY(fScrollTop + frameHeight() - 1);
     // Only whole lines count at the bottom.
     const ALine& bottom = *fLines[static_cast<size_t>(last)];
     if (last > first && bottom.fTop + bottom.fHeight - fFrame.top > fScrollTop + frameHeight())
@@ -960,7 +1346,9 @@ ALineLayout::Bar ALineLayout::scrollBar()
     if (fLines.empty())
         return bar;
     const ARange shown = visibleRange();
-    bar.max = lineEndOffset(*fLines.back());
+    // The text's end: the last line's when it is laid out, else the model's length.
+    bar.max = segmentAfter(*fLines.back()) ? std::max(fModel->modelLength(), lineEndOffset(*fLines.back()))
+                                           : lineEndOffset(*fLines.back());
     bar.page = shown.end - shown.start;
     bar.pos = shown.start;
     return bar;
@@ -983,50 +1371,81 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
     ensureLaidOut();
     if (fLines.empty())
         return 0;
-    const int32_t limit = std::max(textHeight() - frameHeight(), 0);
-    const int32_t top = lineIndexAtY(fScrollTop);
-    const ALine& topLine = *fLines[static_cast<size_t>(top)];
-    const int32_t topY = topLine.fTop - fFrame.top;
-    int32_t target = fScrollTop;
+    MeasureLock lock(fComponent);
+    const int32_t height = frameHeight();
+    const int32_t shifted = fShifted;
+    const int32_t before = fScrollTop;
+    const int32_t beforeOffset = topOffset();
+    const bool atStart = fLines.front()->fFirstKey <= 0;
+    int32_t top = lineIndexAtYLaidOut(fScrollTop);
+    const int32_t topY = fLines[static_cast<size_t>(top)]->fTop - fFrame.top;
+    const int32_t topHeight = fLines[static_cast<size_t>(top)]->fHeight;
+    int64_t target = fScrollTop;
+    // Far moves lay the frame out afresh rather than everything on the way.
+    int32_t afresh = -2;
     switch (code) {
     case 0: // a line up: the line above the top one, or the top line's own start
-        target = topY < fScrollTop ? topY
-                                   : (top > 0 ? fLines[static_cast<size_t>(top) - 1]->fTop - fFrame.top : 0);
+        if (topY < fScrollTop) {
+            target = topY;
+        } else {
+            if (top == 0)
+                top += extendUpward();
+            target = top > 0 ? fLines[static_cast<size_t>(top) - 1]->fTop - fFrame.top : bandTop();
+        }
         break;
     case 1:
-        target = topY + topLine.fHeight;
+        target = topY + topHeight;
         break;
     case 2: // a page less one line, so that a line stays in view
-    case 3: {
-        const int32_t step = std::max(frameHeight() - topLine.fHeight, topLine.fHeight);
-        target = fScrollTop + (code == 2 ? -step : step);
-        // Pages start at a line top.
-        const int32_t at = lineIndexAtY(std::max(target, 0));
-        if (code == 3 && target < limit)
-            target = fLines[static_cast<size_t>(at)]->fTop - fFrame.top;
+    case 3:
+        target = fScrollTop + (code == 2 ? -1 : 1) * std::max(height - topHeight, topHeight);
         break;
-    }
     case 4: { // to a text offset, as the bar counts
-        const int32_t index = lineIndexOfOffset(value);
-        target = fLines[static_cast<size_t>(index)]->fTop - fFrame.top;
+        const bool below = value >= lineStartOffset(*fLines.front()) || atStart;
+        const bool above = value < lineEndOffset(*fLines.back()) || !segmentAfter(*fLines.back());
+        if (below && above)
+            target = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(value))]->fTop - fFrame.top;
+        else
+            afresh = std::max(value, 0);
         break;
     }
     case 6:
-        target = 0;
+        if (atStart)
+            target = bandTop();
+        else
+            afresh = 0;
         break;
     case 7:
-        target = limit;
+        if (segmentAfter(*fLines.back()))
+            afresh = -1;
+        else
+            target = bandBottom() - height;
         break;
     case 2000:
-        target = fScrollTop + value;
+        target = static_cast<int64_t>(fScrollTop) + value;
         break;
     default:
         return 0;
     }
-    target = std::clamp(target, 0, limit);
-    const int32_t moved = target - fScrollTop;
+    int32_t moved = 0;
+    if (afresh != -2) {
+        layoutAt(afresh);
+        // Nothing of the old lines stays: the whole frame changes.
+        const int32_t offset = topOffset();
+        moved = offset == beforeOffset ? 0 : (offset < beforeOffset ? -height : height);
+    } else {
+        fScrollTop = static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN / 2, INT32_MAX / 2));
+        const int32_t wanted = fScrollTop;
+        coverFrame();
+        // Pages start at a line top, unless the text's end stops them first.
+        if (code == 3 && fScrollTop == wanted) {
+            const int32_t at = fLines[static_cast<size_t>(lineIndexAtYLaidOut(wanted))]->fTop - fFrame.top;
+            if (segmentAfter(*fLines.back()) || wanted < bandBottom() - height)
+                fScrollTop = at;
+        }
+        moved = fScrollTop - (before + (fShifted - shifted));
+    }
     if (moved != 0) {
-        fScrollTop = target;
         invalidate();
         pushBar();
     }
@@ -1035,6 +1454,14 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
 
 void ALineLayout::revealRange(const ARange& offsets, int16_t flags)
 {
+    ensureLaidOut();
+    // A range far from the laid-out lines: the frame is laid out there first.
+    if (!fLines.empty() && (offsets.start >= lineEndOffset(*fLines.back()) + 4096 ||
+                            offsets.start + 4096 < lineStartOffset(*fLines.front()))) {
+        MeasureLock lock(fComponent);
+        layoutAt(offsets.start);
+        invalidate();
+    }
     const std::vector<ARect> rects =
         rangeRects(ARange{offsets.start, std::max(offsets.end, offsets.start + 1)});
     if (rects.empty())
@@ -1071,23 +1498,24 @@ bool ALineLayout::relayoutSegment(int32_t key)
         return false;
     auto holder = std::make_shared<ASegmentRef>(found);
     ASegment* segment = holder->get();
-    // The old lines of the segment (by its start key), replaced in place.
+    // The old lines of the segment (by its start key), replaced in place; a segment not
+    // laid out is left to the next layout that reaches it.
     size_t first = 0;
     while (first < fLines.size() && fLines[first]->fFirstKey < segment->fStart)
         ++first;
     size_t last = first;
     while (last < fLines.size() && fLines[last]->fFirstKey == segment->fStart)
         ++last;
-    if (first == last && first < fLines.size())
+    if (first == last)
         return false;
-    const int32_t top = first < fLines.size()
-                            ? fLines[first]->fTop
-                            : (fLines.empty() ? fFrame.top : fLines.back()->fTop + fLines.back()->fHeight);
-    const int32_t oldBottom = first < last ? fLines[last - 1]->fTop + fLines[last - 1]->fHeight : top;
+    const int32_t top = fLines[first]->fTop;
+    const int32_t oldBottom = fLines[last - 1]->fTop + fLines[last - 1]->fHeight;
     std::vector<std::unique_ptr<ALine>> made;
-    AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-    const int32_t bottom = breakLines(made, segment, holder, top);
-    delete lock;
+    int32_t bottom;
+    {
+        MeasureLock lock(fComponent);
+        bottom = breakLines(made, segment, holder, top);
+    }
     fLines.erase(fLines.begin() + static_cast<ptrdiff_t>(first),
                  fLines.begin() + static_cast<ptrdiff_t>(last));
     fLines.insert(fLines.begin() + static_cast<ptrdiff_t>(first), std::make_move_iterator(made.begin()),
@@ -1101,6 +1529,56 @@ bool ALineLayout::relayoutSegment(int32_t key)
 
 // ----------------------------------------------------------------------- text object
 
+namespace {
+
+// The text objects whose caret blinks, by timer.
+std::map<UINT_PTR, ATextList*>& blinking()
+{
+    static std::map<UINT_PTR, ATextList*> all;
+    return all;
+}
+
+} // namespace
+
+ATextList::~ATextList()
+{
+    stopBlinking();
+}
+
+void CALLBACK ATextList::blinkTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto it = blinking().find(id);
+    if (it == blinking().end())
+        return;
+    ATextList* self = it->second;
+    if (!self->fModel || self->fModel->getSelectionRange().start != self->fModel->getSelectionRange().end) {
+        // A selection hides the caret until the next click.
+        self->stopBlinking();
+        return;
+    }
+    // The clock says whether it shows: the caret's rectangle is drawn again.
+    if (self->fComponent)
+        self->fComponent->invalidateRect(self->caretRect());
+}
+
+void ATextList::startBlinking()
+{
+    // In phase with the click: each blink time after it the caret turns.
+    stopBlinking();
+    fBlinkTimer = SetTimer(nullptr, 0, kBlinkTime, &ATextList::blinkTimer);
+    if (fBlinkTimer)
+        blinking()[fBlinkTimer] = this;
+}
+
+void ATextList::stopBlinking()
+{
+    if (!fBlinkTimer)
+        return;
+    KillTimer(nullptr, fBlinkTimer);
+    blinking().erase(fBlinkTimer);
+    fBlinkTimer = 0;
+}
+
 void ATextList::clickAt(const APoint& point, bool extend)
 {
     const int32_t offset = offsetAtPoint(point);
@@ -1111,6 +1589,10 @@ void ATextList::clickAt(const APoint& point, bool extend)
     if (fModel)
         fModel->setSelectionRange(ARange{std::min(fAnchor, offset), std::max(fAnchor, offset)},
                                   reinterpret_cast<intptr_t>(this));
+    if (fAnchor == offset && fModel)
+        startBlinking();
+    else
+        stopBlinking();
     invalidate();
 }
 
@@ -1159,10 +1641,10 @@ bool ATextList::caretShown()
 ARect ATextList::caretRect()
 {
     const APoint at = pointOfOffset(fCaret);
-    const int32_t index = lineIndexOfOffset(fCaret);
+    const int32_t index = bandIndexOfOffset(fCaret);
     // Inside a table: where the caret stands in its cell.
     if (index >= 0) {
-        const ALine& line = *lines()[static_cast<size_t>(index)];
+        const ALine& line = *laidOutLines()[static_cast<size_t>(index)];
         const int32_t caret = fCaret - line.fModelStart;
         for (const ALine::Placed& placed : line.fRuns) {
             ADataRun* run = placed.run.get();
@@ -1176,12 +1658,17 @@ ARect ATextList::caretRect()
                 return rect;
         }
     }
-    const int32_t height = index < 0 ? 12 : lines()[static_cast<size_t>(index)]->fHeight;
+    const int32_t height = index < 0 ? 12 : laidOutLines()[static_cast<size_t>(index)]->fHeight;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }
 
 void ATextList::drawOverlay(int32_t)
 {
-    if (caretShown())
-        current()->invertRect(caretRect());
+    if (!caretShown())
+        return;
+    // A caret outside the laid-out lines is outside the frame too.
+    const auto& band = laidOutLines();
+    if (band.empty() || fCaret < lineStartOffset(*band.front()) || fCaret > lineEndOffset(*band.back()))
+        return;
+    current()->invertRect(caretRect());
 }

@@ -55,6 +55,7 @@ public:
 
 // ----------------------------------------------------------------------- laid-out lines
 
+#include <map>
 #include <memory>
 
 #include "document/grender.h"
@@ -77,6 +78,7 @@ struct ALine
         AFontObject* font = nullptr; // borrowed from the style sheet
         uint32_t color = 0;
         bool ellipsis = false;             // the run was cut at its column's end
+        bool hyphen = false;               // it ends at a soft hyphen its line breaks at: shown
         APictureObject* picture = nullptr; // borrowed from the style sheet
         int32_t height = 0;                // a picture's fitted height
     };
@@ -133,7 +135,11 @@ public:
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
-// with the fonts and colours of the style sheet.
+// with the fonts and colours of the style sheet. Only the segments the frame shows are laid
+// out, from the scroll anchor (the line at the frame top and how far into it the top lies);
+// scrolling and lookups add the segments next to them as they reach them. Line tops are
+// counted from the text's top while the first segment is laid out, else from wherever the
+// first laid-out one stood.
 class ALineLayout : public ARenderer
 {
 public:
@@ -168,10 +174,19 @@ public:
     void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
+    // While lines are drawn, how far down from its laid-out top each is drawn.
+    int32_t drawShift() const { return fDrawShift; }
     // Drawn over the lines after them (the caret).
     virtual void drawOverlay(int32_t) {}
 
+    // Every line of the text: what the frame did not need is laid out too (lists, pages).
     const std::vector<std::unique_ptr<ALine>>& lines();
+    // The lines laid out for the frame (and what scrolling added), nothing more.
+    const std::vector<std::unique_ptr<ALine>>& laidOutLines();
+    bool isFullyLaidOut();
+    // Lay out the segment before the first line or after the last; answer the lines added.
+    int32_t extendUpward();
+    int32_t extendDownward();
     int32_t layoutMargin() const { return fMargin; }
     void setMargin(int32_t margin)
     {
@@ -182,6 +197,12 @@ public:
     ARunContext runContext();
     // Brings a self-measuring run of a line to where the line shows now (scroll applied).
     void placeRun(const ALine& line, ADataRun& run, ARunContext& context);
+    // Tiles sit side by side: lookups go by both coordinates.
+    virtual bool isTiled() const { return false; }
+    // Whether a model change may keep the lines of segments it left alone.
+    virtual bool neverReuseLines() const { return false; }
+    // The width lines break to.
+    virtual int32_t lineWidth();
 
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
     static int32_t lineStartOffset(const ALine& line) { return line.fModelStart + line.fStartIndex; }
@@ -189,6 +210,8 @@ public:
     // Vertical lookup in laid-out coordinates (0 at the text's top, scroll ignored):
     // the line at a y (the first or last line beyond the ends; -1 when none), the offset
     // at the start of that line, and the line showing an offset.
+    // Line indexes count from the text's first line, which these lay out when the frame
+    // did not need it, so that they stay good for lines().
     int32_t lineIndexAtY(int32_t y);
     int32_t offsetAtY(int32_t y);
     int32_t lineIndexOfOffset(int32_t offset);
@@ -200,6 +223,12 @@ public:
     int32_t offsetAtPoint(const APoint& point);
     APoint pointOfOffset(int32_t offset);
     int32_t moveOffset(int32_t offset, int32_t lines);
+    // Hits by position: at an index of the row at a model position (-1: its start), and on
+    // the line above or below a position at a place inside that line (x from the line's left;
+    // -1: the position's own). Without a fragment when there is no such line.
+    ALineHit hitInRow(int32_t position, int32_t index);
+    ALineHit hitAbove(const ADocPosition& position, int32_t x);
+    ALineHit hitBelow(const ADocPosition& position, int32_t x);
 
     // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
     // value pixels); answers the pixels moved. Bars count text offsets.
@@ -264,11 +293,31 @@ protected:
                                const std::shared_ptr<ASegmentRef>& holder, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
     virtual void finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent);
+    // The lookups on the laid-out lines, adding only the segments up to what they look for.
+    int32_t bandIndexAtY(int32_t y);
+    int32_t bandIndexOfOffset(int32_t offset);
     int32_t fScrollTop = 0;
 
 private:
     void ensureLaidOut();
-    void layoutAll();
+    // Lays out the frame again from the anchor, keeping the lines of segments a model
+    // change left alone.
+    void layoutWindow();
+    // Lays out afresh with the line holding the offset at the frame top (-1: the text's end
+    // at the frame bottom).
+    void layoutAt(int32_t offset);
+    // Adds segments above and below until the frame is covered; holds the top inside the text.
+    void coverFrame();
+    // The lines of a segment at a top: kept ones moved there, else broken anew.
+    int32_t placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top);
+    // Moves every line (and the scroll top with them) by dy.
+    void offsetAll(int32_t dy);
+    ASegment* segmentAfter(const ALine& line);
+    int32_t bandTop() const;
+    int32_t bandBottom() const;
+    void layoutWhole();
+    ALineHit hitAtIndex(size_t line, int32_t index);
+    ALineHit hitNextTo(const ADocPosition& position, int32_t x, int32_t step);
     void pushBar();
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
@@ -296,21 +345,22 @@ private:
     size_t fPageFirst = 0;
     size_t fPageEnd = 0;
     int32_t fPageTop = 0;
+    // Lines of segments that a model change left alone, for the next layout to take.
+    std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> fKept;
+    // How far the coordinates moved under the lines (a segment laid out above the first).
+    int32_t fShifted = 0;
+    int32_t fDrawShift = 0;
 };
 
 // The application's menu of selected text, run on a context click inside the selection.
-class ASelectionHandler
-{
-public:
-    virtual ~ASelectionHandler() = default;
-    virtual void showSelectionMenu(APopupMenu*, const char*) {}
-};
+using ASelectionHandler = ASelectionMenuHandler;
 
 // The text object of the line layout family: a plain laid-out text.
 class ATextList : public ALineLayout
 {
 public:
     using ALineLayout::ALineLayout;
+    ~ATextList() override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
 
     // A click puts the caret at the offset under the point and selects nothing; with
@@ -318,8 +368,9 @@ public:
     void clickAt(const APoint& point, bool extend);
     int32_t caretOffset() const { return fCaret; }
     // The caret shows while the selection is empty, on for a blink time, off for one,
-    // counted from the last click.
+    // counted from the last click. A timer of its own draws each blink.
     bool caretShown();
+    bool isBlinking() const { return fBlinkTimer != 0; }
     ARect caretRect();
     static constexpr uint32_t kBlinkTime = 530;
     bool canSelectAll() const { return fModel != nullptr; }
@@ -354,7 +405,6 @@ public:
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
     int16_t selectWordAt(const ALineHit& hit);
     void selectFromAnchor(int32_t anchor, int32_t active);
-    ASelectionHandler* fSelectionMenuHandler = nullptr;
     // The view's text-selection switch: on, a drag from a link or a word selects text
     // instead of clicking it; off (the default), only a drag from plain text does.
     bool fAllowsTextSelection = false;
@@ -368,7 +418,12 @@ protected:
     int32_t nextShownOffset(int32_t from, int32_t step, int32_t length);
 
 private:
+    static void CALLBACK blinkTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void startBlinking();
+    void stopBlinking();
+
     int32_t fAnchor = 0;
     int32_t fCaret = 0;
     uint32_t fCaretSince = 0;
+    UINT_PTR fBlinkTimer = 0;
 };

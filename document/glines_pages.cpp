@@ -112,7 +112,8 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
     fPageFirst = fPageEnd = 0;
     if (!fModel)
         return next;
-    ensureLaidOut();
+    // Pages are cut from the whole text, not from what a frame shows.
+    lines();
     const int32_t height = frameHeight();
     if (fLines.empty() || start.start >= lineEndOffset(*fLines.back())) {
         // Nothing to lay out: the rest of the text gives no page.

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/berror.h"
 #include "base/bstring.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
+#include "framework/wxwins.h"
 
 namespace {
 
@@ -249,23 +253,25 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (itemRect(current).left == itemRect(current).right)
         revealRange(ARange{position, position + 1}, 0x80);
     if (key == kUp || key == kDown) {
-        const auto& all = lines();
-        int32_t next = current;
-        if (key == kUp) {
-            auto it =
-                std::find_if(all.begin(), all.end(), [&](const auto& l) { return l->fFirstKey == current; });
-            if (it != all.begin() && it != all.end())
-                next = (*(it - 1))->fFirstKey;
-        } else {
-            auto it = std::find_if(all.rbegin(), all.rend(),
-                                   [&](const auto& l) { return l->fFirstKey == current; });
-            if (it != all.rbegin() && it != all.rend())
-                next = (*(it - 1))->fFirstKey;
-        }
-        if (all.empty() || !isLaidOut(current))
+        // From the row's start, line by line: a row of several lines is left from its
+        // first or last line.
+        ALineHit hit = hitInRow(position, -1);
+        for (int32_t guard = 0; hit.fFragment && guard < 100000; ++guard) {
+            ADocPosition at = hit.docPosition();
+            at.resolveIn(fModel);
+            const ALineHit next = key == kUp ? hitAbove(at, 0) : hitBelow(at, 0);
+            if (!next.fFragment || !next.fFragment->fSegment)
+                return gNoChangeCommand; // the first or the last row stays selected
+            const int32_t to = next.segmentStart();
+            if (to == current && next.fIndex != hit.fIndex) {
+                hit = next;
+                continue;
+            }
+            const int32_t shown = fModel->keyToPosition(to);
+            revealRange(ARange{shown, shown + 1}, 0x80);
+            selectOnly(to);
             return gNoChangeCommand;
-        // At the first or the last row the current row is selected again.
-        selectOnly(next);
+        }
         return gNoChangeCommand;
     }
     ASegmentRef row;
@@ -273,6 +279,24 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (!marker)
         return gNoChangeCommand;
     return activateFragment(marker, marker->fStart);
+}
+
+ACommand* ALineList::contextClick(const ALocatedPoint& event)
+{
+    if (!fSelectionMenuHandler || !fModel)
+        return ALineLayout::contextClick(event);
+    const ALineHit hit = hitTest(event.point());
+    const int32_t at = hit.fFragment ? hit.docPosition().fPosition : -1;
+    const ARange selected = fModel->getSelectionRange();
+    // The selection's own ends count as outside.
+    if (at <= selected.start || at >= selected.end)
+        return ALineLayout::contextClick(event);
+    auto* menu = static_cast<APopupMenu*>(
+        checkAlloc(initObject(new APopupMenu(fComponent, 0, 0, AMenuList::kRightButton)), "glist", 297));
+    const AString text = fModel->getText(selected);
+    fSelectionMenuHandler->showSelectionMenu(menu, text.text());
+    menu->destroy();
+    return gNoChangeCommand;
 }
 
 ACommand* ALineList::activateSelection()
@@ -391,14 +415,28 @@ void ALineList::drawLineBackground(const ALine& line)
     if (!context)
         return;
     const int32_t left = line.fLeft;
-    const int32_t top = line.fTop;
+    const int32_t top = line.fTop + drawShift();
     const int32_t right = layoutWidth() + line.fLeft;
     const int32_t bottom = top + line.fHeight;
     const ARect rect(left, top, right, bottom);
     const bool selected = fModel && line.fFirstKey < line.fEndKey && fModel->isItemSelected(line.fFirstKey);
+    // A row picture stands at its own size from the row's top left, in place of a fill.
+    auto drawPicture = [&](APictureObject* picture) {
+        try {
+            _APicture* body = picture->fPicture.body();
+            const APoint size = body->getCellSize();
+            body->drawCell(ARect(left, top, left + size.h, top + size.v), nullptr, 0, 0);
+        } catch (const AError&) {
+            // An unreadable picture draws nothing.
+        }
+    };
     if (selected) {
-        if (fSettings & 0x0001)
+        if (fBackground)
+            drawPicture(fBackground);
+        else if (fSettings & 0x0001)
             context->fillRect(rect, fColors[2] == 0xFD000000 ? context->getStoredBackground() : fColors[2]);
+    } else if (fRowPicture) {
+        drawPicture(fRowPicture);
     } else if ((fSettings & 0x0001) && line.fBackColor != 0xFF000000) {
         context->fillRect(rect, line.fBackColor);
     }

@@ -33,6 +33,8 @@ public:
     void setModel(ADocModel* model) override;
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
     ACommand* activateSelection() override;
+    // Inside the text selection, the pane's selection menu; elsewhere the line layout's.
+    ACommand* contextClick(const ALocatedPoint& point) override;
     void trackBegin(AHitTracker& tracker) override;
     void trackMove(AHitTracker& tracker) override;
     ACommand* trackEnd(AHitTracker& tracker) override;

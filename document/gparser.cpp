@@ -11,6 +11,7 @@
 #include "document/greader.h"
 #include "document/gsegment.h"
 #include "document/gtext.h"
+#include "search/rkfilter.h"
 
 namespace {
 
@@ -488,7 +489,11 @@ const char* AFragParser::scanText(AFragContext& c, const char* from, const char*
                     ++p;
                 } else {
                     int32_t folded = b;
-                    if (words->fFilterTable && !lead) {
+                    if (lead) {
+                        // A two-byte character folds through the filter's second-level tables.
+                        if (CharFilter* filter = words->fFilter.compiledFilter())
+                            folded = filterLookupCode(b, lead, filter);
+                    } else if (words->fFilterTable) {
                         // Unsigned: a pair of characters may begin with a byte above 0x7F.
                         const uint16_t mapped = static_cast<uint16_t>(words->fFilterTable[b]);
                         folded = mapped == 0xFFFF ? -1 : mapped;

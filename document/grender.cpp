@@ -12,6 +12,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "platform/win32/win32.h"
@@ -184,6 +185,7 @@ ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32
         fColors[i] = source.fColors[i];
     for (int i = 0; i < 5; ++i)
         fLayoutValues[i] = source.fLayoutValues[i];
+    setBackground(source.fBackground);
 }
 
 ARenderer::~ARenderer()
@@ -194,6 +196,9 @@ ARenderer::~ARenderer()
     ARefCounted::release(fModel);
     ARefCounted::release(fStyleSheet);
     ARefCounted::release(fPictureResolver);
+    ARefCounted::release(fBackground);
+    ARefCounted::release(fRowPicture);
+    delete fBlockCache;
     delete fCurrentHit;
 }
 
@@ -404,8 +409,86 @@ void ARenderer::inheritFromEnclosing()
 {
     if (!fEnclosing)
         return;
-    copyAttributes(fEnclosing);
+    if (fEnclosing->fBlockCache)
+        setBlockCache(fEnclosing->fBlockCache, 3);
+    else
+        copyAttributes(fEnclosing);
     setPictureResolver(fEnclosing->fPictureResolver);
+}
+
+namespace {
+
+// Holds another counted object in a slot: the new one retained, the old one released.
+template <class T> void replaceHeld(T*& slot, T* object)
+{
+    if (object == slot)
+        return;
+    ARefCounted::addRef(object);
+    ARefCounted::release(slot);
+    slot = object;
+}
+
+} // namespace
+
+void ARenderer::setBackground(APictureObject* picture)
+{
+    replaceHeld(fBackground, picture);
+}
+
+void ARenderer::setRowPicture(APictureObject* picture)
+{
+    replaceHeld(fRowPicture, picture);
+}
+
+void ARenderer::setBlockCache(ABlockCache* cache, int16_t mode)
+{
+    if (cache == fBlockCache)
+        return;
+    delete fBlockCache;
+    fBlockCache = nullptr;
+    if (cache) {
+        fBlockCache = new ABlockCache(this, cache->source());
+        fBlockCache->prepare(mode);
+    }
+}
+
+void ARenderer::blockLookup(int32_t position)
+{
+    if (fBlockCache)
+        fBlockCache->lookup(position);
+}
+
+ABlockCache::ABlockCache(ARenderer* owner, ABlockSource* source) : fOwner(owner), fSource(source)
+{
+    if (!fSource)
+        assertFailed("grender", 1780);
+    ARefCounted::addRef(fSource);
+}
+
+ABlockCache::~ABlockCache()
+{
+    ARefCounted::release(fSource);
+}
+
+void ABlockCache::prepare(int16_t mode)
+{
+    fSource->prepare(fOwner, mode);
+    fFetched = false;
+    fStamp = fOwner->styleSheet() ? fOwner->styleSheet()->changeCount() : 0;
+}
+
+ARange ABlockCache::lookup(int32_t position)
+{
+    const int32_t stamp = fOwner->styleSheet() ? fOwner->styleSheet()->changeCount() : 0;
+    if (fFetched && stamp == fStamp && fLast.start <= position && position < fLast.end)
+        return fLast;
+    const ARange block = fSource->blockAt(fOwner, position);
+    if (position < block.start || position >= block.end)
+        assertFailed("grender", 1790);
+    fLast = block;
+    fFetched = true;
+    fStamp = stamp;
+    return fLast;
 }
 
 ARange ARenderer::selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed)
@@ -485,20 +568,12 @@ void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)
 
 void ARenderer::setStyleSheet(AStyleSheet* sheet)
 {
-    if (sheet == fStyleSheet)
-        return;
-    ARefCounted::addRef(sheet);
-    ARefCounted::release(fStyleSheet);
-    fStyleSheet = sheet;
+    replaceHeld(fStyleSheet, sheet);
 }
 
 void ARenderer::setPictureResolver(APictureResolver* resolver)
 {
-    if (resolver == fPictureResolver)
-        return;
-    ARefCounted::addRef(resolver);
-    ARefCounted::release(fPictureResolver);
-    fPictureResolver = resolver;
+    replaceHeld(fPictureResolver, resolver);
 }
 
 void ARenderer::setFrame(const ARect& frame, bool redrawNow)
@@ -551,6 +626,9 @@ ARenderer* ARenderer::makeCopy(const ARect& frame, bool atDeviceScale, ARenderer
     ARenderer* copy = clone(frame, 1, 1, enclosing);
     if (copy && atDeviceScale)
         copy->fSettings |= 0x10;
+    // The copy looks its blocks up in the same source.
+    if (copy && fBlockCache)
+        copy->setBlockCache(fBlockCache, atDeviceScale ? 2 : 1);
     return copy;
 }
 
@@ -625,6 +703,11 @@ ACommand* ARenderer::mouseClicked(const APoint& point, int16_t argument)
     if (hit.fRun && hit.fRun->click(hit, point.h, point.v, argument))
         return gNoChangeCommand;
     return activateHit(hit);
+}
+
+ACommand* ARenderer::contextClick(const ALocatedPoint&)
+{
+    return gPassThroughCommand;
 }
 
 AHitTracker* ARenderer::trackClick(const ALocatedPoint& event)

@@ -33,6 +33,17 @@ class AIncludeSource;
 class AHitNavigator;
 struct ALocatedPoint;
 
+class APopupMenu;
+class APictureObject;
+
+// Fills and runs the pop-up menu of a secondary click inside a list's text selection.
+class ASelectionMenuHandler
+{
+public:
+    virtual ~ASelectionMenuHandler() = default;
+    virtual void showSelectionMenu(APopupMenu* menu, const char* text) = 0;
+};
+
 // Where a point falls in a renderer.
 class ALineHit
 {
@@ -92,6 +103,38 @@ public:
     ARenderer* fRenderer;
 };
 
+// Where a block cache's blocks come from: for a renderer and a text position, the range of
+// the block holding it; prepared for a renderer in a mode (1 a copy for the screen, 2 a copy
+// at device scale, 3 a renderer nested in another).
+class ABlockSource : public ARefCounted
+{
+public:
+    virtual void prepare(ARenderer* renderer, int16_t mode) = 0;
+    virtual ARange blockAt(ARenderer* renderer, int32_t position) = 0;
+};
+
+// A renderer's cache over a shared block source: the source is asked again only for a
+// position outside the last block or after the style sheet changed.
+class ABlockCache
+{
+public:
+    ABlockCache(ARenderer* owner, ABlockSource* source);
+    ~ABlockCache();
+    ABlockCache(const ABlockCache&) = delete;
+    ABlockCache& operator=(const ABlockCache&) = delete;
+
+    void prepare(int16_t mode);
+    ARange lookup(int32_t position);
+    ABlockSource* source() const { return fSource; }
+
+private:
+    ARenderer* fOwner;
+    ABlockSource* fSource;
+    ARange fLast{0, 0};
+    bool fFetched = false;
+    int32_t fStamp = 0;
+};
+
 class ARenderer : public AListener, public ARefCounted
 {
 public:
@@ -139,6 +182,8 @@ public:
     virtual ACommand* activateSelection();
     virtual ACommand* mouseMoved(const ALocatedPoint& event);
     virtual ACommand* mouseClicked(const APoint& point, int16_t argument);
+    // A secondary click: not handled here.
+    virtual ACommand* contextClick(const ALocatedPoint& point);
     virtual ACommand* keyDown(int16_t keyCode, int16_t modifiers, int16_t repeat);
     virtual void trackBegin(AHitTracker& tracker);
     virtual void trackMove(AHitTracker& tracker);
@@ -194,6 +239,10 @@ public:
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
 
     void setStyleSheet(AStyleSheet* sheet);
+    // Pictures drawn behind rows: the selected ones and the others (each may be null); the
+    // renderer takes its own reference. Copies share the first, not the second.
+    void setBackground(APictureObject* picture);
+    void setRowPicture(APictureObject* picture);
     void setPictureResolver(APictureResolver* resolver);
     void setFrame(const ARect& frame, bool redrawNow);
     void setSize(const APoint& size, bool redrawNow);
@@ -206,6 +255,11 @@ public:
     ARenderer* outermost();
     // A nested renderer takes the look of the one it lies in.
     void inheritFromEnclosing();
+    // A cache over the source of another renderer's block cache (null: none), prepared in
+    // the mode; the line layout looks up the block of each segment it lays out.
+    void setBlockCache(ABlockCache* cache, int16_t mode);
+    ABlockCache* blockCache() const { return fBlockCache; }
+    void blockLookup(int32_t position);
     // Reveals the text at an offset (opening what hides it) and answers the range of the
     // fragment run there.
     ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
@@ -262,6 +316,10 @@ public:
     int16_t fStyleSet = 0;
     int16_t fNoteMode = 0;
     ANoteHandler* fNoteHandler = nullptr; // the pane's
+    ABlockCache* fBlockCache = nullptr;   // owned
+    APictureObject* fBackground = nullptr;
+    APictureObject* fRowPicture = nullptr;
+    ASelectionMenuHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
     AHitNavigator* fHitNavigator = nullptr;
     AHitNavigator* fModelNavigator = nullptr;
 

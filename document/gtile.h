@@ -16,7 +16,9 @@ public:
     // Columns and tile width from the frame; answers the width a tile's text breaks to.
     int32_t updateLayoutWidth();
     int32_t layoutWidth() override;
-    bool isTiled() const { return true; }
+    int32_t lineWidth() override;
+    bool isTiled() const override { return true; }
+    bool neverReuseLines() const override { return true; }
 
     ASegment* segmentAt(int32_t key, bool containing) override;
     ASegment* nextSegment(ASegment* segment) override;
@@ -32,6 +34,10 @@ public:
     int16_t fColumns = 0;
 
 protected:
+    // A row: the tiles from the segment on, side by side, each broken to the tile width
+    // from the same top; answers the bottom of the tallest.
+    int32_t breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
+                       const std::shared_ptr<ASegmentRef>& holder, int32_t top) override;
     bool isGuarded(int32_t) override { return false; }
     void selectionChanged(const ARegion& changed) override;
 };

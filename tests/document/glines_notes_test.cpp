@@ -340,7 +340,6 @@ TEST_F(LineNotesTest, LinksNoteCallsAndInternalLinksAnswerClicks)
     EXPECT_EQ(renderer->scrollTop(), 0);
     renderer->mouseClicked(pointAt(80), 1);
     EXPECT_STREQ(renderer->hitLink().text(), "122");
-    EXPECT_GT(renderer->scrollTop(), 0);
     EXPECT_GT(renderer->visibleRange().start, 54);
     EXPECT_GE(renderer->visibleRange().end, 122) << "the named place is shown";
     // Plain text makes no current hit.

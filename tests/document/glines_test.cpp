@@ -61,7 +61,7 @@ protected:
         renderer->prepare();
     }
     // Twelve copies of the prose: text for many frames.
-    void showLong(int32_t height)
+    static const std::string& longText()
     {
         static const std::string text = [] {
             std::string all;
@@ -69,7 +69,20 @@ protected:
                 all += kProse;
             return all;
         }();
-        show(text.c_str(), kWidth, height);
+        return text;
+    }
+    void showLong(int32_t height) { show(longText().c_str(), kWidth, height); }
+    // A second text object on the same text, laid out whole: what the frame shows must
+    // match it.
+    ATextList* wholeLayout(const std::string& text, int32_t height)
+    {
+        auto* whole = new ATextList(item, ARect(0, 0, kWidth, height), nullptr);
+        ARefCounted::addRef(whole);
+        whole->setModelFromText(text.c_str(), nullptr);
+        whole->setFrame(ARect(0, 0, kWidth, height), false);
+        whole->prepare();
+        whole->lines();
+        return whole;
     }
     const std::vector<std::unique_ptr<ALine>>& lines() { return renderer->lines(); }
     // The text a line shows: its text, blank and tab runs.
@@ -889,6 +902,239 @@ TEST_F(LineLayoutTest, HitCodesOfATextObject)
     }
     EXPECT_EQ(renderer->hitPlace(nullptr, 5), 4);
     renderer->fTrackFlags = 2;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, OnlyTheFrameIsLaidOutAndScrollingAddsTheSegmentsItReaches)
+{
+    showLong(100);
+    ATextList* whole = wholeLayout(longText(), 100);
+    const auto& all = whole->lines();
+    const int32_t segments = whole->laidOutSegments();
+    ASSERT_GT(segments, 30);
+    // The first frame: a few segments, covering the frame and no more than a segment below.
+    const auto& band = renderer->laidOutLines();
+    EXPECT_LE(renderer->laidOutSegments(), 3);
+    EXPECT_FALSE(renderer->isFullyLaidOut());
+    EXPECT_GE(band.back()->fTop + band.back()->fHeight, 100);
+    // Page by page down to the end: every segment is broken once, and every line stands
+    // where the whole layout has it.
+    int pages = 0;
+    while (renderer->scroll(3, 0) != 0) {
+        ++pages;
+        for (const auto& line : renderer->laidOutLines()) {
+            const int32_t index = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*line));
+            ASSERT_EQ(all[static_cast<size_t>(index)]->fTop, line->fTop);
+            ASSERT_EQ(all[static_cast<size_t>(index)]->fEndIndex, line->fEndIndex);
+        }
+        ASSERT_LT(pages, 1000);
+    }
+    EXPECT_GT(pages, 10);
+    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    whole->scroll(7, 0);
+    EXPECT_EQ(renderer->scrollTop(), whole->scrollTop());
+    // Back to the start: nothing is broken again.
+    renderer->scroll(6, 0);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    ARefCounted::release(whole);
+}
+
+TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReached)
+{
+    showLong(100);
+    ATextList* whole = wholeLayout(longText(), 100);
+    renderer->laidOutLines();
+    const int32_t broken = renderer->laidOutSegments();
+    // To the end: only the end is laid out, showing what the whole layout shows there.
+    EXPECT_NE(renderer->scroll(7, 0), 0);
+    whole->scroll(7, 0);
+    EXPECT_LE(renderer->laidOutSegments() - broken, 3);
+    EXPECT_EQ(renderer->topOffset(), whole->topOffset());
+    EXPECT_EQ(renderer->visibleRange().end, whole->visibleRange().end);
+    EXPECT_EQ(renderer->scrollBar().max, whole->scrollBar().max);
+    // Line by line upwards the two agree on the text at the top and where it stands.
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t moved = renderer->scroll(0, 0);
+        ASSERT_EQ(moved, whole->scroll(0, 0));
+        const int32_t top = renderer->topOffset();
+        ASSERT_EQ(top, whole->topOffset());
+        ASSERT_EQ(renderer->pointOfOffset(top).v, whole->pointOfOffset(top).v);
+    }
+    // And to a text offset far above: afresh, with the line at the top.
+    const int32_t target = whole->lines()[3]->fModelStart + whole->lines()[3]->fStartIndex;
+    renderer->scroll(4, target + 2);
+    EXPECT_EQ(renderer->topOffset(), target);
+    EXPECT_EQ(renderer->pointOfOffset(target).v, 0);
+    // Up to the start the coordinates count from the text's top again.
+    renderer->scroll(2000, -100000);
+    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(renderer->topOffset(), 0);
+    ARefCounted::release(whole);
+}
+
+TEST_F(LineLayoutTest, AChangeInTheFrameBreaksOnlyItsSegmentAndKeepsTheTop)
+{
+    showLong(100);
+    renderer->laidOutLines();
+    const int32_t offset = ALineLayout::lineStartOffset(*lines()[40]);
+    renderer->scroll(4, offset);
+    renderer->scroll(2000, 4);
+    const int32_t top = renderer->topOffset();
+    const int32_t y = renderer->pointOfOffset(top).v;
+    ASSERT_GE(renderer->laidOutSegments(), 1);
+    // The segment at the frame top changes in the model.
+    const ALine& first = *renderer->laidOutLines()[static_cast<size_t>(renderer->lineIndexOfOffset(top))];
+    const ASegment* changed = first.fSegment->get();
+    renderer->model()->invalidate(ARange{changed->fStart, changed->fEnd}, false);
+    renderer->model()->notify(6, 0);
+    renderer->laidOutLines();
+    EXPECT_EQ(renderer->laidOutSegments(), 1);
+    EXPECT_EQ(renderer->topOffset(), top);
+    EXPECT_EQ(renderer->pointOfOffset(top).v, y);
+}
+
+TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
+{
+    vqtest::useTestClock();
+    show(kProse, kWidth);
+    const int32_t a = firstShown(*lines()[1]) + 4;
+    const APoint pa = renderer->pointOfOffset(a);
+    renderer->clickAt(APoint(pa.h, pa.v + 2), false);
+    EXPECT_TRUE(renderer->isBlinking());
+    window->update();
+    const ARect caret = renderer->caretRect();
+    auto ink = [&] { return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0; };
+    EXPECT_TRUE(ink());
+    // Nothing but the clock moves: the timer draws each blink.
+    for (int blink = 1; blink <= 4; ++blink) {
+        vqtest::runFor(ATextList::kBlinkTime);
+        window->update();
+        EXPECT_EQ(ink(), blink % 2 == 0) << blink;
+    }
+    // A selection stops it; the caret is gone for good.
+    renderer->clickAt(APoint(pa.h + 40, pa.v + 2), true);
+    EXPECT_FALSE(renderer->isBlinking());
+    vqtest::useRealClock();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
+{
+    const std::string soft = "Une encyclo\xADpedie illustree\n";
+    const std::string hard = "Une encyclo-pedie illustree\n";
+    auto pixelsOf = [&](const std::string& text, int32_t width) {
+        show(text.c_str(), width);
+        window->view->invalidate();
+        window->update();
+        return window->pixels();
+    };
+    // Not at a break: the soft hyphen takes no room and shows nothing.
+    EXPECT_EQ(pixelsOf(soft, kWidth), pixelsOf("Une encyclopedie illustree\n", kWidth));
+    EXPECT_EQ(lines()[0]->fRight, leftEdge() + measure("Une encyclopedie illustree"));
+    // A width at which the word breaks at its hyphen.
+    int32_t width = 0;
+    for (int32_t w = 60; w < kWidth && !width; w += 2) {
+        show(hard.c_str(), w);
+        if (lineText(*lines()[0]).back() == '-')
+            width = w;
+    }
+    ASSERT_GT(width, 0);
+    const std::vector<uint32_t> hardPixels = pixelsOf(hard, width);
+    const int32_t hardBottom = lines()[0]->fTop + lines()[0]->fHeight;
+    const std::vector<uint32_t> softPixels = pixelsOf(soft, width);
+    const ALine& first = *lines()[0];
+    ASSERT_EQ(first.fTop + first.fHeight, hardBottom);
+    const ALine::Placed& last = first.fRuns.back();
+    EXPECT_TRUE(last.hyphen);
+    EXPECT_EQ(static_cast<unsigned char>(lineText(first).back()), 0xAD);
+    EXPECT_EQ(last.run->fLeft + last.run->fWidth - leftEdge(), measure("Une encyclo-"));
+    // The broken line looks as it would with a hyphen of its own.
+    for (int32_t y = first.fTop; y < hardBottom; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(softPixels[static_cast<size_t>(y * kWidth + x)],
+                      hardPixels[static_cast<size_t>(y * kWidth + x)])
+                << x << "," << y;
+    // A click right of the hyphen lands after it, at the next line's start.
+    const int32_t end =
+        renderer->offsetAtPoint(APoint(last.run->fLeft + last.run->fWidth + 5, first.fTop + 2));
+    EXPECT_EQ(end, ALineLayout::lineEndOffset(first));
+}
+
+TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
+{
+    struct Case
+    {
+        const char* stops;
+        const char* text;
+        const char* word; // the column checked
+        int32_t stop;     // its column ends there
+        int16_t kind;     // 4 ends the word at the stop, 1 centres it in its column
+        int32_t from;     // the column's start
+    } cases[] = {
+        {")60 150 250", "Nom\tcourt\tfin\n", "Nom", 60, 4, 0},
+        {"60 )150 250", "Nom\tcourt\tfin\n", "court", 150, 4, 60},
+        {"60 150 |250", "Nom\tcourt\tmilieu\n", "milieu", 250, 1, 150},
+        {"60 |150 250", "Nom\tcourt\tfin\n", "court", 150, 1, 60},
+        {"60 150 250", "Nom\tcourt\tfin\n", "court", 150, 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stops);
+        show(c.text);
+        ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+        stops->parse(c.stops, 0, 0);
+        stops->fTruncate = 1;
+        renderer->relayout(6);
+        ASSERT_EQ(lines().size(), 1u);
+        const ALine& line = *lines()[0];
+        const char* text = line.fSegment->get()->fText.text();
+        const ADataRun* word = nullptr;
+        for (const ALine::Placed& placed : line.fRuns)
+            if (placed.run->fKind == ADataRun::kText &&
+                std::string(text + placed.run->fStart,
+                            static_cast<size_t>(placed.run->fEnd - placed.run->fStart)) == c.word)
+                word = placed.run.get();
+        ASSERT_NE(word, nullptr);
+        const int32_t right = word->fLeft + word->fWidth - leftEdge();
+        switch (c.kind) {
+        case 4:
+            EXPECT_EQ(right, c.stop);
+            break;
+        case 1:
+            EXPECT_NEAR(word->fLeft - leftEdge() - c.from, c.stop - right, 1);
+            break;
+        default:
+            EXPECT_EQ(word->fLeft - leftEdge(), c.from);
+        }
+        // Every column still starts at its stop.
+        for (const ALine::Placed& placed : line.fRuns) {
+            if (placed.run->fKind == ADataRun::kTab) {
+                EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 250);
+            }
+        }
+    }
+    // An over-long column before a right stop is still cut with an ellipsis at the stop.
+    show("Nom\tUne description beaucoup trop longue pour sa colonne\tFin\n");
+    ATabStops* stops = renderer->styleSheet()->getTabStops(0);
+    stops->parse("60 )150 250", 0, 0);
+    stops->fTruncate = 1;
+    renderer->relayout(6);
+    ASSERT_EQ(lines().size(), 1u);
+    bool cut = false;
+    for (const ALine::Placed& placed : lines()[0]->fRuns) {
+        if (placed.ellipsis) {
+            cut = true;
+            EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 150);
+        }
+    }
+    EXPECT_TRUE(cut);
 }
 
 } // namespace

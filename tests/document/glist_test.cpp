@@ -9,8 +9,12 @@
 #include "document/gtext.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "framework/wxwins.h"
 #include "fw_window_support.h"
+#include "popup_support.h"
+#include "support/tempdir.h"
 
 using namespace doctest;
 
@@ -167,6 +171,88 @@ TEST_F(LineListTest, ArrowKeysWalkTheRowsAndStopAtTheEnds)
     EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
 }
 
+TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
+{
+    // Rows that wrap: the middle one runs over several lines of the narrow frame.
+    setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+    list->setModelFromLineText(
+        "un#a\ndeux mots puis encore bien des mots pour remplir trois lignes#b\ntrois#c\n", nullptr);
+    list->prepare();
+    const auto& all = list->lines();
+    int32_t middle = 0;
+    for (const auto& line : all)
+        middle += line->fFirstKey == 5 ? 1 : 0;
+    ASSERT_GE(middle, 3);
+    const int32_t last = all.back()->fFirstKey;
+    struct Step
+    {
+        int16_t key;
+        int32_t want;
+    } steps[] = {{0x28, 5}, {0x28, last}, {0x28, last}, {0x26, 5}, {0x26, 0}, {0x26, 0}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(list->keyDown(s.key, 0, 1), gNoChangeCommand);
+        EXPECT_TRUE(list->model()->isItemSelected(s.want)) << std::hex << s.key << " " << s.want;
+        EXPECT_EQ(list->model()->selectedItemCount(), 1);
+    }
+    // The hits themselves: below the row's first line its second, at the same place; above
+    // the first line of the list and below its last, nothing.
+    const ALineHit first = list->hitInRow(5, -1);
+    ASSERT_NE(first.fFragment, nullptr);
+    EXPECT_EQ(first.segmentStart(), 5);
+    ADocPosition at = first.docPosition();
+    at.resolveIn(list->model());
+    const ALineHit second = list->hitBelow(at, -1);
+    ASSERT_NE(second.fFragment, nullptr);
+    EXPECT_EQ(second.segmentStart(), 5);
+    EXPECT_GT(second.fIndex, first.fIndex);
+    ADocPosition top = list->hitInRow(0, -1).docPosition();
+    top.resolveIn(list->model());
+    EXPECT_EQ(list->hitAbove(top, 0).fFragment, nullptr);
+    ADocPosition bottom = list->hitInRow(last, -1).docPosition();
+    bottom.resolveIn(list->model());
+    EXPECT_EQ(list->hitBelow(bottom, 0).fFragment, nullptr);
+}
+
+// The pane's selection menu: what it was given.
+class TSelectionMenu : public ASelectionMenuHandler
+{
+public:
+    void showSelectionMenu(APopupMenu* menu, const char* shown) override
+    {
+        ++calls;
+        text = shown;
+        hadMenu = menu != nullptr;
+    }
+    int calls = 0;
+    std::string text;
+    bool hadMenu = false;
+};
+
+TEST_F(LineListTest, AContextClickInsideTheTextSelectionOpensThePanesMenu)
+{
+    show();
+    list->model()->setSelectionRange(ARange{1, 8}, 0);
+    auto at = [&](int32_t key) {
+        const APoint p = inRow(key);
+        return ALocatedPoint(p.h, p.v);
+    };
+    // Without a handler the click goes on.
+    EXPECT_EQ(list->contextClick(at(5)), gPassThroughCommand);
+    TSelectionMenu menu;
+    list->fSelectionMenuHandler = &menu;
+    // Inside the selection: the menu, with the selected text.
+    EXPECT_EQ(list->contextClick(at(5)), gNoChangeCommand);
+    EXPECT_EQ(menu.calls, 1);
+    EXPECT_TRUE(menu.hadMenu);
+    EXPECT_EQ(menu.text, list->model()->getText(ARange{1, 8}).text());
+    EXPECT_FALSE(menu.text.empty());
+    // Before it, at its start, and after it: no menu.
+    EXPECT_EQ(list->contextClick(at(0)), gPassThroughCommand);
+    EXPECT_EQ(list->contextClick(at(12)), gPassThroughCommand);
+    EXPECT_EQ(menu.calls, 1);
+    list->fSelectionMenuHandler = nullptr;
+}
+
 TEST_F(LineListTest, ReturnActivatesTheLinkOfTheCurrentRow)
 {
     show();
@@ -255,6 +341,36 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     window->update();
     EXPECT_EQ(window->pixel(190, first.fTop + 1), 0xFFFFFFu);
     EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFFFFFFu);
+}
+
+TEST_F(LineListTest, RowPicturesStandBehindSelectedAndOtherRows)
+{
+    vqtest::TempDir dir;
+    const std::string green = fwtest::makeBmp(dir, "selected.bmp", 80, 6, "#00ff00");
+    const std::string blue = fwtest::makeBmp(dir, "row.bmp", 80, 6, "#0000ff");
+    ASSERT_FALSE(green.empty());
+    ASSERT_FALSE(blue.empty());
+    auto* selectedPicture = new APictureObject(APictureSpec(APath(green.c_str()), ARange{0, 0}, 0, 0));
+    auto* rowPicture = new APictureObject(APictureSpec(APath(blue.c_str()), ARange{0, 0}, 0, 0));
+    list->setBackground(selectedPicture);
+    list->setRowPicture(rowPicture);
+    list->fColors[2] = 0x00FF0000; // a fill the selected row's picture replaces
+    show();
+    const ALine& first = *list->lines()[0];
+    const ALine& second = *list->lines()[1];
+    // At their own size from the row's top left; nothing filled beyond them.
+    EXPECT_EQ(window->pixel(first.fLeft + 70, first.fTop + 1), 0x00FF00u);
+    EXPECT_EQ(window->pixel(first.fLeft + 100, first.fTop + 1), 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(second.fLeft + 70, second.fTop + 1), 0x0000FFu);
+    EXPECT_EQ(window->pixel(second.fLeft + 70, second.fTop + 7), 0xFFFFFFu);
+    // A copy shares the first picture, not the second.
+    ARenderer* copy = list->makeCopy(ARect(0, 0, 100, 100), false, nullptr);
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->fBackground, selectedPicture);
+    EXPECT_EQ(copy->fRowPicture, nullptr);
+    ARefCounted::release(copy);
+    list->setBackground(nullptr);
+    list->setRowPicture(nullptr);
 }
 
 TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)

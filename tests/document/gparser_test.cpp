@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/charfilter.h"
 #include "doc_support.h"
 #include "document/gtext.h"
 
@@ -410,6 +411,53 @@ TEST(WordHighlighting, AFoldingTableThatGivesZeroSeparatesWords)
     ModelRef model(makeModel("xx-ab-yy", set));
     ASegmentRef segment(model->segmentAt(0, true));
     EXPECT_EQ(describe(segment->fragment()), "P@0 T[0,3)s0.0 T[3,5)s0.0h T[5,8)s0.0");
+}
+
+TEST(WordHighlighting, TwoByteCharactersFoldThroughTheCharacterFilter)
+{
+    // Lead byte 0x10 has a table that folds 'q' to 'a'; lead byte 0x11 has none.
+    int16_t second[256];
+    for (int i = 0; i < 256; ++i)
+        second[i] = static_cast<int16_t>(i);
+    second[static_cast<unsigned char>('q')] = 'a';
+    int16_t* tables[2] = {second, nullptr};
+    CharFilter filter{};
+    filter.refCount = 1; // the test's own: the highlighter's references never free it
+    filter.firstLead = 0x10;
+    filter.lastLead = 0x11;
+    filter.tableCount = 1;
+    filter.leadTables = tables;
+    struct Case
+    {
+        const char* text;
+        bool withFilter;
+        int32_t hit; // -1: none
+    } cases[] = {
+        {"x \x10qt y", true, 2},   // the pair folds to 'a': "at"
+        {"x \x10qt y", false, -1}, // without a filter it stays 'q'
+        {"x \x11zat y", true, 2},  // no table for the lead: the pair is skipped
+        {"x \x10"
+         "at y",
+         true, 2}, // a character the table keeps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* set = new AHiliteSet;
+        auto* query = new TQuery({"at"});
+        if (c.withFilter)
+            query->fFilter = ATextFilter(&filter);
+        set->fWordHilite = query;
+        ARefCounted::addRef(query);
+        ModelRef model(makeModel(c.text, set));
+        ASegmentRef segment(model->segmentAt(0, true));
+        segment->fragment();
+        const std::vector<int32_t> hits(set->fHits.fPositions.begin(), set->fHits.fPositions.end());
+        if (c.hit >= 0) {
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), c.hit), 1);
+        } else {
+            EXPECT_TRUE(hits.empty());
+        }
+    }
 }
 
 } // namespace

@@ -544,4 +544,89 @@ TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
     EXPECT_FALSE(renderer->applySelection(&revealed));
 }
 
+// Blocks of a fixed size, with what the caches asked of them.
+class TBlocks : public ABlockSource
+{
+public:
+    void prepare(ARenderer* renderer, int16_t mode) override { prepared.emplace_back(renderer, mode); }
+    ARange blockAt(ARenderer*, int32_t position) override
+    {
+        ++asked;
+        if (wrong)
+            return ARange{position + 1, position + 2};
+        const int32_t start = position - position % size;
+        return ARange{start, start + size};
+    }
+    std::vector<std::pair<ARenderer*, int16_t>> prepared;
+    int asked = 0;
+    int32_t size = 100;
+    bool wrong = false;
+};
+
+TEST_F(RendererTest, BlockCachesAskTheirSourceOnlyOutsideTheLastBlock)
+{
+    // A renderer made by a constructor has none, and its lookups do nothing.
+    EXPECT_EQ(renderer->blockCache(), nullptr);
+    renderer->blockLookup(5);
+    auto* source = new TBlocks;
+    ARefCounted::addRef(source);
+    {
+        ABlockCache seed(renderer, source);
+        renderer->setBlockCache(&seed, 1);
+    }
+    ABlockCache* cache = renderer->blockCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->source(), source);
+    ASSERT_EQ(source->prepared.size(), 1u);
+    EXPECT_EQ(source->prepared[0], std::make_pair(static_cast<ARenderer*>(renderer), int16_t(1)));
+    // The same cache again changes nothing.
+    renderer->setBlockCache(cache, 2);
+    EXPECT_EQ(renderer->blockCache(), cache);
+    EXPECT_EQ(source->prepared.size(), 1u);
+    struct Step
+    {
+        int32_t position;
+        bool restyle; // the style sheet changes first
+        int asked;    // the source's lookups after the step
+        int32_t start;
+    } steps[] = {{5, false, 1, 0},     {99, false, 1, 0},   {150, false, 2, 100},
+                 {160, false, 2, 100}, {160, true, 3, 100}, {0, false, 4, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.position);
+        if (step.restyle)
+            renderer->styleSheet()->setBitmap(9, APictureSpec(APath("Z:\\a.bmp"), ARange{0, 0}, 0, 0));
+        EXPECT_EQ(cache->lookup(step.position).start, step.start);
+        EXPECT_EQ(source->asked, step.asked);
+    }
+    // The line layout looks up the block of each segment it lays out.
+    source->size = 1;
+    cache->lookup(500);
+    renderer->setModelFromText("un\ndeux\ntrois\n", nullptr);
+    const int before = source->asked;
+    renderer->lines();
+    EXPECT_EQ(source->asked - before, 3);
+    // Copies and nested renderers look up in the same source, each prepared in its mode.
+    ARenderer* screen = renderer->makeCopy(ARect(0, 0, 100, 100), false, nullptr);
+    ARenderer* device = renderer->makeCopy(ARect(0, 0, 100, 100), true, nullptr);
+    ARefCounted::addRef(screen);
+    ARefCounted::addRef(device);
+    auto* cell = new ATextList(item, ARect(0, 0, 10, 10), renderer);
+    ARefCounted::addRef(cell);
+    cell->inheritFromEnclosing();
+    ASSERT_EQ(source->prepared.size(), 4u);
+    EXPECT_EQ(source->prepared[1], std::make_pair(screen, int16_t(1)));
+    EXPECT_EQ(source->prepared[2], std::make_pair(device, int16_t(2)));
+    EXPECT_EQ(source->prepared[3], std::make_pair(static_cast<ARenderer*>(cell), int16_t(3)));
+    EXPECT_EQ(cell->blockCache()->source(), source);
+    ARefCounted::release(cell);
+    ARefCounted::release(device);
+    ARefCounted::release(screen);
+    // A block that does not hold the position is a fault of the source.
+    source->wrong = true;
+    EXPECT_THROW(cache->lookup(1000), AAssertError);
+    renderer->setBlockCache(nullptr, 0);
+    EXPECT_EQ(renderer->blockCache(), nullptr);
+    ARefCounted::release(source);
+}
+
 } // namespace

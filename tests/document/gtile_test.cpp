@@ -148,4 +148,46 @@ TEST_F(TileListTest, TheFourArrowKeysMoveThroughTheGrid)
     EXPECT_EQ(item->drawn.bottom - item->drawn.top, 200);
 }
 
+TEST_F(TileListTest, TilesOfARowStandSideBySide)
+{
+    tiles->setTileGeometry(10, 92);
+    tiles->setModelFromParser(new TItems, nullptr);
+    tiles->prepare();
+    const auto& all = tiles->lines();
+    // Ten tiles of one line each, in key order: rows of four (4, 4, 2).
+    ASSERT_EQ(all.size(), 10u);
+    const int32_t margin = tiles->layoutMargin();
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ALine& line = *all[i];
+        const size_t row = i / 4;
+        EXPECT_EQ(line.fFirstKey, static_cast<int32_t>(i));
+        EXPECT_EQ(line.fLeft, margin + static_cast<int32_t>(i % 4) * 92);
+        EXPECT_EQ(line.fTop, all[row * 4]->fTop);
+        EXPECT_LE(line.fRight, line.fLeft + 92);
+        if (row > 0) {
+            EXPECT_EQ(line.fTop, all[row * 4 - 4]->fTop + all[row * 4 - 4]->fHeight);
+        }
+        // A point in the tile finds it, not its neighbours of the row.
+        const ALineHit hit = tiles->hitTest(APoint(line.fLeft + 4, line.fTop + line.fHeight / 2));
+        ASSERT_NE(hit.fFragment, nullptr);
+        EXPECT_EQ(hit.segmentStart(), static_cast<int32_t>(i));
+        const ARect box = tiles->itemRect(static_cast<int32_t>(i));
+        EXPECT_EQ(box.left, line.fLeft);
+        EXPECT_EQ(box.right, line.fLeft + 92);
+    }
+    // A point right of the last tile of the last row hits nothing.
+    const ALine& last = *all.back();
+    EXPECT_EQ(tiles->hitTest(APoint(last.fLeft + 92 + 4, last.fTop + 2)).fFragment, nullptr);
+    // Drawn side by side: ink in the fourth column of the first row.
+    window->view->invalidate();
+    window->update();
+    const std::vector<uint32_t> pixels = window->pixels();
+    int32_t ink = 0;
+    for (int32_t y = all[3]->fTop; y < all[3]->fTop + all[3]->fHeight; ++y)
+        for (int32_t x = all[3]->fLeft; x < all[3]->fLeft + 92 && x < 400; ++x)
+            ink += (pixels[static_cast<size_t>(y * 400 + x)] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(ink, 10);
+}
+
 } // namespace

@@ -1,0 +1,70 @@
+// Article markup laid out in a text object: a frame of the size the first bytes give,
+// painted, scrolled by every kind of move, hit, revealed and laid out whole.
+#include "fuzz_support.h"
+
+#include "document/glines.h"
+#include "framework/fappli.h"
+#include "framework/fgrdisp.h"
+#include "fw_window_support.h"
+
+namespace {
+
+fwtest::TestWindow* window()
+{
+    static auto* shown = new fwtest::TestWindow(gApp, 320, 240);
+    return shown;
+}
+
+int64_t gSink = 0;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size < 4 || size > 1 << 16)
+        return 0;
+    vqfuzz::Bytes in(data, size);
+    const int32_t width = in.u8() * 2;
+    const int32_t height = in.u8() * 2;
+    const uint8_t steps = in.u8() & 31;
+    const uint8_t seed = in.u8();
+    const std::string text = in.restText();
+    ADisplayComponent* view = window()->view;
+    auto* renderer = new ATextList(view, ARect(0, 0, width, height), nullptr);
+    ARefCounted::addRef(renderer);
+    vqfuzz::guarded([&] {
+        renderer->setModelFromText(text.c_str(), nullptr);
+        renderer->setFrame(ARect(0, 0, width, height), false);
+        renderer->prepare();
+        {
+            AWindowDisplayLock lock(view, nullptr);
+            renderer->paint(ARect(0, 0, width, height));
+        }
+        static const int16_t kCodes[] = {0, 1, 2, 3, 4, 6, 7, 2000};
+        uint32_t state = seed;
+        for (uint8_t i = 0; i < steps; ++i) {
+            state = state * 1103515245u + 12345u;
+            const int16_t code = kCodes[(state >> 16) & 7];
+            const auto value = static_cast<int32_t>((state >> 8) % 4096) - (code == 2000 ? 2048 : 0);
+            gSink += renderer->scroll(code, value);
+            const APoint at(static_cast<int32_t>(state % 320), static_cast<int32_t>((state >> 4) % 240));
+            gSink += renderer->hitTest(at).fIndex;
+            const int32_t offset = renderer->offsetAtPoint(at);
+            gSink += renderer->moveOffset(offset, (state & 1) ? 1 : -1);
+            gSink += renderer->visibleRange().end + renderer->scrollBar().max;
+            if ((state & 6) == 6)
+                renderer->revealRange(ARange{offset, offset + 3}, static_cast<int16_t>(state & 0x80F0));
+            if ((state & 0x18) == 0x18)
+                renderer->clickAt(at, (state & 0x20) != 0);
+        }
+        {
+            AWindowDisplayLock lock(view, nullptr);
+            renderer->paint(ARect(0, 0, width, height));
+        }
+        for (const auto& line : renderer->lines())
+            gSink += line->fTop + line->fEndIndex;
+    });
+    ARefCounted::release(renderer);
+    return 0;
+}
