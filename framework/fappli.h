@@ -14,6 +14,7 @@
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
 #include "framework/fgrdisp_palette.h"
+#include "framework/fhelpinfo.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -337,6 +338,8 @@ public:
     int64_t now();
     HBRUSH getSolidBrush(COLORREF color);
     APaletteTable& getPaletteTable() { return fPaletteTable; }
+    // The help record of the tip being shown; tooltip text requests hand out its text.
+    AHelpInfo& helpRecord() { return fHelpRecord; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -375,6 +378,7 @@ private:
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
     APaletteTable fPaletteTable;
+    AHelpInfo fHelpRecord;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;

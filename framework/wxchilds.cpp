@@ -3,6 +3,7 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcompo.h"
+#include "framework/fdisplay.h"
 #include "framework/fitems.h"
 
 #include <algorithm>
@@ -30,8 +31,21 @@ const int kClicked = 0;
 } // namespace
 
 ANativeItemHandler::ANativeItemHandler(AComponent* owner, ACommandItem* item)
-    : AComponentHandler(owner), fItem(item)
+    : AWindowHandler(objectCast<ADisplayComponent>(owner)), fItem(item)
 {
+}
+
+void ANativeItemHandler::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    switch (message->message) {
+    case WM_PAINT:
+    case WM_WINDOWPOSCHANGED:
+        // The control draws itself, and its frame stays the item's own.
+        AComponentHandler::dispatch(result, message);
+        return;
+    default:
+        AWindowHandler::dispatch(result, message);
+    }
 }
 
 ACommandItem* ANativeItemHandler::checkedItem()

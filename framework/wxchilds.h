@@ -9,12 +9,14 @@
 class ACommandItem;
 
 // The handler of a control that reports to an item: a click (code 0) notifies the
-// item's target with 1.
-class ANativeItemHandler : public AComponentHandler
+// item's target with 1. Focus, mouse, wheel and colour messages of the control go to its
+// item as for a window; the control paints and places itself.
+class ANativeItemHandler : public AWindowHandler
 {
 public:
     ANativeItemHandler(AComponent* owner, ACommandItem* item);
 
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
     int32_t controlNotify(int32_t code) override;
     ACommandItem* getItem() const { return fItem; }
 

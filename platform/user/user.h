@@ -153,6 +153,7 @@ WORD GetClassWord(HWND hwnd, int index);
 #define SS_LEFT 0x00000000u
 #define SS_CENTER 0x00000001u
 #define SS_RIGHT 0x00000002u
+#define SS_ICON 0x00000003u
 #define SS_TYPEMASK 0x0000001Fu
 #define SS_NOPREFIX 0x00000080u
 
