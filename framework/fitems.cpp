@@ -1266,9 +1266,12 @@ void AToolBar::attachToParent()
     }
     // A child bar inside a window lives in that window; any other bar is a window of its own.
     HWND parentWindow = (style & WS_CHILD) && fParent ? fParent->findNativeHwnd() : nullptr;
-    // Without a window to live in, a child bar is a borderless window of its own.
+    // Without a window to live in, a child bar is a borderless window of its own; inside one
+    // it shows with it.
     if ((style & WS_CHILD) && !parentWindow)
         style = (style & ~static_cast<DWORD>(WS_CHILD)) | WS_POPUP;
+    else if (style & WS_CHILD)
+        style |= WS_VISIBLE;
     fNativeWindow =
         checkAlloc(new AClusterWindow(this, fCaption.text(), style, frame, 1,
                                       !(fItemFlags & kBorderPalette) && !parentWindow, parentWindow),

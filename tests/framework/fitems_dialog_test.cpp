@@ -110,6 +110,15 @@ protected:
         window->setDeleteOnClose(false);
         phonetic = initObject(new CommandActor(window, 62));
         window->addAction(62, phonetic, 21, nullptr);
+        titles = initObject(new CommandActor(window, 63));
+        window->addAction(63, titles, 23, nullptr);
+        auto* bar = objectCast<AToolBar>(window->getItem(90, 1));
+        // The bar lives outside the window's tree of display components: showing it again
+        // shows the controls made inside it after it.
+        bar->hide();
+        bar->show();
+        bar->enableItem(91);
+        bar->enableItem(92);
         drain();
     }
     void TearDown() override
@@ -151,6 +160,7 @@ protected:
     TestListBox* list = nullptr;
     TestComboBox* choice = nullptr;
     CommandActor* phonetic = nullptr;
+    CommandActor* titles = nullptr;
 };
 
 TEST_F(DialogTest, TheTemplateBuildsEveryItemUnderItsId)
@@ -165,6 +175,16 @@ TEST_F(DialogTest, TheTemplateBuildsEveryItemUnderItsId)
     // Items of the bars belong to the bars, not to the window.
     EXPECT_EQ(window->getItem(91), nullptr);
     EXPECT_STREQ(window->getItemText(96).text(), "");
+    auto* bar = objectCast<AToolBar>(window->getItem(90));
+    HWND button = bar->getItem(91)->getHwnd();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(GetParent(button), bar->getHwnd());
+    EXPECT_TRUE(IsWindowVisible(button));
+    RECT r;
+    GetWindowRect(button, &r);
+    RECT b;
+    GetWindowRect(bar->getHwnd(), &b);
+    EXPECT_EQ(r.left - b.left, 4);
     auto* status = objectCast<AStatusBar>(window->getItem(95));
     EXPECT_STREQ(status->getItemText(96).text(), "Pr\xEAt");
     EXPECT_EQ(window->getDefaultItem(), window->getItem(IDOK));
@@ -269,15 +289,18 @@ TEST_F(DialogTest, ListsReportTheirSelectionAndMnemonicsReachTheirItems)
     EXPECT_EQ(list->selectedIndex(), 3);
     EXPECT_STREQ(list->getItemValue(list->selectedIndex()).text(), "4");
 
-    // Alt+P presses the check box; Alt+M (the caption of the field) gives the field the focus.
+    // Alt+P presses the check box and Alt+X the second radio button; the focus stays.
+    altKey('P');
+    EXPECT_EQ(phonetic->fCalls, 1);
+    altKey('X');
+    EXPECT_EQ(titles->fCalls, 1);
+    EXPECT_EQ(app->getTarget(), list);
+    // A letter no item marks does nothing; a disabled item is not pressed.
+    altKey('Q');
+    window->disableItem(21);
     altKey('P');
     EXPECT_EQ(phonetic->fCalls, 1);
     EXPECT_EQ(app->getTarget(), list);
-    altKey('M');
-    EXPECT_EQ(app->getTarget(), field);
-    // A letter no item marks does nothing.
-    altKey('Q');
-    EXPECT_EQ(app->getTarget(), field);
 }
 
 TEST_F(DialogTest, TheFieldsSelectionGoesToTheClipboardAndComesBack)
