@@ -84,6 +84,8 @@ public:
     virtual AString getIconName() { return AString("AAppIcon"); }
     virtual void afterStart() {}
     virtual void onStartMessage();
+    // A volume is being or was removed: its drive number, 1 for A.
+    virtual void volumeRemoved(int16_t drive) { (void)drive; }
     virtual void onCompacting() {}
     // Called by the native window layer with a rounded value.
     virtual void onNativeValue(int16_t) {}

@@ -422,6 +422,13 @@ void AItemCluster::readFrom(ATemplateStream& stream)
     fwCheck(stream.readEndMarker(), kUnit, 1735);
 }
 
+void AItemCluster::setActive(bool active)
+{
+    ACommandItem::setActive(active);
+    if (active)
+        postChange(1);
+}
+
 void AItemCluster::attachToParent()
 {
     ACommandItem::attachToParent();

@@ -206,6 +206,8 @@ public:
     ~AItemCluster() override;
 
     void readFrom(ATemplateStream& stream) override;
+    // A cluster that becomes active tells its bindings (change 1).
+    void setActive(bool active) override;
     // Loads the help texts of the string list numbered by the cluster's help id.
     void attachToParent() override;
     void detachFromParent() override;

@@ -199,6 +199,9 @@ TEST_F(DialogTest, TheTemplateBuildsEveryItemUnderItsId)
     // The picture came from bitmap 700.
     auto* picture = objectCast<AStaticImage>(window->getItem(12));
     ASSERT_NE(picture->getPicture(), nullptr);
+    EXPECT_STREQ(picture->getText().text(), "#700");
+    picture->setText(AString(""));
+    EXPECT_EQ(picture->getPicture(), nullptr);
     // Three tab stops; buttons are none.
     EXPECT_EQ(window->countTabStops(), 3);
     EXPECT_THROW(window->getItem(77, 1), AError);
@@ -231,6 +234,17 @@ TEST_F(DialogTest, TabGoesRoundTheTabStopsInTemplateOrder)
     drain();
     EXPECT_EQ(phonetic->fCalls, 1);
     EXPECT_EQ(app->getTarget(), field);
+    // A click into the list gives it the focus, and the target with it.
+    p = vqtest::screenPoint(list->getHwnd(), 10, 4);
+    vqtest::click(p.x, p.y);
+    drain();
+    EXPECT_EQ(app->getTarget(), list);
+    EXPECT_EQ(focused(), list->getHwnd());
+    // The mouse over a control is over its item.
+    p = vqtest::screenPoint(window->getItem(IDOK)->getHwnd(), 10, 10);
+    vqtest::moveMouse(p.x, p.y);
+    drain();
+    EXPECT_EQ(app->getHoverComponent(), window->getItem(IDOK));
 }
 
 TEST_F(DialogTest, TypingGoesThroughTheFilterAndTheLimitWithItsChangeCodes)
