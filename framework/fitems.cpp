@@ -186,8 +186,18 @@ int16_t AClusterItem::getEnvAlignment(ADisplayEnv* env)
 int16_t AClusterItem::setCursor(int16_t id)
 {
     int16_t previous = fCursorId;
+    if (id == previous)
+        return previous;
     fCursorId = id;
+    ADisplayComponent* holder = gApp ? gApp->getHoverComponent() : nullptr;
+    if (holder && (holder == this || holder->hasAncestor(this)))
+        gApp->setCursor(holder->getMouseOverCursor(holder->hasFlag(kEnabled)));
     return previous;
+}
+
+int16_t AClusterItem::getCursor(bool active)
+{
+    return resolveCursor(active, fCursorId);
 }
 
 void AClusterItem::attachToParent()
@@ -282,6 +292,32 @@ ACommand* AClusterItem::doMenuCommand(int16_t command, AActionEvent* value)
     default:
         return ADisplayComponent::doMenuCommand(command, value);
     }
+}
+
+int16_t AClusterItem::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 17:
+    case 18:
+    case 25:
+        return canPrint() ? 1 : 2;
+    case 19:
+        // Previews need scaled output.
+        return canPrint() && gScaledOutputMode != 0 ? 1 : 2;
+    default:
+        return ADisplayComponent::commandStatus(command, value);
+    }
+}
+
+void AClusterItem::installActions()
+{
+    ADisplayComponent::installActions();
+    if (!canPrint())
+        return;
+    addAction(17, this, 20, nullptr);
+    addAction(18, this, 21, nullptr);
+    addAction(19, this, 23, nullptr);
+    addAction(25, this, 24, nullptr);
 }
 
 void AClusterItem::setState(uint16_t state, bool force)

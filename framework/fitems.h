@@ -42,8 +42,10 @@ public:
     void detachFromParent() override;
 
     // Menu commands 17, 18, 19 and 25 are the item's page setup, print, print preview
-    // and print options.
+    // and print options; a printable item binds them to itself.
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void installActions() override;
 
     // Command state: low byte 1 enabled, 2 disabled, 4 checked; 0x100 the default item.
     enum : uint16_t { kEnabled = 0x1, kDisabled = 0x2, kChecked = 0x4, kDefault = 0x100 };
@@ -102,8 +104,10 @@ public:
     // WM_SETFONT with the environment's font (null: the item's own) to its native window.
     void setWindowFont(ADisplayEnv* env);
     static int16_t getEnvAlignment(ADisplayEnv* env);
-    // The previous cursor id.
+    // The previous cursor id; the cursor changes at once while the mouse is over the item.
     int16_t setCursor(int16_t id);
+    // The item's own cursor while active, else the display parent's choice.
+    int16_t getCursor(bool active) override;
 
     // Help: 0 the component id, 1 the class id, else the selector itself.
     virtual int32_t getHelpId();

@@ -72,6 +72,18 @@ public:
     std::vector<std::pair<int16_t, int16_t>> fCalls;
 };
 
+// An item that can be printed.
+class TPrintable : public AClusterItem
+{
+public:
+    explicit TPrintable(AComponent* parent, bool printable)
+        : AClusterItem(parent, 0, AResizeRect(ARect(0, 0, 5, 5)))
+    {
+        if (printable)
+            fItemFlags |= kPrintable;
+    }
+};
+
 class TVolumeApp : public fwtest::StartedApp
 {
 public:
@@ -190,6 +202,25 @@ TEST_F(ItemTest, TheHelpSelectorAndTheStateWord)
     EXPECT_EQ(it->getItemFlags() & 0xF000, 0x8000); // 0x8000 stays
     for (AComponent* c : std::vector<AComponent*>{plain, byId, own, it})
         deleteObject(c);
+}
+
+TEST_F(ItemTest, OnlyAPrintableItemOffersThePrintCommands)
+{
+    auto* plain = initObject(new TPrintable(window, false));
+    auto* printable = initObject(new TPrintable(window, true));
+    const int16_t saved = gScaledOutputMode;
+    for (int16_t mode : {0, 1}) {
+        gScaledOutputMode = mode;
+        for (int16_t action : {17, 18, 19, 25}) {
+            EXPECT_EQ(plain->commandStatus(action, nullptr), 2) << action;
+            // The preview needs scaled output.
+            int16_t expected = action == 19 && mode == 0 ? 2 : 1;
+            EXPECT_EQ(printable->commandStatus(action, nullptr), expected) << action << " " << mode;
+        }
+    }
+    gScaledOutputMode = saved;
+    deleteObject(printable);
+    deleteObject(plain);
 }
 
 TEST_F(ItemTest, ItemsRegisterWithTheirNearestClusterUnderTheirId)
