@@ -832,6 +832,12 @@ ALocalCluster::ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& 
 {
 }
 
+ALocalCluster::ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t cursorId,
+                             int16_t helpId, const char* attributes)
+    : AItemCluster(parent, id, frame, cursorId, helpId, attributes), fHandler(new Handler(this))
+{
+}
+
 ALocalCluster::~ALocalCluster()
 {
     delete fHandler;
@@ -1407,6 +1413,15 @@ ACommand* AGlobalCluster::close()
 {
     hide();
     return checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 1890);
+}
+
+void ALocalCluster::setNativeVisible(bool show)
+{
+    AItemCluster::setNativeVisible(show);
+    if (!show || objectCast<AWindow>(this) || !gApp)
+        return;
+    if (AWindow* window = getWindowChecked())
+        window->syncTarget();
 }
 
 void ALocalCluster::attachToParent()

@@ -290,11 +290,15 @@ class ALocalCluster : public AItemCluster
 public:
     ALocalCluster();
     ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& frame);
+    ALocalCluster(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t cursorId, int16_t helpId,
+                  const char* attributes);
     ~ALocalCluster() override;
 
     void readFrom(ATemplateStream& stream) override;
     // A cluster inside a window that inherits its background shows its parent's.
     void attachToParent() override;
+    // Shown, it lets its window take the target again when that window is active.
+    void setNativeVisible(bool show) override;
     AActionTable* getActionHandler() override;
 
 private:

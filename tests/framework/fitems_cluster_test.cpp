@@ -429,6 +429,38 @@ TEST_F(ItemTest, ToolBarsChooseTheirWindowFromTheirFlags)
     deleteObject(captioned);
 }
 
+TEST_F(ItemTest, ALocalClusterShowsItsParentsGroundUnlessItHasItsOwn)
+{
+    auto* plain = initObject(new ALocalCluster(window, 60, AResizeRect(ARect(0, 0, 50, 50))));
+    auto* coloured = initObject(
+        new ALocalCluster(window, 61, AResizeRect(ARect(0, 0, 50, 50)), 0, 1, "#background:1,2,3"));
+    EXPECT_FALSE(plain->hasFlag(ADisplayComponent::kOpaque));
+    EXPECT_TRUE(coloured->hasFlag(ADisplayComponent::kOpaque));
+    EXPECT_TRUE(window->hasFlag(ADisplayComponent::kOpaque)); // a window erases its own
+    deleteObject(coloured);
+    deleteObject(plain);
+}
+
+TEST_F(ItemTest, AGlobalClusterIsEnabledWithItsWholeSubtree)
+{
+    auto* bar = initObject(new AStatusBar(nullptr, 0, AResizeRect(ARect(0, 0, 200, 20))));
+    auto* text =
+        initObject(new AStaticText(bar, 3, AResizeRect(ARect(2, 2, 100, 18)), 0, 1, "", "Pr\xEAt", 0));
+    bar->setClusterEnabled(true);
+    EXPECT_TRUE(bar->hasFlag(ADisplayComponent::kActive));
+    EXPECT_TRUE(text->hasFlag(ADisplayComponent::kActive));
+    bar->setClusterEnabled(false);
+    EXPECT_FALSE(bar->hasFlag(ADisplayComponent::kActive));
+    EXPECT_FALSE(text->hasFlag(ADisplayComponent::kActive));
+    EXPECT_FALSE(bar->isEnabled());
+    // Closing any global cluster hides it and answers its deletion.
+    ACommand* command = bar->close();
+    EXPECT_FALSE(bar->isShown());
+    EXPECT_NE(objectCast<ADeleteComponentCmd>(command), nullptr);
+    AComponent::doCommand(command);
+    app->processPending();
+}
+
 TEST_F(ItemTest, ClusterWindowsNeverTakeTheActivationAndLetTheClusterDecideClosing)
 {
     auto* bar = initObject(new AToolBar(nullptr, 0, AResizeRect(ARect(20, 20, 220, 50)), "Palette", 0x1));
