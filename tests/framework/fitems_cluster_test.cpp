@@ -18,7 +18,6 @@
 #include "framework/wxframes.h"
 #include "framework/wxwins.h"
 #include "platform/testing/testing.h"
-#include "support/resource_script.h"
 
 using fwtest::AppTest;
 
@@ -92,42 +91,24 @@ public:
     std::vector<int16_t> fDrives;
 };
 
-class ItemTest : public AppTest
+class ItemTest : public fwtest::ScriptAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ScriptAppTest::SetUp();
         ASSERT_TRUE(start("VqItems", 0, 0, 0x100));
-        vqtest::CompileResult built = vqtest::compileResourceScript(dir, "items.vqr", kScript);
-        ASSERT_EQ(built.exitCode, 0) << built.errors;
-        library = LoadLibraryA(("Z:" + built.container).c_str());
-        ASSERT_NE(library, nullptr);
-        app->setInstanceHandle(library);
+        ASSERT_TRUE(useScript("items.vqr", kScript));
         window = initObject(
             new AWindow(app, 0, AResizeRect(ARect(40, 40, 440, 300)), "Items", "", 0x0D, 0, 0, 0, 0, 0));
         window->show();
         window->activateWindow(true);
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        app->setInstanceHandle(nullptr);
-        if (library)
-            FreeLibrary(library);
-        AppTest::TearDown();
     }
 
     AClusterItem* item(AComponent* parent, int16_t id, const char* attributes = "")
     {
         return initObject(new AClusterItem(parent, id, AResizeRect(ARect(0, 0, 20, 20)), 0, 1, attributes));
     }
-
-    HMODULE library = nullptr;
-    AWindow* window = nullptr;
 };
 
 TEST_F(ItemTest, PropertiesGiveTheItemItsOwnEnvironment)

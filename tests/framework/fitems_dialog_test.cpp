@@ -17,7 +17,6 @@
 #include "framework/fitems.h"
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
-#include "support/resource_script.h"
 
 using fwtest::AppTest;
 using fwtest::CommandActor;
@@ -78,18 +77,14 @@ std::string readScript()
     return text.str();
 }
 
-class DialogTest : public AppTest
+class DialogTest : public fwtest::ScriptAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        ScriptAppTest::SetUp();
         ASSERT_TRUE(start());
-        vqtest::CompileResult built = vqtest::compileResourceScript(dir, "recherche.vqr", readScript());
-        ASSERT_EQ(built.exitCode, 0) << built.errors;
-        library = LoadLibraryA(("Z:" + built.container).c_str());
-        ASSERT_NE(library, nullptr);
-        app->setInstanceHandle(library);
+        ASSERT_TRUE(useScript("recherche.vqr", readScript()));
         for (int vk : {VK_CONTROL, VK_MENU, VK_SHIFT})
             vqtest::keyUp(vk);
         try {
@@ -121,18 +116,6 @@ protected:
         bar->enableItem(92);
         drain();
     }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        app->setInstanceHandle(nullptr);
-        if (library)
-            FreeLibrary(library);
-        AppTest::TearDown();
-    }
-
     HWND focused() { return GetFocus(); }
     // The modifier held while the key goes down, as a user does it.
     void heldKey(int modifier, int vk)
@@ -154,8 +137,6 @@ protected:
         drain();
     }
 
-    HMODULE library = nullptr;
-    AWindow* window = nullptr;
     TestEditBox* field = nullptr;
     TestListBox* list = nullptr;
     TestComboBox* choice = nullptr;
