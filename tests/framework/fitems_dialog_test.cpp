@@ -298,6 +298,34 @@ TEST_F(DialogTest, ListsReportTheirSelectionAndMnemonicsReachTheirItems)
     EXPECT_EQ(app->getTarget(), list);
 }
 
+TEST_F(DialogTest, TheChoiceReportsItsSelectionAndTellsItsTargetOfAConfirmedChoice)
+{
+    auto* chosen = initObject(new CommandActor(window, 64));
+    window->addAction(64, chosen, 31, nullptr);
+    drain();
+    vqtest::pressKey(VK_TAB);
+    vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(app->getTarget(), choice);
+    choice->fCodes.clear();
+    vqtest::pressKey(VK_DOWN);
+    drain();
+    EXPECT_EQ(choice->selectedIndex(), 1);
+    EXPECT_EQ(choice->fCodes, (std::vector<int32_t>{2}));
+    // Dropped down, a choice made with Return is confirmed to the target (9), not taken
+    // by the default button.
+    vqtest::pressKey(VK_F4);
+    drain();
+    ASSERT_TRUE(choice->isDroppedDown());
+    vqtest::pressKey(VK_DOWN);
+    vqtest::pressKey(VK_RETURN);
+    drain();
+    EXPECT_FALSE(choice->isDroppedDown());
+    EXPECT_EQ(choice->selectedIndex(), 2);
+    EXPECT_EQ(chosen->fCalls, 1);
+    EXPECT_TRUE(window->isShown());
+}
+
 TEST_F(DialogTest, TheFieldsSelectionGoesToTheClipboardAndComesBack)
 {
     vqtest::typeText("Chartres");
@@ -333,6 +361,9 @@ TEST_F(DialogTest, TheSnapshotLooksLikeADialog)
     EXPECT_EQ(vqtest::clientPixel(client, 396, 160), RGB(192, 192, 192));
     EXPECT_EQ(vqtest::clientPixel(window->getItem(IDOK)->getHwnd(), 0, 0), GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_NE(vqtest::clientPixel(client, 13, 157), RGB(192, 192, 192));
+    // The separator line above the status bar.
+    EXPECT_NE(vqtest::clientPixel(client, 200, 244), RGB(192, 192, 192));
+    EXPECT_EQ(vqtest::clientPixel(client, 200, 246), RGB(192, 192, 192));
 }
 
 } // namespace
