@@ -28,6 +28,7 @@ environment 5 { background 10 20 30 }
 environment 6 { font named "Arial" size 12 flags 3 }
 strings 1500 { "7#Aide de sept" "sans marque" "8#Huit" "7#Aide plus tard" }
 strings 999 { "7#Jamais" }
+bitmap 710 { bits 8 colours { "r" 255 0 0 "g" 0 255 0 } rows { "rg" "gr" } }
 )";
 
 // An item that counts the state words it is told.
@@ -380,6 +381,34 @@ TEST_F(ItemTest, StaticTextsTakeTheirAlignmentFromTheirFlagsOrTheEnvironment)
     EXPECT_EQ(size.h, std::max<int32_t>(5, abc.width + 5));
     EXPECT_GT(size.v, 0);
     deleteObject(text);
+}
+
+TEST_F(ItemTest, APictureDrawsOneCellOrTilesItOnMultiplesOfItsSize)
+{
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    for (int16_t tile : {0, 1}) {
+        auto* picture =
+            initObject(new AStaticImage(window, 0, AResizeRect(ARect(100, 100, 140, 140)), "#710", 0));
+        picture->setTile(tile);
+        picture->show();
+        picture->invalidate();
+        drain();
+        HWND hwnd = window->getHwnd();
+        EXPECT_EQ(vqtest::clientPixel(hwnd, 100, 100), red);
+        EXPECT_EQ(vqtest::clientPixel(hwnd, 101, 100), green);
+        EXPECT_EQ(vqtest::clientPixel(hwnd, 101, 101), red);
+        if (tile) {
+            EXPECT_EQ(vqtest::clientPixel(hwnd, 102, 100), red);
+            EXPECT_EQ(vqtest::clientPixel(hwnd, 139, 138), green);
+        } else {
+            EXPECT_NE(vqtest::clientPixel(hwnd, 102, 100), red);
+            EXPECT_NE(vqtest::clientPixel(hwnd, 139, 138), green);
+        }
+        // No reference, no picture: the ground shows.
+        picture->setText(AString(""));
+        EXPECT_EQ(picture->getPicture(), nullptr);
+        deleteObject(picture);
+    }
 }
 
 TEST_F(ItemTest, ToolBarsChooseTheirWindowFromTheirFlags)
