@@ -4,7 +4,9 @@
 #include "framework/fcheck.h"
 #include "framework/fcompo.h"
 #include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "framework/fview.h"
 
 #include <algorithm>
 
@@ -187,4 +189,32 @@ int32_t ANativeEditBox::controlNotify(int32_t code)
     fLastTextLength = n;
     item->postChange(6);
     return 0;
+}
+
+ANativeViewWindow::ANativeViewWindow(AView* view, DWORD style, const ARect& frame, bool create)
+    : ANativeItemHandler(view, view), APlainNativeWindow("", style, frame, 0, 0), fView(view)
+{
+    APlainNativeWindow::create("", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, 0, create ? 1 : 0);
+}
+
+void ANativeViewWindow::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    fwCheck(fView != nullptr, kUnit, 1670);
+    switch (message->message) {
+    case WM_PAINT: {
+        APaintDisplayLock lock(fView);
+        ARegion update = lock.getUpdateRegion();
+        if (!update.isEmpty())
+            fView->drawRegion(update);
+        result->handled = 1;
+        result->value = 0;
+        return;
+    }
+    case WM_GETDLGCODE:
+        result->handled = 1;
+        result->value = fView->dialogCode();
+        return;
+    default:
+        AWindowHandler::dispatch(result, message);
+    }
 }

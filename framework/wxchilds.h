@@ -81,3 +81,23 @@ public:
 private:
     int32_t fLastTextLength = 0;
 };
+
+class AView;
+
+// The view's own child window, of the class "JQ_Window": it paints through the view and
+// answers WM_GETDLGCODE with the view's dialog code; focus, keys and the mouse go to the
+// view as for any window.
+class ANativeViewWindow : public ANativeItemHandler, public APlainNativeWindow
+{
+public:
+    ANativeViewWindow(AView* view, DWORD style, const ARect& frame, bool create);
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
+    AView* getView() const { return fView; }
+
+private:
+    AView* fView;
+};

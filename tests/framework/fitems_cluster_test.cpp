@@ -13,6 +13,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "framework/fview.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
 #include "framework/wxframes.h"
@@ -82,6 +83,22 @@ public:
         if (printable)
             fItemFlags |= kPrintable;
     }
+};
+
+// A panel view that takes the focus and counts the presses that reach it.
+class TPanel : public APanelView
+{
+public:
+    explicit TPanel(AComponent* parent) : APanelView(parent, 70, AResizeRect(ARect(200, 100, 300, 200)))
+    {
+        fItemFlags |= kTabStop | kTakesFocus;
+    }
+    ACommand* doMouseDown(ALocatedPoint& event) override
+    {
+        fPresses.push_back(event.point());
+        return APanelView::doMouseDown(event);
+    }
+    std::vector<APoint> fPresses;
 };
 
 class TVolumeApp : public fwtest::StartedApp
@@ -409,6 +426,26 @@ TEST_F(ItemTest, APictureDrawsOneCellOrTilesItOnMultiplesOfItsSize)
         EXPECT_EQ(picture->getPicture(), nullptr);
         deleteObject(picture);
     }
+}
+
+TEST_F(ItemTest, AViewsOwnWindowHandsFocusAndClicksToTheView)
+{
+    auto* panel = initObject(new TPanel(window));
+    panel->enable(true);
+    panel->show();
+    drain();
+    HWND hwnd = panel->getHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_NE(hwnd, window->getHwnd());
+    POINT p = vqtest::screenPoint(hwnd, 12, 7);
+    vqtest::click(p.x, p.y);
+    drain();
+    ASSERT_EQ(panel->fPresses.size(), 1u);
+    EXPECT_EQ(panel->fPresses[0], APoint(12, 7)); // in the view's own coordinates
+    EXPECT_EQ(app->getTarget(), panel);
+    EXPECT_EQ(GetFocus(), hwnd);
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETDLGCODE, 0, 0), panel->dialogCode());
+    deleteObject(panel);
 }
 
 TEST_F(ItemTest, ToolBarsChooseTheirWindowFromTheirFlags)
