@@ -353,7 +353,7 @@ bool AClusterItem::canTakeFocus()
 
 bool AClusterItem::canBeTarget()
 {
-    return AClusterItem::canTakeFocus();
+    return wantsFocus() && ADisplayComponent::canBeTarget();
 }
 
 int32_t ACommandItem::notifyTarget(int16_t argument)

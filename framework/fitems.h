@@ -75,9 +75,10 @@ public:
     };
     // Shown, effectively enabled and made to take the focus.
     bool canTakeFocus() override;
-    // The focus goes to it now: the same test as canTakeFocus.
+    // The target can go to it now: made to take the focus, shown and enabled.
     bool canBeTarget() override;
-    // Made to take the focus, whether or not it can now.
+    // The target may go to it once it can: made to take the focus, whether or not it can
+    // now; the application then waits for it.
     bool mayBecomeTarget() override { return wantsFocus(); }
     bool wantsFocus() const { return (fItemFlags & kTakesFocus) != 0; }
     // An item never searches its children for the target.
