@@ -14,6 +14,7 @@
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
 #include "framework/fgrdisp_palette.h"
+#include "framework/fhelpinfo.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -83,6 +84,8 @@ public:
     virtual AString getIconName() { return AString("AAppIcon"); }
     virtual void afterStart() {}
     virtual void onStartMessage();
+    // A volume is being or was removed: its drive number, 1 for A.
+    virtual void volumeRemoved(int16_t drive) { (void)drive; }
     virtual void onCompacting() {}
     // Called by the native window layer with a rounded value.
     virtual void onNativeValue(int16_t) {}
@@ -337,6 +340,8 @@ public:
     int64_t now();
     HBRUSH getSolidBrush(COLORREF color);
     APaletteTable& getPaletteTable() { return fPaletteTable; }
+    // The help record of the tip being shown; tooltip text requests hand out its text.
+    AHelpInfo& helpRecord() { return fHelpRecord; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -375,6 +380,7 @@ private:
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
     APaletteTable fPaletteTable;
+    AHelpInfo fHelpRecord;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;

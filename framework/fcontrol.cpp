@@ -255,7 +255,7 @@ AEditBox::AEditBox(AComponent* parent, int16_t id, const AResizeRect& frame, uin
                    const char* text)
     : AControl(parent, id, frame), fText(text ? text : "")
 {
-    fItemFlags |= kCommandTarget | extraFlags;
+    fItemFlags |= static_cast<uint16_t>(kCommandTarget) | kTabStop | kTakesFocus | extraFlags;
 }
 
 AEditBox::~AEditBox()
@@ -640,7 +640,7 @@ AListControl::AListControl(AComponent* parent, int16_t id, const AResizeRect& fr
     : AControl(parent, id, frame)
 {
     fStringListId = stringListId;
-    fItemFlags |= flags;
+    fItemFlags |= kTabStop | kTakesFocus | flags;
 }
 
 void AListControl::readFrom(ATemplateStream& stream)

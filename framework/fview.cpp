@@ -8,6 +8,7 @@
 #include "framework/fscroll.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
+#include "framework/wxchilds.h"
 
 VQ_IMPLEMENT_CLASS(AView, AAtomicItem, "AView", 102)
 VQ_IMPLEMENT_CLASS(APanelView, AView, "APanelView", 350)
@@ -15,68 +16,8 @@ VQ_IMPLEMENT_CLASS(APanelView, AView, "APanelView", 350)
 namespace {
 
 const char kUnit[] = "fview";
-const char kViewClass[] = "AViewWindow";
-
-LRESULT CALLBACK viewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* view = reinterpret_cast<AView*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (view) {
-        switch (message) {
-        case WM_PAINT: {
-            APaintDisplayLock lock(view);
-            ARegion update = lock.getUpdateRegion();
-            view->drawRegion(update);
-            return 0;
-        }
-        case WM_GETDLGCODE:
-            return view->dialogCode();
-        default:
-            break;
-        }
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-bool ensureViewClass()
-{
-    WNDCLASSA existing{};
-    if (GetClassInfoA(nullptr, kViewClass, &existing))
-        return true;
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = viewWindowProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kViewClass;
-    return RegisterClassA(&wc) != 0;
-}
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// The view's native child window
-
-AViewWindow::AViewWindow(AView* view, DWORD style, const ARect& frame, int16_t create)
-    : ANativeHandler(view), fView(view)
-{
-    if (!create || !ensureViewClass())
-        return;
-    AComponent* parent = view->getParent();
-    HWND parentHandle = parent ? parent->findNativeHwnd() : nullptr;
-    fHandle = CreateWindowExA(0, kViewClass, "", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame.left,
-                              frame.top, frame.right - frame.left, frame.bottom - frame.top, parentHandle,
-                              nullptr, nullptr, nullptr);
-    if (fHandle)
-        SetWindowLongPtrA(fHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-}
-
-AViewWindow::~AViewWindow()
-{
-    if (fHandle && IsWindow(fHandle)) {
-        SetWindowLongPtrA(fHandle, GWLP_USERDATA, 0);
-        DestroyWindow(fHandle);
-    }
-    fHandle = nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // AView
@@ -291,12 +232,12 @@ ARegion AView::scrollRepaintRegion()
     return ARegion();
 }
 
-AViewWindow* AView::createNativeWindow(DWORD style, const ARect& frame)
+ANativeViewWindow* AView::createNativeWindow(DWORD style, const ARect& frame)
 {
     AWindow* window = getWindow();
     if (!window || !(window->getStyle() & 0x80))
         return nullptr;
-    return checkAlloc(new AViewWindow(this, style, frame, 1), kUnit, 320);
+    return checkAlloc(new ANativeViewWindow(this, style, frame, true), kUnit, 320);
 }
 
 void AView::readFrom(ATemplateStream& stream)
@@ -465,7 +406,7 @@ void APanelView::scrollContents(int16_t, int16_t)
     redraw(false);
 }
 
-AViewWindow* APanelView::createNativeWindow(DWORD style, const ARect&)
+ANativeViewWindow* APanelView::createNativeWindow(DWORD style, const ARect&)
 {
-    return checkAlloc(new AViewWindow(this, style, getFrame(), 1), kUnit, 450);
+    return checkAlloc(new ANativeViewWindow(this, style, getFrame(), true), kUnit, 450);
 }

@@ -7,25 +7,13 @@
 
 #include "framework/fitems.h"
 #include "framework/fregion.h"
+#include "framework/wxchilds.h"
 
 class AAutoScrollZone;
 class AScroller;
 class ATracker;
 class AView;
 struct AScrollState;
-
-// The view's own native child window: it paints through the view and answers
-// WM_GETDLGCODE with the view's dialog code.
-class AViewWindow : public ANativeHandler
-{
-public:
-    AViewWindow(AView* view, DWORD style, const ARect& frame, int16_t create);
-    ~AViewWindow() override;
-    AView* getView() const { return fView; }
-
-private:
-    AView* fView;
-};
 
 class AView : public AAtomicItem
 {
@@ -62,7 +50,7 @@ public:
     virtual void pictureReleased();
     virtual ARegion scrollRepaintRegion();
     virtual void scrollTo(const APoint& origin);
-    virtual AViewWindow* createNativeWindow(DWORD style, const ARect& frame);
+    virtual ANativeViewWindow* createNativeWindow(DWORD style, const ARect& frame);
 
     // --- overrides ---
     void readFrom(ATemplateStream& stream) override;
@@ -113,7 +101,7 @@ protected:
     int16_t fPictureInUse = 0;
     int16_t fViewSetting = 1;
     int16_t fPrintPageCount = 0;
-    AViewWindow* fNativeWindow = nullptr;
+    ANativeViewWindow* fNativeWindow = nullptr;
     AAutoScrollZone* fAutoScrollZone = nullptr;
 };
 
@@ -130,5 +118,5 @@ public:
     bool clipsChildren() override { return true; }
     void scrollContents(int16_t dx, int16_t dy) override;
     ATracker* createTracker(ALocatedPoint&) override { return nullptr; }
-    AViewWindow* createNativeWindow(DWORD style, const ARect& frame) override;
+    ANativeViewWindow* createNativeWindow(DWORD style, const ARect& frame) override;
 };

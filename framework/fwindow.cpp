@@ -421,18 +421,27 @@ void collectCandidates(AComponent* component, std::vector<AComponent*>& list, bo
 
 } // namespace
 
-std::vector<AComponent*> AWindow::focusItems()
+bool AWindow::hasFocusItems()
 {
-    std::vector<AComponent*> list;
-    collectCandidates(this, list, true);
-    return list;
+    AClusterItem* first = firstFocusItem();
+    return first && first != this;
 }
 
 void AWindow::focusStep(int32_t step)
 {
-    std::vector<AComponent*> items = focusItems();
+    if (hasFocusItems()) {
+        // The items in the cluster's order; Tab stops at the last one.
+        AComponent* from = fCurrentItem == this ? nullptr : fCurrentItem;
+        AClusterItem* next =
+            step > 0 ? nextFocusItemWrapped(from, false) : previousFocusItemWrapped(from, false);
+        if (next && next != fCurrentItem)
+            next->becomeTarget(true);
+        return;
+    }
+    // A window without items: the target candidates in tree order, nested windows left out.
+    std::vector<AComponent*> items;
+    collectCandidates(this, items, true);
     auto count = static_cast<int32_t>(items.size());
-    // Without a current item among them, Tab starts at the first, Shift+Tab at the last.
     int32_t at = step > 0 ? -1 : count;
     for (int32_t i = 0; i < count; ++i)
         if (items[i] == fCurrentItem)
@@ -454,7 +463,10 @@ void AWindow::focusPreviousItem()
 
 AComponent* AWindow::getPreferredItem()
 {
-    std::vector<AComponent*> items = focusItems();
+    if (hasFocusItems())
+        return firstFocusItem();
+    std::vector<AComponent*> items;
+    collectCandidates(this, items, true);
     return items.empty() ? this : items.front();
 }
 
@@ -526,12 +538,30 @@ ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
             return ALocalCluster::handleKeyEvent(event);
         break;
     default:
+        if ((event.modifiers() & 0x20) && pickMnemonic(event.fKey))
+            return gNoChangeCommand;
         return ALocalCluster::handleKeyEvent(event);
     }
     // Escape picks the window's cancel item the way a click on it would.
     if (performItem(IDCANCEL, 0, nullptr) != 0)
         return gNoChangeCommand;
     return ALocalCluster::handleKeyEvent(event);
+}
+
+bool AWindow::pickMnemonic(int16_t key)
+{
+    AClusterItem* item = findMnemonicItem(key);
+    if (!item)
+        return false;
+    // A button is pressed, a field takes the focus, a caption gives it to the field after it.
+    if (item->isNativeControl() && !item->wantsFocus()) {
+        performItem(item->getId(), 1, item);
+        return true;
+    }
+    AClusterItem* target = item->canTakeFocus() ? item : nextFocusItemWrapped(item, false);
+    if (target)
+        target->becomeTarget(true);
+    return true;
 }
 
 void AWindow::installActions()

@@ -113,9 +113,11 @@ public:
     void setCurrentItem(AComponent* item);
     void forgetDescendant(AComponent* descendant) override;
 
-    // Target candidates of the window in tree order, nested windows left out.
-    std::vector<AComponent*> focusItems();
-    // The candidate after, or before, the current item becomes the target.
+    // The item after, or before, the current item in the cluster's focus order becomes the
+    // target; a window without items takes its target candidates in tree order.
+    bool hasFocusItems();
+    // Alt and a letter: the item whose text marks that letter with "&".
+    bool pickMnemonic(int16_t key);
     void focusNextItem();
     void focusPreviousItem();
     // The window's first target candidate, else the window itself.

@@ -3,7 +3,10 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcompo.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "framework/fview.h"
 
 #include <algorithm>
 
@@ -30,8 +33,21 @@ const int kClicked = 0;
 } // namespace
 
 ANativeItemHandler::ANativeItemHandler(AComponent* owner, ACommandItem* item)
-    : AComponentHandler(owner), fItem(item)
+    : AWindowHandler(objectCast<ADisplayComponent>(owner)), fItem(item)
 {
+}
+
+void ANativeItemHandler::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    switch (message->message) {
+    case WM_PAINT:
+    case WM_WINDOWPOSCHANGED:
+        // The control draws itself, and its frame stays the item's own.
+        AComponentHandler::dispatch(result, message);
+        return;
+    default:
+        AWindowHandler::dispatch(result, message);
+    }
 }
 
 ACommandItem* ANativeItemHandler::checkedItem()
@@ -173,4 +189,32 @@ int32_t ANativeEditBox::controlNotify(int32_t code)
     fLastTextLength = n;
     item->postChange(6);
     return 0;
+}
+
+ANativeViewWindow::ANativeViewWindow(AView* view, DWORD style, const ARect& frame, bool create)
+    : ANativeItemHandler(view, view), APlainNativeWindow("", style, frame, 0, 0), fView(view)
+{
+    APlainNativeWindow::create("", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, 0, create ? 1 : 0);
+}
+
+void ANativeViewWindow::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    fwCheck(fView != nullptr, kUnit, 1670);
+    switch (message->message) {
+    case WM_PAINT: {
+        APaintDisplayLock lock(fView);
+        ARegion update = lock.getUpdateRegion();
+        if (!update.isEmpty())
+            fView->drawRegion(update);
+        result->handled = 1;
+        result->value = 0;
+        return;
+    }
+    case WM_GETDLGCODE:
+        result->handled = 1;
+        result->value = fView->dialogCode();
+        return;
+    default:
+        AWindowHandler::dispatch(result, message);
+    }
 }

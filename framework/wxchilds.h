@@ -9,12 +9,14 @@
 class ACommandItem;
 
 // The handler of a control that reports to an item: a click (code 0) notifies the
-// item's target with 1.
-class ANativeItemHandler : public AComponentHandler
+// item's target with 1. Focus, mouse, wheel and colour messages of the control go to its
+// item as for a window; the control paints and places itself.
+class ANativeItemHandler : public AWindowHandler
 {
 public:
     ANativeItemHandler(AComponent* owner, ACommandItem* item);
 
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
     int32_t controlNotify(int32_t code) override;
     ACommandItem* getItem() const { return fItem; }
 
@@ -78,4 +80,24 @@ public:
 
 private:
     int32_t fLastTextLength = 0;
+};
+
+class AView;
+
+// The view's own child window, of the class "JQ_Window": it paints through the view and
+// answers WM_GETDLGCODE with the view's dialog code; focus, keys and the mouse go to the
+// view as for any window.
+class ANativeViewWindow : public ANativeItemHandler, public APlainNativeWindow
+{
+public:
+    ANativeViewWindow(AView* view, DWORD style, const ARect& frame, bool create);
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
+    AView* getView() const { return fView; }
+
+private:
+    AView* fView;
 };

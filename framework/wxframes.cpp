@@ -1379,3 +1379,113 @@ void APopupOwnerWindow::dispatch(ANativeResult* result, ANativeMessage* message)
     }
     AComponentHandler::dispatch(result, message);
 }
+
+APaintedWindow::APaintedWindow(ADisplayComponent* component, const char* title, DWORD style,
+                               const ARect& frame, int16_t create)
+    : AWindowHandler(component), APlainNativeWindow(title, style, frame, 0, 0)
+{
+    APlainNativeWindow::create(title, style, frame, 0, create);
+}
+
+APaintedWindow::APaintedWindow(ADisplayComponent* component, const char* title, DWORD style,
+                               const ARect& frame, Deferred)
+    : AWindowHandler(component), APlainNativeWindow(title, style, frame, 0, 0)
+{
+}
+
+void APaintedWindow::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    if (message->message != WM_PAINT) {
+        AWindowHandler::dispatch(result, message);
+        return;
+    }
+    auto* component = static_cast<ADisplayComponent*>(fComponent);
+    {
+        APaintDisplayLock lock(component);
+        ARegion update = lock.getUpdateRegion();
+        if (!update.isEmpty())
+            component->drawSubtree(update, true);
+    }
+    result->handled = 1;
+    result->value = 0;
+}
+
+AClusterWindow::AClusterWindow(ADisplayComponent* cluster, const char* title, DWORD style, const ARect& frame,
+                               int16_t create, bool topLevel, HWND parent)
+    : APaintedWindow(cluster, title, style, frame, Deferred{}), fParentWindow(parent)
+{
+    setTopLevel(topLevel);
+    APlainNativeWindow::create(title, style, frame, 0, create);
+}
+
+HWND AClusterWindow::parentHandle()
+{
+    return fParentWindow ? fParentWindow : APaintedWindow::parentHandle();
+}
+
+void AClusterWindow::dispatch(ANativeResult* result, ANativeMessage* message)
+{
+    AApp* a = gApp;
+    AAppFrameWindow* frame = a ? a->getAppFrame() : nullptr;
+    switch (message->message) {
+    case WM_CREATE:
+        if (frame)
+            frame->addFloatingWindow(this);
+        break;
+    case WM_DESTROY:
+        if (frame)
+            frame->removeFloatingWindow(this);
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        setResult(result, 0);
+        return;
+    case WM_ENABLE:
+        SendMessageA(message->hwnd, WM_NCACTIVATE, message->wParam, 0);
+        break;
+    case WM_ACTIVATEAPP:
+        PostMessageA(message->hwnd, WM_NCACTIVATE, message->wParam, 0);
+        break;
+    case WM_MOUSEACTIVATE:
+        // A click on a floating bar never takes the activation from the frame.
+        if (a && !a->isAppActive())
+            a->bringToFront();
+        setResult(result, MA_NOACTIVATE);
+        return;
+    case WM_NCACTIVATE: {
+        // The bar keeps its caption active while the application is and no modal window is up.
+        AWindowManager* manager = a ? a->getWindowManager() : nullptr;
+        HWND appWindow = a ? a->getFrameWindow() : nullptr;
+        if (a && a->isAppActive() && !(manager && manager->hasShownModalWindow()) &&
+            (!appWindow || IsWindowEnabled(appWindow)))
+            message->wParam = 1;
+        break;
+    }
+    case WM_DEVICECHANGE:
+        if (a &&
+            (message->wParam == DBT_DEVICEREMOVEPENDING || message->wParam == DBT_DEVICEREMOVECOMPLETE)) {
+            const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(message->lParam);
+            if (header && header->dbch_devicetype == DBT_DEVTYP_VOLUME) {
+                // The drive of the highest unit bit; a mask of no drive says nothing.
+                DWORD mask = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(header)->dbcv_unitmask;
+                int16_t drive = 0;
+                for (; mask; mask >>= 1)
+                    ++drive;
+                if (drive)
+                    a->volumeRemoved(drive);
+            }
+        }
+        break;
+    case WM_CLOSE:
+        if (auto* cluster = objectCast<AGlobalCluster>(fComponent)) {
+            ACommand* command = cluster->close();
+            fwCheck(command != nullptr, "wxframes", 940);
+            AComponent::doCommand(command);
+        }
+        setResult(result, 0);
+        return;
+    default:
+        break;
+    }
+    APaintedWindow::dispatch(result, message);
+}

@@ -252,3 +252,41 @@ public:
 private:
     AMenuList* fMenu;
 };
+
+// The window of a component that paints its update region itself (the off-screen root,
+// the full-screen window, the cluster windows).
+class APaintedWindow : public AWindowHandler, public APlainNativeWindow
+{
+public:
+    APaintedWindow(ADisplayComponent* component, const char* title, DWORD style, const ARect& frame,
+                   int16_t create);
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    ANativeHandler* getHandler() override { return this; }
+    ANativeWindow* getNativeWindow() override { return this; }
+    using ANativeHandler::getHandle;
+
+protected:
+    // For subclasses that set the native part up before creating it.
+    struct Deferred
+    {
+    };
+    APaintedWindow(ADisplayComponent* component, const char* title, DWORD style, const ARect& frame,
+                   Deferred);
+};
+
+// The window of a global cluster (tool bar, status bar): a child, or a floating window
+// that never takes the activation from the application's frame.
+class AClusterWindow : public APaintedWindow
+{
+public:
+    // A child bar is made in the parent window given, when there is one.
+    AClusterWindow(ADisplayComponent* cluster, const char* title, DWORD style, const ARect& frame,
+                   int16_t create, bool topLevel, HWND parent = nullptr);
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override;
+    HWND parentHandle() override;
+
+private:
+    HWND fParentWindow;
+};

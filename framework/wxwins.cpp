@@ -1040,7 +1040,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
 // ---------------------------------------------------------------------------
 // The window table
 
-AWindowHandler::AWindowHandler(AWindow* window) : AComponentHandler(window), fWindow(window) {}
+AWindowHandler::AWindowHandler(ADisplayComponent* window) : AComponentHandler(window), fWindow(window) {}
 
 AWindowHandler::~AWindowHandler()
 {
@@ -1111,10 +1111,68 @@ void AWindowHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         if (result->handled)
             return;
         break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        scrollBar(result, message);
+        if (result->handled)
+            return;
+        break;
+    case WM_NOTIFY:
+        tooltipText(result, message);
+        if (result->handled)
+            return;
+        break;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        palette(result, message);
+        if (result->handled)
+            return;
+        break;
     default:
         break;
     }
     AComponentHandler::dispatch(result, message);
+}
+
+void AWindowHandler::scrollBar(ANativeResult* result, ANativeMessage* message)
+{
+    AComponent* component = componentOfWindow(reinterpret_cast<HWND>(message->lParam));
+    auto* bar = dynamic_cast<ANativeScrollAction*>(component);
+    if (!bar)
+        return;
+    auto code = static_cast<int16_t>(LOWORD(message->wParam));
+    // One line up or down carries no position.
+    auto position =
+        static_cast<int16_t>(code == SB_LINEUP || code == SB_LINEDOWN ? 0 : HIWORD(message->wParam));
+    bar->nativeScroll(code, position);
+    result->handled = 1;
+    result->value = 0;
+}
+
+void AWindowHandler::tooltipText(ANativeResult* result, ANativeMessage* message)
+{
+    auto* header = reinterpret_cast<NMHDR*>(message->lParam);
+    if (!header || static_cast<int>(header->code) != TTN_NEEDTEXTA || !gApp)
+        return;
+    SendMessageA(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 300);
+    // The application keeps the record, so the text stays put until the tip copied it.
+    reinterpret_cast<NMTTDISPINFOA*>(header)->lpszText = const_cast<char*>(gApp->helpRecord().fText.text());
+    result->handled = 1;
+    result->value = 0;
+}
+
+void AWindowHandler::palette(ANativeResult* result, ANativeMessage* message)
+{
+    if (!gApp)
+        return;
+    if (message->message == WM_QUERYNEWPALETTE) {
+        result->handled = 1;
+        result->value = gApp->getPaletteTable().realize(fWindow, false) ? 1 : 0;
+        return;
+    }
+    // Another window changed the palette: this one maps its own in the background.
+    if (reinterpret_cast<HWND>(message->wParam) != message->hwnd)
+        gApp->getPaletteTable().realize(fWindow, true);
 }
 
 void AWindowHandler::focusGained(ANativeResult* result, ANativeMessage* message)

@@ -338,17 +338,29 @@ public:
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
 };
 
-// The handler of every AWindow: focus, paint, frame moves, mouse buttons and wheel,
-// control colours; the rest goes to the component table.
+class ADisplayComponent;
+
+// What a scroll bar component offers the window table: the action of a WM_HSCROLL or
+// WM_VSCROLL from its native control.
+class ANativeScrollAction
+{
+public:
+    virtual ~ANativeScrollAction() = default;
+    virtual void nativeScroll(int16_t code, int16_t position) = 0;
+};
+
+// The handler of every window and native control of a display component: focus, paint,
+// frame moves, mouse buttons and wheel, scroll bars, control colours, palettes and
+// tooltip texts; the rest goes to the component table.
 class AWindowHandler : public AComponentHandler
 {
 public:
-    explicit AWindowHandler(AWindow* window);
+    explicit AWindowHandler(ADisplayComponent* window);
     ~AWindowHandler() override;
 
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
 
-    AWindow* getWindow() const { return fWindow; }
+    ADisplayComponent* getWindow() const { return fWindow; }
 
 private:
     void focusGained(ANativeResult* result, ANativeMessage* message);
@@ -359,8 +371,12 @@ private:
     void framePosChanged(ANativeMessage* message);
     int32_t mouse(ANativeMessage* message);
 
+    void scrollBar(ANativeResult* result, ANativeMessage* message);
+    void tooltipText(ANativeResult* result, ANativeMessage* message);
+    void palette(ANativeResult* result, ANativeMessage* message);
+
     int16_t fFocusGuard = 0;
-    AWindow* fWindow;
+    ADisplayComponent* fWindow;
 };
 
 // The three registered window procedures and the step that binds a window to its

@@ -153,6 +153,7 @@ WORD GetClassWord(HWND hwnd, int index);
 #define SS_LEFT 0x00000000u
 #define SS_CENTER 0x00000001u
 #define SS_RIGHT 0x00000002u
+#define SS_ICON 0x00000003u
 #define SS_TYPEMASK 0x0000001Fu
 #define SS_NOPREFIX 0x00000080u
 
@@ -499,6 +500,24 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 #define WM_CAPTURECHANGED 0x0215
 #define WM_MOVING 0x0216
 #define WM_DEVICECHANGE 0x0219
+// WM_DEVICECHANGE: the events and the broadcast header of a volume.
+#define DBT_DEVICEREMOVEPENDING 0x8003
+#define DBT_DEVICEREMOVECOMPLETE 0x8004
+#define DBT_DEVTYP_VOLUME 0x00000002u
+struct DEV_BROADCAST_HDR
+{
+    DWORD dbch_size;
+    DWORD dbch_devicetype;
+    DWORD dbch_reserved;
+};
+struct DEV_BROADCAST_VOLUME
+{
+    DWORD dbcv_size;
+    DWORD dbcv_devicetype;
+    DWORD dbcv_reserved;
+    DWORD dbcv_unitmask;
+    WORD dbcv_flags;
+};
 #define WM_MDICREATE 0x0220
 #define WM_MDIDESTROY 0x0221
 #define WM_MDIACTIVATE 0x0222

@@ -69,11 +69,11 @@ template TESTHOSTWHOLE {
 }
 
 template AAPPTOOLBAR {
-    AToolBar { id 5 frame 0 0 200 30 end string "Outils" end }
+    AToolBar { id 5 frame 0 0 200 30 item 0 1 "" end end end string "Outils" end }
 }
 
 template FLOATINGBAR {
-    AToolBar { id 6 frame 40 50 240 80 end string "Palette" end }
+    AToolBar { id 6 frame 40 50 240 80 item 0 1 "" end end end string "Palette" end }
 }
 
 strings 300 { "Signature" }

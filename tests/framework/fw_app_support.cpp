@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "framework/fappli.h"
+#include "framework/fwindow.h"
 #include "platform/kernel/module.h"
 #include "platform/testing/testing.h"
+#include "support/resource_script.h"
 
 namespace fwtest {
 
@@ -78,6 +80,33 @@ void AppTest::TearDown()
     vqtest::takeQuit();
     vqtest::resetDisplayRecords();
     vqtest::useRealClock();
+}
+
+bool ScriptAppTest::useScript(const std::string& name, const std::string& script)
+{
+    vqtest::CompileResult built = vqtest::compileResourceScript(dir, name, script);
+    EXPECT_EQ(built.exitCode, 0) << built.errors;
+    if (built.exitCode != 0)
+        return false;
+    library = LoadLibraryA(("Z:" + built.container).c_str());
+    if (!library)
+        return false;
+    app->setInstanceHandle(library);
+    return true;
+}
+
+void ScriptAppTest::TearDown()
+{
+    if (window) {
+        window->activateWindow(false);
+        deleteObject(window);
+    }
+    if (app)
+        app->setInstanceHandle(nullptr);
+    if (library)
+        FreeLibrary(library);
+    library = nullptr;
+    AppTest::TearDown();
 }
 
 } // namespace fwtest

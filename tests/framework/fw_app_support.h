@@ -15,6 +15,8 @@
 #include "framework/fcompo.h"
 #include "support/tempdir.h"
 
+class AWindow;
+
 namespace fwtest {
 
 class StartedApp : public AApp
@@ -66,6 +68,20 @@ protected:
 
     vqtest::TempDir dir;
     StartedApp* app = nullptr;
+};
+
+// A started application whose resources are a script compiled by the resource compiler,
+// with a window the test makes; both go at the end.
+class ScriptAppTest : public AppTest
+{
+protected:
+    void TearDown() override;
+
+    // Compiles the script and loads it as the application's resources; false on failure.
+    bool useScript(const std::string& name, const std::string& script);
+
+    HMODULE library = nullptr;
+    AWindow* window = nullptr;
 };
 
 } // namespace fwtest

@@ -50,6 +50,12 @@ public:
         return end();
     }
 
+    // The item level: cursor, help selector, properties, end marker.
+    TemplateWriter& item(int16_t cursor = 0, int16_t help = 1, const char* properties = "")
+    {
+        return s16(cursor).s16(help).text(properties).end();
+    }
+
     std::vector<uint8_t> bytes;
 
 private:

@@ -396,7 +396,7 @@ TEST_F(AppTest, ATemplateFrameAtTheDefaultPositionBecomesTheSystemsChoice)
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
     fwtest::TemplateWriter w;
     w.display("AWindow", 7, -32768, -32768, -32768 + 300, -32768 + 200);
-    w.end(); // local cluster level
+    w.item().end().end().end(); // item, command item, item cluster and local cluster levels
     w.text("Carte").text("").s16(0x10).s16(3).s16(640).s16(480).s16(500).s16(400).end();
     ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
     stream.readString();                           // class name
@@ -419,7 +419,7 @@ TEST_F(AppTest, ATemplateFrameAtTheDefaultPositionBecomesTheSystemsChoice)
     // Without its end marker the record is refused.
     fwtest::TemplateWriter bad;
     bad.display("AWindow", 7, 0, 0, 10, 10);
-    bad.end();
+    bad.item().end().end().end();
     bad.text("").text("").s16(0).s16(0).s16(0).s16(0).s16(0).s16(0).s16(5);
     ATemplateStream badStream(bad.bytes.data(), static_cast<int32_t>(bad.bytes.size()));
     badStream.readString();

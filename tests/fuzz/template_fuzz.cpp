@@ -23,6 +23,13 @@ std::set<void*> childrenOf(AComponent* c)
 
 } // namespace
 
+// Text in controls reaches fontconfig, whose caches live in memory the leak checker does
+// not scan; its own allocations are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
