@@ -17,6 +17,18 @@
 
 JQDocBase* gDocBase = nullptr;
 
+void JQ_RaiseCode(int32_t line, int32_t code)
+{
+    formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
+    AJQError("ucdnet", line, static_cast<uint32_t>(code)).raise();
+}
+
+void JQ_CheckCode(int32_t line, int32_t code)
+{
+    if (code != 0)
+        JQ_RaiseCode(line, code);
+}
+
 // Compiled filter files are read by the engine, which the base library cannot call: the
 // document base hands it the engine's loader.
 const bool kFilterLoaderInstalled = (gCompiledFilterLoader = loadCompiledFilter, true);
@@ -25,17 +37,14 @@ namespace {
 
 constexpr const char* kUnit = "ucdnet";
 
-// Failures of the procedural layer: the pending text and the code.
 [[noreturn]] void raiseCode(int32_t line, int32_t code)
 {
-    formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
-    AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
+    JQ_RaiseCode(line, code);
 }
 
 void check(int32_t line, int32_t code)
 {
-    if (code != 0)
-        raiseCode(line, code);
+    JQ_CheckCode(line, code);
 }
 
 // Destructors report and go on: an exception must not leave them.

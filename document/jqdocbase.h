@@ -203,3 +203,9 @@ private:
 };
 
 extern JQDocBase* gDocBase;
+
+// A failure of the procedural layer raised as the object layer's error: the pending
+// error text and the code, at the given line.
+[[noreturn]] void JQ_RaiseCode(int32_t line, int32_t code);
+// Raises when the code is not 0.
+void JQ_CheckCode(int32_t line, int32_t code);

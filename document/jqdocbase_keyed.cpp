@@ -16,30 +16,22 @@ namespace {
 
 constexpr const char* kUnit = "ucdnet";
 
-void check(int32_t line, int32_t code)
-{
-    if (code != 0) {
-        formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
-        AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
-    }
-}
-
 } // namespace
 
 JQAbpBase::JQAbpBase(JQDocBase* docBase, const char* name)
 {
-    check(__LINE__, JQ_FindAbpBaseByName(docBase ? docBase->fCommon : nullptr, name, &fAbp));
+    JQ_CheckCode(__LINE__, JQ_FindAbpBaseByName(docBase ? docBase->fCommon : nullptr, name, &fAbp));
     // The engine opens its own files: every unlocked handle of the file layer is given back.
     if (JQF_Context* files = GetJQFileManager())
         JQF_FreeHandle(files, files->fOpenCount);
-    check(__LINE__, JQ_OpenAbpBase(fAbp));
+    JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
 }
 
 JQAbpBase::JQAbpBase(JQ_AbpRef* record) : fAbp(record)
 {
     if (!record)
         assertFailed(kUnit, __LINE__);
-    check(__LINE__, JQ_OpenAbpBase(fAbp));
+    JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
 }
 
 // A destructor does not raise; closing a counted base cannot fail once it was opened.
@@ -54,7 +46,7 @@ int32_t JQAbpBase::search(const char* text, int16_t* matchLength, int32_t exact)
     if (!text || !*text)
         return result;
     int32_t length = 0;
-    check(__LINE__, JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact));
+    JQ_CheckCode(__LINE__, JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact));
     if (matchLength)
         *matchLength = static_cast<int16_t>(length);
     return result;
@@ -78,7 +70,7 @@ int32_t JQAbpBase::lookup(const char* text, int16_t* matchLength)
 ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
 {
     int32_t offset = 0, length = 0;
-    check(__LINE__, JQ_GetAbpDocRange(fAbp, n, &offset, &length));
+    JQ_CheckCode(__LINE__, JQ_GetAbpDocRange(fAbp, n, &offset, &length));
     out = ARange{offset, offset + length};
     return out;
 }
@@ -91,7 +83,7 @@ AString& JQAbpBase::getDocText(AString& out, int32_t n)
     AString text;
     if (length > 0) {
         std::string bytes(static_cast<size_t>(length), '\0');
-        check(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
+        JQ_CheckCode(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
         text = AString(bytes.data(), static_cast<uint32_t>(length));
     }
     out = text;
@@ -101,7 +93,7 @@ AString& JQAbpBase::getDocText(AString& out, int32_t n)
 int32_t JQAbpBase::getDocCount()
 {
     int32_t count = 0;
-    check(__LINE__, JQ_GetAbpDocCount(fAbp, &count));
+    JQ_CheckCode(__LINE__, JQ_GetAbpDocCount(fAbp, &count));
     return count;
 }
 

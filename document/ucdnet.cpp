@@ -14,18 +14,6 @@ namespace {
 
 constexpr const char* kUnit = "ucdnet";
 
-[[noreturn]] void raiseCode(int32_t line, int32_t code)
-{
-    formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
-    AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
-}
-
-void check(int32_t line, int32_t code)
-{
-    if (code != 0)
-        raiseCode(line, code);
-}
-
 void require(bool condition, int32_t line)
 {
     if (!condition)
@@ -121,10 +109,10 @@ JQQuery::JQQuery(JQDocBase*, JQBaseHandle* handle, const char* formId) : fHandle
         if (JQSubBase* heading = handle->fHeadingSubBase)
             fOffset1 = heading->fMst ? heading->fMst->count() : heading->fCount0;
     }
-    check(__LINE__, JQ_OpenQuery(handle->fBase, formId, &fSession, nullptr));
+    JQ_CheckCode(__LINE__, JQ_OpenQuery(handle->fBase, formId, &fSession, nullptr));
     ++handle->fUseCount;
     try {
-        check(__LINE__, JQ_GetQueryRequestCount(fSession, &fRequestCount));
+        JQ_CheckCode(__LINE__, JQ_GetQueryRequestCount(fSession, &fRequestCount));
         fRequests = static_cast<JQRequestEntry**>(checkAlloc(
             std::calloc(std::max<size_t>(1, fRequestCount), sizeof(JQRequestEntry*)), kUnit, __LINE__));
         for (uint16_t i = 0; i < fRequestCount; ++i)
@@ -216,7 +204,7 @@ void JQQuery::applyRequest(int16_t n, int16_t apply)
     const JQRequestEntry& e = *fRequests[n - 1];
     int32_t rc = apply ? JQ_SetRequest(fSession, n, e.fOperator, 0, e.fText.text(), 0)
                        : JQ_SetRequestQuiet(fSession, n, e.fOperator, 0, e.fText.text(), 0);
-    check(__LINE__, rc);
+    JQ_CheckCode(__LINE__, rc);
 }
 
 void JQQuery::refresh(int16_t n)
@@ -249,7 +237,7 @@ void JQQuery::notify(int16_t n, int32_t status)
 
 void JQQuery::setRequestOrder(const char* numbers)
 {
-    check(__LINE__, JQ_SetRequestOrder(fSession, numbers));
+    JQ_CheckCode(__LINE__, JQ_SetRequestOrder(fSession, numbers));
 }
 
 JQRequestEntry& JQQuery::getRequest(JQRequestEntry& out, int16_t n)
@@ -400,13 +388,13 @@ int32_t JQQuery::includeSupport(uint8_t support)
 void JQQuery::setRequestProxDef(int16_t n, const char* text)
 {
     checkRequest(n, false);
-    check(__LINE__, JQ_SetRequestProxDef(fSession, static_cast<int16_t>(n - 1), text));
+    JQ_CheckCode(__LINE__, JQ_SetRequestProxDef(fSession, static_cast<int16_t>(n - 1), text));
 }
 
 void JQQuery::setRequestGroup(uint16_t first, uint16_t last, int16_t op)
 {
-    check(__LINE__,
-          JQ_SetRequestGroup(fSession, static_cast<int16_t>(first), static_cast<int16_t>(last), op));
+    JQ_CheckCode(__LINE__,
+                 JQ_SetRequestGroup(fSession, static_cast<int16_t>(first), static_cast<int16_t>(last), op));
 }
 
 int32_t JQQuery::getMaxWeight()

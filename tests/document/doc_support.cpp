@@ -3,13 +3,38 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/mapping.h"
+#include "framework/fappli.h"
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
+#include "fw_window_support.h"
 #include "support/isolated_home.h"
 
 namespace doctest {
+
+void TextView::open(int32_t width, int32_t height)
+{
+    window = new fwtest::TestWindow(gApp, width, height);
+    item = initObject(new TTextItem(window->view, ARect(0, 0, width, height)));
+    item->show();
+    renderer = new ATextList(item, ARect(0, 0, width, height), nullptr);
+    ARefCounted::addRef(renderer);
+    item->renderer = renderer;
+    gApp->processPending();
+}
+
+void TextView::close()
+{
+    if (item)
+        item->renderer = nullptr;
+    ARefCounted::release(renderer);
+    delete window;
+    window = nullptr;
+    item = nullptr;
+    renderer = nullptr;
+}
 
 VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
 

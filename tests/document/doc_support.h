@@ -13,6 +13,11 @@
 #include "document/gsegment.h"
 #include "framework/fitems.h"
 
+namespace fwtest {
+class TestWindow;
+}
+class ATextList;
+
 namespace doctest {
 
 // The item a text view shows its renderer in: it paints the renderer and is the
@@ -30,6 +35,17 @@ public:
         return true;
     }
     ARenderer* renderer = nullptr;
+};
+
+// A text object shown by an item in a headless test window of the given size.
+struct TextView
+{
+    void open(int32_t width, int32_t height);
+    void close();
+
+    fwtest::TestWindow* window = nullptr;
+    TTextItem* item = nullptr;
+    ATextList* renderer = nullptr;
 };
 
 // A model over the text with a '/' fragment parser; the caller holds one reference.

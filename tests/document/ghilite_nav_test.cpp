@@ -50,13 +50,10 @@ class HitNavigatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
-        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
-        item->show();
-        renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
-        ARefCounted::addRef(renderer);
-        item->renderer = renderer;
-        gApp->processPending();
+        view.open(kWidth, kHeight);
+        window = view.window;
+        item = view.item;
+        renderer = view.renderer;
         words = new AWordHilite("lion", " \n", ATextFilter());
         ARefCounted::addRef(words);
         renderer->setModelFromText(text.text.c_str(), nullptr);
@@ -65,10 +62,8 @@ protected:
     }
     void TearDown() override
     {
-        item->renderer = nullptr;
-        ARefCounted::release(renderer);
         ARefCounted::release(words);
-        delete window;
+        view.close();
     }
     void highlight() { renderer->model()->setHiliteSet(new AHiliteSet(words)); }
     // The first and last whole lines in the frame, as offsets.
@@ -84,6 +79,7 @@ protected:
     }
 
     Article text = article();
+    TextView view;
     fwtest::TestWindow* window = nullptr;
     TTextItem* item = nullptr;
     ATextList* renderer = nullptr;

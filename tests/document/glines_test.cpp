@@ -40,20 +40,12 @@ class LineLayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
-        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
-        item->show();
-        renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
-        ARefCounted::addRef(renderer);
-        item->renderer = renderer;
-        gApp->processPending();
+        view.open(kWidth, kHeight);
+        window = view.window;
+        item = view.item;
+        renderer = view.renderer;
     }
-    void TearDown() override
-    {
-        item->renderer = nullptr;
-        ARefCounted::release(renderer);
-        delete window;
-    }
+    void TearDown() override { view.close(); }
     void show(const char* text, int32_t width = kWidth, int32_t height = kHeight)
     {
         renderer->setModelFromText(text, nullptr);
@@ -108,6 +100,7 @@ protected:
     int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
     int32_t leftEdge() { return renderer->layoutMargin(); }
 
+    TextView view;
     fwtest::TestWindow* window = nullptr;
     TTextItem* item = nullptr;
     ATextList* renderer = nullptr;

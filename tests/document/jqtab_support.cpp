@@ -15,20 +15,15 @@ namespace doctest {
 
 void TableViewTest::SetUp()
 {
-    window = new fwtest::TestWindow(gApp, kWidth, kHeight);
-    item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
-    item->show();
-    renderer = new ATextList(item, ARect(0, 0, kWidth, kHeight), nullptr);
-    ARefCounted::addRef(renderer);
-    item->renderer = renderer;
-    gApp->processPending();
+    view.open(kWidth, kHeight);
+    window = view.window;
+    item = view.item;
+    renderer = view.renderer;
 }
 
 void TableViewTest::TearDown()
 {
-    item->renderer = nullptr;
-    ARefCounted::release(renderer);
-    delete window;
+    view.close();
 }
 
 void TableViewTest::show(const std::string& text, int32_t width)

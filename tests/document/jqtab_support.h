@@ -41,6 +41,7 @@ protected:
     // Saves the window as a PNG (copied to $VQ_KEEP_SNAPSHOTS when set).
     void snapshot(const std::string& name);
 
+    TextView view;
     fwtest::TestWindow* window = nullptr;
     TTextItem* item = nullptr;
     ATextList* renderer = nullptr;

@@ -7,6 +7,7 @@
 #include "online/jqhttp.h"
 
 #include "jqdata_support.h"
+#include "jqhttp_support.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -35,25 +36,14 @@ protected:
     }
     void TearDown() override
     {
-        if (fConnection.session)
-            JqHttpReset(&fConnection);
-        fBase->base.supports[1].connection = nullptr;
+        fLink.reset();
         JQ_CloseBase(&fText);
         fBase.reset();
         JQ_OnlineAccess = 0;
         JqHttpInstall(nullptr);
         httpCleanup();
     }
-    void connect(const LoopbackHttpServer& server)
-    {
-        fUrl = server.url();
-        fConnection.server = fUrl.data();
-        fConnection.script = fScript;
-        fConnection.user = fUser;
-        fConnection.password = fPassword;
-        ASSERT_EQ(JqHttpInit(&fConnection), 0);
-        fBase->base.supports[1].connection = &fConnection;
-    }
+    void connect(const LoopbackHttpServer& server) { fLink.connect(server, fBase->base.supports[1]); }
     std::string read(int32_t ref)
     {
         int32_t offset = 0, length = 0;
@@ -67,11 +57,7 @@ protected:
     vqtest::IsolatedHome fHome;
     std::unique_ptr<vqtest::SmallDocBase> fBase;
     JQ_OpenDataBase* fText = nullptr;
-    JqHttpConnection fConnection{};
-    std::string fUrl;
-    char fScript[16] = "cgi/docs";
-    char fUser[16] = "reader";
-    char fPassword[16] = "pa55word";
+    vqtest::LoopbackConnection fLink;
 };
 
 TEST_F(OnlineFetch, AMissingDocumentIsFetchedAndStored)
@@ -120,7 +106,7 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
         EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.dat")), data);
         EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cat")), catalogue);
         EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")), "");
-        JqHttpReset(&fConnection);
+        fLink.reset();
     }
     // A number past the table's bound is refused before anything is asked.
     LoopbackHttpServer server({LoopbackHttpServer::reply(200, good)});

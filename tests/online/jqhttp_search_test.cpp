@@ -12,6 +12,7 @@
 #include "tools/vqindex/indexwriter.h"
 
 #include "jqdata_support.h"
+#include "jqhttp_support.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -77,9 +78,7 @@ protected:
     {
         if (fQuery)
             JQ_CloseQuery(&fQuery);
-        if (fConnection.session)
-            JqHttpReset(&fConnection);
-        fBase->base.supports[1].connection = nullptr;
+        fLink.reset();
         FreeAssoc(fBase->base.forms);
         fBase->base.forms = nullptr;
         fBase->base.hdgDb = nullptr;
@@ -91,16 +90,7 @@ protected:
         JqHttpInstall(nullptr);
         httpCleanup();
     }
-    void connect(const LoopbackHttpServer& server)
-    {
-        fUrl = server.url();
-        fConnection.server = fUrl.data();
-        fConnection.script = fScript;
-        fConnection.user = fUser;
-        fConnection.password = fPassword;
-        ASSERT_EQ(JqHttpInit(&fConnection), 0);
-        fBase->base.supports[1].connection = &fConnection;
-    }
+    void connect(const LoopbackHttpServer& server) { fLink.connect(server, fBase->base.supports[1]); }
     std::vector<uint32_t> walk()
     {
         std::vector<uint32_t> refs;
@@ -120,11 +110,7 @@ protected:
     JQ_ReqRef fRequest{};
     JQ_FormRef fForm{};
     JQ_QueryRef* fQuery = nullptr;
-    JqHttpConnection fConnection{};
-    std::string fUrl;
-    char fScript[16] = "cgi/docs";
-    char fUser[16] = "reader";
-    char fPassword[16] = "pa55word";
+    vqtest::LoopbackConnection fLink;
 };
 
 TEST_F(OnlineForms, LocalDocumentsComeFirstThenTheServersOnes)
