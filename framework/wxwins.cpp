@@ -14,6 +14,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fregion.h"
 #include "framework/fresourc.h"
+#include "framework/fscroll.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "platform/kernel/kernel_version.h"
@@ -1110,6 +1111,16 @@ void AWindowHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         wheel(result, message);
         if (result->handled)
             return;
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (auto* bar = objectCast<AScrollBar>(componentOfWindow(reinterpret_cast<HWND>(message->lParam)))) {
+            const int16_t code = static_cast<int16_t>(LOWORD(message->wParam));
+            bar->handleScroll(code, code == 0 || code == 1 ? 0 : HIWORD(message->wParam));
+            result->handled = 1;
+            result->value = 0;
+            return;
+        }
         break;
     default:
         break;
