@@ -222,7 +222,8 @@ ABitmapView::ABitmapView()
     fItemFlags |= 0x200;
 }
 
-ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame) : ALayerView(owner, id, frame)
+ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame)
+    : ALayerView(owner, id, frame)
 {
     fItemFlags |= 0x200 | kFollowsState;
 }

@@ -522,8 +522,8 @@ void AScrollBar::attachToParent()
         style |= WS_TABSTOP;
     if (fItemFlags & kGroupStart)
         style |= WS_GROUP;
-    fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeScrollBar(this, "", style, frame, true)), kUnit,
-                         630);
+    fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeScrollBar(this, "", style, frame, true)),
+                         kUnit, 630);
     fwCheck(fNative != nullptr && fNative->getHandle() != nullptr, kUnit, 631);
     // The bar's enabling follows its range, not its state word.
     fItemFlags &= static_cast<uint16_t>(~kFollowsState);

@@ -97,7 +97,8 @@ public:
     enum : int16_t { kNoChange = 1000 };
 
     AScroller() = default;
-    AScroller(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t hBarId = 0, int16_t vBarId = 0);
+    AScroller(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t hBarId = 0,
+              int16_t vBarId = 0);
     ~AScroller() override;
 
     // --- operations added by the scroller, in table order ---
@@ -273,7 +274,10 @@ private:
 
 // A scroll bar assembled from components: arrows 890 and 891, thumb 892, page areas 893
 // and 894.
-class ACustomScrollBar : public ALocalCluster, public AScrollBarLink, public ASliderOwner, public virtual AScrollRange
+class ACustomScrollBar : public ALocalCluster,
+                         public AScrollBarLink,
+                         public ASliderOwner,
+                         public virtual AScrollRange
 {
     VQ_DECLARE_CLASS(ACustomScrollBar)
 public:
