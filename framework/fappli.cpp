@@ -359,7 +359,12 @@ void AApp::processCommands()
 
 int16_t AApp::addTimer(AComponent* target, uint32_t delay)
 {
-    return fTimers->add(target, delay, fTick);
+    const int16_t id = fTimers->add(target, delay, fTick);
+    // A timer started inside an event is due before the next event may come: the idle
+    // timer is armed for it now.
+    if (fFrame)
+        setIdleTimer(static_cast<int32_t>(fTimers->timeToNext(fTick)));
+    return id;
 }
 
 void AApp::killTimer(AComponent* target, int16_t id)

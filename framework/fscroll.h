@@ -321,6 +321,7 @@ protected:
     void arrange();
     void fitThumb();
     int32_t thumbValue();
+    ARect thumbRect();
     APoint axisPair(int32_t value) const;
 
     ASliderButton* fSlider = nullptr;

@@ -1,6 +1,7 @@
 // The custom scroll bar: arrows, thumb and page areas are ordinary components; every use
 // of them becomes a bar action that the link hands to the bound scrollers.
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
@@ -367,31 +368,48 @@ void ACustomScrollBar::arrange()
 {
     if (!fSlider || !fPageBack || !fPageForward)
         return;
-    // The page areas run from the ends of the track to the thumb.
+    // The page areas run from the ends of the thumb's track to the thumb; on a bar that
+    // is its own track, the arrows bound it.
+    ADisplayComponent* track = fSlider->getDisplayParent();
+    if (!track)
+        return;
     const ARect t = fSlider->getFrame();
-    const APoint e = getSize();
+    const APoint e = track->getSize();
+    int32_t start = 0, end = fOrientation ? e.v : e.h;
+    if (track == this) {
+        auto* first = objectCast<ADisplayComponent>(getItem(kLineBackId));
+        auto* last = objectCast<ADisplayComponent>(getItem(kLineOnId));
+        if (first)
+            start = fOrientation ? first->getFrame().bottom : first->getFrame().right;
+        if (last)
+            end = fOrientation ? last->getFrame().top : last->getFrame().left;
+    }
     ARect back = fPageBack->getFrame(), forward = fPageForward->getFrame();
-    auto frameOf = [this](int16_t id) {
-        auto* item = objectCast<ADisplayComponent>(getItem(id));
-        return item ? item->getFrame() : ARect();
-    };
-    const ARect first = frameOf(kLineBackId), last = frameOf(kLineOnId);
     if (fOrientation) {
-        back.top = first.bottom;
-        back.bottom = std::max(back.top, t.top);
+        back.top = start;
+        back.bottom = std::max(start, t.top);
         forward.top = t.bottom;
-        forward.bottom = std::max(forward.top, last.top > 0 ? last.top : e.v);
+        forward.bottom = std::max(t.bottom, end);
     } else {
-        back.left = first.right;
-        back.right = std::max(back.left, t.left);
+        back.left = start;
+        back.right = std::max(start, t.left);
         forward.left = t.right;
-        forward.right = std::max(forward.left, last.left > 0 ? last.left : e.h);
+        forward.right = std::max(t.right, end);
     }
     if (!(back == fPageBack->getFrame()))
         fPageBack->moveToFrame(back);
     if (!(forward == fPageForward->getFrame()))
         fPageForward->moveToFrame(forward);
     fPageRulesSet = 1;
+}
+
+// The thumb's rectangle in the bar's coordinates.
+ARect ACustomScrollBar::thumbRect()
+{
+    ARect r = fSlider->getFrame();
+    for (ADisplayComponent* p = fSlider->getDisplayParent(); p && p != this; p = p->getDisplayParent())
+        r.offsetBy(p->getTopLeft());
+    return r;
 }
 
 ACommand* ACustomScrollBar::doMouseDown(ALocatedPoint& event)
@@ -427,7 +445,7 @@ void ACustomScrollBar::barTrackMove(ATracker* tracker)
         const APoint p = tracker->mouse();
         if (p.outcode(getLocalBounds()) != 0)
             return;
-        const int16_t outcode = p.outcode(fSlider->getFrame());
+        const int16_t outcode = p.outcode(thumbRect());
         if (outcode & (1 | 4))
             AScrollBarLink::barAction(AScroller::kPageBack, 0);
         else if (outcode & (2 | 8))
