@@ -202,8 +202,6 @@ void AView::setContentSize(const APoint& extent)
 {
     fExtent = extent;
     scrollTo(APoint(std::min(fOrigin.h, extent.h), std::min(fOrigin.v, extent.v)));
-    // The scroller's limits and bars follow the content.
-    updateScroller();
 }
 
 void AView::scrollContents(int16_t dx, int16_t dy)

@@ -85,6 +85,7 @@ protected:
         scroller->show();
         view = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 250))));
         view->setContentSize(APoint(100, 1250));
+        view->updateScroller();
         view->show();
         drain();
     }
@@ -136,6 +137,7 @@ TEST_F(CustomBarTest, TheThumbIsSizedAndPlacedFromTheRange)
     }
     // A page larger than the content would make the thumb tiny: the minimum size holds.
     view->setContentSize(APoint(100, 250 + 100000));
+    view->updateScroller();
     drain();
     EXPECT_EQ(thumbHeight(), 10);
     EXPECT_EQ(bar->getRepeatInterval(), 100);
@@ -147,6 +149,7 @@ TEST_F(CustomBarTest, AnEmptyRangeHidesTheThumbAndDisablesTheBar)
     EXPECT_TRUE(bar->disablesWhenEmpty());
     EXPECT_EQ(bar->commandStatus(ACustomScrollBar::kLineOnId, nullptr), 1);
     view->setContentSize(APoint(100, 100));
+    view->updateScroller();
     drain();
     EXPECT_EQ(bar->fMin, bar->fMax);
     EXPECT_FALSE(bar->thumb->isShown());
@@ -154,6 +157,7 @@ TEST_F(CustomBarTest, AnEmptyRangeHidesTheThumbAndDisablesTheBar)
     for (int16_t id = ACustomScrollBar::kLineBackId; id <= ACustomScrollBar::kPageOnId; ++id)
         EXPECT_EQ(bar->commandStatus(id, nullptr), 2) << id;
     view->setContentSize(APoint(100, 1250));
+    view->updateScroller();
     drain();
     EXPECT_TRUE(bar->thumb->isShown());
     EXPECT_TRUE(bar->isEnabled());

@@ -64,6 +64,7 @@ protected:
         scroller->show();
         AView* v = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 100))));
         v->setContentSize(content);
+        v->updateScroller();
         v->show();
         v->setState(AClusterItem::kEnabled);
         drain();
@@ -160,6 +161,7 @@ TEST_F(ScrollTest, AShrinkingContentBringsTheOriginBackAndTheBarsFollow)
     scroller->scrollTo(300, 800);
     EXPECT_EQ(v->getOrigin(), APoint(300, 800));
     v->setContentSize(APoint(500, 400));
+    v->updateScroller();
     drain();
     EXPECT_EQ(v->getOrigin(), APoint(300, 300));
     EXPECT_EQ(vbar->fMax, 300);
@@ -170,6 +172,7 @@ TEST_F(ScrollTest, AShrinkingContentBringsTheOriginBackAndTheBarsFollow)
     EXPECT_EQ(info.nPos, 300);
     // Content inside the view: nothing to scroll, the native bar is disabled.
     v->setContentSize(APoint(50, 50));
+    v->updateScroller();
     drain();
     EXPECT_EQ(v->getOrigin(), APoint(0, 0));
     EXPECT_FALSE(IsWindowEnabled(vHwnd()));
@@ -219,7 +222,9 @@ TEST_F(ScrollTest, ScrollersSharingABarMoveTogether)
     AView* a = initObject(new AView(left, 0, AResizeRect(ARect(0, 0, 100, 100))));
     AView* b = initObject(new AView(right, 0, AResizeRect(ARect(0, 0, 100, 100))));
     a->setContentSize(APoint(100, 600));
+    a->updateScroller();
     b->setContentSize(APoint(100, 600));
+    b->updateScroller();
     a->show();
     b->show();
     drain();
@@ -305,6 +310,7 @@ TEST_F(ScrollTest, AScrollThatMovesAViewOrMoreRepaintsItWhole)
     scroller->show();
     auto* v = initObject(new TShiftedView(scroller, 0, AResizeRect(ARect(0, 0, 100, 100))));
     v->setContentSize(APoint(1000, 1000));
+    v->updateScroller();
     v->show();
     drain();
     scroller->scroll(1, AScroller::kLineOn, 0);
