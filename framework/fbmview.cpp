@@ -174,7 +174,9 @@ ARect ABitmapLayer::placeIn(const ARect& target, bool printing) const
 
 ARect ABitmapLayer::getPlacement()
 {
-    return placeIn(getLocalBounds(), false);
+    // Measured from the content's origin: the picture scrolls with the view.
+    const APoint size = getSize();
+    return placeIn(ARect(0, 0, size.h, size.v), false);
 }
 
 void ABitmapLayer::drawTiles(const ARect& area)
@@ -202,10 +204,9 @@ bool ABitmapLayer::draw(const ARect& area)
         return true;
     }
     const bool printing = printingNow();
-    ARect target = getLocalBounds();
-    if (printing)
-        target = ARect(area.left + 3, area.top + 3, area.right - 3, area.bottom - 3);
-    const ARect placed = placeIn(target, printing);
+    const ARect placed =
+        printing ? placeIn(ARect(area.left + 3, area.top + 3, area.right - 3, area.bottom - 3), true)
+                 : getPlacement();
     if (placed.right <= placed.left || placed.bottom <= placed.top)
         return true;
     if (printing)
