@@ -14,6 +14,7 @@
 #include "base/cstrdic.h"
 #include "framework/fcompo.h"
 #include "framework/fgrdisp_palette.h"
+#include "framework/fhelpinfo.h"
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
@@ -26,6 +27,7 @@ class AResizeContext;
 class ADisplayComponent;
 class AWindow;
 class AToolBar;
+class AHelpBox;
 class AFont;
 class AWindowManager;
 class ATracker;
@@ -300,13 +302,19 @@ public:
     // The active tracker's timer ticks go to the tracker.
     int32_t doTimer(int16_t id, uint32_t now) override;
     void setTracker(ATracker* tracker);
-    // Tooltips appear only with a help box; the application object has none until it
-    // makes one at start-up.
+    // Tooltips appear only with a help box, which the application object makes at
+    // start-up when its flags ask for tooltips. The pointer resting for the delay over an
+    // item shows the item's help text; once a tip is up, moving changes it at once.
     void pointerMoved(intptr_t);
     void cancelTooltip(intptr_t);
     void updateTooltip();
     void hideTooltip();
+    void startTooltipTimer();
     void stopTooltipTimer();
+    int16_t isTooltipVisible();
+    AHelpBox* getHelpBox() const { return fHelpBox; }
+    const AHelpInfo& getTooltip() const { return fTooltip; }
+    uint32_t getTooltipDelay() const { return fTooltipDelay; }
 
     // --- windows and action tables ---
     virtual AActionTable* getActionTable();
@@ -393,6 +401,11 @@ private:
     AComponent* fActivationListener = nullptr;
     ADisplayComponent* fHoverComponent = nullptr;
     ATracker* fTracker = nullptr;
+    AHelpBox* fHelpBox = nullptr;
+    uint32_t fTooltipDelay = 1500;
+    int16_t fTooltipTimer = 0;
+    AHelpInfo fTooltip;
+    int16_t fTooltipShown = 0;
     ADisplayComponent* fLockedComponent = nullptr;
     int16_t fSettingFocus = 0;
     int16_t fFocusRetry = 0;

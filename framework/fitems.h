@@ -5,6 +5,7 @@
 
 #include "base/clongdic.h"
 #include "framework/fdisplay.h"
+#include "framework/fhelpinfo.h"
 
 class AActionTable;
 class AItemCluster;
@@ -34,6 +35,8 @@ public:
     virtual AString getText();
     // A short visible press; nothing for a plain item.
     virtual void flash() {}
+    // The help record of the item at a point of its own; an empty one without help.
+    virtual AHelpInfo getHelpInfo(const APoint&) { return AHelpInfo(); }
 
     uint16_t getItemFlags() const { return fItemFlags; }
 

@@ -1112,6 +1112,19 @@ void AWindowHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         if (result->handled)
             return;
         break;
+    case WM_NOTIFY: {
+        // A tooltip asks for its text: the one the application keeps for the tip shown.
+        auto* header = reinterpret_cast<NMHDR*>(message->lParam);
+        if (header && static_cast<int>(header->code) == TTN_NEEDTEXTA && gApp) {
+            SendMessageA(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 300);
+            reinterpret_cast<NMTTDISPINFOA*>(header)->lpszText =
+                const_cast<char*>(gApp->getTooltip().fText.text());
+            result->handled = 1;
+            result->value = 0;
+            return;
+        }
+        break;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
         if (auto* bar = objectCast<AScrollBar>(componentOfWindow(reinterpret_cast<HWND>(message->lParam)))) {
