@@ -1,6 +1,7 @@
 #include "framework/fbmview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/berror.h"
@@ -317,8 +318,10 @@ void APatternView::postAttach()
 {
     ABitmapView::postAttach();
     const char* name = fPatternName.text();
-    if (name[0] == '#')
-        setTiledPicture(APictureSpec(static_cast<int16_t>(std::atoi(name + 1)), 1, false, 0));
-    else if (name[0] != 0)
+    if (name[0] == '#') {
+        const long number = std::strtol(name + 1, nullptr, 10);
+        setTiledPicture(
+            APictureSpec(static_cast<int16_t>(std::clamp<long>(number, INT16_MIN, INT16_MAX)), 1, false, 0));
+    } else if (name[0] != 0)
         setTiledPicture(APictureSpec(name, 1, 0));
 }

@@ -1,6 +1,7 @@
 // The custom scroll bar: arrows, thumb and page areas are ordinary components; every use
 // of them becomes a bar action that the link hands to the bound scrollers.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "framework/fappli.h"
@@ -16,6 +17,13 @@ VQ_IMPLEMENT_CLASS(ACustomScrollBar, ALocalCluster, "ACustomScrollBar", 0)
 namespace {
 
 const char kUnit[] = "fscroll";
+
+// The span of a range from a template may not fit 32 bits: it is held at the largest.
+int32_t spanOf(int32_t low, int32_t high)
+{
+    const int64_t span = static_cast<int64_t>(high) - low;
+    return span > INT32_MAX ? INT32_MAX : static_cast<int32_t>(span);
+}
 
 int32_t scaled(int64_t a, int64_t b, int64_t c)
 {
@@ -312,9 +320,9 @@ APoint ACustomScrollBar::axisPair(int32_t value) const
 
 void ACustomScrollBar::fitThumb()
 {
-    const int32_t r = fMax - fMin;
+    const int32_t r = spanOf(fMin, fMax);
     fSlider->sizeFor(axisPair(fPage), axisPair(r));
-    fSlider->placeAt(axisPair(fValue - fMin), axisPair(r));
+    fSlider->placeAt(axisPair(spanOf(fMin, fValue)), axisPair(r));
 }
 
 bool ACustomScrollBar::setRange(int32_t min, int32_t max, int32_t page, bool redraw)
@@ -345,7 +353,7 @@ bool ACustomScrollBar::setValue(int32_t value, bool redraw)
     if (!AScrollRange::setValue(value, redraw))
         return false;
     if (fSlider) {
-        fSlider->placeAt(axisPair(fValue - fMin), axisPair(fMax - fMin));
+        fSlider->placeAt(axisPair(spanOf(fMin, fValue)), axisPair(spanOf(fMin, fMax)));
         arrange();
         if (redraw)
             redrawRect(getLocalBounds(), false);
@@ -431,7 +439,7 @@ void ACustomScrollBar::barTrackBegin(ATracker*) {}
 
 int32_t ACustomScrollBar::thumbValue()
 {
-    const APoint v = fSlider->valueFromPosition(axisPair(fMax - fMin));
+    const APoint v = fSlider->valueFromPosition(axisPair(spanOf(fMin, fMax)));
     return (fOrientation ? v.v : v.h) + fMin;
 }
 

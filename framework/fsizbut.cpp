@@ -1,5 +1,7 @@
 #include "framework/fsizbut.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "framework/fappli.h"
@@ -28,6 +30,12 @@ ASizerNode* nodeAt(const ALongMap& nodes, Pix p)
 void deleteSelf(AComponent* self)
 {
     AComponent::doCommand(checkAlloc(new ADeleteComponentCmd(self), kUnit, 90));
+}
+
+// Frame values come from templates: a move never wraps them.
+int32_t shifted(int32_t value, int64_t delta)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value + delta, INT32_MIN, INT32_MAX));
 }
 
 int32_t readTemplateNumber(ATemplateStream& stream)
@@ -163,11 +171,11 @@ void ASizerButton::recordNodeOffsets()
         ASizerNode* node = nodeAt(fNodes, p);
         const ARect& f = node->component->getFrame();
         if (node->farEdge) {
-            node->dx = f.right - b.right;
-            node->dy = f.bottom - b.bottom;
+            node->dx = shifted(f.right, -static_cast<int64_t>(b.right));
+            node->dy = shifted(f.bottom, -static_cast<int64_t>(b.bottom));
         } else {
-            node->dx = f.left - b.left;
-            node->dy = f.top - b.top;
+            node->dx = shifted(f.left, -static_cast<int64_t>(b.left));
+            node->dy = shifted(f.top, -static_cast<int64_t>(b.top));
         }
     }
 }
@@ -203,10 +211,10 @@ void ASizerButton::moveFrameToward(const APoint& point)
     if (dh == 0 && dv == 0)
         return;
     AResizeRect frame = getResizeFrame();
-    frame[0].fValue += dh;
-    frame[2].fValue += dh;
-    frame[1].fValue += dv;
-    frame[3].fValue += dv;
+    frame[0].fValue = shifted(frame[0].fValue, dh);
+    frame[2].fValue = shifted(frame[2].fValue, dh);
+    frame[1].fValue = shifted(frame[1].fValue, dv);
+    frame[3].fValue = shifted(frame[3].fValue, dv);
     invalidate();
     setResizeFrame(frame, false);
     invalidate();
@@ -242,14 +250,14 @@ void ASizerButton::propagate()
         AResizeRect pane = node->component->getResizeFrame();
         if (node->farEdge) {
             if (fHorizontal)
-                pane[2].fValue = r[2].fValue + node->dx;
+                pane[2].fValue = shifted(r[2].fValue, node->dx);
             if (fVertical)
-                pane[3].fValue = r[3].fValue + node->dy;
+                pane[3].fValue = shifted(r[3].fValue, node->dy);
         } else {
             if (fHorizontal)
-                pane[0].fValue = r[0].fValue + node->dx;
+                pane[0].fValue = shifted(r[0].fValue, node->dx);
             if (fVertical)
-                pane[1].fValue = r[1].fValue + node->dy;
+                pane[1].fValue = shifted(r[1].fValue, node->dy);
         }
         node->component->setResizeFrame(pane, false);
         if (fNodeListener)
