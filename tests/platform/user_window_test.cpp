@@ -300,7 +300,8 @@ TEST_F(WindowTest, PlacementsAreHeldWithinTheCoordinateRange)
     };
     HWND parent = make(WS_POPUP, nullptr, RECT{0, 0, 100, 100});
     for (const Case& c : cases) {
-        HWND w = CreateWindowExA(0, kClass, "far", WS_CHILD, c.x, c.y, c.cx, c.cy, parent, nullptr, nullptr, nullptr);
+        HWND w = CreateWindowExA(0, kClass, "far", WS_CHILD, c.x, c.y, c.cx, c.cy, parent, nullptr, nullptr,
+                                 nullptr);
         ASSERT_TRUE(w);
         RECT r;
         GetWindowRect(w, &r);
