@@ -33,6 +33,14 @@ void AScrollRange::normalise()
     fValue = fValue < fMin ? fMin : std::min(fValue, fMax);
 }
 
+void AScrollRange::readRange(ATemplateStream& stream)
+{
+    fMin = stream.readLong();
+    fMax = stream.readLong();
+    fValue = stream.readLong();
+    normalise();
+}
+
 void AScrollRange::setMin(int32_t min, bool redraw)
 {
     setRange(min, fMax, 0, redraw);
@@ -496,10 +504,7 @@ AScrollBar::~AScrollBar()
 void AScrollBar::readFrom(ATemplateStream& stream)
 {
     AControl::readFrom(stream);
-    fMin = stream.readLong();
-    fMax = stream.readLong();
-    fValue = stream.readLong();
-    normalise();
+    readRange(stream);
     fwCheck(stream.readEndMarker(), kUnit, 610);
 }
 

@@ -42,6 +42,8 @@ public:
 
     // Brings max up to min and the value inside.
     void normalise();
+    // Min, max and value from a template, normalised.
+    void readRange(ATemplateStream& stream);
 
     int32_t fMin = 0;
     int32_t fMax = 0;

@@ -201,10 +201,7 @@ ACustomScrollBar::ACustomScrollBar(AComponent* parent, int16_t id, const AResize
 void ACustomScrollBar::readFrom(ATemplateStream& stream)
 {
     ALocalCluster::readFrom(stream);
-    fMin = stream.readLong();
-    fMax = stream.readLong();
-    fValue = stream.readLong();
-    normalise();
+    readRange(stream);
     fRepeatInterval = stream.readShort();
     fLiveTracking = stream.readShort() != 0 ? 1 : 0;
     fwCheck(stream.readEndMarker(), kUnit, 1300);

@@ -1,7 +1,7 @@
 // The help box's tooltip: an item's help text shown after the pointer rests for the
 // delay, changed at once while a tip is up, hidden when the pointer leaves; and the wait
 // box, a borderless panel edged in black.
-#include "fw_app_support.h"
+#include "fw_appwindow_support.h"
 
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "platform/testing/testing.h"
 
 using fwtest::AppTest;
+using fwtest::WindowAppTest;
 
 namespace {
 
@@ -31,18 +32,15 @@ public:
     std::string fHelp;
 };
 
-class TooltipTest : public AppTest
+class TooltipTest : public WindowAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        WindowAppTest::SetUp();
         ASSERT_TRUE(start("VqAide", 640, 480, AApp::kTooltips));
         ASSERT_NE(app->getHelpBox(), nullptr);
-        window = initObject(
-            new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 300)), "Aide", "", 0x11, 0, 0, 0, 0, 0));
-        window->show();
-        window->activateWindow(true);
+        openWindow(ARect(40, 40, 400, 300), "Aide");
         first = initObject(new THelpItem(window, 10, ARect(10, 10, 90, 30), "Ouvrir le dossier"));
         second = initObject(new THelpItem(window, 11, ARect(100, 10, 180, 30), "Imprimer"));
         silent = initObject(new THelpItem(window, 12, ARect(190, 10, 270, 30), ""));
@@ -50,31 +48,8 @@ protected:
             i->show();
         drain();
     }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        AppTest::TearDown();
-    }
-    void mouseTo(ADisplayComponent* c, int x, int y)
-    {
-        const APoint offset = c->getWindowOffset();
-        POINT p = vqtest::screenPoint(c->findNativeHwnd(), x + offset.h, y + offset.v);
-        vqtest::moveMouse(p.x, p.y);
-        drain();
-    }
-    void wait(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            vqtest::advanceClock(1);
-            drain();
-        }
-    }
     HWND tip() const { return app->getHelpBox()->getTipWindow(); }
 
-    AWindow* window = nullptr;
     THelpItem* first = nullptr;
     THelpItem* second = nullptr;
     THelpItem* silent = nullptr;

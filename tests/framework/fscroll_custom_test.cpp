@@ -1,7 +1,7 @@
 // The custom scroll bar: a thumb sized and placed from the range, arrows and page areas
 // that scroll their view, a thumb dragged with and without live tracking, paging while
 // the track is held, and an empty range that hides the thumb.
-#include "fw_app_support.h"
+#include "fw_appwindow_support.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
 
-using fwtest::AppTest;
+using fwtest::WindowAppTest;
 
 namespace {
 
@@ -50,27 +50,15 @@ public:
     ASizerGroup* track = nullptr;
 };
 
-class CustomBarTest : public AppTest
+class CustomBarTest : public WindowAppTest
 {
 protected:
     void SetUp() override
     {
-        vqtest::useTestClock(0x10000);
-        AppTest::SetUp();
+        WindowAppTest::SetUp();
         // With a frame window, whose idle timer runs the component timers.
         ASSERT_TRUE(start("VqBarre", 640, 480, 0));
-        window = initObject(
-            new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 340)), "Barre", "", 0x11, 0, 0, 0, 0, 0));
-        window->show();
-        window->activateWindow(true);
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        AppTest::TearDown();
+        openWindow(ARect(40, 40, 400, 340), "Barre");
     }
     // A 250-high view over content 1250 high (range 0..1000, page 250) and its bar.
     void build(bool pageAreas = false, uint16_t arrowStyle = 0)
@@ -94,23 +82,9 @@ protected:
         const APoint offset = c->getWindowOffset();
         return vqtest::screenPoint(c->findNativeHwnd(), x + offset.h, y + offset.v);
     }
-    void mouseTo(ADisplayComponent* c, int x, int y)
-    {
-        POINT p = screenOf(c, x, y);
-        vqtest::moveMouse(p.x, p.y);
-        drain();
-    }
-    void wait(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            vqtest::advanceClock(1);
-            drain();
-        }
-    }
     int32_t thumbTop() const { return bar->thumb->getFrame().top; }
     int32_t thumbHeight() const { return bar->thumb->getSize().v; }
 
-    AWindow* window = nullptr;
     TCustomBar* bar = nullptr;
     AScroller* scroller = nullptr;
     AView* view = nullptr;

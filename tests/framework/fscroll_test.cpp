@@ -1,7 +1,7 @@
 // Scrolling: a view scrolled by lines, pages, thumb and wheel with its native scroll bars
 // in step, values scaled into the 15 bits of a native bar, scrollers that share a bar, and
 // the rules of a scroller without bars.
-#include "fw_app_support.h"
+#include "fw_appwindow_support.h"
 #include "fw_support.h"
 
 #include <string>
@@ -14,7 +14,7 @@
 #include "platform/testing/testing.h"
 #include "platform/user/controls.h"
 
-using fwtest::AppTest;
+using fwtest::WindowAppTest;
 
 namespace {
 
@@ -27,25 +27,14 @@ SCROLLINFO infoOf(HWND bar)
     return info;
 }
 
-class ScrollTest : public AppTest
+class ScrollTest : public WindowAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        WindowAppTest::SetUp();
         ASSERT_TRUE(start());
-        window = initObject(
-            new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 340)), "Défilement", "", 0x11, 0, 0, 0, 0, 0));
-        window->show();
-        window->activateWindow(true);
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        AppTest::TearDown();
+        openWindow(ARect(40, 40, 400, 340), "Défilement");
     }
     // A 100 x 100 view over the content, in a scroller whose bars (when wanted) lie right
     // and below it.
@@ -83,7 +72,6 @@ protected:
         return vqtest::screenPoint(c->findNativeHwnd(), x + offset.h, y + offset.v);
     }
 
-    AWindow* window = nullptr;
     AScroller* scroller = nullptr;
     AScrollerScrollBar* vbar = nullptr;
     AScrollerScrollBar* hbar = nullptr;

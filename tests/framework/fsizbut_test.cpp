@@ -1,6 +1,6 @@
 // Sizer buttons: a handle dragged between two panes resizes both within the margins and
 // the constraint, only along its own axes; with a follower the panes move on release.
-#include "fw_app_support.h"
+#include "fw_appwindow_support.h"
 #include "fw_support.h"
 
 #include "framework/fappli.h"
@@ -8,7 +8,7 @@
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
 
-using fwtest::AppTest;
+using fwtest::WindowAppTest;
 
 namespace {
 
@@ -19,25 +19,14 @@ public:
     int fMoves[2] = {0, 0};
 };
 
-class SizerTest : public AppTest
+class SizerTest : public WindowAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        WindowAppTest::SetUp();
         ASSERT_TRUE(start("VqSizer", 640, 700, 0));
-        window = initObject(
-            new AWindow(app, 0, AResizeRect(ARect(0, 0, 500, 650)), "Panneaux", "", 0x11, 0, 0, 0, 0, 0));
-        window->show();
-        window->activateWindow(true);
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->activateWindow(false);
-            deleteObject(window);
-        }
-        AppTest::TearDown();
+        openWindow(ARect(0, 0, 500, 650), "Panneaux");
     }
     // A 400 x 600 area split by a 6-pixel handle at y 100 between a top pane (id 1) and a
     // bottom one (id 2); the handle moves up and down only.
@@ -59,15 +48,8 @@ protected:
         button->setState(AClusterItem::kEnabled);
         drain();
     }
-    void mouseTo(int x, int y)
-    {
-        const APoint offset = area->getWindowOffset();
-        POINT p = vqtest::screenPoint(area->findNativeHwnd(), x + offset.h, y + offset.v);
-        vqtest::moveMouse(p.x, p.y);
-        drain();
-    }
+    void mouseTo(int x, int y) { WindowAppTest::mouseTo(area, x, y); }
 
-    AWindow* window = nullptr;
     ASizerGroup* area = nullptr;
     ADisplayComponent* top = nullptr;
     ADisplayComponent* bottom = nullptr;
