@@ -2,6 +2,7 @@
 // the constraint, only along its own axes; with a follower the panes move on release.
 #include "fw_appwindow_support.h"
 #include "fw_support.h"
+#include "fw_template_support.h"
 
 #include "framework/fappli.h"
 #include "framework/fsizbut.h"
@@ -193,6 +194,26 @@ TEST_F(SizerTest, ConfiguratorsApplyTheirSettingAndLeave)
     b->moveButtonTo(APoint(0, 0));
     EXPECT_EQ(b->getFrame().top, 60);
     EXPECT_EQ(other->getFrame().top, 66);
+}
+
+// From a template: the kind and value are texts read in any base; a setter of edge -1
+// changes nothing; both leave.
+TEST_F(SizerTest, TemplateSettersReadTheirTextsInAnyBase)
+{
+    fwtest::TemplateWriter w;
+    w.header().list(1).display("ASizerGroup", 1, 0, 0, 100, 100).end();
+    w.list(2);
+    w.text("ASizeConstraintSetter").s16(0).end().s16(2).text("0x4020").text("-5").s16(7).end().list(0);
+    w.text("ASizeConstraintSetter").s16(0).end().s16(-1).text("12").text("34").s16(0).end().list(0);
+    ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
+    auto* group = objectCast<ADisplayComponent>(loadComponentFrom(window, stream, 0));
+    ASSERT_NE(group, nullptr);
+    drain();
+    const AResizeRect frame = group->getResizeFrame();
+    EXPECT_EQ(frame[2], AResizeCoord(-5, 0x4020, 7));
+    EXPECT_EQ(frame[0], AResizeCoord(0, 0, 0));
+    EXPECT_EQ(group->children().count(), 0);
+    deleteObject(group);
 }
 
 } // namespace
