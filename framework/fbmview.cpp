@@ -216,6 +216,11 @@ bool ABitmapLayer::draw(const ARect& area)
     return true;
 }
 
+void ABitmapLayer::drawPrintPage(const ARect& rect, int16_t)
+{
+    draw(rect);
+}
+
 // ---------------------------------------------------------------------------
 // ABitmapView
 

@@ -23,6 +23,8 @@ public:
     void detachFromParent() override;
     // Always reports success; nothing is drawn without a picture.
     bool draw(const ARect& area) override;
+    // A printed page shows the picture as draw does on the printer.
+    void drawPrintPage(const ARect& rect, int16_t page) override;
     // The view changed size: a fitted picture is scaled anew.
     void viewResized();
     void scrollStateChanged() override { viewResized(); }

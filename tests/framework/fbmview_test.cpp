@@ -2,6 +2,7 @@
 // and centring, and the pixels of a fitted and of a tiled picture.
 #include "fw_app_support.h"
 #include "popup_support.h"
+#include "support/command_output.h"
 
 #include <map>
 #include <string>
@@ -12,6 +13,8 @@
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fextras.h"
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
 #include "framework/fscroll.h"
 #include "framework/fwindow.h"
 #include "framework/wxframes.h"
@@ -352,6 +355,49 @@ TEST_F(BitmapViewTest, APatternViewTilesThePictureItsTemplateNames)
     EXPECT_FALSE(empty->hasPicture());
     EXPECT_EQ(empty->getItemFlags() & 0x200, 0);
     EXPECT_EQ(view->getItemFlags() & 0x200, 0x200);
+}
+
+// Printed, the picture is scaled to the page less 3 points on each side, centred and
+// framed; the page is read back by poppler and ImageMagick.
+TEST_F(BitmapViewTest, APrintedPictureFillsThePageInsideItsFrame)
+{
+    const std::string pdf = dir.file("image.pdf");
+    setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "300", 1);
+    APrinterSettings* printer = APrinterSettings::makeDefault();
+    ASSERT_NE(printer, nullptr);
+    gGraphicSystem->setDefaultPrinter(printer);
+    build();
+    const std::string file = quarters();
+    view->setPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    HDC dc = printer->fDevice;
+    DOCINFOA info{sizeof(DOCINFOA), "Image", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    {
+        ADisplayLock lock;
+        lock.attach(new AGraphicContext(view, dc, kContextPrinter, dc), nullptr, false);
+        // The page in the printer's pixels.
+        view->printPage(ARect(0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)), 1, 1);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    AGraphicContext::resetSelectionsEverywhere(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
+
+    const std::string page = dir.file("page");
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + page + "'").c_str()), 0);
+    auto pixel = [&](int x, int y) {
+        return vqtest::commandOutput("convert '" + page + ".png' -format '%[pixel:p{" + std::to_string(x) +
+                                     "," + std::to_string(y) + "}]' info:");
+    };
+    // At 300 dpi: t = min(2474 * 128 / 100, 3502 * 128 / 60) = 3166, so 2473 x 1484 pixels at
+    // (3, 1012): 593.5 x 356 points from (0.7, 243).
+    EXPECT_EQ(pixel(100, 300), "srgb(128,64,32)");
+    EXPECT_EQ(pixel(500, 550), "srgb(0,0,255)");
+    EXPECT_EQ(pixel(300, 100), "srgb(255,255,255)");
+    EXPECT_EQ(pixel(300, 700), "srgb(255,255,255)");
 }
 
 } // namespace
