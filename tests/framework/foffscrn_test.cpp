@@ -11,6 +11,24 @@ using fwtest::AppTest;
 
 namespace {
 
+// A component that paints itself in its colour.
+class TColored : public ADisplayComponent
+{
+public:
+    TColored(AComponent* parent, const ARect& frame, COLORREF color)
+        : ADisplayComponent(parent, 0, AResizeRect(frame)), fColor(color)
+    {
+    }
+    bool draw(const ARect& area) override
+    {
+        ++fDraws;
+        gGraphicSystem->currentContext()->fillRect(area, fColor);
+        return true;
+    }
+    COLORREF fColor;
+    int fDraws = 0;
+};
+
 // A root that paints itself red.
 class TRedRoot : public AOffscreenRoot
 {
@@ -71,6 +89,55 @@ TEST_F(FullScreenTest, BlackAroundTheRootItKeeps)
     deleteObject(gone);
     EXPECT_EQ(window->getRoot(), nullptr);
     deleteObject(window);
+}
+
+// With buffering on the subtree is drawn into the root's bitmap, which is copied to the
+// window; a change redraws only the buffer's out-of-date part.
+TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
+{
+    auto* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Tampon", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    auto* root = initObject(new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), 0));
+    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    root->show();
+    child->show();
+    drain();
+    window->invalidate();
+    drain();
+    HWND hwnd = window->findNativeHwnd();
+    ASSERT_TRUE(root->isBuffering());
+    ASSERT_NE(root->getOffscreenDC(), nullptr);
+    EXPECT_TRUE(root->hasPainted());
+    EXPECT_TRUE(root->staleRegion().isEmpty());
+    EXPECT_EQ(root->getBackgroundColor(), RGB(255, 255, 255));
+    const APoint at = child->getWindowOffset();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // Repainting the window copies the buffer: the child is not drawn again.
+    const int draws = child->fDraws;
+    window->invalidate();
+    drain();
+    EXPECT_EQ(child->fDraws, draws);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // A change of the child: its part of the buffer is out of date and drawn again.
+    child->fColor = RGB(0, 0, 200);
+    child->invalidate();
+    drain();
+    EXPECT_GT(child->fDraws, draws);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 0, 200));
+    deleteObject(window);
+
+    // Buffering off: no bitmap, the parent's background.
+    auto* plain = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Direct", "", 0x11, 0, 0, 0, 0, 0));
+    auto* flat = initObject(new AOffscreenRoot(plain, 0, AResizeRect(ARect(0, 0, 50, 50)), 0x8000));
+    plain->show();
+    flat->show();
+    drain();
+    EXPECT_FALSE(flat->isBuffering());
+    EXPECT_EQ(flat->getOffscreenDC(), nullptr);
+    EXPECT_EQ(flat->getBackgroundColor(), plain->getBackgroundColor());
+    deleteObject(plain);
 }
 
 } // namespace
