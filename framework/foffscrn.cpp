@@ -1,5 +1,8 @@
 #include "framework/foffscrn.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
@@ -9,6 +12,14 @@
 
 VQ_IMPLEMENT_CLASS(AOffscreenRoot, ADisplayComponent, "AOffscreenRoot", 161)
 VQ_IMPLEMENT_CLASS(AFullScreenWindow, AWindow, "AFullScreenWindow", 160)
+
+namespace {
+
+// 32 million pixels: a buffer for the largest screens, never one a template could make
+// unbounded.
+constexpr int64_t kMaxBufferPixels = int64_t(1) << 25;
+
+} // namespace
 
 AOffscreenRoot::AOffscreenRoot() = default;
 
@@ -60,9 +71,16 @@ void AOffscreenRoot::remakeBitmap()
 {
     fRootFlags &= static_cast<uint16_t>(~kNoBitmap);
     const ARect inWindow = getBoundsInWindow();
-    const int32_t w = inWindow.right, h = inWindow.bottom;
     HWND hwnd = findNativeHwnd();
-    HDC screen = hwnd && w > 0 && h > 0 ? GetDC(hwnd) : nullptr;
+    // Nothing beyond the window's client area is ever shown; a buffer past a bound is not
+    // made at all, and the root draws straight on the screen.
+    RECT client{};
+    if (hwnd)
+        GetClientRect(hwnd, &client);
+    const int32_t w = std::min<int32_t>(inWindow.right, client.right);
+    const int32_t h = std::min<int32_t>(inWindow.bottom, client.bottom);
+    const bool fits = w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxBufferPixels;
+    HDC screen = hwnd && fits ? GetDC(hwnd) : nullptr;
     HBITMAP bitmap = nullptr;
     if (screen) {
         if (!fMemory)
@@ -85,7 +103,8 @@ void AOffscreenRoot::remakeBitmap()
     if (fBitmap)
         DeleteObject(fBitmap);
     fBitmap = bitmap;
-    fBitmapSize = APoint(w, h);
+    // The size asked for: a clamped buffer is not made again until that changes.
+    fBitmapSize = APoint(inWindow.right, inWindow.bottom);
     if (!fBuffer) {
         fBuffer = checkAlloc(new AGraphicContext(this, fMemory, 0, nullptr), "foffscrn", 120);
         fBuffer->addRef();
