@@ -14,6 +14,7 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw.h"
+#include "framework/fextras.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/fregion.h"
@@ -192,6 +193,8 @@ void AApp::postAttach()
         fToolBar->show();
         fWindowManager->frameMoved();
     }
+    if (fAppFlags & kTooltips)
+        fHelpBox = checkAlloc(initObject(new AHelpBox()), kUnit, 506);
 }
 
 void AApp::detachFromParent()
@@ -302,6 +305,8 @@ void AApp::forgetDescendant(AComponent* descendant)
         setActiveWindow(nullptr);
     if (descendant == fHoverComponent)
         setHoverComponent(nullptr);
+    if (descendant == fHelpBox)
+        fHelpBox = nullptr;
     if (fTracker && fTracker->getComponent() == descendant) {
         ATracker* tracker = fTracker;
         tracker->endCapture();
@@ -359,7 +364,12 @@ void AApp::processCommands()
 
 int16_t AApp::addTimer(AComponent* target, uint32_t delay)
 {
-    return fTimers->add(target, delay, fTick);
+    const int16_t id = fTimers->add(target, delay, fTick);
+    // A timer started inside an event is due before the next event may come: the idle
+    // timer is armed for it now.
+    if (fFrame)
+        setIdleTimer(static_cast<int32_t>(fTimers->timeToNext(fTick)));
+    return id;
 }
 
 void AApp::killTimer(AComponent* target, int16_t id)
@@ -541,6 +551,12 @@ int32_t AApp::doTimer(int16_t id, uint32_t now)
 {
     if (fTracker && id != 0 && id == fTracker->timerId())
         return fTracker->onTimer(now);
+    if (id != 0 && id == fTooltipTimer) {
+        // The tooltip timer fires once.
+        fTooltipTimer = 0;
+        updateTooltip();
+        return 1;
+    }
     return AComponent::doTimer(id, now);
 }
 
@@ -555,14 +571,89 @@ void AApp::setTracker(ATracker* tracker)
     fTracker = tracker;
 }
 
-void AApp::pointerMoved(intptr_t) {}
+void AApp::pointerMoved(intptr_t)
+{
+    if (!fHelpBox)
+        return;
+    if (fTooltipTimer == 0 && !fTooltipShown && fWindowManager && fWindowManager->hasShownModalWindow())
+        return;
+    stopTooltipTimer();
+    // Once a tip is up, moving between items changes it without the delay.
+    if (fTooltipShown)
+        updateTooltip();
+    else if (fHoverComponent)
+        startTooltipTimer();
+}
 
-void AApp::cancelTooltip(intptr_t) {}
+void AApp::startTooltipTimer()
+{
+    stopTooltipTimer();
+    fTooltipTimer = addTimer(this, fTooltipDelay);
+}
 
-// Tooltips need the help box, which this application object does not make.
-void AApp::updateTooltip() {}
-void AApp::hideTooltip() {}
-void AApp::stopTooltipTimer() {}
+void AApp::stopTooltipTimer()
+{
+    if (fTooltipTimer == 0)
+        return;
+    killTimer(this, fTooltipTimer);
+    fTooltipTimer = 0;
+}
+
+void AApp::cancelTooltip(intptr_t)
+{
+    stopTooltipTimer();
+    hideTooltip();
+}
+
+void AApp::hideTooltip()
+{
+    if (fHelpBox)
+        fHelpBox->hideTip();
+    fTooltipShown = 0;
+}
+
+int16_t AApp::isTooltipVisible()
+{
+    return fHelpBox && fHelpBox->getTipWindow() ? 1 : 0;
+}
+
+void AApp::updateTooltip()
+{
+    if (!fHoverComponent || !fHelpBox) {
+        hideTooltip();
+        return;
+    }
+    const APoint at = fWindowManager->getCursorPos();
+    const ARect& area = fTooltip.fArea;
+    if (at.h >= area.left && at.h <= area.right - 1 && at.v >= area.top && at.v <= area.bottom - 1)
+        return;
+    // The deepest visible component under the pointer, then the first item with an id up
+    // from there.
+    const APoint local = fHoverComponent->globalToLocal(at);
+    ALocatedPoint located(local, 0);
+    AComponent* c = fHoverComponent->hitTest(local, &located, false);
+    AClusterItem* item = nullptr;
+    for (; c; c = c->getParent()) {
+        item = objectCast<AClusterItem>(c);
+        if (item && item->getId() != 0)
+            break;
+        item = nullptr;
+    }
+    if (!item) {
+        hideTooltip();
+        return;
+    }
+    AHelpInfo info = item->getHelpInfo(item->globalToLocal(at));
+    if (std::strcmp(info.fText.text(), fTooltip.fText.text()) == 0)
+        return;
+    if (item->getWindow() != fActiveWindow)
+        return;
+    fTooltip = info;
+    fTooltipShown = 1;
+    fHelpBox->hideTip();
+    if (fTooltip.fText.length() > 0)
+        fHelpBox->showTip(at, fTooltip);
+}
 
 void AApp::setAppActive(int16_t active)
 {

@@ -27,6 +27,7 @@ class AResizeContext;
 class ADisplayComponent;
 class AWindow;
 class AToolBar;
+class AHelpBox;
 class AFont;
 class AWindowManager;
 class ATracker;
@@ -303,13 +304,19 @@ public:
     // The active tracker's timer ticks go to the tracker.
     int32_t doTimer(int16_t id, uint32_t now) override;
     void setTracker(ATracker* tracker);
-    // Tooltips appear only with a help box; the application object has none until it
-    // makes one at start-up.
+    // Tooltips appear only with a help box, which the application object makes at
+    // start-up when its flags ask for tooltips. The pointer resting for the delay over an
+    // item shows the item's help text; once a tip is up, moving changes it at once.
     void pointerMoved(intptr_t);
     void cancelTooltip(intptr_t);
     void updateTooltip();
     void hideTooltip();
+    void startTooltipTimer();
     void stopTooltipTimer();
+    int16_t isTooltipVisible();
+    AHelpBox* getHelpBox() const { return fHelpBox; }
+    const AHelpInfo& getTooltip() const { return fTooltip; }
+    uint32_t getTooltipDelay() const { return fTooltipDelay; }
 
     // --- windows and action tables ---
     virtual AActionTable* getActionTable();
@@ -341,7 +348,7 @@ public:
     HBRUSH getSolidBrush(COLORREF color);
     APaletteTable& getPaletteTable() { return fPaletteTable; }
     // The help record of the tip being shown; tooltip text requests hand out its text.
-    AHelpInfo& helpRecord() { return fHelpRecord; }
+    AHelpInfo& helpRecord() { return fTooltip; }
     virtual bool canQuit();
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
@@ -380,7 +387,6 @@ private:
     RECT fInitialRect{};
     AAppFrameWindow* fFrame = nullptr;
     APaletteTable fPaletteTable;
-    AHelpInfo fHelpRecord;
     AMdiClientWindow* fMdiClientWindow = nullptr;
     HICON fIcon = nullptr;
     std::vector<HACCEL> fAccelerators;
@@ -399,6 +405,11 @@ private:
     AComponent* fActivationListener = nullptr;
     ADisplayComponent* fHoverComponent = nullptr;
     ATracker* fTracker = nullptr;
+    AHelpBox* fHelpBox = nullptr;
+    uint32_t fTooltipDelay = 1500;
+    int16_t fTooltipTimer = 0;
+    AHelpInfo fTooltip;
+    int16_t fTooltipShown = 0;
     ADisplayComponent* fLockedComponent = nullptr;
     int16_t fSettingFocus = 0;
     int16_t fFocusRetry = 0;

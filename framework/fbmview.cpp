@@ -1,14 +1,18 @@
 #include "framework/fbmview.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "base/berror.h"
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
+#include "framework/fscroll.h"
 #include "platform/gdi/gdi.h"
 
-VQ_IMPLEMENT_CLASS(ABitmapLayer, ADisplayComponent, "ABitmapLayer", 150)
-VQ_IMPLEMENT_CLASS(ABitmapView, AClusterItem, "ABitmapView", 151)
+VQ_IMPLEMENT_CLASS(ABitmapLayer, AViewLayer, "ABitmapLayer", 150)
+VQ_IMPLEMENT_CLASS(ABitmapView, ALayerView, "ABitmapView", 151)
+VQ_IMPLEMENT_CLASS(APatternView, ABitmapView, "APatternView", 351)
 
 namespace {
 
@@ -27,7 +31,7 @@ bool printingNow()
 // ABitmapLayer
 
 ABitmapLayer::ABitmapLayer(AComponent* owner, int16_t id, const AResizeRect& frame)
-    : ADisplayComponent(owner, id, frame)
+    : AViewLayer(owner, id, frame)
 {
 }
 
@@ -39,7 +43,7 @@ ABitmapLayer::~ABitmapLayer()
 
 ABitmapView* ABitmapLayer::getView() const
 {
-    return fParent ? objectCast<ABitmapView>(fParent) : nullptr;
+    return getOwnerView() ? objectCast<ABitmapView>(getOwnerView()) : nullptr;
 }
 
 void ABitmapLayer::detachFromParent()
@@ -50,7 +54,7 @@ void ABitmapLayer::detachFromParent()
     delete picture;
     fPictureWidth = 0;
     fPictureHeight = 0;
-    ADisplayComponent::detachFromParent();
+    AViewLayer::detachFromParent();
 }
 
 void ABitmapLayer::clearPicture()
@@ -106,8 +110,10 @@ void ABitmapLayer::updateSize()
     APoint size(0, 0);
     if (fPicture && !fTiled && !fFitToView)
         size = getScaledSize();
-    if (ABitmapView* view = getView())
-        view->setContentSize(size);
+    if (getOwnerView()) {
+        setContentSize(size);
+        updateViewScroller();
+    }
     invalidate();
 }
 
@@ -169,7 +175,9 @@ ARect ABitmapLayer::placeIn(const ARect& target, bool printing) const
 
 ARect ABitmapLayer::getPlacement()
 {
-    return placeIn(getLocalBounds(), false);
+    // Measured from the content's origin: the picture scrolls with the view.
+    const APoint size = getSize();
+    return placeIn(ARect(0, 0, size.h, size.v), false);
 }
 
 void ABitmapLayer::drawTiles(const ARect& area)
@@ -197,10 +205,9 @@ bool ABitmapLayer::draw(const ARect& area)
         return true;
     }
     const bool printing = printingNow();
-    ARect target = getLocalBounds();
-    if (printing)
-        target = ARect(area.left + 3, area.top + 3, area.right - 3, area.bottom - 3);
-    const ARect placed = placeIn(target, printing);
+    const ARect placed =
+        printing ? placeIn(ARect(area.left + 3, area.top + 3, area.right - 3, area.bottom - 3), true)
+                 : getPlacement();
     if (placed.right <= placed.left || placed.bottom <= placed.top)
         return true;
     if (printing)
@@ -209,17 +216,28 @@ bool ABitmapLayer::draw(const ARect& area)
     return true;
 }
 
+void ABitmapLayer::drawPrintPage(const ARect& rect, int16_t)
+{
+    draw(rect);
+}
+
 // ---------------------------------------------------------------------------
 // ABitmapView
 
-ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame)
-    : AClusterItem(owner, id, frame)
+ABitmapView::ABitmapView()
 {
+    fItemFlags |= 0x200;
+}
+
+ABitmapView::ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame)
+    : ALayerView(owner, id, frame)
+{
+    fItemFlags |= 0x200 | kFollowsState;
 }
 
 void ABitmapView::postAttach()
 {
-    AClusterItem::postAttach();
+    ALayerView::postAttach();
     fLayer = initObject(new ABitmapLayer(this, 0, gFillFrame));
     fwCheck(fLayer != nullptr, kUnit, 420);
 }
@@ -228,20 +246,16 @@ void ABitmapView::forgetDescendant(AComponent* descendant)
 {
     if (descendant == fLayer)
         fLayer = nullptr;
-    AClusterItem::forgetDescendant(descendant);
-}
-
-bool ABitmapView::sizeChanged(const APoint& size)
-{
-    const bool answer = AClusterItem::sizeChanged(size);
-    if (fLayer)
-        fLayer->viewResized();
-    return answer;
+    ALayerView::forgetDescendant(descendant);
 }
 
 void ABitmapView::setPicture(const APictureSpec& spec)
 {
     fwCheck(fLayer != nullptr, kUnit, 470);
+    if (fScroller)
+        fScroller->scrollTo(0, 0);
+    else
+        scrollTo(APoint(0, 0));
     fLayer->setPicture(spec);
 }
 
@@ -276,4 +290,46 @@ HGLOBAL ABitmapView::exportData(uint32_t format)
 HGLOBAL ABitmapLayer::copyPicture() const
 {
     return fPicture ? (*fPicture)->copyBits() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// APatternView
+
+APatternView::APatternView()
+{
+    // A background is never printed.
+    fItemFlags &= static_cast<uint16_t>(~0x200);
+}
+
+APatternView::APatternView(AComponent* owner, int16_t id, const AResizeRect& frame, const char* patternName)
+    : ABitmapView(owner, id, frame), fPatternName(patternName ? patternName : "")
+{
+    fItemFlags &= static_cast<uint16_t>(~0x200);
+}
+
+void APatternView::readFrom(ATemplateStream& stream)
+{
+    ALayerView::readFrom(stream);
+    fItemFlags |= stream.readUShort();
+    fPatternName = stream.readString();
+    fwCheck(stream.readEndMarker(), kUnit, 600);
+}
+
+void APatternView::attachToParent()
+{
+    ABitmapView::attachToParent();
+    if (fItemFlags & 0x40)
+        setOpaque(true);
+}
+
+void APatternView::postAttach()
+{
+    ABitmapView::postAttach();
+    const char* name = fPatternName.text();
+    if (name[0] == '#') {
+        const long number = std::strtol(name + 1, nullptr, 10);
+        setTiledPicture(
+            APictureSpec(static_cast<int16_t>(std::clamp<long>(number, INT16_MIN, INT16_MAX)), 1, false, 0));
+    } else if (name[0] != 0)
+        setTiledPicture(APictureSpec(name, 1, 0));
 }

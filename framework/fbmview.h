@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "base/bstring.h"
 #include "framework/fdraw_picture.h"
-#include "framework/fitems.h"
+#include "framework/flayers.h"
 
 class ABitmapView;
 
-class ABitmapLayer : public ADisplayComponent
+class ABitmapLayer : public AViewLayer
 {
     VQ_DECLARE_CLASS(ABitmapLayer)
 public:
@@ -22,8 +23,11 @@ public:
     void detachFromParent() override;
     // Always reports success; nothing is drawn without a picture.
     bool draw(const ARect& area) override;
+    // A printed page shows the picture as draw does on the printer.
+    void drawPrintPage(const ARect& rect, int16_t page) override;
     // The view changed size: a fitted picture is scaled anew.
     void viewResized();
+    void scrollStateChanged() override { viewResized(); }
 
     // The picture of the spec at the current zoom, not tiled; or repeated over the layer.
     void setPicture(const APictureSpec& spec);
@@ -69,27 +73,25 @@ private:
     int16_t fCenterV = 0;
 };
 
-class ABitmapView : public AClusterItem
+class ABitmapView : public ALayerView
 {
     VQ_DECLARE_CLASS(ABitmapView)
 public:
-    ABitmapView() = default;
+    // A bitmap view can be printed.
+    ABitmapView();
     ABitmapView(AComponent* owner, int16_t id, const AResizeRect& frame);
 
     // Makes the layer once the view is in place.
     void postAttach() override;
     void forgetDescendant(AComponent* descendant) override;
-    bool sizeChanged(const APoint& size) override;
-    // The size of what the view shows, set by its layer.
-    APoint getContentSize() override { return fContentSize; }
-    void setContentSize(const APoint& size) override { fContentSize = size; }
 
     // The picture goes to the clipboard as a device-independent bitmap.
     bool canCopy() override;
     void listCopyFormats(AList& formats) override;
     HGLOBAL exportData(uint32_t format) override;
 
-    // Each needs the layer (made when the view attached).
+    // Each needs the layer (made when the view attached). A new picture is shown from
+    // the view's origin.
     void setPicture(const APictureSpec& spec);
     void setTiledPicture(const APictureSpec& spec);
     bool hasPicture();
@@ -98,5 +100,23 @@ public:
 
 private:
     ABitmapLayer* fLayer = nullptr;
-    APoint fContentSize{0, 0};
+};
+
+// A bitmap view tiling a picture named in its template ("#130" for the bitmap resource
+// 130, or a picture name): the background of pane areas and custom scroll bars.
+class APatternView : public ABitmapView
+{
+    VQ_DECLARE_CLASS(APatternView)
+public:
+    APatternView();
+    APatternView(AComponent* owner, int16_t id, const AResizeRect& frame, const char* patternName);
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void postAttach() override;
+
+    const AString& getPatternName() const { return fPatternName; }
+
+private:
+    AString fPatternName;
 };

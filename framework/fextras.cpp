@@ -131,6 +131,10 @@ void AGoAwayBitmap::postAttach()
 {
     AClickInGoAway::postAttach();
     fBitmapView = checkAlloc(initObject(new ABitmapView(this, 0, gFillFrame)), kUnit, 240);
+    // The picture tracks no drag: a click on it is the window's, which closes.
+    fBitmapView->setMouseTransparent(true);
+    if (ABitmapLayer* layer = fBitmapView->getLayer())
+        layer->setMouseTransparent(true);
 }
 
 void AGoAwayBitmap::forgetDescendant(AComponent* descendant)

@@ -230,3 +230,74 @@ private:
     int32_t fFilledEdge = 0;
     COLORREF fColor = 0x02808080;
 };
+
+class ADisplayEnv;
+struct AHelpInfo;
+
+// A text on a plain panel, always drawn by the framework, in its own display environment
+// when it has been given one.
+class ATextBox : public AAtomicItem
+{
+    VQ_DECLARE_CLASS(ATextBox)
+public:
+    ATextBox();
+    ATextBox(AComponent* owner, const AResizeRect& frame, uint16_t style);
+    ~ATextBox() override;
+
+    void setText(const AString& text) override;
+    AString getText() override { return fText; }
+    bool draw(const ARect& area) override;
+    ADisplayEnv* getDisplayEnv() override;
+
+    // The box keeps its own copy.
+    void setEnv(const ADisplayEnv& env);
+
+private:
+    AString fText;
+    ADisplayEnv* fEnv = nullptr;
+};
+
+// The application's help box: it holds the tooltip window while a tip is shown, and a
+// text box in its own look.
+class AHelpBox : public AToolBar
+{
+    VQ_DECLARE_CLASS(AHelpBox)
+public:
+    AHelpBox();
+    ~AHelpBox() override;
+
+    void postAttach() override;
+    void forgetDescendant(AComponent* descendant) override;
+
+    // A tip 16 pixels below the point (desktop coordinates) for the record; a tip already
+    // up stays as it is.
+    void showTip(const APoint& point, const AHelpInfo& info);
+    void hideTip();
+
+    HWND getTipWindow() const { return fTipWindow; }
+    const TOOLINFOA& getToolInfo() const { return fToolInfo; }
+    ATextBox* getTextBox() const { return fTextBox; }
+
+private:
+    HWND fTipWindow = nullptr;
+    TOOLINFOA fToolInfo{};
+    ATextBox* fTextBox = nullptr;
+};
+
+// A small borderless window showing one text on a plain panel edged in black on its
+// right and bottom.
+class _AWaitBox : public AWindow
+{
+    VQ_DECLARE_CLASS(_AWaitBox)
+public:
+    _AWaitBox() : _AWaitBox(200) {}
+    explicit _AWaitBox(int32_t width);
+
+    void postAttach() override;
+    void forgetDescendant(AComponent* descendant) override;
+
+    ATextBox* getTextBox() const { return fTextBox; }
+
+private:
+    ATextBox* fTextBox = nullptr;
+};

@@ -1,18 +1,192 @@
 #include "framework/foffscrn.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
+#include "framework/fregion.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_bitmap.h"
 
 VQ_IMPLEMENT_CLASS(AOffscreenRoot, ADisplayComponent, "AOffscreenRoot", 161)
+VQ_IMPLEMENT_CLASS(AFullScreenWindow, AWindow, "AFullScreenWindow", 160)
+
+namespace {
+
+// 32 million pixels: a buffer for the largest screens, never one a template could make
+// unbounded.
+constexpr int64_t kMaxBufferPixels = int64_t(1) << 25;
+
+} // namespace
 
 AOffscreenRoot::AOffscreenRoot() = default;
 
-AOffscreenRoot::~AOffscreenRoot() = default;
+AOffscreenRoot::~AOffscreenRoot()
+{
+    releaseBitmap();
+}
+
+void AOffscreenRoot::readFrom(ATemplateStream& stream)
+{
+    ADisplayComponent::readFrom(stream);
+    fRootFlags = stream.readUShort();
+    fwCheck(stream.readEndMarker(), "foffscrn", 30);
+}
 
 void AOffscreenRoot::attachToParent()
 {
     ADisplayComponent::attachToParent();
+    // Buffering turned off: a plain display component.
+    if (fRootFlags & kBufferingOff)
+        return;
     changeFlag(kOffscreenRoot, true);
+}
+
+void AOffscreenRoot::detachFromParent()
+{
+    releaseBitmap();
+    ADisplayComponent::detachFromParent();
+}
+
+void AOffscreenRoot::releaseBitmap()
+{
+    if (fMemory && fFirstBitmap)
+        SelectObject(fMemory, fFirstBitmap);
+    if (fBitmap)
+        DeleteObject(fBitmap);
+    if (fMemory)
+        DeleteDC(fMemory);
+    if (fBuffer)
+        fBuffer->release();
+    fBuffer = nullptr;
+    fBitmap = nullptr;
+    fMemory = nullptr;
+    fFirstBitmap = nullptr;
+    fBitmapSize = APoint(0, 0);
+}
+
+void AOffscreenRoot::remakeBitmap()
+{
+    fRootFlags &= static_cast<uint16_t>(~kNoBitmap);
+    const ARect inWindow = getBoundsInWindow();
+    HWND hwnd = findNativeHwnd();
+    // Nothing beyond the window's client area is ever shown; a buffer past a bound is not
+    // made at all, and the root draws straight on the screen.
+    RECT client{};
+    if (hwnd)
+        GetClientRect(hwnd, &client);
+    const int32_t w = std::min<int32_t>(inWindow.right, client.right);
+    const int32_t h = std::min<int32_t>(inWindow.bottom, client.bottom);
+    const bool fits = w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxBufferPixels;
+    HDC screen = hwnd && fits ? GetDC(hwnd) : nullptr;
+    HBITMAP bitmap = nullptr;
+    if (screen) {
+        if (!fMemory)
+            fMemory = CreateCompatibleDC(screen);
+        if (fMemory)
+            bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(hwnd, screen);
+    }
+    if (!bitmap) {
+        // No buffer: everything is drawn straight on the screen until the next resize.
+        releaseBitmap();
+        fRootFlags |= kNoBitmap;
+        ADisplayComponent::invalidate();
+        return;
+    }
+    HGDIOBJ previous = SelectObject(fMemory, bitmap);
+    if (!fFirstBitmap)
+        fFirstBitmap = previous;
+    PatBlt(fMemory, 0, 0, w, h, WHITENESS);
+    if (fBitmap)
+        DeleteObject(fBitmap);
+    fBitmap = bitmap;
+    // The size asked for: a clamped buffer is not made again until that changes.
+    fBitmapSize = APoint(inWindow.right, inWindow.bottom);
+    if (!fBuffer) {
+        fBuffer = checkAlloc(new AGraphicContext(this, fMemory, 0, nullptr), "foffscrn", 120);
+        fBuffer->addRef();
+    }
+    fStale = ARegion(getLocalBounds());
+    fPainted = 0;
+    ADisplayComponent::invalidate();
+}
+
+bool AOffscreenRoot::frameChanged(const ARect& newFrame)
+{
+    const bool answer = ADisplayComponent::frameChanged(newFrame);
+    if (!(fRootFlags & kBufferingOff) && hasFlag(kOffscreenRoot)) {
+        const ARect b = getBoundsInWindow();
+        if (b.right != fBitmapSize.h || b.bottom != fBitmapSize.v)
+            remakeBitmap();
+    }
+    return answer;
+}
+
+bool AOffscreenRoot::drawRegion(ARegion& region)
+{
+    if (!isBuffering())
+        return ADisplayComponent::drawRegion(region);
+    fPainted = 1;
+    AGraphicContext* target = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    fwCheck(target != nullptr && target->isDrawingContext(), "foffscrn", 200);
+    ARegion dirty(fStale);
+    dirty.intersectWith(region);
+    if (!dirty.isEmpty()) {
+        AOffscreenDisplayLock lock(this, &dirty);
+        fStale.subtract(dirty);
+        drawSubtree(dirty, true);
+    }
+    copyRegion(region, target);
+    return true;
+}
+
+void AOffscreenRoot::copyRegion(const ARegion& region, AGraphicContext* target)
+{
+    if (!isBuffering() || !target || target->getOutputDevice() == fMemory || region.isEmpty())
+        return;
+    const APoint at = getWindowOffset();
+    ARect r = region.getBounds();
+    r.offsetBy(at);
+    if (gApp && gApp->isInsideModal(this)) {
+        if (HWND hwnd = findNativeHwnd()) {
+            RECT rect{r.left, r.top, r.right, r.bottom};
+            InvalidateRect(hwnd, &rect, TRUE);
+        }
+        return;
+    }
+    // The components drawn straight on the screen are left out of the copy.
+    ARegion copy(region);
+    AListIterator it(fRedrawList);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        auto* c = static_cast<ADisplayComponent*>(p);
+        ARect bounds = c->getBoundsInWindow();
+        bounds.offsetBy(APoint(-at.h, -at.v));
+        copy.subtract(ARegion(bounds));
+    }
+    {
+        AClipper clipper(copy);
+        BitBlt(target->getOutputDevice(), r.left, r.top, r.right - r.left, r.bottom - r.top, fMemory, r.left,
+               r.top, SRCCOPY);
+    }
+    while (fRedrawList.count() > 0) {
+        auto* c = static_cast<ADisplayComponent*>(fRedrawList.removeFirst());
+        ARect bounds = c->getBoundsInWindow();
+        ARegion own(region);
+        own += APoint(at.h - bounds.left, at.v - bounds.top);
+        own.intersectWith(ARegion(c->getLocalBounds()));
+        if (!own.isEmpty()) {
+            AWindowDisplayLock lock(c, &own);
+            c->drawRegion(own);
+        }
+    }
+}
+
+COLORREF AOffscreenRoot::getBackgroundColor()
+{
+    return isBuffering() ? RGB(255, 255, 255) : ADisplayComponent::getBackgroundColor();
 }
 
 void AOffscreenRoot::forgetDescendant(AComponent* descendant)
@@ -44,4 +218,55 @@ void AOffscreenRoot::queueRedraw(ADisplayComponent* component)
     fRedrawList.append(component);
 }
 
-void AOffscreenRoot::copyToScreen(const ARegion&) {}
+void AOffscreenRoot::copyToScreen(const ARegion& region)
+{
+    if (!isBuffering() || !fPainted)
+        return;
+    ARegion area(region);
+    AWindowDisplayLock lock(this, &area);
+    copyRegion(region, gGraphicSystem->currentContext());
+}
+
+// ---------------------------------------------------------------------------
+// AFullScreenWindow
+
+ARect AFullScreenWindow::screenFrame()
+{
+    return ARect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+AFullScreenWindow::AFullScreenWindow() : AFullScreenWindow(nullptr) {}
+
+AFullScreenWindow::AFullScreenWindow(AComponent* parent)
+    : AWindow(parent, 0, AResizeRect(screenFrame()), "", "", kTopLevel | kNoBorder, 0, 0, 0, 0, 0)
+{
+}
+
+void AFullScreenWindow::adoptDescendant(AComponent* descendant)
+{
+    AWindow::adoptDescendant(descendant);
+    fwCheck(descendant != nullptr, "foffscrn", 600);
+    if (auto* root = objectCast<AOffscreenRoot>(descendant))
+        if (root->getWindow() == this)
+            fRoot = root;
+}
+
+void AFullScreenWindow::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fRoot)
+        fRoot = nullptr;
+    AWindow::forgetDescendant(descendant);
+}
+
+void AFullScreenWindow::eraseBackground(const ARect& rect)
+{
+    // The visible root paints its own area.
+    ARegion area(rect);
+    area.intersectWith(ARegion(getLocalBounds()));
+    if (fRoot && fRoot->isVisible())
+        area.subtract(ARegion(fRoot->getBoundsInWindow()));
+    if (area.isEmpty())
+        return;
+    AClipper clipper(area);
+    AWindow::eraseBackground(area.getBounds());
+}

@@ -14,6 +14,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fregion.h"
 #include "framework/fresourc.h"
+#include "framework/fscroll.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "platform/kernel/kernel_version.h"
@@ -400,6 +401,13 @@ void ANativeWindow::getClassName(AString& name)
     name = fClassRecord->getClassName();
 }
 
+// The instance the window's class was registered for: windows are made for it, even when
+// the application's resources came from another module since.
+HINSTANCE ANativeWindow::classInstance() const
+{
+    return fClassRecord && fClassRecord->getInstance() ? fClassRecord->getInstance() : appInstance();
+}
+
 void ANativeWindow::releaseClass()
 {
     if (fClassRecord) {
@@ -577,7 +585,7 @@ HWND APlainNativeWindow::createNative(HWND parent, const char* className, DWORD 
                                       int16_t menuOrId)
 {
     NativeFrame f(frame);
-    HINSTANCE instance = appInstance();
+    HINSTANCE instance = classInstance();
     becomeWindowBeingCreated();
     return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent,
                            menuOf(menuOrId), instance, static_cast<ANativeWindow*>(this));
@@ -674,7 +682,7 @@ HWND AControlNativeWindow::createNative(HWND parent, const char* className, DWOR
 {
     NativeFrame f(frame);
     AControlCreateRecord record{0, 0, static_cast<ANativeWindow*>(this), frame};
-    HINSTANCE instance = appInstance();
+    HINSTANCE instance = classInstance();
     becomeWindowBeingCreated();
     return CreateWindowExA(0, className, nullptr, style, f.x, f.y, f.width, f.height, parent,
                            menuOf(menuOrId), instance, &record);

@@ -162,6 +162,7 @@ public:
     virtual ANativeHandler* handler();
     // Registers the class on the first call; answers its name.
     virtual void getClassName(AString& name);
+    HINSTANCE classInstance() const;
     virtual void releaseClass();
     virtual void create(const char* title, DWORD style, const ARect& frame, int16_t menuOrId,
                         int16_t createFlag);

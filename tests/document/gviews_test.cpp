@@ -350,7 +350,8 @@ TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
     ASSERT_NE(view->getBitmapLayer(), nullptr);
     ARendererLayer* layer = view->getRendererLayer();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(view->getLayer(0), layer) << "the picture is beneath the only text layer";
+    EXPECT_EQ(view->getLayer(0), view->getBitmapLayer()) << "the picture is beneath";
+    EXPECT_EQ(view->getLayer(1), layer) << "the text is over it";
     EXPECT_FALSE(view->canCopy());
     auto* renderer = new ATextList(layer, ARect(0, 0, 200, 120), nullptr);
     layer->setRenderer(renderer);

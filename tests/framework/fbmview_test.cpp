@@ -2,6 +2,7 @@
 // and centring, and the pixels of a fitted and of a tiled picture.
 #include "fw_app_support.h"
 #include "popup_support.h"
+#include "support/command_output.h"
 
 #include <map>
 #include <string>
@@ -12,6 +13,10 @@
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fextras.h"
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
+#include "framework/fscroll.h"
+#include "framework/fwindow.h"
 #include "framework/wxframes.h"
 #include "platform/testing/testing.h"
 
@@ -222,6 +227,177 @@ TEST_F(LayerTest, TheViewCopiesItsPictureAsADeviceIndependentBitmap)
     }
     GlobalFree(dib);
     deleteObject(window);
+}
+
+// A bitmap view in a scroller with native bars: what the window shows of a zoomed picture
+// as it scrolls, of a fitted one and of a tiled one.
+class BitmapViewTest : public LayerTest
+{
+protected:
+    void build()
+    {
+        window = initObject(
+            new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 300)), "Image", "", 0x11, 0, 0, 0, 0, 0));
+        window->show();
+        vbar = initObject(new AScrollerScrollBar(window, 21, AResizeRect(ARect(80, 0, 96, 50))));
+        hbar = initObject(new AScrollerScrollBar(window, 20, AResizeRect(ARect(0, 50, 80, 66))));
+        vbar->show();
+        hbar->show();
+        scroller = initObject(new AScroller(window, 0, AResizeRect(ARect(0, 0, 80, 50)), 20, 21));
+        scroller->show();
+        view = initObject(new ABitmapView(scroller, 0, AResizeRect(ARect(0, 0, 80, 50))));
+        view->show();
+        drain();
+        hwnd = window->findNativeHwnd();
+    }
+    void TearDown() override
+    {
+        deleteObject(window);
+        LayerTest::TearDown();
+    }
+    COLORREF at(int x, int y)
+    {
+        drain();
+        // The scroller stays put while the view's content moves.
+        const APoint offset = scroller->getWindowOffset();
+        return vqtest::clientPixel(hwnd, x + offset.h, y + offset.v);
+    }
+    // 100 x 60, brown with a blue bottom-right quarter.
+    std::string quarters() { return picture(100, 60, "-fill '#0000ff' -draw 'rectangle 50,30 99,59'"); }
+
+    AWindow* window = nullptr;
+    AScroller* scroller = nullptr;
+    AScrollerScrollBar* vbar = nullptr;
+    AScrollerScrollBar* hbar = nullptr;
+    ABitmapView* view = nullptr;
+    HWND hwnd = nullptr;
+    const COLORREF brown = RGB(0x80, 0x40, 0x20);
+    const COLORREF blue = RGB(0, 0, 255);
+};
+
+TEST_F(BitmapViewTest, AZoomedPictureScrollsUnderItsBars)
+{
+    build();
+    const std::string file = quarters();
+    view->setPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    EXPECT_TRUE(view->hasPicture());
+    EXPECT_EQ(view->getContentSize(), APoint(100, 60));
+    EXPECT_EQ(vbar->fMax, 10);
+    EXPECT_EQ(hbar->fMax, 20);
+    EXPECT_EQ(at(0, 0), brown);
+    EXPECT_EQ(at(79, 49), blue);
+    // Twice the size: 200 x 120 to scroll through.
+    view->getLayer()->setZoom(200, false, false);
+    EXPECT_EQ(view->getContentSize(), APoint(200, 120));
+    EXPECT_EQ(vbar->fMax, 70);
+    EXPECT_EQ(hbar->fMax, 120);
+    EXPECT_EQ(at(79, 49), brown);
+    EXPECT_EQ(at(0, 0), brown);
+    // The bars' thumbs to the end: the blue quarter fills the view.
+    SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 70),
+                 reinterpret_cast<LPARAM>(vbar->getControlHandle()));
+    SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 120),
+                 reinterpret_cast<LPARAM>(hbar->getControlHandle()));
+    EXPECT_EQ(view->getOrigin(), APoint(120, 70));
+    for (APoint p : {APoint(0, 0), APoint(79, 0), APoint(0, 49), APoint(79, 49)})
+        EXPECT_EQ(at(p.h, p.v), blue) << p.h << "," << p.v;
+    // From x 60 the quarter's edge (content x 100) shows at view x 40.
+    scroller->scrollTo(60, 70);
+    EXPECT_EQ(at(39, 10), brown);
+    EXPECT_EQ(at(40, 10), blue);
+    // A new picture starts from the origin.
+    view->setPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    EXPECT_EQ(view->getOrigin(), APoint(0, 0));
+    EXPECT_EQ(vbar->fValue, 0);
+    EXPECT_EQ(GetScrollPos(vbar->getControlHandle(), SB_CTL), 0);
+}
+
+TEST_F(BitmapViewTest, FittedAndTiledPicturesLeaveNothingToScroll)
+{
+    build();
+    const std::string file = quarters();
+    view->setPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    view->getLayer()->setZoom(300, false, false);
+    scroller->scrollTo(100, 100);
+    // Fitted: t = min(80 * 128 / 100, 50 * 128 / 60) = 102, so 79 x 47 at (0, 1).
+    view->getLayer()->setFitToView(true, false);
+    EXPECT_EQ(view->getContentSize(), APoint(0, 0));
+    EXPECT_EQ(view->getOrigin(), APoint(0, 0));
+    EXPECT_EQ(vbar->fMax, 0);
+    EXPECT_FALSE(IsWindowEnabled(vbar->getControlHandle()));
+    EXPECT_EQ(view->getLayer()->getPlacement(), ARect(0, 1, 79, 48));
+    EXPECT_EQ(at(0, 1), brown);
+    EXPECT_EQ(at(78, 47), blue);
+    EXPECT_NE(at(0, 0), brown);
+    EXPECT_NE(at(79, 20), brown);
+    // Tiled: the picture repeats from the origin.
+    view->setTiledPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    EXPECT_EQ(view->getContentSize(), APoint(0, 0));
+    EXPECT_EQ(at(0, 0), brown);
+    EXPECT_EQ(at(60, 35), blue);
+}
+
+TEST_F(BitmapViewTest, APatternViewTilesThePictureItsTemplateNames)
+{
+    build();
+    const std::string file = picture(7, 3, "-fill '#0000ff' -draw 'rectangle 6,0 6,2'");
+    app->definePicture("motif", APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    auto* pattern = initObject(new APatternView(window, 0, AResizeRect(ARect(100, 0, 150, 20)), "motif"));
+    pattern->show();
+    drain();
+    ASSERT_TRUE(pattern->hasPicture());
+    EXPECT_TRUE(pattern->getLayer()->isTiled());
+    const APoint offset = pattern->getWindowOffset();
+    for (int x : {0, 6, 13, 20, 49})
+        EXPECT_EQ(vqtest::clientPixel(hwnd, offset.h + x, offset.v + 10), x % 7 == 6 ? blue : brown) << x;
+    // No name, no picture; a pattern is never printed, a bitmap view is.
+    auto* empty = initObject(new APatternView(window, 0, AResizeRect(ARect(100, 30, 150, 40)), ""));
+    EXPECT_FALSE(empty->hasPicture());
+    EXPECT_EQ(empty->getItemFlags() & 0x200, 0);
+    EXPECT_EQ(view->getItemFlags() & 0x200, 0x200);
+}
+
+// Printed, the picture is scaled to the page less 3 points on each side, centred and
+// framed; the page is read back by poppler and ImageMagick.
+TEST_F(BitmapViewTest, APrintedPictureFillsThePageInsideItsFrame)
+{
+    const std::string pdf = dir.file("image.pdf");
+    setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "300", 1);
+    APrinterSettings* printer = APrinterSettings::makeDefault();
+    ASSERT_NE(printer, nullptr);
+    gGraphicSystem->setDefaultPrinter(printer);
+    build();
+    const std::string file = quarters();
+    view->setPicture(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    HDC dc = printer->fDevice;
+    DOCINFOA info{sizeof(DOCINFOA), "Image", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    {
+        ADisplayLock lock;
+        lock.attach(new AGraphicContext(view, dc, kContextPrinter, dc), nullptr, false);
+        // The page in the printer's pixels.
+        view->printPage(ARect(0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)), 1, 1);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    AGraphicContext::resetSelectionsEverywhere(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
+
+    const std::string page = dir.file("page");
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + page + "'").c_str()), 0);
+    auto pixel = [&](int x, int y) {
+        return vqtest::commandOutput("convert '" + page + ".png' -format '%[pixel:p{" + std::to_string(x) +
+                                     "," + std::to_string(y) + "}]' info:");
+    };
+    // At 300 dpi: t = min(2474 * 128 / 100, 3502 * 128 / 60) = 3166, so 2473 x 1484 pixels at
+    // (3, 1012): 593.5 x 356 points from (0.7, 243).
+    EXPECT_EQ(pixel(100, 300), "srgb(128,64,32)");
+    EXPECT_EQ(pixel(500, 550), "srgb(0,0,255)");
+    EXPECT_EQ(pixel(300, 100), "srgb(255,255,255)");
+    EXPECT_EQ(pixel(300, 700), "srgb(255,255,255)");
 }
 
 } // namespace

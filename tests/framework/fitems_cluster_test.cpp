@@ -115,7 +115,7 @@ protected:
     void SetUp() override
     {
         ScriptAppTest::SetUp();
-        ASSERT_TRUE(start("VqItems", 0, 0, 0x100));
+        ASSERT_TRUE(start("VqItems", 0, 0, AApp::kTooltips));
         ASSERT_TRUE(useScript("items.vqr", kScript));
         window = initObject(
             new AWindow(app, 0, AResizeRect(ARect(40, 40, 440, 300)), "Items", "", 0x0D, 0, 0, 0, 0, 0));
@@ -510,10 +510,12 @@ TEST_F(ItemTest, AGlobalClusterIsEnabledWithItsWholeSubtree)
 
 TEST_F(ItemTest, ClusterWindowsNeverTakeTheActivationAndLetTheClusterDecideClosing)
 {
+    // The help box of the tooltips is already one floating window.
+    const int32_t before = app->getAppFrame() ? app->getAppFrame()->floatingWindowCount() : 0;
     auto* bar = initObject(new AToolBar(nullptr, 0, AResizeRect(ARect(20, 20, 220, 50)), "Palette", 0x1));
     HWND hwnd = bar->getHwnd();
     EXPECT_EQ(SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0), MA_NOACTIVATE);
-    EXPECT_EQ(app->getAppFrame() ? app->getAppFrame()->floatingWindowCount() : 1, 1);
+    EXPECT_EQ(app->getAppFrame() ? app->getAppFrame()->floatingWindowCount() : 1, before + 1);
     // WM_CLOSE asks the bar, which hides itself and is deleted by its command.
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     app->processPending();

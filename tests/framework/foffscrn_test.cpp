@@ -1,0 +1,143 @@
+// The full-screen window: black over the whole screen around the offscreen root placed in
+// it, which it keeps track of while the root is there.
+#include "fw_app_support.h"
+
+#include "framework/fappli.h"
+#include "framework/fgrdisp.h"
+#include "framework/foffscrn.h"
+#include "platform/testing/testing.h"
+
+using fwtest::AppTest;
+
+namespace {
+
+// A component that paints itself in its colour.
+class TColored : public ADisplayComponent
+{
+public:
+    TColored(AComponent* parent, const ARect& frame, COLORREF color)
+        : ADisplayComponent(parent, 0, AResizeRect(frame)), fColor(color)
+    {
+    }
+    bool draw(const ARect& area) override
+    {
+        ++fDraws;
+        gGraphicSystem->currentContext()->fillRect(area, fColor);
+        return true;
+    }
+    COLORREF fColor;
+    int fDraws = 0;
+};
+
+// A root that paints itself red.
+class TRedRoot : public AOffscreenRoot
+{
+public:
+    using AOffscreenRoot::AOffscreenRoot;
+    bool draw(const ARect& area) override
+    {
+        gGraphicSystem->currentContext()->fillRect(area, RGB(255, 0, 0));
+        return true;
+    }
+};
+
+class FullScreenTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        vqtest::setScreenSize(640, 480);
+        ASSERT_TRUE(start());
+    }
+};
+
+TEST_F(FullScreenTest, BlackAroundTheRootItKeeps)
+{
+    auto* window = initObject(new AFullScreenWindow(app));
+    EXPECT_EQ(AFullScreenWindow::screenFrame(), ARect(0, 0, 640, 480));
+    window->show();
+    drain();
+    HWND hwnd = window->findNativeHwnd();
+    ASSERT_TRUE(hwnd);
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(r.bottom, 480);
+    EXPECT_EQ(window->getBackgroundColor(), RGB(0, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 320, 240), RGB(0, 0, 0));
+    EXPECT_EQ(window->getRoot(), nullptr);
+
+    // Buffering off: a plain component that takes the window's black.
+    auto* root = initObject(
+        new TRedRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), AOffscreenRoot::kBufferingOff));
+    EXPECT_EQ(window->getRoot(), root);
+    EXPECT_FALSE(root->hasFlag(ADisplayComponent::kOffscreenRoot));
+    EXPECT_EQ(root->getBackgroundColor(), RGB(0, 0, 0));
+    root->show();
+    window->invalidate();
+    drain();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 150, 150), RGB(255, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 99, 150), RGB(0, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 300, 150), RGB(0, 0, 0));
+    // Hidden: all of it black again.
+    root->hide();
+    window->invalidate();
+    drain();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 150, 150), RGB(0, 0, 0));
+    AOffscreenRoot* gone = root;
+    deleteObject(gone);
+    EXPECT_EQ(window->getRoot(), nullptr);
+    deleteObject(window);
+}
+
+// With buffering on the subtree is drawn into the root's bitmap, which is copied to the
+// window; a change redraws only the buffer's out-of-date part.
+TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
+{
+    auto* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Tampon", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    auto* root = initObject(new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), 0));
+    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    root->show();
+    child->show();
+    drain();
+    window->invalidate();
+    drain();
+    HWND hwnd = window->findNativeHwnd();
+    ASSERT_TRUE(root->isBuffering());
+    ASSERT_NE(root->getOffscreenDC(), nullptr);
+    EXPECT_TRUE(root->hasPainted());
+    EXPECT_TRUE(root->staleRegion().isEmpty());
+    EXPECT_EQ(root->getBackgroundColor(), RGB(255, 255, 255));
+    const APoint at = child->getWindowOffset();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // Repainting the window copies the buffer: the child is not drawn again.
+    const int draws = child->fDraws;
+    window->invalidate();
+    drain();
+    EXPECT_EQ(child->fDraws, draws);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // A change of the child: its part of the buffer is out of date and drawn again.
+    child->fColor = RGB(0, 0, 200);
+    child->invalidate();
+    drain();
+    EXPECT_GT(child->fDraws, draws);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 0, 200));
+    deleteObject(window);
+
+    // Buffering off: no bitmap, the parent's background.
+    auto* plain = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Direct", "", 0x11, 0, 0, 0, 0, 0));
+    auto* flat = initObject(new AOffscreenRoot(plain, 0, AResizeRect(ARect(0, 0, 50, 50)), 0x8000));
+    plain->show();
+    flat->show();
+    drain();
+    EXPECT_FALSE(flat->isBuffering());
+    EXPECT_EQ(flat->getOffscreenDC(), nullptr);
+    EXPECT_EQ(flat->getBackgroundColor(), plain->getBackgroundColor());
+    deleteObject(plain);
+}
+
+} // namespace
