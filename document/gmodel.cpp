@@ -115,6 +115,8 @@ ADocModelBase::~ADocModelBase()
     const std::vector<AChildRecord> children = fChildren;
     for (const AChildRecord& record : children)
         record.child->setParent(nullptr, 0);
+    for (ADocModelBase* child : std::vector<ADocModelBase*>(fReplacedChildren))
+        child->setParent(nullptr, 0);
     ARefCounted::release(fParser);
     ARefCounted::release(fFragmentParser);
     delete[] fSelection;
@@ -261,6 +263,13 @@ void ADocModelBase::addChild(ADocModelBase* child, const ARange& range)
 {
     if (!child)
         return;
+    auto it = std::find_if(fChildren.begin(), fChildren.end(),
+                           [&](const AChildRecord& r) { return r.end > range.start; });
+    const bool replaces = it != fChildren.end() && range.end > it->start;
+    // Replaces the record it overlaps, which must be the only one; refused before the
+    // child is touched, so that it never names a parent that has no record of it.
+    if (replaces && it + 1 != fChildren.end() && (it + 1)->start < range.end)
+        assertFailed("gmodel", 300);
     child->setParent(this, range.start);
     if (fAnnotations) {
         AAnnotationList* sub = fAnnotations->extract(range);
@@ -268,31 +277,30 @@ void ADocModelBase::addChild(ADocModelBase* child, const ARange& range)
         ARefCounted::release(sub); // the sub-list's first reference was ours
     }
     const AChildRecord record{range.start, range.end, child};
-    auto it = std::find_if(fChildren.begin(), fChildren.end(),
-                           [&](const AChildRecord& r) { return r.end > range.start; });
-    if (it == fChildren.end() || range.end <= it->start) {
+    if (!replaces) {
         fChildren.insert(it, record);
         return;
     }
-    // Replaces the record it overlaps, which must be the only one.
-    if ((it != fChildren.begin() && (it - 1)->end > range.start) ||
-        (it + 1 != fChildren.end() && (it + 1)->start < range.end))
-        assertFailed("gmodel", 300);
+    // The replaced child may live on (a segment parsed again while the old one is still
+    // held): it keeps its parent until it goes, and the parent keeps track of it.
+    if (it->child != child)
+        fReplacedChildren.push_back(it->child);
     *it = record;
 }
 
 void ADocModelBase::removeChild(ADocModelBase* child)
 {
-    const int32_t b = child->fBaseOffset;
+    // By identity: a replaced child sits at the same offsets as the record that replaced it.
     auto it = std::find_if(fChildren.begin(), fChildren.end(),
-                           [&](const AChildRecord& r) { return r.start <= b && b <= r.end - 1; });
-    if (it == fChildren.end()) {
-        it = std::find_if(fChildren.begin(), fChildren.end(),
-                          [&](const AChildRecord& r) { return r.start >= b; });
-        if (it == fChildren.end() || it->start != b)
-            assertFailed("gmodel", 316);
+                           [&](const AChildRecord& r) { return r.child == child; });
+    if (it != fChildren.end()) {
+        fChildren.erase(it);
+        return;
     }
-    fChildren.erase(it);
+    auto replaced = std::find(fReplacedChildren.begin(), fReplacedChildren.end(), child);
+    if (replaced == fReplacedChildren.end())
+        assertFailed("gmodel", 316);
+    fReplacedChildren.erase(replaced);
 }
 
 ADocModelBase* ADocModelBase::childAt(int32_t key) const

@@ -180,6 +180,8 @@ public:
 
     AAnnotationList* fAnnotations = nullptr;
     std::vector<AChildRecord> fChildren;
+    // Children whose records newer children replaced and that are still alive.
+    std::vector<ADocModelBase*> fReplacedChildren;
     AString fWordDelimiters;
     ADocPosition* fSelection = nullptr; // [0] start, [1] end
     AParser* fParser = nullptr;

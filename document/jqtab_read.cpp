@@ -409,8 +409,26 @@ void ATableCellNode::setContent(const char* start, const char* end)
         fragments->setFragmentMaker(maker);
     }
     auto* model = new ADocModel(parser, fragments, nullptr);
-    if (fTable->fSegment && fTable->fSegment->fModel)
-        model->setTextFilter(fTable->fSegment->fModel->fTextFilter);
+    ASegment* segment = fTable->fSegment;
+    ADocModelBase* enclosing = segment ? segment->fModel : nullptr;
+    if (enclosing)
+        model->setTextFilter(enclosing->fTextFilter);
     ARefCounted::addRef(model);
     fModel = model;
+    if (!start || !end || !enclosing)
+        return;
+    // The cell's text is part of the document: positions map to and from it, and it shows
+    // the document's search hits and annotations.
+    const int32_t last = segment->sourceOffset(fTextEnd);
+    const int32_t first = segment->sourceOffset(fTextStart);
+    enclosing->addChild(model, ARange{first, last});
+    if (model->hiliteSet() || model->annotations()) {
+        // Hits inside the cell join the document's hit list as soon as the table is read.
+        ASegmentRef cell(model->segmentAt(0, true));
+        while (cell.get()) {
+            cell->fragment();
+            ASegment* next = model->nextSegment(cell.get());
+            cell.reset(next && next->fStart > cell->fStart ? next : nullptr);
+        }
+    }
 }

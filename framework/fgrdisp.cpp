@@ -41,15 +41,28 @@ AGraphicContext::AGraphicContext(ADisplayComponent* owner, HDC output, uint16_t 
 {
     fNext = gLiveContexts;
     gLiveContexts = this;
-    openDevice();
-    fwCheck(fKind == 0 || fOwner != nullptr, kUnit, 71);
-    fwCheck(!isDrawingContext() || fOutput != nullptr, kUnit, 72);
-    initResolution();
+    try {
+        openDevice();
+        fwCheck(fKind == 0 || fOwner != nullptr, kUnit, 71);
+        fwCheck(!isDrawingContext() || fOutput != nullptr, kUnit, 72);
+        initResolution();
+    } catch (...) {
+        // No destructor runs for a context that failed to open (a component without a
+        // window): it must leave the live list and its device before its memory goes.
+        unlink();
+        closeDevice();
+        throw;
+    }
 }
 
 AGraphicContext::~AGraphicContext()
 {
     closeDevice();
+    unlink();
+}
+
+void AGraphicContext::unlink()
+{
     AGraphicContext** link = &gLiveContexts;
     while (*link && *link != this)
         link = &(*link)->fNext;

@@ -115,6 +115,7 @@ private:
     friend class AContextState;
     void openDevice();
     void closeDevice();
+    void unlink();
     ARect toDevice(const ARect& r) const;
     void checkDrawing() const;
 

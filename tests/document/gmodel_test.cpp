@@ -280,6 +280,43 @@ TEST(NestedModels, ChildRecordsReplaceRefuseOverlapsAndOutliveTheirParent)
     EXPECT_EQ(c->getSelectionRange().end, 1);
 }
 
+TEST(NestedModels, AReplacedChildGoingAwayLeavesTheRecordThatReplacedIt)
+{
+    ADocModel* parent = makeModel(std::string(300, 'x'));
+    ADocModel* old = makeModel("a\n");
+    ModelRef fresh(makeModel("a\n")), outliving(makeModel("b\n")), newer(makeModel("b\n"));
+    // The same text parsed again: the new record takes the old one's place.
+    parent->addChild(old, ARange{100, 150});
+    parent->addChild(fresh.model, ARange{100, 150});
+    EXPECT_EQ(old->parentModel(), parent); // still mapped while it is shown
+    ARefCounted::release(old);
+    EXPECT_EQ(parent->childAt(120), fresh.model);
+    EXPECT_EQ(fresh->toParent(3), 103);
+    // A replaced child that outlives its parent is let go of too.
+    parent->addChild(outliving.model, ARange{200, 210});
+    parent->addChild(newer.model, ARange{200, 210});
+    ARefCounted::release(parent);
+    EXPECT_EQ(fresh->parentModel(), nullptr);
+    EXPECT_EQ(outliving->parentModel(), nullptr);
+    EXPECT_EQ(newer->parentModel(), nullptr);
+}
+
+TEST(NestedModels, ARefusedChildIsLeftWithoutParent)
+{
+    ModelRef parent(makeModel(std::string(300, 'x')));
+    ModelRef a(makeModel("a\n")), b(makeModel("b\n")), c(makeModel("c\n"));
+    parent->addChild(a.model, ARange{100, 150});
+    parent->addChild(b.model, ARange{155, 170});
+    EXPECT_THROW(parent->addChild(c.model, ARange{125, 160}), AError);
+    EXPECT_EQ(c->parentModel(), nullptr);
+    EXPECT_EQ(parent->childAt(125), a.model);
+    parent->removeChild(a.model);
+    parent->removeChild(b.model);
+    EXPECT_TRUE(parent->fChildren.empty());
+    a->setParent(nullptr, 0);
+    b->setParent(nullptr, 0);
+}
+
 TEST(NestedModels, FragmentRangeRunsOverHighlightedPieces)
 {
     auto* set = new AHiliteSet;

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/textfilter.h"
+#include "document/ghilite.h"
+#include "document/ghilite_words.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "document/jqtab_run.h"
@@ -292,6 +295,53 @@ TEST(TablePointTest, PointHelpers)
 } // namespace
 
 namespace {
+
+TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
+{
+    show("Avant\n" + tableMarkup("0:B2:", {{"0,0,0,0,0|Un lion", "0,0,0,0,0|Deux"}}) + "\nApres\n");
+    ASSERT_NE(table(), nullptr);
+    // The query comes once the article shows: the text is parsed again while the old table
+    // is still held.
+    ADocModel* model = renderer->model();
+    ASegmentRef held(tableLine()->fSegment->get());
+    auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
+    model->setHiliteSet(set);
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    place(run);
+    const ALine* line = tableLine();
+    ATableSlot* lion = run->fSlots.slot(0, 0);
+    ATableSlot* other = run->fSlots.slot(0, 1);
+    ADocModelBase* cell = lion->fCell->fModel;
+    EXPECT_EQ(cell->parentModel(), model);
+    EXPECT_EQ(cell->hiliteSet(), set);
+    const int32_t key = line->fModelStart + lion->fCell->fTextStart + 3;
+    EXPECT_EQ(model->childAt(key), cell);
+    EXPECT_TRUE(set->fHits.contains(key));
+    EXPECT_EQ(set->firstHit(model), key);
+    EXPECT_EQ(set->hitAfter(model, key), -1);
+    const std::vector<uint32_t> pixels = draw();
+    snapshot("cellhit");
+    constexpr uint32_t kYellow = 0xFFFF00;
+    const auto yellow = [&](const ARect& r) {
+        int32_t n = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                n += at(pixels, x, y) == kYellow ? 1 : 0;
+        return n;
+    };
+    const ARect frame = lion->fText->fFrame;
+    const ARect word(frame.left + textWidth("Un "), frame.top, frame.left + textWidth("Un lion"),
+                     frame.bottom);
+    EXPECT_GT(yellow(word), (word.right - word.left) * lineHeight() / 2);
+    EXPECT_EQ(yellow(ARect(frame.left, frame.top, word.left - 1, frame.bottom)), 0);
+    EXPECT_EQ(yellow(other->fText->fFrame), 0);
+    // The old table going leaves the shown cell's record in place.
+    ASSERT_NE(held.get(), line->fSegment->get());
+    held.reset(nullptr);
+    EXPECT_EQ(model->childAt(key), cell);
+    EXPECT_TRUE(model->fReplacedChildren.empty());
+}
 
 TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
 {

@@ -2,6 +2,7 @@
 // devices and the PDF printer: colour codes, printer scaling, clipping, lock nesting and
 // unwinding, measuring, metafile recording.
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "fw_support.h"
@@ -151,6 +152,25 @@ TEST_F(GrDispTest, TheContextStackUnwindsThroughAnException)
     EXPECT_EQ(bottom->shareCount(), 1);
     EXPECT_EQ(AGraphicContext::findForComponent(painted, 0xFFFF), nullptr);
     EXPECT_EQ(AGraphicContext::findForComponent(window->view, 0xFFFF), nullptr);
+}
+
+TEST_F(GrDispTest, ALockOnAComponentWithoutWindowFailsAndLeavesNoContextBehind)
+{
+    ADisplayComponent* loose = initObject(new ADisplayComponent(app, 1, gZeroFrame));
+    AGraphicContext* bottom = current();
+    const std::function<void()> locks[] = {
+        [&] { AWindowDisplayLock lock(loose, nullptr); },
+        [&] { ARedrawDisplayLock lock(loose, nullptr); },
+        [&] { AMeasureDisplayLock lock(loose); },
+    };
+    for (const auto& lock : locks) {
+        EXPECT_EQ(assertionOf(lock), "fgrdisp:91");
+        EXPECT_EQ(current(), bottom);
+        // The refused context must not stay among the live ones that finds walk.
+        EXPECT_EQ(AGraphicContext::findForComponent(loose, 0xFFFF), nullptr);
+        EXPECT_EQ(AGraphicContext::findForWindow(loose, 0xFFFF), nullptr);
+    }
+    deleteObject(loose);
 }
 
 TEST_F(GrDispTest, MeasuringWithoutAnOpenContextCannotDraw)
