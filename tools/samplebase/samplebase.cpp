@@ -7,6 +7,7 @@
 #include "tools/vqindex/filterwriter.h"
 #include "tools/vqindex/indexwriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,49 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!vqindex::writeFileAtomically(outDir + "/vastoria.gen", coded) ||
         !vqindex::writeFileAtomically(outDir + "/vastoria.sgm", text))
         return "cannot write the description";
+    return "";
+}
+
+std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
+                               const std::vector<vqindex::Document>& docs)
+{
+    std::error_code ec;
+    fs::create_directories(outDir + "/articles", ec);
+    fs::create_directories(outDir + "/res", ec);
+    for (const char* f : {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt",
+                          "/res/thesaurus.txt", "/res/texte.txt"})
+        if (!ec)
+            fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "cannot copy the sample's description and resources into " + outDir;
+    static const char* themes[] = {"histoire", "g\xE9ographie", "sciences", "arts", "biographies"};
+    std::string lines = "; num\xE9ro|th\xE8me|date|lieu|titre (corpus g\xE9n\xE9r\xE9)\r\n";
+    for (const auto& d : docs) {
+        if (d.fields.empty())
+            return "a document without text";
+        const std::string& text = d.fields.front().text;
+        // The title is the first three words of the text, the place its last word.
+        size_t cut = 0;
+        for (int w = 0; w < 3 && cut != std::string::npos; ++w)
+            cut = text.find(' ', cut + 1);
+        std::string title = text.substr(0, std::min(cut, text.find('.')));
+        size_t end = text.find_last_not_of(". \n"), start = text.find_last_of(' ', end);
+        std::string place =
+            end == std::string::npos ? "" : text.substr(start + 1, end - start); // npos + 1 is 0
+        const int32_t number = d.number + 1;
+        lines += std::to_string(number) + "|" + themes[number % 5] + "|" +
+                 std::to_string(1000 + number % 1000) + "|" + place + "|" + title + "\r\n";
+        std::string markup = "/C" + title + "/A\r\n";
+        for (char c : text)
+            markup += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        markup += "\r\n";
+        char name[32];
+        std::snprintf(name, sizeof name, "/articles/%04d.txt", int(number));
+        if (!vqindex::writeFileAtomically(outDir + name, markup))
+            return "cannot write " + outDir + name;
+    }
+    if (!vqindex::writeFileAtomically(outDir + "/articles.lst", lines))
+        return "cannot write " + outDir + "/articles.lst";
     return "";
 }
 

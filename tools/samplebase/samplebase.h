@@ -5,6 +5,8 @@
 // name, the thesaurus base and the compiled filter.
 #pragma once
 
+#include "tools/vqindex/corpusindex.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,5 +29,11 @@ std::string plainText(const std::string& markup);
 
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
+
+// Writes generated documents (their first field the text) as the sources of a base in
+// the sample's formats: the article list and texts, with the description, styles and
+// resources of the sample in sourceDir; "" or the reason it failed.
+std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
+                               const std::vector<vqindex::Document>& docs);
 
 } // namespace samplebase
