@@ -4,13 +4,12 @@
 // stack is global).
 #pragma once
 
+#include "bench/fulltext_corpus.h"
 #include "search/engine.h"
 #include "search/lo.h"
 #include "search/oper.h"
 #include "search/quest.h"
 #include "search/stopword.h"
-#include "tools/vqindex/corpusindex.h"
-#include "tools/vqindex/indexwriter.h"
 
 #include "platform/kernel/paths.h"
 
@@ -25,55 +24,45 @@
 
 namespace vqbench {
 
+// An index base opened for queries; the one the engine's query stack works on.
 struct EngineIndex
 {
-    std::string folder;
+    std::string folder; // a temporary folder removed with the index, when built here
     MirIndex index{};
     MirIndexRef list[2] = {{0, 0, 0, 0}, {0xFF, 0, 0, 0}};
     MirIndexRef* lists[2] = {list, nullptr};
     int8_t pairs[3] = {0, 0, -1};
-    std::vector<std::string> frequent, rare; // 40 of the most frequent keys, 40 of middle rank
-    double buildSeconds = 0;                 // inverting and writing the base
-    uintmax_t bytes = 0;                     // the base's size on disk
+    std::vector<std::string> frequent, rare;
     bool ok = false;
 
-    EngineIndex(const std::vector<vqindex::Document>& docs, uint8_t levels = 7)
+    EngineIndex() = default;
+
+    // Builds the index of docs in a temporary folder and opens it.
+    explicit EngineIndex(const std::vector<vqindex::Document>& docs, uint8_t levels = 7)
     {
         char pattern[] = "/tmp/vqsearchXXXXXX";
         if (!mkdtemp(pattern))
             return;
         folder = pattern;
-        auto start = std::chrono::steady_clock::now();
-        auto keys = vqindex::invert(docs, levels);
-        vqindex::BaseLayout layout;
-        layout.documentCount = uint32_t(docs.size());
-        vqindex::BaseInfo info;
-        if (!vqindex::writeIndexBase(folder + "/words.abp", keys, layout, &info).empty())
-            return;
-        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (auto& e : std::filesystem::recursive_directory_iterator(folder))
-            if (e.is_regular_file())
-                bytes += e.file_size();
-        std::vector<std::pair<size_t, std::string>> byCount;
-        for (auto& k : keys)
-            byCount.push_back({k.occurrences.size(), k.key});
-        std::sort(byCount.rbegin(), byCount.rend());
-        for (size_t i = 0; i < 40 && i < byCount.size(); ++i)
-            frequent.push_back(byCount[i].second);
-        for (size_t i = byCount.size() / 2; i < byCount.size() / 2 + 40 && i < byCount.size(); ++i)
-            rare.push_back(byCount[i].second);
+        uint32_t width = 0;
+        if (buildEngineIndex(folder + "/words.abp", docs, levels, &frequent, &rare, &width) >= 0)
+            open(folder + "/words.abp", levels, width, int32_t(docs.size()));
+    }
+
+    bool open(const std::string& path, uint8_t levels, uint32_t widthArgument, int32_t documents)
+    {
         std::string windows;
-        VqWindowsPathOf(folder + "/words.abp", &windows);
+        VqWindowsPathOf(path, &windows);
         std::snprintf(index.path, sizeof index.path, "%s", windows.c_str());
         index.positionLevels = levels;
         index.occurrencesWanted = 1;
-        AbpSetDocWidth(&index.base, info.widthArgument);
-        if (QStackInit(&index, 1, pairs, lists, nullptr, int32_t(docs.size())) != 0 ||
-            OpenIndexBase(&index) != 0)
-            return;
+        AbpSetDocWidth(&index.base, widthArgument);
+        if (QStackInit(&index, 1, pairs, lists, nullptr, documents) != 0 || OpenIndexBase(&index) != 0)
+            return false;
         LoSetCodeWidth(0x7FFFFFFF);
         LoadWordTables(nullptr, nullptr, nullptr);
         ok = frequent.size() == 40 && rare.size() == 40;
+        return ok;
     }
 
     ~EngineIndex()

@@ -1,18 +1,27 @@
 // The full-text engine against Xapian on one generated corpus of French articles (default
 // 50,000, VQ_CORPUS_ARTICLES to change it) and the same queries. Both answer every
-// matching document, unranked (Xapian with boolean weights, in document order). Each
-// query kind reports both medians and their ratio (vs_xapian below 1: ours is faster) and
-// the document counts of both, which must agree; "build" gives the build time and size
-// of both indexes.
+// matching document, unranked (Xapian with boolean weights, in document order). Xapian's
+// half runs in a program of its own (xapian_side.cpp), away from the reader's heap, which
+// also builds both indexes; this one opens the engine's index and times its queries. Each
+// kind reports both medians and their ratio (vs_xapian below 1: the engine is faster) and
+// the documents a query finds for both, which must agree; "build" gives the build time and
+// size of both indexes.
 #include "bench/fulltext_support.h"
 
 #include "platform/kernel/cp1252.h"
 
 #include <benchmark/benchmark.h>
-#include <xapian.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
+
+extern char** environ;
 
 namespace {
 
@@ -20,72 +29,94 @@ using vqbench::o;
 using vqbench::Term;
 using vqbench::w;
 
-std::vector<vqindex::Document> corpus()
+// Runs a program and answers what it wrote on its standard output.
+std::string outputOf(std::vector<std::string> args)
 {
-    std::ifstream in("/usr/share/dict/french", std::ios::binary);
-    if (!in)
-        return {};
-    const char* n = std::getenv("VQ_CORPUS_ARTICLES");
-    int count = n ? std::atoi(n) : 50000;
-    return vqindex::articleCorpus(VqUtf8ToCp1252(std::string(std::istreambuf_iterator<char>(in), {})),
-                                  std::clamp(count, 100, 1000000), 1);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (rc == 0)
+        waitpid(pid, &status, 0);
+    return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
 }
+
+struct Measure
+{
+    double micros = 0, documents = 0;
+};
 
 struct Fixture
 {
-    std::vector<vqindex::Document> docs = corpus();
-    vqbench::EngineIndex ours{docs};
-    std::string xapianFolder;
-    Xapian::Database db;
-    double xapianSeconds = 0;
-    uintmax_t xapianBytes = 0;
-    bool ok = false;
+    std::string folder;
+    vqbench::EngineIndex ours;
+    double ourSeconds = 0, theirSeconds = 0;
+    uintmax_t ourBytes = 0, theirBytes = 0;
+    std::map<std::string, Measure> theirs;
+    std::string error;
 
     Fixture()
     {
-        if (!ours.ok)
+        std::ifstream in("/usr/share/dict/french", std::ios::binary);
+        if (!in) {
+            error = "no /usr/share/dict/french (Debian's wfrench)";
             return;
+        }
         char pattern[] = "/tmp/vqxapianXXXXXX";
         if (!mkdtemp(pattern))
             return;
-        xapianFolder = pattern;
-        // The same words at the same positions (the packed ones, shifted off zero), so that
-        // proximity means the same for both.
-        auto start = std::chrono::steady_clock::now();
+        folder = pattern;
+        const char* n = std::getenv("VQ_CORPUS_ARTICLES");
+        const int articles = std::clamp(n ? std::atoi(n) : 50000, 100, 1000000);
         {
-            Xapian::WritableDatabase out(xapianFolder + "/db", Xapian::DB_CREATE_OR_OVERWRITE);
-            for (const auto& d : docs) {
-                Xapian::Document doc;
-                for (const auto& t : vqindex::tokenize(d, 7))
-                    doc.add_posting(t.word, Xapian::termpos(t.pos) + 1);
-                out.add_document(doc);
-            }
-            out.commit();
+            std::ofstream list(folder + "/words.txt", std::ios::binary);
+            list << VqUtf8ToCp1252(std::string(std::istreambuf_iterator<char>(in), {}));
         }
-        xapianSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (auto& e : std::filesystem::recursive_directory_iterator(xapianFolder))
-            if (e.is_regular_file())
-                xapianBytes += e.file_size();
-        db = Xapian::Database(xapianFolder + "/db");
-        docs.clear();
-        docs.shrink_to_fit();
-        ok = true;
+        std::istringstream lines(
+            outputOf({VQ_XAPIAN_SIDE, folder + "/words.txt", std::to_string(articles), "1", folder}));
+        uint32_t width = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string tag, name;
+            fields >> tag >> name;
+            if (tag == "B" && name == "ours")
+                fields >> ourSeconds >> ourBytes >> width;
+            else if (tag == "B")
+                fields >> theirSeconds >> theirBytes;
+            else if (tag == "F")
+                ours.frequent.push_back(name);
+            else if (tag == "R")
+                ours.rare.push_back(name);
+            else if (tag == "Q")
+                fields >> theirs[name].micros >> theirs[name].documents;
+        }
+        if (!width || theirs.size() != std::size(vqbench::kQueryKinds))
+            error = "the Xapian side failed";
+        else if (!ours.open(folder + "/words.abp", 7, width, articles))
+            error = "cannot open the index base";
     }
 
     ~Fixture()
     {
-        db.close();
-        if (!xapianFolder.empty())
-            std::filesystem::remove_all(xapianFolder);
-    }
-
-    Xapian::doccount count(const Xapian::Query& q)
-    {
-        Xapian::Enquire enquire(db);
-        enquire.set_query(q);
-        enquire.set_weighting_scheme(Xapian::BoolWeight());
-        enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-        return enquire.get_mset(0, db.get_doccount()).size();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
     }
 };
 
@@ -95,117 +126,86 @@ Fixture& fixture()
     return f;
 }
 
-struct Query
-{
-    std::vector<Term> ours;
-    Xapian::Query theirs;
-};
+using Make = std::vector<Term> (*)(const vqbench::EngineIndex&, size_t);
 
-using Make = Query (*)(const vqbench::EngineIndex&, size_t);
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void compare(benchmark::State& state, Make make)
+void compare(benchmark::State& state, const char* kind, Make make)
 {
     Fixture& f = fixture();
-    if (!f.ok) {
-        state.SkipWithError("no corpus (is the wfrench word list installed?)");
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
         return;
     }
-    std::vector<double> ourTimes, theirTimes;
-    int64_t ourFound = 0, theirFound = 0;
+    std::vector<double> times;
+    int64_t found = 0;
     size_t i = 0;
     for (auto _ : state) {
-        Query q = make(f.ours, i++ % 40);
+        auto query = make(f.ours, i++ % 40);
         auto t0 = std::chrono::steady_clock::now();
-        ourFound += vqbench::run(q.ours);
-        auto t1 = std::chrono::steady_clock::now();
-        theirFound += f.count(q.theirs);
-        auto t2 = std::chrono::steady_clock::now();
-        ourTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        theirTimes.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        found += vqbench::run(query);
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
-    double ours = median(ourTimes), theirs = median(theirTimes);
+    std::sort(times.begin(), times.end());
+    const Measure& theirs = f.theirs[kind];
+    const double ours = times[times.size() / 2];
     state.counters["ours_us"] = ours;
-    state.counters["xapian_us"] = theirs;
-    state.counters["vs_xapian"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["docs"] = benchmark::Counter(double(ourFound), benchmark::Counter::kAvgIterations);
-    state.counters["xapian_docs"] =
-        benchmark::Counter(double(theirFound), benchmark::Counter::kAvgIterations);
+    state.counters["xapian_us"] = theirs.micros;
+    state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;
+    state.counters["docs"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["xapian_docs"] = theirs.documents;
 }
 
 void build(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.ok) {
-        state.SkipWithError("no corpus (is the wfrench word list installed?)");
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.ok);
-    state.counters["ours_s"] = f.ours.buildSeconds;
-    state.counters["xapian_s"] = f.xapianSeconds;
-    state.counters["ours_MB"] = double(f.ours.bytes) / 1e6;
-    state.counters["xapian_MB"] = double(f.xapianBytes) / 1e6;
+        benchmark::DoNotOptimize(f.ourSeconds);
+    state.counters["ours_s"] = f.ourSeconds;
+    state.counters["xapian_s"] = f.theirSeconds;
+    state.counters["ours_MB"] = double(f.ourBytes) / 1e6;
+    state.counters["xapian_MB"] = double(f.theirBytes) / 1e6;
 }
 
-Xapian::Query X(const std::string& s)
+// The engine's half of each kind; xapian_side.cpp holds Xapian's.
+std::vector<Term> near(const vqbench::EngineIndex& f, size_t i, int n)
 {
-    return Xapian::Query(s);
+    return {w(f.frequent[i]), o("AND", 1, n), w(f.frequent[(i + 5) % 40])};
 }
 
-Xapian::Query X(Xapian::Query::op op, const Xapian::Query& a, const Xapian::Query& b)
-{
-    return Xapian::Query(op, a, b);
-}
+const Make kMakers[] = {
+    [](const vqbench::EngineIndex& f, size_t i) { return std::vector<Term>{w(f.rare[i])}; },
+    [](const vqbench::EngineIndex& f, size_t i) { return std::vector<Term>{w(f.frequent[i])}; },
+    [](const vqbench::EngineIndex& f, size_t i) {
+        return std::vector<Term>{w(f.frequent[i]), o("AND"), w(f.rare[i])};
+    },
+    [](const vqbench::EngineIndex& f, size_t i) {
+        return std::vector<Term>{w(f.frequent[i]), o("AND"), w(f.frequent[(i + 7) % 40]), o("AND"),
+                                 w(f.frequent[(i + 13) % 40])};
+    },
+    [](const vqbench::EngineIndex& f, size_t i) {
+        return std::vector<Term>{w(f.frequent[i]), o("OR"), w(f.rare[i])};
+    },
+    [](const vqbench::EngineIndex& f, size_t i) {
+        return std::vector<Term>{w(f.frequent[i]), o("EXCEPT"), w(f.frequent[(i + 1) % 40])};
+    },
+    [](const vqbench::EngineIndex& f, size_t i) { return near(f, i, 1); },
+    [](const vqbench::EngineIndex& f, size_t i) { return near(f, i, 3); },
+    [](const vqbench::EngineIndex& f, size_t i) {
+        return std::vector<Term>{w(f.rare[i].substr(0, 4) + "*")};
+    },
+};
+static_assert(std::size(kMakers) == std::size(vqbench::kQueryKinds));
 
-// Ours: the two words at most n words apart in one sentence, either order; Xapian: both
-// in a window of n + 1 positions.
-Query near(const vqbench::EngineIndex& f, size_t i, int n)
-{
-    const std::string &a = f.frequent[i], &b = f.frequent[(i + 5) % 40];
-    std::vector<Xapian::Query> both{X(a), X(b)};
-    return {{w(a), o("AND", 1, n), w(b)},
-            Xapian::Query(Xapian::Query::OP_NEAR, both.begin(), both.end(), n + 1)};
-}
+int registered = [] {
+    benchmark::RegisterBenchmark("build", build)->Iterations(1);
+    for (size_t k = 0; k < std::size(kMakers); ++k)
+        benchmark::RegisterBenchmark(vqbench::kQueryKinds[k], compare, vqbench::kQueryKinds[k], kMakers[k])
+            ->Unit(benchmark::kMicrosecond);
+    return 0;
+}();
 
 } // namespace
-
-BENCHMARK(build)->Iterations(1);
-BENCHMARK_CAPTURE(compare, rare_word, [](const vqbench::EngineIndex& f, size_t i) {
-    return Query{{w(f.rare[i])}, X(f.rare[i])};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, frequent_word, [](const vqbench::EngineIndex& f, size_t i) {
-    return Query{{w(f.frequent[i])}, X(f.frequent[i])};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, and_two_words, [](const vqbench::EngineIndex& f, size_t i) {
-    const std::string &a = f.frequent[i], &b = f.rare[i];
-    return Query{{w(a), o("AND"), w(b)}, X(Xapian::Query::OP_AND, X(a), X(b))};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, and_three_words, [](const vqbench::EngineIndex& f, size_t i) {
-    const std::string &a = f.frequent[i], &b = f.frequent[(i + 7) % 40], &c = f.frequent[(i + 13) % 40];
-    return Query{{w(a), o("AND"), w(b), o("AND"), w(c)},
-                 X(Xapian::Query::OP_AND, X(Xapian::Query::OP_AND, X(a), X(b)), X(c))};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, or_two_words, [](const vqbench::EngineIndex& f, size_t i) {
-    const std::string &a = f.frequent[i], &b = f.rare[i];
-    return Query{{w(a), o("OR"), w(b)}, X(Xapian::Query::OP_OR, X(a), X(b))};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, except, [](const vqbench::EngineIndex& f, size_t i) {
-    const std::string &a = f.frequent[i], &b = f.frequent[(i + 1) % 40];
-    return Query{{w(a), o("EXCEPT"), w(b)}, X(Xapian::Query::OP_AND_NOT, X(a), X(b))};
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, adjacent_words, [](const vqbench::EngineIndex& f, size_t i) {
-    return near(f, i, 1);
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, words_within_3, [](const vqbench::EngineIndex& f, size_t i) {
-    return near(f, i, 3);
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(compare, prefix, [](const vqbench::EngineIndex& f, size_t i) {
-    std::string p = f.rare[i].substr(0, 4);
-    return Query{{w(p + "*")}, Xapian::Query(Xapian::Query::OP_WILDCARD, p)};
-})->Unit(benchmark::kMicrosecond);
