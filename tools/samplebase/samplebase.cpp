@@ -17,6 +17,11 @@
 #include <map>
 #include <sstream>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace samplebase {
 
 namespace {
@@ -123,7 +128,52 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap; the
+// arguments go to the program as they are, no shell between.
+std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
+{
+    std::vector<std::string> args = {"convert", "-size",
+                                     std::to_string(p.width) + "x" + std::to_string(p.height), "xc:white"};
+    args.insert(args.end(), p.drawing.begin(), p.drawing.end());
+    args.push_back("BMP3:" + scratch);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    std::string why =
+        "cannot draw picture " + std::to_string(p.number) + " (is ImageMagick's convert installed?)";
+    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return why;
+    bool read = readFile(scratch, bmp);
+    std::error_code ec;
+    fs::remove(scratch, ec);
+    return read && bmp->size() > 54 ? "" : why;
+}
+
 } // namespace
+
+std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
+{
+    std::string list;
+    if (!readFile(sourceDir + "/images.lst", &list))
+        return "cannot read " + sourceDir + "/images.lst";
+    out->clear();
+    for (const std::string& line : listLines(list)) {
+        std::vector<std::string> p = split(line, '|');
+        if (p.size() != 5)
+            return "bad picture line: " + line;
+        Picture pic{int32_t(std::strtol(p[0].c_str(), nullptr, 10)),
+                    int32_t(std::strtol(p[1].c_str(), nullptr, 10)),
+                    int32_t(std::strtol(p[2].c_str(), nullptr, 10)), p[3], split(p[4], ';')};
+        if (pic.width < 1 || pic.width > 2000 || pic.height < 1 || pic.height > 2000)
+            return "bad picture size: " + line;
+        out->push_back(pic);
+    }
+    return "";
+}
 
 std::string readArticles(const std::string& sourceDir, std::vector<Article>* out)
 {
@@ -145,6 +195,34 @@ std::string readArticles(const std::string& sourceDir, std::vector<Article>* out
     return out->empty() ? "no article" : "";
 }
 
+// The words of a table ("TABLE:" header, then rows of cells "spec|text" between brackets,
+// cells apart by "*"): each cell's text, a paragraph each.
+std::string tableText(const std::string& table)
+{
+    if (table.rfind("TABLE:", 0) != 0)
+        return "";
+    std::string out;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (table[i] != '|')
+            continue;
+        std::string cell;
+        for (++i; i < table.size() && table[i] != '*' && table[i] != ']'; ++i) {
+            if (table[i] == '\\' && i + 1 < table.size()) {
+                char next = table[++i];
+                cell += next == 'n' ? '\n' : next;
+            } else {
+                cell += table[i];
+            }
+        }
+        out += plainText(cell) + '\n';
+    }
+    return out;
+}
+
 std::string plainText(const std::string& markup)
 {
     std::string out;
@@ -157,8 +235,18 @@ std::string plainText(const std::string& markup)
         }
         if (c == '/' && i + 1 < markup.size()) {
             char code = markup[++i];
-            if (code == '$')
+            if (code == '$') {
                 out += '\n';
+            } else if (code == '!') {
+                // A picture: "/!number!reference/" shows no words.
+                size_t bang = markup.find('!', i + 1);
+                size_t end = bang == std::string::npos ? bang : markup.find('/', bang + 1);
+                i = end == std::string::npos ? markup.size() : end;
+            } else if (code == '&') {
+                size_t end = markup.find("&/", i + 1);
+                out += tableText(markup.substr(i + 1, end == std::string::npos ? end : end - i - 1));
+                i = end == std::string::npos ? markup.size() : end + 1;
+            }
             continue;
         }
         if (c == '{') {
@@ -197,7 +285,17 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         texts.push_back(a.text);
         titles.push_back(a.title);
     }
-    if (!(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
+    std::vector<Picture> pictures;
+    std::vector<std::string> bitmaps;
+    if (!(error = readPictures(sourceDir, &pictures)).empty())
+        return error;
+    for (const Picture& p : pictures) {
+        bitmaps.emplace_back();
+        if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
+            return error;
+    }
+    if (!(error = writeData(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
+        !(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
         !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
         return error;
 
@@ -328,7 +426,7 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
     fs::create_directories(outDir + "/articles", ec);
     fs::create_directories(outDir + "/res", ec);
     for (const char* f : {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt",
-                          "/res/thesaurus.txt", "/res/texte.txt"})
+                          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst"})
         if (!ec)
             fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
     if (ec)
