@@ -135,23 +135,25 @@ void compare(benchmark::State& state, const char* kind, Make make)
         state.SkipWithError(f.error.c_str());
         return;
     }
+    // Each pass runs the 40 queries of the kind once, each timed alone, as Xapian's side
+    // does: both medians and document counts are over the same queries.
     std::vector<double> times;
     int64_t found = 0;
-    size_t i = 0;
-    for (auto _ : state) {
-        auto query = make(f.ours, i++ % 40);
-        auto t0 = std::chrono::steady_clock::now();
-        found += vqbench::run(query);
-        times.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
+    for (auto _ : state)
+        for (size_t i = 0; i < 40; ++i) {
+            auto query = make(f.ours, i);
+            auto t0 = std::chrono::steady_clock::now();
+            found += vqbench::run(query);
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
     std::sort(times.begin(), times.end());
     const Measure& theirs = f.theirs[kind];
     const double ours = times[times.size() / 2];
     state.counters["ours_us"] = ours;
     state.counters["xapian_us"] = theirs.micros;
     state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;
-    state.counters["docs"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["docs"] = double(found) / double(times.size());
     state.counters["xapian_docs"] = theirs.documents;
 }
 
@@ -204,7 +206,8 @@ int registered = [] {
     benchmark::RegisterBenchmark("build", build)->Iterations(1);
     for (size_t k = 0; k < std::size(kMakers); ++k)
         benchmark::RegisterBenchmark(vqbench::kQueryKinds[k], compare, vqbench::kQueryKinds[k], kMakers[k])
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     return 0;
 }();
 
