@@ -194,7 +194,7 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
             // The second catalogue is the session's own file, which the clean-up deletes.
             EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
         }
-        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX"}) {
+        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX", "PHONETIQUE"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
             ASSERT_NE(index, nullptr) << id;
             std::string path = linuxOf(index->files[0].spec);

@@ -1,7 +1,9 @@
 #include "tools/samplebase/samplebase.h"
 
 #include "document/mapping_desc.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
+#include "search/phonetic.h"
 #include "search/stopword.h"
 #include "tools/vqindex/corpusindex.h"
 #include "tools/vqindex/filterwriter.h"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <spawn.h>
@@ -344,6 +347,46 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["titresabp"] = info.widthArgument;
     }
 
+    // A phonetic index of the titles and texts: each pronunciation of a word leads to the
+    // articles holding a word pronounced so, whatever its spelling.
+    {
+        std::map<std::string, std::set<int32_t>> bySound;
+        std::map<std::string, std::vector<std::string>> heard;
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (const vqindex::Token& t :
+                 vqindex::tokenize(documentOf(articles[n], int32_t(n), {1, 2}), 0)) {
+                std::string word = t.word;
+                for (char& c : word)
+                    c = char(VqAnsiFoldCase(static_cast<unsigned char>(c)));
+                auto [at, fresh] = heard.try_emplace(word);
+                PhonStringList* list = nullptr;
+                if (fresh && phonetize(word.c_str(), &list) == 0) {
+                    for (int32_t i = 0; i < list->count; ++i)
+                        at->second.emplace_back(list->items[i]);
+                    freeStringList(list);
+                }
+                for (const std::string& sound : at->second)
+                    bySound[sound].insert(int32_t(n));
+            }
+        std::vector<vqindex::KeyRecord> records;
+        for (const auto& [sound, docs] : bySound) {
+            if (sound.empty() || sound.size() > 126)
+                continue;
+            vqindex::KeyRecord r{sound, *docs.begin(), {}};
+            for (int32_t d : docs)
+                r.occurrences.push_back({d, 0});
+            records.push_back(std::move(r));
+        }
+        vqindex::BaseLayout layout;
+        layout.positions = false;
+        layout.documentCount = uint32_t(articles.size());
+        vqindex::BaseInfo info;
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonetique.abp", records, layout, &info))
+                 .empty())
+            return error;
+        widths["phonetique"] = info.widthArgument;
+    }
+
     // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
     std::string text;
     if (!readFile(sourceDir + "/res/cles.tab", &text) ||
@@ -403,6 +446,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
+    text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
         for (char& c : id)

@@ -3,7 +3,7 @@
 // document base the reader opens: the description and its coded twin, the article,
 // heading and picture data files with their catalogues (the pictures drawn by
 // ImageMagick's convert as Windows bitmaps), the full-text indexes the search forms
-// name, the thesaurus base and the compiled filter.
+// name, a phonetic index, the thesaurus base and the compiled filter.
 #pragma once
 
 #include "tools/vqindex/corpusindex.h"
