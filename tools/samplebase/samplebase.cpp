@@ -131,6 +131,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// The lines of a list of five fields apart by "|".
+std::string readList(const std::string& path, const char* what, std::vector<std::vector<std::string>>* rows)
+{
+    std::string list;
+    if (!readFile(path, &list))
+        return "cannot read " + path;
+    for (const std::string& line : listLines(list)) {
+        rows->push_back(split(line, '|'));
+        if (rows->back().size() != 5)
+            return std::string("bad ") + what + " line: " + line;
+    }
+    return "";
+}
+
 // Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap; the
 // arguments go to the program as they are, no shell between.
 std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
@@ -160,46 +174,38 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
 {
-    std::string list;
-    if (!readFile(sourceDir + "/images.lst", &list))
-        return "cannot read " + sourceDir + "/images.lst";
+    std::vector<std::vector<std::string>> rows;
+    std::string error = readList(sourceDir + "/images.lst", "picture", &rows);
     out->clear();
-    for (const std::string& line : listLines(list)) {
-        std::vector<std::string> p = split(line, '|');
-        if (p.size() != 5)
-            return "bad picture line: " + line;
+    for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
+        const std::vector<std::string>& p = rows[i];
         Picture pic{int32_t(std::strtol(p[0].c_str(), nullptr, 10)),
                     int32_t(std::strtol(p[1].c_str(), nullptr, 10)),
                     int32_t(std::strtol(p[2].c_str(), nullptr, 10)), p[3], split(p[4], ';')};
         if (pic.width < 1 || pic.width > 2000 || pic.height < 1 || pic.height > 2000)
-            return "bad picture size: " + line;
+            error = "bad picture size: " + p[0];
         out->push_back(pic);
     }
-    return "";
+    return error;
 }
 
 std::string readArticles(const std::string& sourceDir, std::vector<Article>* out)
 {
-    std::string list;
-    if (!readFile(sourceDir + "/articles.lst", &list))
-        return "cannot read " + sourceDir + "/articles.lst";
+    std::vector<std::vector<std::string>> rows;
+    std::string error = readList(sourceDir + "/articles.lst", "article", &rows);
     out->clear();
-    for (const std::string& line : listLines(list)) {
-        std::vector<std::string> p = split(line, '|');
-        if (p.size() != 5)
-            return "bad article line: " + line;
+    for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
+        const std::vector<std::string>& p = rows[i];
         Article a{int32_t(std::strtol(p[0].c_str(), nullptr, 10)), p[1], p[2], p[3], p[4], {}};
         char name[32];
         std::snprintf(name, sizeof name, "/articles/%04d.txt", int(a.number));
         if (!readFile(sourceDir + name, &a.text))
-            return "cannot read " + sourceDir + name;
+            error = "cannot read " + sourceDir + name;
         out->push_back(a);
     }
-    return out->empty() ? "no article" : "";
+    return !error.empty() ? error : out->empty() ? "no article" : "";
 }
 
-// The words of a table ("TABLE:" header, then rows of cells "spec|text" between brackets,
-// cells apart by "*"): each cell's text, a paragraph each.
 std::string tableText(const std::string& table)
 {
     if (table.rfind("TABLE:", 0) != 0)
