@@ -10,6 +10,8 @@ packages=(
   clang-format python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the full-text benchmark's reference (optional: only vq_xapian_bench needs it)
+  libxapian-dev
   # the fuzz harnesses: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # drawing and fonts

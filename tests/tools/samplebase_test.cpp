@@ -106,6 +106,16 @@ TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
          [](const std::string& d) { std::ofstream(d + "/res/texte.txt", std::ios::app) << "300 1\r\n"; },
          "bad filter line"},
         {"no description", [](const std::string& d) { fs::remove(d + "/vastoria.sgm"); }, "description"},
+        {"a picture of no size",
+         [](const std::string& d) {
+             std::ofstream(d + "/images.lst", std::ios::app) << "9|0|10|x|-fill;red\r\n";
+         },
+         "bad picture size"},
+        {"a drawing convert refuses",
+         [](const std::string& d) {
+             std::ofstream(d + "/images.lst", std::ios::app) << "9|10|10|x|-nonesuch\r\n";
+         },
+         "cannot draw picture 9"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -184,7 +194,7 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
             // The second catalogue is the session's own file, which the clean-up deletes.
             EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
         }
-        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX"}) {
+        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX", "PHONETIQUE"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
             ASSERT_NE(index, nullptr) << id;
             std::string path = linuxOf(index->files[0].spec);

@@ -1,12 +1,15 @@
 #include "tools/samplebase/samplebase.h"
 
 #include "document/mapping_desc.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
+#include "search/phonetic.h"
 #include "search/stopword.h"
 #include "tools/vqindex/corpusindex.h"
 #include "tools/vqindex/filterwriter.h"
 #include "tools/vqindex/indexwriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +17,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace samplebase {
 
@@ -122,26 +131,105 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// The lines of a list of five fields apart by "|".
+std::string readList(const std::string& path, const char* what, std::vector<std::vector<std::string>>* rows)
+{
+    std::string list;
+    if (!readFile(path, &list))
+        return "cannot read " + path;
+    for (const std::string& line : listLines(list)) {
+        rows->push_back(split(line, '|'));
+        if (rows->back().size() != 5)
+            return std::string("bad ") + what + " line: " + line;
+    }
+    return "";
+}
+
+// Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap; the
+// arguments go to the program as they are, no shell between.
+std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
+{
+    std::vector<std::string> args = {"convert", "-size",
+                                     std::to_string(p.width) + "x" + std::to_string(p.height), "xc:white"};
+    args.insert(args.end(), p.drawing.begin(), p.drawing.end());
+    args.push_back("BMP3:" + scratch);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    std::string why =
+        "cannot draw picture " + std::to_string(p.number) + " (is ImageMagick's convert installed?)";
+    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return why;
+    bool read = readFile(scratch, bmp);
+    std::error_code ec;
+    fs::remove(scratch, ec);
+    return read && bmp->size() > 54 ? "" : why;
+}
+
 } // namespace
+
+std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::string error = readList(sourceDir + "/images.lst", "picture", &rows);
+    out->clear();
+    for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
+        const std::vector<std::string>& p = rows[i];
+        Picture pic{int32_t(std::strtol(p[0].c_str(), nullptr, 10)),
+                    int32_t(std::strtol(p[1].c_str(), nullptr, 10)),
+                    int32_t(std::strtol(p[2].c_str(), nullptr, 10)), p[3], split(p[4], ';')};
+        if (pic.width < 1 || pic.width > 2000 || pic.height < 1 || pic.height > 2000)
+            error = "bad picture size: " + p[0];
+        out->push_back(pic);
+    }
+    return error;
+}
 
 std::string readArticles(const std::string& sourceDir, std::vector<Article>* out)
 {
-    std::string list;
-    if (!readFile(sourceDir + "/articles.lst", &list))
-        return "cannot read " + sourceDir + "/articles.lst";
+    std::vector<std::vector<std::string>> rows;
+    std::string error = readList(sourceDir + "/articles.lst", "article", &rows);
     out->clear();
-    for (const std::string& line : listLines(list)) {
-        std::vector<std::string> p = split(line, '|');
-        if (p.size() != 5)
-            return "bad article line: " + line;
+    for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
+        const std::vector<std::string>& p = rows[i];
         Article a{int32_t(std::strtol(p[0].c_str(), nullptr, 10)), p[1], p[2], p[3], p[4], {}};
         char name[32];
         std::snprintf(name, sizeof name, "/articles/%04d.txt", int(a.number));
         if (!readFile(sourceDir + name, &a.text))
-            return "cannot read " + sourceDir + name;
+            error = "cannot read " + sourceDir + name;
         out->push_back(a);
     }
-    return out->empty() ? "no article" : "";
+    return !error.empty() ? error : out->empty() ? "no article" : "";
+}
+
+std::string tableText(const std::string& table)
+{
+    if (table.rfind("TABLE:", 0) != 0)
+        return "";
+    std::string out;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (table[i] != '|')
+            continue;
+        std::string cell;
+        for (++i; i < table.size() && table[i] != '*' && table[i] != ']'; ++i) {
+            if (table[i] == '\\' && i + 1 < table.size()) {
+                char next = table[++i];
+                cell += next == 'n' ? '\n' : next;
+            } else {
+                cell += table[i];
+            }
+        }
+        out += plainText(cell) + '\n';
+    }
+    return out;
 }
 
 std::string plainText(const std::string& markup)
@@ -156,8 +244,18 @@ std::string plainText(const std::string& markup)
         }
         if (c == '/' && i + 1 < markup.size()) {
             char code = markup[++i];
-            if (code == '$')
+            if (code == '$') {
                 out += '\n';
+            } else if (code == '!') {
+                // A picture: "/!number!reference/" shows no words.
+                size_t bang = markup.find('!', i + 1);
+                size_t end = bang == std::string::npos ? bang : markup.find('/', bang + 1);
+                i = end == std::string::npos ? markup.size() : end;
+            } else if (code == '&') {
+                size_t end = markup.find("&/", i + 1);
+                out += tableText(markup.substr(i + 1, end == std::string::npos ? end : end - i - 1));
+                i = end == std::string::npos ? markup.size() : end + 1;
+            }
             continue;
         }
         if (c == '{') {
@@ -196,7 +294,17 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         texts.push_back(a.text);
         titles.push_back(a.title);
     }
-    if (!(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
+    std::vector<Picture> pictures;
+    std::vector<std::string> bitmaps;
+    if (!(error = readPictures(sourceDir, &pictures)).empty())
+        return error;
+    for (const Picture& p : pictures) {
+        bitmaps.emplace_back();
+        if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
+            return error;
+    }
+    if (!(error = writeData(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
+        !(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
         !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
         return error;
 
@@ -243,6 +351,46 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                  .empty())
             return error;
         widths["titresabp"] = info.widthArgument;
+    }
+
+    // A phonetic index of the titles and texts: each pronunciation of a word leads to the
+    // articles holding a word pronounced so, whatever its spelling.
+    {
+        std::map<std::string, std::set<int32_t>> bySound;
+        std::map<std::string, std::vector<std::string>> heard;
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (const vqindex::Token& t :
+                 vqindex::tokenize(documentOf(articles[n], int32_t(n), {1, 2}), 0)) {
+                std::string word = t.word;
+                for (char& c : word)
+                    c = char(VqAnsiFoldCase(static_cast<unsigned char>(c)));
+                auto [at, fresh] = heard.try_emplace(word);
+                PhonStringList* list = nullptr;
+                if (fresh && phonetize(word.c_str(), &list) == 0) {
+                    for (int32_t i = 0; i < list->count; ++i)
+                        at->second.emplace_back(list->items[i]);
+                    freeStringList(list);
+                }
+                for (const std::string& sound : at->second)
+                    bySound[sound].insert(int32_t(n));
+            }
+        std::vector<vqindex::KeyRecord> records;
+        for (const auto& [sound, docs] : bySound) {
+            if (sound.empty() || sound.size() > 126)
+                continue;
+            vqindex::KeyRecord r{sound, *docs.begin(), {}};
+            for (int32_t d : docs)
+                r.occurrences.push_back({d, 0});
+            records.push_back(std::move(r));
+        }
+        vqindex::BaseLayout layout;
+        layout.positions = false;
+        layout.documentCount = uint32_t(articles.size());
+        vqindex::BaseInfo info;
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonetique.abp", records, layout, &info))
+                 .empty())
+            return error;
+        widths["phonetique"] = info.widthArgument;
     }
 
     // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
@@ -304,6 +452,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
+    text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
         for (char& c : id)
@@ -317,6 +466,49 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!vqindex::writeFileAtomically(outDir + "/vastoria.gen", coded) ||
         !vqindex::writeFileAtomically(outDir + "/vastoria.sgm", text))
         return "cannot write the description";
+    return "";
+}
+
+std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
+                               const std::vector<vqindex::Document>& docs)
+{
+    std::error_code ec;
+    fs::create_directories(outDir + "/articles", ec);
+    fs::create_directories(outDir + "/res", ec);
+    for (const char* f : {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt",
+                          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst"})
+        if (!ec)
+            fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "cannot copy the sample's description and resources into " + outDir;
+    static const char* themes[] = {"histoire", "g\xE9ographie", "sciences", "arts", "biographies"};
+    std::string lines = "; num\xE9ro|th\xE8me|date|lieu|titre (corpus g\xE9n\xE9r\xE9)\r\n";
+    for (const auto& d : docs) {
+        if (d.fields.empty())
+            return "a document without text";
+        const std::string& text = d.fields.front().text;
+        // The title is the first three words of the text, the place its last word.
+        size_t cut = 0;
+        for (int w = 0; w < 3 && cut != std::string::npos; ++w)
+            cut = text.find(' ', cut + 1);
+        std::string title = text.substr(0, std::min(cut, text.find('.')));
+        size_t end = text.find_last_not_of(". \n"), start = text.find_last_of(' ', end);
+        std::string place =
+            end == std::string::npos ? "" : text.substr(start + 1, end - start); // npos + 1 is 0
+        const int32_t number = d.number + 1;
+        lines += std::to_string(number) + "|" + themes[number % 5] + "|" +
+                 std::to_string(1000 + number % 1000) + "|" + place + "|" + title + "\r\n";
+        std::string markup = "/C" + title + "/A\r\n";
+        for (char c : text)
+            markup += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        markup += "\r\n";
+        char name[32];
+        std::snprintf(name, sizeof name, "/articles/%04d.txt", int(number));
+        if (!vqindex::writeFileAtomically(outDir + name, markup))
+            return "cannot write " + outDir + name;
+    }
+    if (!vqindex::writeFileAtomically(outDir + "/articles.lst", lines))
+        return "cannot write " + outDir + "/articles.lst";
     return "";
 }
 

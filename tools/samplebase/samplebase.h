@@ -1,9 +1,12 @@
 // The sample-base builder: turns the sources of the sample encyclopedia (article list,
 // article texts, description, styles, key table, stop words, thesaurus, filter) into the
-// document base the reader opens: the description and its coded twin, the article and
-// heading data files with their catalogues, the full-text indexes the search forms
-// name, the thesaurus base and the compiled filter.
+// document base the reader opens: the description and its coded twin, the article,
+// heading and picture data files with their catalogues (the pictures drawn by
+// ImageMagick's convert as Windows bitmaps), the full-text indexes the search forms
+// name, a phonetic index, the thesaurus base and the compiled filter.
 #pragma once
+
+#include "tools/vqindex/corpusindex.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +28,27 @@ std::string readArticles(const std::string& sourceDir, std::vector<Article>* out
 // paragraph end, the text of links kept.
 std::string plainText(const std::string& markup);
 
+// The words of a table's markup (from "TABLE:" on): each cell's text, a line each.
+std::string tableText(const std::string& table);
+
+struct Picture
+{
+    int32_t number; // as written in the list; the document is its rank in the list
+    int32_t width, height;
+    std::string legend;
+    std::vector<std::string> drawing; // ImageMagick's drawing arguments
+};
+
+// The pictures of samples/images.lst.
+std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out);
+
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
+
+// Writes generated documents (their first field the text) as the sources of a base in
+// the sample's formats: the article list and texts, with the description, styles and
+// resources of the sample in sourceDir; "" or the reason it failed.
+std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
+                               const std::vector<vqindex::Document>& docs);
 
 } // namespace samplebase

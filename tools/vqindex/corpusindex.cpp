@@ -182,7 +182,21 @@ std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint
     return words;
 }
 
-std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed)
+DocumentShape articleShape()
+{
+    DocumentShape s;
+    s.minFields = s.maxFields = 1;
+    s.minParagraphs = 3;
+    s.maxParagraphs = 8;
+    s.minSentences = 3;
+    s.maxSentences = 9;
+    s.minWords = 5;
+    s.maxWords = 15;
+    return s;
+}
+
+std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed,
+                                        const DocumentShape& shape)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -191,20 +205,22 @@ std::vector<Document> generateDocuments(const std::vector<std::string>& vocabula
         size_t i = size_t(std::pow(n, u(rng)) - 1.0);
         return vocabulary[std::min(i, vocabulary.size() - 1)];
     };
+    // Between lo and hi inclusive; the draw is the same as before shapes existed.
+    auto between = [&](int lo, int hi) { return hi > lo ? lo + int(rng() % uint32_t(hi - lo + 1)) : lo; };
     std::vector<Document> docs;
-    docs.reserve(size_t(count));
+    docs.reserve(size_t(std::max(count, 0)));
     for (int d = 0; d < count; ++d) {
         Document doc{d, {}};
-        int fields = 1 + int(rng() % 3);
+        int fields = std::clamp(between(shape.minFields, shape.maxFields), 1, 127);
         for (int f = 1; f <= fields; ++f) {
             std::string text;
-            int paragraphs = 1 + int(rng() % 2);
+            int paragraphs = between(shape.minParagraphs, shape.maxParagraphs);
             for (int p = 0; p < paragraphs; ++p) {
                 if (p)
                     text += '\n';
-                int sentences = 1 + int(rng() % 3);
+                int sentences = between(shape.minSentences, shape.maxSentences);
                 for (int s = 0; s < sentences; ++s) {
-                    int words = 2 + int(rng() % 7);
+                    int words = between(shape.minWords, shape.maxWords);
                     for (int i = 0; i < words; ++i)
                         text += pick() + (i + 1 < words ? " " : ". ");
                 }
@@ -214,6 +230,21 @@ std::vector<Document> generateDocuments(const std::vector<std::string>& vocabula
         docs.push_back(std::move(doc));
     }
     return docs;
+}
+
+std::vector<Document> articleCorpus(const std::string& wordList, int count, uint32_t seed)
+{
+    // Every k-th word, so that the vocabulary spans a sorted list's whole alphabet.
+    constexpr int kWords = 20000;
+    size_t lines = size_t(std::count(wordList.begin(), wordList.end(), '\n'));
+    size_t stride = std::max<size_t>(1, lines / (4 * kWords));
+    std::string sampled;
+    std::istringstream in(wordList);
+    size_t n = 0;
+    for (std::string w; std::getline(in, w); ++n)
+        if (n % stride == 0)
+            sampled += w + '\n';
+    return generateDocuments(vocabularyFrom(sampled, kWords, seed), count, seed, articleShape());
 }
 
 } // namespace vqindex

@@ -14,12 +14,14 @@ struct Field
 {
     int number;       // 1..127
     std::string text; // Windows-1252; lines are paragraphs, ".", "!" and "?" end sentences
+    bool operator==(const Field&) const = default;
 };
 
 struct Document
 {
     int32_t number;
     std::vector<Field> fields;
+    bool operator==(const Document&) const = default;
 };
 
 struct Token
@@ -45,8 +47,28 @@ std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
 // a text of one word a line, shuffled; padded with made-up syllable words when short.
 std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint32_t seed);
 
-// Documents 0..count-1 of one to three fields, one or two paragraphs a field and short
-// sentences, the words drawn with a Zipf-like law so that a few are frequent.
-std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed);
+// How many fields, paragraphs a field, sentences a paragraph and words a sentence a
+// generated document has, each drawn evenly between its bounds.
+struct DocumentShape
+{
+    int minFields = 1, maxFields = 3;
+    int minParagraphs = 1, maxParagraphs = 2;
+    int minSentences = 1, maxSentences = 3;
+    int minWords = 2, maxWords = 8;
+};
+
+// Articles of a few hundred words: one field of several paragraphs.
+DocumentShape articleShape();
+
+// The large generated corpus of the benchmarks and of the corpus generator: count
+// articles of articleShape() over 20,000 words drawn across a word list (one a line,
+// Windows-1252).
+std::vector<Document> articleCorpus(const std::string& wordList, int count, uint32_t seed);
+
+// Documents 0..count-1 of the given shape (by default one to three fields, one or two
+// paragraphs a field and short sentences), the words drawn with a Zipf-like law so that a
+// few are frequent. The same seed and shape give the same documents.
+std::vector<Document> generateDocuments(const std::vector<std::string>& vocabulary, int count, uint32_t seed,
+                                        const DocumentShape& shape = {});
 
 } // namespace vqindex

@@ -1,0 +1,122 @@
+// The full-text engine as the benchmarks drive it: an index base written from generated
+// documents into a temporary folder and opened, and queries of words and operators parsed
+// and evaluated as a session would. One index is open at a time (the engine's query
+// stack is global).
+#pragma once
+
+#include "bench/fulltext_corpus.h"
+#include "search/engine.h"
+#include "search/lo.h"
+#include "search/oper.h"
+#include "search/quest.h"
+#include "search/stopword.h"
+
+#include "platform/kernel/paths.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vqbench {
+
+// An index base opened for queries; the one the engine's query stack works on.
+struct EngineIndex
+{
+    std::string folder; // a temporary folder removed with the index, when built here
+    MirIndex index{};
+    MirIndexRef list[2] = {{0, 0, 0, 0}, {0xFF, 0, 0, 0}};
+    MirIndexRef* lists[2] = {list, nullptr};
+    int8_t pairs[3] = {0, 0, -1};
+    std::vector<std::string> frequent, rare;
+    bool ok = false;
+
+    EngineIndex() = default;
+
+    // Builds the index of docs in a temporary folder and opens it.
+    explicit EngineIndex(const std::vector<vqindex::Document>& docs, uint8_t levels = 7)
+    {
+        char pattern[] = "/tmp/vqsearchXXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder = pattern;
+        uint32_t width = 0;
+        if (buildEngineIndex(folder + "/words.abp", docs, levels, &frequent, &rare, &width) >= 0)
+            open(folder + "/words.abp", levels, width, int32_t(docs.size()));
+    }
+
+    bool open(const std::string& path, uint8_t levels, uint32_t widthArgument, int32_t documents)
+    {
+        std::string windows;
+        VqWindowsPathOf(path, &windows);
+        std::snprintf(index.path, sizeof index.path, "%s", windows.c_str());
+        index.positionLevels = levels;
+        index.occurrencesWanted = 1;
+        AbpSetDocWidth(&index.base, widthArgument);
+        if (QStackInit(&index, 1, pairs, lists, nullptr, documents) != 0 || OpenIndexBase(&index) != 0)
+            return false;
+        LoSetCodeWidth(0x7FFFFFFF);
+        LoadWordTables(nullptr, nullptr, nullptr);
+        ok = frequent.size() == 40 && rare.size() == 40;
+        return ok;
+    }
+
+    ~EngineIndex()
+    {
+        if (ok) {
+            CloseIndexBase(&index);
+            QStackEnd();
+        }
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+};
+
+struct Term
+{
+    std::string text;
+    bool isOperator;
+    uint8_t unit;
+    int distance;
+};
+
+inline Term w(const std::string& s)
+{
+    return {s, false, 0, 0};
+}
+
+inline Term o(const char* s, uint8_t unit = 0, int distance = 0)
+{
+    return {s, true, unit, distance};
+}
+
+// Parses and evaluates one query; answers the number of documents found.
+inline int32_t run(const std::vector<Term>& terms)
+{
+    QStackClear();
+    QuestCreate();
+    for (const Term& t : terms) {
+        if (t.isOperator) {
+            QuestAddOperator(t.text.c_str(), t.unit, t.distance);
+        } else {
+            char word[140];
+            std::snprintf(word, sizeof word, "%s", t.text.c_str());
+            QuestAddTerm(word, 1, 1, nullptr);
+        }
+    }
+    int32_t code = QuestParse(nullptr, nullptr);
+    QuestFree();
+    int32_t list = -1;
+    if (code == 0)
+        code = EvalQuest(&list, 0, nullptr);
+    int32_t count = 0;
+    if (list >= 0)
+        count = LoRecordOf(list)->count;
+    return count;
+}
+
+} // namespace vqbench

@@ -1,0 +1,119 @@
+// The sample's pictures and tables: the pictures drawn at build time read back from the
+// picture data file through its catalogue by the program's own picture reader, and the
+// articles' tables through the table reader, spans included.
+#include "tools/samplebase_support.h"
+
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "document/gparser.h"
+#include "document/gsegment.h"
+#include "document/jqtab.h"
+#include "framework/fdraw_picture.h"
+#include "platform/gdi/gdi.h"
+#include "search/cat.h"
+#include "support/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace sbtest;
+
+namespace {
+
+using SampleMediaTest = SampleBaseTest;
+
+TEST_F(SampleMediaTest, PicturesAreDrawnAtTheirSizeAndEveryOneIsShown)
+{
+    std::vector<samplebase::Picture> pictures;
+    ASSERT_EQ(samplebase::readPictures(kSources, &pictures), "");
+    ASSERT_GE(pictures.size(), 4u);
+    load("vastoria.sgm");
+    auto* data = entry<JQ_DataRef>(base->dataBases, "IMG");
+    ASSERT_NE(data, nullptr);
+    JQ_DbFile& db = data->files[0];
+    Catalogue cat{};
+    ASSERT_EQ(catOpenRead(&cat, &db.catalog, "rb"), 0);
+    ASSERT_EQ(cat.docCount, pictures.size());
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        SCOPED_TRACE(pictures[n].legend);
+        int32_t start = 0, length = 0;
+        ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
+        BITMAP bm{};
+        try {
+            APicture picture(APictureSpec(APath(db.data.fPath.fPath), ARange{start, start + length}, 0, 0));
+            HBITMAP bitmap = picture.getBitmap(false);
+            ASSERT_NE(bitmap, nullptr);
+            ASSERT_EQ(GetObjectA(bitmap, sizeof bm, &bm), int(sizeof bm));
+        } catch (const AError&) {
+            FAIL() << "raised: " << errorMessage;
+        }
+        EXPECT_EQ(bm.bmWidth, pictures[n].width);
+        EXPECT_EQ(bm.bmHeight, pictures[n].height);
+    }
+    EXPECT_EQ(catClose(&cat), 0);
+
+    // Every picture code of the articles names a picture of the list, and each is shown.
+    std::set<int32_t> listed, shown;
+    for (auto& p : pictures)
+        listed.insert(p.number);
+    for (auto& a : articles)
+        for (size_t at = a.text.find("/!"); at != std::string::npos; at = a.text.find("/!", at + 1)) {
+            int32_t number = std::stoi(a.text.substr(at + 2));
+            EXPECT_TRUE(listed.count(number)) << a.number << " shows " << number;
+            shown.insert(number);
+        }
+    EXPECT_EQ(shown, listed);
+    // A picture shows no words.
+    EXPECT_EQ(samplebase::plainText("avant /!3!/ apr\xE8s"), "avant  apr\xE8s");
+}
+
+TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
+{
+    // Rows x columns of each article's table, spans included.
+    const std::map<int32_t, std::string> expected = {{37, "4x2"}, {41, "3x3"}, {42, "4x3"}, {46, "4x2"}};
+    std::map<int32_t, std::string> found;
+    int spanning = 0;
+    for (auto& a : articles) {
+        std::istringstream lines(a.text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("/&TABLE:") == std::string::npos)
+                continue;
+            basetest::ErrorStreamCapture capture;
+            auto* parser = new AFragParser('/');
+            ARefCounted::addRef(parser);
+            parser->setFragmentMaker(new ATableFragMaker('*'));
+            auto* segment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
+                                         AString(line.data(), uint32_t(line.size())));
+            segment->fFragment = parser->makeFragments(segment);
+            for (AFragment* f = segment->fFragment; f; f = f->fNext)
+                if (auto* table = dynamic_cast<ATableFragment*>(f)) {
+                    found[a.number] =
+                        std::to_string(table->fRowCount) + "x" + std::to_string(table->fColCount);
+                    for (int16_t r = 0; r < table->fRowCount; ++r)
+                        for (int16_t c = 0; c < table->fColCount; ++c) {
+                            ATableCellNode* cell = table->fGrid.slot(r, c);
+                            spanning += cell && (cell->fRowSpan > 1 || cell->fColSpan > 1);
+                        }
+                }
+            delete segment;
+            ARefCounted::release(parser);
+            EXPECT_EQ(capture.stream.text, "") << a.number;
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_GE(spanning, 4) << "tables with cells over several rows or columns";
+
+    // The cells' words are the article's: a line each, the specs left out.
+    EXPECT_EQ(samplebase::tableText("TABLE:100%:B2:[[0,0,2,0,0|Titre]*[0,0,0,0,0|a\\*b*0,2,0,0,0|c\\nd]]"),
+              "Titre\na*b\nc\nd\n");
+    EXPECT_EQ(samplebase::tableText("IMAGE:3"), "");
+    const samplebase::Article& metre = articles[41];
+    ASSERT_EQ(metre.number, 42);
+    std::string text = samplebase::plainText(metre.text);
+    EXPECT_NE(text.find("\nLongueur\nkilom\xE8tre\nmille m\xE8tres\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TABLE"), std::string::npos);
+}
+
+} // namespace
