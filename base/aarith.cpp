@@ -37,6 +37,7 @@ void freeTable(ArithTable* t)
     for (int32_t i = 0; i < t->fLinkCount; ++i)
         freeTable(t->fLinks[i]);
     memFree(t->fLinks);
+    memFree(t->fChildren);
     memFree(t->fStats);
     memFree(t);
 }
@@ -88,9 +89,17 @@ ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTa
         return nullptr;
     if (!growLinks(m, parent, i + 1))
         return nullptr;
+    if (!parent->fChildren) {
+        parent->fChildren = static_cast<ArithTable**>(memAlloc(256 * sizeof(ArithTable*)));
+        if (!parent->fChildren) {
+            failMemory(m, "rallocate table");
+            return nullptr;
+        }
+        std::memset(parent->fChildren, 0, 256 * sizeof(ArithTable*));
+    }
     ArithTable* child = newTable(m, lesser);
     if (child)
-        parent->fLinks[i] = child;
+        parent->fLinks[i] = parent->fChildren[symbol] = child;
     return child;
 }
 
@@ -164,9 +173,9 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     ArithTable* lesser = t->fLesser;
     if (order == 0)
         return lesser->fLinks[0];
-    int32_t i = indexOf(lesser, c);
-    if (i >= 0 && i < lesser->fLinkCount && lesser->fLinks[i])
-        return lesser->fLinks[i];
+    // A link, once made, stays with its symbol: entries with links are never dropped.
+    if (lesser->fChildren && lesser->fChildren[c])
+        return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
