@@ -344,23 +344,44 @@ int32_t quickScale(const ArithTable* t)
     return scale < 16383 ? scale : 0;
 }
 
-// Narrows the interval to [low, high) of scale and shifts in the bits that became certain.
+// The next n bits (1 to 16), with the bits and the failure that n calls of codecGetBit give.
+inline uint32_t takeBits(CodecContext* c, int32_t n)
+{
+    const CodecBuffer& in = c->fIn;
+    if (c->fDirectIn && !c->fFailure && in.fPos < in.fSize && in.fSize - in.fPos >= 3)
+        return static_cast<uint32_t>(codecGetBits(c, n)); // straight from memory, no end in reach
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < n; ++i)
+        bits = (bits << 1) | static_cast<uint32_t>(codecGetBit(c));
+    return bits;
+}
+
+// Narrows the interval to [low, high) of scale and shifts in the bits that became certain:
+// first the leading bits low and high share, then the bits of a straddle around the middle
+// (low 01..., high 10...), each taken out as a bit-by-bit loop would, but all at once.
 void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, int32_t scale)
 {
-    m->fHigh = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
-    m->fLow = static_cast<uint16_t>(m->fLow + (range * low) / scale);
-    for (;;) {
-        if ((m->fHigh & 0x8000) != (m->fLow & 0x8000)) {
-            if (!((m->fLow & 0x4000) && !(m->fHigh & 0x4000)))
-                break;
-            m->fCode ^= 0x4000;
-            m->fLow &= 0x3FFF;
-            m->fHigh |= 0x4000;
-        }
-        m->fLow = static_cast<uint16_t>(m->fLow << 1);
-        m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
-        m->fCode = static_cast<uint16_t>((m->fCode << 1) + codecGetBit(c));
+    uint32_t top = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
+    uint32_t bottom = static_cast<uint16_t>(m->fLow + (range * low) / scale);
+    uint32_t code = m->fCode;
+    uint32_t same = bottom ^ top;
+    int32_t shared = same ? __builtin_clz(same) - 16 : 16;
+    if (shared > 0) {
+        bottom = (bottom << shared) & 0xFFFF;
+        top = ((top << shared) | ((1u << shared) - 1)) & 0xFFFF;
+        code = ((code << shared) | takeBits(c, shared)) & 0xFFFF;
     }
+    // Now bottom < 0x8000 <= top; a straddle step needs bottom's next bit 1 and top's 0.
+    uint32_t stops = (~bottom | top) & 0x7FFF;
+    int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
+    if (straddle > 0) {
+        bottom = (bottom << straddle) & 0x7FFF;
+        top = ((top << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
+        code = (((code << straddle) ^ 0x8000) | takeBits(c, straddle)) & 0xFFFF;
+    }
+    m->fLow = static_cast<uint16_t>(bottom);
+    m->fHigh = static_cast<uint16_t>(top);
+    m->fCode = static_cast<uint16_t>(code);
 }
 
 // Decodes one symbol, escaping down the orders; the failure is left in the context.
