@@ -398,19 +398,30 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
         bool quick = scale != 0;
         int32_t index, high, low;
         if (quick) {
-            auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
-            if (offset < 0 || count >= scale) {
-                codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
-                return ARITH_DONE;
-            }
             int32_t last = t->fMaxIndex + 2;
             index = 1;
             high = scale;
             low = t->fSum;
-            while (index <= last && count < low) {
-                high = low;
-                low -= t->fStats[index - 1].fCount;
-                ++index;
+            if (offset >= 0 && offset < range) {
+                // The count, scaled / range, is below scale here; count < low is then
+                // scaled < low * range, which spares the division.
+                int32_t scaled = (offset + 1) * scale - 1;
+                while (index <= last && scaled < low * range) {
+                    high = low;
+                    low -= t->fStats[index - 1].fCount;
+                    ++index;
+                }
+            } else {
+                auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+                if (offset < 0 || count >= scale) {
+                    codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+                    return ARITH_DONE;
+                }
+                while (index <= last && count < low) {
+                    high = low;
+                    low -= t->fStats[index - 1].fCount;
+                    ++index;
+                }
             }
             if (index > last) {
                 codecFail(c, CODEC_DAMAGED);
