@@ -4,6 +4,7 @@
 #include "base/berror.h"
 #include "base/codec.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -180,6 +181,25 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
 
+// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
+// the error staying below 64 * 255 / 2^16 of a unit.
+constexpr std::array<uint32_t, 256> kInverse = [] {
+    std::array<uint32_t, 256> a{};
+    for (uint32_t d = 1; d < 256; ++d)
+        a[d] = (65536 + d - 1) / d;
+    return a;
+}();
+
+constexpr bool inverseIsExact()
+{
+    for (uint32_t d = 1; d < 256; ++d)
+        for (uint32_t x = 0; x <= 64; ++x)
+            if (((x * kInverse[d]) >> 16) != x / d)
+                return false;
+    return true;
+}
+static_assert(inverseIsExact());
+
 // The escape's count for a table whose last index and largest count are given, in the
 // 16-bit arithmetic of the format; 1 while nothing is counted.
 int16_t escapeCount(int32_t last, int32_t largest)
@@ -189,7 +209,10 @@ int16_t escapeCount(int32_t last, int32_t largest)
     auto esc = static_cast<int16_t>(256 - last);
     esc = static_cast<int16_t>(esc * last);
     esc = static_cast<int16_t>(esc >> 8);
-    esc = static_cast<int16_t>(esc / largest);
+    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
+        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
+    else
+        esc = static_cast<int16_t>(esc / largest);
     return static_cast<int16_t>(esc + 1);
 }
 
@@ -345,7 +368,7 @@ int32_t quickScale(const ArithTable* t)
 }
 
 // The next n bits (1 to 16), with the bits and the failure that n calls of codecGetBit give.
-inline uint32_t takeBits(CodecContext* c, int32_t n)
+[[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
 {
     const CodecBuffer& in = c->fIn;
     if (c->fDirectIn && !c->fFailure && in.fPos < in.fSize && in.fSize - in.fPos >= 3)
