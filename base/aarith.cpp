@@ -367,7 +367,7 @@ int32_t quickScale(const ArithTable* t)
     return scale < 16383 ? scale : 0;
 }
 
-// The next n bits (1 to 16), with the bits and the failure that n calls of codecGetBit give.
+// The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
 [[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
 {
     const CodecBuffer& in = c->fIn;
@@ -389,19 +389,16 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     uint32_t code = m->fCode;
     uint32_t same = bottom ^ top;
     int32_t shared = same ? __builtin_clz(same) - 16 : 16;
-    if (shared > 0) {
-        bottom = (bottom << shared) & 0xFFFF;
-        top = ((top << shared) | ((1u << shared) - 1)) & 0xFFFF;
-        code = ((code << shared) | takeBits(c, shared)) & 0xFFFF;
-    }
+    bottom = (bottom << shared) & 0xFFFF; // no branch: a shift by 0 leaves all as it is
+    top = ((top << shared) | ((1u << shared) - 1)) & 0xFFFF;
+    code = ((code << shared) | takeBits(c, shared)) & 0xFFFF;
     // Now bottom < 0x8000 <= top; a straddle step needs bottom's next bit 1 and top's 0.
     uint32_t stops = (~bottom | top) & 0x7FFF;
     int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
-    if (straddle > 0) {
-        bottom = (bottom << straddle) & 0x7FFF;
-        top = ((top << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
-        code = (((code << straddle) ^ 0x8000) | takeBits(c, straddle)) & 0xFFFF;
-    }
+    uint32_t flip = straddle ? 0x8000 : 0;
+    bottom = (bottom << straddle) & 0x7FFF;
+    top = ((top << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
+    code = (((code << straddle) ^ flip) | takeBits(c, straddle)) & 0xFFFF;
     m->fLow = static_cast<uint16_t>(bottom);
     m->fHigh = static_cast<uint16_t>(top);
     m->fCode = static_cast<uint16_t>(code);
