@@ -325,7 +325,11 @@ int32_t arithIndexOf(ArithModel* m, int32_t symbol)
     return 1;
 }
 
-int32_t arithUpdate(ArithModel* m, int32_t symbol)
+namespace {
+
+// arithUpdate, inline for the decoder's loop: the symbol found at order 2 and a next
+// context already made take no call.
+[[gnu::always_inline]] inline int32_t updateModel(ArithModel* m, int32_t symbol)
 {
     if (symbol >= 0 && m->fFound >= 0 && m->fOrder == 2) {
         countAt(m, m->context(2), m->fFound);
@@ -337,13 +341,23 @@ int32_t arithUpdate(ArithModel* m, int32_t symbol)
     m->fOrder = 2;
     clearExclusions(m);
     if (symbol >= 0 && !m->fFailure) {
-        ArithTable* next = nextContext(m, m->context(2), symbol, 2);
+        const ArithTable* lesser = m->context(2)->fLesser;
+        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol]
+                               ? lesser->fChildren[symbol]
+                               : nextContext(m, m->context(2), symbol, 2);
         if (next) {
             m->context(2) = next;
             m->context(1) = next->fLesser;
         }
     }
     return m->fFailure;
+}
+
+} // namespace
+
+int32_t arithUpdate(ArithModel* m, int32_t symbol)
+{
+    return updateModel(m, symbol);
 }
 
 void arithFlushModel(ArithModel* m)
@@ -523,7 +537,7 @@ int32_t arithDecodeRun(CodecContext* c)
             m->fPending = 1;
             return -1;
         }
-        if (arithUpdate(m, symbol) != 0) {
+        if (updateModel(m, symbol) != 0) {
             codecFail(c, m->fFailure);
             return 0;
         }
