@@ -405,14 +405,22 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     int32_t shared = same ? __builtin_clz(same) - 16 : 16;
     bottom = (bottom << shared) & 0xFFFF; // no branch: a shift by 0 leaves all as it is
     top = ((top << shared) | ((1u << shared) - 1)) & 0xFFFF;
-    code = ((code << shared) | takeBits(c, shared)) & 0xFFFF;
     // Now bottom < 0x8000 <= top; a straddle step needs bottom's next bit 1 and top's 0.
     uint32_t stops = (~bottom | top) & 0x7FFF;
     int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
-    uint32_t flip = straddle ? 0x8000 : 0;
     bottom = (bottom << straddle) & 0x7FFF;
     top = ((top << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
-    code = (((code << straddle) ^ flip) | takeBits(c, straddle)) & 0xFFFF;
+    // The code takes both runs of bits in one; the straddle flips its top bit.
+    int32_t total = shared + straddle;
+    uint32_t bits = 0;
+    if (total <= 16) {
+        bits = takeBits(c, total);
+    } else {
+        bits = takeBits(c, shared) << straddle;
+        bits |= takeBits(c, straddle);
+    }
+    uint32_t flip = straddle ? 0x8000 : 0;
+    code = (((code << total) | bits) ^ flip) & 0xFFFF;
     m->fLow = static_cast<uint16_t>(bottom);
     m->fHigh = static_cast<uint16_t>(top);
     m->fCode = static_cast<uint16_t>(code);
