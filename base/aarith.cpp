@@ -4,6 +4,7 @@
 #include "base/berror.h"
 #include "base/codec.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -37,6 +38,7 @@ void freeTable(ArithTable* t)
     for (int32_t i = 0; i < t->fLinkCount; ++i)
         freeTable(t->fLinks[i]);
     memFree(t->fLinks);
+    memFree(t->fChildren);
     memFree(t->fStats);
     memFree(t);
 }
@@ -88,9 +90,17 @@ ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTa
         return nullptr;
     if (!growLinks(m, parent, i + 1))
         return nullptr;
+    if (!parent->fChildren) {
+        parent->fChildren = static_cast<ArithTable**>(memAlloc(256 * sizeof(ArithTable*)));
+        if (!parent->fChildren) {
+            failMemory(m, "rallocate table");
+            return nullptr;
+        }
+        std::memset(parent->fChildren, 0, 256 * sizeof(ArithTable*));
+    }
     ArithTable* child = newTable(m, lesser);
     if (child)
-        parent->fLinks[i] = child;
+        parent->fLinks[i] = parent->fChildren[symbol] = child;
     return child;
 }
 
@@ -164,12 +174,31 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     ArithTable* lesser = t->fLesser;
     if (order == 0)
         return lesser->fLinks[0];
-    int32_t i = indexOf(lesser, c);
-    if (i >= 0 && i < lesser->fLinkCount && lesser->fLinks[i])
-        return lesser->fLinks[i];
+    // A link, once made, stays with its symbol: entries with links are never dropped.
+    if (lesser->fChildren && lesser->fChildren[c])
+        return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
+
+// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
+// the error staying below 64 * 255 / 2^16 of a unit.
+constexpr std::array<uint32_t, 256> kInverse = [] {
+    std::array<uint32_t, 256> a{};
+    for (uint32_t d = 1; d < 256; ++d)
+        a[d] = (65536 + d - 1) / d;
+    return a;
+}();
+
+constexpr bool inverseIsExact()
+{
+    for (uint32_t d = 1; d < 256; ++d)
+        for (uint32_t x = 0; x <= 64; ++x)
+            if (((x * kInverse[d]) >> 16) != x / d)
+                return false;
+    return true;
+}
+static_assert(inverseIsExact());
 
 // The escape's count for a table whose last index and largest count are given, in the
 // 16-bit arithmetic of the format; 1 while nothing is counted.
@@ -180,7 +209,10 @@ int16_t escapeCount(int32_t last, int32_t largest)
     auto esc = static_cast<int16_t>(256 - last);
     esc = static_cast<int16_t>(esc * last);
     esc = static_cast<int16_t>(esc >> 8);
-    esc = static_cast<int16_t>(esc / largest);
+    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
+        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
+    else
+        esc = static_cast<int16_t>(esc / largest);
     return static_cast<int16_t>(esc + 1);
 }
 
@@ -293,7 +325,11 @@ int32_t arithIndexOf(ArithModel* m, int32_t symbol)
     return 1;
 }
 
-int32_t arithUpdate(ArithModel* m, int32_t symbol)
+namespace {
+
+// arithUpdate, inline for the decoder's loop: the symbol found at order 2 and a next
+// context already made take no call.
+[[gnu::always_inline]] inline int32_t updateModel(ArithModel* m, int32_t symbol)
 {
     if (symbol >= 0 && m->fFound >= 0 && m->fOrder == 2) {
         countAt(m, m->context(2), m->fFound);
@@ -305,13 +341,23 @@ int32_t arithUpdate(ArithModel* m, int32_t symbol)
     m->fOrder = 2;
     clearExclusions(m);
     if (symbol >= 0 && !m->fFailure) {
-        ArithTable* next = nextContext(m, m->context(2), symbol, 2);
+        const ArithTable* lesser = m->context(2)->fLesser;
+        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol]
+                               ? lesser->fChildren[symbol]
+                               : nextContext(m, m->context(2), symbol, 2);
         if (next) {
             m->context(2) = next;
             m->context(1) = next->fLesser;
         }
     }
     return m->fFailure;
+}
+
+} // namespace
+
+int32_t arithUpdate(ArithModel* m, int32_t symbol)
+{
+    return updateModel(m, symbol);
 }
 
 void arithFlushModel(ArithModel* m)
@@ -335,23 +381,49 @@ int32_t quickScale(const ArithTable* t)
     return scale < 16383 ? scale : 0;
 }
 
-// Narrows the interval to [low, high) of scale and shifts in the bits that became certain.
+// The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
+[[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
+{
+    const CodecBuffer& in = c->fIn;
+    if (c->fDirectIn && !c->fFailure && in.fPos < in.fSize && in.fSize - in.fPos >= 3)
+        return static_cast<uint32_t>(codecGetBits(c, n)); // straight from memory, no end in reach
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < n; ++i)
+        bits = (bits << 1) | static_cast<uint32_t>(codecGetBit(c));
+    return bits;
+}
+
+// Narrows the interval to [low, high) of scale and shifts in the bits that became certain:
+// first the leading bits low and high share, then the bits of a straddle around the middle
+// (low 01..., high 10...), each taken out as a bit-by-bit loop would, but all at once.
 void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, int32_t scale)
 {
-    m->fHigh = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
-    m->fLow = static_cast<uint16_t>(m->fLow + (range * low) / scale);
-    for (;;) {
-        if ((m->fHigh & 0x8000) != (m->fLow & 0x8000)) {
-            if (!((m->fLow & 0x4000) && !(m->fHigh & 0x4000)))
-                break;
-            m->fCode ^= 0x4000;
-            m->fLow &= 0x3FFF;
-            m->fHigh |= 0x4000;
-        }
-        m->fLow = static_cast<uint16_t>(m->fLow << 1);
-        m->fHigh = static_cast<uint16_t>((m->fHigh << 1) | 1);
-        m->fCode = static_cast<uint16_t>((m->fCode << 1) + codecGetBit(c));
+    uint32_t top = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
+    uint32_t bottom = static_cast<uint16_t>(m->fLow + (range * low) / scale);
+    uint32_t code = m->fCode;
+    uint32_t same = bottom ^ top;
+    int32_t shared = same ? __builtin_clz(same) - 16 : 16;
+    bottom = (bottom << shared) & 0xFFFF; // no branch: a shift by 0 leaves all as it is
+    top = ((top << shared) | ((1u << shared) - 1)) & 0xFFFF;
+    // Now bottom < 0x8000 <= top; a straddle step needs bottom's next bit 1 and top's 0.
+    uint32_t stops = (~bottom | top) & 0x7FFF;
+    int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
+    bottom = (bottom << straddle) & 0x7FFF;
+    top = ((top << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
+    // The code takes both runs of bits in one; the straddle flips its top bit.
+    int32_t total = shared + straddle;
+    uint32_t bits = 0;
+    if (total <= 16) {
+        bits = takeBits(c, total);
+    } else {
+        bits = takeBits(c, shared) << straddle;
+        bits |= takeBits(c, straddle);
     }
+    uint32_t flip = straddle ? 0x8000 : 0;
+    code = (((code << total) | bits) ^ flip) & 0xFFFF;
+    m->fLow = static_cast<uint16_t>(bottom);
+    m->fHigh = static_cast<uint16_t>(top);
+    m->fCode = static_cast<uint16_t>(code);
 }
 
 // Decodes one symbol, escaping down the orders; the failure is left in the context.
@@ -368,19 +440,30 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
         bool quick = scale != 0;
         int32_t index, high, low;
         if (quick) {
-            auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
-            if (offset < 0 || count >= scale) {
-                codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
-                return ARITH_DONE;
-            }
             int32_t last = t->fMaxIndex + 2;
             index = 1;
             high = scale;
             low = t->fSum;
-            while (index <= last && count < low) {
-                high = low;
-                low -= t->fStats[index - 1].fCount;
-                ++index;
+            if (offset >= 0 && offset < range) {
+                // The count, scaled / range, is below scale here; count < low is then
+                // scaled < low * range, which spares the division.
+                int32_t scaled = (offset + 1) * scale - 1;
+                while (index <= last && scaled < low * range) {
+                    high = low;
+                    low -= t->fStats[index - 1].fCount;
+                    ++index;
+                }
+            } else {
+                auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+                if (offset < 0 || count >= scale) {
+                    codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+                    return ARITH_DONE;
+                }
+                while (index <= last && count < low) {
+                    high = low;
+                    low -= t->fStats[index - 1].fCount;
+                    ++index;
+                }
             }
             if (index > last) {
                 codecFail(c, CODEC_DAMAGED);
@@ -462,7 +545,7 @@ int32_t arithDecodeRun(CodecContext* c)
             m->fPending = 1;
             return -1;
         }
-        if (arithUpdate(m, symbol) != 0) {
+        if (updateModel(m, symbol) != 0) {
             codecFail(c, m->fFailure);
             return 0;
         }

@@ -15,12 +15,13 @@ struct ArithStat
 
 struct ArithTable
 {
-    int32_t fMaxIndex;   // index of the last entry; -1 for an empty table
-    ArithTable** fLinks; // per entry, the context one order higher, or none
-    int32_t fLinkCount;  // links held by fLinks
-    ArithStat* fStats;   // the symbols seen, in the order promotion keeps
-    ArithTable* fLesser; // the context one order lower
-    int32_t fSum;        // the counts of fStats added up
+    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
+    ArithTable** fLinks;    // per entry, the context one order higher, or none
+    int32_t fLinkCount;     // links held by fLinks
+    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
+    ArithTable* fLesser;    // the context one order lower
+    int32_t fSum;           // the counts of fStats added up
+    ArithTable** fChildren; // fLinks by symbol (256), once the table has a child
 };
 
 enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
