@@ -22,6 +22,25 @@ struct VqFileDialogRequest
     std::string filter; // the "name\0pattern\0..." list, with '|' for the zeros
 };
 
+// What a print dialog is asked to show and, once the user accepts it, what he chose.
+struct VqPrintDialogRequest
+{
+    enum class Range { All, Selection, Pages };
+    HWND owner = nullptr;
+    bool setup = false;       // the printer's set-up alone: paper and orientation
+    bool pageNumbers = false; // a range of pages may be chosen
+    bool selection = false;   // the selection may be printed alone
+    int minPage = 1, maxPage = 1;
+    // What the dialog opens with, and the user's choice.
+    int copies = 1;
+    bool collate = false;
+    bool landscape = false;
+    bool letter = false; // Letter paper, else A4
+    Range range = Range::All;
+    int fromPage = 1, toPage = 1;
+    std::string outputFile; // a Linux file chosen for the pages; empty: the printer's own
+};
+
 class VqDisplay
 {
 public:
@@ -37,6 +56,9 @@ public:
     virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
     // Runs an open or save dialog; false when the user cancels it.
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;
+    // Runs a print or printer set-up dialog on the request, which takes the user's choice;
+    // false when the user cancels it.
+    virtual bool printDialog(VqPrintDialogRequest* request) = 0;
     // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
     virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
     // The screen's size in pixels.

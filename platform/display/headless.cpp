@@ -4,6 +4,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -121,6 +122,38 @@ bool VqHeadlessDisplay::fileDialog(const VqFileDialogRequest& r, std::string* ch
     if (shown.chosen && chosen)
         *chosen = shown.answer;
     return shown.chosen;
+}
+
+bool VqHeadlessDisplay::printDialog(VqPrintDialogRequest* request)
+{
+    vqtest::ShownPrintDialog shown{*request, false, {}};
+    if (fPrintAnswers.empty()) {
+        std::fprintf(stderr, "vastoria: print dialog cancelled\n");
+    } else {
+        auto answer = std::move(fPrintAnswers.front());
+        fPrintAnswers.pop_front();
+        VqPrintDialogRequest chosen = *request;
+        shown.accepted = answer(chosen);
+        if (shown.accepted) {
+            // What a real dialog would not let through: copies from 1, pages inside the bounds.
+            chosen.copies = std::max(1, chosen.copies);
+            if (chosen.range == VqPrintDialogRequest::Range::Pages &&
+                (!request->pageNumbers || chosen.fromPage < request->minPage ||
+                 chosen.toPage > request->maxPage || chosen.fromPage > chosen.toPage)) {
+                std::fprintf(stderr, "vastoria: print dialog pages %d-%d refused\n", chosen.fromPage,
+                             chosen.toPage);
+                shown.accepted = false;
+            } else if (chosen.range == VqPrintDialogRequest::Range::Selection && !request->selection) {
+                shown.accepted = false;
+            }
+        }
+        if (shown.accepted) {
+            shown.answer = chosen;
+            *request = chosen;
+        }
+    }
+    fShownPrintDialogs.push_back(shown);
+    return shown.accepted;
 }
 
 bool VqHeadlessDisplay::showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data)

@@ -42,6 +42,13 @@ struct ShownFileDialog
     std::string answer; // the Windows path chosen
 };
 
+struct ShownPrintDialog
+{
+    VqPrintDialogRequest asked; // as the program opened it
+    bool accepted;
+    VqPrintDialogRequest answer; // what the program was given back when accepted
+};
+
 // A help page the program asked the desktop to show (it has no viewer here).
 struct HelpRequest
 {
@@ -61,6 +68,7 @@ public:
     void beep(UINT type) override;
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
+    bool printDialog(VqPrintDialogRequest* request) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override { return fScreen; }
     void surfaceDamaged(HWND, const RECT&) override {} // the screen is composed when asked
@@ -73,6 +81,9 @@ public:
     std::vector<vqtest::ShownMenu> fShownMenus;
     std::deque<std::pair<bool, std::string>> fFileAnswers;
     std::vector<vqtest::ShownFileDialog> fShownFileDialogs;
+    // Each answer edits the request it is shown and accepts it, or answers false to cancel.
+    std::deque<std::function<bool(VqPrintDialogRequest&)>> fPrintAnswers;
+    std::vector<vqtest::ShownPrintDialog> fShownPrintDialogs;
     std::vector<vqtest::HelpRequest> fHelpRequests;
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "platform/gdi/gdi_dc.h"
+#include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/paths.h"
 
 namespace vq::gdi {
@@ -41,9 +43,19 @@ struct Printer : VectorDevice
         paper = Paper{210, 297};
         if (const char* v = std::getenv("VQ_PRINTER_PAPER"); v && strcasecmp(v, "Letter") == 0)
             paper = Paper{215.9, 279.4};
-        width = int(std::lround(paper.widthMm / 25.4 * dpi));
-        height = int(std::lround(paper.heightMm / 25.4 * dpi));
+        setLandscape(false);
     }
+    // The sheet as the next page takes it: landscape turns it.
+    void setLandscape(bool on)
+    {
+        landscape = on;
+        const double w = on ? paper.heightMm : paper.widthMm;
+        const double h = on ? paper.widthMm : paper.heightMm;
+        width = int(std::lround(w / 25.4 * dpi));
+        height = int(std::lround(h / 25.4 * dpi));
+    }
+    double sheetWidthMm() const { return landscape ? paper.heightMm : paper.widthMm; }
+    double sheetHeightMm() const { return landscape ? paper.widthMm : paper.heightMm; }
     ~Printer() override { abort(); }
 
     cairo_surface_t* surface() override { return inPage ? pdf : nullptr; }
@@ -56,9 +68,9 @@ struct Printer : VectorDevice
         case TECHNOLOGY:
             return DT_RASPRINTER;
         case HORZSIZE:
-            return int(std::lround(paper.widthMm));
+            return int(std::lround(sheetWidthMm()));
         case VERTSIZE:
-            return int(std::lround(paper.heightMm));
+            return int(std::lround(sheetHeightMm()));
         case HORZRES:
         case PHYSICALWIDTH:
             return width;
@@ -104,9 +116,11 @@ struct Printer : VectorDevice
 
     int dpi;
     Paper paper;
+    bool landscape = false;
     int width, height; // dots
     cairo_surface_t* pdf = nullptr;
     std::string partPath, outputPath;
+    std::string chosenOutput; // the print dialog's file, when one was chosen
     bool inPage = false;
     int job = 0;
     ABORTPROC abortProc = nullptr;
@@ -158,13 +172,97 @@ bool VqPrinterInstalled()
     return v && *v;
 }
 
-HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const void*)
+namespace {
+
+bool wantsLandscape(const void* mode)
+{
+    const auto* m = static_cast<const DEVMODEA*>(mode);
+    return m && m->dmOrientation == DMORIENT_LANDSCAPE;
+}
+
+} // namespace
+
+HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const void* mode)
 {
     if (device && *device && strcasecmp(device, kPrinterName) != 0)
         return nullptr;
     auto dc = std::make_shared<DC>(DC::Type::Vector);
-    dc->vector = std::make_shared<Printer>();
+    auto printer = std::make_shared<Printer>();
+    if (const auto* m = static_cast<const DEVMODEA*>(mode); m && (m->dmFields & DM_PAPERSIZE)) {
+        if (m->dmPaperSize == DMPAPER_A4)
+            printer->paper = Paper{210, 297};
+        else if (m->dmPaperSize == DMPAPER_LETTER)
+            printer->paper = Paper{215.9, 279.4};
+    }
+    printer->setLandscape(wantsLandscape(mode));
+    dc->vector = printer;
     return registerDC(std::move(dc));
+}
+
+HDC ResetDCA(HDC h, const DEVMODEA* mode)
+{
+    Printer* p = printerOf(h);
+    if (!p || p->inPage)
+        return nullptr;
+    if (mode)
+        p->setLandscape(wantsLandscape(mode));
+    return h;
+}
+
+bool VqDefaultPrinterBlocks(HGLOBAL* modeOut, HGLOBAL* namesOut)
+{
+    const Printer defaults;
+    HGLOBAL mode = GlobalAlloc(GHND, sizeof(DEVMODEA));
+    const size_t nameLength = std::strlen(kPrinterName) + 1;
+    const char driver[] = "winspool";
+    const char port[] = "PDF:";
+    const size_t namesSize = sizeof(DEVNAMES) + sizeof driver + nameLength + sizeof port;
+    HGLOBAL names = GlobalAlloc(GHND, namesSize);
+    auto* m = mode ? static_cast<DEVMODEA*>(GlobalLock(mode)) : nullptr;
+    auto* n = names ? static_cast<char*>(GlobalLock(names)) : nullptr;
+    if (!m || !n) {
+        if (m)
+            GlobalUnlock(mode);
+        if (n)
+            GlobalUnlock(names);
+        GlobalFree(mode);
+        GlobalFree(names);
+        return false;
+    }
+    std::memcpy(m->dmDeviceName, kPrinterName, std::min(nameLength, sizeof m->dmDeviceName - 1));
+    m->dmSpecVersion = 0x0401;
+    m->dmSize = sizeof(DEVMODEA);
+    m->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE;
+    m->dmOrientation = DMORIENT_PORTRAIT;
+    m->dmPaperSize = defaults.paper.widthMm > 211 ? DMPAPER_LETTER : DMPAPER_A4;
+    m->dmCopies = 1;
+    m->dmLogPixels = static_cast<WORD>(defaults.dpi);
+    DEVNAMES header{};
+    size_t at = sizeof(DEVNAMES);
+    header.wDriverOffset = static_cast<WORD>(at);
+    std::memcpy(n + at, driver, sizeof driver);
+    at += sizeof driver;
+    header.wDeviceOffset = static_cast<WORD>(at);
+    std::memcpy(n + at, kPrinterName, nameLength);
+    at += nameLength;
+    header.wOutputOffset = static_cast<WORD>(at);
+    std::memcpy(n + at, port, sizeof port);
+    header.wDefault = 1;
+    std::memcpy(n, &header, sizeof header);
+    GlobalUnlock(mode);
+    GlobalUnlock(names);
+    *modeOut = mode;
+    *namesOut = names;
+    return true;
+}
+
+bool VqSetPrinterOutput(HDC h, const std::string& linuxPath)
+{
+    Printer* p = printerOf(h);
+    if (!p)
+        return false;
+    p->chosenOutput = linuxPath;
+    return true;
 }
 
 int StartDocA(HDC h, const DOCINFOA* info)
@@ -177,7 +275,7 @@ int StartDocA(HDC h, const DOCINFOA* info)
         if (!VqLinuxPathOf(info->lpszOutput, &output))
             return SP_ERROR;
     } else {
-        output = defaultOutput();
+        output = p->chosenOutput.empty() ? defaultOutput() : p->chosenOutput;
     }
     if (output.empty())
         return SP_ERROR;
@@ -187,7 +285,7 @@ int StartDocA(HDC h, const DOCINFOA* info)
         return SP_ERROR;
     ::close(fd);
     cairo_surface_t* pdf =
-        cairo_pdf_surface_create(part.c_str(), p->paper.widthMm / 25.4 * 72, p->paper.heightMm / 25.4 * 72);
+        cairo_pdf_surface_create(part.c_str(), p->sheetWidthMm() / 25.4 * 72, p->sheetHeightMm() / 25.4 * 72);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
         ::unlink(part.c_str());
@@ -208,6 +306,8 @@ int StartPage(HDC h)
     Printer* p = printerOf(h);
     if (!p || !p->pdf || p->inPage)
         return SP_ERROR;
+    // Each page takes the sheet as it is now: a landscape page is a turned sheet.
+    cairo_pdf_surface_set_size(p->pdf, p->sheetWidthMm() / 25.4 * 72, p->sheetHeightMm() / 25.4 * 72);
     p->inPage = true;
     return 1;
 }

@@ -9,6 +9,8 @@
 
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel_memory.h"
+#include "platform/user/commdlg.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
@@ -86,6 +88,57 @@ void printText(HDC dc, int x, int y, const char* text, int height)
     TextOutA(dc, x, y, text, int(std::strlen(text)));
     SelectObject(dc, old);
     DeleteObject(font);
+}
+
+TEST(GdiPrinter, TheDefaultPrinterTurnsItsSheetFromOnePageToTheNext)
+{
+    vqtest::TempDir dir;
+    const std::string pdf = dir.file("turned.pdf");
+    PrinterEnv env(pdf, "72");
+    PRINTDLGA record{};
+    record.lStructSize = sizeof record;
+    record.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    ASSERT_TRUE(PrintDlgA(&record));
+    ASSERT_NE(record.hDC, nullptr);
+    // The device names name the printer that CreateDCA takes.
+    auto* names = static_cast<const char*>(GlobalLock(record.hDevNames));
+    DEVNAMES offsets;
+    std::memcpy(&offsets, names, sizeof offsets);
+    EXPECT_STREQ(names + offsets.wDeviceOffset, VqDefaultPrinterName());
+    GlobalUnlock(record.hDevNames);
+    auto* mode = static_cast<DEVMODEA*>(GlobalLock(record.hDevMode));
+    EXPECT_EQ(mode->dmOrientation, DMORIENT_PORTRAIT);
+    // A device made from a landscape mode has the sheet on its side.
+    mode->dmOrientation = DMORIENT_LANDSCAPE;
+    HDC turned = CreateDCA(nullptr, VqDefaultPrinterName(), nullptr, mode);
+    EXPECT_GT(GetDeviceCaps(turned, HORZRES), GetDeviceCaps(turned, VERTRES));
+    DeleteDC(turned);
+
+    // Within a job the orientation changes between pages.
+    HDC dc = record.hDC;
+    DOCINFOA info{sizeof(DOCINFOA), "Turned", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    for (short orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE, DMORIENT_PORTRAIT}) {
+        mode->dmOrientation = orientation;
+        ASSERT_EQ(ResetDCA(dc, mode), dc);
+        ASSERT_GT(StartPage(dc), 0);
+        EXPECT_EQ(ResetDCA(dc, mode), nullptr) << "not inside a page";
+        printText(dc, 10, 10, orientation == DMORIENT_LANDSCAPE ? "Paysage" : "Portrait", 12);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    GlobalUnlock(record.hDevMode);
+    const std::string sizes = vqtest::commandOutput("pdfinfo -f 1 -l 3 '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(sizes, std::regex("Page +1 size: +595.* x 841"))) << sizes;
+    EXPECT_TRUE(std::regex_search(sizes, std::regex("Page +2 size: +841.* x 595"))) << sizes;
+    EXPECT_TRUE(std::regex_search(sizes, std::regex("Page +3 size: +595.* x 841"))) << sizes;
+    DeleteDC(dc);
+    GlobalFree(record.hDevMode);
+    GlobalFree(record.hDevNames);
+    // A dialog that nobody answers is cancelled.
+    PRINTDLGA shown{};
+    shown.lStructSize = sizeof shown;
+    EXPECT_FALSE(PrintDlgA(&shown));
 }
 
 // The first word box of pdftotext -bbox for a word: xMin, yMin in points.
