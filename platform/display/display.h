@@ -41,6 +41,14 @@ struct VqPrintDialogRequest
     std::string outputFile; // a Linux file chosen for the pages; empty: the printer's own
 };
 
+// One monitor of the desktop, in screen coordinates: the whole of it and what the desktop's
+// own panels leave to windows.
+struct VqMonitor
+{
+    RECT rect;
+    RECT work;
+};
+
 class VqDisplay
 {
 public:
@@ -61,8 +69,10 @@ public:
     virtual bool printDialog(VqPrintDialogRequest* request) = 0;
     // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
     virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
-    // The screen's size in pixels.
+    // The screen's size in pixels (the primary monitor's).
     virtual SIZE screenSize() = 0;
+    // The monitors, the primary one first; by default the screen alone.
+    virtual std::vector<VqMonitor> monitors();
     // The drawing layer drew into a top-level window's surface (rect in surface coordinates).
     virtual void surfaceDamaged(HWND topLevel, const RECT& rect) = 0;
     // The program changed the clipboard (at CloseClipboard): a real display offers it to
@@ -77,8 +87,11 @@ public:
 VqDisplay& VqCurrentDisplay();
 
 // The screen's size in pixels (the headless display's can be set by tests and by the
-// VQ_SCREEN setting, "1024x768").
+// VQ_SCREEN setting, "1024x768", or several monitors side by side, the primary one first:
+// "1024x768,1280x1024+1024+0").
 SIZE VqScreenSize();
+// The display's monitors, the primary one first, never none.
+std::vector<VqMonitor> VqMonitors();
 
 // Outside events that the message loop waits for besides its own queue (the DDE socket,
 // a real display's connection): the callback runs on the UI thread when fd can be read,

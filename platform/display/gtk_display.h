@@ -19,6 +19,7 @@ public:
     bool printDialog(VqPrintDialogRequest* request) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override;
+    std::vector<VqMonitor> monitors() override;
     void surfaceDamaged(HWND topLevel, const RECT& rect) override;
     void clipboardChanged() override;
     void clipboardWanted() override;

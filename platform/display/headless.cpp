@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -55,20 +56,72 @@ bool offers(HMENU menu, UINT command, int depth = 0)
     return false;
 }
 
-SIZE screenFromSetting()
-{
-    SIZE s{1024, 768};
-    if (const char* v = std::getenv("VQ_SCREEN")) {
-        int w = 0, h = 0;
-        if (std::sscanf(v, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 16384 && h <= 16384)
-            s = SIZE{w, h};
-    }
-    return s;
-}
-
 } // namespace
 
-VqHeadlessDisplay::VqHeadlessDisplay() : fScreen(screenFromSetting()) {}
+// "WxH" for one screen, or monitors "WxH[+X+Y]" parted by commas, the primary one first
+// and at the origin.
+std::vector<VqMonitor> VqMonitorsFromSetting(const char* v)
+{
+    std::vector<VqMonitor> out;
+    std::string text = v ? v : "";
+    size_t at = 0;
+    while (!text.empty() && at <= text.size() && out.size() < 16) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string one = text.substr(at, end - at);
+        int w = 0, h = 0, x = 0, y = 0, used = 0;
+        bool ok = std::sscanf(one.c_str(), "%dx%d%n", &w, &h, &used) == 2;
+        if (ok && used < static_cast<int>(one.size())) {
+            int more = 0;
+            ok = std::sscanf(one.c_str() + used, "%d%d%n", &x, &y, &more) == 2 &&
+                 used + more == static_cast<int>(one.size()) && (one[used] == '+' || one[used] == '-');
+        }
+        ok = ok && w >= 320 && h >= 200 && w <= 16384 && h <= 16384 && std::abs(x) <= 65536 &&
+             std::abs(y) <= 65536;
+        if (!ok)
+            return {};
+        if (out.empty())
+            x = y = 0;
+        RECT r{x, y, x + w, y + h};
+        out.push_back(VqMonitor{r, r});
+        at = end + 1;
+    }
+    return out;
+}
+
+std::vector<VqMonitor> VqDisplay::monitors()
+{
+    SIZE s = screenSize();
+    RECT r{0, 0, s.cx, s.cy};
+    return {VqMonitor{r, r}};
+}
+
+std::vector<VqMonitor> VqHeadlessDisplay::monitors()
+{
+    if (fMonitors.empty())
+        return VqDisplay::monitors();
+    return fMonitors;
+}
+
+std::vector<VqMonitor> VqMonitors()
+{
+    std::vector<VqMonitor> m = VqCurrentDisplay().monitors();
+    if (m.empty())
+        m = VqCurrentDisplay().VqDisplay::monitors();
+    return m;
+}
+
+VqHeadlessDisplay::VqHeadlessDisplay()
+    : fScreen{1024, 768}, fMonitors(VqMonitorsFromSetting(std::getenv("VQ_SCREEN")))
+{
+    if (!fMonitors.empty()) {
+        const RECT& primary = fMonitors.front().rect;
+        fScreen = SIZE{primary.right - primary.left, primary.bottom - primary.top};
+        if (fMonitors.size() == 1)
+            fMonitors.clear();
+    }
+}
 
 int VqHeadlessDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
 {

@@ -71,9 +71,11 @@ public:
     bool printDialog(VqPrintDialogRequest* request) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override { return fScreen; }
+    std::vector<VqMonitor> monitors() override;
     void surfaceDamaged(HWND, const RECT&) override {} // the screen is composed when asked
 
     SIZE fScreen;
+    std::vector<VqMonitor> fMonitors; // when set, the primary one first; else the screen alone
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;
     std::vector<vqtest::ShownMessageBox> fShownBoxes;
     std::vector<UINT> fBeeps;
@@ -88,3 +90,5 @@ public:
 };
 
 VqHeadlessDisplay& VqHeadless();
+// The monitors a VQ_SCREEN setting names; none when it is malformed.
+std::vector<VqMonitor> VqMonitorsFromSetting(const char* setting);

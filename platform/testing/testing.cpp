@@ -343,7 +343,17 @@ void activateApp()
 void setScreenSize(int width, int height)
 {
     VqHeadless().fScreen = SIZE{width, height};
+    VqHeadless().fMonitors.clear();
     setDesktopSize(width, height);
+}
+
+void setMonitors(const std::vector<VqMonitor>& monitors)
+{
+    if (monitors.empty())
+        return;
+    const RECT& r = monitors.front().rect;
+    setScreenSize(r.right - r.left, r.bottom - r.top);
+    VqHeadless().fMonitors = monitors;
 }
 
 namespace {

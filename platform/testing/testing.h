@@ -110,7 +110,10 @@ void activateApp();
 
 // ---- Screen, windows and snapshots --------------------------------------------------
 
+// One screen of that size (its work area the whole of it).
 void setScreenSize(int width, int height);
+// Several monitors, the primary one first (at the origin), each with its work area.
+void setMonitors(const std::vector<VqMonitor>& monitors);
 // The screen as the user would see it, or one window (with its frame) as drawn.
 bool saveScreenPng(const std::string& linuxPath);
 bool saveWindowPng(HWND hwnd, const std::string& linuxPath);
