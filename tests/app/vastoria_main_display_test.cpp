@@ -563,6 +563,70 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
     EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
 }
 
+// The program's pictures and registered formats reach the desktop's other programs, which
+// read the picture as BMP and PNG; what they copy in those types comes back as CF_DIB and as
+// the registered format.
+TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
+{
+    const std::string note = "application/x-vastoria-Vastoria%20Note";
+    {
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "formats"}, realEnv());
+        std::string window = windowNamed("Formats");
+        ASSERT_FALSE(window.empty());
+        std::string targets;
+        EXPECT_TRUE(within(10s, [&] {
+            targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(note) != std::string::npos;
+        })) << targets;
+        EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
+        EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+        EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+        EXPECT_EQ(x("xclip -o -selection clipboard -t " + note + " | od -An -tx1 | tr -d ' \\n'"),
+                  "01026e6f746520e900");
+        // Blue and white over red and green, top row first, as ImageMagick reads each type.
+        for (const char* type : {"bmp", "png"}) {
+            std::string file = fHome.dir().file(std::string("out.") + type);
+            x(std::string("xclip -o -selection clipboard -t image/") + type + " > " + file);
+            EXPECT_EQ(
+                vqtest::commandOutput("convert " + file + " -depth 8 rgb:- | od -An -tx1 | tr -d ' \\n'"),
+                "0000ffffffffff000000ff00")
+                << type;
+        }
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0);
+        EXPECT_EQ(probe.output(), "01026E6F746520E900\n2x2 0000FF\n");
+    }
+
+    vqtest::commandOutput("convert -size 3x2 xc:'#336699' BMP3:" + fHome.dir().file("in.bmp"));
+    vqtest::commandOutput("convert -size 4x1 xc:'#CC8800' " + fHome.dir().file("in.png"));
+    struct Case
+    {
+        std::string target, file, printed;
+    };
+    const Case cases[] = {
+        {"image/bmp", fHome.dir().file("in.bmp"), "-\n3x2 336699\n"},
+        {"image/png", fHome.dir().file("in.png"), "-\n4x1 CC8800\n"},
+        {note, fHome.dir().write("in.note", "abc\xE9"), "616263E9\n-\n"},
+    };
+    for (const Case& c : cases) {
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "formats"}, realEnv());
+        std::string window = windowNamed("Formats");
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(within(10s, [&] {
+            return x("xclip -o -selection clipboard -t TARGETS").find("UTF8_STRING") != std::string::npos;
+        }));
+        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
+        ASSERT_TRUE(within(10s, [&] {
+            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(c.target) != std::string::npos &&
+                   targets.find("UTF8_STRING") == std::string::npos;
+        })) << c.target;
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.target;
+        EXPECT_EQ(probe.output(), c.printed) << c.target;
+    }
+}
+
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
 // and each of its pixels is shown as a sharp 2x2 block.
 class ScaledRealDisplay : public RealDisplay
