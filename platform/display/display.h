@@ -11,6 +11,11 @@
 
 struct pollfd;
 
+// What trackMenu answers when the user moves on to the neighbouring menu of the bar (no
+// command has these ids).
+constexpr UINT kVqMenuPrevious = 0xFFFFFFFEu;
+constexpr UINT kVqMenuNext = 0xFFFFFFFFu;
+
 // What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
 struct VqFileDialogRequest
 {
@@ -60,7 +65,9 @@ public:
     virtual void beep(UINT type) = 0;
     // Lets the user choose from a menu (a pop-up at a screen point, or a menu bar or
     // system menu opened from the keyboard or the mouse) and answers the command id
-    // chosen, 0 when the menu was dismissed.
+    // chosen, 0 when the menu was dismissed. A menu of the bar, or the system menu, also
+    // answers kVqMenuPrevious or kVqMenuNext when the user leaves it for its neighbour with
+    // the Left or Right key.
     virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
     // Runs an open or save dialog; false when the user cancels it.
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;

@@ -5,6 +5,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
 
 #include <gtk/gtkunixprint.h>
 
@@ -58,7 +59,27 @@ struct MenuRun
 {
     GMainLoop* loop = nullptr;
     UINT chosen = 0;
+    GtkWidget* top = nullptr; // the menu shown, when Left and Right lead to its neighbours
 };
+
+// Left on the menu itself, or Right on an item that opens nothing, goes to the
+// neighbouring menu of the bar, as on Windows.
+void onMoveCurrent(GtkMenuShell* shell, GtkMenuDirectionType direction, gpointer data)
+{
+    auto* run = static_cast<MenuRun*>(data);
+    if (!run->top)
+        return;
+    GtkWidget* item = gtk_menu_shell_get_selected_item(shell);
+    bool opens = item && GTK_IS_MENU_ITEM(item) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) &&
+                 gtk_widget_is_sensitive(item);
+    if (direction == GTK_MENU_DIR_CHILD && !opens)
+        run->chosen = kVqMenuNext;
+    else if (direction == GTK_MENU_DIR_PARENT && GTK_WIDGET(shell) == run->top)
+        run->chosen = kVqMenuPrevious;
+    else
+        return;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(run->top));
+}
 
 void onItem(GtkMenuItem* item, gpointer data)
 {
@@ -76,6 +97,7 @@ void onMenuDone(GtkMenuShell*, gpointer data)
 GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
 {
     GtkWidget* shell = gtk_menu_new();
+    g_signal_connect(shell, "move-current", G_CALLBACK(onMoveCurrent), run);
     int n = GetMenuItemCount(menu);
     for (int i = 0; i < n && depth < 16; ++i) {
         UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -115,27 +137,6 @@ GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
     }
     gtk_widget_show_all(shell);
     return shell;
-}
-
-// Which title of the owner's menu bar opens: the one the menu is, else the one under the
-// pointer, else the first.
-int barTitle(HWND owner, HMENU bar, HMENU menu)
-{
-    int n = GetMenuItemCount(bar);
-    for (int i = 0; i < n; ++i)
-        if (GetSubMenu(bar, i) == menu)
-            return i;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    for (int i = 0; i < n; ++i) {
-        RECT r{};
-        if (GetMenuItemRect(owner, bar, static_cast<UINT>(i), &r) && PtInRect(&r, cursor))
-            return i;
-    }
-    for (int i = 0; i < n; ++i)
-        if (GetSubMenu(bar, i))
-            return i;
-    return -1;
 }
 
 GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
@@ -259,8 +260,9 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     HMENU shown = menu;
     if (!popup) {
         HMENU bar = GetMenu(owner);
-        if (bar && (menu == bar || barTitle(owner, bar, menu) >= 0) && GetSystemMenu(owner, FALSE) != menu) {
-            int title = barTitle(owner, bar, menu);
+        if (bar && (menu == bar || vq::user::menuBarTitle(owner, bar, menu) >= 0) &&
+            GetSystemMenu(owner, FALSE) != menu) {
+            int title = vq::user::menuBarTitle(owner, bar, menu);
             if (title < 0)
                 return 0;
             shown = GetSubMenu(bar, title);
@@ -278,6 +280,8 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     MenuRun run;
     run.loop = g_main_loop_new(nullptr, FALSE);
     GtkWidget* gmenu = buildMenu(shown, &run);
+    if (!popup)
+        run.top = gmenu;
     gtk_menu_attach_to_widget(GTK_MENU(gmenu), GTK_WIDGET(win), nullptr);
     g_signal_connect(gmenu, "deactivate", G_CALLBACK(onMenuDone), &run);
     GdkRectangle r{anchor.left - wr.left, anchor.top - wr.top, anchor.right - anchor.left,

@@ -3,8 +3,10 @@
 #include "platform/kernel/cp1252.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +56,95 @@ bool offers(HMENU menu, UINT command, int depth = 0)
         }
     }
     return false;
+}
+
+bool usable(HMENU menu, int i)
+{
+    return !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) &
+             (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
+}
+
+// The next item the highlight lands on going down (step 1) or up (-1), passing separators.
+int stepItem(HMENU menu, int at, int step)
+{
+    int n = GetMenuItemCount(menu);
+    for (int k = 1; k <= n; ++k) {
+        int i = ((at + step * k) % n + n) % n;
+        if (!(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+            return i;
+    }
+    return -1;
+}
+
+// A menu run by the keys the user typed ahead, as on Windows: Up and Down move the
+// highlight, Right and Enter open a submenu, Left and Escape close one, Enter or an item's
+// letter chooses; past the edges of a menu of the bar, Left and Right lead to its
+// neighbours. When no key is left the menu is dismissed.
+UINT trackWithKeys(HWND owner, HMENU menu, bool popup)
+{
+    HMENU bar = popup ? nullptr : GetMenu(owner);
+    if (bar && menu == bar) {
+        int title = vq::user::menuBarTitle(owner, bar, bar);
+        menu = title >= 0 ? GetSubMenu(bar, title) : nullptr;
+    }
+    if (!menu || GetMenuItemCount(menu) <= 0)
+        return 0;
+    std::vector<std::pair<HMENU, int>> open{{menu, stepItem(menu, -1, 1)}};
+    MSG msg;
+    // Keys let go after the last one pressed are left to the window.
+    auto pressed = [&] {
+        return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) ||
+               PeekMessageA(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE);
+    };
+    while (pressed() && PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+            continue;
+        auto& [shown, at] = open.back();
+        int choose = -1;
+        switch (msg.wParam) {
+        case VK_DOWN:
+        case VK_UP:
+            at = stepItem(shown, at, msg.wParam == VK_DOWN ? 1 : -1);
+            break;
+        case VK_RIGHT:
+            if (at >= 0 && GetSubMenu(shown, at) && usable(shown, at))
+                choose = at;
+            else if (!popup)
+                return kVqMenuNext;
+            break;
+        case VK_LEFT:
+        case VK_ESCAPE:
+            if (open.size() > 1)
+                open.pop_back();
+            else if (msg.wParam == VK_ESCAPE)
+                return 0;
+            else if (!popup)
+                return kVqMenuPrevious;
+            break;
+        case VK_RETURN:
+            choose = at;
+            break;
+        default: {
+            char want = static_cast<char>(std::tolower(static_cast<int>(msg.wParam)));
+            for (int i = 0; i < GetMenuItemCount(shown) && choose < 0; ++i) {
+                char text[256] = {};
+                GetMenuStringA(shown, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+                if (want && vq::user::menuMnemonic(text) == want)
+                    choose = i;
+            }
+            break;
+        }
+        }
+        if (choose < 0 || !usable(shown, choose))
+            continue;
+        if (HMENU sub = GetSubMenu(shown, choose)) {
+            at = choose;
+            open.emplace_back(sub, stepItem(sub, -1, 1));
+            continue;
+        }
+        return GetMenuItemID(shown, choose);
+    }
+    return 0;
 }
 
 } // namespace
@@ -147,11 +238,14 @@ void VqHeadlessDisplay::beep(UINT type)
 UINT VqHeadlessDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
 {
     UINT chosen = 0;
-    if (!fMenuAnswers.empty()) {
+    if (fMenuAnswers.empty()) {
+        chosen = trackWithKeys(owner, menu, popup);
+    } else {
         auto answer = std::move(fMenuAnswers.front());
         fMenuAnswers.pop_front();
         chosen = answer(owner, menu);
-        if (chosen && !offers(menu, chosen)) {
+        bool moved = !popup && (chosen == kVqMenuNext || chosen == kVqMenuPrevious);
+        if (chosen && !moved && !offers(menu, chosen)) {
             std::fprintf(stderr, "vastoria: menu has no enabled command %u; dismissed\n", chosen);
             chosen = 0;
         }
