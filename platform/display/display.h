@@ -43,7 +43,8 @@ struct VqPrintDialogRequest
     bool letter = false; // Letter paper, else A4
     Range range = Range::All;
     int fromPage = 1, toPage = 1;
-    std::string outputFile; // a Linux file chosen for the pages; empty: the printer's own
+    std::string outputFile; // a Linux file for the pages: the printer's, then the one chosen
+                            // (empty: the printer's own)
 };
 
 // One monitor of the desktop, in screen coordinates: the whole of it and what the desktop's

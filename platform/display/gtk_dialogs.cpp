@@ -407,6 +407,15 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
     gtk_print_settings_set_orientation(settings, r->landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
                                                               : GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    // The pages are a PDF file: GTK's own printer to a file is the one chosen first, under
+    // the name its translation gives it.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
+    if (!r->outputFile.empty()) {
+        if (gchar* uri = g_filename_to_uri(r->outputFile.c_str(), nullptr, nullptr)) {
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            g_free(uri);
+        }
+    }
     if (r->pageNumbers && r->range == VqPrintDialogRequest::Range::Pages) {
         GtkPageRange range{r->fromPage - 1, r->toPage - 1};
         gtk_print_settings_set_page_ranges(settings, &range, 1);

@@ -190,8 +190,13 @@ BOOL PrintDlgA(LPPRINTDLGA record)
         request.letter = paper && strcasecmp(paper, "Letter") == 0;
     }
     request.copies = std::max(1, request.copies);
+    // A dialog that offers a file proposes the printer's own.
+    if (const char* file = std::getenv("VQ_PRINTER_PDF"))
+        request.outputFile = file;
     if (!VqCurrentDisplay().printDialog(&request))
         return FALSE;
+    if (const char* file = std::getenv("VQ_PRINTER_PDF"); file && request.outputFile == file)
+        request.outputFile.clear();
 
     // The choice goes into the record's own blocks; missing or unreadable ones are replaced
     // by the default printer's.

@@ -627,6 +627,39 @@ TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
     }
 }
 
+// The print dialog is GTK's, in front of the PDF printer: pages 2 to 3, two copies and a
+// turned sheet chosen in it reach the program, and the device it gives prints the page
+// into the printer's file.
+TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
+{
+    auto env = realEnv();
+    const std::string pdf = fHome.dir().file("printed.pdf");
+    env["VQ_PRINTER_PDF"] = pdf;
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "print"}, env);
+    std::string dialog = windowNamed("Imprimer");
+    ASSERT_FALSE(dialog.empty());
+    // Where GTK's dialog has its controls (it opens at its natural size): the Pages choice and
+    // its entry, the copies' "+", the Page Setup tab, the orientation and the Print button.
+    auto clickAt = [&](int x0, int y0) {
+        x("xdotool mousemove --window " + dialog + " " + std::to_string(x0) + " " + std::to_string(y0) +
+          " click 1");
+    };
+    ASSERT_TRUE(within(10s, [&] { return geometry(dialog).width >= 600; }));
+    clickAt(36, 427);
+    clickAt(190, 427);
+    x("xdotool type --delay 20 2-3");
+    clickAt(550, 371);
+    clickAt(139, 18);
+    clickAt(518, 249);
+    x("xdotool key --delay 200 Down Return");
+    clickAt(580, 487);
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    EXPECT_EQ(probe.output(), "2 2 3 paysage\n");
+    EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Page imprim\u00e9e"),
+              std::string::npos);
+    EXPECT_NE(vqtest::commandOutput("pdfinfo '" + pdf + "'").find("841.89 x 595.276"), std::string::npos);
+}
+
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
 // and each of its pixels is shown as a sharp 2x2 block.
 class ScaledRealDisplay : public RealDisplay

@@ -10,9 +10,13 @@
 //                             prints the clipboard's "Vastoria Note" in hexadecimal and its
 //                             picture as "WIDTHxHEIGHT RRGGBB" (the top-left pixel), "-" for
 //                             what is missing, then ends.
+//   display_probe print       runs the print dialog for pages 1 to 3 and prints one page
+//                             through the device it gives, then prints "COPIES FROM TO
+//                             ORIENTATION" (0 0 for every page), or "cancelled".
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends.
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
@@ -206,6 +210,38 @@ int main(int argc, char** argv)
         std::printf("%s\n", file);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "print") == 0) {
+        PRINTDLGA pd{};
+        pd.lStructSize = sizeof pd;
+        pd.hwndOwner = probeWindow("Sonde");
+        pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_COLLATE;
+        pd.nMinPage = pd.nFromPage = 1;
+        pd.nMaxPage = pd.nToPage = 3;
+        pd.nCopies = 1;
+        if (!PrintDlgA(&pd) || !pd.hDC) {
+            std::printf("cancelled\n");
+            return 1;
+        }
+        DOCINFOA info{sizeof(DOCINFOA), "Sonde", nullptr, nullptr, 0};
+        StartDocA(pd.hDC, &info);
+        StartPage(pd.hDC);
+        TextOutA(pd.hDC, 100, 100,
+                 "Page imprim\xe9"
+                 "e",
+                 13);
+        EndPage(pd.hDC);
+        bool printed = EndDoc(pd.hDC) > 0;
+        auto* mode = static_cast<DEVMODEA*>(GlobalLock(pd.hDevMode));
+        bool landscape = mode && mode->dmOrientation == DMORIENT_LANDSCAPE;
+        GlobalUnlock(pd.hDevMode);
+        bool pages = pd.Flags & PD_PAGENUMS;
+        std::printf("%d %d %d %s\n", pd.nCopies, pages ? pd.nFromPage : 0, pages ? pd.nToPage : 0,
+                    landscape ? "paysage" : "portrait");
+        DeleteDC(pd.hDC);
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        return printed ? 0 : 1;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
@@ -230,6 +266,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | keys\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys\n");
     return 2;
 }
