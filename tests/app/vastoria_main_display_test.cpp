@@ -414,6 +414,25 @@ TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
+// Left and Right go from menu to menu of the bar and round through the system menu, whose
+// "Fermeture" (F) closes the reader; the menu of "Fichier" has no item under F.
+TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty());
+    x("xdotool windowfocus --sync " + frame + " key alt+f");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
+    // Fichier, Edition, Fichier, the system menu, "?", the system menu.
+    for (const char* key : {"Right", "Left", "Left", "Left", "Right"}) {
+        x(std::string("xdotool key ") + key);
+        // Each move closes one menu and opens the next.
+        ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; })) << key;
+    }
+    x("xdotool key f");
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
