@@ -151,34 +151,56 @@ UINT trackWithKeys(HWND owner, HMENU menu, bool popup)
 
 // "WxH" for one screen, or monitors "WxH[+X+Y]" parted by commas, the primary one first
 // and at the origin.
+namespace {
+
+// A decimal number within the limit, with a sign only where one is asked for; false for
+// anything else, so that no digits are lost to an overflow.
+bool number(const char*& p, bool signedValue, long limit, long* out)
+{
+    const char* start = p;
+    bool negative = false;
+    if (signedValue && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        v = v * 10 + (*p++ - '0');
+        if (v > limit)
+            return false;
+    }
+    *out = negative ? -v : v;
+    return p != start;
+}
+
+} // namespace
+
 std::vector<VqMonitor> VqMonitorsFromSetting(const char* v)
 {
     std::vector<VqMonitor> out;
-    std::string text = v ? v : "";
-    size_t at = 0;
-    while (!text.empty() && at <= text.size() && out.size() < 16) {
-        size_t end = text.find(',', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string one = text.substr(at, end - at);
-        int w = 0, h = 0, x = 0, y = 0, used = 0;
-        bool ok = std::sscanf(one.c_str(), "%dx%d%n", &w, &h, &used) == 2;
-        if (ok && used < static_cast<int>(one.size())) {
-            int more = 0;
-            ok = std::sscanf(one.c_str() + used, "%d%d%n", &x, &y, &more) == 2 &&
-                 used + more == static_cast<int>(one.size()) && (one[used] == '+' || one[used] == '-');
+    if (!v || !*v)
+        return out;
+    const char* p = v;
+    for (;;) {
+        long w = 0, h = 0, x = 0, y = 0;
+        if (!number(p, false, 16384, &w) || *p++ != 'x' || !number(p, false, 16384, &h))
+            return {};
+        if (*p == '+' || *p == '-') {
+            if (!number(p, true, 65536, &x) || (*p != '+' && *p != '-') || !number(p, true, 65536, &y))
+                return {};
         }
-        ok = ok && w >= 320 && h >= 200 && w <= 16384 && h <= 16384 && std::abs(x) <= 65536 &&
-             std::abs(y) <= 65536;
-        if (!ok)
+        if (w < 320 || h < 200 || out.size() >= 16)
             return {};
         if (out.empty())
             x = y = 0;
-        RECT r{x, y, x + w, y + h};
+        RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w),
+               static_cast<LONG>(y + h)};
         out.push_back(VqMonitor{r, r});
-        at = end + 1;
+        if (*p == 0)
+            return out;
+        if (*p++ != ',')
+            return {};
     }
-    return out;
 }
 
 std::vector<VqMonitor> VqDisplay::monitors()
