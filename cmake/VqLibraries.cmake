@@ -8,7 +8,7 @@ pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 # The real display.
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
 find_path(JPEG_INCLUDE jpeglib.h REQUIRED)
 

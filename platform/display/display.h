@@ -11,6 +11,11 @@
 
 struct pollfd;
 
+// What trackMenu answers when the user moves on to the neighbouring menu of the bar (no
+// command has these ids).
+constexpr UINT kVqMenuPrevious = 0xFFFFFFFEu;
+constexpr UINT kVqMenuNext = 0xFFFFFFFFu;
+
 // What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
 struct VqFileDialogRequest
 {
@@ -20,6 +25,34 @@ struct VqFileDialogRequest
     std::string initialFolder;
     std::string fileName;
     std::string filter; // the "name\0pattern\0..." list, with '|' for the zeros
+};
+
+// What a print dialog is asked to show and, once the user accepts it, what he chose.
+struct VqPrintDialogRequest
+{
+    enum class Range { All, Selection, Pages };
+    HWND owner = nullptr;
+    bool setup = false;       // the printer's set-up alone: paper and orientation
+    bool pageNumbers = false; // a range of pages may be chosen
+    bool selection = false;   // the selection may be printed alone
+    int minPage = 1, maxPage = 1;
+    // What the dialog opens with, and the user's choice.
+    int copies = 1;
+    bool collate = false;
+    bool landscape = false;
+    bool letter = false; // Letter paper, else A4
+    Range range = Range::All;
+    int fromPage = 1, toPage = 1;
+    std::string outputFile; // a Linux file for the pages: the printer's, then the one chosen
+                            // (empty: the printer's own)
+};
+
+// One monitor of the desktop, in screen coordinates: the whole of it and what the desktop's
+// own panels leave to windows.
+struct VqMonitor
+{
+    RECT rect;
+    RECT work;
 };
 
 class VqDisplay
@@ -33,14 +66,21 @@ public:
     virtual void beep(UINT type) = 0;
     // Lets the user choose from a menu (a pop-up at a screen point, or a menu bar or
     // system menu opened from the keyboard or the mouse) and answers the command id
-    // chosen, 0 when the menu was dismissed.
+    // chosen, 0 when the menu was dismissed. A menu of the bar, or the system menu, also
+    // answers kVqMenuPrevious or kVqMenuNext when the user leaves it for its neighbour with
+    // the Left or Right key.
     virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
     // Runs an open or save dialog; false when the user cancels it.
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;
+    // Runs a print or printer set-up dialog on the request, which takes the user's choice;
+    // false when the user cancels it.
+    virtual bool printDialog(VqPrintDialogRequest* request) = 0;
     // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
     virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
-    // The screen's size in pixels.
+    // The screen's size in pixels (the primary monitor's).
     virtual SIZE screenSize() = 0;
+    // The monitors, the primary one first; by default the screen alone.
+    virtual std::vector<VqMonitor> monitors();
     // The drawing layer drew into a top-level window's surface (rect in surface coordinates).
     virtual void surfaceDamaged(HWND topLevel, const RECT& rect) = 0;
     // The program changed the clipboard (at CloseClipboard): a real display offers it to
@@ -55,8 +95,11 @@ public:
 VqDisplay& VqCurrentDisplay();
 
 // The screen's size in pixels (the headless display's can be set by tests and by the
-// VQ_SCREEN setting, "1024x768").
+// VQ_SCREEN setting, "1024x768", or several monitors side by side, the primary one first:
+// "1024x768,1280x1024+1024+0").
 SIZE VqScreenSize();
+// The display's monitors, the primary one first, never none.
+std::vector<VqMonitor> VqMonitors();
 
 // Outside events that the message loop waits for besides its own queue (the DDE socket,
 // a real display's connection): the callback runs on the UI thread when fd can be read,

@@ -1,12 +1,16 @@
-// The system's modal boxes on the real display: message boxes, menus and file dialogs
-// are GTK's own, run in a nested GTK loop while the program waits for the answer.
+// The system's modal boxes on the real display: message boxes, menus, file and print
+// dialogs are GTK's own, run in a nested GTK loop while the program waits for the answer.
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
+
+#include <gtk/gtkunixprint.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -55,7 +59,27 @@ struct MenuRun
 {
     GMainLoop* loop = nullptr;
     UINT chosen = 0;
+    GtkWidget* top = nullptr; // the menu shown, when Left and Right lead to its neighbours
 };
+
+// Left on the menu itself, or Right on an item that opens nothing, goes to the
+// neighbouring menu of the bar, as on Windows.
+void onMoveCurrent(GtkMenuShell* shell, GtkMenuDirectionType direction, gpointer data)
+{
+    auto* run = static_cast<MenuRun*>(data);
+    if (!run->top)
+        return;
+    GtkWidget* item = gtk_menu_shell_get_selected_item(shell);
+    bool opens = item && GTK_IS_MENU_ITEM(item) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) &&
+                 gtk_widget_is_sensitive(item);
+    if (direction == GTK_MENU_DIR_CHILD && !opens)
+        run->chosen = kVqMenuNext;
+    else if (direction == GTK_MENU_DIR_PARENT && GTK_WIDGET(shell) == run->top)
+        run->chosen = kVqMenuPrevious;
+    else
+        return;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(run->top));
+}
 
 void onItem(GtkMenuItem* item, gpointer data)
 {
@@ -73,6 +97,7 @@ void onMenuDone(GtkMenuShell*, gpointer data)
 GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
 {
     GtkWidget* shell = gtk_menu_new();
+    g_signal_connect(shell, "move-current", G_CALLBACK(onMoveCurrent), run);
     int n = GetMenuItemCount(menu);
     for (int i = 0; i < n && depth < 16; ++i) {
         UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -112,27 +137,6 @@ GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
     }
     gtk_widget_show_all(shell);
     return shell;
-}
-
-// Which title of the owner's menu bar opens: the one the menu is, else the one under the
-// pointer, else the first.
-int barTitle(HWND owner, HMENU bar, HMENU menu)
-{
-    int n = GetMenuItemCount(bar);
-    for (int i = 0; i < n; ++i)
-        if (GetSubMenu(bar, i) == menu)
-            return i;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    for (int i = 0; i < n; ++i) {
-        RECT r{};
-        if (GetMenuItemRect(owner, bar, static_cast<UINT>(i), &r) && PtInRect(&r, cursor))
-            return i;
-    }
-    for (int i = 0; i < n; ++i)
-        if (GetSubMenu(bar, i))
-            return i;
-    return -1;
 }
 
 GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
@@ -256,8 +260,9 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     HMENU shown = menu;
     if (!popup) {
         HMENU bar = GetMenu(owner);
-        if (bar && (menu == bar || barTitle(owner, bar, menu) >= 0) && GetSystemMenu(owner, FALSE) != menu) {
-            int title = barTitle(owner, bar, menu);
+        if (bar && (menu == bar || vq::user::menuBarTitle(owner, bar, menu) >= 0) &&
+            GetSystemMenu(owner, FALSE) != menu) {
+            int title = vq::user::menuBarTitle(owner, bar, menu);
             if (title < 0)
                 return 0;
             shown = GetSubMenu(bar, title);
@@ -275,6 +280,8 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     MenuRun run;
     run.loop = g_main_loop_new(nullptr, FALSE);
     GtkWidget* gmenu = buildMenu(shown, &run);
+    if (!popup)
+        run.top = gmenu;
     gtk_menu_attach_to_widget(GTK_MENU(gmenu), GTK_WIDGET(win), nullptr);
     g_signal_connect(gmenu, "deactivate", G_CALLBACK(onMenuDone), &run);
     GdkRectangle r{anchor.left - wr.left, anchor.top - wr.top, anchor.right - anchor.left,
@@ -345,6 +352,144 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
             }
             g_free(name);
         }
+    }
+    gtk_widget_destroy(dialog);
+    return ok;
+}
+
+namespace {
+
+GtkPageSetup* pageSetupOf(const VqPrintDialogRequest& r)
+{
+    GtkPageSetup* setup = gtk_page_setup_new();
+    GtkPaperSize* paper = gtk_paper_size_new(r.letter ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+    gtk_paper_size_free(paper);
+    gtk_page_setup_set_orientation(setup, r.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                      : GTK_PAGE_ORIENTATION_PORTRAIT);
+    return setup;
+}
+
+// The sheet chosen: turned or not, and Letter or A4 (the printer's two papers).
+void takePageSetup(GtkPageSetup* setup, VqPrintDialogRequest* r)
+{
+    GtkPageOrientation o = gtk_page_setup_get_orientation(setup);
+    r->landscape = o == GTK_PAGE_ORIENTATION_LANDSCAPE || o == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE;
+    double w = gtk_paper_size_get_width(gtk_page_setup_get_paper_size(setup), GTK_UNIT_MM);
+    r->letter = std::abs(w - 215.9) < 1;
+}
+
+} // namespace
+
+bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
+{
+    ModalScope modal;
+    GtkWindow* parent = gtkWindowOf(r->owner);
+    GtkPageSetup* setup = pageSetupOf(*r);
+    bool ok = false;
+    if (r->setup) {
+        GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Configuration de l'impression", parent);
+        gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), setup);
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+            takePageSetup(gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog)), r);
+            ok = true;
+        }
+        gtk_widget_destroy(dialog);
+        g_object_unref(setup);
+        return ok;
+    }
+
+    GtkWidget* dialog = gtk_print_unix_dialog_new("Imprimer", parent);
+    GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_n_copies(settings, r->copies);
+    gtk_print_settings_set_collate(settings, r->collate);
+    gtk_print_settings_set_orientation(settings, r->landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                              : GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    // The pages are a PDF file: GTK's own printer to a file is the one chosen first, under
+    // the name its translation gives it.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
+    if (!r->outputFile.empty()) {
+        if (gchar* uri = g_filename_to_uri(r->outputFile.c_str(), nullptr, nullptr)) {
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            g_free(uri);
+        }
+    }
+    if (r->pageNumbers && r->range == VqPrintDialogRequest::Range::Pages) {
+        GtkPageRange range{r->fromPage - 1, r->toPage - 1};
+        gtk_print_settings_set_page_ranges(settings, &range, 1);
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+    }
+    gtk_print_unix_dialog_set_settings(print, settings);
+    gtk_print_unix_dialog_set_page_setup(print, setup);
+    gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
+    // The pages come from our own PDF printer: GTK only gathers the choice.
+    gtk_print_unix_dialog_set_manual_capabilities(
+        print, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                                    GTK_PRINT_CAPABILITY_GENERATE_PDF));
+    gtk_print_unix_dialog_set_support_selection(print, r->selection);
+    gtk_print_unix_dialog_set_has_selection(print, r->selection);
+    if (r->pageNumbers)
+        gtk_print_unix_dialog_set_current_page(print, r->fromPage - 1);
+    g_object_unref(settings);
+    g_object_unref(setup);
+    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(print);
+        VqPrintDialogRequest answer = *r;
+        answer.copies = std::clamp(gtk_print_settings_get_n_copies(chosen), 1, 9999);
+        answer.collate = gtk_print_settings_get_collate(chosen);
+        answer.range = VqPrintDialogRequest::Range::All;
+        switch (gtk_print_settings_get_print_pages(chosen)) {
+        case GTK_PRINT_PAGES_SELECTION:
+            if (r->selection)
+                answer.range = VqPrintDialogRequest::Range::Selection;
+            break;
+        case GTK_PRINT_PAGES_CURRENT:
+            if (r->pageNumbers) {
+                answer.range = VqPrintDialogRequest::Range::Pages;
+                answer.fromPage = answer.toPage = std::max(r->minPage, r->fromPage);
+            }
+            break;
+        case GTK_PRINT_PAGES_RANGES:
+            if (r->pageNumbers) {
+                // One range is what the record carries: from the first page asked to the last.
+                gint n = 0;
+                GtkPageRange* ranges = gtk_print_settings_get_page_ranges(chosen, &n);
+                if (ranges && n > 0) {
+                    int from = ranges[0].start, to = ranges[0].end;
+                    for (gint i = 1; i < n; ++i) {
+                        from = std::min(from, ranges[i].start);
+                        to = std::max(to, ranges[i].end);
+                    }
+                    answer.range = VqPrintDialogRequest::Range::Pages;
+                    answer.fromPage = std::clamp(from + 1, r->minPage, r->maxPage);
+                    answer.toPage = std::clamp(to + 1, answer.fromPage, r->maxPage);
+                }
+                g_free(ranges);
+            }
+            break;
+        default:
+            break;
+        }
+        takePageSetup(gtk_print_unix_dialog_get_page_setup(print), &answer);
+        answer.outputFile.clear();
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print);
+        bool toFile = printer && gtk_printer_is_virtual(printer);
+        if (const char* uri = gtk_print_settings_get(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI); toFile && uri) {
+            if (gchar* path = g_filename_from_uri(uri, nullptr, nullptr)) {
+                answer.outputFile = path;
+                g_free(path);
+            }
+        }
+        g_object_unref(chosen);
+        if (toFile && answer.outputFile.empty()) {
+            std::fprintf(stderr, "vastoria: the print dialog chose no local file\n");
+            continue;
+        }
+        *r = answer;
+        ok = true;
+        break;
     }
     gtk_widget_destroy(dialog);
     return ok;

@@ -120,6 +120,28 @@ SIZE VqGtkDisplay::screenSize()
     return SIZE{r.width, r.height};
 }
 
+std::vector<VqMonitor> VqGtkDisplay::monitors()
+{
+    std::vector<VqMonitor> out;
+    GdkDisplay* d = gdk_display_get_default();
+    GdkMonitor* primary = primaryMonitor();
+    int n = d ? gdk_display_get_n_monitors(d) : 0;
+    for (int i = -1; i < n; ++i) {
+        GdkMonitor* m = i < 0 ? primary : gdk_display_get_monitor(d, i);
+        if (!m || (i >= 0 && m == primary))
+            continue;
+        GdkRectangle g{}, w{};
+        gdk_monitor_get_geometry(m, &g);
+        gdk_monitor_get_workarea(m, &w);
+        RECT rect{g.x, g.y, g.x + g.width, g.y + g.height};
+        RECT work{w.x, w.y, w.x + w.width, w.y + w.height};
+        if (w.width <= 0 || w.height <= 0)
+            work = rect;
+        out.push_back(VqMonitor{rect, work});
+    }
+    return out;
+}
+
 void VqGtkDisplay::surfaceDamaged(HWND topLevel, const RECT& rect)
 {
     auto it = topLevels().find(topLevel);

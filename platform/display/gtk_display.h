@@ -16,8 +16,10 @@ public:
     void beep(UINT type) override;
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
+    bool printDialog(VqPrintDialogRequest* request) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override;
+    std::vector<VqMonitor> monitors() override;
     void surfaceDamaged(HWND topLevel, const RECT& rect) override;
     void clipboardChanged() override;
     void clipboardWanted() override;

@@ -3,9 +3,13 @@
 #include "platform/kernel/cp1252.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -54,20 +58,183 @@ bool offers(HMENU menu, UINT command, int depth = 0)
     return false;
 }
 
-SIZE screenFromSetting()
+bool usable(HMENU menu, int i)
 {
-    SIZE s{1024, 768};
-    if (const char* v = std::getenv("VQ_SCREEN")) {
-        int w = 0, h = 0;
-        if (std::sscanf(v, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 16384 && h <= 16384)
-            s = SIZE{w, h};
+    return !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) &
+             (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
+}
+
+// The next item the highlight lands on going down (step 1) or up (-1), passing separators.
+int stepItem(HMENU menu, int at, int step)
+{
+    int n = GetMenuItemCount(menu);
+    for (int k = 1; k <= n; ++k) {
+        int i = ((at + step * k) % n + n) % n;
+        if (!(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+            return i;
     }
-    return s;
+    return -1;
+}
+
+// A menu run by the keys the user typed ahead, as on Windows: Up and Down move the
+// highlight, Right and Enter open a submenu, Left and Escape close one, Enter or an item's
+// letter chooses; past the edges of a menu of the bar, Left and Right lead to its
+// neighbours. When no key is left the menu is dismissed.
+UINT trackWithKeys(HWND owner, HMENU menu, bool popup)
+{
+    HMENU bar = popup ? nullptr : GetMenu(owner);
+    if (bar && menu == bar) {
+        int title = vq::user::menuBarTitle(owner, bar, bar);
+        menu = title >= 0 ? GetSubMenu(bar, title) : nullptr;
+    }
+    if (!menu || GetMenuItemCount(menu) <= 0)
+        return 0;
+    std::vector<std::pair<HMENU, int>> open{{menu, stepItem(menu, -1, 1)}};
+    MSG msg;
+    // Keys let go after the last one pressed are left to the window.
+    auto pressed = [&] {
+        return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) ||
+               PeekMessageA(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE);
+    };
+    while (pressed() && PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+            continue;
+        auto& [shown, at] = open.back();
+        int choose = -1;
+        switch (msg.wParam) {
+        case VK_DOWN:
+        case VK_UP:
+            at = stepItem(shown, at, msg.wParam == VK_DOWN ? 1 : -1);
+            break;
+        case VK_RIGHT:
+            if (at >= 0 && GetSubMenu(shown, at) && usable(shown, at))
+                choose = at;
+            else if (!popup)
+                return kVqMenuNext;
+            break;
+        case VK_LEFT:
+        case VK_ESCAPE:
+            if (open.size() > 1)
+                open.pop_back();
+            else if (msg.wParam == VK_ESCAPE)
+                return 0;
+            else if (!popup)
+                return kVqMenuPrevious;
+            break;
+        case VK_RETURN:
+            choose = at;
+            break;
+        default: {
+            char want = static_cast<char>(std::tolower(static_cast<int>(msg.wParam)));
+            for (int i = 0; i < GetMenuItemCount(shown) && choose < 0; ++i) {
+                char text[256] = {};
+                GetMenuStringA(shown, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+                if (want && vq::user::menuMnemonic(text) == want)
+                    choose = i;
+            }
+            break;
+        }
+        }
+        if (choose < 0 || !usable(shown, choose))
+            continue;
+        if (HMENU sub = GetSubMenu(shown, choose)) {
+            at = choose;
+            open.emplace_back(sub, stepItem(sub, -1, 1));
+            continue;
+        }
+        return GetMenuItemID(shown, choose);
+    }
+    return 0;
 }
 
 } // namespace
 
-VqHeadlessDisplay::VqHeadlessDisplay() : fScreen(screenFromSetting()) {}
+// "WxH" for one screen, or monitors "WxH[+X+Y]" parted by commas, the primary one first
+// and at the origin.
+namespace {
+
+// A decimal number within the limit, with a sign only where one is asked for; false for
+// anything else, so that no digits are lost to an overflow.
+bool number(const char*& p, bool signedValue, long limit, long* out)
+{
+    const char* start = p;
+    bool negative = false;
+    if (signedValue && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        v = v * 10 + (*p++ - '0');
+        if (v > limit)
+            return false;
+    }
+    *out = negative ? -v : v;
+    return p != start;
+}
+
+} // namespace
+
+std::vector<VqMonitor> VqMonitorsFromSetting(const char* v)
+{
+    std::vector<VqMonitor> out;
+    if (!v || !*v)
+        return out;
+    const char* p = v;
+    for (;;) {
+        long w = 0, h = 0, x = 0, y = 0;
+        if (!number(p, false, 16384, &w) || *p++ != 'x' || !number(p, false, 16384, &h))
+            return {};
+        if (*p == '+' || *p == '-') {
+            if (!number(p, true, 65536, &x) || (*p != '+' && *p != '-') || !number(p, true, 65536, &y))
+                return {};
+        }
+        if (w < 320 || h < 200 || out.size() >= 16)
+            return {};
+        if (out.empty())
+            x = y = 0;
+        RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w),
+               static_cast<LONG>(y + h)};
+        out.push_back(VqMonitor{r, r});
+        if (*p == 0)
+            return out;
+        if (*p++ != ',')
+            return {};
+    }
+}
+
+std::vector<VqMonitor> VqDisplay::monitors()
+{
+    SIZE s = screenSize();
+    RECT r{0, 0, s.cx, s.cy};
+    return {VqMonitor{r, r}};
+}
+
+std::vector<VqMonitor> VqHeadlessDisplay::monitors()
+{
+    if (fMonitors.empty())
+        return VqDisplay::monitors();
+    return fMonitors;
+}
+
+std::vector<VqMonitor> VqMonitors()
+{
+    std::vector<VqMonitor> m = VqCurrentDisplay().monitors();
+    if (m.empty())
+        m = VqCurrentDisplay().VqDisplay::monitors();
+    return m;
+}
+
+VqHeadlessDisplay::VqHeadlessDisplay()
+    : fScreen{1024, 768}, fMonitors(VqMonitorsFromSetting(std::getenv("VQ_SCREEN")))
+{
+    if (!fMonitors.empty()) {
+        const RECT& primary = fMonitors.front().rect;
+        fScreen = SIZE{primary.right - primary.left, primary.bottom - primary.top};
+        if (fMonitors.size() == 1)
+            fMonitors.clear();
+    }
+}
 
 int VqHeadlessDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
@@ -93,11 +260,14 @@ void VqHeadlessDisplay::beep(UINT type)
 UINT VqHeadlessDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
 {
     UINT chosen = 0;
-    if (!fMenuAnswers.empty()) {
+    if (fMenuAnswers.empty()) {
+        chosen = trackWithKeys(owner, menu, popup);
+    } else {
         auto answer = std::move(fMenuAnswers.front());
         fMenuAnswers.pop_front();
         chosen = answer(owner, menu);
-        if (chosen && !offers(menu, chosen)) {
+        bool moved = !popup && (chosen == kVqMenuNext || chosen == kVqMenuPrevious);
+        if (chosen && !moved && !offers(menu, chosen)) {
             std::fprintf(stderr, "vastoria: menu has no enabled command %u; dismissed\n", chosen);
             chosen = 0;
         }
@@ -121,6 +291,38 @@ bool VqHeadlessDisplay::fileDialog(const VqFileDialogRequest& r, std::string* ch
     if (shown.chosen && chosen)
         *chosen = shown.answer;
     return shown.chosen;
+}
+
+bool VqHeadlessDisplay::printDialog(VqPrintDialogRequest* request)
+{
+    vqtest::ShownPrintDialog shown{*request, false, {}};
+    if (fPrintAnswers.empty()) {
+        std::fprintf(stderr, "vastoria: print dialog cancelled\n");
+    } else {
+        auto answer = std::move(fPrintAnswers.front());
+        fPrintAnswers.pop_front();
+        VqPrintDialogRequest chosen = *request;
+        shown.accepted = answer(chosen);
+        if (shown.accepted) {
+            // What a real dialog would not let through: copies from 1, pages inside the bounds.
+            chosen.copies = std::max(1, chosen.copies);
+            if (chosen.range == VqPrintDialogRequest::Range::Pages &&
+                (!request->pageNumbers || chosen.fromPage < request->minPage ||
+                 chosen.toPage > request->maxPage || chosen.fromPage > chosen.toPage)) {
+                std::fprintf(stderr, "vastoria: print dialog pages %d-%d refused\n", chosen.fromPage,
+                             chosen.toPage);
+                shown.accepted = false;
+            } else if (chosen.range == VqPrintDialogRequest::Range::Selection && !request->selection) {
+                shown.accepted = false;
+            }
+        }
+        if (shown.accepted) {
+            shown.answer = chosen;
+            *request = chosen;
+        }
+    }
+    fShownPrintDialogs.push_back(shown);
+    return shown.accepted;
 }
 
 bool VqHeadlessDisplay::showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data)

@@ -42,6 +42,13 @@ struct ShownFileDialog
     std::string answer; // the Windows path chosen
 };
 
+struct ShownPrintDialog
+{
+    VqPrintDialogRequest asked; // as the program opened it
+    bool accepted;
+    VqPrintDialogRequest answer; // what the program was given back when accepted
+};
+
 // A help page the program asked the desktop to show (it has no viewer here).
 struct HelpRequest
 {
@@ -61,11 +68,14 @@ public:
     void beep(UINT type) override;
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
+    bool printDialog(VqPrintDialogRequest* request) override;
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override { return fScreen; }
+    std::vector<VqMonitor> monitors() override;
     void surfaceDamaged(HWND, const RECT&) override {} // the screen is composed when asked
 
     SIZE fScreen;
+    std::vector<VqMonitor> fMonitors; // when set, the primary one first; else the screen alone
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;
     std::vector<vqtest::ShownMessageBox> fShownBoxes;
     std::vector<UINT> fBeeps;
@@ -73,7 +83,12 @@ public:
     std::vector<vqtest::ShownMenu> fShownMenus;
     std::deque<std::pair<bool, std::string>> fFileAnswers;
     std::vector<vqtest::ShownFileDialog> fShownFileDialogs;
+    // Each answer edits the request it is shown and accepts it, or answers false to cancel.
+    std::deque<std::function<bool(VqPrintDialogRequest&)>> fPrintAnswers;
+    std::vector<vqtest::ShownPrintDialog> fShownPrintDialogs;
     std::vector<vqtest::HelpRequest> fHelpRequests;
 };
 
 VqHeadlessDisplay& VqHeadless();
+// The monitors a VQ_SCREEN setting names; none when it is malformed.
+std::vector<VqMonitor> VqMonitorsFromSetting(const char* setting);

@@ -120,6 +120,7 @@ struct Printer : VectorDevice
     int width, height; // dots
     cairo_surface_t* pdf = nullptr;
     std::string partPath, outputPath;
+    std::string chosenOutput; // the print dialog's file, when one was chosen
     bool inPage = false;
     int job = 0;
     ABORTPROC abortProc = nullptr;
@@ -187,6 +188,12 @@ HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const void* mode)
         return nullptr;
     auto dc = std::make_shared<DC>(DC::Type::Vector);
     auto printer = std::make_shared<Printer>();
+    if (const auto* m = static_cast<const DEVMODEA*>(mode); m && (m->dmFields & DM_PAPERSIZE)) {
+        if (m->dmPaperSize == DMPAPER_A4)
+            printer->paper = Paper{210, 297};
+        else if (m->dmPaperSize == DMPAPER_LETTER)
+            printer->paper = Paper{215.9, 279.4};
+    }
     printer->setLandscape(wantsLandscape(mode));
     dc->vector = printer;
     return registerDC(std::move(dc));
@@ -202,11 +209,8 @@ HDC ResetDCA(HDC h, const DEVMODEA* mode)
     return h;
 }
 
-BOOL PrintDlgA(LPPRINTDLGA record)
+bool VqDefaultPrinterBlocks(HGLOBAL* modeOut, HGLOBAL* namesOut)
 {
-    if (!record || record->lStructSize < sizeof(PRINTDLGA) || !(record->Flags & PD_RETURNDEFAULT) ||
-        record->hDevMode || record->hDevNames || !VqPrinterInstalled())
-        return FALSE;
     const Printer defaults;
     HGLOBAL mode = GlobalAlloc(GHND, sizeof(DEVMODEA));
     const size_t nameLength = std::strlen(kPrinterName) + 1;
@@ -223,12 +227,12 @@ BOOL PrintDlgA(LPPRINTDLGA record)
             GlobalUnlock(names);
         GlobalFree(mode);
         GlobalFree(names);
-        return FALSE;
+        return false;
     }
     std::memcpy(m->dmDeviceName, kPrinterName, std::min(nameLength, sizeof m->dmDeviceName - 1));
     m->dmSpecVersion = 0x0401;
     m->dmSize = sizeof(DEVMODEA);
-    m->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    m->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE;
     m->dmOrientation = DMORIENT_PORTRAIT;
     m->dmPaperSize = defaults.paper.widthMm > 211 ? DMPAPER_LETTER : DMPAPER_A4;
     m->dmCopies = 1;
@@ -245,15 +249,20 @@ BOOL PrintDlgA(LPPRINTDLGA record)
     std::memcpy(n + at, port, sizeof port);
     header.wDefault = 1;
     std::memcpy(n, &header, sizeof header);
-    HDC dc = nullptr;
-    if (record->Flags & PD_RETURNDC)
-        dc = CreateDCA(driver, kPrinterName, nullptr, m);
     GlobalUnlock(mode);
     GlobalUnlock(names);
-    record->hDevMode = mode;
-    record->hDevNames = names;
-    record->hDC = dc;
-    return TRUE;
+    *modeOut = mode;
+    *namesOut = names;
+    return true;
+}
+
+bool VqSetPrinterOutput(HDC h, const std::string& linuxPath)
+{
+    Printer* p = printerOf(h);
+    if (!p)
+        return false;
+    p->chosenOutput = linuxPath;
+    return true;
 }
 
 int StartDocA(HDC h, const DOCINFOA* info)
@@ -266,7 +275,7 @@ int StartDocA(HDC h, const DOCINFOA* info)
         if (!VqLinuxPathOf(info->lpszOutput, &output))
             return SP_ERROR;
     } else {
-        output = defaultOutput();
+        output = p->chosenOutput.empty() ? defaultOutput() : p->chosenOutput;
     }
     if (output.empty())
         return SP_ERROR;

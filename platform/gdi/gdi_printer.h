@@ -7,6 +7,8 @@
 
 #include "platform/win32/windef.h"
 
+#include <string>
+
 #define DT_RASPRINTER 2
 #define SP_ERROR (-1)
 #define SP_APPABORT (-2)
@@ -22,11 +24,16 @@ struct DOCINFOA
     DWORD fwType;
 };
 
-// The part of a printer's mode the printer reads: its orientation.
+// The part of a printer's mode the printer reads: its orientation and its paper (A4 or
+// Letter); the print dialog also keeps the copies there.
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 #define DM_ORIENTATION 0x00000001
 #define DM_PAPERSIZE 0x00000002
+#define DM_COPIES 0x00000100
+#define DM_COLLATE 0x00008000
+#define DMCOLLATE_FALSE 0
+#define DMCOLLATE_TRUE 1
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 #define DMPAPER_LETTER 1
@@ -72,7 +79,8 @@ struct DEVNAMES
 };
 
 // The printer's context. A null or "Vastoria PDF" device names the printer; of the mode
-// only the orientation is read (landscape turns the sheet). Null for any other device.
+// only the orientation (landscape turns the sheet) and the paper are read. Null for any
+// other device.
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const void* mode);
 // Between pages of a job: the pages from the next one on take the mode's orientation.
 HDC ResetDCA(HDC dc, const DEVMODEA* mode);
@@ -93,43 +101,11 @@ int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int SetAbortProc(HDC dc, ABORTPROC proc);
 
-// The common print dialog's record. Only the default printer can be asked for
-// (PD_RETURNDEFAULT); no dialog is shown on this system, so any other request is a cancel.
-#define PD_ALLPAGES 0x00000000
-#define PD_SELECTION 0x00000001
-#define PD_PAGENUMS 0x00000002
-#define PD_NOSELECTION 0x00000004
-#define PD_NOPAGENUMS 0x00000008
-#define PD_COLLATE 0x00000010
-#define PD_PRINTSETUP 0x00000040
-#define PD_RETURNDC 0x00000100
-#define PD_RETURNDEFAULT 0x00000400
-
-struct PRINTDLGA
-{
-    DWORD lStructSize;
-    HWND hwndOwner;
-    HGLOBAL hDevMode;
-    HGLOBAL hDevNames;
-    HDC hDC;
-    DWORD Flags;
-    WORD nFromPage;
-    WORD nToPage;
-    WORD nMinPage;
-    WORD nMaxPage;
-    WORD nCopies;
-    HINSTANCE hInstance;
-    LPARAM lCustData;
-    void* lpfnPrintHook;
-    void* lpfnSetupHook;
-    LPCSTR lpPrintTemplateName;
-    LPCSTR lpSetupTemplateName;
-    HGLOBAL hPrintTemplate;
-    HGLOBAL hSetupTemplate;
-};
-using LPPRINTDLGA = PRINTDLGA*;
-
-// With PD_RETURNDEFAULT: fresh movable DEVMODE and DEVNAMES blocks of the default printer
-// (and its context with PD_RETURNDC); false when the system has no printer, or when the
-// record already holds a block.
-BOOL PrintDlgA(LPPRINTDLGA record);
+// The default printer's mode and names as fresh movable blocks, which the print dialogs
+// start from (the record and PrintDlgA are in platform/user/commdlg.h); false when the
+// memory cannot be had.
+bool VqDefaultPrinterBlocks(HGLOBAL* mode, HGLOBAL* names);
+// The Linux file that the printer's jobs write when their document names none (the file
+// chosen in the print dialog); an empty path goes back to the default. False for a
+// context that is not the printer's.
+bool VqSetPrinterOutput(HDC dc, const std::string& linuxPath);

@@ -65,6 +65,36 @@ const std::vector<ShownFileDialog>& shownFileDialogs()
     return VqHeadless().fShownFileDialogs;
 }
 
+void answerNextPrintDialog(const PrintAnswer& answer)
+{
+    VqHeadless().fPrintAnswers.emplace_back([answer](VqPrintDialogRequest& r) {
+        r.copies = answer.copies;
+        r.collate = answer.collate;
+        r.landscape = answer.landscape;
+        r.outputFile = answer.outputFile;
+        if (answer.selection) {
+            r.range = VqPrintDialogRequest::Range::Selection;
+        } else if (answer.fromPage > 0) {
+            r.range = VqPrintDialogRequest::Range::Pages;
+            r.fromPage = answer.fromPage;
+            r.toPage = answer.toPage;
+        } else {
+            r.range = VqPrintDialogRequest::Range::All;
+        }
+        return true;
+    });
+}
+
+void cancelNextPrintDialog()
+{
+    VqHeadless().fPrintAnswers.emplace_back([](VqPrintDialogRequest&) { return false; });
+}
+
+const std::vector<ShownPrintDialog>& shownPrintDialogs()
+{
+    return VqHeadless().fShownPrintDialogs;
+}
+
 const std::vector<HelpRequest>& helpRequests()
 {
     return VqHeadless().fHelpRequests;
@@ -81,6 +111,8 @@ void resetDisplayRecords()
     d.fShownMenus.clear();
     d.fFileAnswers.clear();
     d.fShownFileDialogs.clear();
+    d.fPrintAnswers.clear();
+    d.fShownPrintDialogs.clear();
 }
 
 // ---- Clock and queue ----------------------------------------------------------------
@@ -311,7 +343,17 @@ void activateApp()
 void setScreenSize(int width, int height)
 {
     VqHeadless().fScreen = SIZE{width, height};
+    VqHeadless().fMonitors.clear();
     setDesktopSize(width, height);
+}
+
+void setMonitors(const std::vector<VqMonitor>& monitors)
+{
+    if (monitors.empty())
+        return;
+    const RECT& r = monitors.front().rect;
+    setScreenSize(r.right - r.left, r.bottom - r.top);
+    VqHeadless().fMonitors = monitors;
 }
 
 namespace {

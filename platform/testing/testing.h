@@ -44,6 +44,24 @@ void answerNextFileDialog(const std::string& windowsPath);
 void cancelNextFileDialog();
 const std::vector<ShownFileDialog>& shownFileDialogs();
 
+// ---- Print dialogs ------------------------------------------------------------------
+
+// The next print dialog is accepted with these choices (pages from 1; fromPage 0 prints
+// every page); one without an answer is cancelled. A range outside the dialog's bounds, or
+// one that the dialog does not offer, is refused as the dialog would refuse it: cancelled.
+struct PrintAnswer
+{
+    int copies = 1;
+    bool collate = true;
+    int fromPage = 0, toPage = 0;
+    bool selection = false;
+    bool landscape = false;
+    std::string outputFile; // a Linux file chosen for the pages
+};
+void answerNextPrintDialog(const PrintAnswer& answer);
+void cancelNextPrintDialog();
+const std::vector<ShownPrintDialog>& shownPrintDialogs();
+
 // ---- Help ---------------------------------------------------------------------------
 
 const std::vector<HelpRequest>& helpRequests();
@@ -92,7 +110,10 @@ void activateApp();
 
 // ---- Screen, windows and snapshots --------------------------------------------------
 
+// One screen of that size (its work area the whole of it).
 void setScreenSize(int width, int height);
+// Several monitors, the primary one first (at the origin), each with its work area.
+void setMonitors(const std::vector<VqMonitor>& monitors);
 // The screen as the user would see it, or one window (with its frame) as drawn.
 bool saveScreenPng(const std::string& linuxPath);
 bool saveWindowPng(HWND hwnd, const std::string& linuxPath);

@@ -1,5 +1,6 @@
-// The system's open and save dialogs. The display runs them: the real one shows its file
-// chooser, the headless one answers what the test interface queued.
+// The system's open, save and print dialogs. The display runs them: the real one shows
+// GTK's file chooser and print dialog, the headless one answers what the test interface
+// queued.
 #pragma once
 
 #include "platform/win32/windef.h"
@@ -45,6 +46,52 @@ using LPOPENFILENAMEA = OPENFILENAMEA*;
 #define CDERR_INITIALIZATION 0x0002
 #define FNERR_BUFFERTOOSMALL 0x3003
 
+// The print dialog's record. The one printer is the PDF printer of platform/gdi/gdi_printer.h.
+#define PD_ALLPAGES 0x00000000
+#define PD_SELECTION 0x00000001
+#define PD_PAGENUMS 0x00000002
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTTOFILE 0x00000020
+#define PD_PRINTSETUP 0x00000040
+#define PD_RETURNDC 0x00000100
+#define PD_RETURNIC 0x00000200
+#define PD_RETURNDEFAULT 0x00000400
+
+struct PRINTDLGA
+{
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;  // movable DEVMODEA block: the dialog opens on it and writes the choice back
+    HGLOBAL hDevNames; // movable DEVNAMES block
+    HDC hDC;           // out, with PD_RETURNDC or PD_RETURNIC
+    DWORD Flags;
+    WORD nFromPage; // pages from 1
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    void* lpfnPrintHook;
+    void* lpfnSetupHook;
+    LPCSTR lpPrintTemplateName;
+    LPCSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+};
+using LPPRINTDLGA = PRINTDLGA*;
+
+#define PDERR_INITFAILURE 0x1006
+#define PDERR_NODEFAULTPRN 0x1008
+#define PDERR_RETDEFFAILURE 0x100C
+
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
+// With PD_RETURNDEFAULT no dialog is shown: fresh DEVMODE and DEVNAMES blocks of the
+// default printer (the record must hold none). Otherwise the print dialog, or with
+// PD_PRINTSETUP the printer's set-up, opens on the record; false when the user cancels
+// (CommDlgExtendedError 0, the record untouched) or when the system has no printer.
+BOOL PrintDlgA(LPPRINTDLGA record);
 DWORD CommDlgExtendedError();

@@ -994,6 +994,8 @@ BOOL SetCaretBlinkTime(UINT ms);
 #define SM_CXVIRTUALSCREEN 78
 #define SM_CYVIRTUALSCREEN 79
 #define SM_CMONITORS 80
+#define SM_XVIRTUALSCREEN 76
+#define SM_YVIRTUALSCREEN 77
 #define SM_CXFIXEDFRAME SM_CXDLGFRAME
 #define SM_CYFIXEDFRAME SM_CYDLGFRAME
 #define SM_CXSIZEFRAME SM_CXFRAME
@@ -1055,9 +1057,21 @@ struct MONITORINFO
     RECT rcWork;
     DWORD dwFlags;
 };
+#define CCHDEVICENAME 32
+struct MONITORINFOEXA : MONITORINFO
+{
+    CHAR szDevice[CCHDEVICENAME];
+};
+using MONITORENUMPROC = BOOL(CALLBACK*)(HMONITOR, HDC, LPRECT, LPARAM);
+// Monitors come from the display: GDK's on the real one, VQ_SCREEN's or the test
+// interface's on the headless one. A window's monitor is the one it overlaps most.
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
+// MONITORINFO, or MONITORINFOEXA with the monitor's device name.
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+// Screen coordinates only: a device context is refused.
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 
 // ---- Clipboard ----------------------------------------------------------------------
 #define CF_TEXT 1

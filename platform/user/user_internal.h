@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The work area of the monitor a window is on (the nearest one).
+RECT VqWorkAreaOf(HWND hwnd);
+
 namespace vq::user {
 
 // A menu template of size bytes (SIZE_MAX: as long as the template says); null when it

@@ -206,7 +206,9 @@ bool pathTo(HMENU menu, UINT cmd, std::vector<std::pair<HMENU, int>>& path, int 
     return false;
 }
 
-char mnemonicOf(const std::string& text)
+} // namespace
+
+char menuMnemonic(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == '&') {
@@ -219,7 +221,25 @@ char mnemonicOf(const std::string& text)
     return 0;
 }
 
-} // namespace
+int menuBarTitle(HWND owner, HMENU bar, HMENU menu)
+{
+    int n = GetMenuItemCount(bar);
+    for (int i = 0; i < n; ++i)
+        if (GetSubMenu(bar, i) == menu)
+            return i;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (GetSubMenu(bar, i) && GetMenuItemRect(owner, bar, static_cast<UINT>(i), &r) &&
+            PtInRect(&r, cursor))
+            return i;
+    }
+    for (int i = 0; i < n; ++i)
+        if (GetSubMenu(bar, i))
+            return i;
+    return -1;
+}
 
 bool isMenu(HMENU menu)
 {
@@ -309,7 +329,7 @@ void runMenuLoop(Window* w, bool systemMenu, int mnemonic)
         char want = static_cast<char>(std::tolower(mnemonic));
         scope = nullptr;
         for (size_t i = 0; m && i < m->items.size(); ++i)
-            if (mnemonicOf(m->items[i].text) == want) {
+            if (menuMnemonic(m->items[i].text) == want) {
                 if (m->items[i].flags & MF_POPUP) {
                     scope = m->items[i].sub;
                     send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(scope), MAKELPARAM(i, FALSE));
@@ -329,10 +349,32 @@ void runMenuLoop(Window* w, bool systemMenu, int mnemonic)
             return;
         }
     }
+    // Left and Right go round the system menu and the bar's menus, in the bar's order.
+    std::vector<std::pair<HMENU, int>> ring; // a menu and its title, -1 for the system menu
+    if (w->style & WS_SYSMENU)
+        if (HMENU sys = GetSystemMenu(hwnd, FALSE))
+            ring.emplace_back(sys, -1);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+        if (HMENU sub = GetSubMenu(bar, i))
+            ring.emplace_back(sub, i);
     UINT chosen = 0;
-    if (!w->dead) {
+    for (int moves = 0; !w->dead && moves < 1000; ++moves) {
         POINT at = windowOrigin(w);
         chosen = VqCurrentDisplay().trackMenu(hwnd, scope, false, at);
+        if (chosen != kVqMenuNext && chosen != kVqMenuPrevious)
+            break;
+        bool next = chosen == kVqMenuNext;
+        chosen = 0;
+        HMENU from = scope == bar ? GetSubMenu(bar, menuBarTitle(hwnd, bar, bar)) : scope;
+        auto it = std::find_if(ring.begin(), ring.end(), [&](auto& r) { return r.first == from; });
+        if (it == ring.end() || w->dead)
+            break;
+        size_t k = static_cast<size_t>(it - ring.begin());
+        k = (k + (next ? 1 : ring.size() - 1)) % ring.size();
+        scope = ring[k].first;
+        useSystem = ring[k].second < 0;
+        send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(scope),
+             MAKELPARAM(useSystem ? 0 : ring[k].second, useSystem ? TRUE : FALSE));
     }
     if (chosen && !w->dead) {
         std::vector<std::pair<HMENU, int>> path;

@@ -2,30 +2,70 @@
 #include "platform/display/display.h"
 #include "platform/user/user_internal.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// The rectangle that holds every monitor.
+RECT virtualScreen()
+{
+    std::vector<VqMonitor> all = VqMonitors();
+    RECT r = all.front().rect;
+    for (const VqMonitor& m : all)
+        UnionRect(&r, &r, &m.rect);
+    return r;
+}
+
+SIZE primaryWork()
+{
+    RECT w = VqMonitors().front().work;
+    return SIZE{w.right - w.left, w.bottom - w.top};
+}
+
+} // namespace
 
 int GetSystemMetrics(int index)
 {
     SIZE screen = VqScreenSize();
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN:
         return screen.cx;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
         return screen.cy;
+    case SM_XVIRTUALSCREEN:
+        return virtualScreen().left;
+    case SM_YVIRTUALSCREEN:
+        return virtualScreen().top;
+    case SM_CXVIRTUALSCREEN: {
+        RECT r = virtualScreen();
+        return r.right - r.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+        RECT r = virtualScreen();
+        return r.bottom - r.top;
+    }
+    case SM_CMONITORS:
+        return static_cast<int>(VqMonitors().size());
     case SM_CXFULLSCREEN:
-        return screen.cx;
+        return primaryWork().cx;
     case SM_CYFULLSCREEN:
-        return screen.cy - 19;
+        return primaryWork().cy - 19;
     case SM_CXMAXIMIZED:
-        return screen.cx + 2 * 4;
+        return primaryWork().cx + 2 * 4;
     case SM_CYMAXIMIZED:
-        return screen.cy + 2 * 4;
-    case SM_CXMAXTRACK:
-        return screen.cx + 2 * 4 + 4;
-    case SM_CYMAXTRACK:
-        return screen.cy + 2 * 4 + 4;
+        return primaryWork().cy + 2 * 4;
+    // A window may be as large as all the monitors together, with its frame.
+    case SM_CXMAXTRACK: {
+        RECT r = virtualScreen();
+        return r.right - r.left + 2 * 4 + 4;
+    }
+    case SM_CYMAXTRACK: {
+        RECT r = virtualScreen();
+        return r.bottom - r.top + 2 * 4 + 4;
+    }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -94,7 +134,6 @@ int GetSystemMetrics(int index)
         return 13;
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
-    case SM_CMONITORS:
         return 1;
     case SM_CMOUSEBUTTONS:
         return 3;
@@ -157,11 +196,9 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT)
     if (!param)
         return FALSE;
     switch (action) {
-    case SPI_GETWORKAREA: {
-        SIZE s = VqScreenSize();
-        *static_cast<RECT*>(param) = RECT{0, 0, s.cx, s.cy};
+    case SPI_GETWORKAREA:
+        *static_cast<RECT*>(param) = VqMonitors().front().work;
         return TRUE;
-    }
     case SPI_GETWHEELSCROLLLINES:
         *static_cast<UINT*>(param) = gWheelScrollLines;
         return TRUE;
@@ -177,36 +214,138 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID param, UINT)
 }
 
 namespace {
-// The one screen.
-HMONITOR theMonitor()
+
+// Monitor handles are their place in the display's list, from a base that no other
+// handle uses; a handle past the list's end is stale.
+constexpr uintptr_t kMonitorBase = 0x12340001;
+
+HMONITOR monitorHandle(size_t index)
 {
-    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x12340001));
+    return reinterpret_cast<HMONITOR>(kMonitorBase + index);
 }
+
+bool monitorIndex(HMONITOR h, const std::vector<VqMonitor>& all, size_t* index)
+{
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    if (v < kMonitorBase || v - kMonitorBase >= all.size())
+        return false;
+    *index = v - kMonitorBase;
+    return true;
+}
+
+long long area(const RECT& a, const RECT& b)
+{
+    long long w = std::min<long long>(a.right, b.right) - std::max<long long>(a.left, b.left);
+    long long h = std::min<long long>(a.bottom, b.bottom) - std::max<long long>(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// How far a point lies outside a rectangle (0 inside), squared.
+long long distance(const RECT& r, POINT p)
+{
+    long long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+    long long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+    return dx * dx + dy * dy;
+}
+
+HMONITOR fallback(const std::vector<VqMonitor>& all, DWORD flags, POINT nearTo)
+{
+    if (flags == MONITOR_DEFAULTTONULL)
+        return nullptr;
+    size_t best = 0;
+    if (flags == MONITOR_DEFAULTTONEAREST)
+        for (size_t i = 1; i < all.size(); ++i)
+            if (distance(all[i].rect, nearTo) < distance(all[best].rect, nearTo))
+                best = i;
+    return monitorHandle(best);
+}
+
 } // namespace
+
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags)
+{
+    if (!rect)
+        return nullptr;
+    std::vector<VqMonitor> all = VqMonitors();
+    size_t best = 0;
+    long long bestArea = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        long long a = area(all[i].rect, *rect);
+        if (a > bestArea) {
+            best = i;
+            bestArea = a;
+        }
+    }
+    if (bestArea > 0)
+        return monitorHandle(best);
+    // An empty rectangle is as its corner; one outside every monitor goes by its middle.
+    POINT mid{static_cast<LONG>((static_cast<long long>(rect->left) + rect->right) / 2),
+              static_cast<LONG>((static_cast<long long>(rect->top) + rect->bottom) / 2)};
+    for (size_t i = 0; i < all.size(); ++i)
+        if (distance(all[i].rect, mid) == 0)
+            return monitorHandle(i);
+    return fallback(all, flags, mid);
+}
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
 {
-    if (!vq::user::window(hwnd) && flags == MONITOR_DEFAULTTONULL)
-        return nullptr;
-    return theMonitor();
+    vq::user::Window* w = vq::user::window(hwnd);
+    if (!w)
+        return flags == MONITOR_DEFAULTTONULL ? nullptr : monitorHandle(0);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (r.right <= r.left || r.bottom <= r.top)
+        r = RECT{r.left, r.top, r.left + 1, r.top + 1};
+    return MonitorFromRect(&r, flags);
 }
 
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags)
 {
-    SIZE s = VqScreenSize();
-    bool inside = pt.x >= 0 && pt.y >= 0 && pt.x < s.cx && pt.y < s.cy;
-    if (!inside && flags == MONITOR_DEFAULTTONULL)
-        return nullptr;
-    return theMonitor();
+    std::vector<VqMonitor> all = VqMonitors();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (distance(all[i].rect, pt) == 0)
+            return monitorHandle(i);
+    return fallback(all, flags, pt);
 }
 
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
 {
-    if (monitor != theMonitor() || !info || info->cbSize < sizeof(MONITORINFO))
+    std::vector<VqMonitor> all = VqMonitors();
+    size_t i = 0;
+    if (!monitorIndex(monitor, all, &i) || !info ||
+        (info->cbSize != sizeof(MONITORINFO) && info->cbSize != sizeof(MONITORINFOEXA)))
         return FALSE;
-    SIZE s = VqScreenSize();
-    info->rcMonitor = RECT{0, 0, s.cx, s.cy};
-    info->rcWork = info->rcMonitor;
-    info->dwFlags = MONITORINFOF_PRIMARY;
+    info->rcMonitor = all[i].rect;
+    info->rcWork = all[i].work;
+    info->dwFlags = i == 0 ? MONITORINFOF_PRIMARY : 0;
+    if (info->cbSize == sizeof(MONITORINFOEXA))
+        std::snprintf(reinterpret_cast<MONITORINFOEXA*>(info)->szDevice, CCHDEVICENAME, "\\\\.\\DISPLAY%zu",
+                      i + 1);
     return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data)
+{
+    // The monitors under a device context's own surface are not told apart: only the
+    // screen's coordinates are offered.
+    if (dc || !proc)
+        return FALSE;
+    std::vector<VqMonitor> all = VqMonitors();
+    for (size_t i = 0; i < all.size(); ++i) {
+        RECT r = all[i].rect;
+        if (clip && !IntersectRect(&r, &all[i].rect, clip))
+            continue;
+        if (!proc(monitorHandle(i), nullptr, &r, data))
+            break;
+    }
+    return TRUE;
+}
+
+RECT VqWorkAreaOf(HWND hwnd)
+{
+    std::vector<VqMonitor> all = VqMonitors();
+    size_t i = 0;
+    if (!monitorIndex(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), all, &i))
+        i = 0;
+    return all[i].work;
 }

@@ -59,6 +59,13 @@ bool windowImage(HWND hwnd, cairo_surface_t** out, POINT* clientOffset);
 // The screen written as PNG.
 bool saveScreenImage(const std::string& linuxPath);
 
+// Which title of the owner's menu bar a menu opened from the bar hangs from: the one the
+// menu is, else (the bar itself, opened by a click or F10) the one under the pointer, else
+// the first that opens a menu; -1 when none does.
+int menuBarTitle(HWND owner, HMENU bar, HMENU menu);
+// The letter a menu item's '&' marks, lower case; 0 when it has none.
+char menuMnemonic(const std::string& text);
+
 // Watches every call the layer makes into a window procedure (tests read message order with it).
 extern void (*gMessageHook)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted);
 

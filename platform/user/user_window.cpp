@@ -257,11 +257,11 @@ bool isDisabledByAncestor(const Window* w)
 
 void defaultMinMax(Window* w, MINMAXINFO* mmi)
 {
-    // A maximised window covers its parent's client area (the screen for a top-level
-    // window) with its frame just outside it.
-    RECT area = w->parent ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                                 w->parent->client.bottom - w->parent->client.top}
-                          : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // A maximised window covers its parent's client area (its monitor's work area for a
+    // top-level window) with its frame just outside it.
+    RECT area = w->isChild() && w->parent ? RECT{0, 0, w->parent->client.right - w->parent->client.left,
+                                                 w->parent->client.bottom - w->parent->client.top}
+                                          : VqWorkAreaOf(w->handle);
     RECT inner = nonClientToClient(w, RECT{0, 0, 1000, 1000});
     int bx = inner.left, by = 0;
     // The frame (not the caption or menu) goes outside.

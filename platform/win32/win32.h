@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/resource.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menu.h"

@@ -414,6 +414,25 @@ TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
+// Left and Right go from menu to menu of the bar and round through the system menu, whose
+// "Fermeture" (F) closes the reader; the menu of "Fichier" has no item under F.
+TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    std::string frame = windowNamed("Vastoria");
+    ASSERT_FALSE(frame.empty());
+    x("xdotool windowfocus --sync " + frame + " key alt+f");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
+    // Fichier, Edition, Fichier, the system menu, "?", the system menu.
+    for (const char* key : {"Right", "Left", "Left", "Left", "Right"}) {
+        x(std::string("xdotool key ") + key);
+        // Each move closes one menu and opens the next.
+        ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; })) << key;
+    }
+    x("xdotool key f");
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
@@ -561,6 +580,103 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
     printed.erase(printed.find_last_not_of('\n') + 1);
     // "Ligne à copier" CR LF "suite".
     EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
+}
+
+// The program's pictures and registered formats reach the desktop's other programs, which
+// read the picture as BMP and PNG; what they copy in those types comes back as CF_DIB and as
+// the registered format.
+TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
+{
+    const std::string note = "application/x-vastoria-Vastoria%20Note";
+    {
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "formats"}, realEnv());
+        std::string window = windowNamed("Formats");
+        ASSERT_FALSE(window.empty());
+        std::string targets;
+        EXPECT_TRUE(within(10s, [&] {
+            targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(note) != std::string::npos;
+        })) << targets;
+        EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
+        EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+        EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+        EXPECT_EQ(x("xclip -o -selection clipboard -t " + note + " | od -An -tx1 | tr -d ' \\n'"),
+                  "01026e6f746520e900");
+        // Blue and white over red and green, top row first, as ImageMagick reads each type.
+        for (const char* type : {"bmp", "png"}) {
+            std::string file = fHome.dir().file(std::string("out.") + type);
+            x(std::string("xclip -o -selection clipboard -t image/") + type + " > " + file);
+            EXPECT_EQ(
+                vqtest::commandOutput("convert " + file + " -depth 8 rgb:- | od -An -tx1 | tr -d ' \\n'"),
+                "0000ffffffffff000000ff00")
+                << type;
+        }
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0);
+        EXPECT_EQ(probe.output(), "01026E6F746520E900\n2x2 0000FF\n");
+    }
+
+    vqtest::commandOutput("convert -size 3x2 xc:'#336699' BMP3:" + fHome.dir().file("in.bmp"));
+    vqtest::commandOutput("convert -size 4x1 xc:'#CC8800' " + fHome.dir().file("in.png"));
+    struct Case
+    {
+        std::string target, file, printed;
+    };
+    const Case cases[] = {
+        {"image/bmp", fHome.dir().file("in.bmp"), "-\n3x2 336699\n"},
+        {"image/png", fHome.dir().file("in.png"), "-\n4x1 CC8800\n"},
+        {note, fHome.dir().write("in.note", "abc\xE9"), "616263E9\n-\n"},
+    };
+    for (const Case& c : cases) {
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "formats"}, realEnv());
+        std::string window = windowNamed("Formats");
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(within(10s, [&] {
+            return x("xclip -o -selection clipboard -t TARGETS").find("UTF8_STRING") != std::string::npos;
+        }));
+        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
+        ASSERT_TRUE(within(10s, [&] {
+            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(c.target) != std::string::npos &&
+                   targets.find("UTF8_STRING") == std::string::npos;
+        })) << c.target;
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.target;
+        EXPECT_EQ(probe.output(), c.printed) << c.target;
+    }
+}
+
+// The print dialog is GTK's, in front of the PDF printer: pages 2 to 3, two copies and a
+// turned sheet chosen in it reach the program, and the device it gives prints the page
+// into the printer's file.
+TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
+{
+    auto env = realEnv();
+    const std::string pdf = fHome.dir().file("printed.pdf");
+    env["VQ_PRINTER_PDF"] = pdf;
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "print"}, env);
+    std::string dialog = windowNamed("Imprimer");
+    ASSERT_FALSE(dialog.empty());
+    // Where GTK's dialog has its controls (it opens at its natural size): the Pages choice and
+    // its entry, the copies' "+", the Page Setup tab, the orientation and the Print button.
+    auto clickAt = [&](int x0, int y0) {
+        x("xdotool mousemove --window " + dialog + " " + std::to_string(x0) + " " + std::to_string(y0) +
+          " click 1");
+    };
+    ASSERT_TRUE(within(10s, [&] { return geometry(dialog).width >= 600; }));
+    clickAt(36, 427);
+    clickAt(190, 427);
+    x("xdotool type --delay 20 2-3");
+    clickAt(550, 371);
+    clickAt(139, 18);
+    clickAt(518, 249);
+    x("xdotool key --delay 200 Down Return");
+    clickAt(580, 487);
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    EXPECT_EQ(probe.output(), "2 2 3 paysage\n");
+    EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Page imprim\u00e9e"),
+              std::string::npos);
+    EXPECT_NE(vqtest::commandOutput("pdfinfo '" + pdf + "'").find("841.89 x 595.276"), std::string::npos);
 }
 
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels

@@ -10,6 +10,7 @@
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
+#include "platform/user/commdlg.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
@@ -134,7 +135,7 @@ TEST(GdiPrinter, TheDefaultPrinterTurnsItsSheetFromOnePageToTheNext)
     DeleteDC(dc);
     GlobalFree(record.hDevMode);
     GlobalFree(record.hDevNames);
-    // Only the default printer can be asked for: a shown dialog is a cancel here.
+    // A dialog that nobody answers is cancelled.
     PRINTDLGA shown{};
     shown.lStructSize = sizeof shown;
     EXPECT_FALSE(PrintDlgA(&shown));

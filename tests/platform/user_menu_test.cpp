@@ -255,6 +255,91 @@ TEST_F(MenuTest, KeyboardOpensTheMenuBarAndTheSystemMenu)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// With a menu of the bar open, Left and Right go to its neighbours, round the system menu
+// and the bar's menus; Up, Down, Enter, Escape and letters work inside a menu.
+TEST_F(MenuTest, LeftAndRightMoveBetweenTheMenusOfTheBar)
+{
+    struct Case
+    {
+        const char* what;
+        int opener; // 'F' with Alt, or VK_F10
+        std::vector<int> keys;
+        UINT message; // WM_COMMAND, WM_SYSCOMMAND or 0
+        UINT id;
+        std::vector<int> opened; // the bar titles initialised, -1 for the system menu
+    };
+    const Case cases[] = {
+        {"right to Edition, down to Copier", 'F', {VK_RIGHT, VK_DOWN, VK_RETURN}, WM_COMMAND, 33, {0, 1}},
+        {"left past the system menu wraps to ?",
+         'F',
+         {VK_LEFT, VK_LEFT, VK_RETURN},
+         WM_COMMAND,
+         933,
+         {0, -1, 2}},
+        {"all the way round",
+         'F',
+         {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RETURN},
+         WM_COMMAND,
+         22,
+         {0, 1, 2, -1, 0}},
+        {"the system menu's letter", 'F', {VK_LEFT, 'A'}, WM_SYSCOMMAND, SC_MAXIMIZE, {0, -1}},
+        {"up wraps past the separator", 'E', {VK_UP, VK_UP, VK_RETURN}, WM_COMMAND, 34, {1}},
+        {"a grey item stays open",
+         'F',
+         {VK_LEFT, VK_RETURN, VK_RIGHT, VK_RETURN},
+         WM_COMMAND,
+         22,
+         {0, -1, 0}},
+        {"escape closes", 'F', {VK_RIGHT, VK_ESCAPE, VK_RETURN}, 0, 0, {0, 1}},
+        {"F10 opens the first title", VK_F10, {VK_RIGHT, VK_RETURN}, WM_COMMAND, 32, {1}},
+    };
+    for (const Case& c : cases) {
+        HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HMENU bar = appMenu();
+        SetMenu(w, bar);
+        HMENU sys = GetSystemMenu(w, FALSE);
+        runUntilIdle();
+        MessageLog log;
+        if (c.opener == VK_F10)
+            pressKey(VK_F10);
+        else
+            pressKey(c.opener, false, false, true);
+        for (int k : c.keys)
+            pressKey(k);
+        runUntilIdle();
+        std::vector<int> opened;
+        UINT message = 0, id = 0;
+        for (const LoggedMessage& m : log.messages) {
+            if (m.hwnd != w)
+                continue;
+            if (m.message == WM_INITMENUPOPUP) {
+                HMENU menu = reinterpret_cast<HMENU>(m.wParam);
+                int title = menu == sys ? -1 : -2;
+                for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                    if (GetSubMenu(bar, i) == menu)
+                        title = i;
+                // The system menu says so in the high word.
+                EXPECT_EQ(HIWORD(m.lParam), title == -1 ? 1 : 0) << c.what;
+                opened.push_back(title);
+            }
+            if ((m.message == WM_COMMAND || m.message == WM_SYSCOMMAND) && m.posted) {
+                message = m.message;
+                id = static_cast<UINT>(m.wParam & 0xFFF0) == SC_MAXIMIZE ? SC_MAXIMIZE : LOWORD(m.wParam);
+            }
+        }
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(id, c.id) << c.what;
+        if (c.id == SC_MAXIMIZE) {
+            EXPECT_TRUE(IsZoomed(w)) << c.what;
+        }
+        // The menu took its keys: none reached the window, but those after it closed.
+        EXPECT_EQ(log.of(w, {WM_KEYDOWN}).size(), c.message ? 0u : 1u) << c.what;
+        DestroyWindow(w);
+        resetInput();
+    }
+}
+
 TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands)
 {
     ACCEL table[] = {

@@ -4,14 +4,25 @@
 //   display_probe clip HEX    puts the Windows-1252 text HEX on the clipboard, shows a window
 //                             titled "Presse-papiers" and, at Escape, prints the clipboard's
 //                             text in hexadecimal, then ends.
+//   display_probe formats     puts text, a picture (CF_DIB, 2x2: blue and white over red and
+//                             green) and the registered format "Vastoria Note" on the
+//                             clipboard, shows a window titled "Formats" and, at Escape,
+//                             prints the clipboard's "Vastoria Note" in hexadecimal and its
+//                             picture as "WIDTHxHEIGHT RRGGBB" (the top-left pixel), "-" for
+//                             what is missing, then ends.
+//   display_probe print       runs the print dialog for pages 1 to 3 and prints one page
+//                             through the device it gives, then prints "COPIES FROM TO
+//                             ORIENTATION" (0 0 for every page), or "cancelled".
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends.
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +31,8 @@ namespace {
 
 std::string gTyped;
 bool gClip = false;
+bool gFormats = false;
+const char kNoteFormat[] = "Vastoria Note";
 
 std::string hex(const std::string& bytes)
 {
@@ -58,6 +71,70 @@ void setClipboardText(const std::string& text)
     CloseClipboard();
 }
 
+HGLOBAL block(const std::string& bytes)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+void setClipboardFormats()
+{
+    // A 24-bit bottom-up DIB: its rows are padded to four bytes.
+    std::string dib(40, '\0');
+    const uint32_t fields[] = {40, 2, 2};
+    std::memcpy(dib.data(), fields, sizeof fields);
+    dib[12] = 1;
+    dib[14] = 24;
+    dib += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8); // red, green
+    dib += std::string("\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 8); // blue, white
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block(std::string("Formats", 8)));
+    SetClipboardData(CF_DIB, block(dib));
+    SetClipboardData(RegisterClipboardFormatA(kNoteFormat), block(std::string("\x01\x02note \xE9\x00", 9)));
+    CloseClipboard();
+}
+
+std::string clipboardBytes(UINT format)
+{
+    std::string bytes;
+    if (HANDLE h = GetClipboardData(format)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+            bytes.assign(p, GlobalSize(h));
+            GlobalUnlock(h);
+        }
+    }
+    return bytes;
+}
+
+// "WxH RRGGBB" of a 24- or 32-bit DIB's top-left pixel, "-" without one.
+std::string pictureSummary(const std::string& dib)
+{
+    if (dib.size() < 40)
+        return "-";
+    int32_t fields[5];
+    std::memcpy(fields, dib.data(), sizeof fields);
+    int32_t headerSize = fields[0], width = fields[1], height = fields[2];
+    int bits = static_cast<unsigned char>(dib[14]);
+    uint32_t compression = 0;
+    std::memcpy(&compression, dib.data() + 16, 4);
+    if ((bits != 24 && bits != 32) || width <= 0 || height == 0)
+        return "-";
+    size_t offset = static_cast<size_t>(headerSize) + (headerSize == 40 && compression == 3 ? 12 : 0);
+    size_t stride = (static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32 * 4;
+    size_t top = height > 0 ? static_cast<size_t>(height - 1) : 0;
+    size_t at = offset + top * stride;
+    if (at + 3 > dib.size())
+        return "-";
+    char out[64];
+    std::snprintf(out, sizeof out, "%dx%d %02X%02X%02X", width, height < 0 ? -height : height,
+                  static_cast<unsigned char>(dib[at + 2]), static_cast<unsigned char>(dib[at + 1]),
+                  static_cast<unsigned char>(dib[at]));
+    return out;
+}
+
 LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -65,7 +142,17 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         gTyped += static_cast<char>(wParam);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE && gClip) {
+        if (wParam == VK_ESCAPE && gFormats) {
+            std::string note, picture;
+            if (OpenClipboard(nullptr)) {
+                note = clipboardBytes(RegisterClipboardFormatA(kNoteFormat));
+                picture = clipboardBytes(CF_DIB);
+                CloseClipboard();
+            }
+            std::printf("%s\n%s\n", note.empty() ? "-" : hex(note).c_str(), pictureSummary(picture).c_str());
+            std::fflush(stdout);
+            PostQuitMessage(0);
+        } else if (wParam == VK_ESCAPE && gClip) {
             std::printf("%s\n", hex(clipboardText()).c_str());
             std::fflush(stdout);
             PostQuitMessage(0);
@@ -123,10 +210,45 @@ int main(int argc, char** argv)
         std::printf("%s\n", file);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "print") == 0) {
+        PRINTDLGA pd{};
+        pd.lStructSize = sizeof pd;
+        pd.hwndOwner = probeWindow("Sonde");
+        pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_COLLATE;
+        pd.nMinPage = pd.nFromPage = 1;
+        pd.nMaxPage = pd.nToPage = 3;
+        pd.nCopies = 1;
+        if (!PrintDlgA(&pd) || !pd.hDC) {
+            std::printf("cancelled\n");
+            return 1;
+        }
+        DOCINFOA info{sizeof(DOCINFOA), "Sonde", nullptr, nullptr, 0};
+        StartDocA(pd.hDC, &info);
+        StartPage(pd.hDC);
+        TextOutA(pd.hDC, 100, 100,
+                 "Page imprim\xe9"
+                 "e",
+                 13);
+        EndPage(pd.hDC);
+        bool printed = EndDoc(pd.hDC) > 0;
+        auto* mode = static_cast<DEVMODEA*>(GlobalLock(pd.hDevMode));
+        bool landscape = mode && mode->dmOrientation == DMORIENT_LANDSCAPE;
+        GlobalUnlock(pd.hDevMode);
+        bool pages = pd.Flags & PD_PAGENUMS;
+        std::printf("%d %d %d %s\n", pd.nCopies, pages ? pd.nFromPage : 0, pages ? pd.nToPage : 0,
+                    landscape ? "paysage" : "portrait");
+        DeleteDC(pd.hDC);
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        return printed ? 0 : 1;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
-    if (keys || gClip) {
-        HWND hwnd = probeWindow(gClip ? "Presse-papiers" : "Touches");
+    gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
+    if (keys || gClip || gFormats) {
+        HWND hwnd = probeWindow(gClip ? "Presse-papiers" : gFormats ? "Formats" : "Touches");
+        if (gFormats)
+            setClipboardFormats();
         if (gClip) {
             std::string text;
             for (size_t i = 0; i + 1 < std::strlen(argv[2]); i += 2)
@@ -144,6 +266,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | keys\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys\n");
     return 2;
 }
