@@ -72,13 +72,10 @@ void AOffscreenRoot::remakeBitmap()
     fRootFlags &= static_cast<uint16_t>(~kNoBitmap);
     const ARect inWindow = getBoundsInWindow();
     HWND hwnd = findNativeHwnd();
-    // Nothing beyond the window's client area is ever shown; a buffer past a bound is not
-    // made at all, and the root draws straight on the screen.
-    RECT client{};
-    if (hwnd)
-        GetClientRect(hwnd, &client);
-    const int32_t w = std::min<int32_t>(inWindow.right, client.right);
-    const int32_t h = std::min<int32_t>(inWindow.bottom, client.bottom);
+    // The buffer is exactly the root's size; one past a bound is not made at all, and the
+    // root draws straight on the screen.
+    const int32_t w = inWindow.right - inWindow.left;
+    const int32_t h = inWindow.bottom - inWindow.top;
     const bool fits = w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxBufferPixels;
     HDC screen = hwnd && fits ? GetDC(hwnd) : nullptr;
     HBITMAP bitmap = nullptr;
@@ -99,12 +96,14 @@ void AOffscreenRoot::remakeBitmap()
     HGDIOBJ previous = SelectObject(fMemory, bitmap);
     if (!fFirstBitmap)
         fFirstBitmap = previous;
+    SetWindowOrgEx(fMemory, 0, 0, nullptr);
+    SelectClipRgn(fMemory, nullptr);
     PatBlt(fMemory, 0, 0, w, h, WHITENESS);
     if (fBitmap)
         DeleteObject(fBitmap);
     fBitmap = bitmap;
-    // The size asked for: a clamped buffer is not made again until that changes.
-    fBitmapSize = APoint(inWindow.right, inWindow.bottom);
+    fBitmapSize = APoint(w, h);
+    placeOrigin();
     if (!fBuffer) {
         fBuffer = checkAlloc(new AGraphicContext(this, fMemory, 0, nullptr), "foffscrn", 120);
         fBuffer->addRef();
@@ -119,10 +118,22 @@ bool AOffscreenRoot::frameChanged(const ARect& newFrame)
     const bool answer = ADisplayComponent::frameChanged(newFrame);
     if (!(fRootFlags & kBufferingOff) && hasFlag(kOffscreenRoot)) {
         const ARect b = getBoundsInWindow();
-        if (b.right != fBitmapSize.h || b.bottom != fBitmapSize.v)
+        if (b.right - b.left != fBitmapSize.h || b.bottom - b.top != fBitmapSize.v)
             remakeBitmap();
+        else
+            placeOrigin();
     }
     return answer;
+}
+
+void AOffscreenRoot::placeOrigin()
+{
+    // Components draw in window coordinates: the buffer's pixel 0, 0 is the root's
+    // top-left corner in its window.
+    if (!fMemory)
+        return;
+    const ARect b = getBoundsInWindow();
+    SetWindowOrgEx(fMemory, b.left, b.top, nullptr);
 }
 
 bool AOffscreenRoot::drawRegion(ARegion& region)

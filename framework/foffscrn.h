@@ -55,6 +55,7 @@ private:
     // A new buffer for the root's size; all of it out of date.
     void remakeBitmap();
     void releaseBitmap();
+    void placeOrigin();
     void copyRegion(const ARegion& region, AGraphicContext* target);
 
     AList fRedrawList;
@@ -62,8 +63,8 @@ private:
     // Holds the memory context for the drawing locks; it is no drawing context itself.
     AGraphicContext* fBuffer = nullptr;
     uint16_t fRootFlags = 0;
-    // The buffer covers the window from its origin to the root's far corner, so that
-    // drawing and clipping use window coordinates unchanged.
+    // The buffer is the root's size; its window origin is the root's corner, so that
+    // drawing uses window coordinates unchanged.
     HDC fMemory = nullptr;
     HBITMAP fBitmap = nullptr;
     HGDIOBJ fFirstBitmap = nullptr;

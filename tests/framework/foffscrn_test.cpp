@@ -1,10 +1,14 @@
 // The full-screen window: black over the whole screen around the offscreen root placed in
 // it, which it keeps track of while the root is there.
+#include <cstdint>
+#include <vector>
+
 #include "fw_app_support.h"
 
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "framework/foffscrn.h"
+#include "platform/gdi/gdi_bitmap.h"
 #include "platform/testing/testing.h"
 
 using fwtest::AppTest;
@@ -40,6 +44,25 @@ public:
         return true;
     }
 };
+
+// The pixels (0xRRGGBB, top row first) of the bitmap selected into a memory context.
+std::vector<uint32_t> bitmapPixels(HDC memory, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    auto* bitmap = static_cast<HBITMAP>(GetCurrentObject(memory, OBJ_BITMAP));
+    if (GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
+        return {};
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
 
 class FullScreenTest : public AppTest
 {
@@ -113,6 +136,23 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
     EXPECT_EQ(root->getBackgroundColor(), RGB(255, 255, 255));
     const APoint at = child->getWindowOffset();
     EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // The bitmap is exactly the root's size, its pixel 0, 0 the root's corner.
+    HDC memory = root->getOffscreenDC();
+    BITMAP bm{};
+    ASSERT_NE(GetObjectA(GetCurrentObject(memory, OBJ_BITMAP), sizeof bm, &bm), 0);
+    EXPECT_EQ(bm.bmWidth, 200);
+    EXPECT_EQ(bm.bmHeight, 100);
+    const ARect inWindow = root->getBoundsInWindow();
+    POINT org{};
+    GetWindowOrgEx(memory, &org);
+    EXPECT_EQ(org.x, inWindow.left);
+    EXPECT_EQ(org.y, inWindow.top);
+    const std::vector<uint32_t> pixels = bitmapPixels(memory, 200, 100);
+    ASSERT_EQ(pixels.size(), 200u * 100u);
+    EXPECT_EQ(pixels[15 * 200 + 15], 0x008000u);
+    EXPECT_EQ(pixels[59 * 200 + 109], 0x008000u);
+    EXPECT_EQ(pixels[5 * 200 + 5], 0xFFFFFFu);
+    EXPECT_EQ(pixels[99 * 200 + 199], 0xFFFFFFu);
     // Repainting the window copies the buffer: the child is not drawn again.
     const int draws = child->fDraws;
     window->invalidate();
