@@ -7,6 +7,7 @@
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
 #include "framework/fregion.h"
+#include "framework/wxframes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_bitmap.h"
 
@@ -18,6 +19,35 @@ namespace {
 // 32 million pixels: a buffer for the largest screens, never one a template could make
 // unbounded.
 constexpr int64_t kMaxBufferPixels = int64_t(1) << 25;
+
+// The root's own child window: its paint goes through the root's buffer.
+class ARootWindow : public APaintedWindow
+{
+public:
+    ARootWindow(AOffscreenRoot* root, const ARect& frame)
+        : APaintedWindow(root, "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, frame, 1), fRoot(root)
+    {
+    }
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override
+    {
+        if (message->message != WM_PAINT) {
+            APaintedWindow::dispatch(result, message);
+            return;
+        }
+        {
+            APaintDisplayLock lock(fRoot);
+            ARegion update = lock.getUpdateRegion();
+            if (!update.isEmpty())
+                fRoot->drawRegion(update);
+        }
+        result->handled = 1;
+        result->value = 0;
+    }
+
+private:
+    AOffscreenRoot* fRoot;
+};
 
 } // namespace
 
@@ -41,12 +71,26 @@ void AOffscreenRoot::attachToParent()
     // Buffering turned off: a plain display component.
     if (fRootFlags & kBufferingOff)
         return;
+    if (fRootFlags & kOwnWindow) {
+        // Over the root's frame in the enclosing window; inside it the root starts at 0, 0.
+        fOwnWindow = checkAlloc(static_cast<APaintedWindow*>(new ARootWindow(this, getBoundsInWindow())),
+                                "foffscrn", 80);
+        checkAlloc(static_cast<void*>(fOwnWindow->getHandle()), "foffscrn", 81);
+        computeWindowOffset(getDisplayParent());
+    }
     changeFlag(kOffscreenRoot, true);
+}
+
+ANativeHandler* AOffscreenRoot::nativeWindowRecord()
+{
+    return fOwnWindow;
 }
 
 void AOffscreenRoot::detachFromParent()
 {
     releaseBitmap();
+    delete fOwnWindow;
+    fOwnWindow = nullptr;
     ADisplayComponent::detachFromParent();
 }
 

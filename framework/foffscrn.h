@@ -7,6 +7,8 @@
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 
+class APaintedWindow;
+
 class AOffscreenRoot : public ADisplayComponent
 {
     VQ_DECLARE_CLASS(AOffscreenRoot)
@@ -33,6 +35,9 @@ public:
     COLORREF getBackgroundColor() override;
     void forgetDescendant(AComponent* descendant) override;
     AGraphicContext* getOffscreenContext() override;
+    // With kOwnWindow, the child window the root paints in.
+    ANativeHandler* nativeWindowRecord() override;
+    void nativeHook() override { fOwnWindow = nullptr; }
 
     void invalidate(const ARegion& region);
     void validate(const ARegion& region);
@@ -59,6 +64,7 @@ private:
     void copyRegion(const ARegion& region, AGraphicContext* target);
 
     AList fRedrawList;
+    APaintedWindow* fOwnWindow = nullptr;
     ARegion fStale;
     // Holds the memory context for the drawing locks; it is no drawing context itself.
     AGraphicContext* fBuffer = nullptr;

@@ -180,4 +180,47 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
     deleteObject(plain);
 }
 
+// With its own window the root paints in a child window over its frame, and its bitmap
+// starts at that window's corner.
+TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
+{
+    auto* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Fenetre", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    auto* root = initObject(
+        new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), AOffscreenRoot::kOwnWindow));
+    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    root->show();
+    child->show();
+    drain();
+    HWND outer = window->findNativeHwnd();
+    HWND own = root->findNativeHwnd();
+    ASSERT_TRUE(own);
+    ASSERT_NE(own, outer);
+    EXPECT_EQ(GetParent(own), outer);
+    EXPECT_NE(GetWindowLongA(own, GWL_STYLE) & WS_CHILD, 0);
+    RECT client{};
+    GetClientRect(own, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    EXPECT_EQ(root->getBoundsInWindow(), ARect(0, 0, 200, 100));
+    InvalidateRect(own, nullptr, TRUE);
+    drain();
+    ASSERT_TRUE(root->isBuffering());
+    EXPECT_TRUE(root->hasPainted());
+    POINT org{-1, -1};
+    GetWindowOrgEx(root->getOffscreenDC(), &org);
+    EXPECT_EQ(org.x, 0);
+    EXPECT_EQ(org.y, 0);
+    EXPECT_EQ(vqtest::clientPixel(own, 15, 15), RGB(0, 128, 0));
+    EXPECT_EQ(vqtest::clientPixel(own, 5, 5), RGB(255, 255, 255));
+    const std::vector<uint32_t> pixels = bitmapPixels(root->getOffscreenDC(), 200, 100);
+    ASSERT_EQ(pixels.size(), 200u * 100u);
+    EXPECT_EQ(pixels[15 * 200 + 15], 0x008000u);
+    // Leaving, the root takes its window with it.
+    deleteObject(root);
+    EXPECT_FALSE(IsWindow(own));
+    deleteObject(window);
+}
+
 } // namespace
