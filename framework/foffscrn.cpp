@@ -223,8 +223,25 @@ void AOffscreenRoot::copyRegion(const ARegion& region, AGraphicContext* target)
     }
     {
         AClipper clipper(copy);
-        BitBlt(target->getOutputDevice(), r.left, r.top, r.right - r.left, r.bottom - r.top, fMemory, r.left,
-               r.top, SRCCOPY);
+        HDC screen = target->getOutputDevice();
+        // The buffer maps its colours through the window's palette, in the background.
+        HPALETTE previousPalette = nullptr;
+        if (HPALETTE palette = target->getPalette()) {
+            previousPalette = SelectPalette(fMemory, palette, TRUE);
+            RealizePalette(fMemory);
+        }
+        // Plain colours on both sides, so that no monochrome conversion tints the copy.
+        const COLORREF screenBack = SetBkColor(screen, RGB(255, 255, 255));
+        const COLORREF screenText = SetTextColor(screen, RGB(0, 0, 0));
+        const COLORREF memoryBack = SetBkColor(fMemory, RGB(255, 255, 255));
+        const COLORREF memoryText = SetTextColor(fMemory, RGB(0, 0, 0));
+        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, fMemory, r.left, r.top, SRCCOPY);
+        SetTextColor(fMemory, memoryText);
+        SetBkColor(fMemory, memoryBack);
+        SetTextColor(screen, screenText);
+        SetBkColor(screen, screenBack);
+        if (previousPalette)
+            SelectPalette(fMemory, previousPalette, FALSE);
     }
     while (fRedrawList.count() > 0) {
         auto* c = static_cast<ADisplayComponent*>(fRedrawList.removeFirst());

@@ -159,6 +159,20 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
     drain();
     EXPECT_EQ(child->fDraws, draws);
     EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // Under a window palette the copy borrows it for the buffer and gives it back.
+    LOGPALETTE logical{0x300, 1, {{0, 128, 0, 0}}};
+    HPALETTE palette = CreatePalette(&logical);
+    ASSERT_TRUE(palette);
+    app->getPaletteTable().setEnabled(true);
+    app->getPaletteTable().setPalette(window, palette);
+    const HGDIOBJ memoryPalette = GetCurrentObject(memory, OBJ_PAL);
+    window->invalidate();
+    drain();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_PAL), memoryPalette);
+    app->getPaletteTable().removePalette(window, palette);
+    app->getPaletteTable().setEnabled(false);
+    DeleteObject(palette);
     // A change of the child: its part of the buffer is out of date and drawn again.
     child->fColor = RGB(0, 0, 200);
     child->invalidate();
