@@ -33,6 +33,9 @@ public:
     {
         if (message->message != WM_PAINT) {
             APaintedWindow::dispatch(result, message);
+            // The window took a new size: so does the buffer.
+            if (message->message == WM_WINDOWPOSCHANGED)
+                fRoot->updateNativeFrame();
             return;
         }
         {
@@ -160,14 +163,19 @@ void AOffscreenRoot::remakeBitmap()
 bool AOffscreenRoot::frameChanged(const ARect& newFrame)
 {
     const bool answer = ADisplayComponent::frameChanged(newFrame);
-    if (!(fRootFlags & kBufferingOff) && hasFlag(kOffscreenRoot)) {
-        const ARect b = getBoundsInWindow();
-        if (b.right - b.left != fBitmapSize.h || b.bottom - b.top != fBitmapSize.v)
-            remakeBitmap();
-        else
-            placeOrigin();
-    }
+    updateNativeFrame();
     return answer;
+}
+
+void AOffscreenRoot::updateNativeFrame()
+{
+    if ((fRootFlags & kBufferingOff) || !hasFlag(kOffscreenRoot))
+        return;
+    const ARect b = getBoundsInWindow();
+    if (b.right - b.left != fBitmapSize.h || b.bottom - b.top != fBitmapSize.v)
+        remakeBitmap();
+    else
+        placeOrigin();
 }
 
 void AOffscreenRoot::placeOrigin()

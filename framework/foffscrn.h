@@ -31,6 +31,8 @@ public:
     // the region to the screen; without a buffer, draws like any component.
     bool drawRegion(ARegion& region) override;
     bool frameChanged(const ARect& newFrame) override;
+    // The root's size or place in its window changed: a new buffer, or the origin moved.
+    void updateNativeFrame();
     // White under a buffer; a root without one is a plain component.
     COLORREF getBackgroundColor() override;
     void forgetDescendant(AComponent* descendant) override;

@@ -55,8 +55,11 @@ std::vector<uint32_t> bitmapPixels(HDC memory, int width, int height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     auto* bitmap = static_cast<HBITMAP>(GetCurrentObject(memory, OBJ_BITMAP));
+    BITMAP bm{};
+    if (!GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth != width || bm.bmHeight != height)
+        return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     if (GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
         return {};
     for (uint32_t& p : pixels)
@@ -231,6 +234,19 @@ TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
     const std::vector<uint32_t> pixels = bitmapPixels(root->getOffscreenDC(), 200, 100);
     ASSERT_EQ(pixels.size(), 200u * 100u);
     EXPECT_EQ(pixels[15 * 200 + 15], 0x008000u);
+    // Resized, the window and a new bitmap follow, all of it drawn again.
+    root->setSize(APoint(150, 80), false);
+    drain();
+    GetClientRect(own, &client);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_EQ(client.bottom, 80);
+    InvalidateRect(own, nullptr, TRUE);
+    drain();
+    const std::vector<uint32_t> resized = bitmapPixels(root->getOffscreenDC(), 150, 80);
+    ASSERT_EQ(resized.size(), 150u * 80u);
+    EXPECT_EQ(resized[15 * 150 + 15], 0x008000u);
+    EXPECT_EQ(resized[79 * 150 + 149], 0xFFFFFFu);
+    EXPECT_EQ(vqtest::clientPixel(own, 100, 50), RGB(0, 128, 0));
     // Leaving, the root takes its window with it.
     deleteObject(root);
     EXPECT_FALSE(IsWindow(own));
