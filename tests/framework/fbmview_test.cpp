@@ -236,8 +236,10 @@ TEST_F(LayerTest, APictureWithItsOwnPaletteIsRegisteredWhileShown)
     EXPECT_EQ(table.lookup(layer, true), nullptr);
     layer->setPicture(own);
     EXPECT_NE(table.lookup(layer, true), nullptr);
+    ABitmapLayer* gone = layer;
+    deleteObject(gone);
+    EXPECT_EQ(table.lookup(window, false), nullptr);
     deleteObject(window);
-    EXPECT_EQ(table.lookup(nullptr, true), nullptr);
     table.setEnabled(false);
 }
 
