@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/berror.h"
+#include "framework/fappli.h"
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
 #include "framework/fscroll.h"
@@ -51,17 +52,31 @@ void ABitmapLayer::detachFromParent()
     // The view is going too: no content size to hand back.
     APicture* picture = fPicture;
     fPicture = nullptr;
-    delete picture;
+    releasePicture(picture);
     fPictureWidth = 0;
     fPictureHeight = 0;
     AViewLayer::detachFromParent();
+}
+
+// A picture decoded without the application's palette brings its own: the layer uses
+// it while it shows the picture.
+bool ABitmapLayer::usesOwnPalette(const APicture* picture)
+{
+    return picture && (picture->getSpec().flags & kPictureJpeg) && gApp;
+}
+
+void ABitmapLayer::releasePicture(APicture* picture)
+{
+    if (usesOwnPalette(picture))
+        gApp->getPaletteTable().removePalette(this, (*picture)->getPalette());
+    delete picture;
 }
 
 void ABitmapLayer::clearPicture()
 {
     APicture* picture = fPicture;
     fPicture = nullptr;
-    delete picture;
+    releasePicture(picture);
     fPictureWidth = 0;
     fPictureHeight = 0;
     updateSize();
@@ -85,11 +100,13 @@ void ABitmapLayer::loadPicture(const APictureSpec& spec, bool tiled)
     fwCheck(picture != nullptr, kUnit, 180);
     APoint size;
     try {
+        if (usesOwnPalette(picture))
+            gApp->getPaletteTable().setPalette(this, (*picture)->getPalette());
         AWindowDisplayLock measuring(this, nullptr);
         size = (*picture)->getCellSize();
     } catch (...) {
         // A picture that cannot be read leaves the layer empty.
-        delete picture;
+        releasePicture(picture);
         throw;
     }
     fPicture = picture;

@@ -28,6 +28,7 @@ public:
     // The view changed size: a fitted picture is scaled anew.
     void viewResized();
     void scrollStateChanged() override { viewResized(); }
+    bool stopsLayerSearch() override { return true; }
 
     // The picture of the spec at the current zoom, not tiled; or repeated over the layer.
     void setPicture(const APictureSpec& spec);
@@ -59,6 +60,8 @@ public:
 
 private:
     ABitmapView* getView() const;
+    static bool usesOwnPalette(const APicture* picture);
+    void releasePicture(APicture* picture);
     void loadPicture(const APictureSpec& spec, bool tiled);
     void drawTiles(const ARect& area);
 

@@ -234,9 +234,9 @@ private:
 class ADisplayEnv;
 struct AHelpInfo;
 
-// A text on a plain panel, always drawn by the framework, in its own display environment
-// when it has been given one.
-class ATextBox : public AAtomicItem
+// A static text on a plain panel, always drawn by the framework (never a native control),
+// in its own display environment when it has been given one.
+class ATextBox : public AStaticText
 {
     VQ_DECLARE_CLASS(ATextBox)
 public:
@@ -244,8 +244,9 @@ public:
     ATextBox(AComponent* owner, const AResizeRect& frame, uint16_t style);
     ~ATextBox() override;
 
-    void setText(const AString& text) override;
-    AString getText() override { return fText; }
+    // Drawn with the box's own look only: no caption font is looked up on the way.
+    void attachToParent() override;
+    void attributesChanged(void* holder, int32_t changedBits) override;
     bool draw(const ARect& area) override;
     ADisplayEnv* getDisplayEnv() override;
 
@@ -253,8 +254,7 @@ public:
     void setEnv(const ADisplayEnv& env);
 
 private:
-    AString fText;
-    ADisplayEnv* fEnv = nullptr;
+    ADisplayEnv* fBoxEnv = nullptr;
 };
 
 // The application's help box: it holds the tooltip window while a tip is shown, and a

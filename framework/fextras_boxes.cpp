@@ -32,7 +32,7 @@ AResizeRect stripFrame(bool right)
 
 } // namespace
 
-VQ_IMPLEMENT_CLASS_WITH(ATextBox, AAtomicItem, "ATextBox", 142, &makeTextBox)
+VQ_IMPLEMENT_CLASS_WITH(ATextBox, AStaticText, "ATextBox", 142, &makeTextBox)
 VQ_IMPLEMENT_CLASS(AHelpBox, AToolBar, "AHelpBox", 162)
 VQ_IMPLEMENT_CLASS(_AWaitBox, AWindow, "_AWaitBox", 144)
 
@@ -41,34 +41,37 @@ VQ_IMPLEMENT_CLASS(_AWaitBox, AWindow, "_AWaitBox", 144)
 
 ATextBox::ATextBox() : ATextBox(nullptr, gFillFrame, 8) {}
 
-ATextBox::ATextBox(AComponent* owner, const AResizeRect& frame, uint16_t style) : AAtomicItem(owner, 0, frame)
+ATextBox::ATextBox(AComponent* owner, const AResizeRect& frame, uint16_t style)
+    : AStaticText(owner, 0, frame, 0, 1, nullptr, nullptr, static_cast<uint16_t>(style | kNeverNative))
 {
-    // Never a native control: the framework draws the text.
-    fItemFlags = static_cast<uint16_t>(fItemFlags | style | 0x20);
 }
 
 ATextBox::~ATextBox()
 {
-    delete fEnv;
+    delete fBoxEnv;
 }
 
-void ATextBox::setText(const AString& text)
+void ATextBox::attachToParent()
 {
-    fText = text;
-    invalidate();
+    AStaticItem::attachToParent();
+}
+
+void ATextBox::attributesChanged(void* holder, int32_t changedBits)
+{
+    AStaticItem::attributesChanged(holder, changedBits);
 }
 
 void ATextBox::setEnv(const ADisplayEnv& env)
 {
     ADisplayEnv* copy = checkAlloc(new ADisplayEnv(env), kUnit, 3410);
-    delete fEnv;
-    fEnv = copy;
+    delete fBoxEnv;
+    fBoxEnv = copy;
     invalidate();
 }
 
 ADisplayEnv* ATextBox::getDisplayEnv()
 {
-    return fEnv ? fEnv : AAtomicItem::getDisplayEnv();
+    return fBoxEnv ? fBoxEnv : AStaticText::getDisplayEnv();
 }
 
 bool ATextBox::draw(const ARect&)

@@ -466,6 +466,11 @@ void AGraphicContext::setClip(const ARegion& region, bool scaled)
         clip.setRect(scaleRect(region.getBounds()));
         o = scalePoint(o);
     }
+    // Clips are in device coordinates: a buffer's window origin moves them.
+    POINT org{0, 0};
+    GetWindowOrgEx(fOutput, &org);
+    o.h -= org.x;
+    o.v -= org.y;
     clip.selectClip(o, fOutput);
 }
 
@@ -473,7 +478,12 @@ ARegion AGraphicContext::getClip(bool* hadClip)
 {
     checkDrawing();
     ARegion clip;
-    int got = clip.getClipRegion(fOwner->getWindowOffset(), fOutput);
+    APoint o = fOwner->getWindowOffset();
+    POINT org{0, 0};
+    GetWindowOrgEx(fOutput, &org);
+    o.h -= org.x;
+    o.v -= org.y;
+    int got = clip.getClipRegion(o, fOutput);
     if (hadClip)
         *hadClip = got == 1;
     return clip;

@@ -68,6 +68,8 @@ public:
     COLORREF getStoredForeground() const { return fForeground; }
     COLORREF getStoredBackground() const { return fBackground; }
     COLORREF getDefaultBackground() const { return fDefaultBackground; }
+    // The palette the context selected (null on a true-colour display).
+    HPALETTE getPalette() const { return fPalette; }
     void loadColors();
     void reloadColors();
 

@@ -130,6 +130,12 @@ void ALayerView::setRedrawFromAncestor(bool on)
     });
 }
 
+AViewLayer* ALayerView::searchLayers() const
+{
+    return firstAnswer<AViewLayer*>(fLayers, down, nullptr,
+                                    [](AViewLayer* l) { return l->stopsLayerSearch() ? l : nullptr; });
+}
+
 void ALayerView::setLayerNoPrint(int16_t index, int16_t value)
 {
     if (AViewLayer* layer = getLayer(index))

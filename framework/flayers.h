@@ -63,6 +63,8 @@ public:
     void scrollTo(const APoint& origin) override;
 
     AViewLayer* getLayer(int16_t index) const { return fLayers.at(index); }
+    // The first layer from the top that ends the search (stopsLayerSearch), else null.
+    AViewLayer* searchLayers() const;
     int16_t layerCount() const { return static_cast<int16_t>(fLayers.count()); }
     void setLayerNoPrint(int16_t index, int16_t value);
     // The view's own scroll, done once, for the bottom layer only.
@@ -113,6 +115,8 @@ public:
     virtual void pictureRecorded() {}
     virtual void pictureReleased() {}
     virtual ARegion scrollRepaintRegion() { return ARegion(); }
+    // The view's search among its layers, from the top, stops at a layer answering true.
+    virtual bool stopsLayerSearch() { return false; }
     // Printing answers of a layer: 0 is no answer.
     virtual int16_t printPageCount(const ARect&) { return 0; }
     virtual void endPrint() {}

@@ -7,6 +7,7 @@
 #include "framework/fcheck.h"
 #include "framework/fgrdisp.h"
 #include "framework/fregion.h"
+#include "framework/wxframes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_bitmap.h"
 
@@ -18,6 +19,38 @@ namespace {
 // 32 million pixels: a buffer for the largest screens, never one a template could make
 // unbounded.
 constexpr int64_t kMaxBufferPixels = int64_t(1) << 25;
+
+// The root's own child window: its paint goes through the root's buffer.
+class ARootWindow : public APaintedWindow
+{
+public:
+    ARootWindow(AOffscreenRoot* root, const ARect& frame)
+        : APaintedWindow(root, "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, frame, 1), fRoot(root)
+    {
+    }
+
+    void dispatch(ANativeResult* result, ANativeMessage* message) override
+    {
+        if (message->message != WM_PAINT) {
+            APaintedWindow::dispatch(result, message);
+            // The window took a new size: so does the buffer.
+            if (message->message == WM_WINDOWPOSCHANGED)
+                fRoot->updateNativeFrame();
+            return;
+        }
+        {
+            APaintDisplayLock lock(fRoot);
+            ARegion update = lock.getUpdateRegion();
+            if (!update.isEmpty())
+                fRoot->drawRegion(update);
+        }
+        result->handled = 1;
+        result->value = 0;
+    }
+
+private:
+    AOffscreenRoot* fRoot;
+};
 
 } // namespace
 
@@ -41,12 +74,26 @@ void AOffscreenRoot::attachToParent()
     // Buffering turned off: a plain display component.
     if (fRootFlags & kBufferingOff)
         return;
+    if (fRootFlags & kOwnWindow) {
+        // Over the root's frame in the enclosing window; inside it the root starts at 0, 0.
+        fOwnWindow = checkAlloc(static_cast<APaintedWindow*>(new ARootWindow(this, getBoundsInWindow())),
+                                "foffscrn", 80);
+        checkAlloc(static_cast<void*>(fOwnWindow->getHandle()), "foffscrn", 81);
+        computeWindowOffset(getDisplayParent());
+    }
     changeFlag(kOffscreenRoot, true);
+}
+
+ANativeHandler* AOffscreenRoot::nativeWindowRecord()
+{
+    return fOwnWindow;
 }
 
 void AOffscreenRoot::detachFromParent()
 {
     releaseBitmap();
+    delete fOwnWindow;
+    fOwnWindow = nullptr;
     ADisplayComponent::detachFromParent();
 }
 
@@ -72,13 +119,10 @@ void AOffscreenRoot::remakeBitmap()
     fRootFlags &= static_cast<uint16_t>(~kNoBitmap);
     const ARect inWindow = getBoundsInWindow();
     HWND hwnd = findNativeHwnd();
-    // Nothing beyond the window's client area is ever shown; a buffer past a bound is not
-    // made at all, and the root draws straight on the screen.
-    RECT client{};
-    if (hwnd)
-        GetClientRect(hwnd, &client);
-    const int32_t w = std::min<int32_t>(inWindow.right, client.right);
-    const int32_t h = std::min<int32_t>(inWindow.bottom, client.bottom);
+    // The buffer is exactly the root's size; one past a bound is not made at all, and the
+    // root draws straight on the screen.
+    const int32_t w = inWindow.right - inWindow.left;
+    const int32_t h = inWindow.bottom - inWindow.top;
     const bool fits = w > 0 && h > 0 && static_cast<int64_t>(w) * h <= kMaxBufferPixels;
     HDC screen = hwnd && fits ? GetDC(hwnd) : nullptr;
     HBITMAP bitmap = nullptr;
@@ -99,12 +143,14 @@ void AOffscreenRoot::remakeBitmap()
     HGDIOBJ previous = SelectObject(fMemory, bitmap);
     if (!fFirstBitmap)
         fFirstBitmap = previous;
+    SetWindowOrgEx(fMemory, 0, 0, nullptr);
+    SelectClipRgn(fMemory, nullptr);
     PatBlt(fMemory, 0, 0, w, h, WHITENESS);
     if (fBitmap)
         DeleteObject(fBitmap);
     fBitmap = bitmap;
-    // The size asked for: a clamped buffer is not made again until that changes.
-    fBitmapSize = APoint(inWindow.right, inWindow.bottom);
+    fBitmapSize = APoint(w, h);
+    placeOrigin();
     if (!fBuffer) {
         fBuffer = checkAlloc(new AGraphicContext(this, fMemory, 0, nullptr), "foffscrn", 120);
         fBuffer->addRef();
@@ -117,12 +163,29 @@ void AOffscreenRoot::remakeBitmap()
 bool AOffscreenRoot::frameChanged(const ARect& newFrame)
 {
     const bool answer = ADisplayComponent::frameChanged(newFrame);
-    if (!(fRootFlags & kBufferingOff) && hasFlag(kOffscreenRoot)) {
-        const ARect b = getBoundsInWindow();
-        if (b.right != fBitmapSize.h || b.bottom != fBitmapSize.v)
-            remakeBitmap();
-    }
+    updateNativeFrame();
     return answer;
+}
+
+void AOffscreenRoot::updateNativeFrame()
+{
+    if ((fRootFlags & kBufferingOff) || !hasFlag(kOffscreenRoot))
+        return;
+    const ARect b = getBoundsInWindow();
+    if (b.right - b.left != fBitmapSize.h || b.bottom - b.top != fBitmapSize.v)
+        remakeBitmap();
+    else
+        placeOrigin();
+}
+
+void AOffscreenRoot::placeOrigin()
+{
+    // Components draw in window coordinates: the buffer's pixel 0, 0 is the root's
+    // top-left corner in its window.
+    if (!fMemory)
+        return;
+    const ARect b = getBoundsInWindow();
+    SetWindowOrgEx(fMemory, b.left, b.top, nullptr);
 }
 
 bool AOffscreenRoot::drawRegion(ARegion& region)
@@ -168,8 +231,25 @@ void AOffscreenRoot::copyRegion(const ARegion& region, AGraphicContext* target)
     }
     {
         AClipper clipper(copy);
-        BitBlt(target->getOutputDevice(), r.left, r.top, r.right - r.left, r.bottom - r.top, fMemory, r.left,
-               r.top, SRCCOPY);
+        HDC screen = target->getOutputDevice();
+        // The buffer maps its colours through the window's palette, in the background.
+        HPALETTE previousPalette = nullptr;
+        if (HPALETTE palette = target->getPalette()) {
+            previousPalette = SelectPalette(fMemory, palette, TRUE);
+            RealizePalette(fMemory);
+        }
+        // Plain colours on both sides, so that no monochrome conversion tints the copy.
+        const COLORREF screenBack = SetBkColor(screen, RGB(255, 255, 255));
+        const COLORREF screenText = SetTextColor(screen, RGB(0, 0, 0));
+        const COLORREF memoryBack = SetBkColor(fMemory, RGB(255, 255, 255));
+        const COLORREF memoryText = SetTextColor(fMemory, RGB(0, 0, 0));
+        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, fMemory, r.left, r.top, SRCCOPY);
+        SetTextColor(fMemory, memoryText);
+        SetBkColor(fMemory, memoryBack);
+        SetTextColor(screen, screenText);
+        SetBkColor(screen, screenBack);
+        if (previousPalette)
+            SelectPalette(fMemory, previousPalette, FALSE);
     }
     while (fRedrawList.count() > 0) {
         auto* c = static_cast<ADisplayComponent*>(fRedrawList.removeFirst());

@@ -7,6 +7,8 @@
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
 
+class APaintedWindow;
+
 class AOffscreenRoot : public ADisplayComponent
 {
     VQ_DECLARE_CLASS(AOffscreenRoot)
@@ -29,10 +31,15 @@ public:
     // the region to the screen; without a buffer, draws like any component.
     bool drawRegion(ARegion& region) override;
     bool frameChanged(const ARect& newFrame) override;
+    // The root's size or place in its window changed: a new buffer, or the origin moved.
+    void updateNativeFrame();
     // White under a buffer; a root without one is a plain component.
     COLORREF getBackgroundColor() override;
     void forgetDescendant(AComponent* descendant) override;
     AGraphicContext* getOffscreenContext() override;
+    // With kOwnWindow, the child window the root paints in.
+    ANativeHandler* nativeWindowRecord() override;
+    void nativeHook() override { fOwnWindow = nullptr; }
 
     void invalidate(const ARegion& region);
     void validate(const ARegion& region);
@@ -55,15 +62,17 @@ private:
     // A new buffer for the root's size; all of it out of date.
     void remakeBitmap();
     void releaseBitmap();
+    void placeOrigin();
     void copyRegion(const ARegion& region, AGraphicContext* target);
 
     AList fRedrawList;
+    APaintedWindow* fOwnWindow = nullptr;
     ARegion fStale;
     // Holds the memory context for the drawing locks; it is no drawing context itself.
     AGraphicContext* fBuffer = nullptr;
     uint16_t fRootFlags = 0;
-    // The buffer covers the window from its origin to the root's far corner, so that
-    // drawing and clipping use window coordinates unchanged.
+    // The buffer is the root's size; its window origin is the root's corner, so that
+    // drawing uses window coordinates unchanged.
     HDC fMemory = nullptr;
     HBITMAP fBitmap = nullptr;
     HGDIOBJ fFirstBitmap = nullptr;

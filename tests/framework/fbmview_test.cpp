@@ -205,6 +205,44 @@ TEST_F(LayerTest, TilesRepeatThePictureFromTheOrigin)
     deleteObject(window);
 }
 
+// A picture decoded without the application's palette lends the layer's window its own
+// while it is shown; any other picture leaves the palette table alone.
+TEST_F(LayerTest, APictureWithItsOwnPaletteIsRegisteredWhileShown)
+{
+    const std::string file = picture(6, 4, "-fill '#0000ff' -draw 'rectangle 0,0 2,3' -type Palette");
+    AGoAwayBitmap* window = viewOf(file, 20, 20);
+    ABitmapView* view = window->getBitmapView();
+    ABitmapLayer* layer = view->getLayer();
+    // A bitmap layer ends its view's search among the layers.
+    EXPECT_EQ(view->searchLayers(), layer);
+    APaletteTable& table = app->getPaletteTable();
+    table.setEnabled(true);
+    const APictureSpec own(APath(file.c_str()), ARange{0, 0}, kPictureJpeg, 1);
+    const APictureSpec shared(APath(file.c_str()), ARange{0, 0}, 0, 1);
+
+    layer->setPicture(shared);
+    EXPECT_EQ(table.lookup(layer, true), nullptr);
+    layer->setPicture(own);
+    const HPALETTE palette = (*layer->getPicture())->getPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(table.lookup(layer, true), palette);
+    EXPECT_EQ(table.lookup(window, false), palette);
+    // Replaced by a picture without the flag, cleared, or gone with the layer: released.
+    layer->setPicture(shared);
+    EXPECT_EQ(table.lookup(layer, true), nullptr);
+    layer->setTiledPicture(own);
+    EXPECT_NE(table.lookup(layer, true), nullptr);
+    layer->clearPicture();
+    EXPECT_EQ(table.lookup(layer, true), nullptr);
+    layer->setPicture(own);
+    EXPECT_NE(table.lookup(layer, true), nullptr);
+    ABitmapLayer* gone = layer;
+    deleteObject(gone);
+    EXPECT_EQ(table.lookup(window, false), nullptr);
+    deleteObject(window);
+    table.setEnabled(false);
+}
+
 TEST_F(LayerTest, TheViewCopiesItsPictureAsADeviceIndependentBitmap)
 {
     AGoAwayBitmap* window = viewOf(picture(41, 27), 41, 27);

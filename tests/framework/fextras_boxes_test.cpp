@@ -176,8 +176,12 @@ TEST_F(WaitBoxTest, ATextOnAGreyPanelEdgedInBlack)
         for (int y = 0; y < 20; ++y)
             dark += vqtest::clientPixel(hwnd, x, y) == RGB(0, 0, 0) ? 1 : 0;
     EXPECT_GT(dark, 10);
-    // The text box leaves: the box forgets it.
+    // A static text that the framework draws, never a native control.
     ATextBox* text = box->getTextBox();
+    ASSERT_NE(objectCast<AStaticText>(text), nullptr);
+    EXPECT_STREQ(text->getText().text(), "Veuillez patienter...");
+    EXPECT_EQ(text->nativeWindowRecord(), nullptr);
+    // The text box leaves: the box forgets it.
     deleteObject(text);
     EXPECT_EQ(box->getTextBox(), nullptr);
     deleteObject(box);

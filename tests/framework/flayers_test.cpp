@@ -48,6 +48,11 @@ public:
         callLog().add("end " + fName);
         return gNoChangeCommand;
     }
+    bool stopsLayerSearch() override
+    {
+        callLog().add("search " + fName);
+        return fStops;
+    }
     void willScroll(AScrollState*) override { callLog().add("will " + fName); }
     void didScroll(AScrollState*) override { callLog().add("did " + fName); }
 
@@ -56,6 +61,7 @@ public:
     bool fTakesKeys = false;
     bool fTracks = true;
     int16_t fFirstPage = 0;
+    bool fStops = false;
 };
 
 class LayersTest : public FrameworkTest
@@ -177,6 +183,31 @@ TEST_F(LayersTest, EventsAndTrackersAreOfferedFromTheTopDown)
         EXPECT_EQ(layerTracker != nullptr, k.expected != nullptr);
         EXPECT_EQ(t->getComponent(), view);
         delete t;
+    }
+}
+
+TEST_F(LayersTest, TheSearchAmongLayersStopsAtTheFirstFromTheTopThatAnswers)
+{
+    EXPECT_EQ(view->searchLayers(), nullptr); // no layers
+    TLayer* bottom = addLayer("bottom");
+    TLayer* top = addLayer("top");
+    struct Case
+    {
+        bool bottomStops, topStops;
+        AViewLayer* expected;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {false, false, nullptr, {"search top", "search bottom"}},
+        {true, false, bottom, {"search top", "search bottom"}},
+        {true, true, top, {"search top"}},
+        {false, true, top, {"search top"}},
+    };
+    for (const Case& k : cases) {
+        bottom->fStops = k.bottomStops;
+        top->fStops = k.topStops;
+        callLog().clear();
+        EXPECT_EQ(view->searchLayers(), k.expected) << k.bottomStops << k.topStops;
+        EXPECT_EQ(callLog().entries, k.asked);
     }
 }
 

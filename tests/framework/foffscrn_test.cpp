@@ -1,10 +1,14 @@
 // The full-screen window: black over the whole screen around the offscreen root placed in
 // it, which it keeps track of while the root is there.
+#include <cstdint>
+#include <vector>
+
 #include "fw_app_support.h"
 
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "framework/foffscrn.h"
+#include "platform/gdi/gdi_bitmap.h"
 #include "platform/testing/testing.h"
 
 using fwtest::AppTest;
@@ -40,6 +44,28 @@ public:
         return true;
     }
 };
+
+// The pixels (0xRRGGBB, top row first) of the bitmap selected into a memory context.
+std::vector<uint32_t> bitmapPixels(HDC memory, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    auto* bitmap = static_cast<HBITMAP>(GetCurrentObject(memory, OBJ_BITMAP));
+    BITMAP bm{};
+    if (!GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth != width || bm.bmHeight != height)
+        return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    if (GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
+        return {};
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
 
 class FullScreenTest : public AppTest
 {
@@ -113,12 +139,43 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
     EXPECT_EQ(root->getBackgroundColor(), RGB(255, 255, 255));
     const APoint at = child->getWindowOffset();
     EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // The bitmap is exactly the root's size, its pixel 0, 0 the root's corner.
+    HDC memory = root->getOffscreenDC();
+    BITMAP bm{};
+    ASSERT_NE(GetObjectA(GetCurrentObject(memory, OBJ_BITMAP), sizeof bm, &bm), 0);
+    EXPECT_EQ(bm.bmWidth, 200);
+    EXPECT_EQ(bm.bmHeight, 100);
+    const ARect inWindow = root->getBoundsInWindow();
+    POINT org{};
+    GetWindowOrgEx(memory, &org);
+    EXPECT_EQ(org.x, inWindow.left);
+    EXPECT_EQ(org.y, inWindow.top);
+    const std::vector<uint32_t> pixels = bitmapPixels(memory, 200, 100);
+    ASSERT_EQ(pixels.size(), 200u * 100u);
+    EXPECT_EQ(pixels[15 * 200 + 15], 0x008000u);
+    EXPECT_EQ(pixels[59 * 200 + 109], 0x008000u);
+    EXPECT_EQ(pixels[5 * 200 + 5], 0xFFFFFFu);
+    EXPECT_EQ(pixels[99 * 200 + 199], 0xFFFFFFu);
     // Repainting the window copies the buffer: the child is not drawn again.
     const int draws = child->fDraws;
     window->invalidate();
     drain();
     EXPECT_EQ(child->fDraws, draws);
     EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    // Under a window palette the copy borrows it for the buffer and gives it back.
+    LOGPALETTE logical{0x300, 1, {{0, 128, 0, 0}}};
+    HPALETTE palette = CreatePalette(&logical);
+    ASSERT_TRUE(palette);
+    app->getPaletteTable().setEnabled(true);
+    app->getPaletteTable().setPalette(window, palette);
+    const HGDIOBJ memoryPalette = GetCurrentObject(memory, OBJ_PAL);
+    window->invalidate();
+    drain();
+    EXPECT_EQ(vqtest::clientPixel(hwnd, at.h + 5, at.v + 5), RGB(0, 128, 0));
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_PAL), memoryPalette);
+    app->getPaletteTable().removePalette(window, palette);
+    app->getPaletteTable().setEnabled(false);
+    DeleteObject(palette);
     // A change of the child: its part of the buffer is out of date and drawn again.
     child->fColor = RGB(0, 0, 200);
     child->invalidate();
@@ -138,6 +195,62 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
     EXPECT_EQ(flat->getOffscreenDC(), nullptr);
     EXPECT_EQ(flat->getBackgroundColor(), plain->getBackgroundColor());
     deleteObject(plain);
+}
+
+// With its own window the root paints in a child window over its frame, and its bitmap
+// starts at that window's corner.
+TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
+{
+    auto* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Fenetre", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    auto* root = initObject(
+        new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), AOffscreenRoot::kOwnWindow));
+    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    root->show();
+    child->show();
+    drain();
+    HWND outer = window->findNativeHwnd();
+    HWND own = root->findNativeHwnd();
+    ASSERT_TRUE(own);
+    ASSERT_NE(own, outer);
+    EXPECT_EQ(GetParent(own), outer);
+    EXPECT_NE(GetWindowLongA(own, GWL_STYLE) & WS_CHILD, 0);
+    RECT client{};
+    GetClientRect(own, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    EXPECT_EQ(root->getBoundsInWindow(), ARect(0, 0, 200, 100));
+    InvalidateRect(own, nullptr, TRUE);
+    drain();
+    ASSERT_TRUE(root->isBuffering());
+    EXPECT_TRUE(root->hasPainted());
+    POINT org{-1, -1};
+    GetWindowOrgEx(root->getOffscreenDC(), &org);
+    EXPECT_EQ(org.x, 0);
+    EXPECT_EQ(org.y, 0);
+    EXPECT_EQ(vqtest::clientPixel(own, 15, 15), RGB(0, 128, 0));
+    EXPECT_EQ(vqtest::clientPixel(own, 5, 5), RGB(255, 255, 255));
+    const std::vector<uint32_t> pixels = bitmapPixels(root->getOffscreenDC(), 200, 100);
+    ASSERT_EQ(pixels.size(), 200u * 100u);
+    EXPECT_EQ(pixels[15 * 200 + 15], 0x008000u);
+    // Resized, the window and a new bitmap follow, all of it drawn again.
+    root->setSize(APoint(150, 80), false);
+    drain();
+    GetClientRect(own, &client);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_EQ(client.bottom, 80);
+    InvalidateRect(own, nullptr, TRUE);
+    drain();
+    const std::vector<uint32_t> resized = bitmapPixels(root->getOffscreenDC(), 150, 80);
+    ASSERT_EQ(resized.size(), 150u * 80u);
+    EXPECT_EQ(resized[15 * 150 + 15], 0x008000u);
+    EXPECT_EQ(resized[79 * 150 + 149], 0xFFFFFFu);
+    EXPECT_EQ(vqtest::clientPixel(own, 100, 50), RGB(0, 128, 0));
+    // Leaving, the root takes its window with it.
+    deleteObject(root);
+    EXPECT_FALSE(IsWindow(own));
+    deleteObject(window);
 }
 
 } // namespace
