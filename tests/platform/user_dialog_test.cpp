@@ -169,6 +169,8 @@ data 5 EXTRAPASTEND { long 0x80C80000 long 0 short 1 short 0 short 0 short 9 sho
                       long 0x50000000 long 0 short 0 short 0 short 9 short 9 short 1 short 0xFFFF short 0x80
                       short 0 short 1000 }
 data 5 TITLEOPEN { long 0x80C80000 long 0 short 0 short 0 short 0 short 9 short 9 short 0 short 0 short 65 }
+data 5 HUGE { long 0x90C80000 long 0 short 0 short 0x8000 short 0x8000 short 32767 short 32767 short 0 short 0
+              short 0 }
 data 5 FONTCUT { long 0x80C80040 long 0 short 0 short 0 short 0 short 9 short 9 short 0 short 0 short 0 byte 8 }
 )");
         ASSERT_EQ(built.exitCode, 0) << built.errors;
@@ -308,6 +310,12 @@ TEST_F(TemplateDialogTest, DamagedTemplatesGiveNoDialog)
         EXPECT_TRUE(seen().empty()) << name;
     }
     EXPECT_EQ(FindWindowA(WC_DIALOG, nullptr), nullptr);
+    // The largest a template can ask for is shown and drawn, clipped to the screen.
+    HWND huge = CreateDialogParamA(fLib, "HUGE", nullptr, proc, 0);
+    ASSERT_TRUE(huge);
+    EXPECT_TRUE(IsWindowVisible(huge));
+    runUntilIdle();
+    DestroyWindow(huge);
 }
 
 } // namespace
