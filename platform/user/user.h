@@ -279,9 +279,9 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define WC_DIALOG "#32770"
 
 // A modeless dialog from an RT_DIALOG resource of `instance` (the standard template;
-// the extended one is refused): the window, its controls and their font, then
-// WM_INITDIALOG to `proc` with `param`; a TRUE answer puts the focus on the first
-// control with WS_TABSTOP. Null for a missing or damaged template.
+// the extended one, and one naming a menu or a class of its own, are refused): the window, its controls and
+// their font, then WM_INITDIALOG to `proc` with `param`; a TRUE answer puts the focus on the first control
+// with WS_TABSTOP. Null for a missing or damaged template.
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
 // Records the result and hides the dialog; its window is destroyed when the queue next
 // runs, so that the control whose notice ended it is not destroyed under its own feet.

@@ -136,8 +136,10 @@ bool parseTemplate(const BYTE* p, DWORD size, Template* out)
     std::string menu = r.textOrOrdinal(&ordinal);
     if (!menu.empty() || ordinal)
         return false; // dialogs with menus are not made here
+    // Only the standard dialog class is made here: a class of the program's own would
+    // need the dialog's extra bytes and procedure.
     out->className = r.textOrOrdinal(&ordinal);
-    if (ordinal)
+    if (ordinal || !out->className.empty())
         return false;
     out->title = r.text();
     if (out->style & DS_SETFONT) {

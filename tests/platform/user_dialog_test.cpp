@@ -171,6 +171,7 @@ data 5 EXTRAPASTEND { long 0x80C80000 long 0 short 1 short 0 short 0 short 9 sho
 data 5 TITLEOPEN { long 0x80C80000 long 0 short 0 short 0 short 0 short 9 short 9 short 0 short 0 short 65 }
 data 5 HUGE { long 0x90C80000 long 0 short 0 short 0x8000 short 0x8000 short 32767 short 32767 short 0 short 0
               short 0 }
+data 5 OWNCLASS { long 0x80C80000 long 0 short 0 short 0 short 0 short 9 short 9 short 0 short 65 short 0 short 0 }
 data 5 FONTCUT { long 0x80C80040 long 0 short 0 short 0 short 0 short 9 short 9 short 0 short 0 short 0 byte 8 }
 )");
         ASSERT_EQ(built.exitCode, 0) << built.errors;
@@ -304,7 +305,7 @@ TEST_F(TemplateDialogTest, AFalseAnswerOrNoProcedureLeavesTheFocusAlone)
 TEST_F(TemplateDialogTest, DamagedTemplatesGiveNoDialog)
 {
     for (const char* name : {"CUTHEADER", "EXTENDED", "ITEMMISSING", "BADCLASS", "EXTRAPASTEND", "TITLEOPEN",
-                             "FONTCUT", "NOSUCHDIALOG"}) {
+                             "FONTCUT", "OWNCLASS", "NOSUCHDIALOG"}) {
         seen().clear();
         EXPECT_EQ(CreateDialogParamA(fLib, name, nullptr, proc, 7), nullptr) << name;
         EXPECT_TRUE(seen().empty()) << name;
