@@ -138,3 +138,16 @@ bool APrintSetupDialog::run()
     // The system's page-setup dialog is not there yet: nothing changes.
     return false;
 }
+
+INT_PTR printProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        EndDialog(dialog, static_cast<INT_PTR>(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

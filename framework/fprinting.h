@@ -63,6 +63,11 @@ public:
     APoint fLogicalRes{72, 72};
 };
 
+// The dialog procedure of the box shown while printing (dialog 204, made modeless with no
+// owner): any command, the Cancel button's among them, ends it with the command's value.
+INT_PTR printProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+constexpr int kPrintProgressDialog = 204;
+
 // The printer object made by the application for a component; its print operation runs
 // the job and answers a command.
 class APrinter : public AComponent

@@ -263,6 +263,41 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
 int GetWindowTextLengthA(HWND hwnd);
 BOOL IsWindowUnicode(HWND hwnd);
 
+// ---- Dialog boxes -------------------------------------------------------------------
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+#define DS_SETFONT 0x40u
+#define DS_MODALFRAME 0x80u
+#define DS_CENTER 0x0800u
+
+// Window extra bytes of a dialog: the answer of the message being handled, the dialog
+// procedure, the program's own value.
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC 8
+#define DWLP_USER 16
+#define DLGWINDOWEXTRA 48
+#define WC_DIALOG "#32770"
+
+// A modeless dialog from an RT_DIALOG resource of `instance` (the standard template;
+// the extended one, and one naming a menu or a class of its own, are refused): the window, its controls and
+// their font, then WM_INITDIALOG to `proc` with `param`; a TRUE answer puts the focus on the first control
+// with WS_TABSTOP. Null for a missing or damaged template.
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
+// Records the result and hides the dialog; its window is destroyed when the queue next
+// runs, so that the control whose notice ended it is not destroyed under its own feet.
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// The result given to EndDialog, or -1 when the dialog has not ended.
+INT_PTR VqDialogResult(HWND dialog);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
+// Dialog units of the system font: width in the low word, height in the high one.
+LONG GetDialogBaseUnits();
+// Tab and Shift+Tab move between WS_TABSTOP controls, Enter and Escape send IDOK and
+// IDCANCEL; other messages for the dialog or its controls are dispatched. True when the
+// message was the dialog's.
+struct MSG;
+BOOL IsDialogMessageA(HWND dialog, MSG* msg);
+
 // ---- Showing, enabling, placing -----------------------------------------------------
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1

@@ -5,6 +5,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
 #include "fw_support.h"
+#include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
 
@@ -129,6 +130,75 @@ TEST_F(PrinterSettingsTest, NoPrinterGivesNoSettings)
     record.Flags = PD_RETURNDEFAULT;
     EXPECT_FALSE(PrintDlgA(&record));
     EXPECT_EQ(record.hDevMode, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The box shown while printing: made modeless with no owner as the printing code makes
+// it, shown, drawn, and ended by its Cancel button.
+class PrintProgressTest : public FrameworkTest
+{
+};
+
+TEST_F(PrintProgressTest, TheBoxShowsItsTextAndEndsByItsButton)
+{
+    HWND box = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPrintProgressDialog), nullptr,
+                                  printProgressDialogProc, 0);
+    ASSERT_TRUE(box);
+    ShowWindow(box, SW_SHOW);
+    UpdateWindow(box);
+    vqtest::runUntilIdle();
+    EXPECT_EQ(GetParent(box), nullptr);
+    EXPECT_TRUE(IsWindowVisible(box));
+    char text[64];
+    GetWindowTextA(box, text, sizeof text);
+    EXPECT_STREQ(text, "Impression");
+    EXPECT_GT(GetDlgItemTextA(box, 101, text, sizeof text), 0u);
+    EXPECT_STREQ(text, "Impression en cours...");
+    HWND cancel = GetDlgItem(box, IDCANCEL);
+    ASSERT_TRUE(cancel);
+    GetWindowTextA(cancel, text, sizeof text);
+    EXPECT_STREQ(text, "Annuler");
+    // The procedure's TRUE answer to WM_INITDIALOG put the focus on the button.
+    EXPECT_EQ(GetFocus(), cancel);
+
+    // Drawn: the dialog's grey, dark letters in the text's place.
+    vqtest::TempDir dir;
+    EXPECT_TRUE(vqtest::saveWindowPng(box, dir.file("box.png")));
+    EXPECT_EQ(vqtest::clientPixel(box, 1, 1), GetSysColor(COLOR_3DFACE));
+    HWND label = GetDlgItem(box, 101);
+    RECT area;
+    GetClientRect(label, &area);
+    int ink = 0;
+    for (int y = 0; y < area.bottom; ++y)
+        for (int x = 0; x < area.right; ++x) {
+            COLORREF c = vqtest::clientPixel(label, x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+        }
+    EXPECT_GT(ink, 20);
+
+    // Other messages are left to the dialog's defaults.
+    EXPECT_EQ(printProgressDialogProc(box, WM_MOUSEMOVE, 0, 0), FALSE);
+    RECT r;
+    GetWindowRect(cancel, &r);
+    vqtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    vqtest::runUntilIdle();
+    EXPECT_FALSE(IsWindow(box));
+}
+
+TEST_F(PrintProgressTest, AnyCommandEndsTheBoxWithItsValue)
+{
+    HWND box = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPrintProgressDialog), nullptr,
+                                  printProgressDialogProc, 0);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(VqDialogResult(box), -1);
+    SendMessageA(box, WM_COMMAND, 0x00010077, 0);
+    EXPECT_FALSE(IsWindowVisible(box));
+    EXPECT_EQ(VqDialogResult(box), 0x00010077);
+    vqtest::runUntilIdle();
+    EXPECT_FALSE(IsWindow(box));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Resource libraries: the bytes are a library file, opened with LoadLibraryA; every
 // resource it lists is found, loaded and, by its type, read as the program reads its
-// own: menus, accelerators, icons and cursors, bitmaps, string lists.
+// own: menus, accelerators, icons and cursors, bitmaps, string lists, dialogs.
 #include "fuzz_support.h"
 
 #include "framework/fappli.h"
@@ -52,6 +52,10 @@ void readEntry(HMODULE module, const std::string& path, const VqResourceEntry& e
     case 12:
         if (HCURSOR cursor = LoadCursorA(module, name))
             DestroyCursor(cursor);
+        break;
+    case 5:
+        if (HWND dialog = CreateDialogParamA(module, name, nullptr, nullptr, 0))
+            DestroyWindow(dialog);
         break;
     case 2:
         if (HBITMAP bitmap = LoadBitmapA(module, name))

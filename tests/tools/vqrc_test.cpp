@@ -466,6 +466,50 @@ TEST(Vqrc, TheContainerLayout)
     EXPECT_EQ(u32(52), 0u);
 }
 
+TEST(Vqrc, DialogTemplatesItemByItem)
+{
+    Compiled c(R"(
+dialog 204 {
+    title "Caf\xE9"
+    rect 1 2 150 -3
+    font 8 "MS"
+    control static "Ab" 101 10 11 130 12 style 0x1
+    control button "" 2 50 34 50 14 style 0x10000 exstyle 4
+    control "Cls" "x" 65535 0 0 1 1
+}
+dialog 5 { style 0x80000000 }
+)");
+    ASSERT_TRUE(c.ok()) << c.errors();
+    auto text = [](Expect& e, const std::string& s) -> Expect& {
+        for (unsigned char ch : s)
+            e.u16(ch == 0xE9 ? 0xE9 : ch);
+        return e.u16(0);
+    };
+    auto pad = [](Expect& e) {
+        while (e.b.size() % 4)
+            e.u8(0);
+    };
+    Expect d;
+    d.u32(0x80C80080 | 0x40).u32(0).u16(3).u16(1).u16(2).u16(150).u16(0xFFFD).u16(0).u16(0);
+    text(d, "Caf\xE9").u16(8);
+    text(d, "MS");
+    pad(d);
+    d.u32(0x50000001).u32(0).u16(10).u16(11).u16(130).u16(12).u16(101).u16(0xFFFF).u16(0x82);
+    text(d, "Ab").u16(0);
+    pad(d);
+    d.u32(0x50010000).u32(4).u16(50).u16(34).u16(50).u16(14).u16(2).u16(0xFFFF).u16(0x80);
+    text(d, "").u16(0);
+    pad(d);
+    d.u32(0x50000000).u32(0).u16(0).u16(0).u16(1).u16(1).u16(0xFFFF);
+    text(d, "Cls");
+    text(d, "x").u16(0);
+    EXPECT_EQ(c.resource(5, MAKEINTRESOURCEA(204)), d.b);
+    // No font: no DS_SETFONT and no font fields; no controls.
+    Expect bare;
+    bare.u32(0x80000000).u32(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0);
+    EXPECT_EQ(c.resource(5, MAKEINTRESOURCEA(5)), bare.b);
+}
+
 TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing)
 {
     struct Case
@@ -492,6 +536,9 @@ TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing)
         {"cursor 1 { hotspot 5 5 colours { \"x\" 0 0 0 } rows { \"x\" } }\n", 1, "hot spot lies outside"},
         {"bitmap B \"/no/such/file.png\"\n", 1, "cannot read"},
         {"environment 1 { font 3 }\n", 1, "font is \"named\""},
+        {"dialog 1 {\n control spinner \"a\" 1 0 0 1 1 }\n", 2, "unknown control class spinner"},
+        {"dialog 1 { colour 3 }\n", 1, "unknown dialog field colour"},
+        {"dialog 1 { rect 0 0 40000 1 }\n", 1, "out of range"},
     };
     for (const Case& k : cases) {
         vqtest::TempDir dir;

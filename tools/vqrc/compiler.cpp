@@ -1,5 +1,6 @@
 #include "compiler.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +18,7 @@ constexpr uint16_t kTypeCursor = 1;
 constexpr uint16_t kTypeBitmap = 2;
 constexpr uint16_t kTypeIcon = 3;
 constexpr uint16_t kTypeMenu = 4;
+constexpr uint16_t kTypeDialog = 5;
 constexpr uint16_t kTypeAccelerator = 9;
 constexpr uint16_t kTypeGroupCursor = 12;
 constexpr uint16_t kTypeGroupIcon = 14;
@@ -433,6 +435,124 @@ std::vector<uint8_t> menu(Lexer& lx)
     return b.data();
 }
 
+// Dialog boxes: the standard template, items aligned on four bytes.
+constexpr uint32_t kDialogSetFont = 0x40;
+constexpr uint32_t kDialogDefaultStyle = 0x80C80080; // pop-up, caption, system menu, modal frame
+constexpr uint32_t kItemChildVisible = 0x50000000;
+
+const std::map<std::string, unsigned> kDialogClasses = {
+    {"button", 0x80},  {"edit", 0x81},      {"static", 0x82},
+    {"listbox", 0x83}, {"scrollbar", 0x84}, {"combobox", 0x85},
+};
+
+void align4(Bytes& b)
+{
+    while (b.data().size() % 4)
+        b.u8(0);
+}
+
+uint32_t styleNumber(Lexer& lx, const char* what)
+{
+    return static_cast<uint32_t>(lx.number(what, INT32_MIN, UINT32_MAX));
+}
+
+std::vector<uint8_t> dialog(Lexer& lx)
+{
+    lx.open();
+    struct Item
+    {
+        uint32_t style = kItemChildVisible, exStyle = 0;
+        int64_t rect[4] = {0, 0, 0, 0};
+        unsigned id = 0, classOrdinal = 0;
+        std::string className, text;
+    };
+    uint32_t style = kDialogDefaultStyle, exStyle = 0;
+    int64_t rect[4] = {0, 0, 0, 0};
+    int64_t fontSize = -1;
+    std::string title, face;
+    std::vector<Item> items;
+    auto fourShorts = [&](int64_t* r) {
+        for (int i = 0; i < 4; ++i)
+            r[i] = lx.number("a dialog coordinate", -32768, 32767);
+    };
+    while (!lx.closeIfNext()) {
+        Token t = lx.peek();
+        std::string w = lx.word("title, style, exstyle, rect, font or control");
+        if (w == "title") {
+            title = lx.text("the dialog's title");
+        } else if (w == "style") {
+            style = styleNumber(lx, "the dialog's style");
+        } else if (w == "exstyle") {
+            exStyle = styleNumber(lx, "the dialog's extended style");
+        } else if (w == "rect") {
+            fourShorts(rect);
+        } else if (w == "font") {
+            fontSize = lx.number("a point size", 1, 0x7FFF);
+            face = lx.text("a font face");
+        } else if (w == "control") {
+            Item item;
+            Token c = lx.peek();
+            if (c.kind == Token::Text) {
+                item.className = lx.text("a window class");
+                if (item.className.empty())
+                    lx.fail(c, "a window class has a name");
+            } else {
+                std::string cls = lx.word("a control class");
+                auto found = kDialogClasses.find(cls);
+                if (found == kDialogClasses.end())
+                    lx.fail(c, "unknown control class " + cls);
+                item.classOrdinal = found->second;
+            }
+            item.text = lx.text("the control's text");
+            item.id = static_cast<unsigned>(lx.number("the control's id", -32768, 65535)) & 0xFFFF;
+            fourShorts(item.rect);
+            for (;;) {
+                if (lx.wordIfNext("style"))
+                    item.style = kItemChildVisible | styleNumber(lx, "the control's style");
+                else if (lx.wordIfNext("exstyle"))
+                    item.exStyle = styleNumber(lx, "the control's extended style");
+                else
+                    break;
+            }
+            items.push_back(std::move(item));
+        } else {
+            lx.fail(t, "unknown dialog field " + w);
+        }
+    }
+    if (items.size() > 0xFFFF)
+        lx.fail(lx.peek(), "too many controls");
+    Bytes b;
+    b.u32(fontSize > 0 ? style | kDialogSetFont : style & ~kDialogSetFont);
+    b.u32(exStyle);
+    b.u16(static_cast<unsigned>(items.size()));
+    for (int64_t v : rect)
+        b.u16(static_cast<unsigned>(v) & 0xFFFF);
+    b.u16(0); // no menu
+    b.u16(0); // the standard dialog class
+    utf16(b, title);
+    if (fontSize > 0) {
+        b.u16(static_cast<unsigned>(fontSize));
+        utf16(b, face);
+    }
+    for (const Item& item : items) {
+        align4(b);
+        b.u32(item.style);
+        b.u32(item.exStyle);
+        for (int64_t v : item.rect)
+            b.u16(static_cast<unsigned>(v) & 0xFFFF);
+        b.u16(item.id);
+        if (item.classOrdinal) {
+            b.u16(0xFFFF);
+            b.u16(item.classOrdinal);
+        } else {
+            utf16(b, item.className);
+        }
+        utf16(b, item.text);
+        b.u16(0); // no creation data
+    }
+    return b.data();
+}
+
 // Key names for accelerators, as virtual-key codes.
 const std::map<std::string, unsigned> kKeys = {
     {"BACKSPACE", 0x08}, {"TAB", 0x09},   {"ENTER", 0x0D},  {"RETURN", 0x0D}, {"ESCAPE", 0x1B},
@@ -627,6 +747,8 @@ void Compiler::statement(Lexer& lx, const std::string& folder)
         add(lx, t.line, byNumber(kTypePopups), name, popupList(lx));
     } else if (kind == "menu") {
         add(lx, t.line, byNumber(kTypeMenu), name, menu(lx));
+    } else if (kind == "dialog") {
+        add(lx, t.line, byNumber(kTypeDialog), name, dialog(lx));
     } else if (kind == "accelerators") {
         add(lx, t.line, byNumber(kTypeAccelerator), name, accelerators(lx));
     } else if (kind == "bitmap") {
