@@ -4,6 +4,7 @@
 #include "framework/fappli.h"
 #include "platform/kernel/paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +55,12 @@ void setUp(Policy policy)
     setenv("XDG_CACHE_HOME", (gScratch + "/cache").c_str(), 1);
     setenv("VQ_RUNTIME_DIR", (gScratch + "/run").c_str(), 1);
     setenv("VQ_DISPLAY", "headless", 1);
+    // Relative and rooted paths an input names (a description's folders are created)
+    // land in the scratch folder: it is drive C: and the current folder.
+    const std::string drive = gScratch + "/c";
+    if (mkdir(drive.c_str(), 0700) != 0 || chdir(drive.c_str()) != 0)
+        std::abort();
+    setenv("VQ_DRIVES", ("C=" + drive).c_str(), 1);
     AClassInfo::buildNameIndex();
     initObject(new FuzzApp());
 }
