@@ -57,10 +57,11 @@ void setUp(Policy policy)
     setenv("VQ_DISPLAY", "headless", 1);
     // Relative and rooted paths an input names (a description's folders are created)
     // land in the scratch folder: it is drive C: and the current folder.
+    // The process keeps its own folder: libFuzzer reads its corpus by relative paths.
     const std::string drive = gScratch + "/c";
-    if (mkdir(drive.c_str(), 0700) != 0 || chdir(drive.c_str()) != 0)
-        std::abort();
     setenv("VQ_DRIVES", ("C=" + drive).c_str(), 1);
+    if (mkdir(drive.c_str(), 0700) != 0 || !VqSetCurrentFolder("C:\\"))
+        std::abort();
     AClassInfo::buildNameIndex();
     initObject(new FuzzApp());
 }
