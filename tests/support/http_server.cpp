@@ -1,7 +1,5 @@
 #include "support/http_server.h"
 
-#include "support/loopback.h"
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,21 +8,12 @@ namespace vqtest {
 
 LoopbackHttpServer::LoopbackHttpServer(std::vector<std::string> replies) : fReplies(std::move(replies))
 {
-    fListener = listenOnLoopback(&fPort);
-    fThread = std::thread([this] { serve(); });
-}
-
-LoopbackHttpServer::~LoopbackHttpServer()
-{
-    fStopping = true;
-    ::shutdown(fListener, SHUT_RDWR);
-    fThread.join();
-    ::close(fListener);
+    start();
 }
 
 std::string LoopbackHttpServer::url() const
 {
-    return "http://127.0.0.1:" + std::to_string(fPort);
+    return "http://127.0.0.1:" + std::to_string(port());
 }
 
 std::vector<std::string> LoopbackHttpServer::requests() const
@@ -38,44 +27,30 @@ std::string LoopbackHttpServer::reply(int status, const std::string& body, const
     return "HTTP/1.0 " + std::to_string(status) + " Reply\r\n" + headers + "\r\n" + body;
 }
 
-void LoopbackHttpServer::serve()
+void LoopbackHttpServer::serve(int client)
 {
-    while (!fStopping) {
-        pollfd p{fListener, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && !stopping()) {
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 100) <= 0)
             continue;
-        int client = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && !fStopping) {
-            pollfd c{client, POLLIN, 0};
-            if (::poll(&c, 1, 100) <= 0)
-                continue;
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        std::string answer;
-        {
-            std::lock_guard<std::mutex> hold(fLock);
-            fRequests.push_back(request);
-            if (!fReplies.empty()) {
-                answer = fReplies[fNext < fReplies.size() ? fNext : fReplies.size() - 1];
-                ++fNext;
-            }
-        }
-        for (size_t sent = 0; sent < answer.size();) {
-            ssize_t w = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-            if (w <= 0)
-                break;
-            sent += static_cast<size_t>(w);
-        }
-        ::shutdown(client, SHUT_WR);
-        ::close(client);
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(n));
     }
+    std::string answer;
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        fRequests.push_back(request);
+        if (!fReplies.empty()) {
+            answer = fReplies[fNext < fReplies.size() ? fNext : fReplies.size() - 1];
+            ++fNext;
+        }
+    }
+    sendAll(client, answer.data(), answer.size());
+    ::shutdown(client, SHUT_WR);
 }
 
 } // namespace vqtest

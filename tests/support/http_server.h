@@ -3,24 +3,21 @@
 // closes. When the script runs out the last reply is sent again.
 #pragma once
 
-#include <atomic>
+#include "support/loopback.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vqtest {
 
-class LoopbackHttpServer
+class LoopbackHttpServer : public LoopbackServer
 {
 public:
     explicit LoopbackHttpServer(std::vector<std::string> replies);
-    ~LoopbackHttpServer();
-    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
-    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+    ~LoopbackHttpServer() override { stop(); }
 
-    uint16_t port() const { return fPort; }
     std::string url() const; // "http://127.0.0.1:port"
     std::vector<std::string> requests() const;
 
@@ -28,16 +25,12 @@ public:
     static std::string reply(int status, const std::string& body, const std::string& headers = "");
 
 private:
-    void serve();
+    void serve(int client) override;
 
-    int fListener = -1;
-    uint16_t fPort = 0;
     std::vector<std::string> fReplies;
     size_t fNext = 0;
     mutable std::mutex fLock;
     std::vector<std::string> fRequests;
-    std::atomic<bool> fStopping{false};
-    std::thread fThread;
 };
 
 } // namespace vqtest

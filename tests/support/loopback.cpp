@@ -27,28 +27,50 @@ int listenOnLoopback(uint16_t* port)
     return fd;
 }
 
-LoopbackEchoServer::LoopbackEchoServer()
+bool sendAll(int socket, const char* data, size_t size)
 {
-    fListener = listenOnLoopback(&fPort);
-    fThread = std::thread([this] { serve(); });
+    for (size_t sent = 0; sent < size;) {
+        ssize_t w = ::send(socket, data + sent, size - sent, MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        sent += static_cast<size_t>(w);
+    }
+    return true;
 }
 
-LoopbackEchoServer::~LoopbackEchoServer()
+LoopbackServer::LoopbackServer()
 {
-    fStopping = true;
-    ::shutdown(fListener, SHUT_RDWR);
-    fThread.join();
+    fListener = listenOnLoopback(&fPort);
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop();
     ::close(fListener);
 }
 
-uint16_t LoopbackEchoServer::closedPort()
+void LoopbackServer::start()
+{
+    fThread = std::thread([this] { acceptLoop(); });
+}
+
+void LoopbackServer::stop()
+{
+    if (!fThread.joinable())
+        return;
+    fStopping = true;
+    ::shutdown(fListener, SHUT_RDWR);
+    fThread.join();
+}
+
+uint16_t LoopbackServer::closedPort()
 {
     uint16_t port = 0;
     ::close(listenOnLoopback(&port));
     return port;
 }
 
-void LoopbackEchoServer::serve()
+void LoopbackServer::acceptLoop()
 {
     while (!fStopping) {
         pollfd p{fListener, POLLIN, 0};
@@ -57,25 +79,24 @@ void LoopbackEchoServer::serve()
         int client = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        char buffer[4096];
-        for (;;) {
-            pollfd c{client, POLLIN, 0};
-            if (::poll(&c, 1, 100) <= 0) {
-                if (fStopping)
-                    break;
-                continue;
-            }
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            for (ssize_t sent = 0; sent < n;) {
-                ssize_t w = ::send(client, buffer + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
-                if (w <= 0)
-                    break;
-                sent += w;
-            }
-        }
+        serve(client);
         ::close(client);
+    }
+}
+
+void LoopbackEchoServer::serve(int client)
+{
+    char buffer[4096];
+    for (;;) {
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 100) <= 0) {
+            if (stopping())
+                return;
+            continue;
+        }
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0 || !sendAll(client, buffer, static_cast<size_t>(n)))
+            return;
     }
 }
 
