@@ -78,6 +78,50 @@ template <class F> void forEachSpan(Target& t, const RECT& rc, F f)
     }
 }
 
+// The pixels of a one-pixel line, from the start up to, not including, the end, as the
+// stepping line algorithm chooses them (ties go towards the end). Pixel n along the major
+// axis has its minor offset in closed form, so only the stretch that can meet the clip is
+// walked: a line with far ends costs no more than one across the surface.
+void thinLine(Target& t, POINT a, POINT b, uint32_t pixel)
+{
+    Region32 box = t.clip;
+    const pixman_box32_t* e = pixman_region32_extents(box.get());
+    if (box.empty() || (a.x == b.x && a.y == b.y))
+        return;
+    const int64_t dx = std::abs(int64_t(b.x) - a.x), dy = std::abs(int64_t(b.y) - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int64_t steps = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t start = xMajor ? a.x : a.y, dir = xMajor ? sx : sy;
+    const int64_t low = xMajor ? e->x1 : e->y1, high = xMajor ? e->x2 : e->y2; // [low, high)
+    // The steps whose major coordinate start + dir * n lies in [low, high).
+    int64_t first = dir > 0 ? low - start : start - (high - 1);
+    int64_t last = dir > 0 ? high - 1 - start : start - low;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, steps - 1);
+    if (first > last)
+        return;
+    const int64_t minorStart = xMajor ? a.y : a.x, minorDir = xMajor ? sy : sx;
+    if (minor == 0) { // level or upright: one span
+        const int64_t from = start + dir * (dir > 0 ? first : last),
+                      to = start + dir * (dir > 0 ? last : first);
+        const int m = static_cast<int>(minorStart), lo = static_cast<int>(from),
+                  hi = static_cast<int>(to + 1);
+        fillPixels(t, xMajor ? RECT{lo, m, hi, m + 1} : RECT{m, lo, m + 1, hi}, pixel);
+        return;
+    }
+    const int64_t minorLow = xMajor ? e->y1 : e->x1, minorHigh = xMajor ? e->y2 : e->x2;
+    for (int64_t n = first; n <= last; ++n) {
+        const auto along = static_cast<int64_t>((static_cast<__int128>(2) * n * minor + steps) / (2 * steps));
+        const int64_t m = minorStart + minorDir * along;
+        if (m < minorLow || m >= minorHigh)
+            continue;
+        const int64_t major = start + dir * n;
+        const int x = static_cast<int>(xMajor ? major : m), y = static_cast<int>(xMajor ? m : major);
+        fillPixels(t, RECT{x, y, x + 1, y + 1}, pixel);
+    }
+}
+
 } // namespace
 
 void fillVector(Target& t, const Region32& area, uint32_t pixel, cairo_operator_t op)
@@ -393,24 +437,7 @@ BOOL LineTo(HDC h, int x, int y)
         cairo_destroy(cr);
         t.touch(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
     } else if (width <= 1) {
-        // One-pixel lines: every pixel from the start up to, not including, the end.
-        uint32_t p = toPixel(color);
-        int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-        int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-        int err = dx + dy;
-        POINT cur = a;
-        while (cur.x != b.x || cur.y != b.y) {
-            fillPixels(t, RECT{cur.x, cur.y, cur.x + 1, cur.y + 1}, p);
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                cur.x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                cur.y += sy;
-            }
-        }
+        thinLine(t, a, b, toPixel(color));
     } else {
         cairo_surface_flush(t.surface);
         cairo_t* cr = beginCairo(t);

@@ -54,8 +54,12 @@ void Region32::intersect(const RECT& rc)
         pixman_region32_init(&r);
         return;
     }
-    pixman_region32_intersect_rect(&r, &r, rc.left, rc.top, static_cast<unsigned>(rc.right - rc.left),
-                                   static_cast<unsigned>(rc.bottom - rc.top));
+    // Far edges are held to a range no surface reaches, so that the width cannot wrap.
+    constexpr int kFar = 1 << 30;
+    const int left = std::clamp(rc.left, -kFar, kFar), right = std::clamp(rc.right, -kFar, kFar);
+    const int top = std::clamp(rc.top, -kFar, kFar), bottom = std::clamp(rc.bottom, -kFar, kFar);
+    pixman_region32_intersect_rect(&r, &r, left, top, static_cast<unsigned>(right - left),
+                                   static_cast<unsigned>(bottom - top));
 }
 
 std::vector<RECT> Region32::rects() const

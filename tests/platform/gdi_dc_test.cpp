@@ -357,6 +357,74 @@ TEST(GdiDc, LinesLeaveOutTheirLastPixel)
     DeleteObject(red);
 }
 
+// The pixels the stepping line algorithm visits, one by one, as a plotter would: the
+// drawing's pixels must be exactly these wherever the line starts and ends.
+std::vector<POINT> steppedLine(POINT a, POINT b)
+{
+    std::vector<POINT> out;
+    int64_t dx = std::abs(int64_t(b.x) - a.x), dy = -std::abs(int64_t(b.y) - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int64_t err = dx + dy;
+    POINT cur = a;
+    while (cur.x != b.x || cur.y != b.y) {
+        out.push_back(cur);
+        int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cur.x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cur.y += sy;
+        }
+    }
+    return out;
+}
+
+TEST(GdiDc, LinesFromAnywhereDrawTheSteppedPixels)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range)) - range / 2;
+    };
+    for (int i = 0; i < 400; ++i) {
+        POINT a{next(60), next(60)}, b{next(60), next(60)};
+        Canvas c(16, 12);
+        MoveToEx(c.dc(), a.x, a.y, nullptr);
+        LineTo(c.dc(), b.x, b.y);
+        std::vector<COLORREF> want(16 * 12, kWhite);
+        for (const POINT& p : steppedLine(a, b))
+            if (p.x >= 0 && p.x < 16 && p.y >= 0 && p.y < 12)
+                want[p.y * 16 + p.x] = kBlack;
+        ASSERT_EQ(c.pixels(), want) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+    // Ends far outside the surface: the part across it is drawn as a short line's would be.
+    constexpr int kFar = 1 << 30;
+    struct Far
+    {
+        POINT a, b;
+        std::function<bool(int, int)> drawn;
+    };
+    const Far cases[] = {
+        {{-kFar, 5}, {kFar, 5}, [](int, int y) { return y == 5; }},
+        {{3, kFar}, {3, -kFar}, [](int x, int) { return x == 3; }},
+        {{-kFar, -kFar}, {kFar, kFar}, [](int x, int y) { return x == y; }},
+        {{INT32_MIN + 1, 7}, {INT32_MAX, 7}, [](int, int y) { return y == 7; }},
+        {{kFar, -kFar}, {-kFar, kFar}, [](int x, int y) { return x + y == 0; }},
+    };
+    for (const Far& k : cases) {
+        Canvas c(16, 12);
+        MoveToEx(c.dc(), k.a.x, k.a.y, nullptr);
+        EXPECT_TRUE(LineTo(c.dc(), k.b.x, k.b.y));
+        std::vector<COLORREF> px = c.pixels();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(px[y * 16 + x], k.drawn(x, y) ? kBlack : kWhite)
+                    << k.a.x << "," << k.a.y << " at " << x << "," << y;
+    }
+}
+
 TEST(GdiDc, FramesAndInversion)
 {
     Canvas c(12, 12);
