@@ -369,13 +369,17 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height)
     Region32 area = regionToDevice(*dc, r);
     int w = dc->widthToDevice(width), hgt = dc->heightToDevice(height);
     Region32 inside = area;
-    for (int i = 1; i <= w; ++i)
+    // A frame as wide as the region leaves no inside: the moves stop once it is gone.
+    const pixman_box32_t* e = pixman_region32_extents(area.get());
+    w = static_cast<int>(std::min<int64_t>(w, int64_t(e->x2) - e->x1));
+    hgt = static_cast<int>(std::min<int64_t>(hgt, int64_t(e->y2) - e->y1));
+    for (int i = 1; i <= w && !inside.empty(); ++i)
         for (int sign : {-1, 1}) {
             Region32 moved = area;
             moved.translate(sign * i, 0);
             inside.intersect(moved);
         }
-    for (int i = 1; i <= hgt; ++i)
+    for (int i = 1; i <= hgt && !inside.empty(); ++i)
         for (int sign : {-1, 1}) {
             Region32 moved = area;
             moved.translate(0, sign * i);

@@ -459,6 +459,13 @@ TEST(GdiDc, FramesAndInversion)
             edge = edge || !PtInRegion(l, x, y - 1) || !PtInRegion(l, x, y + 1);
             ASSERT_EQ(px[y * 16 + x], in && edge ? kBlack : kWhite) << x << "," << y;
         }
+    // A frame wider than the region fills it whole, however wide it is asked to be.
+    Canvas wide(16, 16);
+    ASSERT_TRUE(FrameRgn(wide.dc(), l, black, INT32_MAX, INT32_MAX));
+    px = wide.pixels();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(px[y * 16 + x], PtInRegion(l, x, y) ? kBlack : kWhite) << x << "," << y;
     // FillRgn follows the context's mapping.
     SetWindowOrgEx(f.dc(), 2, 2, nullptr);
     FillRgn(f.dc(), foot, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
