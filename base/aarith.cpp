@@ -501,6 +501,97 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
     }
 }
 
+// The next 64 bits of memory input from byte p on, the first in the top bit.
+inline uint64_t bitWindow(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return __builtin_bswap64(w);
+}
+
+// The decoder's loop while the input is memory with more than a window of bytes left and the
+// output a memory buffer with room: each symbol found at order 2 from plain totals (nearly
+// all of them) is decoded, written and counted here, its bits taken from a 64-bit window on
+// the input. It stops before anything else (an escape, damage, the input's last bytes, a full
+// buffer, a context not made yet), with the state handed back for decodeSymbol to go on.
+void decodeQuickRun(CodecContext* c, ArithModel* m)
+{
+    CodecBuffer& in = c->fIn;
+    CodecBuffer& out = c->fOut;
+    if (!c->fDirectIn || !c->fDirectOut || c->fFailure || m->fExcluding || m->fOrder != 2 ||
+        in.fPos > in.fSize || in.fSize - in.fPos < 12 || out.fPos >= out.fSize)
+        return;
+    const auto* data = static_cast<const unsigned char*>(in.fStream);
+    int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+    uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+    const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
+    auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
+    auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
+    uint32_t low = m->fLow, high = m->fHigh, code = m->fCode;
+    ArithTable* t = m->context(2);
+    while (o < oEnd && bitPos <= bitEnd) {
+        int32_t last = t->fMaxIndex;
+        int32_t sum = t->fSum;
+        if (last < 0 || sum >= 16000)
+            break;
+        ArithStat* stats = t->fStats;
+        int32_t scale = escapeCount(last, stats[0].fCount) + sum;
+        auto range = static_cast<int32_t>(high - low + 1);
+        auto offset = static_cast<int32_t>(code - low);
+        if (scale >= 16383 || offset < 0 || offset >= range)
+            break;
+        int32_t scaled = (offset + 1) * scale - 1;
+        if (scaled >= sum * range)
+            break; // the escape
+        int32_t top = sum;
+        int32_t bottom = sum - stats[0].fCount;
+        int32_t i = 0;
+        while (scaled < bottom * range) {
+            top = bottom;
+            bottom -= stats[++i].fCount;
+        }
+        // The interval narrowed and the settled bits shifted in, as narrow() does.
+        uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>(range * top) / scale - 1);
+        uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>(range * bottom) / scale);
+        uint32_t same = lo ^ hi;
+        int32_t shared = same ? __builtin_clz(same) - 16 : 16;
+        lo = (lo << shared) & 0xFFFF;
+        hi = ((hi << shared) | ((1u << shared) - 1)) & 0xFFFF;
+        uint32_t stops = (~lo | hi) & 0x7FFF;
+        int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
+        lo = (lo << straddle) & 0x7FFF;
+        hi = ((hi << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
+        int32_t total = shared + straddle;
+        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+        auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
+        bitPos += static_cast<uint64_t>(total);
+        code = (((code << total) | bits) ^ (straddle ? 0x8000u : 0u)) & 0xFFFF;
+        low = lo;
+        high = hi;
+        int32_t symbol = stats[i].fSymbol;
+        *o++ = static_cast<unsigned char>(symbol);
+        countAt(m, t, i);
+        const ArithTable* lesser = t->fLesser;
+        ArithTable* next = lesser->fChildren ? lesser->fChildren[symbol] : nullptr;
+        if (!next)
+            next = nextContext(m, t, symbol, 2);
+        if (!next) {
+            codecFail(c, m->fFailure);
+            break;
+        }
+        t = next;
+    }
+    m->fLow = static_cast<uint16_t>(low);
+    m->fHigh = static_cast<uint16_t>(high);
+    m->fCode = static_cast<uint16_t>(code);
+    m->context(2) = t;
+    m->context(1) = t->fLesser;
+    in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
+    in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
+    in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+    out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
+}
+
 } // namespace
 
 int32_t arithDecodeInit(CodecContext* c)
@@ -535,6 +626,9 @@ int32_t arithDecodeRun(CodecContext* c)
         }
     }
     for (;;) {
+        decodeQuickRun(c, m);
+        if (c->fFailure)
+            return 0;
         int32_t symbol = decodeSymbol(c, m);
         if (c->fFailure || symbol == ARITH_DONE)
             return 0;
