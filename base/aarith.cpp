@@ -10,6 +10,55 @@
 
 namespace {
 
+// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
+// the error staying below 64 * 255 / 2^16 of a unit.
+constexpr std::array<uint32_t, 256> kInverse = [] {
+    std::array<uint32_t, 256> a{};
+    for (uint32_t d = 1; d < 256; ++d)
+        a[d] = (65536 + d - 1) / d;
+    return a;
+}();
+
+constexpr bool inverseIsExact()
+{
+    for (uint32_t d = 1; d < 256; ++d)
+        for (uint32_t x = 0; x <= 64; ++x)
+            if (((x * kInverse[d]) >> 16) != x / d)
+                return false;
+    return true;
+}
+static_assert(inverseIsExact());
+
+// The escape's count for a table whose last index and largest count are given, in the
+// 16-bit arithmetic of the format; 1 while nothing is counted.
+int16_t escapeCount(int32_t last, int32_t largest)
+{
+    if (largest == 0)
+        return 1;
+    auto esc = static_cast<int16_t>(256 - last);
+    esc = static_cast<int16_t>(esc * last);
+    esc = static_cast<int16_t>(esc >> 8);
+    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
+        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
+    else
+        esc = static_cast<int16_t>(esc / largest);
+    return static_cast<int16_t>(esc + 1);
+}
+
+// The table's scale while no exclusion applies, from its sum and its first (largest) count
+// as arithTotal computes it, and its inverse for the decoder; a scale of 0 sends the
+// decoder to arithTotal (an empty table, or totals at the halving limit).
+void settle(ArithTable* t)
+{
+    int32_t last = t->fMaxIndex;
+    int32_t scale = last < 0 || t->fSum >= 16000 ? 0 : escapeCount(last, t->fStats[0].fCount) + t->fSum;
+    if (scale >= 16383)
+        scale = 0;
+    t->fScale = scale;
+    t->fInverse =
+        scale ? ((uint64_t{1} << 44) + static_cast<uint64_t>(scale) - 1) / static_cast<uint64_t>(scale) : 0;
+}
+
 void failMemory(ArithModel* m, const char* step)
 {
     if (!m->fFailure) {
@@ -79,6 +128,7 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats = stats;
     ++t->fMaxIndex;
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
+    settle(t);
     return t->fMaxIndex;
 }
 
@@ -104,7 +154,7 @@ ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTa
     return child;
 }
 
-void rescale(ArithModel* m, ArithTable* t)
+void halve(ArithModel* m, ArithTable* t)
 {
     if (t->fMaxIndex < 0)
         return;
@@ -126,6 +176,12 @@ void rescale(ArithModel* m, ArithTable* t)
     } else {
         (void)m; // keeping the larger block costs nothing
     }
+}
+
+void rescale(ArithModel* m, ArithTable* t)
+{
+    halve(m, t);
+    settle(t);
 }
 
 void flushTable(ArithModel* m, ArithTable* t)
@@ -153,7 +209,8 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     }
     ++t->fSum;
     if (++t->fStats[i].fCount == 255)
-        rescale(m, t);
+        halve(m, t);
+    settle(t);
 }
 
 void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
@@ -179,41 +236,6 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
         return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
-}
-
-// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
-// the error staying below 64 * 255 / 2^16 of a unit.
-constexpr std::array<uint32_t, 256> kInverse = [] {
-    std::array<uint32_t, 256> a{};
-    for (uint32_t d = 1; d < 256; ++d)
-        a[d] = (65536 + d - 1) / d;
-    return a;
-}();
-
-constexpr bool inverseIsExact()
-{
-    for (uint32_t d = 1; d < 256; ++d)
-        for (uint32_t x = 0; x <= 64; ++x)
-            if (((x * kInverse[d]) >> 16) != x / d)
-                return false;
-    return true;
-}
-static_assert(inverseIsExact());
-
-// The escape's count for a table whose last index and largest count are given, in the
-// 16-bit arithmetic of the format; 1 while nothing is counted.
-int16_t escapeCount(int32_t last, int32_t largest)
-{
-    if (largest == 0)
-        return 1;
-    auto esc = static_cast<int16_t>(256 - last);
-    esc = static_cast<int16_t>(esc * last);
-    esc = static_cast<int16_t>(esc >> 8);
-    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
-        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
-    else
-        esc = static_cast<int16_t>(esc / largest);
-    return static_cast<int16_t>(esc + 1);
 }
 
 void clearExclusions(ArithModel* m)
@@ -265,6 +287,8 @@ int32_t arithModelInit(ArithModel* m)
     minus2->fStats[1] = ArithStat{1, 1}; // done
     minus2->fMaxIndex = 1;
     minus2->fSum = 2;
+    settle(minus1);
+    settle(minus2);
     m->context(0) = makeChild(m, minus1, 0, minus1);
     m->context(1) = m->context(0) ? makeChild(m, m->context(0), 0, m->context(0)) : nullptr;
     m->context(2) = m->context(1) ? makeChild(m, m->context(1), 0, m->context(1)) : nullptr;
@@ -374,11 +398,7 @@ namespace {
 // needs arithTotal itself (empty, or totals at the halving limit).
 int32_t quickScale(const ArithTable* t)
 {
-    int32_t last = t->fMaxIndex;
-    if (last < 0 || t->fSum >= 16000)
-        return 0;
-    int32_t scale = escapeCount(last, t->fStats[0].fCount) + t->fSum;
-    return scale < 16383 ? scale : 0;
+    return t->fScale;
 }
 
 // The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
@@ -530,15 +550,13 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
     uint32_t low = m->fLow, high = m->fHigh, code = m->fCode;
     ArithTable* t = m->context(2);
     while (o < oEnd && bitPos <= bitEnd) {
-        int32_t last = t->fMaxIndex;
+        int32_t scale = t->fScale;
         int32_t sum = t->fSum;
-        if (last < 0 || sum >= 16000)
-            break;
-        ArithStat* stats = t->fStats;
-        int32_t scale = escapeCount(last, stats[0].fCount) + sum;
+        uint64_t inverse = t->fInverse;
+        const ArithStat* stats = t->fStats;
         auto range = static_cast<int32_t>(high - low + 1);
         auto offset = static_cast<int32_t>(code - low);
-        if (scale >= 16383 || offset < 0 || offset >= range)
+        if (scale == 0 || offset < 0 || offset >= range)
             break;
         int32_t scaled = (offset + 1) * scale - 1;
         if (scaled >= sum * range)
@@ -551,8 +569,12 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             bottom -= stats[++i].fCount;
         }
         // The interval narrowed and the settled bits shifted in, as narrow() does.
-        uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>(range * top) / scale - 1);
-        uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>(range * bottom) / scale);
+        // range * count / scale as (range * count * inverse) >> 44, exact: the dividend is below
+        // 2^30 and the inverse over by less than scale / 2^44, so the error stays below 1 / scale.
+        uint64_t hiCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(top);
+        uint64_t loCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(bottom);
+        uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>((hiCount * inverse) >> 44) - 1);
+        uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>((loCount * inverse) >> 44));
         uint32_t same = lo ^ hi;
         int32_t shared = same ? __builtin_clz(same) - 16 : 16;
         lo = (lo << shared) & 0xFFFF;
