@@ -48,7 +48,7 @@ int16_t escapeCount(int32_t last, int32_t largest)
 // The table's scale while no exclusion applies, from its sum and its first (largest) count
 // as arithTotal computes it, and its inverse for the decoder; a scale of 0 sends the
 // decoder to arithTotal (an empty table, or totals at the halving limit).
-void settle(ArithTable* t)
+[[gnu::always_inline]] inline void settle(ArithTable* t)
 {
     int32_t last = t->fMaxIndex;
     int32_t scale = last < 0 || t->fSum >= 16000 ? 0 : escapeCount(last, t->fStats[0].fCount) + t->fSum;
@@ -575,24 +575,43 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
         uint64_t loCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(bottom);
         uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>((hiCount * inverse) >> 44) - 1);
         uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>((loCount * inverse) >> 44));
+        // The settled bits come out in one shift: past the bits low and high share, ~low | high
+        // marks where a straddle (low 1, high 0) stops; its first mark after the first
+        // difference ends both runs. Equal bounds are left to narrow().
         uint32_t same = lo ^ hi;
-        int32_t shared = same ? __builtin_clz(same) - 16 : 16;
-        lo = (lo << shared) & 0xFFFF;
-        hi = ((hi << shared) | ((1u << shared) - 1)) & 0xFFFF;
-        uint32_t stops = (~lo | hi) & 0x7FFF;
-        int32_t straddle = stops ? __builtin_clz(stops) - 17 : 15;
-        lo = (lo << straddle) & 0x7FFF;
-        hi = ((hi << straddle) | ((1u << straddle) - 1) | 0x8000) & 0xFFFF;
-        int32_t total = shared + straddle;
+        if (same == 0)
+            break;
+        int32_t shared = __builtin_clz(same) - 16;
+        uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
+        int32_t total = __builtin_clz((stops << 1) | 1) - 16;
+        lo = (lo << total) & 0x7FFF;
+        hi = ((hi << total) | ((1u << total) - 1) | 0x8000) & 0xFFFF;
         uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
         auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
         bitPos += static_cast<uint64_t>(total);
-        code = (((code << total) | bits) ^ (straddle ? 0x8000u : 0u)) & 0xFFFF;
+        code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
         low = lo;
         high = hi;
         int32_t symbol = stats[i].fSymbol;
         *o++ = static_cast<unsigned char>(symbol);
-        countAt(m, t, i);
+        // Counted as countAt() does. The links of a table of order 2 are all empty and as many
+        // as its entries, so swapping two of them is left out.
+        if (t->fLinkCount <= i) {
+            countAt(m, t, i);
+        } else {
+            ArithStat* entries = t->fStats;
+            unsigned char count = entries[i].fCount;
+            int32_t j = i;
+            while (j > 0 && entries[j - 1].fCount == count)
+                --j;
+            entries[i].fSymbol = entries[j].fSymbol;
+            entries[j].fSymbol = static_cast<unsigned char>(symbol);
+            entries[j].fCount = static_cast<unsigned char>(count + 1);
+            t->fSum = sum + 1;
+            if (count + 1 == 255)
+                halve(m, t);
+            settle(t);
+        }
         const ArithTable* lesser = t->fLesser;
         ArithTable* next = lesser->fChildren ? lesser->fChildren[symbol] : nullptr;
         if (!next)
@@ -635,7 +654,7 @@ int32_t arithDecodeInit(CodecContext* c)
     return c->fFailure;
 }
 
-int32_t arithDecodeRun(CodecContext* c)
+__attribute__((target_clones("default", "arch=x86-64-v3"))) int32_t arithDecodeRun(CodecContext* c)
 {
     ArithModel* m = c->fArith;
     if (m->fPending) {
