@@ -654,7 +654,7 @@ int32_t arithDecodeInit(CodecContext* c)
     return c->fFailure;
 }
 
-__attribute__((target_clones("default", "arch=x86-64-v3"))) int32_t arithDecodeRun(CodecContext* c)
+int32_t arithDecodeRun(CodecContext* c)
 {
     ArithModel* m = c->fArith;
     if (m->fPending) {
