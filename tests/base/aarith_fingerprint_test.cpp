@@ -148,6 +148,19 @@ TEST(ArithFingerprint, EncodedStreamsAndTheirDecodingsStayTheSame)
     EXPECT_EQ(decoded.value(), 0x8055462A8DC1709Dull);
 }
 
+// Ways to damage a stream: a bit flipped, the end cut off, a byte replaced, the tail
+// replaced by noise.
+using Damage = void (*)(std::string&, std::mt19937&);
+const Damage kDamages[] = {
+    [](std::string& s, std::mt19937& r) { s[r() % s.size()] ^= static_cast<char>(1 << (r() % 8)); },
+    [](std::string& s, std::mt19937& r) { s.resize(r() % s.size()); },
+    [](std::string& s, std::mt19937& r) { s[r() % s.size()] = static_cast<char>(r()); },
+    [](std::string& s, std::mt19937& r) {
+        for (size_t i = r() % s.size(); i < s.size(); ++i)
+            s[i] = static_cast<char>(r());
+    },
+};
+
 TEST(ArithFingerprint, DamagedAndRandomStreamsDecodeToTheSameBytesAndCodes)
 {
     Fingerprint f;
@@ -162,20 +175,7 @@ TEST(ArithFingerprint, DamagedAndRandomStreamsDecodeToTheSameBytesAndCodes)
         auto size = static_cast<int32_t>(text.size());
         for (int trial = 0; trial < 16; ++trial) {
             std::string broken = packed;
-            switch (trial % 4) {
-            case 0:
-                broken[random() % broken.size()] ^= static_cast<char>(1 << (random() % 8));
-                break;
-            case 1:
-                broken.resize(random() % broken.size());
-                break;
-            case 2:
-                broken[random() % broken.size()] = static_cast<char>(random());
-                break;
-            default: // the tail replaced by noise
-                for (size_t i = random() % broken.size(); i < broken.size(); ++i)
-                    broken[i] = static_cast<char>(random());
-            }
+            kDamages[trial % 4](broken, random);
             auto d = decodeMemory(CODEC_ARITH, broken, size + 1000, size);
             damaged += d.code == CODEC_DAMAGED;
             f.addNumber(static_cast<uint32_t>(d.code));
