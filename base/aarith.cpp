@@ -10,6 +10,55 @@
 
 namespace {
 
+// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
+// the error staying below 64 * 255 / 2^16 of a unit.
+constexpr std::array<uint32_t, 256> kInverse = [] {
+    std::array<uint32_t, 256> a{};
+    for (uint32_t d = 1; d < 256; ++d)
+        a[d] = (65536 + d - 1) / d;
+    return a;
+}();
+
+constexpr bool inverseIsExact()
+{
+    for (uint32_t d = 1; d < 256; ++d)
+        for (uint32_t x = 0; x <= 64; ++x)
+            if (((x * kInverse[d]) >> 16) != x / d)
+                return false;
+    return true;
+}
+static_assert(inverseIsExact());
+
+// The escape's count for a table whose last index and largest count are given, in the
+// 16-bit arithmetic of the format; 1 while nothing is counted.
+int16_t escapeCount(int32_t last, int32_t largest)
+{
+    if (largest == 0)
+        return 1;
+    auto esc = static_cast<int16_t>(256 - last);
+    esc = static_cast<int16_t>(esc * last);
+    esc = static_cast<int16_t>(esc >> 8);
+    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
+        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
+    else
+        esc = static_cast<int16_t>(esc / largest);
+    return static_cast<int16_t>(esc + 1);
+}
+
+// The table's scale while no exclusion applies, from its sum and its first (largest) count
+// as arithTotal computes it, and its inverse for the decoder; a scale of 0 sends the
+// decoder to arithTotal (an empty table, or totals at the halving limit).
+[[gnu::always_inline]] inline void settle(ArithTable* t)
+{
+    int32_t last = t->fMaxIndex;
+    int32_t scale = last < 0 || t->fSum >= 16000 ? 0 : escapeCount(last, t->fStats[0].fCount) + t->fSum;
+    if (scale >= 16383)
+        scale = 0;
+    t->fScale = scale;
+    t->fInverse =
+        scale ? ((uint64_t{1} << 44) + static_cast<uint64_t>(scale) - 1) / static_cast<uint64_t>(scale) : 0;
+}
+
 void failMemory(ArithModel* m, const char* step)
 {
     if (!m->fFailure) {
@@ -79,6 +128,7 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats = stats;
     ++t->fMaxIndex;
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
+    settle(t);
     return t->fMaxIndex;
 }
 
@@ -104,7 +154,7 @@ ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTa
     return child;
 }
 
-void rescale(ArithModel* m, ArithTable* t)
+void halve(ArithModel* m, ArithTable* t)
 {
     if (t->fMaxIndex < 0)
         return;
@@ -126,6 +176,12 @@ void rescale(ArithModel* m, ArithTable* t)
     } else {
         (void)m; // keeping the larger block costs nothing
     }
+}
+
+void rescale(ArithModel* m, ArithTable* t)
+{
+    halve(m, t);
+    settle(t);
 }
 
 void flushTable(ArithModel* m, ArithTable* t)
@@ -153,7 +209,8 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     }
     ++t->fSum;
     if (++t->fStats[i].fCount == 255)
-        rescale(m, t);
+        halve(m, t);
+    settle(t);
 }
 
 void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
@@ -179,41 +236,6 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
         return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
-}
-
-// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
-// the error staying below 64 * 255 / 2^16 of a unit.
-constexpr std::array<uint32_t, 256> kInverse = [] {
-    std::array<uint32_t, 256> a{};
-    for (uint32_t d = 1; d < 256; ++d)
-        a[d] = (65536 + d - 1) / d;
-    return a;
-}();
-
-constexpr bool inverseIsExact()
-{
-    for (uint32_t d = 1; d < 256; ++d)
-        for (uint32_t x = 0; x <= 64; ++x)
-            if (((x * kInverse[d]) >> 16) != x / d)
-                return false;
-    return true;
-}
-static_assert(inverseIsExact());
-
-// The escape's count for a table whose last index and largest count are given, in the
-// 16-bit arithmetic of the format; 1 while nothing is counted.
-int16_t escapeCount(int32_t last, int32_t largest)
-{
-    if (largest == 0)
-        return 1;
-    auto esc = static_cast<int16_t>(256 - last);
-    esc = static_cast<int16_t>(esc * last);
-    esc = static_cast<int16_t>(esc >> 8);
-    if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
-        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
-    else
-        esc = static_cast<int16_t>(esc / largest);
-    return static_cast<int16_t>(esc + 1);
 }
 
 void clearExclusions(ArithModel* m)
@@ -265,6 +287,8 @@ int32_t arithModelInit(ArithModel* m)
     minus2->fStats[1] = ArithStat{1, 1}; // done
     minus2->fMaxIndex = 1;
     minus2->fSum = 2;
+    settle(minus1);
+    settle(minus2);
     m->context(0) = makeChild(m, minus1, 0, minus1);
     m->context(1) = m->context(0) ? makeChild(m, m->context(0), 0, m->context(0)) : nullptr;
     m->context(2) = m->context(1) ? makeChild(m, m->context(1), 0, m->context(1)) : nullptr;
@@ -374,11 +398,7 @@ namespace {
 // needs arithTotal itself (empty, or totals at the halving limit).
 int32_t quickScale(const ArithTable* t)
 {
-    int32_t last = t->fMaxIndex;
-    if (last < 0 || t->fSum >= 16000)
-        return 0;
-    int32_t scale = escapeCount(last, t->fStats[0].fCount) + t->fSum;
-    return scale < 16383 ? scale : 0;
+    return t->fScale;
 }
 
 // The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
@@ -501,6 +521,118 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
     }
 }
 
+// The next 64 bits of memory input from byte p on, the first in the top bit.
+inline uint64_t bitWindow(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return __builtin_bswap64(w);
+}
+
+// The decoder's loop while the input is memory with more than a window of bytes left and the
+// output a memory buffer with room: each symbol found at order 2 from plain totals (nearly
+// all of them) is decoded, written and counted here, its bits taken from a 64-bit window on
+// the input. It stops before anything else (an escape, damage, the input's last bytes, a full
+// buffer, a context not made yet), with the state handed back for decodeSymbol to go on.
+void decodeQuickRun(CodecContext* c, ArithModel* m)
+{
+    CodecBuffer& in = c->fIn;
+    CodecBuffer& out = c->fOut;
+    if (!c->fDirectIn || !c->fDirectOut || c->fFailure || m->fExcluding || m->fOrder != 2 ||
+        in.fPos > in.fSize || in.fSize - in.fPos < 12 || out.fPos >= out.fSize)
+        return;
+    const auto* data = static_cast<const unsigned char*>(in.fStream);
+    int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+    uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+    const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
+    auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
+    auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
+    uint32_t low = m->fLow, high = m->fHigh, code = m->fCode;
+    ArithTable* t = m->context(2);
+    while (o < oEnd && bitPos <= bitEnd) {
+        int32_t scale = t->fScale;
+        int32_t sum = t->fSum;
+        uint64_t inverse = t->fInverse;
+        const ArithStat* stats = t->fStats;
+        auto range = static_cast<int32_t>(high - low + 1);
+        auto offset = static_cast<int32_t>(code - low);
+        if (scale == 0 || offset < 0 || offset >= range)
+            break;
+        int32_t scaled = (offset + 1) * scale - 1;
+        if (scaled >= sum * range)
+            break; // the escape
+        int32_t top = sum;
+        int32_t bottom = sum - stats[0].fCount;
+        int32_t i = 0;
+        while (scaled < bottom * range) {
+            top = bottom;
+            bottom -= stats[++i].fCount;
+        }
+        // The interval narrowed and the settled bits shifted in, as narrow() does.
+        // range * count / scale as (range * count * inverse) >> 44, exact: the dividend is below
+        // 2^30 and the inverse over by less than scale / 2^44, so the error stays below 1 / scale.
+        uint64_t hiCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(top);
+        uint64_t loCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(bottom);
+        uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>((hiCount * inverse) >> 44) - 1);
+        uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>((loCount * inverse) >> 44));
+        // The settled bits come out in one shift: past the bits low and high share, ~low | high
+        // marks where a straddle (low 1, high 0) stops; its first mark after the first
+        // difference ends both runs. Equal bounds are left to narrow().
+        uint32_t same = lo ^ hi;
+        if (same == 0)
+            break;
+        int32_t shared = __builtin_clz(same) - 16;
+        uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
+        int32_t total = __builtin_clz((stops << 1) | 1) - 16;
+        lo = (lo << total) & 0x7FFF;
+        hi = ((hi << total) | ((1u << total) - 1) | 0x8000) & 0xFFFF;
+        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+        auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
+        bitPos += static_cast<uint64_t>(total);
+        code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
+        low = lo;
+        high = hi;
+        int32_t symbol = stats[i].fSymbol;
+        *o++ = static_cast<unsigned char>(symbol);
+        // Counted as countAt() does. The links of a table of order 2 are all empty and as many
+        // as its entries, so swapping two of them is left out.
+        if (t->fLinkCount <= i) {
+            countAt(m, t, i);
+        } else {
+            ArithStat* entries = t->fStats;
+            unsigned char count = entries[i].fCount;
+            int32_t j = i;
+            while (j > 0 && entries[j - 1].fCount == count)
+                --j;
+            entries[i].fSymbol = entries[j].fSymbol;
+            entries[j].fSymbol = static_cast<unsigned char>(symbol);
+            entries[j].fCount = static_cast<unsigned char>(count + 1);
+            t->fSum = sum + 1;
+            if (count + 1 == 255)
+                halve(m, t);
+            settle(t);
+        }
+        const ArithTable* lesser = t->fLesser;
+        ArithTable* next = lesser->fChildren ? lesser->fChildren[symbol] : nullptr;
+        if (!next)
+            next = nextContext(m, t, symbol, 2);
+        if (!next) {
+            codecFail(c, m->fFailure);
+            break;
+        }
+        t = next;
+    }
+    m->fLow = static_cast<uint16_t>(low);
+    m->fHigh = static_cast<uint16_t>(high);
+    m->fCode = static_cast<uint16_t>(code);
+    m->context(2) = t;
+    m->context(1) = t->fLesser;
+    in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
+    in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
+    in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+    out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
+}
+
 } // namespace
 
 int32_t arithDecodeInit(CodecContext* c)
@@ -535,6 +667,9 @@ int32_t arithDecodeRun(CodecContext* c)
         }
     }
     for (;;) {
+        decodeQuickRun(c, m);
+        if (c->fFailure)
+            return 0;
         int32_t symbol = decodeSymbol(c, m);
         if (c->fFailure || symbol == ARITH_DONE)
             return 0;

@@ -16,11 +16,13 @@ struct ArithStat
 struct ArithTable
 {
     int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
-    ArithTable** fLinks;    // per entry, the context one order higher, or none
-    int32_t fLinkCount;     // links held by fLinks
-    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
-    ArithTable* fLesser;    // the context one order lower
     int32_t fSum;           // the counts of fStats added up
+    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
+    int32_t fScale;         // the totals' scale where no exclusion applies; 0 where arithTotal is due
+    int32_t fLinkCount;     // links held by fLinks
+    uint64_t fInverse;      // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
+    ArithTable** fLinks;    // per entry, the context one order higher, or none
+    ArithTable* fLesser;    // the context one order lower
     ArithTable** fChildren; // fLinks by symbol (256), once the table has a child
 };
 
