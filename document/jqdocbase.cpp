@@ -153,7 +153,7 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
         handle->fHasCorrespondence = 0;
     }
     JQ_GetDocCount(fDb, 0, &fCount0);
-    int32_t correspondence = fDb->data ? fDb->data->correspondence : 0;
+    int32_t correspondence = fDb->data ? fDb->data->live : 0;
     if (correspondence != 0 && base->nbSupports > 1) {
         fHasCorrespondence = static_cast<int16_t>(correspondence);
         handle->fHasCorrespondence = 1;
