@@ -61,9 +61,7 @@ protected:
     void SetUp() override
     {
         SampleBaseTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
-        JQ_InstallDataAccess();
-        docBase.attach(record);
+        ASSERT_NO_FATAL_FAILURE(openDocBase());
     }
     void TearDown() override
     {
@@ -82,7 +80,6 @@ protected:
         return out.text();
     }
 
-    JQDocBase docBase;
     std::unique_ptr<JQAccessor> accessor;
 };
 
