@@ -8,6 +8,7 @@
 #include "base/berror.h"
 #include "document/jqdata.h"
 #include "document/jqdocbase.h"
+#include "document/ucdnet.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,35 @@ TEST_F(SampleSideBases, BiographiesAreOneSetOverTheArticlesAndTheirCards)
         }
     EXPECT_EQ(sub->fInv->count(), total + b);
     EXPECT_THROW(field(0, 2 * b, 1), AAssertError) << "no record past the sub-base";
+}
+
+TEST_F(SampleSideBases, TheBiographiesHeadingsAndQueriesFollowTheCorrespondence)
+{
+    ASSERT_NO_FATAL_FAILURE(open("BIO:TIT,BIO:ART"));
+    std::vector<int32_t> bios;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme == "biographies")
+            bios.push_back(int32_t(n));
+    const int32_t b = int32_t(bios.size());
+    // The heading sub-base: the titles of the biographies, then of their cards.
+    for (int32_t r = 0; r < b; ++r) {
+        EXPECT_EQ(field(0, r, 1), articles[size_t(bios[size_t(r)])].title);
+        EXPECT_EQ(field(0, b + r, 1), articles[size_t(bios[size_t(r)])].title);
+    }
+    JQBaseHandle* handle = docBase.findBase("BIO");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->fHeadingSubBase, accessor->fEntries[0]);
+
+    // A query on the base counts its hits in the heading sub-base's records; its support
+    // lists are freed one per index slot of the form, however many supports the base has.
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<JQQuery> q(docBase.makeQuery("BIO", "SIMPLE"));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->fCorrespondence, 1);
+        EXPECT_EQ(q->fOffset1, 2 * b) << "the records of mst";
+        EXPECT_EQ(q->getRequestCount(), 1);
+    }
+    EXPECT_EQ(handle->fUseCount, 2) << "the queries gone, the accessor's two entries remain";
 }
 
 } // namespace

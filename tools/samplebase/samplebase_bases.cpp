@@ -121,11 +121,12 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
     return writeBase(folder, {{"liens", lists}});
 }
 
-// Global numbers: the articles (support 0), then one card a biography (support 1). The
+// Global numbers: the articles (support 0), then one card a biography (support 1), in the
+// text and in the heading data bases alike, which share the correspondence files. The
 // sub-base's records are the biographies, then their cards: mst record r gives the
 // document on its support (bits 4 to 7 of the tag the support, bits 2 and 3 its class,
 // 0 an article and 1 a card); inv record g gives the record of global number g, its tag
-// 1 for the articles that are no biography, which the sub-base leaves out.
+// 1 for the articles that are no biography, which the sub-base leaves out of its hits.
 std::string writeBiographies(const std::vector<Article>& articles, const std::string& folder, int32_t* count)
 {
     std::vector<int32_t> bios;
@@ -152,7 +153,13 @@ std::string writeBiographies(const std::vector<Article>& articles, const std::st
         mst.push_back(0x14000000u | k);
         inv.push_back(b + k);
     }
+    // The cards' titles are the heading data base's documents on support 1.
+    std::vector<std::string> titles;
+    for (int32_t doc : bios)
+        titles.push_back(articles[size_t(doc)].title);
     std::string error = writeDataFile(folder + "fiches.fmt", folder + "fiches.of7", cards);
+    if (error.empty())
+        error = writeDataFile(folder + "fiches.hdg", folder + "fiches.hd7", titles);
     if (!error.empty())
         return error;
     for (const auto& [file, records] : {std::pair{"fiches.inv", inv}, std::pair{"fiches.mst", mst}})
