@@ -8,12 +8,16 @@
 #include "base/berror.h"
 #include "document/jqdata.h"
 #include "document/jqdocbase.h"
+#include "document/mapping_desc.h"
+#include "document/mapping_query.h"
 #include "document/ucdnet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <set>
@@ -329,6 +333,40 @@ TEST_F(SampleSideBases, TheBiographiesHeadingsAndQueriesFollowTheCorrespondence)
         EXPECT_EQ(q->getRequestCount(), 1);
     }
     EXPECT_EQ(handle->fUseCount, 2) << "the queries gone, the accessor's two entries remain";
+}
+
+// The biographies' base with both supports searched, each through the text index: a
+// query binds one support list per index slot, each with an entry per support, and gives
+// them all back when it goes.
+TEST_F(SampleSideBases, AQueryOnTwoSearchedSupportsGivesItsListsBack)
+{
+    std::ifstream in(out() + "/vastoria.sgm", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string one = "nbSuppRech=\"1\"";
+    const size_t at = text.find(one, text.find("<base id=\"BIO\""));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, one.size(), "nbSuppRech=\"2\"");
+    {
+        std::ofstream o(out() + "/deux.sgm", std::ios::binary);
+        o << text;
+    }
+    JQ_CommonRef* two = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(out() + "/deux.sgm").c_str(), &two, nullptr,
+                              vqtest::windowsPath(out()).c_str()),
+              0)
+        << JQ_LastErrorText;
+    {
+        JQDocBase both;
+        both.attach(two);
+        std::unique_ptr<JQQuery> q(both.makeQuery("BIO", "SIMPLE"));
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(q->fSession->form->indexFileCount, 4) << "two slots of two files";
+        JQRequestEntry entry;
+        entry.fText = AString("Paris");
+        q->setRequest(1, entry, 1);
+        EXPECT_EQ(q->run(0, nullptr, 1), 0);
+    }
+    JQ_CloseDescFile(&two);
 }
 
 } // namespace
