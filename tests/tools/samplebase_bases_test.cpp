@@ -11,6 +11,7 @@
 #include "document/mapping_desc.h"
 #include "document/mapping_query.h"
 #include "document/ucdnet.h"
+#include "search/stopword.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,42 @@ TEST_F(SampleSideBases, AQueryOnTwoSearchedSupportsGivesItsListsBack)
         EXPECT_EQ(q->run(0, nullptr, 1), 0);
     }
     JQ_CloseDescFile(&two);
+}
+
+// The heading sub-base names the titles' keyed base; through the correspondence files its
+// look-up searches the articles' titles and the cards' own keyed base, and answers the
+// biography's record.
+TEST_F(SampleSideBases, ABiographyIsFoundByItsTitleOnBothSupports)
+{
+    ASSERT_NO_FATAL_FAILURE(open("BIO:TIT"));
+    unsigned char table[256] = {};
+    ASSERT_TRUE(LoadCharTable(table, vqtest::windowsPath(out() + "/res/cles.flt").c_str()));
+    JQSubBase* sub = accessor->fEntries[0];
+    ASSERT_EQ(sub->fHasKeyedBase, 1);
+    ASSERT_NE(sub->fKeyed1, nullptr);
+    std::vector<int32_t> bios;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme == "biographies")
+            bios.push_back(int32_t(n));
+    const int32_t b = int32_t(bios.size());
+    EXPECT_EQ(sub->fKeyed1->getDocCount(), int32_t(articles.size())) << "the titles' data, shared";
+    for (int32_t r = 0; r < b; ++r) {
+        const std::string& title = articles[size_t(bios[size_t(r)])].title;
+        SCOPED_TRACE(title);
+        const std::string key = samplebase::keyOf(table, title);
+        int16_t length = 0;
+        EXPECT_EQ(sub->fKeyed1->findExact(key.c_str(), &length), r) << "the card's number on support 1";
+        EXPECT_EQ(sub->lookup(key.c_str()), r);
+    }
+    // A title that is no biography's is found on support 0 only, and has no record there.
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme != "biographies") {
+            const std::string key = samplebase::keyOf(table, articles[n].title);
+            int16_t length = 0;
+            EXPECT_EQ(sub->fKeyed->findExact(key.c_str(), &length), int32_t(n));
+            EXPECT_EQ(sub->fInv->tag(int32_t(n)), 1);
+            break;
+        }
 }
 
 } // namespace

@@ -68,14 +68,7 @@ std::vector<std::string> split(const std::string& line, char by)
 struct KeyTable
 {
     unsigned char bytes[256];
-    std::string translated(const std::string& word) const
-    {
-        std::string out;
-        for (unsigned char c : word)
-            if (bytes[c] && bytes[c] != 0xFF)
-                out += char(bytes[c]);
-        return out;
-    }
+    std::string translated(const std::string& word) const { return keyOf(bytes, word); }
 };
 
 std::string loadKeyTable(const std::string& path, KeyTable* table)
@@ -170,6 +163,15 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         if (!vqindex::writeFileAtomically(file, bytes))
             return "cannot write " + file;
     return "";
+}
+
+std::string keyOf(const unsigned char table[256], const std::string& word)
+{
+    std::string out;
+    for (unsigned char c : word)
+        if (table[c] && table[c] != 0xFF)
+            out += char(table[c]);
+    return out;
 }
 
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
@@ -311,7 +313,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
 
     // The chronology, the links between articles and the biographies' sub-base.
     std::map<std::string, int32_t> fills;
-    if (!(error = writeSideBases(articles, outDir, &fills)).empty())
+    if (!(error = writeSideBases(articles, keys.bytes, outDir, &fills)).empty())
         return error;
 
     // Full-text indexes of the fields the search forms name.

@@ -54,10 +54,13 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
 
 // The chronology ("CHRONO"), link ("LINKS") and biography ("BIO") bases, written into
-// outDir/data; the document counts the description needs go into fills under their
-// names ("CHRONO", "FICHES"). "" or the reason it failed.
-std::string writeSideBases(const std::vector<Article>& articles, const std::string& outDir,
-                           std::map<std::string, int32_t>* fills);
+// outDir/data (the cards' titles keyed through the key table); the document counts the description needs go
+// into fills under their names ("CHRONO", "FICHES"). "" or the reason it failed.
+std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                           const std::string& outDir, std::map<std::string, int32_t>* fills);
+
+// A text as the keys of an index hold it: through the key table, dropped bytes left out.
+std::string keyOf(const unsigned char table[256], const std::string& word);
 
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);

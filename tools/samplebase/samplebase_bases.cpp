@@ -4,6 +4,7 @@
 #include "tools/samplebase/samplebase.h"
 
 #include "tools/vqindex/filterwriter.h"
+#include "tools/vqindex/indexwriter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,7 +128,8 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
 // document on its support (bits 4 to 7 of the tag the support, bits 2 and 3 its class,
 // 0 an article and 1 a card); inv record g gives the record of global number g, its tag
 // 1 for the articles that are no biography, which the sub-base leaves out of its hits.
-std::string writeBiographies(const std::vector<Article>& articles, const std::string& folder, int32_t* count)
+std::string writeBiographies(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                             const std::string& folder, int32_t* count)
 {
     std::vector<int32_t> bios;
     for (size_t n = 0; n < articles.size(); ++n)
@@ -162,6 +164,22 @@ std::string writeBiographies(const std::vector<Article>& articles, const std::st
         error = writeDataFile(folder + "fiches.hdg", folder + "fiches.hd7", titles);
     if (!error.empty())
         return error;
+    // The cards' keyed base: each title's key leads to its card on support 1. Its documents
+    // are numbered as wide as the titles' keyed base that the description names for it.
+    std::vector<vqindex::KeyRecord> keys;
+    for (uint32_t k = 0; k < b; ++k) {
+        std::string key = keyOf(keyTable, titles[k]).substr(0, 126);
+        if (key.empty() || key.find('@') != std::string::npos)
+            return "a biography's title gives no key: " + titles[k];
+        keys.push_back({key, int32_t(k), {}});
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(articles.size());
+    if (!(error = vqindex::writeIndexBase(folder + "fiches.abp", keys, layout)).empty())
+        return error;
     for (const auto& [file, records] : {std::pair{"fiches.inv", inv}, std::pair{"fiches.mst", mst}})
         if (!vqindex::writeFileAtomically(folder + file, vqindex::recordFileBytes(records)))
             return "cannot write " + folder + file;
@@ -190,15 +208,15 @@ std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
     return out;
 }
 
-std::string writeSideBases(const std::vector<Article>& articles, const std::string& outDir,
-                           std::map<std::string, int32_t>* fills)
+std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                           const std::string& outDir, std::map<std::string, int32_t>* fills)
 {
     const std::string folder = outDir + "/data/";
     std::string error = writeChronology(articles, folder, &(*fills)["CHRONO"]);
     if (error.empty())
         error = writeLinks(articles, folder);
     if (error.empty())
-        error = writeBiographies(articles, folder, &(*fills)["FICHES"]);
+        error = writeBiographies(articles, keyTable, folder, &(*fills)["FICHES"]);
     return error;
 }
 
