@@ -79,6 +79,15 @@ protected:
         accessor.reset(docBase.makeAccessor(spec, nullptr));
         ASSERT_NE(accessor, nullptr) << spec;
     }
+    // The documents of the biographies, in the list's order: the oracle of the sub-base.
+    std::vector<int32_t> biographies() const
+    {
+        std::vector<int32_t> out;
+        for (size_t n = 0; n < articles.size(); ++n)
+            if (articles[n].theme == "biographies")
+                out.push_back(int32_t(n));
+        return out;
+    }
     std::string field(int16_t entry, int32_t n, int16_t mode = 0)
     {
         AString out;
@@ -259,10 +268,7 @@ TEST(SampleSeeAlso, LinksBecomeDocumentsOnceInTheirOrder)
 TEST_F(SampleSideBases, BiographiesAreOneSetOverTheArticlesAndTheirCards)
 {
     ASSERT_NO_FATAL_FAILURE(open("BIO:ART"));
-    std::vector<int32_t> bios;
-    for (size_t n = 0; n < articles.size(); ++n)
-        if (articles[n].theme == "biographies")
-            bios.push_back(int32_t(n));
+    const std::vector<int32_t> bios = biographies();
     const int32_t b = int32_t(bios.size()), total = int32_t(articles.size());
     ASSERT_GT(b, 3);
     EXPECT_EQ(accessor->isSubBase(0), 1);
@@ -310,10 +316,7 @@ TEST_F(SampleSideBases, BiographiesAreOneSetOverTheArticlesAndTheirCards)
 TEST_F(SampleSideBases, TheBiographiesHeadingsAndQueriesFollowTheCorrespondence)
 {
     ASSERT_NO_FATAL_FAILURE(open("BIO:TIT,BIO:ART"));
-    std::vector<int32_t> bios;
-    for (size_t n = 0; n < articles.size(); ++n)
-        if (articles[n].theme == "biographies")
-            bios.push_back(int32_t(n));
+    const std::vector<int32_t> bios = biographies();
     const int32_t b = int32_t(bios.size());
     // The heading sub-base: the titles of the biographies, then of their cards.
     for (int32_t r = 0; r < b; ++r) {
@@ -381,10 +384,7 @@ TEST_F(SampleSideBases, ABiographyIsFoundByItsTitleOnBothSupports)
     JQSubBase* sub = accessor->fEntries[0];
     ASSERT_EQ(sub->fHasKeyedBase, 1);
     ASSERT_NE(sub->fKeyed1, nullptr);
-    std::vector<int32_t> bios;
-    for (size_t n = 0; n < articles.size(); ++n)
-        if (articles[n].theme == "biographies")
-            bios.push_back(int32_t(n));
+    const std::vector<int32_t> bios = biographies();
     const int32_t b = int32_t(bios.size());
     EXPECT_EQ(sub->fKeyed1->getDocCount(), int32_t(articles.size())) << "the titles' data, shared";
     for (int32_t r = 0; r < b; ++r) {
