@@ -87,9 +87,8 @@ struct JQ_DataRef
 {
     JQ_BaseRef* base;
     JQ_DbFile* files; // one per support
-    int32_t live;
+    int32_t live;     // the correspondence value: not 0 when read through "inv" and "mst" files
     char* posit;
-    int32_t correspondence; // not 0: read through its "inv" and "mst" files
 };
 
 struct JQ_IndexRef

@@ -12,6 +12,7 @@
 #include "document/mapping_desc.h"
 #include "search/rkfilter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -152,32 +153,93 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
         handle->fHeadingSubBase = this;
         handle->fHasCorrespondence = 0;
     }
-    JQ_GetDocCount(fDb, 0, &fCount0);
-    int32_t correspondence = fDb->data ? fDb->data->correspondence : 0;
-    if (correspondence != 0 && base->nbSupports > 1) {
-        fHasCorrespondence = static_cast<int16_t>(correspondence);
-        handle->fHasCorrespondence = 1;
-        JQF_FileSpec spec{};
-        JQF_FileSpec* source = &fDb->data->files[1].data;
-        try {
+    // The data record's position text names the keyed base attached to the data base.
+    const char* abpName = fDb->data && fDb->data->posit && *fDb->data->posit ? fDb->data->posit : nullptr;
+    JQF_FileSpec spec{};
+    try {
+        if (abpName) {
+            if (!handle->fDocBase)
+                assertFailed(kUnit, __LINE__);
+            fHasKeyedBase = 1;
+            fKeyed = new JQAbpBase(handle->fDocBase, abpName);
+        }
+        JQ_GetDocCount(fDb, 0, &fCount0);
+        int32_t correspondence = fDb->data ? fDb->data->live : 0;
+        if (correspondence != 0 && base->nbSupports > 1) {
+            fHasCorrespondence = static_cast<int16_t>(correspondence);
+            handle->fHasCorrespondence = 1;
+            JQF_FileSpec* source = &fDb->data->files[1].data;
             if (JQF_CopyFileSpec(source, &spec) != 0 || JQF_ChangeExtension("inv", &spec.fPath, false) != 0)
                 assertFailed(kUnit, __LINE__);
             fInv = new ACatalogFile(&spec, "rb");
             if (JQF_ChangeExtension("mst", &spec.fPath, false) != 0)
                 assertFailed(kUnit, __LINE__);
             fMst = new ACatalogFile(&spec, "rb");
-        } catch (...) {
-            JQF_FreeFileSpec(&spec);
-            delete fInv;
-            fInv = nullptr;
-            JQ_CloseBase(&fDb);
-            if (handle->fHeadingSubBase == this)
-                handle->fHeadingSubBase = nullptr;
-            throw;
+            if (fHasKeyedBase)
+                openSecondKeyedBase(abpName, spec);
         }
+    } catch (...) {
         JQF_FreeFileSpec(&spec);
+        freeSecondKeyedBase();
+        delete fKeyed;
+        delete fInv;
+        delete fMst;
+        fKeyed = nullptr;
+        fInv = fMst = nullptr;
+        JQ_CloseBase(&fDb);
+        if (handle->fHeadingSubBase == this)
+            handle->fHeadingSubBase = nullptr;
+        throw;
     }
+    JQF_FreeFileSpec(&spec);
     ++handle->fUseCount;
+}
+
+// The keyed base of support 1: a copy of the named one whose key index is the "abp" file
+// beside the data base's support-1 file. The copy shares the description's heading data
+// and filters, but never its open stream, catalogue or engine handle.
+void JQSubBase::openSecondKeyedBase(const char* name, const JQF_FileSpec& supportFile)
+{
+    JQ_AbpRef* source = nullptr;
+    JQDocBase* owner = fHandle->fDocBase;
+    JQ_CheckCode(__LINE__, JQ_FindAbpBaseByName(owner ? owner->fCommon : nullptr, name, &source));
+    if (!source || !source->abp)
+        assertFailed(kUnit, __LINE__);
+    fAbpCopy = static_cast<JQ_AbpRef*>(std::calloc(1, sizeof(JQ_AbpRef)));
+    if (!fAbpCopy)
+        assertFailed(kUnit, __LINE__);
+    *fAbpCopy = *source;
+    fAbpCopy->engineBase = nullptr;
+    fAbpCopy->openCount = 0;
+    fAbpCopy->files = nullptr;
+    fAbpCopy->docCount = 0;
+    fAbpCopy->abp = static_cast<JQ_FileInfo*>(std::calloc(1, sizeof(JQ_FileInfo)));
+    if (!fAbpCopy->abp)
+        assertFailed(kUnit, __LINE__);
+    *fAbpCopy->abp = *source->abp;
+    fAbpCopy->abp->spec.fPath = JQF_PathSpec{};
+    JQF_PathSpec path{};
+    if (JQF_CopyPathSpec(&supportFile.fPath, &path) != 0)
+        assertFailed(kUnit, __LINE__);
+    fAbpCopy->abp->spec.fPath = path;
+    if (JQF_ChangeExtension("abp", &fAbpCopy->abp->spec.fPath, false) != 0)
+        assertFailed(kUnit, __LINE__);
+    fKeyed1 = new JQAbpBase(fAbpCopy);
+}
+
+void JQSubBase::freeSecondKeyedBase()
+{
+    delete fKeyed1;
+    fKeyed1 = nullptr;
+    if (fAbpCopy) {
+        std::free(fAbpCopy->engineBase); // the engine block its first open made
+        if (fAbpCopy->abp) {
+            JQF_FreePathSpec(&fAbpCopy->abp->spec.fPath);
+            std::free(fAbpCopy->abp);
+        }
+        std::free(fAbpCopy);
+        fAbpCopy = nullptr;
+    }
 }
 
 JQSubBase::~JQSubBase()
@@ -186,6 +248,7 @@ JQSubBase::~JQSubBase()
     delete fKeyed;
     delete fInv;
     delete fMst;
+    freeSecondKeyedBase();
     // The handle must not keep a sub-base that is gone.
     if (fHandle->fHeadingSubBase == this)
         fHandle->fHeadingSubBase = nullptr;

@@ -10,6 +10,7 @@
 #include "document/mapping_desc.h"
 #include "search/mirapi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -131,9 +132,20 @@ int32_t JQAbpHandle::readDoc(AbpEntry* result)
 
 // ---- Sub-bases ---------------------------------------------------------------------------
 
+// With correspondence files the key is looked for on both supports; the longer match
+// wins, the smaller record on a tie.
 int32_t JQSubBase::lookup(const char* text)
 {
-    if (!fKeyed)
+    if (!fKeyed || (fHasCorrespondence && (!fKeyed1 || !fInv)))
         assertFailed(kUnit, __LINE__);
-    return fKeyed->lookup(text, nullptr);
+    if (!fHasCorrespondence)
+        return fKeyed->lookup(text, nullptr);
+    int16_t s0 = 0, s1 = 0;
+    const int32_t a = fKeyed->lookup(text, &s0);
+    const int32_t b = fKeyed1->lookup(text, &s1) + fCount0;
+    const int32_t ra = fInv->value(a);
+    if (b >= fInv->count())
+        return ra;
+    const int32_t rb = fInv->value(b);
+    return s1 > s0 ? rb : s0 > s1 ? ra : std::min(ra, rb);
 }

@@ -109,6 +109,14 @@ void freeBuilders(JQ_QueryRef* q)
         q->session.slots[i].dictionary = nullptr;
 }
 
+int32_t listCount(const JQ_FormRef* form)
+{
+    int32_t n = form->slotCount;
+    if (form->indexes)
+        n = std::max<int32_t>(n, form->indexes->fCount);
+    return n;
+}
+
 void freeQuery(JQ_QueryRef** query)
 {
     JQ_QueryRef* q = *query;
@@ -123,8 +131,10 @@ void freeQuery(JQ_QueryRef** query)
     }
     std::free(s.slots);
     std::free(s.indexPairs);
-    for (MirIndexRef** list = s.indexLists; list && list < s.indexLists + s.indexCount + 1; ++list)
-        std::free(*list);
+    // The support lists are one per index slot of the form (listCount), not one per file.
+    const int32_t lists = s.indexLists && q->form ? listCount(q->form) : -1;
+    for (int32_t k = 0; k <= lists; ++k)
+        std::free(s.indexLists[k]);
     std::free(s.indexLists);
     std::free(s.indexes);
     for (int32_t k = 0; k < q->onlineCount; ++k) {
@@ -145,14 +155,6 @@ char* copyText(const char* text)
     if (out)
         std::memcpy(out, text, n);
     return out;
-}
-
-int32_t listCount(const JQ_FormRef* form)
-{
-    int32_t n = form->slotCount;
-    if (form->indexes)
-        n = std::max<int32_t>(n, form->indexes->fCount);
-    return n;
 }
 
 // The support list of an index slot, made on its first binding: one entry per file of

@@ -13,11 +13,13 @@
 #include "jqdata_support.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
+#include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,11 +40,7 @@ template <class F> std::string raisedClass(F&& call)
 
 std::string records(std::initializer_list<uint32_t> values)
 {
-    std::string out;
-    for (uint32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>(v >> (8 * i));
-    return out;
+    return vqindex::recordFileBytes(std::vector<uint32_t>(values));
 }
 
 class DocBaseObjects : public ::testing::Test
@@ -146,7 +144,7 @@ TEST_F(DocBaseObjects, CorrespondenceFilesRenumberTheDocuments)
     // number 3, class 2); global 3 through record 0 (number 1, class 1).
     fHome.dir().write("TEXT1.inv", records({0x000000, 0x01000002, 0x000000, 0x02000000}));
     fHome.dir().write("TEXT1.mst", records({0x04000001, 0x000000, 0x08000003}));
-    fBase->data(0)->correspondence = 1;
+    fBase->data(0)->live = 1;
     std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->isSubBase(0), 1);

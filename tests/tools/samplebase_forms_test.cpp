@@ -228,9 +228,7 @@ protected:
     void SetUp() override
     {
         SampleBaseTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
-        JQ_InstallDataAccess();
-        docBase.attach(record);
+        ASSERT_NO_FATAL_FAILURE(openDocBase());
         gDocBase = &docBase;
     }
     void TearDown() override
@@ -238,7 +236,6 @@ protected:
         gDocBase = nullptr;
         SampleBaseTest::TearDown();
     }
-    JQDocBase docBase;
 };
 
 TEST_F(SampleQueryObjects, ANamedQueryKeepsItsRequestsAndAnswersHitsInRankOrder)

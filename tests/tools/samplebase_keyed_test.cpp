@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         SampleBaseTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
-        JQ_InstallDataAccess();
-        docBase.attach(record);
+        ASSERT_NO_FATAL_FAILURE(openDocBase());
         JQ_AbpRef* abp = nullptr;
         ASSERT_EQ(JQ_FindAbpBaseByName(record, "TITRESABP", &abp), 0);
         ASSERT_TRUE(LoadCharTable(keyTable, vqtest::windowsPath(out() + "/res/cles.flt").c_str()));
@@ -40,7 +38,6 @@ protected:
         return out;
     }
 
-    JQDocBase docBase;
     unsigned char keyTable[256] = {};
 };
 

@@ -1,6 +1,7 @@
 #include "tools/samplebase_support.h"
 
 #include "base/berror.h"
+#include "document/jqdata.h"
 #include "document/mapping_desc.h"
 #include "support/capture.h"
 
@@ -63,6 +64,13 @@ void SampleBaseTest::load(const char* name)
     ASSERT_EQ(rc, 0) << JQ_LastErrorText;
     base = entry<JQ_BaseRef>(record->bases, "VQ");
     ASSERT_NE(base, nullptr);
+}
+
+void SampleBaseTest::openDocBase()
+{
+    ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
+    JQ_InstallDataAccess();
+    docBase.attach(record);
 }
 
 } // namespace sbtest

@@ -4,6 +4,7 @@
 
 #include "base/assoc.h"
 #include "document/darora.h"
+#include "document/jqdocbase.h"
 #include "framework/fw_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -37,6 +38,8 @@ protected:
     void TearDown() override;
     std::string out() const { return dir.path() + "/base"; }
     void load(const char* name);
+    // Loads the built description and attaches the document base to it.
+    void openDocBase();
 
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
@@ -44,6 +47,7 @@ protected:
     std::vector<samplebase::Article> articles;
     JQ_CommonRef* record = nullptr;
     JQ_BaseRef* base = nullptr;
+    JQDocBase docBase;
 };
 
 } // namespace sbtest

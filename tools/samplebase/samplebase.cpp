@@ -68,14 +68,7 @@ std::vector<std::string> split(const std::string& line, char by)
 struct KeyTable
 {
     unsigned char bytes[256];
-    std::string translated(const std::string& word) const
-    {
-        std::string out;
-        for (unsigned char c : word)
-            if (bytes[c] && bytes[c] != 0xFF)
-                out += char(bytes[c]);
-        return out;
-    }
+    std::string translated(const std::string& word) const { return keyOf(bytes, word); }
 };
 
 std::string loadKeyTable(const std::string& path, KeyTable* table)
@@ -104,24 +97,6 @@ vqindex::Document documentOf(const Article& a, int32_t number, const std::vector
         d.fields.push_back({f, text});
     }
     return d;
-}
-
-std::string writeData(const std::string& path, const std::string& catalogue,
-                      const std::vector<std::string>& docs)
-{
-    std::string all;
-    std::vector<int32_t> lengths;
-    for (auto& d : docs) {
-        lengths.push_back(int32_t(d.size()));
-        all += d;
-    }
-    std::string cat = vqindex::catalogueBytes(lengths);
-    if (cat.empty())
-        return "a document does not fit the catalogue of " + path;
-    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}})
-        if (!vqindex::writeFileAtomically(file, bytes))
-            return "cannot write " + file;
-    return "";
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
@@ -171,6 +146,33 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 }
 
 } // namespace
+
+std::string writeDataFile(const std::string& path, const std::string& catalogue,
+                          const std::vector<std::string>& docs)
+{
+    std::string all;
+    std::vector<int32_t> lengths;
+    for (auto& d : docs) {
+        lengths.push_back(int32_t(d.size()));
+        all += d;
+    }
+    std::string cat = vqindex::catalogueBytes(lengths);
+    if (cat.empty())
+        return "a document does not fit the catalogue of " + path;
+    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}})
+        if (!vqindex::writeFileAtomically(file, bytes))
+            return "cannot write " + file;
+    return "";
+}
+
+std::string keyOf(const unsigned char table[256], const std::string& word)
+{
+    std::string out;
+    for (unsigned char c : word)
+        if (table[c] && table[c] != 0xFF)
+            out += char(table[c]);
+    return out;
+}
 
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
 {
@@ -303,9 +305,15 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
     }
-    if (!(error = writeData(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
-        !(error = writeData(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts)).empty() ||
-        !(error = writeData(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
+    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
+        !(error = writeDataFile(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts))
+             .empty() ||
+        !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
+        return error;
+
+    // The chronology, the links between articles and the biographies' sub-base.
+    std::map<std::string, int32_t> fills;
+    if (!(error = writeSideBases(articles, keys.bytes, outDir, &fills)).empty())
         return error;
 
     // Full-text indexes of the fields the search forms name.
@@ -450,6 +458,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!readFile(sourceDir + "/vastoria.sgm", &text))
         return "cannot read the description";
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
+    for (const auto& [name, count] : fills)
+        text = replaceAll(text, "@" + name + "@", std::to_string(count));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));

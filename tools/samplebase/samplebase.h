@@ -3,12 +3,15 @@
 // document base the reader opens: the description and its coded twin, the article,
 // heading and picture data files with their catalogues (the pictures drawn by
 // ImageMagick's convert as Windows bitmaps), the full-text indexes the search forms
-// name, a phonetic index, the thesaurus base and the compiled filter.
+// name, a phonetic index, the thesaurus base and the compiled filter; beside the main
+// base, the chronology of the articles' dates, the links between articles and the
+// biographies as a sub-base read through correspondence files.
 #pragma once
 
 #include "tools/vqindex/corpusindex.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,23 @@ struct Picture
 
 // The pictures of samples/images.lst.
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out);
+
+// A data file and its catalogue holding the documents in order; "" or the reason it failed.
+std::string writeDataFile(const std::string& path, const std::string& catalogue,
+                          const std::vector<std::string>& docs);
+
+// The documents an article links to, in the order of their first link: link targets are
+// article numbers; a number no article has is left out, and so is the article itself.
+std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
+
+// The chronology ("CHRONO"), link ("LINKS") and biography ("BIO") bases, written into
+// outDir/data (the cards' titles keyed through the key table); the document counts the description needs go
+// into fills under their names ("CHRONO", "FICHES"). "" or the reason it failed.
+std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                           const std::string& outDir, std::map<std::string, int32_t>* fills);
+
+// A text as the keys of an index hold it: through the key table, dropped bytes left out.
+std::string keyOf(const unsigned char table[256], const std::string& word);
 
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);

@@ -101,6 +101,16 @@ std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, in
     return out;
 }
 
+std::string recordFileBytes(const std::vector<uint32_t>& records)
+{
+    std::string out;
+    out.reserve(records.size() * 4);
+    for (uint32_t r : records)
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(r >> (8 * i));
+    return out;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes)
 {
     std::string temporary = path + ".tmp";

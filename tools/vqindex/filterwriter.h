@@ -1,5 +1,5 @@
 // Writers of the binary files that sit beside an index base: compiled character filters
-// and document catalogues. They follow the file layouts alone, independent of the
+// document catalogues and record files. They follow the file layouts alone, independent of the
 // reader's code.
 #pragma once
 
@@ -26,6 +26,10 @@ std::string compiledFilterBytes(const FilterImage& image);
 // a sub-block overflows.
 std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits = 20, int narrowBits = 20,
                            int startBits = 30, int32_t firstStart = 0);
+
+// A file of 4-byte little-endian records (low 24 bits a number, high 8 bits a tag), as
+// the correspondence files of a sub-base are stored.
+std::string recordFileBytes(const std::vector<uint32_t>& records);
 
 // Writes bytes to a file, replacing it through a temporary; false on failure.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);

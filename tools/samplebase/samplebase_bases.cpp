@@ -1,0 +1,223 @@
+// The bases beside the sample's main base: the chronology of the articles' dates, the
+// "see also" lists of the articles' links, and the biographies read as one numbered set
+// over the articles (support 0) and their cards (support 1) through correspondence files.
+#include "tools/samplebase/samplebase.h"
+
+#include "tools/vqindex/filterwriter.h"
+#include "tools/vqindex/indexwriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace samplebase {
+
+namespace {
+
+// A stored document list in its text form: count, ":", greatest number, ":", the numbers
+// apart by ",".
+std::string listText(const std::vector<int32_t>& docs, int32_t greatest)
+{
+    std::string out = std::to_string(docs.size()) + ":" + std::to_string(greatest) + ":";
+    for (size_t i = 0; i < docs.size(); ++i)
+        out += (i ? "," : "") + std::to_string(docs[i]);
+    return out;
+}
+
+// A date as the articles' list writes it: a year, negative before the common era.
+bool yearOf(const std::string& date, int32_t* year)
+{
+    if (date.empty())
+        return false;
+    char* end = nullptr;
+    long value = std::strtol(date.c_str(), &end, 10);
+    if (*end != '\0' || value < -100000 || value > 100000)
+        return false;
+    *year = int32_t(value);
+    return true;
+}
+
+// The timeline's scale: bounds and the years one graduation stands for from each bound on;
+// each bound lies a whole number of the earlier step after the one before.
+const char kScale[] = "-100\t100\n0\t200\n1400\t50\n1800\t20\n2000\t20";
+
+struct Event
+{
+    int32_t year, doc;
+};
+
+std::string writeBase(const std::string& folder,
+                      const std::vector<std::pair<const char*, std::vector<std::string>>>& dbs)
+{
+    for (const auto& [file, docs] : dbs) {
+        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs);
+        if (!error.empty())
+            return error;
+    }
+    return "";
+}
+
+// Documents 0 to D - 1 are the dated articles' events in the order of their years. The
+// events' heading is "document TAB title TAB year TAB theme entry TAB 0", their timeline row
+// "year|row|document|0|0|theme entry|year:title|". Document 0 also carries the scale and the
+// list of every event; documents 1 to T carry the events of the T themes.
+std::string writeChronology(const std::vector<Article>& articles, const std::string& folder, int32_t* count)
+{
+    std::vector<std::string> themes;
+    std::vector<Event> events;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        const Article& a = articles[n];
+        if (std::find(themes.begin(), themes.end(), a.theme) == themes.end())
+            themes.push_back(a.theme);
+        int32_t year = 0;
+        if (!yearOf(a.date, &year)) {
+            if (!a.date.empty())
+                return "bad date of article " + std::to_string(a.number) + ": " + a.date;
+            continue;
+        }
+        if (a.title.find_first_of("|\t\r\n") != std::string::npos)
+            return "a title the chronology cannot hold: " + a.title;
+        events.push_back({year, int32_t(n)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& x, const Event& y) { return x.year < y.year; });
+    const size_t d = events.size();
+    if (d < themes.size() + 1)
+        return "too few dated articles for the chronology's themes";
+    const int32_t greatest = int32_t(d) - 1;
+    std::vector<std::string> hdg(d), lnk(d, listText({}, greatest)), evt(d), scale(d), empty(d);
+    std::vector<std::vector<int32_t>> byTheme(themes.size());
+    std::vector<int32_t> all;
+    for (size_t i = 0; i < d; ++i) {
+        const Article& a = articles[size_t(events[i].doc)];
+        const size_t t = size_t(std::find(themes.begin(), themes.end(), a.theme) - themes.begin());
+        const std::string year = std::to_string(events[i].year), doc = std::to_string(events[i].doc);
+        const std::string entry = std::to_string(t + 1);
+        hdg[i] = doc + "\t" + a.title + "\t" + year + "\t" + entry + "\t0";
+        evt[i] =
+            year + "|" + std::to_string(t) + "|" + doc + "|0|0|" + entry + "|" + year + ":" + a.title + "|";
+        byTheme[t].push_back(int32_t(i));
+        all.push_back(int32_t(i));
+    }
+    lnk[0] = listText(all, greatest);
+    for (size_t t = 0; t < themes.size(); ++t)
+        lnk[t + 1] = listText(byTheme[t], greatest);
+    scale[0] = kScale;
+    *count = int32_t(d);
+    return writeBase(folder, {{"chrhdg", hdg},
+                              {"chrlnk", lnk},
+                              {"chrevt", evt},
+                              {"chrbmp", empty},
+                              {"chrthm", empty},
+                              {"chrscl", scale},
+                              {"chrbkg", empty}});
+}
+
+// Document n is the list of the documents article n links to.
+std::string writeLinks(const std::vector<Article>& articles, const std::string& folder)
+{
+    std::vector<std::string> lists;
+    for (size_t n = 0; n < articles.size(); ++n)
+        lists.push_back(listText(seeAlso(articles, n), int32_t(articles.size()) - 1));
+    return writeBase(folder, {{"liens", lists}});
+}
+
+// Global numbers: the articles (support 0), then one card a biography (support 1), in the
+// text and in the heading data bases alike, which share the correspondence files. The
+// sub-base's records are the biographies, then their cards: mst record r gives the
+// document on its support (bits 4 to 7 of the tag the support, bits 2 and 3 its class,
+// 0 an article and 1 a card); inv record g gives the record of global number g, its tag
+// 1 for the articles that are no biography, which the sub-base leaves out of its hits.
+std::string writeBiographies(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                             const std::string& folder, int32_t* count)
+{
+    std::vector<int32_t> bios;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme == "biographies")
+            bios.push_back(int32_t(n));
+    if (bios.empty())
+        return "no biography";
+    const uint32_t b = uint32_t(bios.size());
+    std::vector<std::string> cards;
+    std::vector<uint32_t> mst, inv(articles.size(), 1u << 24);
+    for (uint32_t r = 0; r < b; ++r) {
+        const Article& a = articles[size_t(bios[r])];
+        cards.push_back("/C" + a.title + "/A\r\n" +
+                        (a.date.empty() ? ""
+                                        : "Ann\xE9"
+                                          "e : " +
+                                              a.date + ". ") +
+                        "Lieu : " + a.place + ".\r\n");
+        mst.push_back(uint32_t(bios[r]));
+        inv[size_t(bios[r])] = r;
+    }
+    for (uint32_t k = 0; k < b; ++k) {
+        mst.push_back(0x14000000u | k);
+        inv.push_back(b + k);
+    }
+    // The cards' titles are the heading data base's documents on support 1.
+    std::vector<std::string> titles;
+    for (int32_t doc : bios)
+        titles.push_back(articles[size_t(doc)].title);
+    std::string error = writeDataFile(folder + "fiches.fmt", folder + "fiches.of7", cards);
+    if (error.empty())
+        error = writeDataFile(folder + "fiches.hdg", folder + "fiches.hd7", titles);
+    if (!error.empty())
+        return error;
+    // The cards' keyed base: each title's key leads to its card on support 1. Its documents
+    // are numbered as wide as the titles' keyed base that the description names for it.
+    std::vector<vqindex::KeyRecord> keys;
+    for (uint32_t k = 0; k < b; ++k) {
+        std::string key = keyOf(keyTable, titles[k]).substr(0, 126);
+        if (key.empty() || key.find('@') != std::string::npos)
+            return "a biography's title gives no key: " + titles[k];
+        keys.push_back({key, int32_t(k), {}});
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(articles.size());
+    if (!(error = vqindex::writeIndexBase(folder + "fiches.abp", keys, layout)).empty())
+        return error;
+    for (const auto& [file, records] : {std::pair{"fiches.inv", inv}, std::pair{"fiches.mst", mst}})
+        if (!vqindex::writeFileAtomically(folder + file, vqindex::recordFileBytes(records)))
+            return "cannot write " + folder + file;
+    *count = int32_t(b);
+    return "";
+}
+
+} // namespace
+
+std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
+{
+    std::vector<int32_t> out;
+    const std::string& text = articles[n].text;
+    // A link is "{" group letter, its text, "#" the article's number, "}".
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        size_t close = text.find('}', at);
+        if (close == std::string::npos || close == at + 1 || close - at > 9 ||
+            text.find_first_not_of("0123456789", at + 1) != close)
+            continue;
+        int32_t number = int32_t(std::strtol(text.c_str() + at + 1, nullptr, 10));
+        for (size_t k = 0; k < articles.size(); ++k)
+            if (articles[k].number == number && k != n &&
+                std::find(out.begin(), out.end(), int32_t(k)) == out.end())
+                out.push_back(int32_t(k));
+    }
+    return out;
+}
+
+std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                           const std::string& outDir, std::map<std::string, int32_t>* fills)
+{
+    const std::string folder = outDir + "/data/";
+    std::string error = writeChronology(articles, folder, &(*fills)["CHRONO"]);
+    if (error.empty())
+        error = writeLinks(articles, folder);
+    if (error.empty())
+        error = writeBiographies(articles, keyTable, folder, &(*fills)["FICHES"]);
+    return error;
+}
+
+} // namespace samplebase
