@@ -7,9 +7,11 @@
 
 #include "platform/kernel/kernel_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 int32_t countsMode = 0;
 int32_t firstPosMode = 0;
@@ -37,6 +39,29 @@ HFILE gTemp = 0;
 bool gTempOpen = false;
 int32_t gTempEnd = 0;
 
+// The temporary file's bytes are held in memory up to a bound; past it they go to the
+// file once and the file serves from then on.
+constexpr size_t kTempMemoryLimit = size_t(64) << 20;
+std::vector<uint8_t> gTempBytes;
+bool gTempInMemory = false;
+
+bool isTemp(int32_t f)
+{
+    return gTempOpen && f == gTemp;
+}
+
+// Moves what memory holds into the file; false when the file refuses it.
+bool spillTemp()
+{
+    gTempInMemory = false;
+    size_t n = gTempBytes.size();
+    bool ok =
+        n == 0 || (_llseek(gTemp, 0, 0) == 0 &&
+                   _lwrite(gTemp, reinterpret_cast<const char*>(gTempBytes.data()), UINT(n)) == UINT(n));
+    std::vector<uint8_t>().swap(gTempBytes);
+    return ok;
+}
+
 uint32_t* gWriteBuffer = nullptr;
 int32_t gWriteIndex = 0;
 uint32_t gWriteMask = 0x80000000u;
@@ -48,13 +73,26 @@ uint32_t widthMask()
     return gWidth >= 32 ? 0xFFFFFFFFu : (1u << gWidth) - 1;
 }
 
-int32_t readAt(HFILE f, int32_t offset, void* data, int32_t n)
+} // namespace
+
+int32_t readAt(int32_t f, int32_t offset, void* data, int32_t n)
 {
-    if (offset < 0 || _llseek(f, offset, 0) != offset)
+    if (offset < 0 || n < 0)
+        return -1;
+    if (isTemp(f) && gTempInMemory) {
+        size_t size = gTempBytes.size();
+        size_t got = size_t(offset) >= size ? 0 : std::min(size - size_t(offset), size_t(n));
+        if (got)
+            std::memcpy(data, gTempBytes.data() + offset, got);
+        return int32_t(got);
+    }
+    if (_llseek(f, offset, 0) != offset)
         return -1;
     UINT got = _lread(f, data, UINT(n));
     return got == UINT(-1) ? -1 : int32_t(got);
 }
+
+namespace {
 
 uint32_t loadWord(const uint8_t* p)
 {
@@ -292,6 +330,19 @@ int32_t blockNext(LoRecord* r)
 
 int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
 {
+    if (offset < 0 || n < 0)
+        return -1;
+    if (isTemp(f) && gTempInMemory) {
+        size_t end = size_t(offset) + size_t(n);
+        if (end <= kTempMemoryLimit) {
+            if (end > gTempBytes.size())
+                gTempBytes.resize(end);
+            std::memcpy(gTempBytes.data() + offset, data, size_t(n));
+            return n;
+        }
+        if (!spillTemp())
+            return -1;
+    }
     if (_llseek(f, offset, 0) != offset)
         return -1;
     return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
@@ -332,6 +383,8 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
     gTemp = h;
     gTempOpen = true;
     gTempEnd = 0;
+    gTempBytes.clear();
+    gTempInMemory = true;
     if (!gTableMade) {
         std::memset(gTable, 0, sizeof gTable);
         gTableMade = true;
@@ -376,6 +429,12 @@ int32_t LoResetPkg()
         std::memset(gVect, 0, gVectSize);
     gCursor = {0, 0};
     gOwner = nullptr;
+    // With every list freed and no list named, nothing refers to the temporary file's
+    // bytes: it is written again from its start.
+    if (gTempOpen && LoNamedListCount() == 0) {
+        gTempEnd = 0;
+        gTempBytes.clear();
+    }
     if (gWriteBuffer)
         std::memset(gWriteBuffer, 0, 8192);
     return 0;
@@ -394,6 +453,8 @@ int32_t LoEndPkg()
     gTempOpen = false;
     gTemp = 0;
     DeleteFileA(gTempName);
+    std::vector<uint8_t>().swap(gTempBytes);
+    gTempInMemory = false;
     gTempEnd = 0;
     std::free(gWriteBuffer);
     gWriteBuffer = nullptr;
@@ -768,7 +829,7 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         if (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0)
             return 0;
     }
-    if (_llseek(r->file, r->offset, 0) != r->offset) {
+    if (!(isTemp(r->file) && gTempInMemory) && _llseek(r->file, r->offset, 0) != r->offset) {
         setEngineError(r->path);
         return LO_SEEK;
     }
