@@ -46,10 +46,11 @@ int32_t abpSetBufferKind(AbpBase* base, uint8_t kind)
 
 int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* status)
 {
-    *value = 0;
+    // A byte's remaining bits at a time; a new byte is begun only when a bit is wanted.
+    uint64_t v = 0;
     int32_t begun = 0;
     int32_t size = bufferSize(base);
-    for (int32_t i = 0; i < bitCount; ++i) {
+    for (int32_t left = bitCount; left > 0;) {
         if (base->bitMask == 0) {
             if (base->byteIndex + 1 == size) {
                 base->bufferOffset += size;
@@ -66,14 +67,72 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
             ++begun;
         }
         if (base->byteIndex >= base->bytesValid) {
+            *value = uint32_t(v);
             *status = ABP_DAMAGED_STREAM;
             return begun;
         }
-        *value = *value << 1 | ((base->bitBuffer[base->byteIndex] & base->bitMask) ? 1 : 0);
-        base->bitMask >>= 1;
+        int32_t avail = 32 - __builtin_clz(base->bitMask); // bits left in this byte
+        int32_t take = left < avail ? left : avail;
+        uint32_t bits = (uint32_t(base->bitBuffer[base->byteIndex]) >> (avail - take)) & ((1u << take) - 1);
+        v = v << take | bits;
+        base->bitMask = static_cast<uint8_t>(take == avail ? 0 : base->bitMask >> take);
+        left -= take;
     }
+    *value = uint32_t(v);
     return begun;
 }
+
+namespace {
+
+// One occurrence decoded straight from the buffer when its longest form lies well inside
+// what the buffer holds; false leaves everything as it was for the bit reader.
+bool decodeInBuffer(AbpBase* base, AbpEntry* entry, int32_t width)
+{
+    int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
+    int64_t cursor = int64_t(base->byteIndex) * 8 + 8 - avail;
+    if ((cursor >> 3) + 16 > base->bytesValid)
+        return false;
+    const uint8_t* buf = base->bitBuffer;
+    auto take = [&](int32_t n) -> uint32_t {
+        if (n == 0)
+            return 0;
+        const uint8_t* p = buf + (cursor >> 3);
+        uint64_t w = uint64_t(p[0]) << 56 | uint64_t(p[1]) << 48 | uint64_t(p[2]) << 40 |
+                     uint64_t(p[3]) << 32 | uint64_t(p[4]) << 24 | uint64_t(p[5]) << 16 |
+                     uint64_t(p[6]) << 8 | uint64_t(p[7]);
+        w <<= cursor & 7;
+        cursor += n;
+        return uint32_t(w >> (64 - n));
+    };
+    uint32_t delta = take(take(1) ? width : 9);
+    int64_t doc = int64_t(base->lastDoc) + delta;
+    if (doc > INT32_MAX)
+        return false;
+    int32_t lastPos = base->lastPos;
+    if (base->hasPositions) {
+        if (doc != base->lastDoc)
+            lastPos = 0;
+        delta = take(take(1) ? width : 9);
+        int64_t pos = int64_t(lastPos) + delta;
+        if (pos > INT32_MAX)
+            return false;
+        lastPos = int32_t(pos);
+        entry->count = lastPos;
+    }
+    base->lastPos = lastPos;
+    int32_t bytes = int32_t(((cursor - 1) >> 3) - base->byteIndex);
+    base->byteIndex = static_cast<uint16_t>((cursor & 7) ? cursor >> 3 : (cursor >> 3) - 1);
+    base->bitMask = static_cast<uint8_t>((cursor & 7) ? 0x80u >> (cursor & 7) : 0);
+    base->lastDoc = int32_t(doc);
+    entry->value = base->lastDoc;
+    base->streamOffset += bytes;
+    --base->occurrencesLeft;
+    if (entry->value != -1)
+        entry->value = static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
+    return true;
+}
+
+} // namespace
 
 int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
 {
@@ -108,9 +167,11 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
             base->bytesValid = 0;
         }
     }
+    auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+    if (decodeInBuffer(base, entry, width))
+        return 0;
     int32_t status = 0;
     int32_t bytes = 0;
-    auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
     uint32_t flag = 0, delta = 0;
     bytes += AbpReadBits(base, &flag, 1, &status);
     if (status == 0)
