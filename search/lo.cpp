@@ -125,10 +125,23 @@ int32_t createAndOpen(const char* path, HFILE* out)
     return 0;
 }
 
+// Places the top bits of value (width bits, most significant first) into a word whose next
+// free bit is *mask; answers how many bits went in. A full word keeps mask 0 until the
+// next bit comes, as the writers always did.
+inline int32_t placeBits(uint32_t* word, uint32_t* mask, uint32_t value, int32_t left)
+{
+    int32_t free = 32 - __builtin_clz(*mask);
+    int32_t take = left < free ? left : free;
+    uint32_t bits = uint32_t((uint64_t(value) >> (left - take)) & ((uint64_t(1) << take) - 1));
+    *word |= uint32_t(uint64_t(bits) << (free - take));
+    *mask = take == free ? 0 : *mask >> take;
+    return take;
+}
+
 int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
 {
     int32_t bytes = 0;
-    for (int32_t i = width - 1; i >= 0; --i) {
+    for (int32_t left = width; left > 0;) {
         if (r->bitMask == 0) {
             uint8_t w[4];
             storeWord(w, r->bitWord);
@@ -138,9 +151,7 @@ int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
             r->bitWord = 0;
             bytes += 4;
         }
-        if ((value >> i) & 1)
-            r->bitWord |= r->bitMask;
-        r->bitMask >>= 1;
+        left -= placeBits(&r->bitWord, &r->bitMask, value, left);
     }
     return bytes;
 }
@@ -161,7 +172,7 @@ int32_t flushBits(LoRecord* r)
 int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
 {
     int32_t bytes = 0;
-    for (int32_t i = width - 1; i >= 0; --i) {
+    for (int32_t left = width; left > 0;) {
         if (gWriteMask == 0) {
             if (gWriteIndex == 2047) {
                 uint8_t out[8192];
@@ -177,9 +188,7 @@ int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
             }
             gWriteMask = 0x80000000u;
         }
-        if ((value >> i) & 1)
-            gWriteBuffer[gWriteIndex] |= gWriteMask;
-        gWriteMask >>= 1;
+        left -= placeBits(&gWriteBuffer[gWriteIndex], &gWriteMask, value, left);
     }
     return bytes;
 }
@@ -225,37 +234,42 @@ void fetchWords(LoRecord* r)
     }
 }
 
-// Reads width bits of a coded list; a bit past what the file really holds is damage.
+// Reads width bits of a coded list, a word's remaining bits at a time; a bit past what the
+// file really holds is damage.
 uint32_t readBits(LoRecord* r, int32_t width)
 {
-    uint32_t value = 0;
-    for (int32_t i = 0; i < width; ++i) {
+    uint64_t value = 0;
+    for (int32_t left = width; left > 0;) {
         uint32_t word;
         if (r->readBuffer) {
             if (r->wordIndex >= r->wordsValid) {
                 r->readError = 1;
-                return value;
+                return uint32_t(value);
             }
             word = r->readBuffer[r->wordIndex];
         } else {
             if (r->wordsValid < 1) {
                 r->readError = 1;
-                return value;
+                return uint32_t(value);
             }
             word = r->bitWord;
         }
-        value = value << 1 | ((word & r->bitMask) ? 1 : 0);
-        r->bitMask >>= 1;
-        if (r->bitMask == 0) {
-            // The next word is fetched at once, as the stream's reader always did.
-            if (r->readBuffer && r->wordIndex != 1023)
-                ++r->wordIndex;
-            else
-                fetchWords(r);
-            r->bitMask = 0x80000000u;
+        int32_t avail = 32 - __builtin_clz(r->bitMask);
+        int32_t take = left < avail ? left : avail;
+        value = value << take | ((uint64_t(word) >> (avail - take)) & ((uint64_t(1) << take) - 1));
+        left -= take;
+        if (take < avail) {
+            r->bitMask >>= take;
+            continue;
         }
+        // The next word is fetched at once, as the stream's reader always did.
+        if (r->readBuffer && r->wordIndex != 1023)
+            ++r->wordIndex;
+        else
+            fetchWords(r);
+        r->bitMask = 0x80000000u;
     }
-    return value;
+    return uint32_t(value);
 }
 
 bool isBitmap(const LoRecord* r)
