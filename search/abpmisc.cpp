@@ -84,52 +84,60 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
 
 namespace {
 
-// One occurrence decoded straight from the buffer when its longest form lies well inside
-// what the buffer holds; false leaves everything as it was for the bit reader.
-bool decodeInBuffer(AbpBase* base, AbpEntry* entry, int32_t width)
+// Occurrences decoded straight from the buffer while their longest form lies well inside
+// what the buffer holds, at most capacity of them; answers how many. Documents go to docs,
+// positions to positions (left alone without positions). Whatever stops the run (the
+// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
+int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity)
 {
     int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
     int64_t cursor = int64_t(base->byteIndex) * 8 + 8 - avail;
-    if ((cursor >> 3) + 16 > base->bytesValid)
-        return false;
+    const int64_t limit = (int64_t(base->bytesValid) - 16) * 8; // 16 bytes hold the longest form
     const uint8_t* buf = base->bitBuffer;
-    auto take = [&](int32_t n) -> uint32_t {
-        if (n == 0)
-            return 0;
-        const uint8_t* p = buf + (cursor >> 3);
-        uint64_t w = uint64_t(p[0]) << 56 | uint64_t(p[1]) << 48 | uint64_t(p[2]) << 40 |
-                     uint64_t(p[3]) << 32 | uint64_t(p[4]) << 24 | uint64_t(p[5]) << 16 |
-                     uint64_t(p[6]) << 8 | uint64_t(p[7]);
-        w <<= cursor & 7;
-        cursor += n;
-        return uint32_t(w >> (64 - n));
+    const bool hasPositions = base->hasPositions != 0;
+    const uint32_t offset = uint32_t(base->docOffset);
+    int32_t n = 0, left = base->occurrencesLeft;
+    int64_t lastDoc = base->lastDoc, lastPos = base->lastPos;
+    auto take = [&](int32_t bits) -> uint32_t {
+        uint64_t w;
+        std::memcpy(&w, buf + (cursor >> 3), 8);
+        w = __builtin_bswap64(w) << (cursor & 7);
+        cursor += bits;
+        return bits ? uint32_t(w >> (64 - bits)) : 0;
     };
-    uint32_t delta = take(take(1) ? width : 9);
-    int64_t doc = int64_t(base->lastDoc) + delta;
-    if (doc > INT32_MAX)
-        return false;
-    int32_t lastPos = base->lastPos;
-    if (base->hasPositions) {
-        if (doc != base->lastDoc)
-            lastPos = 0;
-        delta = take(take(1) ? width : 9);
-        int64_t pos = int64_t(lastPos) + delta;
-        if (pos > INT32_MAX)
-            return false;
-        lastPos = int32_t(pos);
-        entry->count = lastPos;
+    const int64_t begin = cursor;
+    while (n < capacity && left > 0 && cursor <= limit) {
+        int64_t at = cursor;
+        int64_t doc = lastDoc + take(take(1) ? width : 9);
+        if (doc > INT32_MAX) {
+            cursor = at;
+            break;
+        }
+        int64_t pos = lastPos;
+        if (hasPositions) {
+            if (doc != lastDoc)
+                pos = 0;
+            pos += take(take(1) ? width : 9);
+            if (pos > INT32_MAX) {
+                cursor = at;
+                break;
+            }
+            positions[n] = int32_t(pos);
+        }
+        lastDoc = doc;
+        lastPos = pos;
+        docs[n++] = int32_t(uint32_t(doc) + offset);
+        --left;
     }
-    base->lastPos = lastPos;
-    int32_t bytes = int32_t(((cursor - 1) >> 3) - base->byteIndex);
+    if (n == 0)
+        return 0;
+    base->streamOffset += int32_t(((cursor - 1) >> 3) - ((begin - 1) >> 3));
     base->byteIndex = static_cast<uint16_t>((cursor & 7) ? cursor >> 3 : (cursor >> 3) - 1);
     base->bitMask = static_cast<uint8_t>((cursor & 7) ? 0x80u >> (cursor & 7) : 0);
-    base->lastDoc = int32_t(doc);
-    entry->value = base->lastDoc;
-    base->streamOffset += bytes;
-    --base->occurrencesLeft;
-    if (entry->value != -1)
-        entry->value = static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
-    return true;
+    base->lastDoc = int32_t(lastDoc);
+    base->lastPos = int32_t(lastPos);
+    base->occurrencesLeft = left;
+    return n;
 }
 
 } // namespace
@@ -168,7 +176,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
         }
     }
     auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
-    if (decodeInBuffer(base, entry, width))
+    if (decodeRun(base, width, &entry->value, &entry->count, 1))
         return 0;
     int32_t status = 0;
     int32_t bytes = 0;
@@ -204,4 +212,33 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
     if (entry->value != -1)
         entry->value = static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
     return 0;
+}
+
+int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int32_t capacity,
+                           int32_t* status)
+{
+    *status = 0;
+    int32_t n = 0;
+    while (n < capacity) {
+        if (base->occurrencesWanted && base->bitBuffer && !base->needsPositioning &&
+            base->occurrencesLeft > 0) {
+            auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+            int32_t k = decodeRun(base, width, docs + n, positions + n, capacity - n);
+            if (k > 0) {
+                n += k;
+                continue;
+            }
+        }
+        AbpEntry e;
+        e.count = 0;
+        if (int32_t code = abpNextOccurrence(base, &e)) {
+            *status = code;
+            break;
+        }
+        docs[n] = e.value;
+        if (base->hasPositions)
+            positions[n] = e.count;
+        ++n;
+    }
+    return n;
 }

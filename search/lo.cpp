@@ -897,6 +897,41 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
     return 0;
 }
 
+int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, int32_t n, bool buffered)
+{
+    if (r && (r->flags & LO_MEMORY) && (r->flags & LO_WRITE)) {
+        // Straight into the vector; repeats of one document (its positions) cost nothing.
+        int32_t last = r->doc, added = 0, code = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t doc = docs[i];
+            if (doc == last)
+                continue;
+            if (doc < 0 || (doc >> 3) >= gVectSize) {
+                code = doc == -1 ? 0 : LO_NOT_WRITABLE;
+                if (code)
+                    break;
+                last = doc;
+                continue;
+            }
+            uint8_t bit = uint8_t(1u << (doc & 7));
+            uint8_t old = gVect[doc >> 3];
+            gVect[doc >> 3] = uint8_t(old | bit);
+            added += (old & bit) == 0;
+            last = doc;
+        }
+        r->count += added;
+        r->doc = last;
+        return code;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t code =
+            buffered ? Lo_WriteOccBuffered(r, docs[i], positions[i]) : Lo_WriteOcc(r, docs[i], positions[i]);
+        if (code)
+            return code;
+    }
+    return 0;
+}
+
 int32_t LoWriteOcc(int32_t handle, int32_t doc, int32_t pos)
 {
     return Lo_WriteOcc(LoRecordOf(handle), doc, pos);

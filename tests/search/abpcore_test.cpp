@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -284,6 +285,126 @@ TEST_F(AbpTest, DamagedFilesGiveCodesNotCrashes)
         AbpClose(&base);
     }
     EXPECT_GT(damageReported, 20);
+}
+
+// The occurrence stream of one key decoded bit by bit from the file's bytes: a flag bit,
+// then 9 bits or the document width for the document's delta, the same again for the
+// position's delta when the base has positions. A bit past the file's end is damage.
+struct Decoded
+{
+    std::vector<vqindex::Occurrence> occ;
+    bool damaged = false;
+};
+
+Decoded decodeStream(const std::string& file, int64_t offset, int64_t count, int width, bool positions)
+{
+    Decoded d;
+    int64_t size = int64_t(file.size());
+    int64_t minBits = positions ? 20 : 10;
+    if (offset < 0 || offset >= size || count * minBits > (size - offset) * 8) {
+        d.damaged = count > 0;
+        return d;
+    }
+    int64_t bit = offset * 8;
+    auto read = [&](int n, uint64_t* v) {
+        *v = 0;
+        for (int i = 0; i < n; ++i, ++bit) {
+            if (bit / 8 >= size)
+                return false;
+            *v = *v << 1 | ((uint8_t(file[size_t(bit / 8)]) >> (7 - bit % 8)) & 1);
+        }
+        return true;
+    };
+    int64_t doc = 0, pos = 0;
+    for (int64_t k = 0; k < count; ++k) {
+        uint64_t flag, delta;
+        if (!read(1, &flag) || !read(flag ? width : 9, &delta) || doc + int64_t(delta) > INT32_MAX) {
+            d.damaged = true;
+            return d;
+        }
+        if (delta != 0)
+            pos = 0;
+        doc += int64_t(delta);
+        if (positions) {
+            if (!read(1, &flag) || !read(flag ? width : 9, &delta) || pos + int64_t(delta) > INT32_MAX) {
+                d.damaged = true;
+                return d;
+            }
+            pos += int64_t(delta);
+        }
+        d.occ.push_back({int32_t(doc), int32_t(pos)});
+    }
+    return d;
+}
+
+std::vector<std::pair<int32_t, int32_t>> pairsOf(const std::vector<vqindex::Occurrence>& occ, bool positions)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (auto& o : occ)
+        out.push_back({o.doc, positions ? o.pos : 0});
+    return out;
+}
+
+TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
+{
+    struct Case
+    {
+        bool positions;
+        int documents;
+        int damage; // bytes changed at random, 0 for none
+        int32_t run;
+    };
+    const Case cases[] = {{true, 900, 0, 512},  {true, 900, 0, 1},  {false, 900, 0, 7},
+                          {true, 400, 12, 512}, {true, 400, 12, 3}, {false, 400, 12, 512}};
+    std::mt19937 rng(4242);
+    for (const Case& c : cases) {
+        auto docs = makeCorpus(c.documents, 8, 900);
+        vqindex::BaseLayout layout;
+        layout.documentCount = uint32_t(c.documents);
+        layout.positions = c.positions;
+        const uint8_t levels = c.positions ? 7 : 0;
+        Built b = build(dir, "runs.abp", vqindex::invert(docs, levels), layout);
+        std::string bytes = TempDir::read(b.linux);
+        for (int i = 0; i < c.damage; ++i)
+            bytes[4096 + rng() % (bytes.size() - 4096)] = char(rng());
+        if (c.damage)
+            bytes.resize(bytes.size() - rng() % 64);
+        std::string path = dir.write("runs-damaged.abp", bytes);
+        AbpBase base{};
+        AbpSetDocWidth(&base, b.info.widthArgument);
+        ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, levels), 0);
+        const int width = std::clamp(int(base.docBits), 0, 32);
+        int keys = 0, damaged = 0;
+        for (auto& [key, occ] : modelOf(docs, levels)) {
+            AbpEntry e{};
+            std::strcpy(e.key, key.c_str());
+            if (AbpFind(&e, &base, 1) != 0)
+                continue;
+            Decoded want = decodeStream(bytes, e.streamOffset, e.count, width, c.positions);
+            if (!c.damage) {
+                // The bit-by-bit decoder reads what the builder was given.
+                ASSERT_EQ(pairsOf(want.occ, c.positions), pairsOf(occ, c.positions)) << key;
+            }
+            std::vector<int32_t> d(size_t(c.run)), p(size_t(c.run), -7);
+            std::vector<vqindex::Occurrence> got;
+            int32_t status = 0;
+            while (status == 0) {
+                int32_t n = AbpNextOccurrences(&base, d.data(), p.data(), c.run, &status);
+                ASSERT_TRUE(n == c.run || status != 0);
+                for (int32_t k = 0; k < n; ++k)
+                    got.push_back({d[size_t(k)], c.positions ? p[size_t(k)] : 0});
+            }
+            EXPECT_EQ(status, want.damaged ? ABP_DAMAGED_STREAM : ABP_NO_OCCURRENCE) << key;
+            EXPECT_EQ(pairsOf(got, c.positions), pairsOf(want.occ, c.positions)) << key;
+            ++keys;
+            damaged += want.damaged;
+        }
+        EXPECT_GT(keys, 100);
+        if (c.damage) {
+            EXPECT_GT(damaged, 0);
+        }
+        AbpClose(&base);
+    }
 }
 
 } // namespace
