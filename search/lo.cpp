@@ -41,7 +41,7 @@ int32_t gTempEnd = 0;
 
 // The temporary file's bytes are held in memory up to a bound; past it they go to the
 // file once and the file serves from then on.
-constexpr size_t kTempMemoryLimit = size_t(64) << 20;
+size_t gTempLimit = size_t(64) << 20;
 std::vector<uint8_t> gTempBytes;
 bool gTempInMemory = false;
 
@@ -348,7 +348,7 @@ int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
         return -1;
     if (isTemp(f) && gTempInMemory) {
         size_t end = size_t(offset) + size_t(n);
-        if (end <= kTempMemoryLimit) {
+        if (end <= gTempLimit) {
             if (end > gTempBytes.size())
                 gTempBytes.resize(end);
             std::memcpy(gTempBytes.data() + offset, data, size_t(n));
@@ -444,10 +444,11 @@ int32_t LoResetPkg()
     gCursor = {0, 0};
     gOwner = nullptr;
     // With every list freed and no list named, nothing refers to the temporary file's
-    // bytes: it is written again from its start.
+    // bytes: it is written again from its start, in memory first.
     if (gTempOpen && LoNamedListCount() == 0) {
         gTempEnd = 0;
         gTempBytes.clear();
+        gTempInMemory = true;
     }
     if (gWriteBuffer)
         std::memset(gWriteBuffer, 0, 8192);
@@ -806,6 +807,11 @@ LoRecord* loVectorOwner()
 int32_t loTempHandle()
 {
     return gTempOpen ? gTemp : 0;
+}
+
+void loSetTempMemoryLimit(size_t bytes)
+{
+    gTempLimit = bytes;
 }
 
 void loAdvanceTempEnd(int32_t bytes)

@@ -7,6 +7,8 @@ uint8_t* loVector();
 LoRecord* loVectorOwner();
 int32_t loTempHandle();
 void loAdvanceTempEnd(int32_t bytes);
+// How many bytes of the temporary file memory holds before they go to the file (64 MB).
+void loSetTempMemoryLimit(size_t bytes);
 // Creates the file empty, replacing an existing one (the private folder refuses to
 // create over a name); the handle, or HFILE_ERROR (-1).
 int32_t loCreateEmpty(const char* path);
