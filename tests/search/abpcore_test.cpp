@@ -157,6 +157,66 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
     EXPECT_EQ(AbpOpen(dir.file("missing.abp").c_str(), &base, 0, 0), ABP_CANT_OPEN);
 }
 
+TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
+{
+    auto docs = makeCorpus(1500, 12, 3000);
+    Model model = modelOf(docs, 7);
+    vqindex::BaseLayout layout;
+    layout.documentCount = 1500;
+    Built b = build(dir, "many.abp", vqindex::invert(docs, 7), layout);
+    ASSERT_GT(b.info.leaves, 3);
+    std::vector<std::string> keys;
+    for (auto& [k, occ] : model)
+        keys.push_back(k);
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
+    std::mt19937 rng(8);
+    int prefixed = 0, between = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A stored key, a key cut short, or a stored key with a letter more; near the
+        // previous lookup as often as not.
+        const std::string& k = keys[rng() % keys.size()];
+        std::string probe = k;
+        if (rng() % 3 == 1)
+            probe = k.substr(0, 1 + rng() % k.size());
+        else if (rng() % 3 == 2)
+            probe = k + char('a' + rng() % 26);
+        const int32_t exact = int32_t(rng() % 2);
+        auto next = std::lower_bound(keys.begin(), keys.end(), probe);
+        bool stored = next != keys.end() && *next == probe;
+        AbpEntry e{};
+        std::strcpy(e.key, probe.c_str());
+        int32_t code = AbpFind(&e, &base, exact);
+        if (stored) {
+            ASSERT_EQ(code, 0) << probe;
+            EXPECT_EQ(e.key, probe);
+            EXPECT_EQ(e.value, model[probe].front().doc) << probe;
+            EXPECT_EQ(e.count, int32_t(model[probe].size())) << probe;
+        } else if (exact) {
+            EXPECT_EQ(code, ABP_NOT_FOUND) << probe;
+        } else if (next != keys.end() && next->compare(0, probe.size(), probe) == 0) {
+            ASSERT_EQ(code, 0) << probe;
+            EXPECT_EQ(e.key, *next) << probe;
+            EXPECT_EQ(e.value, model[*next].front().doc) << probe;
+            ++prefixed;
+        } else {
+            // Neither stored nor a prefix: the key before it when it shares the leaf of the
+            // key after it, else the first key of the leaf current by then (the key after
+            // it, or the one after that when the key after it ends its leaf).
+            std::string got = e.key;
+            bool after = next != keys.end() && (got == *next || (next + 1 != keys.end() && got == next[1]));
+            bool before = next != keys.begin() && got == *std::prev(next);
+            EXPECT_TRUE(code == 0 || code == ABP_END) << probe;
+            EXPECT_TRUE(after || before) << probe << " gave " << got;
+            between += after || before;
+        }
+    }
+    EXPECT_GT(prefixed, 100);
+    EXPECT_GT(between, 100);
+    AbpClose(&base);
+}
+
 TEST_F(AbpTest, LookupInTheCurrentLeafAddsTheDocumentOffset)
 {
     std::vector<vqindex::KeyRecord> keys;
