@@ -106,6 +106,30 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
         return bits ? uint32_t(w >> (64 - bits)) : 0;
     };
     const int64_t begin = cursor;
+    if (hasPositions && width >= 1 && width <= 27) {
+        // Both codes of an occurrence (57 bits at most) come from one 64-bit window.
+        const uint32_t wide = uint32_t(width);
+        while (n < capacity && left > 0 && cursor <= limit) {
+            uint64_t w;
+            std::memcpy(&w, buf + (cursor >> 3), 8);
+            w = __builtin_bswap64(w) << (cursor & 7);
+            uint32_t n1 = (w >> 63) ? wide : 9;
+            uint64_t d1 = (w << 1) >> (64 - n1);
+            uint64_t rest = w << (1 + n1);
+            uint32_t n2 = (rest >> 63) ? wide : 9;
+            uint64_t d2 = (rest << 1) >> (64 - n2);
+            int64_t doc = lastDoc + int64_t(d1);
+            int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+            if (doc > INT32_MAX || pos > INT32_MAX)
+                break;
+            cursor += 2 + n1 + n2;
+            positions[n] = int32_t(pos);
+            docs[n++] = int32_t(uint32_t(doc) + offset);
+            lastDoc = doc;
+            lastPos = pos;
+            --left;
+        }
+    }
     while (n < capacity && left > 0 && cursor <= limit) {
         int64_t at = cursor;
         int64_t doc = lastDoc + take(take(1) ? width : 9);
