@@ -147,6 +147,7 @@ TEST_F(LoTest, SetOperationsMatchTheModel)
             std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(want, want.end()));
         }
         ASSERT_EQ(code, 0) << round;
+        EXPECT_EQ(LoRecordOf(r)->count, int32_t(want.size())) << "round " << round;
         EXPECT_EQ(docSet(read(r)), want) << "round " << round;
         LoFree(&r);
         for (int32_t h = 0; h < kLoHandles; ++h)
