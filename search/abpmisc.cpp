@@ -85,10 +85,13 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
 namespace {
 
 // Occurrences decoded straight from the buffer while their longest form lies well inside
-// what the buffer holds, at most capacity of them; answers how many. Documents go to docs,
-// positions to positions (left alone without positions). Whatever stops the run (the
+// what the buffer holds, until capacity of them are given out; answers how many were
+// decoded, *given how many were given out. Documents go to docs, positions to positions
+// (left alone without positions); with docsOnly an occurrence in the document of the one
+// before it is not given out and positions is not used. Whatever stops the run (the
 // buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
-int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity)
+int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
+                  bool docsOnly, int32_t* given)
 {
     int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
     int64_t cursor = int64_t(base->byteIndex) * 8 + 8 - avail;
@@ -97,6 +100,7 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
     const bool hasPositions = base->hasPositions != 0;
     const uint32_t offset = uint32_t(base->docOffset);
     int32_t n = 0, left = base->occurrencesLeft;
+    const int32_t before = left;
     int64_t lastDoc = base->lastDoc, lastPos = base->lastPos;
     auto take = [&](int32_t bits) -> uint32_t {
         uint64_t w;
@@ -123,8 +127,12 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
             if (doc > INT32_MAX || pos > INT32_MAX)
                 break;
             cursor += 2 + n1 + n2;
-            positions[n] = int32_t(pos);
-            docs[n++] = int32_t(uint32_t(doc) + offset);
+            docs[n] = int32_t(uint32_t(doc) + offset);
+            if (docsOnly) {
+                n += d1 != 0;
+            } else {
+                positions[n++] = int32_t(pos);
+            }
             lastDoc = doc;
             lastPos = pos;
             --left;
@@ -146,14 +154,17 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
                 cursor = at;
                 break;
             }
-            positions[n] = int32_t(pos);
+            if (!docsOnly)
+                positions[n] = int32_t(pos);
         }
+        docs[n] = int32_t(uint32_t(doc) + offset);
+        n += !docsOnly || doc != lastDoc;
         lastDoc = doc;
         lastPos = pos;
-        docs[n++] = int32_t(uint32_t(doc) + offset);
         --left;
     }
-    if (n == 0)
+    *given = n;
+    if (left == before)
         return 0;
     base->streamOffset += int32_t(((cursor - 1) >> 3) - ((begin - 1) >> 3));
     base->byteIndex = static_cast<uint16_t>((cursor & 7) ? cursor >> 3 : (cursor >> 3) - 1);
@@ -161,7 +172,7 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
     base->lastDoc = int32_t(lastDoc);
     base->lastPos = int32_t(lastPos);
     base->occurrencesLeft = left;
-    return n;
+    return before - left;
 }
 
 } // namespace
@@ -200,7 +211,8 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
         }
     }
     auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
-    if (decodeRun(base, width, &entry->value, &entry->count, 1))
+    int32_t given;
+    if (decodeRun(base, width, &entry->value, &entry->count, 1, false, &given))
         return 0;
     int32_t status = 0;
     int32_t bytes = 0;
@@ -242,25 +254,31 @@ int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int
                            int32_t* status)
 {
     *status = 0;
+    const bool docsOnly = positions == nullptr;
     int32_t n = 0;
     while (n < capacity) {
         if (base->occurrencesWanted && base->bitBuffer && !base->needsPositioning &&
             base->occurrencesLeft > 0) {
             auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
-            int32_t k = decodeRun(base, width, docs + n, positions + n, capacity - n);
-            if (k > 0) {
-                n += k;
+            int32_t given = 0;
+            int32_t k = decodeRun(base, width, docs + n, docsOnly ? nullptr : positions + n, capacity - n,
+                                  docsOnly, &given);
+            n += given;
+            if (k > 0)
                 continue;
-            }
         }
         AbpEntry e;
         e.count = 0;
+        bool first = base->needsPositioning != 0;
+        int32_t lastDoc = base->lastDoc;
         if (int32_t code = abpNextOccurrence(base, &e)) {
             *status = code;
             break;
         }
+        if (docsOnly && !first && base->lastDoc == lastDoc)
+            continue;
         docs[n] = e.value;
-        if (base->hasPositions)
+        if (!docsOnly && base->hasPositions)
             positions[n] = e.count;
         ++n;
     }

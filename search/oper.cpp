@@ -117,8 +117,10 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
             if (!base->hasPositions)
                 std::fill(positions, positions + kRun, e.count);
             bool buffered = write == Lo_WriteOccBuffered;
+            // The vector keeps documents only: a document's further occurrences change nothing.
+            const bool docsOnly = (list->flags & LO_MEMORY) != 0;
             while (read == 0) {
-                int32_t n = AbpNextOccurrences(base, docs, positions, kRun, &read);
+                int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, kRun, &read);
                 if (int32_t code = Lo_WriteRun(list, docs, positions, n, buffered))
                     return code;
             }

@@ -413,9 +413,13 @@ TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
         int documents;
         int damage; // bytes changed at random, 0 for none
         int32_t run;
+        bool docsOnly; // a document once, however many occurrences it has
     };
-    const Case cases[] = {{true, 900, 0, 512},  {true, 900, 0, 1},  {false, 900, 0, 7},
-                          {true, 400, 12, 512}, {true, 400, 12, 3}, {false, 400, 12, 512}};
+    const Case cases[] = {{true, 900, 0, 512, false}, {true, 900, 0, 1, false},
+                          {false, 900, 0, 7, false},  {true, 400, 12, 512, false},
+                          {true, 400, 12, 3, false},  {false, 400, 12, 512, false},
+                          {true, 900, 0, 512, true},  {true, 900, 0, 2, true},
+                          {true, 400, 12, 512, true}, {false, 400, 12, 9, true}};
     std::mt19937 rng(4242);
     for (const Case& c : cases) {
         auto docs = makeCorpus(c.documents, 8, 900);
@@ -449,10 +453,20 @@ TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
             std::vector<vqindex::Occurrence> got;
             int32_t status = 0;
             while (status == 0) {
-                int32_t n = AbpNextOccurrences(&base, d.data(), p.data(), c.run, &status);
+                int32_t n =
+                    AbpNextOccurrences(&base, d.data(), c.docsOnly ? nullptr : p.data(), c.run, &status);
                 ASSERT_TRUE(n == c.run || status != 0);
                 for (int32_t k = 0; k < n; ++k)
                     got.push_back({d[size_t(k)], c.positions ? p[size_t(k)] : 0});
+            }
+            if (c.docsOnly) {
+                std::vector<vqindex::Occurrence> firsts;
+                for (auto& o : want.occ)
+                    if (firsts.empty() || firsts.back().doc != o.doc)
+                        firsts.push_back({o.doc, 0});
+                want.occ = firsts;
+                for (auto& o : got)
+                    o.pos = 0;
             }
             EXPECT_EQ(status, want.damaged ? ABP_DAMAGED_STREAM : ABP_NO_OCCURRENCE) << key;
             EXPECT_EQ(pairsOf(got, c.positions), pairsOf(want.occ, c.positions)) << key;
