@@ -111,31 +111,43 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
     };
     const int64_t begin = cursor;
     if (hasPositions && width >= 1 && width <= 27) {
-        // Both codes of an occurrence (57 bits at most) come from one 64-bit window.
+        // Both codes of an occurrence (57 bits at most) come from a 64-bit window, as many
+        // occurrences as it surely holds; the second flag is read at both of its places at
+        // once, the first flag choosing.
         const uint32_t wide = uint32_t(width);
-        while (n < capacity && left > 0 && cursor <= limit) {
+        const int32_t longest = 2 + 2 * width;
+        bool stopped = false;
+        while (!stopped && n < capacity && left > 0 && cursor <= limit) {
             uint64_t w;
             std::memcpy(&w, buf + (cursor >> 3), 8);
             w = __builtin_bswap64(w) << (cursor & 7);
-            uint32_t n1 = (w >> 63) ? wide : 9;
-            uint64_t d1 = (w << 1) >> (64 - n1);
-            uint64_t rest = w << (1 + n1);
-            uint32_t n2 = (rest >> 63) ? wide : 9;
-            uint64_t d2 = (rest << 1) >> (64 - n2);
-            int64_t doc = lastDoc + int64_t(d1);
-            int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
-            if (doc > INT32_MAX || pos > INT32_MAX)
-                break;
-            cursor += 2 + n1 + n2;
-            docs[n] = int32_t(uint32_t(doc) + offset);
-            if (docsOnly) {
-                n += d1 != 0;
-            } else {
-                positions[n++] = int32_t(pos);
-            }
-            lastDoc = doc;
-            lastPos = pos;
-            --left;
+            int32_t avail = 64 - int32_t(cursor & 7);
+            do {
+                const bool f1 = (w >> 63) != 0;
+                const bool f2 = ((f1 ? w >> (62 - wide) : w >> 53) & 1) != 0;
+                const uint32_t n1 = f1 ? wide : 9, n2 = f2 ? wide : 9;
+                const uint64_t d1 = (w << 1) >> (64 - n1);
+                const uint64_t d2 = (w << (2 + n1)) >> (64 - n2);
+                const int64_t doc = lastDoc + int64_t(d1);
+                const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+                if (doc > INT32_MAX || pos > INT32_MAX) {
+                    stopped = true;
+                    break;
+                }
+                const uint32_t length = 2 + n1 + n2;
+                w <<= length;
+                avail -= int32_t(length);
+                cursor += length;
+                docs[n] = int32_t(uint32_t(doc) + offset);
+                if (docsOnly) {
+                    n += d1 != 0;
+                } else {
+                    positions[n++] = int32_t(pos);
+                }
+                lastDoc = doc;
+                lastPos = pos;
+                --left;
+            } while (avail >= longest && n < capacity && left > 0);
         }
     }
     while (n < capacity && left > 0 && cursor <= limit) {
