@@ -111,23 +111,26 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
     };
     const int64_t begin = cursor;
     if (hasPositions && width >= 1 && width <= 27) {
-        // Both codes of an occurrence (57 bits at most) come from a 64-bit window, as many
-        // occurrences as it surely holds; the second flag is read at both of its places at
-        // once, the first flag choosing.
+        // Both codes of an occurrence (56 bits at most) come from the top of a 128-bit
+        // window, which surely holds `each` of them: that many are decoded per load, with no
+        // branch on the data. The second flag is read at both of its places at once.
         const uint32_t wide = uint32_t(width);
-        const int32_t longest = 2 + 2 * width;
+        const int32_t each = 121 / (2 + 2 * width);
         bool stopped = false;
-        while (!stopped && n < capacity && left > 0 && cursor <= limit) {
-            uint64_t w;
-            std::memcpy(&w, buf + (cursor >> 3), 8);
-            w = __builtin_bswap64(w) << (cursor & 7);
-            int32_t avail = 64 - int32_t(cursor & 7);
-            do {
-                const bool f1 = (w >> 63) != 0;
-                const bool f2 = ((f1 ? w >> (62 - wide) : w >> 53) & 1) != 0;
+        while (!stopped && n + each <= capacity && left >= each && cursor <= limit) {
+            uint64_t hiWord, loWord;
+            std::memcpy(&hiWord, buf + (cursor >> 3), 8);
+            std::memcpy(&loWord, buf + (cursor >> 3) + 8, 8);
+            unsigned __int128 w =
+                (unsigned __int128)__builtin_bswap64(hiWord) << 64 | __builtin_bswap64(loWord);
+            w <<= cursor & 7;
+            for (int32_t k = 0; k < each; ++k) {
+                const uint64_t top = uint64_t(w >> 64);
+                const bool f1 = (top >> 63) != 0;
+                const bool f2 = ((f1 ? top >> (62 - wide) : top >> 53) & 1) != 0;
                 const uint32_t n1 = f1 ? wide : 9, n2 = f2 ? wide : 9;
-                const uint64_t d1 = (w << 1) >> (64 - n1);
-                const uint64_t d2 = (w << (2 + n1)) >> (64 - n2);
+                const uint64_t d1 = (top << 1) >> (64 - n1);
+                const uint64_t d2 = (top << (2 + n1)) >> (64 - n2);
                 const int64_t doc = lastDoc + int64_t(d1);
                 const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
                 if (doc > INT32_MAX || pos > INT32_MAX) {
@@ -136,7 +139,6 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
                 }
                 const uint32_t length = 2 + n1 + n2;
                 w <<= length;
-                avail -= int32_t(length);
                 cursor += length;
                 docs[n] = int32_t(uint32_t(doc) + offset);
                 if (docsOnly) {
@@ -147,7 +149,7 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
                 lastDoc = doc;
                 lastPos = pos;
                 --left;
-            } while (avail >= longest && n < capacity && left > 0);
+            }
         }
     }
     while (n < capacity && left > 0 && cursor <= limit) {
