@@ -284,18 +284,23 @@ bool isCountsList(const LoRecord* r)
 
 int32_t vectorNext()
 {
-    for (;;) {
-        if (++gCursor.bit > 7) {
-            ++gCursor.byte;
-            while (gCursor.byte < gVectSize && gVect[gCursor.byte] == 0)
-                ++gCursor.byte;
-            if (gCursor.byte >= gVectSize)
-                return -1;
-            gCursor.bit = 0;
-        }
-        if (gVect[gCursor.byte] & (1u << gCursor.bit))
+    // The next set bit above the cursor in its byte, else in the next byte that has one.
+    int32_t bit = gCursor.bit + 1;
+    if (bit <= 7) {
+        if (uint32_t rest = uint32_t(gVect[gCursor.byte]) >> bit) {
+            gCursor.bit = bit + __builtin_ctz(rest);
             return gCursor.byte * 8 + gCursor.bit;
+        }
     }
+    int32_t byte = gCursor.byte + 1;
+    while (byte < gVectSize && gVect[byte] == 0)
+        ++byte;
+    if (byte >= gVectSize) {
+        gCursor = {byte, 8};
+        return -1;
+    }
+    gCursor = {byte, __builtin_ctz(uint32_t(gVect[byte]))};
+    return byte * 8 + gCursor.bit;
 }
 
 bool readBlock(LoRecord* r)
@@ -761,8 +766,13 @@ void LoVectorOrInto(uint8_t* bytes)
 
 int32_t LoVectorCount()
 {
-    int32_t n = 0;
-    for (int32_t i = 0; i < gVectSize; ++i)
+    int32_t n = 0, i = 0;
+    for (; i + 8 <= gVectSize; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, gVect + i, 8);
+        n += __builtin_popcountll(w);
+    }
+    for (; i < gVectSize; ++i)
         n += __builtin_popcount(gVect[i]);
     return n;
 }
