@@ -43,21 +43,29 @@ class AbpTest : public ::testing::Test
 protected:
     IsolatedHome home;
     TempDir dir;
+
+    // The base of a generated corpus at 7 levels, spread over several leaves, opened with
+    // occurrences; the model of what it holds in *model.
+    Built openCorpusBase(AbpBase* base, const std::string& name, uint32_t seed, Model* model)
+    {
+        auto docs = makeCorpus(1500, seed, 3000);
+        *model = modelOf(docs, 7);
+        vqindex::BaseLayout layout;
+        layout.documentCount = 1500;
+        Built b = build(dir, name, vqindex::invert(docs, 7), layout);
+        EXPECT_GT(b.info.leaves, 3);
+        AbpSetDocWidth(base, b.info.widthArgument);
+        EXPECT_EQ(AbpOpen(b.windows.c_str(), base, 1, 7), 0);
+        return b;
+    }
 };
 
 TEST_F(AbpTest, EveryKeyIsFoundWithItsOccurrences)
 {
-    auto docs = makeCorpus(1500, 11, 3000);
-    const uint8_t levels = 7;
-    Model model = modelOf(docs, levels);
-    vqindex::BaseLayout layout;
-    layout.documentCount = 1500;
-    Built b = build(dir, "words.abp", vqindex::invert(docs, levels), layout);
-    ASSERT_GT(b.info.leaves, 3);
-
     AbpBase base{};
-    AbpSetDocWidth(&base, b.info.widthArgument);
-    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, levels), 0);
+    Model model;
+    openCorpusBase(&base, "words.abp", 11, &model);
+    ASSERT_NE(base.headerPage, nullptr);
     for (auto& [key, occ] : model) {
         AbpEntry e{};
         std::strcpy(e.key, key.c_str());
@@ -159,18 +167,13 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
 
 TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
 {
-    auto docs = makeCorpus(1500, 12, 3000);
-    Model model = modelOf(docs, 7);
-    vqindex::BaseLayout layout;
-    layout.documentCount = 1500;
-    Built b = build(dir, "many.abp", vqindex::invert(docs, 7), layout);
-    ASSERT_GT(b.info.leaves, 3);
+    AbpBase base{};
+    Model model;
+    openCorpusBase(&base, "many.abp", 12, &model);
+    ASSERT_NE(base.headerPage, nullptr);
     std::vector<std::string> keys;
     for (auto& [k, occ] : model)
         keys.push_back(k);
-    AbpBase base{};
-    AbpSetDocWidth(&base, b.info.widthArgument);
-    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
     std::mt19937 rng(8);
     int prefixed = 0, between = 0;
     for (int i = 0; i < 3000; ++i) {
