@@ -87,4 +87,10 @@ int32_t AbpMakeFileSpec(const char* path, JQF_FileSpec* out);
 void AbpResetReader(AbpBase* base);
 int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* status);
 int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry);
+// Up to capacity occurrences at once, as that many calls of the one-occurrence reader
+// would give them; answers how many, *status the code that ended the run early (0 when
+// it did not). Without positions, positions is left alone; a null positions asks for
+// documents only: an occurrence in the document of the one before it is left out.
+int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int32_t capacity,
+                           int32_t* status);
 int32_t abpSetBufferKind(AbpBase* base, uint8_t kind);

@@ -46,10 +46,11 @@ int32_t abpSetBufferKind(AbpBase* base, uint8_t kind)
 
 int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* status)
 {
-    *value = 0;
+    // A byte's remaining bits at a time; a new byte is begun only when a bit is wanted.
+    uint64_t v = 0;
     int32_t begun = 0;
     int32_t size = bufferSize(base);
-    for (int32_t i = 0; i < bitCount; ++i) {
+    for (int32_t left = bitCount; left > 0;) {
         if (base->bitMask == 0) {
             if (base->byteIndex + 1 == size) {
                 base->bufferOffset += size;
@@ -66,14 +67,129 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
             ++begun;
         }
         if (base->byteIndex >= base->bytesValid) {
+            *value = uint32_t(v);
             *status = ABP_DAMAGED_STREAM;
             return begun;
         }
-        *value = *value << 1 | ((base->bitBuffer[base->byteIndex] & base->bitMask) ? 1 : 0);
-        base->bitMask >>= 1;
+        int32_t avail = 32 - __builtin_clz(base->bitMask); // bits left in this byte
+        int32_t take = left < avail ? left : avail;
+        uint32_t bits = (uint32_t(base->bitBuffer[base->byteIndex]) >> (avail - take)) & ((1u << take) - 1);
+        v = v << take | bits;
+        base->bitMask = static_cast<uint8_t>(take == avail ? 0 : base->bitMask >> take);
+        left -= take;
     }
+    *value = uint32_t(v);
     return begun;
 }
+
+namespace {
+
+// Occurrences decoded straight from the buffer while their longest form lies well inside
+// what the buffer holds, until capacity of them are given out; answers how many were
+// decoded, *given how many were given out. Documents go to docs, positions to positions
+// (left alone without positions); with docsOnly an occurrence in the document of the one
+// before it is not given out and positions is not used. Whatever stops the run (the
+// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
+int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
+                  bool docsOnly, int32_t* given)
+{
+    int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
+    int64_t cursor = int64_t(base->byteIndex) * 8 + 8 - avail;
+    const int64_t limit = (int64_t(base->bytesValid) - 16) * 8; // 16 bytes hold the longest form
+    const uint8_t* buf = base->bitBuffer;
+    const bool hasPositions = base->hasPositions != 0;
+    const uint32_t offset = uint32_t(base->docOffset);
+    int32_t n = 0, left = base->occurrencesLeft;
+    const int32_t before = left;
+    int64_t lastDoc = base->lastDoc, lastPos = base->lastPos;
+    auto take = [&](int32_t bits) -> uint32_t {
+        uint64_t w;
+        std::memcpy(&w, buf + (cursor >> 3), 8);
+        w = __builtin_bswap64(w) << (cursor & 7);
+        cursor += bits;
+        return bits ? uint32_t(w >> (64 - bits)) : 0;
+    };
+    const int64_t begin = cursor;
+    if (hasPositions && width >= 1 && width <= 27) {
+        // Both codes of an occurrence (56 bits at most) come from the top of a 128-bit
+        // window, which surely holds `each` of them: that many are decoded per load, with no
+        // branch on the data. The second flag is read at both of its places at once.
+        const uint32_t wide = uint32_t(width);
+        const int32_t each = 121 / (2 + 2 * width);
+        bool stopped = false;
+        while (!stopped && n + each <= capacity && left >= each && cursor <= limit) {
+            uint64_t hiWord, loWord;
+            std::memcpy(&hiWord, buf + (cursor >> 3), 8);
+            std::memcpy(&loWord, buf + (cursor >> 3) + 8, 8);
+            unsigned __int128 w =
+                (unsigned __int128)__builtin_bswap64(hiWord) << 64 | __builtin_bswap64(loWord);
+            w <<= cursor & 7;
+            for (int32_t k = 0; k < each; ++k) {
+                const uint64_t top = uint64_t(w >> 64);
+                const bool f1 = (top >> 63) != 0;
+                const bool f2 = ((f1 ? top >> (62 - wide) : top >> 53) & 1) != 0;
+                const uint32_t n1 = f1 ? wide : 9, n2 = f2 ? wide : 9;
+                const uint64_t d1 = (top << 1) >> (64 - n1);
+                const uint64_t d2 = (top << (2 + n1)) >> (64 - n2);
+                const int64_t doc = lastDoc + int64_t(d1);
+                const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+                if (doc > INT32_MAX || pos > INT32_MAX) {
+                    stopped = true;
+                    break;
+                }
+                const uint32_t length = 2 + n1 + n2;
+                w <<= length;
+                cursor += length;
+                docs[n] = int32_t(uint32_t(doc) + offset);
+                if (docsOnly) {
+                    n += d1 != 0;
+                } else {
+                    positions[n++] = int32_t(pos);
+                }
+                lastDoc = doc;
+                lastPos = pos;
+                --left;
+            }
+        }
+    }
+    while (n < capacity && left > 0 && cursor <= limit) {
+        int64_t at = cursor;
+        int64_t doc = lastDoc + take(take(1) ? width : 9);
+        if (doc > INT32_MAX) {
+            cursor = at;
+            break;
+        }
+        int64_t pos = lastPos;
+        if (hasPositions) {
+            if (doc != lastDoc)
+                pos = 0;
+            pos += take(take(1) ? width : 9);
+            if (pos > INT32_MAX) {
+                cursor = at;
+                break;
+            }
+            if (!docsOnly)
+                positions[n] = int32_t(pos);
+        }
+        docs[n] = int32_t(uint32_t(doc) + offset);
+        n += !docsOnly || doc != lastDoc;
+        lastDoc = doc;
+        lastPos = pos;
+        --left;
+    }
+    *given = n;
+    if (left == before)
+        return 0;
+    base->streamOffset += int32_t(((cursor - 1) >> 3) - ((begin - 1) >> 3));
+    base->byteIndex = static_cast<uint16_t>((cursor & 7) ? cursor >> 3 : (cursor >> 3) - 1);
+    base->bitMask = static_cast<uint8_t>((cursor & 7) ? 0x80u >> (cursor & 7) : 0);
+    base->lastDoc = int32_t(lastDoc);
+    base->lastPos = int32_t(lastPos);
+    base->occurrencesLeft = left;
+    return before - left;
+}
+
+} // namespace
 
 int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
 {
@@ -108,9 +224,12 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
             base->bytesValid = 0;
         }
     }
+    auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+    int32_t given;
+    if (decodeRun(base, width, &entry->value, &entry->count, 1, false, &given))
+        return 0;
     int32_t status = 0;
     int32_t bytes = 0;
-    auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
     uint32_t flag = 0, delta = 0;
     bytes += AbpReadBits(base, &flag, 1, &status);
     if (status == 0)
@@ -143,4 +262,39 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
     if (entry->value != -1)
         entry->value = static_cast<int32_t>(uint32_t(entry->value) + uint32_t(base->docOffset));
     return 0;
+}
+
+int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int32_t capacity,
+                           int32_t* status)
+{
+    *status = 0;
+    const bool docsOnly = positions == nullptr;
+    int32_t n = 0;
+    while (n < capacity) {
+        if (base->occurrencesWanted && base->bitBuffer && !base->needsPositioning &&
+            base->occurrencesLeft > 0) {
+            auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+            int32_t given = 0;
+            int32_t k = decodeRun(base, width, docs + n, docsOnly ? nullptr : positions + n, capacity - n,
+                                  docsOnly, &given);
+            n += given;
+            if (k > 0)
+                continue;
+        }
+        AbpEntry e;
+        e.count = 0;
+        bool first = base->needsPositioning != 0;
+        int32_t lastDoc = base->lastDoc;
+        if (int32_t code = abpNextOccurrence(base, &e)) {
+            *status = code;
+            break;
+        }
+        if (docsOnly && !first && base->lastDoc == lastDoc)
+            continue;
+        docs[n] = e.value;
+        if (!docsOnly && base->hasPositions)
+            positions[n] = e.count;
+        ++n;
+    }
+    return n;
 }

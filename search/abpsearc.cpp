@@ -123,6 +123,45 @@ int32_t decodeEntry(AbpBase* base, AbpEntry* entry)
     return 0;
 }
 
+// Steps over the current leaf's entries whose keys sort before key, doing to keyBuffer
+// and leafPos what decoding them would; stops before the first entry that does not sort
+// before it, before the leaf's last entry and before an entry that does not hold together,
+// all left to decodeEntry. Answers the stored length of the last key stepped over, or 0.
+int32_t skipLesser(AbpBase* base, const char* key)
+{
+    const uint8_t* page = base->leafPage;
+    int32_t used = usedBytes(page);
+    if (used < 0 || used > kAbpEntryArea || !isLeaf(page))
+        return 0;
+    const uint8_t* area = page + 6;
+    const int32_t dataSize = (base->flags & 1) ? 12 : 4;
+    int32_t last = 0;
+    for (int32_t pos = base->leafPos; pos >= 0 && pos + 2 <= used;) {
+        int32_t total = static_cast<int8_t>(area[pos]);
+        int32_t shared = static_cast<int8_t>(area[pos + 1]);
+        int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
+        if (total < 1 || total > kAbpMaxKey + 1 || shared < 0 || shared > total - 1 || shared > previous)
+            break;
+        int32_t rest = total - shared - 1;
+        int32_t next = pos + 2 + rest + dataSize;
+        if (next >= used)
+            break;
+        // The key is the shared part of the one before, the stored rest and a NUL.
+        int c = compareKeys(base->keyBuffer, key, shared);
+        if (c == 0)
+            c = compareKeys(reinterpret_cast<const char*>(area + pos + 2), key + shared, rest);
+        if (c == 0)
+            c = key[total - 1] == 0 ? 0 : -1;
+        if (c >= 0)
+            break;
+        std::memcpy(base->keyBuffer + shared, area + pos + 2, rest);
+        base->keyBuffer[total - 1] = 0;
+        base->leafPos = pos = next;
+        last = total;
+    }
+    return last;
+}
+
 // Steps to the next leaf once the current one is used up.
 int32_t advanceLeaf(AbpBase* base)
 {
@@ -166,6 +205,10 @@ int32_t leafSeek(AbpEntry* entry, AbpBase* base, int32_t exactOnly, const char* 
     entry->count = 0;
     int c;
     for (;;) {
+        if (int32_t skipped = skipLesser(base, searched)) {
+            std::memset(previous, 0, sizeof previous);
+            std::memcpy(previous, base->keyBuffer, skipped);
+        }
         if (int32_t code = AbpNext(base, entry, 0))
             return code;
         c = compareKeys(entry->key, searched, base->keyLength);
@@ -250,6 +293,7 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
         if (decodeEntry(base, &probe) == 0 && compareKeys(st.searched, probe.key, k) >= 0) {
             base->leafPos = 0;
             for (;;) {
+                skipLesser(base, st.searched);
                 if (decodeEntry(base, &probe) != 0)
                     break;
                 int c = compareKeys(probe.key, st.searched, k);

@@ -7,9 +7,11 @@
 
 #include "platform/kernel/kernel_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 int32_t countsMode = 0;
 int32_t firstPosMode = 0;
@@ -37,6 +39,29 @@ HFILE gTemp = 0;
 bool gTempOpen = false;
 int32_t gTempEnd = 0;
 
+// The temporary file's bytes are held in memory up to a bound; past it they go to the
+// file once and the file serves from then on.
+size_t gTempLimit = size_t(64) << 20;
+std::vector<uint8_t> gTempBytes;
+bool gTempInMemory = false;
+
+bool isTemp(int32_t f)
+{
+    return gTempOpen && f == gTemp;
+}
+
+// Moves what memory holds into the file; false when the file refuses it.
+bool spillTemp()
+{
+    gTempInMemory = false;
+    size_t n = gTempBytes.size();
+    bool ok =
+        n == 0 || (_llseek(gTemp, 0, 0) == 0 &&
+                   _lwrite(gTemp, reinterpret_cast<const char*>(gTempBytes.data()), UINT(n)) == UINT(n));
+    std::vector<uint8_t>().swap(gTempBytes);
+    return ok;
+}
+
 uint32_t* gWriteBuffer = nullptr;
 int32_t gWriteIndex = 0;
 uint32_t gWriteMask = 0x80000000u;
@@ -48,13 +73,26 @@ uint32_t widthMask()
     return gWidth >= 32 ? 0xFFFFFFFFu : (1u << gWidth) - 1;
 }
 
-int32_t readAt(HFILE f, int32_t offset, void* data, int32_t n)
+} // namespace
+
+int32_t readAt(int32_t f, int32_t offset, void* data, int32_t n)
 {
-    if (offset < 0 || _llseek(f, offset, 0) != offset)
+    if (offset < 0 || n < 0)
+        return -1;
+    if (isTemp(f) && gTempInMemory) {
+        size_t size = gTempBytes.size();
+        size_t got = size_t(offset) >= size ? 0 : std::min(size - size_t(offset), size_t(n));
+        if (got)
+            std::memcpy(data, gTempBytes.data() + offset, got);
+        return int32_t(got);
+    }
+    if (_llseek(f, offset, 0) != offset)
         return -1;
     UINT got = _lread(f, data, UINT(n));
     return got == UINT(-1) ? -1 : int32_t(got);
 }
+
+namespace {
 
 uint32_t loadWord(const uint8_t* p)
 {
@@ -87,10 +125,23 @@ int32_t createAndOpen(const char* path, HFILE* out)
     return 0;
 }
 
+// Places the top bits of value (width bits, most significant first) into a word whose next
+// free bit is *mask; answers how many bits went in. A full word keeps mask 0 until the
+// next bit comes, as the writers always did.
+inline int32_t placeBits(uint32_t* word, uint32_t* mask, uint32_t value, int32_t left)
+{
+    int32_t free = 32 - __builtin_clz(*mask);
+    int32_t take = left < free ? left : free;
+    uint32_t bits = uint32_t((uint64_t(value) >> (left - take)) & ((uint64_t(1) << take) - 1));
+    *word |= uint32_t(uint64_t(bits) << (free - take));
+    *mask = take == free ? 0 : *mask >> take;
+    return take;
+}
+
 int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
 {
     int32_t bytes = 0;
-    for (int32_t i = width - 1; i >= 0; --i) {
+    for (int32_t left = width; left > 0;) {
         if (r->bitMask == 0) {
             uint8_t w[4];
             storeWord(w, r->bitWord);
@@ -100,9 +151,7 @@ int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
             r->bitWord = 0;
             bytes += 4;
         }
-        if ((value >> i) & 1)
-            r->bitWord |= r->bitMask;
-        r->bitMask >>= 1;
+        left -= placeBits(&r->bitWord, &r->bitMask, value, left);
     }
     return bytes;
 }
@@ -123,7 +172,7 @@ int32_t flushBits(LoRecord* r)
 int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
 {
     int32_t bytes = 0;
-    for (int32_t i = width - 1; i >= 0; --i) {
+    for (int32_t left = width; left > 0;) {
         if (gWriteMask == 0) {
             if (gWriteIndex == 2047) {
                 uint8_t out[8192];
@@ -139,9 +188,7 @@ int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
             }
             gWriteMask = 0x80000000u;
         }
-        if ((value >> i) & 1)
-            gWriteBuffer[gWriteIndex] |= gWriteMask;
-        gWriteMask >>= 1;
+        left -= placeBits(&gWriteBuffer[gWriteIndex], &gWriteMask, value, left);
     }
     return bytes;
 }
@@ -187,37 +234,42 @@ void fetchWords(LoRecord* r)
     }
 }
 
-// Reads width bits of a coded list; a bit past what the file really holds is damage.
+// Reads width bits of a coded list, a word's remaining bits at a time; a bit past what the
+// file really holds is damage.
 uint32_t readBits(LoRecord* r, int32_t width)
 {
-    uint32_t value = 0;
-    for (int32_t i = 0; i < width; ++i) {
+    uint64_t value = 0;
+    for (int32_t left = width; left > 0;) {
         uint32_t word;
         if (r->readBuffer) {
             if (r->wordIndex >= r->wordsValid) {
                 r->readError = 1;
-                return value;
+                return uint32_t(value);
             }
             word = r->readBuffer[r->wordIndex];
         } else {
             if (r->wordsValid < 1) {
                 r->readError = 1;
-                return value;
+                return uint32_t(value);
             }
             word = r->bitWord;
         }
-        value = value << 1 | ((word & r->bitMask) ? 1 : 0);
-        r->bitMask >>= 1;
-        if (r->bitMask == 0) {
-            // The next word is fetched at once, as the stream's reader always did.
-            if (r->readBuffer && r->wordIndex != 1023)
-                ++r->wordIndex;
-            else
-                fetchWords(r);
-            r->bitMask = 0x80000000u;
+        int32_t avail = 32 - __builtin_clz(r->bitMask);
+        int32_t take = left < avail ? left : avail;
+        value = value << take | ((uint64_t(word) >> (avail - take)) & ((uint64_t(1) << take) - 1));
+        left -= take;
+        if (take < avail) {
+            r->bitMask >>= take;
+            continue;
         }
+        // The next word is fetched at once, as the stream's reader always did.
+        if (r->readBuffer && r->wordIndex != 1023)
+            ++r->wordIndex;
+        else
+            fetchWords(r);
+        r->bitMask = 0x80000000u;
     }
-    return value;
+    return uint32_t(value);
 }
 
 bool isBitmap(const LoRecord* r)
@@ -232,18 +284,23 @@ bool isCountsList(const LoRecord* r)
 
 int32_t vectorNext()
 {
-    for (;;) {
-        if (++gCursor.bit > 7) {
-            ++gCursor.byte;
-            while (gCursor.byte < gVectSize && gVect[gCursor.byte] == 0)
-                ++gCursor.byte;
-            if (gCursor.byte >= gVectSize)
-                return -1;
-            gCursor.bit = 0;
-        }
-        if (gVect[gCursor.byte] & (1u << gCursor.bit))
+    // The next set bit above the cursor in its byte, else in the next byte that has one.
+    int32_t bit = gCursor.bit + 1;
+    if (bit <= 7) {
+        if (uint32_t rest = uint32_t(gVect[gCursor.byte]) >> bit) {
+            gCursor.bit = bit + __builtin_ctz(rest);
             return gCursor.byte * 8 + gCursor.bit;
+        }
     }
+    int32_t byte = gCursor.byte + 1;
+    while (byte < gVectSize && gVect[byte] == 0)
+        ++byte;
+    if (byte >= gVectSize) {
+        gCursor = {byte, 8};
+        return -1;
+    }
+    gCursor = {byte, __builtin_ctz(uint32_t(gVect[byte]))};
+    return byte * 8 + gCursor.bit;
 }
 
 bool readBlock(LoRecord* r)
@@ -292,6 +349,19 @@ int32_t blockNext(LoRecord* r)
 
 int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
 {
+    if (offset < 0 || n < 0)
+        return -1;
+    if (isTemp(f) && gTempInMemory) {
+        size_t end = size_t(offset) + size_t(n);
+        if (end <= gTempLimit) {
+            if (end > gTempBytes.size())
+                gTempBytes.resize(end);
+            std::memcpy(gTempBytes.data() + offset, data, size_t(n));
+            return n;
+        }
+        if (!spillTemp())
+            return -1;
+    }
     if (_llseek(f, offset, 0) != offset)
         return -1;
     return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
@@ -332,6 +402,8 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
     gTemp = h;
     gTempOpen = true;
     gTempEnd = 0;
+    gTempBytes.clear();
+    gTempInMemory = true;
     if (!gTableMade) {
         std::memset(gTable, 0, sizeof gTable);
         gTableMade = true;
@@ -376,6 +448,13 @@ int32_t LoResetPkg()
         std::memset(gVect, 0, gVectSize);
     gCursor = {0, 0};
     gOwner = nullptr;
+    // With every list freed and no list named, nothing refers to the temporary file's
+    // bytes: it is written again from its start, in memory first.
+    if (gTempOpen && LoNamedListCount() == 0) {
+        gTempEnd = 0;
+        gTempBytes.clear();
+        gTempInMemory = true;
+    }
     if (gWriteBuffer)
         std::memset(gWriteBuffer, 0, 8192);
     return 0;
@@ -394,6 +473,8 @@ int32_t LoEndPkg()
     gTempOpen = false;
     gTemp = 0;
     DeleteFileA(gTempName);
+    std::vector<uint8_t>().swap(gTempBytes);
+    gTempInMemory = false;
     gTempEnd = 0;
     std::free(gWriteBuffer);
     gWriteBuffer = nullptr;
@@ -685,8 +766,13 @@ void LoVectorOrInto(uint8_t* bytes)
 
 int32_t LoVectorCount()
 {
-    int32_t n = 0;
-    for (int32_t i = 0; i < gVectSize; ++i)
+    int32_t n = 0, i = 0;
+    for (; i + 8 <= gVectSize; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, gVect + i, 8);
+        n += __builtin_popcountll(w);
+    }
+    for (; i < gVectSize; ++i)
         n += __builtin_popcount(gVect[i]);
     return n;
 }
@@ -733,6 +819,11 @@ int32_t loTempHandle()
     return gTempOpen ? gTemp : 0;
 }
 
+void loSetTempMemoryLimit(size_t bytes)
+{
+    gTempLimit = bytes;
+}
+
 void loAdvanceTempEnd(int32_t bytes)
 {
     gTempEnd += bytes;
@@ -768,7 +859,7 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         if (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0)
             return 0;
     }
-    if (_llseek(r->file, r->offset, 0) != r->offset) {
+    if (!(isTemp(r->file) && gTempInMemory) && _llseek(r->file, r->offset, 0) != r->offset) {
         setEngineError(r->path);
         return LO_SEEK;
     }
@@ -819,6 +910,41 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         return LO_SEEK;
     advanceEnd(r, n);
     r->doc = -1;
+    return 0;
+}
+
+int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, int32_t n, bool buffered)
+{
+    if (r && (r->flags & LO_MEMORY) && (r->flags & LO_WRITE)) {
+        // Straight into the vector; repeats of one document (its positions) cost nothing.
+        int32_t last = r->doc, added = 0, code = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t doc = docs[i];
+            if (doc == last)
+                continue;
+            if (doc < 0 || (doc >> 3) >= gVectSize) {
+                code = doc == -1 ? 0 : LO_NOT_WRITABLE;
+                if (code)
+                    break;
+                last = doc;
+                continue;
+            }
+            uint8_t bit = uint8_t(1u << (doc & 7));
+            uint8_t old = gVect[doc >> 3];
+            gVect[doc >> 3] = uint8_t(old | bit);
+            added += (old & bit) == 0;
+            last = doc;
+        }
+        r->count += added;
+        r->doc = last;
+        return code;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t code =
+            buffered ? Lo_WriteOccBuffered(r, docs[i], positions[i]) : Lo_WriteOcc(r, docs[i], positions[i]);
+        if (code)
+            return code;
+    }
     return 0;
 }
 

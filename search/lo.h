@@ -123,6 +123,8 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos);
 int32_t LoWriteOcc(int32_t handle, int32_t doc, int32_t pos);
 int32_t Lo_WriteOccBuffered(LoRecord* r, int32_t doc, int32_t pos);
 int32_t LoWriteOccBuffered(int32_t handle, int32_t doc, int32_t pos);
+// n entries written in turn, as that many calls of the writer (buffered or not) would.
+int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, int32_t n, bool buffered);
 bool LoWriteBufferExists();
 void LoResetWriteBuffer();
 int32_t Lo_FirstOcc(LoRecord* r);

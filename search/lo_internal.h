@@ -7,9 +7,13 @@ uint8_t* loVector();
 LoRecord* loVectorOwner();
 int32_t loTempHandle();
 void loAdvanceTempEnd(int32_t bytes);
+// How many bytes of the temporary file memory holds before they go to the file (64 MB).
+void loSetTempMemoryLimit(size_t bytes);
 // Creates the file empty, replacing an existing one (the private folder refuses to
 // create over a name); the handle, or HFILE_ERROR (-1).
 int32_t loCreateEmpty(const char* path);
+// Reads up to n bytes at an offset of an open file; the bytes read, or -1.
+int32_t readAt(int32_t file, int32_t offset, void* data, int32_t n);
 // Writes n bytes at an offset of an open file; the bytes written, or -1.
 int32_t writeAt(int32_t file, int32_t offset, const void* data, int32_t n);
 // A 32-bit value in the files' little-endian order.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,19 @@ int32_t Lo_EndOp(LoRecord* a, LoRecord* b, LoRecord* out)
     return 0;
 }
 
+// The whole image of a bitmap list (the vector's size) in a buffer of the package, for the
+// vector to be combined with it byte by byte; null when the list is no bitmap or its file
+// does not hold the whole image (the entry-by-entry paths then meet the damage).
+const uint8_t* bitmapImage(const LoRecord* c)
+{
+    static std::vector<uint8_t> image;
+    int32_t size = LoVectorSize();
+    if (!(c->flags & LO_BITMAP) || (c->flags & LO_MEMORY) || size <= 0 || !c->file)
+        return nullptr;
+    image.resize(size_t(size));
+    return readAt(c->file, c->start, image.data(), size) == size ? image.data() : nullptr;
+}
+
 // The list with a record among the two, freeing the other; -1 when both are missing.
 bool missing(int32_t h)
 {
@@ -155,6 +169,24 @@ int32_t LoAnd(int32_t ha, int32_t hb, int32_t* result, int32_t flags)
         int32_t size = LoVectorSize();
         if (int32_t code = Lo_Open(c))
             return code;
+        if (const uint8_t* image = bitmapImage(c)) {
+            bool any = false;
+            for (int32_t i = 0; i < size; ++i)
+                any |= image[i] != 0;
+            if (!any) {
+                std::memset(vect, 0, size);
+                v->doc = -1;
+                v->count = 0;
+            } else {
+                for (int32_t i = 0; i < size; ++i)
+                    vect[i] &= image[i];
+                Lo_Close(c);
+                v->count = LoVectorCount();
+            }
+            LoFree(&hc);
+            *result = hv;
+            return 0;
+        }
         if (int32_t code = Lo_FirstOcc(c))
             return code;
         if (c->doc == -1) {
@@ -298,6 +330,24 @@ int32_t LoOr(int32_t ha, int32_t hb, int32_t* result)
         LoRecord* c = LoRecordOf(hc);
         if (int32_t code = Lo_Open(c))
             return code;
+        const uint8_t* image = (v->flags & LO_WRITE) ? bitmapImage(c) : nullptr;
+        if (image) {
+            uint8_t* vect = loVector();
+            int32_t last = -1;
+            for (int32_t i = 0, size = LoVectorSize(); i < size; ++i) {
+                if (!image[i])
+                    continue;
+                v->count += __builtin_popcount(image[i] & ~vect[i] & 0xFFu);
+                vect[i] |= image[i];
+                last = i * 8 + 31 - __builtin_clz(image[i]);
+            }
+            if (last != -1)
+                v->doc = last;
+            Lo_Close(c);
+            LoFree(&hc);
+            *result = hv;
+            return 0;
+        }
         if (int32_t code = Lo_FirstOcc(c))
             return code;
         while (c->doc != -1) {
@@ -387,6 +437,16 @@ int32_t LoExcept(int32_t ha, int32_t hb, int32_t* result, int32_t flags)
         uint8_t* vect = loVector();
         if (int32_t code = Lo_Open(b))
             return code;
+        if (const uint8_t* image = bitmapImage(b)) {
+            for (int32_t i = 0, size = LoVectorSize(); i < size; ++i) {
+                a->count -= __builtin_popcount(vect[i] & image[i]);
+                vect[i] &= uint8_t(~image[i]);
+            }
+            Lo_Close(b);
+            LoFree(&hb);
+            *result = ha;
+            return 0;
+        }
         if (int32_t code = Lo_FirstOcc(b))
             return code;
         while (b->doc != -1) {

@@ -140,9 +140,7 @@ int32_t saveToFile(const char* name, LoRecord* r)
         }
         int32_t size = LoVectorSize();
         std::memset(loVector(), 0, size);
-        int32_t got = -1;
-        if (_llseek(r->file, r->start, 0) == r->start)
-            got = int32_t(_lread(r->file, loVector(), UINT(size)));
+        int32_t got = readAt(r->file, r->start, loVector(), size);
         if (opened)
             Lo_Close(r);
         if (got != size)

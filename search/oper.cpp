@@ -7,6 +7,7 @@
 
 #include "base/bstrutil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -100,17 +101,34 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         read = 0;
     }
     bool positional = countsMode ? (kind & 0x80) == 0 && kind != 0 : kind != 0;
-    auto write = LoWriteOcc;
+    LoRecord* list = LoRecordOf(*out);
+    auto write = Lo_WriteOcc;
     if (positional && LoWriteBufferExists()) {
-        write = LoWriteOccBuffered;
+        write = Lo_WriteOccBuffered;
         LoResetWriteBuffer();
     }
-    while (read == 0) {
-        if (int32_t code = write(*out, e.value, e.count))
+    if (read == 0) {
+        if (int32_t code = write(list, e.value, e.count))
             return code;
-        read = AbpNext(base, &e, 1);
+        if (base->occurrencesWanted) {
+            // The rest in runs; without positions every entry keeps the key's count.
+            constexpr int32_t kRun = 512;
+            int32_t docs[kRun], positions[kRun];
+            if (!base->hasPositions)
+                std::fill(positions, positions + kRun, e.count);
+            bool buffered = write == Lo_WriteOccBuffered;
+            // The vector keeps documents only: a document's further occurrences change nothing.
+            const bool docsOnly = (list->flags & LO_MEMORY) != 0;
+            while (read == 0) {
+                int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, kRun, &read);
+                if (int32_t code = Lo_WriteRun(list, docs, positions, n, buffered))
+                    return code;
+            }
+        } else {
+            read = AbpNext(base, &e, 1);
+        }
     }
-    if (int32_t code = write(*out, -1, -1))
+    if (int32_t code = write(list, -1, -1))
         return code;
     LoClose(*out);
     // A damaged stream ends the list with what was read and is reported.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -42,21 +43,29 @@ class AbpTest : public ::testing::Test
 protected:
     IsolatedHome home;
     TempDir dir;
+
+    // The base of a generated corpus at 7 levels, spread over several leaves, opened with
+    // occurrences; the model of what it holds in *model.
+    Built openCorpusBase(AbpBase* base, const std::string& name, uint32_t seed, Model* model)
+    {
+        auto docs = makeCorpus(1500, seed, 3000);
+        *model = modelOf(docs, 7);
+        vqindex::BaseLayout layout;
+        layout.documentCount = 1500;
+        Built b = build(dir, name, vqindex::invert(docs, 7), layout);
+        EXPECT_GT(b.info.leaves, 3);
+        AbpSetDocWidth(base, b.info.widthArgument);
+        EXPECT_EQ(AbpOpen(b.windows.c_str(), base, 1, 7), 0);
+        return b;
+    }
 };
 
 TEST_F(AbpTest, EveryKeyIsFoundWithItsOccurrences)
 {
-    auto docs = makeCorpus(1500, 11, 3000);
-    const uint8_t levels = 7;
-    Model model = modelOf(docs, levels);
-    vqindex::BaseLayout layout;
-    layout.documentCount = 1500;
-    Built b = build(dir, "words.abp", vqindex::invert(docs, levels), layout);
-    ASSERT_GT(b.info.leaves, 3);
-
     AbpBase base{};
-    AbpSetDocWidth(&base, b.info.widthArgument);
-    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, levels), 0);
+    Model model;
+    openCorpusBase(&base, "words.abp", 11, &model);
+    ASSERT_NE(base.headerPage, nullptr);
     for (auto& [key, occ] : model) {
         AbpEntry e{};
         std::strcpy(e.key, key.c_str());
@@ -154,6 +163,61 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
     Built nopos = build(dir, "nopos.abp", keys, layout);
     EXPECT_EQ(AbpOpen(nopos.windows.c_str(), &base, 1, 1), ABP_NO_POSITIONS);
     EXPECT_EQ(AbpOpen(dir.file("missing.abp").c_str(), &base, 0, 0), ABP_CANT_OPEN);
+}
+
+TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
+{
+    AbpBase base{};
+    Model model;
+    openCorpusBase(&base, "many.abp", 12, &model);
+    ASSERT_NE(base.headerPage, nullptr);
+    std::vector<std::string> keys;
+    for (auto& [k, occ] : model)
+        keys.push_back(k);
+    std::mt19937 rng(8);
+    int prefixed = 0, between = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A stored key, a key cut short, or a stored key with a letter more; near the
+        // previous lookup as often as not.
+        const std::string& k = keys[rng() % keys.size()];
+        std::string probe = k;
+        if (rng() % 3 == 1)
+            probe = k.substr(0, 1 + rng() % k.size());
+        else if (rng() % 3 == 2)
+            probe = k + char('a' + rng() % 26);
+        const int32_t exact = int32_t(rng() % 2);
+        auto next = std::lower_bound(keys.begin(), keys.end(), probe);
+        bool stored = next != keys.end() && *next == probe;
+        AbpEntry e{};
+        std::strcpy(e.key, probe.c_str());
+        int32_t code = AbpFind(&e, &base, exact);
+        if (stored) {
+            ASSERT_EQ(code, 0) << probe;
+            EXPECT_EQ(e.key, probe);
+            EXPECT_EQ(e.value, model[probe].front().doc) << probe;
+            EXPECT_EQ(e.count, int32_t(model[probe].size())) << probe;
+        } else if (exact) {
+            EXPECT_EQ(code, ABP_NOT_FOUND) << probe;
+        } else if (next != keys.end() && next->compare(0, probe.size(), probe) == 0) {
+            ASSERT_EQ(code, 0) << probe;
+            EXPECT_EQ(e.key, *next) << probe;
+            EXPECT_EQ(e.value, model[*next].front().doc) << probe;
+            ++prefixed;
+        } else {
+            // Neither stored nor a prefix: the key before it when it shares the leaf of the
+            // key after it, else the first key of the leaf current by then (the key after
+            // it, or the one after that when the key after it ends its leaf).
+            std::string got = e.key;
+            bool after = next != keys.end() && (got == *next || (next + 1 != keys.end() && got == next[1]));
+            bool before = next != keys.begin() && got == *std::prev(next);
+            EXPECT_TRUE(code == 0 || code == ABP_END) << probe;
+            EXPECT_TRUE(after || before) << probe << " gave " << got;
+            between += after || before;
+        }
+    }
+    EXPECT_GT(prefixed, 100);
+    EXPECT_GT(between, 100);
+    AbpClose(&base);
 }
 
 TEST_F(AbpTest, LookupInTheCurrentLeafAddsTheDocumentOffset)
@@ -284,6 +348,140 @@ TEST_F(AbpTest, DamagedFilesGiveCodesNotCrashes)
         AbpClose(&base);
     }
     EXPECT_GT(damageReported, 20);
+}
+
+// The occurrence stream of one key decoded bit by bit from the file's bytes: a flag bit,
+// then 9 bits or the document width for the document's delta, the same again for the
+// position's delta when the base has positions. A bit past the file's end is damage.
+struct Decoded
+{
+    std::vector<vqindex::Occurrence> occ;
+    bool damaged = false;
+};
+
+Decoded decodeStream(const std::string& file, int64_t offset, int64_t count, int width, bool positions)
+{
+    Decoded d;
+    int64_t size = int64_t(file.size());
+    int64_t minBits = positions ? 20 : 10;
+    if (offset < 0 || offset >= size || count * minBits > (size - offset) * 8) {
+        d.damaged = count > 0;
+        return d;
+    }
+    int64_t bit = offset * 8;
+    auto read = [&](int n, uint64_t* v) {
+        *v = 0;
+        for (int i = 0; i < n; ++i, ++bit) {
+            if (bit / 8 >= size)
+                return false;
+            *v = *v << 1 | ((uint8_t(file[size_t(bit / 8)]) >> (7 - bit % 8)) & 1);
+        }
+        return true;
+    };
+    int64_t doc = 0, pos = 0;
+    for (int64_t k = 0; k < count; ++k) {
+        uint64_t flag, delta;
+        if (!read(1, &flag) || !read(flag ? width : 9, &delta) || doc + int64_t(delta) > INT32_MAX) {
+            d.damaged = true;
+            return d;
+        }
+        if (delta != 0)
+            pos = 0;
+        doc += int64_t(delta);
+        if (positions) {
+            if (!read(1, &flag) || !read(flag ? width : 9, &delta) || pos + int64_t(delta) > INT32_MAX) {
+                d.damaged = true;
+                return d;
+            }
+            pos += int64_t(delta);
+        }
+        d.occ.push_back({int32_t(doc), int32_t(pos)});
+    }
+    return d;
+}
+
+std::vector<std::pair<int32_t, int32_t>> pairsOf(const std::vector<vqindex::Occurrence>& occ, bool positions)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (auto& o : occ)
+        out.push_back({o.doc, positions ? o.pos : 0});
+    return out;
+}
+
+TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
+{
+    struct Case
+    {
+        bool positions;
+        int documents;
+        int damage; // bytes changed at random, 0 for none
+        int32_t run;
+        bool docsOnly; // a document once, however many occurrences it has
+    };
+    const Case cases[] = {{true, 900, 0, 512, false}, {true, 900, 0, 1, false},
+                          {false, 900, 0, 7, false},  {true, 400, 12, 512, false},
+                          {true, 400, 12, 3, false},  {false, 400, 12, 512, false},
+                          {true, 900, 0, 512, true},  {true, 900, 0, 2, true},
+                          {true, 400, 12, 512, true}, {false, 400, 12, 9, true}};
+    std::mt19937 rng(4242);
+    for (const Case& c : cases) {
+        auto docs = makeCorpus(c.documents, 8, 900);
+        vqindex::BaseLayout layout;
+        layout.documentCount = uint32_t(c.documents);
+        layout.positions = c.positions;
+        const uint8_t levels = c.positions ? 7 : 0;
+        Built b = build(dir, "runs.abp", vqindex::invert(docs, levels), layout);
+        std::string bytes = TempDir::read(b.linux);
+        for (int i = 0; i < c.damage; ++i)
+            bytes[4096 + rng() % (bytes.size() - 4096)] = char(rng());
+        if (c.damage)
+            bytes.resize(bytes.size() - rng() % 64);
+        std::string path = dir.write("runs-damaged.abp", bytes);
+        AbpBase base{};
+        AbpSetDocWidth(&base, b.info.widthArgument);
+        ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, levels), 0);
+        const int width = std::clamp(int(base.docBits), 0, 32);
+        int keys = 0, damaged = 0;
+        for (auto& [key, occ] : modelOf(docs, levels)) {
+            AbpEntry e{};
+            std::strcpy(e.key, key.c_str());
+            if (AbpFind(&e, &base, 1) != 0)
+                continue;
+            Decoded want = decodeStream(bytes, e.streamOffset, e.count, width, c.positions);
+            if (!c.damage) {
+                // The bit-by-bit decoder reads what the builder was given.
+                ASSERT_EQ(pairsOf(want.occ, c.positions), pairsOf(occ, c.positions)) << key;
+            }
+            std::vector<int32_t> d(size_t(c.run)), p(size_t(c.run), -7);
+            std::vector<vqindex::Occurrence> got;
+            int32_t status = 0;
+            while (status == 0) {
+                int32_t n =
+                    AbpNextOccurrences(&base, d.data(), c.docsOnly ? nullptr : p.data(), c.run, &status);
+                ASSERT_TRUE(n == c.run || status != 0);
+                for (int32_t k = 0; k < n; ++k)
+                    got.push_back({d[size_t(k)], c.positions ? p[size_t(k)] : 0});
+            }
+            if (c.docsOnly) {
+                std::vector<vqindex::Occurrence> firsts;
+                for (auto& o : want.occ)
+                    if (firsts.empty() || firsts.back().doc != o.doc)
+                        firsts.push_back({o.doc, 0});
+                want.occ = firsts;
+                for (auto& o : got)
+                    o.pos = 0;
+            }
+            EXPECT_EQ(status, want.damaged ? ABP_DAMAGED_STREAM : ABP_NO_OCCURRENCE) << key;
+            EXPECT_EQ(pairsOf(got, c.positions), pairsOf(want.occ, c.positions)) << key;
+            ++keys;
+            damaged += want.damaged;
+        }
+        EXPECT_GT(keys, 100);
+        if (c.damage) {
+            EXPECT_GT(damaged, 0);
+        }
+        AbpClose(&base);
+    }
 }
 
 } // namespace

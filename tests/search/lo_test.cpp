@@ -1,4 +1,5 @@
 #include "search/lo.h"
+#include "search/lo_internal.h"
 
 #include "search_support.h"
 
@@ -146,6 +147,7 @@ TEST_F(LoTest, SetOperationsMatchTheModel)
             std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(want, want.end()));
         }
         ASSERT_EQ(code, 0) << round;
+        EXPECT_EQ(LoRecordOf(r)->count, int32_t(want.size())) << "round " << round;
         EXPECT_EQ(docSet(read(r)), want) << "round " << round;
         LoFree(&r);
         for (int32_t h = 0; h < kLoHandles; ++h)
@@ -368,6 +370,34 @@ TEST_F(LoTest, TemporaryFileIsPrivateAndGoesAway)
     std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0); // for TearDown
+}
+
+TEST_F(LoTest, TemporaryListsMoveToTheFilePastTheMemoryBound)
+{
+    std::string name = LoTempFileName();
+    std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
+    std::mt19937 rng(31);
+    // Small lists stay in memory: the file stays empty.
+    Entries small = randomEntries(rng, 50, kDocs, 3);
+    int32_t h = make(small, 1);
+    EXPECT_EQ(read(h), small);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    LoFree(&h);
+    // Past the bound the bytes so far go to the file; lists before, across and after it
+    // read back whole, also once a reset lets the file be written again from its start.
+    loSetTempMemoryLimit(6000);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::pair<int32_t, Entries>> lists;
+        for (int i = 0; i < 6; ++i) {
+            Entries e = randomEntries(rng, 150 + 100 * i, kDocs, 3);
+            lists.push_back({make(e, 1), e});
+        }
+        for (auto& [handle, e] : lists)
+            EXPECT_EQ(read(handle), e) << pass;
+        EXPECT_GT(std::filesystem::file_size(file), 6000u);
+        LoResetPkg();
+    }
+    loSetTempMemoryLimit(size_t(64) << 20);
 }
 
 TEST_F(LoTest, FreedListsGiveTheirFilesBack)
