@@ -661,7 +661,7 @@ int32_t JQ_GetOpenBaseEx(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** o
 
 int32_t JQ_GetOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out)
 {
-    return JQ_GetOpenBaseEx(base, name, out, 0, 0);
+    return JQ_GetOpenBaseEx(base, name, out, base ? base->order : 0, 0);
 }
 
 int32_t JQ_FreeOpenBase(JQ_OpenDataBase** holder)

@@ -297,10 +297,13 @@ int32_t JQ_FetchDocRange(JQ_OpenDataBase* open, int32_t ref, int32_t* offset, in
 
 namespace {
 
-int32_t acquire(JQ_BaseRef* base, const char* name, int16_t, int32_t completeRanges)
+// The base's order doubles as the flag that keeps its highest document unrecorded: only a
+// base in inverse order numbers its supports from the last one down, and the queries take
+// its support offsets from that highest document; any other base keeps each support's first.
+int32_t acquire(JQ_BaseRef* base, const char* name, int16_t order, int32_t completeRanges)
 {
     JQ_OpenDataBase* open = nullptr;
-    return JQ_GetOpenBaseEx(base, name, &open, 0, completeRanges);
+    return JQ_GetOpenBaseEx(base, name, &open, order, completeRanges);
 }
 
 int32_t releaseAll(JQ_BaseRef* base)

@@ -243,4 +243,33 @@ TEST_F(DataAccess, CorrespondenceTablesGrowByBlocksWithinTheirBound)
     EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")).size(), 3u * kJqTabcorBlock);
 }
 
+// Opening a base completes the open range of its fixed support; only a base in inverse
+// order records its highest fixed document, which its queries number the supports from.
+TEST(BaseOpening, OnlyAnInverseBaseRecordsItsHighestDocument)
+{
+    JQ_InstallDataAccess();
+    struct Case
+    {
+        int16_t order;
+        int32_t highest;
+    } cases[] = {{1, -1}, {2, -1}, {0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        vqtest::IsolatedHome home;
+        SmallDocBase small(home.dir().path());
+        small.base.order = c.order;
+        small.base.docCount = -1;
+        small.base.hdgDb = const_cast<char*>("HDG");
+        small.base.supports[0].firstdoc = -1;
+        small.base.supports[0].end = -1;
+        JQ_BaseRef* opened = nullptr;
+        ASSERT_EQ(JQ_OpenBase(&small.common, "SMALL", &opened), 0) << JQ_LastErrorText;
+        EXPECT_EQ(opened, &small.base);
+        EXPECT_EQ(small.base.supports[0].firstdoc, 0);
+        EXPECT_EQ(small.base.supports[0].end, int32_t(SmallDocBase::headings().size()));
+        EXPECT_EQ(small.base.docCount, c.highest);
+        EXPECT_EQ(JQ_CloseBase(opened), 0);
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "base/berror.h"
 #include "document/jqdata.h"
 #include "document/jqdocbase.h"
+#include "document/mapping.h"
 #include "document/mapping_desc.h"
 #include "document/mapping_query.h"
 #include "document/ucdnet.h"
@@ -339,6 +340,55 @@ TEST_F(SampleSideBases, TheBiographiesHeadingsAndQueriesFollowTheCorrespondence)
     EXPECT_EQ(handle->fUseCount, 2) << "the queries gone, the accessor's two entries remain";
 }
 
+// A word typed into the biographies' search form finds the biographies whose article holds
+// it, as records of the sub-base, and no other article: the text index of the articles
+// numbers them as the main base does, and the cards after them must not shift those numbers.
+TEST_F(SampleSideBases, TheBiographiesFormFindsTheBiographiesThatHoldTheWord)
+{
+    ASSERT_NO_FATAL_FAILURE(open("BIO:TIT,BIO:ART"));
+    const std::vector<int32_t> bios = biographies();
+    const int32_t b = int32_t(bios.size());
+    // Words of the biographies' titles and places, and words of other articles.
+    std::set<std::string> words = {"Paris", "France", "Seine", "gravitation"};
+    for (int32_t n : bios) {
+        const samplebase::Article& a = articles[size_t(n)];
+        words.insert(a.place);
+        words.insert(a.title.substr(a.title.rfind(' ') + 1));
+    }
+    std::unique_ptr<JQQuery> q(docBase.makeQuery("BIO", "SIMPLE"));
+    ASSERT_NE(q, nullptr);
+    size_t withHits = 0, withOthers = 0;
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        const std::set<int32_t> holders = docsWithWord(articles, word, false);
+        std::vector<int32_t> want;
+        for (int32_t r = 0; r < b; ++r)
+            if (holders.count(bios[size_t(r)]))
+                want.push_back(r);
+        withHits += !want.empty();
+        withOthers += holders.size() > want.size();
+
+        JQRequestEntry entry;
+        entry.fText = AString(word.c_str());
+        q->setRequest(1, entry, 1);
+        ASSERT_EQ(q->run(0, nullptr, 1), 0);
+        ASSERT_EQ(q->getCount(0), int32_t(want.size()));
+        std::vector<int32_t> got;
+        for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
+            uint32_t record = 0;
+            int32_t asked = rank;
+            ASSERT_EQ(q->getHitAt(&record, &asked), 0);
+            ASSERT_LT(record, uint32_t(b)) << "a biography's record, no card";
+            got.push_back(int32_t(record));
+            // The record reads as the biography's own text.
+            EXPECT_EQ(field(1, int32_t(record), 1), articles[size_t(bios[record])].text);
+        }
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_GE(withHits, size_t(b)) << "each biography is found by its own words";
+    EXPECT_GT(withOthers, 0u) << "some words are held by articles that are no biography";
+}
+
 // The biographies' base with both supports searched, each through the text index: a
 // query binds one support list per index slot, each with an entry per support, and gives
 // them all back when it goes.
@@ -365,10 +415,34 @@ TEST_F(SampleSideBases, AQueryOnTwoSearchedSupportsGivesItsListsBack)
         std::unique_ptr<JQQuery> q(both.makeQuery("BIO", "SIMPLE"));
         ASSERT_NE(q, nullptr);
         ASSERT_EQ(q->fSession->form->indexFileCount, 4) << "two slots of two files";
-        JQRequestEntry entry;
-        entry.fText = AString("Paris");
-        q->setRequest(1, entry, 1);
-        EXPECT_EQ(q->run(0, nullptr, 1), 0);
+        // Each support's index numbers its own documents: the articles' hits keep their
+        // numbers, the cards' follow the articles.
+        std::vector<samplebase::Article> cards;
+        for (int32_t n : biographies())
+            cards.push_back(samplebase::cardOf(articles[size_t(n)]));
+        const int32_t total = int32_t(articles.size());
+        for (const char* word : {"Paris", "Varsovie", "Curie"}) {
+            SCOPED_TRACE(word);
+            std::set<int32_t> want = docsWithWord(articles, word, false);
+            for (int32_t k : docsWithWord(cards, word, false))
+                want.insert(total + k);
+            ASSERT_GT(want.size(), docsWithWord(articles, word, false).size()) << "cards hold it";
+            JQRequestEntry entry;
+            entry.fText = AString(word);
+            q->setRequest(1, entry, 1);
+            ASSERT_EQ(q->run(0, nullptr, 1), 0);
+            ASSERT_EQ(q->getCount(0), int32_t(want.size()));
+            std::set<int32_t> got;
+            for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
+                uint32_t ref = 0, number = 0;
+                int32_t asked = rank;
+                ASSERT_EQ(q->getHitAt(&ref, &asked), 0);
+                int16_t support = -1;
+                splitDocRef(&number, &support, ref);
+                got.insert(int32_t(number));
+            }
+            EXPECT_EQ(got, want);
+        }
     }
     JQ_CloseDescFile(&two);
 }

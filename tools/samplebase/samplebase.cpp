@@ -278,7 +278,7 @@ std::string plainText(const std::string& markup)
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir)
 {
     std::error_code ec;
-    for (const char* sub : {"", "/data", "/index", "/res"})
+    for (const char* sub : {"", "/data", "/index", "/index/fiches", "/res"})
         fs::create_directories(outDir + sub, ec);
     if (ec)
         return "cannot create " + outDir;
@@ -324,21 +324,34 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         {"themes", 0, {3}},
         {"lieux", 0, {4}},
     };
-    for (const IndexSpec& ix : indexes) {
-        std::vector<vqindex::Document> docs;
-        for (size_t n = 0; n < articles.size(); ++n)
-            docs.push_back(documentOf(articles[n], int32_t(n), ix.fields));
-        vqindex::BaseLayout layout;
-        layout.positions = ix.levels != 0;
-        layout.documentCount = uint32_t(articles.size());
-        vqindex::BaseInfo info;
-        std::string path = outDir + "/index/" + ix.id + ".abp";
-        if (!(error =
-                  vqindex::writeIndexBase(path, vqindex::invert(docs, ix.levels, keys.bytes), layout, &info))
-                 .empty())
-            return error;
-        widths[ix.id] = info.widthArgument;
-    }
+    // The biographies' cards have the text and title indexes of their own support, their
+    // documents numbered from 0 there, as wide as the articles' (the files share a width).
+    std::vector<Article> cards;
+    for (const Article& a : articles)
+        if (a.theme == "biographies")
+            cards.push_back(cardOf(a));
+    for (const IndexSpec& ix : indexes)
+        for (const std::vector<Article>* set : {&articles, &cards}) {
+            if (set == &cards && std::string(ix.id) != "texte" && std::string(ix.id) != "titres")
+                continue;
+            std::vector<vqindex::Document> docs;
+            for (size_t n = 0; n < set->size(); ++n)
+                docs.push_back(documentOf((*set)[n], int32_t(n), ix.fields));
+            vqindex::BaseLayout layout;
+            layout.positions = ix.levels != 0;
+            // The cards' file is read with the width the description gives the articles'.
+            layout.documentCount = set == &cards ? widths[ix.id] : uint32_t(articles.size());
+            vqindex::BaseInfo info;
+            std::string path = outDir + (set == &cards ? "/index/fiches/" : "/index/") + ix.id + ".abp";
+            if (!(error = vqindex::writeIndexBase(path, vqindex::invert(docs, ix.levels, keys.bytes), layout,
+                                                  &info))
+                     .empty())
+                return error;
+            if (set == &articles)
+                widths[ix.id] = info.widthArgument;
+            else if (info.widthArgument != widths[ix.id])
+                return "the cards' index " + path + " is wider than the articles'";
+        }
 
     // A keyed base of the titles: each whole title, through the key table, leads to its
     // article; its documents are the titles' own data file.

@@ -53,6 +53,9 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 // article numbers; a number no article has is left out, and so is the article itself.
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
 
+// A biography's card: the article with its text made of its title, date and place.
+Article cardOf(const Article& a);
+
 // The chronology ("CHRONO"), link ("LINKS") and biography ("BIO") bases, written into
 // outDir/data (the cards' titles keyed through the key table); the document counts the description needs go
 // into fills under their names ("CHRONO", "FICHES"). "" or the reason it failed.

@@ -142,12 +142,7 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
     std::vector<uint32_t> mst, inv(articles.size(), 1u << 24);
     for (uint32_t r = 0; r < b; ++r) {
         const Article& a = articles[size_t(bios[r])];
-        cards.push_back("/C" + a.title + "/A\r\n" +
-                        (a.date.empty() ? ""
-                                        : "Ann\xE9"
-                                          "e : " +
-                                              a.date + ". ") +
-                        "Lieu : " + a.place + ".\r\n");
+        cards.push_back(cardOf(a).text);
         mst.push_back(uint32_t(bios[r]));
         inv[size_t(bios[r])] = r;
     }
@@ -188,6 +183,18 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
 }
 
 } // namespace
+
+Article cardOf(const Article& a)
+{
+    Article card = a;
+    card.text = "/C" + a.title + "/A\r\n" +
+                (a.date.empty() ? ""
+                                : "Ann\xE9"
+                                  "e : " +
+                                      a.date + ". ") +
+                "Lieu : " + a.place + ".\r\n";
+    return card;
+}
 
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
 {
