@@ -45,7 +45,11 @@ protected:
         item = view.item;
         renderer = view.renderer;
     }
-    void TearDown() override { view.close(); }
+    void TearDown() override
+    {
+        view.close();
+        vqtest::useRealClock(); // a test that stopped the clock may end early
+    }
     void show(const char* text, int32_t width = kWidth, int32_t height = kHeight)
     {
         renderer->setModelFromText(text, nullptr);
@@ -1021,6 +1025,8 @@ namespace {
 
 TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
 {
+    // Pixels are compared across layouts: the caret's blink must not come between them.
+    vqtest::useTestClock();
     const std::string soft = "Une encyclo\xADpedie illustree\n";
     const std::string hard = "Une encyclo-pedie illustree\n";
     auto pixelsOf = [&](const std::string& text, int32_t width) {
