@@ -84,9 +84,8 @@ template <class F> void forEachSpan(Target& t, const RECT& rc, F f)
 // walked: a line with far ends costs no more than one across the surface.
 void thinLine(Target& t, POINT a, POINT b, uint32_t pixel)
 {
-    Region32 box = t.clip;
-    const pixman_box32_t* e = pixman_region32_extents(box.get());
-    if (box.empty() || (a.x == b.x && a.y == b.y))
+    const pixman_box32_t* e = pixman_region32_extents(t.clip.get());
+    if (t.clip.empty() || (a.x == b.x && a.y == b.y))
         return;
     const int64_t dx = std::abs(int64_t(b.x) - a.x), dy = std::abs(int64_t(b.y) - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
