@@ -229,7 +229,10 @@ void parseInto(Key& top, const std::string& text)
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[' && line.back() == ']') {
-            current = findKey(top, unescape(line.substr(1, line.size() - 2)), true);
+            // A name with a NUL could never be made or opened by name: enumerated, it would
+            // come back shorter and open another key (its parent, when it starts with NUL).
+            std::string path = unescape(line.substr(1, line.size() - 2));
+            current = path.find('\0') == std::string::npos ? findKey(top, path, true) : nullptr;
             continue;
         }
         if (!current || line[0] != '"')
@@ -240,6 +243,8 @@ void parseInto(Key& top, const std::string& text)
             continue;
         Value v;
         v.name = unescape(line.substr(1, close - 1));
+        if (v.name.find('\0') != std::string::npos)
+            continue;
         v.type =
             static_cast<DWORD>(std::strtoul(line.substr(close + 2, colon - close - 2).c_str(), nullptr, 10));
         std::string hex = line.substr(colon + 1);

@@ -14,8 +14,13 @@
 
 namespace {
 
+// Keys opened in one run: a walk that comes back to a key it is in would not end.
+int gVisits = 0;
+
 void walk(HKEY key, int depth)
 {
+    if (++gVisits > 4096)
+        __builtin_trap();
     char name[300];
     static BYTE data[4096];
     for (DWORD i = 0; i < 64; ++i) {
@@ -30,8 +35,11 @@ void walk(HKEY key, int depth)
         return;
     for (DWORD i = 0; i < 64; ++i) {
         DWORD nameSize = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS)
+        LONG rc = RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS)
             break;
+        if (rc != ERROR_SUCCESS)
+            continue;
         HKEY sub = nullptr;
         if (RegOpenKeyExA(key, name, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &sub) == ERROR_SUCCESS) {
             walk(sub, depth + 1);
@@ -55,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     std::rename((file + ".new").c_str(), file.c_str());
+    gVisits = 0;
     walk(HKEY_CURRENT_USER, 0);
     HKEY key = nullptr;
     if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Fuzz", &key) == ERROR_SUCCESS) {

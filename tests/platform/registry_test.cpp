@@ -137,6 +137,37 @@ TEST(KernelRegistry, KeysOpenCloseEnumerateAndDelete)
     RegCloseKey(k);
 }
 
+TEST(KernelRegistry, StoredNamesWithANulAreLeftOut)
+{
+    // Such a name comes back shorter when enumerated: a key "\0loop" would enumerate as ""
+    // and open its own parent, so a walk of the tree would never end.
+    vqtest::IsolatedHome home;
+    home.dir().write("config/vastoria/registry/HKEY_CURRENT_USER.reg",
+                     "[Software]\n\"A\"=1:6100\n\"\\x00B\"=1:6200\n"
+                     "[\\x00loop]\n\"C\"=1:6300\n"
+                     "[Soft\\x00ware\\Inner]\n"
+                     "[Software\\Ok]\n");
+    auto names = [](HKEY k, bool keys) {
+        std::string all;
+        char name[64];
+        for (DWORD i = 0;; ++i) {
+            DWORD size = sizeof name;
+            LONG rc = keys ? RegEnumKeyExA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr)
+                           : RegEnumValueA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+            if (rc != ERROR_SUCCESS)
+                break;
+            all += std::string(name, size) + ";";
+        }
+        return all;
+    };
+    EXPECT_EQ(names(HKEY_CURRENT_USER, true), "Software;");
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(names(k, true), "Ok;");
+    EXPECT_EQ(names(k, false), "A;");
+    RegCloseKey(k);
+}
+
 TEST(KernelShellFolders, RegistryAndShellLibraryAgreeOnTheXdgFolders)
 {
     vqtest::IsolatedHome home;
