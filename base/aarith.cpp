@@ -104,6 +104,7 @@ void freeTable(ArithTable* t)
         freeTable(t->fLinks[i]);
     memFree(t->fLinks);
     memFree(t->fChildren);
+    memFree(t->fNext);
     memFree(t->fStats);
     memFree(t);
 }
@@ -143,6 +144,8 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats = stats;
     ++t->fMaxIndex;
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
+    if (t->fMaxIndex < t->fNextCount)
+        t->fNext[t->fMaxIndex] = nullptr; // the place of a dropped entry
     settle(t);
     return t->fMaxIndex;
 }
@@ -221,6 +224,10 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
                 return;
             std::swap(t->fLinks[i], t->fLinks[idx]);
         }
+        if (idx < t->fNextCount)
+            std::swap(t->fNext[i], t->fNext[idx]);
+        else if (i < t->fNextCount)
+            t->fNext[i] = nullptr; // its context is not known past the cache's end
     }
     ++t->fSum;
     if (++t->fStats[i].fCount == 255)
@@ -251,6 +258,23 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
         return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
+}
+
+// Keeps the context that follows entry idx of a table of order 2 for the decoder; a cache
+// that cannot grow is left as it is.
+void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
+{
+    if (idx >= t->fNextCount) {
+        int32_t count = t->fMaxIndex + 1;
+        auto* grown = static_cast<ArithTable**>(memRealloc(t->fNext, count * sizeof(ArithTable*)));
+        if (!grown)
+            return;
+        for (int32_t i = t->fNextCount; i < count; ++i)
+            grown[i] = nullptr;
+        t->fNext = grown;
+        t->fNextCount = count;
+    }
+    t->fNext[idx] = next;
 }
 
 void clearExclusions(ArithModel* m)
@@ -562,20 +586,22 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
     const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
     auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
     auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
-    uint32_t low = m->fLow, high = m->fHigh, code = m->fCode;
+    // The interval is carried as its low end and its size: the size after a symbol is the
+    // symbol's share shifted as its bounds are, so it needs neither bound.
+    uint32_t low = m->fLow, range = static_cast<uint32_t>(m->fHigh) - low + 1, code = m->fCode;
     ArithTable* t = m->context(2);
     for (;;) {
-        // The loop calls nothing, so that its state stays in registers: a symbol whose count
-        // or next context needs more than the common steps leaves it, and is done below.
+        // The loop calls nothing: a symbol whose count or next context needs more than the
+        // common steps leaves it, and is done below, where its next context is also kept in
+        // the table's cache for the next time.
         int32_t symbol = -1, entry = -1;
         while (o < oEnd && bitPos <= bitEnd) {
             int32_t scale = t->fScale;
             int32_t sum = t->fSum;
             uint64_t inverse = t->fInverse;
             ArithStat* stats = t->fStats;
-            auto range = static_cast<int32_t>(high - low + 1);
             auto offset = static_cast<int32_t>(code - low);
-            if (scale == 0 || offset < 0 || offset >= range)
+            if (scale == 0 || offset < 0 || offset >= static_cast<int32_t>(range))
                 break;
             // A count's place in the interval, range * count / scale, as (range * inverse * count)
             // >> 44: exact, as range * count is below 2^30 and the inverse over by less than
@@ -626,19 +652,20 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
             int32_t total = __builtin_clz((stops << 1) | 1) - 16;
             lo = (lo << total) & 0x7FFF;
-            hi = ((hi << total) | ((1u << total) - 1) | 0x8000) & 0xFFFF;
             uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
             auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
             bitPos += static_cast<uint64_t>(total);
             code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
             low = lo;
-            high = hi;
+            range = static_cast<uint32_t>(top - bottom) << total;
             symbol = stats[i].fSymbol;
             *o++ = static_cast<unsigned char>(symbol);
-            // Counted as countAt() does. The links of a table of order 2 are all empty and as
-            // many as its entries, so swapping two of them is left out.
+            // Counted as countAt() does, once the next context is known from the cache. The links
+            // of a table of order 2 are all empty and as many as its entries, so swapping two of
+            // them is left out; the cache's entries move with the symbols.
             int32_t count = stats[i].fCount;
-            if (t->fLinkCount <= i || count == 254) {
+            ArithTable* next = i < t->fNextCount ? t->fNext[i] : nullptr;
+            if (t->fLinkCount <= i || count == 254 || !next) {
                 entry = i;
                 break;
             }
@@ -653,6 +680,8 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             stats[i].fSymbol = stats[j].fSymbol;
             stats[j].fSymbol = static_cast<unsigned char>(symbol);
             stats[j].fCount = static_cast<unsigned char>(count + 1);
+            t->fNext[i] = t->fNext[j];
+            t->fNext[j] = next;
             t->fSum = sum + 1;
             // settle(), knowing what changed: the counts past each entry before j grew by one.
             // The largest count is 1 to 254 here, and the escape as escapeCount() gives it.
@@ -667,18 +696,17 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             t->fAfter[1] = static_cast<uint16_t>(c2 + (j > 1));
             t->fAfter[2] = static_cast<uint16_t>(c3 + (j > 2));
             t->fAfter[3] = static_cast<uint16_t>(c4 + (j > 3));
-            ArithTable** row = t->fLesser->fChildren;
-            ArithTable* next = row ? row[symbol] : nullptr;
-            if (!next)
-                break;
             t = next;
             symbol = -1;
         }
         if (symbol < 0)
             break;
-        if (entry >= 0)
-            countAt(m, t, entry);
-        ArithTable* next = nextContext(m, t, symbol, 2);
+        countAt(m, t, entry);
+        const ArithTable* lesser = t->fLesser;
+        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol] ? lesser->fChildren[symbol]
+                                                                          : nextContext(m, t, symbol, 2);
+        if (int32_t at = indexOf(t, symbol); next && at >= 0)
+            rememberNext(t, at, next); // the count may have moved the entry
         if (!next) {
             codecFail(c, m->fFailure);
             break;
@@ -686,7 +714,7 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
         t = next;
     }
     m->fLow = static_cast<uint16_t>(low);
-    m->fHigh = static_cast<uint16_t>(high);
+    m->fHigh = static_cast<uint16_t>(low + range - 1);
     m->fCode = static_cast<uint16_t>(code);
     m->context(2) = t;
     m->context(1) = t->fLesser;
