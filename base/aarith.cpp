@@ -33,6 +33,8 @@ constexpr bool inverseIsExact()
 }
 static_assert(inverseIsExact());
 
+// 2^44 / scale rounded up for every scale a table keeps (0 to 16382; 0 for 0): a look-up
+// in place of a 64-bit division at each count.
 constexpr std::array<uint64_t, 16384> kScaleInverse = [] {
     std::array<uint64_t, 16384> a{};
     for (uint64_t d = 1; d < 16384; ++d)
