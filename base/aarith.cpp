@@ -10,6 +10,10 @@
 
 namespace {
 
+// The entries the decoder's loop tells apart without a branch.
+constexpr int32_t kQuickEntries = 4;
+static_assert(sizeof(ArithTable::fAfter) == kQuickEntries * sizeof(uint16_t));
+
 // 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
 // the error staying below 64 * 255 / 2^16 of a unit.
 constexpr std::array<uint32_t, 256> kInverse = [] {
@@ -28,6 +32,15 @@ constexpr bool inverseIsExact()
     return true;
 }
 static_assert(inverseIsExact());
+
+// 2^44 / scale rounded up for every scale a table keeps (0 to 16382; 0 for 0): a look-up
+// in place of a 64-bit division at each count.
+constexpr std::array<uint64_t, 16384> kScaleInverse = [] {
+    std::array<uint64_t, 16384> a{};
+    for (uint64_t d = 1; d < 16384; ++d)
+        a[d] = ((uint64_t{1} << 44) + d - 1) / d;
+    return a;
+}();
 
 // The escape's count for a table whose last index and largest count are given, in the
 // 16-bit arithmetic of the format; 1 while nothing is counted.
@@ -55,8 +68,13 @@ int16_t escapeCount(int32_t last, int32_t largest)
     if (scale >= 16383)
         scale = 0;
     t->fScale = scale;
-    t->fInverse =
-        scale ? ((uint64_t{1} << 44) + static_cast<uint64_t>(scale) - 1) / static_cast<uint64_t>(scale) : 0;
+    t->fInverse = kScaleInverse[scale];
+    int32_t rest = t->fSum;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < kQuickEntries; ++i) {
+        rest -= i <= last ? t->fStats[i].fCount : 0;
+        t->fAfter[i] = static_cast<uint16_t>(rest);
+    }
 }
 
 void failMemory(ArithModel* m, const char* step)
@@ -88,6 +106,7 @@ void freeTable(ArithTable* t)
         freeTable(t->fLinks[i]);
     memFree(t->fLinks);
     memFree(t->fChildren);
+    memFree(t->fNext);
     memFree(t->fStats);
     memFree(t);
 }
@@ -119,8 +138,7 @@ bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
 
 int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
 {
-    auto* stats = static_cast<ArithStat*>(
-        memRealloc(t->fStats, (t->fMaxIndex + 2) * static_cast<int32_t>(sizeof(ArithStat))));
+    auto* stats = static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 2) * sizeof(ArithStat)));
     if (!stats) {
         failMemory(m, "realloc table");
         return -1;
@@ -128,6 +146,8 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats = stats;
     ++t->fMaxIndex;
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
+    if (t->fMaxIndex < t->fNextCount)
+        t->fNext[t->fMaxIndex] = nullptr; // the place of a dropped entry
     settle(t);
     return t->fMaxIndex;
 }
@@ -170,8 +190,8 @@ void halve(ArithModel* m, ArithTable* t)
     if (t->fMaxIndex < 0) {
         memFree(t->fStats);
         t->fStats = nullptr;
-    } else if (auto* shrunk = static_cast<ArithStat*>(
-                   memRealloc(t->fStats, (t->fMaxIndex + 1) * static_cast<int32_t>(sizeof(ArithStat))))) {
+    } else if (auto* shrunk =
+                   static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 1) * sizeof(ArithStat)))) {
         t->fStats = shrunk;
     } else {
         (void)m; // keeping the larger block costs nothing
@@ -206,6 +226,10 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
                 return;
             std::swap(t->fLinks[i], t->fLinks[idx]);
         }
+        if (idx < t->fNextCount)
+            std::swap(t->fNext[i], t->fNext[idx]);
+        else if (i < t->fNextCount)
+            t->fNext[i] = nullptr; // its context is not known past the cache's end
     }
     ++t->fSum;
     if (++t->fStats[i].fCount == 255)
@@ -236,6 +260,23 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
         return lesser->fChildren[c];
     ArithTable* below = nextContext(m, lesser, c, order - 1);
     return below ? makeChild(m, lesser, c, below) : nullptr;
+}
+
+// Keeps the context that follows entry idx of a table of order 2 for the decoder; a cache
+// that cannot grow is left as it is.
+void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
+{
+    if (idx >= t->fNextCount) {
+        int32_t count = t->fMaxIndex + 1;
+        auto* grown = static_cast<ArithTable**>(memRealloc(t->fNext, count * sizeof(ArithTable*)));
+        if (!grown)
+            return;
+        for (int32_t i = t->fNextCount; i < count; ++i)
+            grown[i] = nullptr;
+        t->fNext = grown;
+        t->fNextCount = count;
+    }
+    t->fNext[idx] = next;
 }
 
 void clearExclusions(ArithModel* m)
@@ -547,75 +588,127 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
     const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
     auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
     auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
-    uint32_t low = m->fLow, high = m->fHigh, code = m->fCode;
+    // The interval is carried as its low end and its size: the size after a symbol is the
+    // symbol's share shifted as its bounds are, so it needs neither bound.
+    uint32_t low = m->fLow, range = static_cast<uint32_t>(m->fHigh) - low + 1, code = m->fCode;
     ArithTable* t = m->context(2);
-    while (o < oEnd && bitPos <= bitEnd) {
-        int32_t scale = t->fScale;
-        int32_t sum = t->fSum;
-        uint64_t inverse = t->fInverse;
-        const ArithStat* stats = t->fStats;
-        auto range = static_cast<int32_t>(high - low + 1);
-        auto offset = static_cast<int32_t>(code - low);
-        if (scale == 0 || offset < 0 || offset >= range)
-            break;
-        int32_t scaled = (offset + 1) * scale - 1;
-        if (scaled >= sum * range)
-            break; // the escape
-        int32_t top = sum;
-        int32_t bottom = sum - stats[0].fCount;
-        int32_t i = 0;
-        while (scaled < bottom * range) {
-            top = bottom;
-            bottom -= stats[++i].fCount;
-        }
-        // The interval narrowed and the settled bits shifted in, as narrow() does.
-        // range * count / scale as (range * count * inverse) >> 44, exact: the dividend is below
-        // 2^30 and the inverse over by less than scale / 2^44, so the error stays below 1 / scale.
-        uint64_t hiCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(top);
-        uint64_t loCount = static_cast<uint64_t>(range) * static_cast<uint64_t>(bottom);
-        uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>((hiCount * inverse) >> 44) - 1);
-        uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>((loCount * inverse) >> 44));
-        // The settled bits come out in one shift: past the bits low and high share, ~low | high
-        // marks where a straddle (low 1, high 0) stops; its first mark after the first
-        // difference ends both runs. Equal bounds are left to narrow().
-        uint32_t same = lo ^ hi;
-        if (same == 0)
-            break;
-        int32_t shared = __builtin_clz(same) - 16;
-        uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
-        int32_t total = __builtin_clz((stops << 1) | 1) - 16;
-        lo = (lo << total) & 0x7FFF;
-        hi = ((hi << total) | ((1u << total) - 1) | 0x8000) & 0xFFFF;
-        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
-        auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
-        bitPos += static_cast<uint64_t>(total);
-        code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
-        low = lo;
-        high = hi;
-        int32_t symbol = stats[i].fSymbol;
-        *o++ = static_cast<unsigned char>(symbol);
-        // Counted as countAt() does. The links of a table of order 2 are all empty and as many
-        // as its entries, so swapping two of them is left out.
-        if (t->fLinkCount <= i) {
-            countAt(m, t, i);
-        } else {
-            ArithStat* entries = t->fStats;
-            unsigned char count = entries[i].fCount;
-            int32_t j = i;
-            while (j > 0 && entries[j - 1].fCount == count)
-                --j;
-            entries[i].fSymbol = entries[j].fSymbol;
-            entries[j].fSymbol = static_cast<unsigned char>(symbol);
-            entries[j].fCount = static_cast<unsigned char>(count + 1);
+    for (;;) {
+        // The loop calls nothing: a symbol whose count or next context needs more than the
+        // common steps leaves it, and is done below, where its next context is also kept in
+        // the table's cache for the next time.
+        int32_t symbol = -1, entry = -1;
+        while (o < oEnd && bitPos <= bitEnd) {
+            int32_t scale = t->fScale;
+            int32_t sum = t->fSum;
+            uint64_t inverse = t->fInverse;
+            ArithStat* stats = t->fStats;
+            auto offset = static_cast<int32_t>(code - low);
+            if (scale == 0 || offset < 0 || offset >= static_cast<int32_t>(range))
+                break;
+            // A count's place in the interval, range * count / scale, as (range * inverse * count)
+            // >> 44: exact, as range * count is below 2^30 and the inverse over by less than
+            // scale / 2^44, which keeps the error below 1 / scale. The code falls below the place
+            // of count exactly where (offset + 1) * scale - 1 < count * range, the totals' test.
+            uint64_t unit = static_cast<uint64_t>(range) * inverse;
+            auto place = [unit](int32_t count) {
+                return static_cast<int32_t>((unit * static_cast<uint64_t>(count)) >> 44);
+            };
+            int32_t c1 = t->fAfter[0], c2 = t->fAfter[1], c3 = t->fAfter[2], c4 = t->fAfter[3];
+            int32_t b0 = place(sum), b1 = place(c1), b2 = place(c2), b3 = place(c3), b4 = place(c4);
+            if (offset >= b0)
+                break; // the escape
+            // The first entries without a branch: the places fall, so each test that holds
+            // overrides the one before.
+            int32_t top = b0, bottom = b1, i = 0;
+            top = offset < b1 ? b1 : top;
+            bottom = offset < b1 ? b2 : bottom;
+            i = offset < b1 ? 1 : i;
+            top = offset < b2 ? b2 : top;
+            bottom = offset < b2 ? b3 : bottom;
+            i = offset < b2 ? 2 : i;
+            top = offset < b3 ? b3 : top;
+            bottom = offset < b3 ? b4 : bottom;
+            i = offset < b3 ? 3 : i;
+            if (offset < b4) {
+                int32_t count = c4;
+                top = b4;
+                i = 4;
+                count -= stats[i].fCount;
+                bottom = place(count);
+                while (offset < bottom) {
+                    top = bottom;
+                    count -= stats[++i].fCount;
+                    bottom = place(count);
+                }
+            }
+            // The interval narrowed and the settled bits shifted in, as narrow() does: past the
+            // bits low and high share, ~low | high marks where a straddle (low 1, high 0) stops;
+            // its first mark after the first difference ends both runs. Equal bounds are left
+            // to narrow().
+            uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>(top) - 1);
+            uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>(bottom));
+            uint32_t same = lo ^ hi;
+            if (same == 0)
+                break;
+            int32_t shared = __builtin_clz(same) - 16;
+            uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
+            int32_t total = __builtin_clz((stops << 1) | 1) - 16;
+            lo = (lo << total) & 0x7FFF;
+            uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+            auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
+            bitPos += static_cast<uint64_t>(total);
+            code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
+            low = lo;
+            range = static_cast<uint32_t>(top - bottom) << total;
+            symbol = stats[i].fSymbol;
+            *o++ = static_cast<unsigned char>(symbol);
+            // Counted as countAt() does, once the next context is known from the cache. The links
+            // of a table of order 2 are all empty and as many as its entries, so swapping two of
+            // them is left out; the cache's entries move with the symbols.
+            int32_t count = stats[i].fCount;
+            ArithTable* next = i < t->fNextCount ? t->fNext[i] : nullptr;
+            if (t->fLinkCount <= i || count == 254 || !next) {
+                entry = i;
+                break;
+            }
+            // The entry moves ahead of those of its count: to the number of entries counting
+            // more, which the first four tell without a branch (those past the last count 0).
+            int32_t j = (sum - c1 > count) + (c1 - c2 > count) + (c2 - c3 > count) + (c3 - c4 > count);
+            if (i >= kQuickEntries) {
+                j = i;
+                while (j > 0 && stats[j - 1].fCount == count)
+                    --j;
+            }
+            stats[i].fSymbol = stats[j].fSymbol;
+            stats[j].fSymbol = static_cast<unsigned char>(symbol);
+            stats[j].fCount = static_cast<unsigned char>(count + 1);
+            t->fNext[i] = t->fNext[j];
+            t->fNext[j] = next;
             t->fSum = sum + 1;
-            if (count + 1 == 255)
-                halve(m, t);
-            settle(t);
+            // settle(), knowing what changed: the counts past each entry before j grew by one.
+            // The largest count is 1 to 254 here, and the escape as escapeCount() gives it.
+            auto last = static_cast<uint32_t>(t->fMaxIndex);
+            int32_t largest = sum - c1 + (j == 0);
+            auto escape = static_cast<int32_t>(((((256 - last) * last) >> 8) * kInverse[largest]) >> 16) + 1;
+            int32_t newScale = escape + sum + 1;
+            newScale = sum + 1 >= 16000 || newScale >= 16383 ? 0 : newScale;
+            t->fScale = newScale;
+            t->fInverse = kScaleInverse[newScale];
+            t->fAfter[0] = static_cast<uint16_t>(c1 + (j > 0));
+            t->fAfter[1] = static_cast<uint16_t>(c2 + (j > 1));
+            t->fAfter[2] = static_cast<uint16_t>(c3 + (j > 2));
+            t->fAfter[3] = static_cast<uint16_t>(c4 + (j > 3));
+            t = next;
+            symbol = -1;
         }
+        if (symbol < 0)
+            break;
+        countAt(m, t, entry);
         const ArithTable* lesser = t->fLesser;
-        ArithTable* next = lesser->fChildren ? lesser->fChildren[symbol] : nullptr;
-        if (!next)
-            next = nextContext(m, t, symbol, 2);
+        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol] ? lesser->fChildren[symbol]
+                                                                          : nextContext(m, t, symbol, 2);
+        if (int32_t at = indexOf(t, symbol); next && at >= 0)
+            rememberNext(t, at, next); // the count may have moved the entry
         if (!next) {
             codecFail(c, m->fFailure);
             break;
@@ -623,7 +716,7 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
         t = next;
     }
     m->fLow = static_cast<uint16_t>(low);
-    m->fHigh = static_cast<uint16_t>(high);
+    m->fHigh = static_cast<uint16_t>(low + range - 1);
     m->fCode = static_cast<uint16_t>(code);
     m->context(2) = t;
     m->context(1) = t->fLesser;

@@ -15,15 +15,21 @@ struct ArithStat
 
 struct ArithTable
 {
-    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
-    int32_t fSum;           // the counts of fStats added up
+    int32_t fSum;      // the counts of fStats added up
+    int32_t fScale;    // the totals' scale where no exclusion applies; 0 where arithTotal is due
+    uint64_t fInverse; // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
+    // The counts past each of the first entries added up (0 past the last), for the decoder.
+    uint16_t fAfter[4];
     ArithStat* fStats;      // the symbols seen, in the order promotion keeps
-    int32_t fScale;         // the totals' scale where no exclusion applies; 0 where arithTotal is due
-    int32_t fLinkCount;     // links held by fLinks
-    uint64_t fInverse;      // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
-    ArithTable** fLinks;    // per entry, the context one order higher, or none
     ArithTable* fLesser;    // the context one order lower
+    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
+    int32_t fLinkCount;     // links held by fLinks
+    ArithTable** fLinks;    // per entry, the context one order higher, or none
     ArithTable** fChildren; // fLinks by symbol (256), once the table has a child
+    // For the decoder, per entry of a table of order 2: the context that follows its symbol,
+    // once looked up (a cache: null where not known, and nothing when it could not grow).
+    ArithTable** fNext;
+    int32_t fNextCount; // entries fNext holds
 };
 
 enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
