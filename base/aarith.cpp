@@ -434,14 +434,6 @@ void arithFlushModel(ArithModel* m)
 
 namespace {
 
-// The totals of a table that no exclusion touches, from its sum and its first (largest)
-// count, as arithTotal computes them in the format's 16-bit arithmetic; 0 when the table
-// needs arithTotal itself (empty, or totals at the halving limit).
-int32_t quickScale(const ArithTable* t)
-{
-    return t->fScale;
-}
-
 // The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
 [[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
 {
@@ -497,7 +489,7 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
         ArithTable* t = m->context(m->fOrder);
         int32_t range = static_cast<int32_t>(m->fHigh) - m->fLow + 1;
         int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
-        int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : quickScale(t);
+        int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : t->fScale; // kept by settle()
         bool quick = scale != 0;
         int32_t index, high, low;
         if (quick) {

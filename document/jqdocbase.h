@@ -129,10 +129,10 @@ public:
     int16_t fHasKeyedBase = 0;
     int32_t fCount0 = 0;
     ACatalogFile* fInv = nullptr;
-    JQ_AbpRef* fAbpCopy = nullptr; // the keyed base re-pointed at the support-1 file, owned
     ACatalogFile* fMst = nullptr;
-    JQAbpBase* fKeyed = nullptr;  // the keyed base the data base names, owned
-    JQAbpBase* fKeyed1 = nullptr; // the same over fAbpCopy, owned
+    JQAbpBase* fKeyed = nullptr;   // the keyed base the data base names, owned
+    JQ_AbpRef* fAbpCopy = nullptr; // the keyed base re-pointed at the support-1 file, owned
+    JQAbpBase* fKeyed1 = nullptr;  // the same over fAbpCopy, owned
 
 private:
     void openSecondKeyedBase(const char* name, const JQF_FileSpec& supportFile);

@@ -22,6 +22,14 @@ std::vector<std::string> LoopbackHttpServer::requests() const
     return fRequests;
 }
 
+void LoopbackHttpServer::rescript(std::vector<std::string> replies)
+{
+    std::lock_guard<std::mutex> hold(fLock);
+    fReplies = std::move(replies);
+    fNext = 0;
+    fRequests.clear();
+}
+
 std::string LoopbackHttpServer::reply(int status, const std::string& body, const std::string& headers)
 {
     return "HTTP/1.0 " + std::to_string(status) + " Reply\r\n" + headers + "\r\n" + body;

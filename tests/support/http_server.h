@@ -20,6 +20,8 @@ public:
 
     std::string url() const; // "http://127.0.0.1:port"
     std::vector<std::string> requests() const;
+    // A new script from the next connection on; the requests recorded so far are dropped.
+    void rescript(std::vector<std::string> replies);
 
     // A reply with a status line, the given header lines and the body.
     static std::string reply(int status, const std::string& body, const std::string& headers = "");

@@ -57,8 +57,9 @@ std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
 Article cardOf(const Article& a);
 
 // The chronology ("CHRONO"), link ("LINKS") and biography ("BIO") bases, written into
-// outDir/data (the cards' titles keyed through the key table); the document counts the description needs go
-// into fills under their names ("CHRONO", "FICHES"). "" or the reason it failed.
+// outDir/data (the cards' titles keyed through the key table); the document counts the
+// description needs go into fills under their names ("CHRONO", "FICHES"). "" or the reason
+// it failed.
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
                            const std::string& outDir, std::map<std::string, int32_t>* fills);
 

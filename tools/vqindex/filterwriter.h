@@ -1,6 +1,6 @@
-// Writers of the binary files that sit beside an index base: compiled character filters
-// document catalogues and record files. They follow the file layouts alone, independent of the
-// reader's code.
+// Writers of the binary files that sit beside an index base: compiled character filters,
+// document catalogues and record files. They follow the file layouts alone, independent of
+// the reader's code.
 #pragma once
 
 #include <array>
