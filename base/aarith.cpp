@@ -12,7 +12,15 @@ namespace {
 
 // The entries the decoder's loop tells apart without a branch.
 constexpr int32_t kQuickEntries = 4;
-static_assert(sizeof(ArithTable::fAfter) == kQuickEntries * sizeof(uint16_t));
+
+// Lane k of a table's fAfter: the counts past entry k.
+constexpr uint32_t after(uint64_t packed, int32_t k)
+{
+    return static_cast<uint16_t>(packed >> (16 * k));
+}
+
+// What counting an entry that moves to entry j adds to fAfter: one past each entry before j.
+constexpr std::array<uint64_t, kQuickEntries + 1> kRaise = {0, 0x1, 0x10001, 0x100010001, 0x1000100010001};
 
 // 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
 // the error staying below 64 * 255 / 2^16 of a unit.
@@ -69,12 +77,15 @@ int16_t escapeCount(int32_t last, int32_t largest)
         scale = 0;
     t->fScale = scale;
     t->fInverse = kScaleInverse[scale];
+    t->fEscapeBase = last < 0 ? 0 : ((256 - last) * last) >> 8;
     int32_t rest = t->fSum;
+    uint64_t packed = 0;
 #pragma GCC unroll 4
     for (int32_t i = 0; i < kQuickEntries; ++i) {
         rest -= i <= last ? t->fStats[i].fCount : 0;
-        t->fAfter[i] = static_cast<uint16_t>(rest);
+        packed |= static_cast<uint64_t>(static_cast<uint16_t>(rest)) << (16 * i);
     }
+    t->fAfter = packed;
 }
 
 void failMemory(ArithModel* m, const char* step)
@@ -585,33 +596,35 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
     uint32_t low = m->fLow, range = static_cast<uint32_t>(m->fHigh) - low + 1, code = m->fCode;
     ArithTable* t = m->context(2);
     for (;;) {
+        // The symbols that surely fit: each takes one byte out and at most 15 bits in.
+        uint64_t n = bitPos <= bitEnd ? (bitEnd - bitPos) / 15 + 1 : 0;
+        n = std::min<uint64_t>(n, static_cast<uint64_t>(oEnd - o));
         // The loop calls nothing: a symbol whose count or next context needs more than the
         // common steps leaves it, and is done below, where its next context is also kept in
         // the table's cache for the next time.
         int32_t symbol = -1, entry = -1;
-        while (o < oEnd && bitPos <= bitEnd) {
-            int32_t scale = t->fScale;
-            int32_t sum = t->fSum;
-            uint64_t inverse = t->fInverse;
-            ArithStat* stats = t->fStats;
-            auto offset = static_cast<int32_t>(code - low);
-            if (scale == 0 || offset < 0 || offset >= static_cast<int32_t>(range))
+        for (; n != 0; --n) {
+            uint32_t scale = t->fScale;
+            auto offset = static_cast<uint32_t>(static_cast<int32_t>(code - low)); // below 0: huge
+            if (scale == 0 || offset >= range)
                 break;
             // A count's place in the interval, range * count / scale, as (range * inverse * count)
             // >> 44: exact, as range * count is below 2^30 and the inverse over by less than
             // scale / 2^44, which keeps the error below 1 / scale. The code falls below the place
             // of count exactly where (offset + 1) * scale - 1 < count * range, the totals' test.
-            uint64_t unit = static_cast<uint64_t>(range) * inverse;
-            auto place = [unit](int32_t count) {
-                return static_cast<int32_t>((unit * static_cast<uint64_t>(count)) >> 44);
-            };
-            int32_t c1 = t->fAfter[0], c2 = t->fAfter[1], c3 = t->fAfter[2], c4 = t->fAfter[3];
-            int32_t b0 = place(sum), b1 = place(c1), b2 = place(c2), b3 = place(c3), b4 = place(c4);
+            uint64_t unit = static_cast<uint64_t>(range) * t->fInverse;
+            auto place = [unit](uint32_t count) { return static_cast<uint32_t>((unit * count) >> 44); };
+            uint32_t sum = t->fSum;
+            uint64_t packed = t->fAfter;
+            uint32_t b0 = place(sum);
             if (offset >= b0)
                 break; // the escape
+            uint32_t b1 = place(after(packed, 0)), b2 = place(after(packed, 1));
+            uint32_t b3 = place(after(packed, 2)), b4 = place(after(packed, 3));
             // The first entries without a branch: the places fall, so each test that holds
             // overrides the one before.
-            int32_t top = b0, bottom = b1, i = 0;
+            uint32_t top = b0, bottom = b1;
+            int32_t i = 0;
             top = offset < b1 ? b1 : top;
             bottom = offset < b1 ? b2 : bottom;
             i = offset < b1 ? 1 : i;
@@ -621,8 +634,9 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             top = offset < b3 ? b3 : top;
             bottom = offset < b3 ? b4 : bottom;
             i = offset < b3 ? 3 : i;
+            ArithStat* stats = t->fStats;
             if (offset < b4) {
-                int32_t count = c4;
+                uint32_t count = after(packed, 3);
                 top = b4;
                 i = 4;
                 count -= stats[i].fCount;
@@ -633,40 +647,47 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
                     bottom = place(count);
                 }
             }
-            // The interval narrowed and the settled bits shifted in, as narrow() does: past the
-            // bits low and high share, ~low | high marks where a straddle (low 1, high 0) stops;
-            // its first mark after the first difference ends both runs. Equal bounds are left
-            // to narrow().
-            uint32_t hi = static_cast<uint16_t>(low + static_cast<uint32_t>(top) - 1);
-            uint32_t lo = static_cast<uint16_t>(low + static_cast<uint32_t>(bottom));
-            uint32_t same = lo ^ hi;
-            if (same == 0)
+            // The interval narrowed and the settled bits shifted in, as narrow() does. Each
+            // shift doubles the symbol's share w, and they stop once it is above a quarter:
+            // after 16 - bits(w - 1) shifts, or one fewer where the interval stops there
+            // already, that is where lo and hi differ above bit b = bits(w - 1) - 1 and bit b
+            // is not a straddle's (lo 1, hi 0). Equal bounds are left to narrow().
+            uint32_t w = top - bottom;
+            if (w < 2)
                 break;
-            int32_t shared = __builtin_clz(same) - 16;
-            uint32_t stops = (~lo | hi) & (0x7FFFu >> shared);
-            int32_t total = __builtin_clz((stops << 1) | 1) - 16;
-            lo = (lo << total) & 0x7FFF;
+            uint32_t lo = low + bottom, hi = low + top - 1;
+            auto b = static_cast<uint32_t>(31 - __builtin_clz(w - 1));
+            uint32_t more = ((lo ^ hi) >> b > 1) & ((~lo | hi) >> b);
+            uint32_t total = 15 - b - more;
+            // A straddle leaves its mark in the bit shifted past the top of low: the code's top
+            // bit flips, and low's is cleared.
+            uint32_t shifted = lo << total;
             uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
-            auto bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
-            bitPos += static_cast<uint64_t>(total);
-            code = (((code << total) | bits) ^ (total != shared ? 0x8000u : 0u)) & 0xFFFF;
-            low = lo;
-            range = static_cast<uint32_t>(top - bottom) << total;
+            uint32_t joined = (code << 16) | static_cast<uint32_t>(window >> 48);
+            code = ((joined << total) >> 16) ^ (shifted & 0x8000);
+            bitPos += total;
+            low = shifted & 0x7FFF;
+            range = w << total;
             symbol = stats[i].fSymbol;
             *o++ = static_cast<unsigned char>(symbol);
             // Counted as countAt() does, once the next context is known from the cache. The links
             // of a table of order 2 are all empty and as many as its entries, so swapping two of
             // them is left out; the cache's entries move with the symbols.
-            int32_t count = stats[i].fCount;
+            uint32_t count = stats[i].fCount;
             ArithTable* next = i < t->fNextCount ? t->fNext[i] : nullptr;
             if (t->fLinkCount <= i || count == 254 || !next) {
                 entry = i;
                 break;
             }
-            // The entry moves ahead of those of its count: to the number of entries counting
-            // more, which the first four tell without a branch (those past the last count 0).
-            int32_t j = (sum - c1 > count) + (c1 - c2 > count) + (c2 - c3 > count) + (c3 - c4 > count);
-            if (i >= kQuickEntries) {
+            // The entry moves ahead of those of its count, to the number of entries counting
+            // more. Among the first four: the counts are the differences of fAfter's lanes and
+            // of the lanes one entry ahead (the sum ahead of the first), none borrowing as the
+            // sums fall; each lane over the count sets its top bit, and the bits are added up.
+            int32_t j;
+            if (i < kQuickEntries) {
+                uint32_t a0 = after(packed, 0), a1 = after(packed, 1), a2 = after(packed, 2);
+                j = (sum - a0 > count) + (a0 - a1 > count) + (a1 - a2 > count);
+            } else {
                 j = i;
                 while (j > 0 && stats[j - 1].fCount == count)
                     --j;
@@ -676,25 +697,24 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             stats[j].fCount = static_cast<unsigned char>(count + 1);
             t->fNext[i] = t->fNext[j];
             t->fNext[j] = next;
-            t->fSum = sum + 1;
-            // settle(), knowing what changed: the counts past each entry before j grew by one.
-            // The largest count is 1 to 254 here, and the escape as escapeCount() gives it.
-            auto last = static_cast<uint32_t>(t->fMaxIndex);
-            int32_t largest = sum - c1 + (j == 0);
-            auto escape = static_cast<int32_t>(((((256 - last) * last) >> 8) * kInverse[largest]) >> 16) + 1;
-            int32_t newScale = escape + sum + 1;
+            t->fSum = static_cast<int32_t>(sum + 1);
+            t->fAfter = packed + kRaise[j < kQuickEntries ? j : kQuickEntries];
+            // settle(), knowing what changed. The largest count is 1 to 254 here, and the escape
+            // as escapeCount() gives it.
+            uint32_t largest = sum - after(packed, 0) + (j == 0);
+            auto escape = ((static_cast<uint32_t>(t->fEscapeBase) * kInverse[largest]) >> 16) + 1;
+            uint32_t newScale = escape + sum + 1;
             newScale = sum + 1 >= 16000 || newScale >= 16383 ? 0 : newScale;
-            t->fScale = newScale;
+            t->fScale = static_cast<int32_t>(newScale);
             t->fInverse = kScaleInverse[newScale];
-            t->fAfter[0] = static_cast<uint16_t>(c1 + (j > 0));
-            t->fAfter[1] = static_cast<uint16_t>(c2 + (j > 1));
-            t->fAfter[2] = static_cast<uint16_t>(c3 + (j > 2));
-            t->fAfter[3] = static_cast<uint16_t>(c4 + (j > 3));
             t = next;
             symbol = -1;
         }
-        if (symbol < 0)
-            break;
+        if (symbol < 0) {
+            if (n != 0 || bitPos > bitEnd || o >= oEnd)
+                break; // stopped before a symbol, or no room left
+            continue;
+        }
         countAt(m, t, entry);
         const ArithTable* lesser = t->fLesser;
         ArithTable* next = lesser->fChildren && lesser->fChildren[symbol] ? lesser->fChildren[symbol]

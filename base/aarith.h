@@ -18,8 +18,11 @@ struct ArithTable
     int32_t fSum;      // the counts of fStats added up
     int32_t fScale;    // the totals' scale where no exclusion applies; 0 where arithTotal is due
     uint64_t fInverse; // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
-    // The counts past each of the first entries added up (0 past the last), for the decoder.
-    uint16_t fAfter[4];
+    // For the decoder: the counts past each of the first four entries added up (0 past the
+    // last), 16 bits each, the first entry's lowest; and ((256 - last) * last) >> 8 of the
+    // escape's count, which changes only with the last index.
+    uint64_t fAfter;
+    int32_t fEscapeBase;
     ArithStat* fStats;      // the symbols seen, in the order promotion keeps
     ArithTable* fLesser;    // the context one order lower
     int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
