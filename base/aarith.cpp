@@ -4,6 +4,7 @@
 #include "base/berror.h"
 #include "base/codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -278,7 +279,8 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
 void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
 {
     if (idx >= t->fNextCount) {
-        int32_t count = t->fMaxIndex + 1;
+        // Four at least: the decoder's loop reads them before it knows the entry.
+        int32_t count = std::max(t->fMaxIndex + 1, kQuickEntries);
         auto* grown = static_cast<ArithTable**>(memRealloc(t->fNext, count * sizeof(ArithTable*)));
         if (!grown)
             return;
@@ -622,18 +624,26 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             uint32_t b1 = place(after(packed, 0)), b2 = place(after(packed, 1));
             uint32_t b3 = place(after(packed, 2)), b4 = place(after(packed, 3));
             // The first entries without a branch: the places fall, so each test that holds
-            // overrides the one before.
+            // overrides the one before. The contexts that follow them are read before the entry
+            // is known (a cache holds four at least).
+            static ArithTable* const kNoNext[kQuickEntries] = {};
+            ArithTable* const* nexts = t->fNext ? t->fNext : kNoNext;
+            ArithTable* next = nexts[0];
+            ArithTable *n1 = nexts[1], *n2 = nexts[2], *n3 = nexts[3];
             uint32_t top = b0, bottom = b1;
             int32_t i = 0;
             top = offset < b1 ? b1 : top;
             bottom = offset < b1 ? b2 : bottom;
             i = offset < b1 ? 1 : i;
+            next = offset < b1 ? n1 : next;
             top = offset < b2 ? b2 : top;
             bottom = offset < b2 ? b3 : bottom;
             i = offset < b2 ? 2 : i;
+            next = offset < b2 ? n2 : next;
             top = offset < b3 ? b3 : top;
             bottom = offset < b3 ? b4 : bottom;
             i = offset < b3 ? 3 : i;
+            next = offset < b3 ? n3 : next;
             ArithStat* stats = t->fStats;
             if (offset < b4) {
                 uint32_t count = after(packed, 3);
@@ -674,7 +684,8 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             // of a table of order 2 are all empty and as many as its entries, so swapping two of
             // them is left out; the cache's entries move with the symbols.
             uint32_t count = stats[i].fCount;
-            ArithTable* next = i < t->fNextCount ? t->fNext[i] : nullptr;
+            if (i >= kQuickEntries)
+                next = i < t->fNextCount ? t->fNext[i] : nullptr;
             if (t->fLinkCount <= i || count == 254 || !next) {
                 entry = i;
                 break;
