@@ -691,9 +691,10 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
                 break;
             }
             // The entry moves ahead of those of its count, to the number of entries counting
-            // more. Among the first four: the counts are the differences of fAfter's lanes and
-            // of the lanes one entry ahead (the sum ahead of the first), none borrowing as the
-            // sums fall; each lane over the count sets its top bit, and the bits are added up.
+            // more: among the first four, the differences of the sums past them tell. The sums
+            // are read again rather than kept through the decoding, which wants the registers.
+            sum = t->fSum;
+            packed = t->fAfter;
             int32_t j;
             if (i < kQuickEntries) {
                 uint32_t a0 = after(packed, 0), a1 = after(packed, 1), a2 = after(packed, 2);
