@@ -14,6 +14,10 @@ namespace {
 // The entries the decoder's loop tells apart without a branch.
 constexpr int32_t kQuickEntries = 4;
 
+// The decoder's loop reads the next contexts of the first entries from here where a table
+// keeps none yet.
+ArithTable* const kNoNext[kQuickEntries] = {};
+
 // Lane k of a table's fAfter: the counts past entry k.
 constexpr uint32_t after(uint64_t packed, int32_t k)
 {
@@ -626,7 +630,6 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             // The first entries without a branch: the places fall, so each test that holds
             // overrides the one before. The contexts that follow them are read before the entry
             // is known (a cache holds four at least).
-            static ArithTable* const kNoNext[kQuickEntries] = {};
             ArithTable* const* nexts = t->fNext ? t->fNext : kNoNext;
             ArithTable* next = nexts[0];
             ArithTable *n1 = nexts[1], *n2 = nexts[2], *n3 = nexts[3];
