@@ -11,7 +11,8 @@
 
 namespace {
 
-// The entries the decoder's loop tells apart without a branch.
+// The decoder's loop tells the entries apart without a branch four at a time: the first four,
+// then, where the symbol is past them, the next four.
 constexpr int32_t kQuickEntries = 4;
 
 // The decoder's loop reads the next contexts of the first entries from here where a table
@@ -24,7 +25,8 @@ constexpr uint32_t after(uint64_t packed, int32_t k)
     return static_cast<uint16_t>(packed >> (16 * k));
 }
 
-// What counting an entry that moves to entry j adds to fAfter: one past each entry before j.
+// What counting an entry that moves to entry j adds to a word of fAfter (j counted from the
+// word's first entry): one past each entry before j.
 constexpr std::array<uint64_t, kQuickEntries + 1> kRaise = {0, 0x1, 0x10001, 0x100010001, 0x1000100010001};
 
 // 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
@@ -84,13 +86,15 @@ int16_t escapeCount(int32_t last, int32_t largest)
     t->fInverse = kScaleInverse[scale];
     t->fEscapeBase = last < 0 ? 0 : ((256 - last) * last) >> 8;
     int32_t rest = t->fSum;
-    uint64_t packed = 0;
-#pragma GCC unroll 4
-    for (int32_t i = 0; i < kQuickEntries; ++i) {
+    uint64_t packed[2] = {};
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < 2 * kQuickEntries; ++i) {
         rest -= i <= last ? t->fStats[i].fCount : 0;
-        packed |= static_cast<uint64_t>(static_cast<uint16_t>(rest)) << (16 * i);
+        packed[i / kQuickEntries] |= static_cast<uint64_t>(static_cast<uint16_t>(rest))
+                                     << (16 * (i % kQuickEntries));
     }
-    t->fAfter = packed;
+    t->fAfter[0] = packed[0];
+    t->fAfter[1] = packed[1];
 }
 
 void failMemory(ArithModel* m, const char* step)
@@ -579,6 +583,18 @@ inline uint64_t bitWindow(const unsigned char* p)
     return __builtin_bswap64(w);
 }
 
+// x < y ? a : b, without a branch where the compiler might make one: the decoder's choices
+// among entries are data-dependent and would mispredict.
+[[gnu::always_inline]] inline uint32_t pickBelow(uint32_t x, uint32_t y, uint32_t a, uint32_t b)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__("cmp %2, %1\n\tcmovb %3, %0" : "+r"(b) : "r"(x), "r"(y), "r"(a) : "cc");
+    return b;
+#else
+    return x < y ? a : b;
+#endif
+}
+
 // The decoder's loop while the input is memory with more than a window of bytes left and the
 // output a memory buffer with room: each symbol found at order 2 from plain totals (nearly
 // all of them) is decoded, written and counted here, its bits taken from a 64-bit window on
@@ -621,7 +637,7 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             uint64_t unit = static_cast<uint64_t>(range) * t->fInverse;
             auto place = [unit](uint32_t count) { return static_cast<uint32_t>((unit * count) >> 44); };
             uint32_t sum = t->fSum;
-            uint64_t packed = t->fAfter;
+            uint64_t packed = t->fAfter[0];
             uint32_t b0 = place(sum);
             if (offset >= b0)
                 break; // the escape
@@ -649,15 +665,24 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             next = offset < b3 ? n3 : next;
             ArithStat* stats = t->fStats;
             if (offset < b4) {
-                uint32_t count = after(packed, 3);
-                top = b4;
-                i = 4;
-                count -= stats[i].fCount;
-                bottom = place(count);
-                while (offset < bottom) {
-                    top = bottom;
-                    count -= stats[++i].fCount;
+                // The next four entries alike, and past them one by one.
+                uint64_t packed2 = t->fAfter[1];
+                uint32_t b5 = place(after(packed2, 0)), b6 = place(after(packed2, 1));
+                uint32_t b7 = place(after(packed2, 2)), b8 = place(after(packed2, 3));
+                top = pickBelow(offset, b7, b7, pickBelow(offset, b6, b6, pickBelow(offset, b5, b5, b4)));
+                bottom = pickBelow(offset, b7, b8, pickBelow(offset, b6, b7, pickBelow(offset, b5, b6, b5)));
+                i = kQuickEntries + (offset < b5) + (offset < b6) + (offset < b7);
+                if (offset < b8) {
+                    uint32_t count = after(packed2, 3);
+                    top = b8;
+                    i = 2 * kQuickEntries;
+                    count -= stats[i].fCount;
                     bottom = place(count);
+                    while (offset < bottom) {
+                        top = bottom;
+                        count -= stats[++i].fCount;
+                        bottom = place(count);
+                    }
                 }
             }
             // The interval narrowed and the settled bits shifted in, as narrow() does. Each
@@ -694,18 +719,27 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
                 break;
             }
             // The entry moves ahead of those of its count, to the number of entries counting
-            // more: among the first four, the differences of the sums past them tell. The sums
+            // more: among the first eight, the differences of the sums past them tell. The sums
             // are read again rather than kept through the decoding, which wants the registers.
             sum = t->fSum;
-            packed = t->fAfter;
+            packed = t->fAfter[0];
             int32_t j;
             if (i < kQuickEntries) {
                 uint32_t a0 = after(packed, 0), a1 = after(packed, 1), a2 = after(packed, 2);
                 j = (sum - a0 > count) + (a0 - a1 > count) + (a1 - a2 > count);
+            } else if (i < 2 * kQuickEntries) {
+                uint64_t packed2 = t->fAfter[1];
+                uint32_t a0 = after(packed, 0), a1 = after(packed, 1), a2 = after(packed, 2),
+                         a3 = after(packed, 3);
+                uint32_t a4 = after(packed2, 0), a5 = after(packed2, 1), a6 = after(packed2, 2);
+                j = (sum - a0 > count) + (a0 - a1 > count) + (a1 - a2 > count) + (a2 - a3 > count) +
+                    (a3 - a4 > count) + (a4 - a5 > count) + (a5 - a6 > count);
+                t->fAfter[1] = packed2 + kRaise[std::clamp(j - kQuickEntries, 0, kQuickEntries)];
             } else {
                 j = i;
                 while (j > 0 && stats[j - 1].fCount == count)
                     --j;
+                t->fAfter[1] += kRaise[std::clamp(j - kQuickEntries, 0, kQuickEntries)];
             }
             stats[i].fSymbol = stats[j].fSymbol;
             stats[j].fSymbol = static_cast<unsigned char>(symbol);
@@ -713,7 +747,7 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
             t->fNext[i] = t->fNext[j];
             t->fNext[j] = next;
             t->fSum = static_cast<int32_t>(sum + 1);
-            t->fAfter = packed + kRaise[j < kQuickEntries ? j : kQuickEntries];
+            t->fAfter[0] = packed + kRaise[j < kQuickEntries ? j : kQuickEntries];
             // settle(), knowing what changed. The largest count is 1 to 254 here, and the escape
             // as escapeCount() gives it.
             uint32_t largest = sum - after(packed, 0) + (j == 0);

@@ -18,10 +18,10 @@ struct ArithTable
     int32_t fSum;      // the counts of fStats added up
     int32_t fScale;    // the totals' scale where no exclusion applies; 0 where arithTotal is due
     uint64_t fInverse; // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
-    // For the decoder: the counts past each of the first four entries added up (0 past the
-    // last), 16 bits each, the first entry's lowest; and ((256 - last) * last) >> 8 of the
-    // escape's count, which changes only with the last index.
-    uint64_t fAfter;
+    // For the decoder: the counts past each of the first eight entries added up (0 past the
+    // last), 16 bits each, four to a word, the first entry's lowest; and
+    // ((256 - last) * last) >> 8 of the escape's count, which changes only with the last index.
+    uint64_t fAfter[2];
     int32_t fEscapeBase;
     ArithStat* fStats;      // the symbols seen, in the order promotion keeps
     ArithTable* fLesser;    // the context one order lower
