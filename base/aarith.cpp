@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -600,7 +605,7 @@ inline uint64_t bitWindow(const unsigned char* p)
 // all of them) is decoded, written and counted here, its bits taken from a 64-bit window on
 // the input. It stops before anything else (an escape, damage, the input's last bytes, a full
 // buffer, a context not made yet), with the state handed back for decodeSymbol to go on.
-void decodeQuickRun(CodecContext* c, ArithModel* m)
+[[gnu::always_inline]] inline void quickRun(CodecContext* c, ArithModel* m)
 {
     CodecBuffer& in = c->fIn;
     CodecBuffer& out = c->fOut;
@@ -787,6 +792,48 @@ void decodeQuickRun(CodecContext* c, ArithModel* m)
     out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
 }
 
+// The loop is built twice: plainly, and for processors with one-step shifts by a count in a
+// register, leading-zero counts and byte-swapping loads (BMI2, LZCNT, MOVBE), which shorten
+// its steps; the processor chooses once.
+void decodeQuickRunPlain(CodecContext* c, ArithModel* m)
+{
+    quickRun(c, m);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("bmi2,lzcnt,movbe")]] void decodeQuickRunShort(CodecContext* c, ArithModel* m)
+{
+    quickRun(c, m);
+}
+
+bool hasShortSteps()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    bool movbe = __get_cpuid(1, &a, &b, &c, &d) && (c & bit_MOVBE);
+    bool bmi2 = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI2);
+    bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+    return movbe && bmi2 && lzcnt;
+}
+
+std::atomic<bool> gPlainLoop{false};
+
+void decodeQuickRun(CodecContext* c, ArithModel* m)
+{
+    static const bool shortSteps = hasShortSteps();
+    if (shortSteps && !gPlainLoop.load(std::memory_order_relaxed))
+        decodeQuickRunShort(c, m);
+    else
+        decodeQuickRunPlain(c, m);
+}
+#else
+std::atomic<bool> gPlainLoop{false};
+
+void decodeQuickRun(CodecContext* c, ArithModel* m)
+{
+    decodeQuickRunPlain(c, m);
+}
+#endif
+
 } // namespace
 
 int32_t arithDecodeInit(CodecContext* c)
@@ -839,6 +886,11 @@ int32_t arithDecodeRun(CodecContext* c)
             return 0;
         }
     }
+}
+
+void arithDecodeWithPlainLoop(bool plain)
+{
+    gPlainLoop.store(plain, std::memory_order_relaxed);
 }
 
 void arithFree(CodecContext* c)

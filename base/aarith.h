@@ -56,6 +56,10 @@ struct ArithModel
 int32_t arithDecodeInit(CodecContext* c);
 int32_t arithDecodeRun(CodecContext* c);
 void arithFree(CodecContext* c);
+// The decoder's loop is built for any processor and, where the processor has them, with
+// shorter instructions; it takes the second where it can. For the tests: true decodes with
+// the first from now on, false goes back.
+void arithDecodeWithPlainLoop(bool plain);
 
 // The model, for the decoder and the encoder.
 int32_t arithModelInit(ArithModel* m); // 0, or 110

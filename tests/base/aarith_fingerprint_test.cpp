@@ -3,6 +3,7 @@
 // change of the model's arithmetic, since the encoder drives the same model; these hashes
 // were taken from the straightforward model, before its hot paths were tuned, and any
 // change to a count, an order, a rescaling or an escape changes them.
+#include "base/aarith.h"
 #include "decoder_support.h"
 #include "tools/encoders/encoders.h"
 
@@ -131,7 +132,21 @@ void addDecoding(Fingerprint& f, const std::string& stream, int32_t piece, int32
     f.add(d.bytes);
 }
 
-TEST(ArithFingerprint, EncodedStreamsAndTheirDecodingsStayTheSame)
+// Each test runs with each build of the decoder's loop: the one for any processor, and the
+// one this processor picks.
+class ArithFingerprint : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { arithDecodeWithPlainLoop(GetParam()); }
+    void TearDown() override { arithDecodeWithPlainLoop(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, ArithFingerprint, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AnyProcessor" : "ThisProcessor";
+                         });
+
+TEST_P(ArithFingerprint, EncodedStreamsAndTheirDecodingsStayTheSame)
 {
     Fingerprint encoded, decoded;
     for (const Source& s : sources()) {
@@ -161,7 +176,7 @@ const Damage kDamages[] = {
     },
 };
 
-TEST(ArithFingerprint, DamagedAndRandomStreamsDecodeToTheSameBytesAndCodes)
+TEST_P(ArithFingerprint, DamagedAndRandomStreamsDecodeToTheSameBytesAndCodes)
 {
     Fingerprint f;
     std::mt19937 random(17);
