@@ -152,8 +152,7 @@ bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
         failMemory(m, "rallocate table");
         return false;
     }
-    for (int32_t i = t->fLinkCount; i < count; ++i)
-        t->fLinks[i] = nullptr;
+    // The room past the links held reads 0 already: nothing is written there.
     t->fLinkCount = count;
     return true;
 }
@@ -249,16 +248,19 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     settle(t);
 }
 
-void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+// Counts the symbol in the table, made an entry first where it has none; answers the entry
+// it had before counting moved it ahead, or -1 when the table could not grow.
+int32_t updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
 {
     int32_t idx = indexOf(t, symbol);
     if (idx < 0) {
         if ((idx = appendStat(m, t, symbol)) < 0)
-            return;
+            return -1;
         if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
-            return;
+            return -1;
     }
     countAt(m, t, idx);
+    return idx;
 }
 
 // The context that follows table t of the given order when the byte c is added.
@@ -282,8 +284,7 @@ void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
         int32_t count = t->fMaxIndex + 1;
         if (!makeRoom(t->fNext, t->fNextRoom, count))
             return;
-        for (int32_t i = t->fNextCount; i < count; ++i)
-            t->fNext[i] = nullptr;
+        // The room past the entries held reads 0 already.
         t->fNextCount = count;
     }
     t->fNext[idx] = next;
@@ -456,6 +457,14 @@ void arithFlushModel(ArithModel* m)
 
 namespace {
 
+// The next 64 bits of memory input from byte p on, the first in the top bit.
+inline uint64_t bitWindow(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return __builtin_bswap64(w);
+}
+
 // The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
 [[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
 {
@@ -494,7 +503,19 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     // The code takes both runs of bits in one; the straddle flips its top bit.
     int32_t total = shared + straddle;
     uint32_t bits = 0;
-    if (total <= 16) {
+    CodecBuffer& in = c->fIn;
+    if (c->fDirectIn && !c->fFailure && in.fPos <= in.fSize && in.fSize - in.fPos >= 8) {
+        // All at once from a window of memory input that stays inside it.
+        const auto* data = static_cast<const unsigned char*>(in.fStream);
+        int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+        uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+        bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
+        bitPos += static_cast<uint64_t>(total);
+        in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
+        in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
+        in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+    } else if (total <= 16) {
         bits = takeBits(c, total);
     } else {
         bits = takeBits(c, shared) << straddle;
@@ -618,23 +639,32 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
 }
 
 // updateModel for a symbol the decoder found at entry `entry` of the current order's table:
-// there it is counted without a search.
+// there it is counted without a search. The context that follows is kept in the cache of
+// the order-2 table for the decoder's loop.
 int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
 {
-    if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2)
-        return updateModel(m, symbol);
-    countAt(m, m->context(m->fOrder), entry);
-    for (int32_t o = m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
-        updateTable(m, m->context(o), symbol);
-    return moveOn(m, symbol);
-}
-
-// The next 64 bits of memory input from byte p on, the first in the top bit.
-inline uint64_t bitWindow(const unsigned char* p)
-{
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return __builtin_bswap64(w);
+    ArithTable* t = m->context(2);
+    int32_t at = -1; // the symbol's entry in t before it was counted
+    if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2) {
+        if (updateModel(m, symbol) != 0)
+            return m->fFailure;
+    } else {
+        countAt(m, m->context(m->fOrder), entry);
+        for (int32_t o = m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
+            at = updateTable(m, m->context(o), symbol);
+        if (moveOn(m, symbol) != 0)
+            return m->fFailure;
+    }
+    if (symbol < 0)
+        return 0;
+    // Counting moves an entry ahead only: it is found looking back from where it was.
+    while (at >= 0 && t->fStats[at].fSymbol != symbol)
+        --at;
+    if (at < 0)
+        at = indexOf(t, symbol);
+    if (at >= 0)
+        rememberNext(t, at, m->context(2));
+    return 0;
 }
 
 // The decoder's loop while the input is memory with more than a window of bytes left and the
