@@ -480,11 +480,11 @@ inline uint64_t bitWindow(const unsigned char* p)
 // Narrows the interval to [low, high) of scale and shifts in the bits that became certain:
 // first the leading bits low and high share, then the bits of a straddle around the middle
 // (low 01..., high 10...), each taken out as a bit-by-bit loop would, but all at once.
-// range * count / scale is taken as the decoder's loop takes it, from the scale's inverse:
-// exact, as range * count stays below 2^30 and scale below 2^14.
-void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, int32_t scale)
+// range * count / scale is taken as the decoder's loop takes it, from the scale's inverse
+// (kScaleInverse): exact, as range * count stays below 2^30 and scale below 2^14.
+void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, uint64_t inverse)
 {
-    uint64_t unit = static_cast<uint64_t>(range) * kScaleInverse[scale];
+    uint64_t unit = static_cast<uint64_t>(range) * inverse;
     auto place = [unit](int32_t count) {
         return static_cast<uint32_t>((unit * static_cast<uint64_t>(count)) >> 44);
     };
@@ -585,6 +585,7 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
         int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
         int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : t->fScale; // kept by settle()
         int32_t index, high, low;
+        uint64_t inverse = t->fInverse; // the table's own spares a look-up in the large table
         if (scale != 0) {
             int32_t last = t->fMaxIndex + 2;
             index = 1;
@@ -618,8 +619,10 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
         } else if ((index = searchExcluding(m, t, range, offset, scale, high, low)) == 0) {
             codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
             return ARITH_DONE;
+        } else {
+            inverse = kScaleInverse[scale];
         }
-        narrow(c, m, range, high, low, scale);
+        narrow(c, m, range, high, low, inverse);
         if (c->fFailure)
             return ARITH_DONE;
         if (index != 1) {
@@ -633,6 +636,7 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
             codecFail(c, CODEC_DAMAGED); // no order is left below the last
             return ARITH_DONE;
         }
+        __builtin_prefetch(m->context(m->fOrder - 1)->fStats); // walked next, after the exclusions
         exclude(m, t);
         --m->fOrder;
     }
@@ -644,7 +648,9 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
 int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
 {
     ArithTable* t = m->context(2);
-    int32_t at = -1; // the symbol's entry in t before it was counted
+    if (symbol >= 0 && t->fLesser->fChildren)
+        __builtin_prefetch(&t->fLesser->fChildren[symbol]); // read once the counts are done
+    int32_t at = -1;                                        // the symbol's entry in t before it was counted
     if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2) {
         if (updateModel(m, symbol) != 0)
             return m->fFailure;
