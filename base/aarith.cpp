@@ -120,17 +120,18 @@ int32_t indexOf(const ArithTable* t, int32_t symbol)
     return -1;
 }
 
-// Makes room for count entries of size bytes in a block whose room is given, growing it to
-// the next power of two of the heap's blocks (header included) so that a table growing one
-// entry at a time moves seldom; where that much cannot be had, to exactly count entries, so
-// that only a size that cannot be had fails. The new room reads 0.
-template <class T> bool makeRoom(T*& block, int32_t& room, int32_t count)
+// Makes room for count entries in a block whose room is given, growing it to the next power
+// of two of the heap's blocks (header included) that holds count, or the likely count where
+// larger, so that a table growing one entry at a time moves seldom; where that much cannot
+// be had, to exactly count entries, so that only a size that cannot be had fails. The new
+// room reads 0.
+template <class T> bool makeRoom(T*& block, int32_t& room, int32_t count, int32_t likely = 0)
 {
     if (count <= room)
         return true;
     constexpr size_t kHeader = HeapPool::kWord;
     size_t bytes = 32;
-    while (bytes - kHeader < count * sizeof(T))
+    while (bytes - kHeader < static_cast<size_t>(count > likely ? count : likely) * sizeof(T))
         bytes *= 2;
     auto ample = static_cast<int32_t>((bytes - kHeader) / sizeof(T));
     ample = ample > 256 && count <= 256 ? 256 : ample; // a table has 256 entries at most
@@ -148,7 +149,7 @@ bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
 {
     if (t->fLinkCount >= count)
         return true;
-    if (!makeRoom(t->fLinks, t->fLinkRoom, count)) {
+    if (!makeRoom(t->fLinks, t->fLinkRoom, count, t->fStatRoom)) { // a link per entry to come
         failMemory(m, "rallocate table");
         return false;
     }
@@ -282,7 +283,7 @@ void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
 {
     if (idx >= t->fNextCount) {
         int32_t count = t->fMaxIndex + 1;
-        if (!makeRoom(t->fNext, t->fNextRoom, count))
+        if (!makeRoom(t->fNext, t->fNextRoom, count, t->fStatRoom))
             return;
         // The room past the entries held reads 0 already.
         t->fNextCount = count;
