@@ -547,14 +547,11 @@ int32_t searchExcluding(ArithModel* m, ArithTable* t, int32_t range, int32_t off
     };
     int32_t total = 0;
     for (;;) {
-        int32_t largest = 0;
         total = 0;
-        for (int32_t i = 0; i <= t->fMaxIndex; ++i) {
-            ArithStat e = t->fStats[i];
-            total += share(e);
-            largest = e.fCount > largest ? e.fCount : largest;
-        }
-        scale = escapeCount(t->fMaxIndex, largest) + total;
+        for (int32_t i = 0; i <= t->fMaxIndex; ++i)
+            total += share(t->fStats[i]);
+        // Counting keeps the counts in falling order: the first is the largest.
+        scale = escapeCount(t->fMaxIndex, t->fMaxIndex < 0 ? 0 : t->fStats[0].fCount) + total;
         if (scale < 16383)
             break;
         rescale(m, t);
