@@ -648,7 +648,8 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
     ArithTable* t = m->context(2);
     if (symbol >= 0 && t->fLesser->fChildren)
         __builtin_prefetch(&t->fLesser->fChildren[symbol]); // read once the counts are done
-    int32_t at = -1;                                        // the symbol's entry in t before it was counted
+    // The symbol's entry in t before it was counted, where the update tells it.
+    int32_t at = -1;
     if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2) {
         if (updateModel(m, symbol) != 0)
             return m->fFailure;
