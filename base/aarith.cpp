@@ -2,6 +2,7 @@
 
 #include "base/accessor.h"
 #include "base/berror.h"
+#include "base/bfixed.h"
 #include "base/codec.h"
 
 #include <algorithm>
@@ -144,31 +145,50 @@ int32_t indexOf(const ArithTable* t, int32_t symbol)
     return -1;
 }
 
+// Makes room for count entries in a block whose room is given, growing it to the next power
+// of two of the heap's blocks (header included) that holds count, or the likely count where
+// larger, so that a table growing one entry at a time moves seldom; where that much cannot
+// be had, to exactly count entries, so that only a size that cannot be had fails. The new
+// room reads 0.
+template <class T> bool makeRoom(T*& block, int32_t& room, int32_t count, int32_t likely = 0)
+{
+    if (count <= room)
+        return true;
+    constexpr size_t kHeader = HeapPool::kWord;
+    size_t bytes = 32;
+    while (bytes - kHeader < static_cast<size_t>(count > likely ? count : likely) * sizeof(T))
+        bytes *= 2;
+    auto ample = static_cast<int32_t>((bytes - kHeader) / sizeof(T));
+    ample = ample > 256 && count <= 256 ? 256 : ample; // a table has 256 entries at most
+    for (int32_t want : {ample, count}) {
+        if (auto* grown = static_cast<T*>(memRealloc(block, want * sizeof(T)))) {
+            block = grown;
+            room = want;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
 {
     if (t->fLinkCount >= count)
         return true;
-    auto* links =
-        static_cast<ArithTable**>(memRealloc(t->fLinks, count * static_cast<int32_t>(sizeof(ArithTable*))));
-    if (!links) {
+    if (!makeRoom(t->fLinks, t->fLinkRoom, count, t->fStatRoom)) { // a link per entry to come
         failMemory(m, "rallocate table");
         return false;
     }
-    for (int32_t i = t->fLinkCount; i < count; ++i)
-        links[i] = nullptr;
-    t->fLinks = links;
+    // The room past the links held reads 0 already: nothing is written there.
     t->fLinkCount = count;
     return true;
 }
 
 int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
 {
-    auto* stats = static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 2) * sizeof(ArithStat)));
-    if (!stats) {
+    if (!makeRoom(t->fStats, t->fStatRoom, t->fMaxIndex + 2)) {
         failMemory(m, "realloc table");
         return -1;
     }
-    t->fStats = stats;
     ++t->fMaxIndex;
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
     if (t->fMaxIndex < t->fNextCount)
@@ -212,15 +232,7 @@ void halve(ArithModel* m, ArithTable* t)
         return;
     while (t->fMaxIndex >= 0 && t->fStats[t->fMaxIndex].fCount == 0)
         --t->fMaxIndex;
-    if (t->fMaxIndex < 0) {
-        memFree(t->fStats);
-        t->fStats = nullptr;
-    } else if (auto* shrunk =
-                   static_cast<ArithStat*>(memRealloc(t->fStats, (t->fMaxIndex + 1) * sizeof(ArithStat)))) {
-        t->fStats = shrunk;
-    } else {
-        (void)m; // keeping the larger block costs nothing
-    }
+    (void)m; // the block keeps its room for the entries to come
 }
 
 void rescale(ArithModel* m, ArithTable* t)
@@ -262,16 +274,19 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     settle(t);
 }
 
-void updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+// Counts the symbol in the table, made an entry first where it has none; answers the entry
+// it had before counting moved it ahead, or -1 when the table could not grow.
+int32_t updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
 {
     int32_t idx = indexOf(t, symbol);
     if (idx < 0) {
         if ((idx = appendStat(m, t, symbol)) < 0)
-            return;
+            return -1;
         if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
-            return;
+            return -1;
     }
     countAt(m, t, idx);
+    return idx;
 }
 
 // The context that follows table t of the given order when the byte c is added.
@@ -294,12 +309,9 @@ void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
     if (idx >= t->fNextCount) {
         // Four at least: the decoder's loop reads them before it knows the entry.
         int32_t count = std::max(t->fMaxIndex + 1, kQuickEntries);
-        auto* grown = static_cast<ArithTable**>(memRealloc(t->fNext, count * sizeof(ArithTable*)));
-        if (!grown)
+        if (!makeRoom(t->fNext, t->fNextRoom, count, t->fStatRoom))
             return;
-        for (int32_t i = t->fNextCount; i < count; ++i)
-            grown[i] = nullptr;
-        t->fNext = grown;
+        // The room past the entries held reads 0 already.
         t->fNextCount = count;
     }
     t->fNext[idx] = next;
@@ -315,11 +327,14 @@ void clearExclusions(ArithModel* m)
 // The symbols counted in the table, but its last, are not coded again at a lower order.
 void exclude(ArithModel* m, const ArithTable* t)
 {
-    for (int32_t i = 0; i < t->fMaxIndex; ++i)
-        if (t->fStats[i].fCount != 0) {
-            m->fExcluded[t->fStats[i].fSymbol] = 1;
-            m->fExcluding = 1;
-        }
+    int32_t any = 0;
+    for (int32_t i = 0; i < t->fMaxIndex; ++i) {
+        int32_t counted = t->fStats[i].fCount != 0;
+        m->fExcluded[t->fStats[i].fSymbol] |= static_cast<unsigned char>(counted);
+        any |= counted;
+    }
+    if (any)
+        m->fExcluding = 1;
 }
 
 } // namespace
@@ -349,10 +364,12 @@ int32_t arithModelInit(ArithModel* m)
     for (int32_t c = 0; c < 256; ++c)
         minus1->fStats[c] = ArithStat{static_cast<unsigned char>(c), 1};
     minus1->fMaxIndex = 255;
+    minus1->fStatRoom = 256;
     minus1->fSum = 256;
     minus2->fStats[0] = ArithStat{2, 1}; // flush
     minus2->fStats[1] = ArithStat{1, 1}; // done
     minus2->fMaxIndex = 1;
+    minus2->fStatRoom = 2;
     minus2->fSum = 2;
     settle(minus1);
     settle(minus2);
@@ -418,16 +435,10 @@ int32_t arithIndexOf(ArithModel* m, int32_t symbol)
 
 namespace {
 
-// arithUpdate, inline for the decoder's loop: the symbol found at order 2 and a next
-// context already made take no call.
-[[gnu::always_inline]] inline int32_t updateModel(ArithModel* m, int32_t symbol)
+// After a symbol was counted: resets the order and exclusions and moves the context on for
+// a byte.
+[[gnu::always_inline]] inline int32_t moveOn(ArithModel* m, int32_t symbol)
 {
-    if (symbol >= 0 && m->fFound >= 0 && m->fOrder == 2) {
-        countAt(m, m->context(2), m->fFound);
-    } else if (symbol >= 0) {
-        for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder; o <= 2 && !m->fFailure; ++o)
-            updateTable(m, m->context(o), symbol);
-    }
     m->fFound = -1;
     m->fOrder = 2;
     clearExclusions(m);
@@ -442,6 +453,19 @@ namespace {
         }
     }
     return m->fFailure;
+}
+
+// arithUpdate, inline for the decoder's loop: the symbol found at order 2 and a next
+// context already made take no call.
+[[gnu::always_inline]] inline int32_t updateModel(ArithModel* m, int32_t symbol)
+{
+    if (symbol >= 0 && m->fFound >= 0 && m->fOrder == 2) {
+        countAt(m, m->context(2), m->fFound);
+    } else if (symbol >= 0) {
+        for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder; o <= 2 && !m->fFailure; ++o)
+            updateTable(m, m->context(o), symbol);
+    }
+    return moveOn(m, symbol);
 }
 
 } // namespace
@@ -460,6 +484,14 @@ void arithFlushModel(ArithModel* m)
 
 namespace {
 
+// The next 64 bits of memory input from byte p on, the first in the top bit.
+inline uint64_t bitWindow(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return __builtin_bswap64(w);
+}
+
 // The next n bits (0 to 16), with the bits and the failure that n calls of codecGetBit give.
 [[gnu::always_inline]] inline uint32_t takeBits(CodecContext* c, int32_t n)
 {
@@ -475,10 +507,16 @@ namespace {
 // Narrows the interval to [low, high) of scale and shifts in the bits that became certain:
 // first the leading bits low and high share, then the bits of a straddle around the middle
 // (low 01..., high 10...), each taken out as a bit-by-bit loop would, but all at once.
-void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, int32_t scale)
+// range * count / scale is taken as the decoder's loop takes it, from the scale's inverse
+// (kScaleInverse): exact, as range * count stays below 2^30 and scale below 2^14.
+void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t low, uint64_t inverse)
 {
-    uint32_t top = static_cast<uint16_t>(m->fLow + (range * high) / scale - 1);
-    uint32_t bottom = static_cast<uint16_t>(m->fLow + (range * low) / scale);
+    uint64_t unit = static_cast<uint64_t>(range) * inverse;
+    auto place = [unit](int32_t count) {
+        return static_cast<uint32_t>((unit * static_cast<uint64_t>(count)) >> 44);
+    };
+    uint32_t top = static_cast<uint16_t>(m->fLow + place(high) - 1);
+    uint32_t bottom = static_cast<uint16_t>(m->fLow + place(low));
     uint32_t code = m->fCode;
     uint32_t same = bottom ^ top;
     int32_t shared = same ? __builtin_clz(same) - 16 : 16;
@@ -492,7 +530,19 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     // The code takes both runs of bits in one; the straddle flips its top bit.
     int32_t total = shared + straddle;
     uint32_t bits = 0;
-    if (total <= 16) {
+    CodecBuffer& in = c->fIn;
+    if (c->fDirectIn && !c->fFailure && in.fPos <= in.fSize && in.fSize - in.fPos >= 8) {
+        // All at once from a window of memory input that stays inside it.
+        const auto* data = static_cast<const unsigned char*>(in.fStream);
+        int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+        uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+        bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
+        bitPos += static_cast<uint64_t>(total);
+        in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
+        in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
+        in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+    } else if (total <= 16) {
         bits = takeBits(c, total);
     } else {
         bits = takeBits(c, shared) << straddle;
@@ -505,20 +555,62 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     m->fCode = static_cast<uint16_t>(code);
 }
 
-// Decodes one symbol, escaping down the orders; the failure is left in the context.
+// No symbol excluded, for the orders exclusions do not apply to.
+constexpr std::array<unsigned char, 256> kNoExclusion{};
+
+// The search at an order where exclusions apply or the totals are due, without laying the
+// totals out: one pass for the total of the entries left, then a walk that stops at the
+// symbol. Answers the totals' index (1 for the escape; 0 where the code lies outside the
+// interval) and its bounds, with the scale, the table halved first where its totals reach
+// the limit.
+int32_t searchExcluding(ArithModel* m, ArithTable* t, int32_t range, int32_t offset, int32_t& scale,
+                        int32_t& high, int32_t& low)
+{
+    const unsigned char* excluded = m->fExcluding && m->fOrder != -2 ? m->fExcluded : kNoExclusion.data();
+    // An entry's count where it takes part, without a branch: 0 where excluded.
+    auto share = [excluded](ArithStat e) {
+        return e.fCount & -static_cast<int32_t>(excluded[e.fSymbol] == 0);
+    };
+    int32_t total = 0;
+    for (;;) {
+        total = 0;
+        for (int32_t i = 0; i <= t->fMaxIndex; ++i)
+            total += share(t->fStats[i]);
+        // Counting keeps the counts in falling order: the first is the largest.
+        scale = escapeCount(t->fMaxIndex, t->fMaxIndex < 0 ? 0 : t->fStats[0].fCount) + total;
+        if (scale < 16383)
+            break;
+        rescale(m, t);
+    }
+    auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
+    if (offset < 0 || count >= scale)
+        return 0;
+    int32_t index = 1;
+    high = scale;
+    low = total;
+    for (int32_t i = 0; i <= t->fMaxIndex && count < low; ++i) {
+        high = low;
+        low -= share(t->fStats[i]);
+        index = i + 2;
+    }
+    return count < low ? 0 : index;
+}
+
+// Decodes one symbol, escaping down the orders; the failure is left in the context, and the
+// entry of the symbol in the table of the order it was found at in entry.
 // Where no exclusion applies (the first order tried, nearly every symbol), the totals are
 // not laid out: the search walks down from the most frequent entry and stops at the
 // symbol, and the entry found is kept for the update.
-int32_t decodeSymbol(CodecContext* c, ArithModel* m)
+int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
 {
     for (;;) {
         ArithTable* t = m->context(m->fOrder);
         int32_t range = static_cast<int32_t>(m->fHigh) - m->fLow + 1;
         int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
         int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : t->fScale; // kept by settle()
-        bool quick = scale != 0;
         int32_t index, high, low;
-        if (quick) {
+        uint64_t inverse = t->fInverse; // the table's own spares a look-up in the large table
+        if (scale != 0) {
             int32_t last = t->fMaxIndex + 2;
             index = 1;
             high = scale;
@@ -548,44 +640,62 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m)
                 codecFail(c, CODEC_DAMAGED);
                 return ARITH_DONE;
             }
+        } else if ((index = searchExcluding(m, t, range, offset, scale, high, low)) == 0) {
+            codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
+            return ARITH_DONE;
         } else {
-            scale = arithTotal(m);
-            auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
-            int32_t last = t->fMaxIndex + 2;
-            index = 0;
-            while (index <= last && count < m->fTotals[index])
-                ++index;
-            if (offset < 0 || index == 0 || index > last) {
-                codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
-                return ARITH_DONE;
-            }
-            high = m->fTotals[index - 1];
-            low = m->fTotals[index];
+            inverse = kScaleInverse[scale];
         }
-        narrow(c, m, range, high, low, scale);
+        narrow(c, m, range, high, low, inverse);
         if (c->fFailure)
             return ARITH_DONE;
         if (index != 1) {
+            entry = index - 2;
             if (m->fOrder == 2)
-                m->fFound = index - 2;
-            return arithSymbolAt(m, index);
+                m->fFound = entry;
+            int32_t symbol = t->fStats[entry].fSymbol;
+            return m->fOrder == -2 ? -symbol : symbol;
         }
         if (m->fOrder == -2) {
             codecFail(c, CODEC_DAMAGED); // no order is left below the last
             return ARITH_DONE;
         }
-        if (quick)
-            exclude(m, t); // arithTotal marks them itself
+        __builtin_prefetch(m->context(m->fOrder - 1)->fStats); // walked next, after the exclusions
+        exclude(m, t);
         --m->fOrder;
     }
 }
 
-// The next 64 bits of memory input from byte p on, the first in the top bit.
-inline uint64_t bitWindow(const unsigned char* p)
+// updateModel for a symbol the decoder found at entry `entry` of the current order's table:
+// there it is counted without a search. The context that follows is kept in the cache of
+// the order-2 table for the decoder's loop.
+int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
 {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return __builtin_bswap64(w);
+    ArithTable* t = m->context(2);
+    if (symbol >= 0 && t->fLesser->fChildren)
+        __builtin_prefetch(&t->fLesser->fChildren[symbol]); // read once the counts are done
+    // The symbol's entry in t before it was counted, where the update tells it.
+    int32_t at = -1;
+    if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2) {
+        if (updateModel(m, symbol) != 0)
+            return m->fFailure;
+    } else {
+        countAt(m, m->context(m->fOrder), entry);
+        for (int32_t o = m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
+            at = updateTable(m, m->context(o), symbol);
+        if (moveOn(m, symbol) != 0)
+            return m->fFailure;
+    }
+    if (symbol < 0)
+        return 0;
+    // Counting moves an entry ahead only: it is found looking back from where it was.
+    while (at >= 0 && t->fStats[at].fSymbol != symbol)
+        --at;
+    if (at < 0)
+        at = indexOf(t, symbol);
+    if (at >= 0)
+        rememberNext(t, at, m->context(2));
+    return 0;
 }
 
 // x < y ? a : b, without a branch where the compiler might make one: the decoder's choices
@@ -871,7 +981,8 @@ int32_t arithDecodeRun(CodecContext* c)
         decodeQuickRun(c, m);
         if (c->fFailure)
             return 0;
-        int32_t symbol = decodeSymbol(c, m);
+        int32_t entry = -1;
+        int32_t symbol = decodeSymbol(c, m, entry);
         if (c->fFailure || symbol == ARITH_DONE)
             return 0;
         if (symbol == ARITH_FLUSH) {
@@ -881,7 +992,7 @@ int32_t arithDecodeRun(CodecContext* c)
             m->fPending = 1;
             return -1;
         }
-        if (updateModel(m, symbol) != 0) {
+        if (updateDecoded(m, symbol, entry) != 0) {
             codecFail(c, m->fFailure);
             return 0;
         }

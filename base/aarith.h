@@ -33,6 +33,11 @@ struct ArithTable
     // once looked up (a cache: null where not known, and nothing when it could not grow).
     ArithTable** fNext;
     int32_t fNextCount; // entries fNext holds
+    // Entries the blocks of fStats, fLinks and fNext have room for (at least fMaxIndex + 1,
+    // fLinkCount and fNextCount); the room past those reads 0 for fLinks and fNext.
+    int32_t fStatRoom;
+    int32_t fLinkRoom;
+    int32_t fNextRoom;
 };
 
 enum : int32_t { ARITH_ESCAPE = 256, ARITH_DONE = -1, ARITH_FLUSH = -2 };
