@@ -63,6 +63,13 @@ constexpr std::array<uint64_t, 16384> kScaleInverse = [] {
     return a;
 }();
 
+// The escape's count from its part the table's size gives, ((256 - last) * last) >> 8 (0 to
+// 64), and the largest count (1 to 255).
+inline uint32_t escapeOf(uint32_t base, uint32_t largest)
+{
+    return ((base * kInverse[largest]) >> 16) + 1;
+}
+
 // The escape's count for a table whose last index and largest count are given, in the
 // 16-bit arithmetic of the format; 1 while nothing is counted.
 int16_t escapeCount(int32_t last, int32_t largest)
@@ -73,15 +80,13 @@ int16_t escapeCount(int32_t last, int32_t largest)
     esc = static_cast<int16_t>(esc * last);
     esc = static_cast<int16_t>(esc >> 8);
     if (esc >= 0 && esc <= 64 && largest > 0 && largest < 256) // always, for last indexes 0 to 255
-        esc = static_cast<int16_t>((static_cast<uint32_t>(esc) * kInverse[largest]) >> 16);
-    else
-        esc = static_cast<int16_t>(esc / largest);
-    return static_cast<int16_t>(esc + 1);
+        return static_cast<int16_t>(escapeOf(static_cast<uint32_t>(esc), static_cast<uint32_t>(largest)));
+    return static_cast<int16_t>(esc / largest + 1);
 }
 
 // The table's scale while no exclusion applies, from its sum and its first (largest) count
 // as arithTotal computes it, and its inverse for the decoder; a scale of 0 sends the
-// decoder to arithTotal (an empty table, or totals at the halving limit).
+// decoder to its full search (an empty table, or totals at the halving limit).
 [[gnu::always_inline]] inline void settle(ArithTable* t)
 {
     int32_t last = t->fMaxIndex;
@@ -219,7 +224,7 @@ ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTa
     return child;
 }
 
-void halve(ArithModel* m, ArithTable* t)
+void halve(ArithTable* t)
 {
     if (t->fMaxIndex < 0)
         return;
@@ -231,22 +236,21 @@ void halve(ArithModel* m, ArithTable* t)
     if (t->fStats[t->fMaxIndex].fCount != 0 || t->fLinks)
         return;
     while (t->fMaxIndex >= 0 && t->fStats[t->fMaxIndex].fCount == 0)
-        --t->fMaxIndex;
-    (void)m; // the block keeps its room for the entries to come
+        --t->fMaxIndex; // the block keeps its room for the entries to come
 }
 
-void rescale(ArithModel* m, ArithTable* t)
+void rescale(ArithTable* t)
 {
-    halve(m, t);
+    halve(t);
     settle(t);
 }
 
-void flushTable(ArithModel* m, ArithTable* t)
+void flushTable(ArithTable* t)
 {
     for (int32_t i = 0; i < t->fLinkCount; ++i)
         if (t->fLinks[i])
-            flushTable(m, t->fLinks[i]);
-    rescale(m, t);
+            flushTable(t->fLinks[i]);
+    rescale(t);
 }
 
 // Counts the symbol at entry idx of the table: it moves ahead of the entries of its count,
@@ -270,7 +274,7 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     }
     ++t->fSum;
     if (++t->fStats[i].fCount == 255)
-        halve(m, t);
+        halve(t);
     settle(t);
 }
 
@@ -406,7 +410,7 @@ int32_t arithTotal(ArithModel* m)
         m->fTotals[0] = static_cast<int16_t>(escapeCount(last, largest) + m->fTotals[1]);
         if (m->fTotals[0] < 16383)
             break;
-        rescale(m, t);
+        rescale(t);
     }
     exclude(m, t);
     return m->fTotals[0];
@@ -477,7 +481,7 @@ int32_t arithUpdate(ArithModel* m, int32_t symbol)
 
 void arithFlushModel(ArithModel* m)
 {
-    flushTable(m, m->context(0));
+    flushTable(m->context(0));
 }
 
 // ===================================================================== the decoder
@@ -533,15 +537,11 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
     CodecBuffer& in = c->fIn;
     if (c->fDirectIn && !c->fFailure && in.fPos <= in.fSize && in.fSize - in.fPos >= 8) {
         // All at once from a window of memory input that stays inside it.
-        const auto* data = static_cast<const unsigned char*>(in.fStream);
-        int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
-        uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
-        uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+        uint64_t bitPos = codecBitPosition(in);
+        uint64_t window = bitWindow(static_cast<const unsigned char*>(in.fStream) + (bitPos >> 3))
+                          << (bitPos & 7);
         bits = static_cast<uint32_t>((window >> 1) >> (63 - total));
-        bitPos += static_cast<uint64_t>(total);
-        in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
-        in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
-        in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+        codecSetBitPosition(in, bitPos + static_cast<uint64_t>(total));
     } else if (total <= 16) {
         bits = takeBits(c, total);
     } else {
@@ -580,7 +580,7 @@ int32_t searchExcluding(ArithModel* m, ArithTable* t, int32_t range, int32_t off
         scale = escapeCount(t->fMaxIndex, t->fMaxIndex < 0 ? 0 : t->fStats[0].fCount) + total;
         if (scale < 16383)
             break;
-        rescale(m, t);
+        rescale(t);
     }
     auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
     if (offset < 0 || count >= scale)
@@ -723,8 +723,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
         in.fPos > in.fSize || in.fSize - in.fPos < 12 || out.fPos >= out.fSize)
         return;
     const auto* data = static_cast<const unsigned char*>(in.fStream);
-    int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
-    uint64_t bitPos = static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+    uint64_t bitPos = codecBitPosition(in);
     const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
     auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
     auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
@@ -866,8 +865,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
             // settle(), knowing what changed. The largest count is 1 to 254 here, and the escape
             // as escapeCount() gives it.
             uint32_t largest = sum - after(packed, 0) + (j == 0);
-            auto escape = ((static_cast<uint32_t>(t->fEscapeBase) * kInverse[largest]) >> 16) + 1;
-            uint32_t newScale = escape + sum + 1;
+            uint32_t newScale = escapeOf(static_cast<uint32_t>(t->fEscapeBase), largest) + sum + 1;
             newScale = sum + 1 >= 16000 || newScale >= 16383 ? 0 : newScale;
             t->fScale = static_cast<int32_t>(newScale);
             t->fInverse = kScaleInverse[newScale];
@@ -896,9 +894,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
     m->fCode = static_cast<uint16_t>(code);
     m->context(2) = t;
     m->context(1) = t->fLesser;
-    in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
-    in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
-    in.fRack = in.fPos > 0 ? data[in.fPos - 1] : 0;
+    codecSetBitPosition(in, bitPos);
     out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
 }
 
@@ -924,25 +920,21 @@ bool hasShortSteps()
     bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
     return movbe && bmi2 && lzcnt;
 }
+#endif
 
 std::atomic<bool> gPlainLoop{false};
 
 void decodeQuickRun(CodecContext* c, ArithModel* m)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
     static const bool shortSteps = hasShortSteps();
-    if (shortSteps && !gPlainLoop.load(std::memory_order_relaxed))
+    if (shortSteps && !gPlainLoop.load(std::memory_order_relaxed)) {
         decodeQuickRunShort(c, m);
-    else
-        decodeQuickRunPlain(c, m);
-}
-#else
-std::atomic<bool> gPlainLoop{false};
-
-void decodeQuickRun(CodecContext* c, ArithModel* m)
-{
+        return;
+    }
+#endif
     decodeQuickRunPlain(c, m);
 }
-#endif
 
 } // namespace
 

@@ -16,7 +16,7 @@ struct ArithStat
 struct ArithTable
 {
     int32_t fSum;      // the counts of fStats added up
-    int32_t fScale;    // the totals' scale where no exclusion applies; 0 where arithTotal is due
+    int32_t fScale;    // the totals' scale where no exclusion applies; 0 where the totals are due
     uint64_t fInverse; // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
     // For the decoder: the counts past each of the first eight entries added up (0 past the
     // last), 16 bits each, four to a word, the first entry's lowest; and

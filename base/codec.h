@@ -115,6 +115,21 @@ inline int32_t codecGetBits(CodecContext* c, int32_t n)
     return static_cast<int32_t>((bits >> left) & ((1u << n) - 1));
 }
 
+// Memory input as the number of bits taken from its start, and back (the byte being taken
+// apart read again): for decoders that read through a window on memory, not bit by bit.
+inline uint64_t codecBitPosition(const CodecBuffer& in)
+{
+    int32_t have = in.fMask == 0x80 ? 0 : __builtin_ctz(in.fMask) + 1;
+    return static_cast<uint64_t>(in.fPos) * 8 - static_cast<uint64_t>(have);
+}
+
+inline void codecSetBitPosition(CodecBuffer& in, uint64_t bitPos)
+{
+    in.fPos = static_cast<uint32_t>((bitPos + 7) >> 3);
+    in.fMask = static_cast<uint8_t>(bitPos & 7 ? 0x80 >> (bitPos & 7) : 0x80);
+    in.fRack = in.fPos > 0 ? static_cast<const unsigned char*>(in.fStream)[in.fPos - 1] : 0;
+}
+
 inline int32_t codecPutByte(CodecContext* c, int32_t byte)
 {
     CodecBuffer& out = c->fOut;
