@@ -10,7 +10,15 @@
 
 namespace vqfuzz {
 
-inline void decodeInPieces(uint8_t method, const uint8_t* data, size_t size)
+// What a decoding gave: its last code and the bytes out.
+struct Decoded
+{
+    int32_t code = 0;
+    std::vector<char> out;
+    bool operator==(const Decoded&) const = default;
+};
+
+inline Decoded decodeInPieces(uint8_t method, const uint8_t* data, size_t size)
 {
     Bytes in(data, size);
     int32_t piece = 1 + in.u8() * 16;
@@ -19,15 +27,19 @@ inline void decodeInPieces(uint8_t method, const uint8_t* data, size_t size)
     CodecContext c{};
     codecSetMethod(&c, method);
     int32_t count = piece;
-    int32_t code = codecDecodeMemory(&c, in.rest(), static_cast<int32_t>(in.restSize()), buffer.data(),
-                                     &count, expected, 0);
+    Decoded result;
+    result.code = codecDecodeMemory(&c, in.rest(), static_cast<int32_t>(in.restSize()), buffer.data(), &count,
+                                    expected, 0);
+    result.out.insert(result.out.end(), buffer.data(), buffer.data() + count);
     // More pieces than output bytes would mean the driver runs without progress.
-    for (int32_t pieces = 0; code == CODEC_MORE; ++pieces) {
+    for (int32_t pieces = 0; result.code == CODEC_MORE; ++pieces) {
         if (pieces > expected + 1)
             __builtin_trap();
         count = piece;
-        code = codecContinueMemory(&c, buffer.data(), &count);
+        result.code = codecContinueMemory(&c, buffer.data(), &count);
+        result.out.insert(result.out.end(), buffer.data(), buffer.data() + count);
     }
+    return result;
 }
 
 } // namespace vqfuzz
