@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -35,14 +36,33 @@ constexpr uint32_t after(uint64_t packed, int32_t k)
 // word's first entry): one past each entry before j.
 constexpr std::array<uint64_t, kQuickEntries + 1> kRaise = {0, 0x1, 0x10001, 0x100010001, 0x1000100010001};
 
-// 2^16 / d rounded up: (x * kInverse[d]) >> 16 is x / d for every x <= 64 and d <= 255,
-// the error staying below 64 * 255 / 2^16 of a unit.
-constexpr std::array<uint32_t, 256> kInverse = [] {
-    std::array<uint32_t, 256> a{};
+// The decoder's tables, together so that its loop reaches them from one address:
+// - scaleInverse: 2^44 / scale rounded up for every scale a table keeps (0 to 16382; 0 for 0),
+//   a look-up in place of a 64-bit division at each count;
+// - inverse: 2^16 / d rounded up, (x * inverse[d]) >> 16 being x / d for every x <= 64 and
+//   d <= 255, the error staying below 64 * 255 / 2^16 of a unit;
+// - raise: kRaise for each word of fAfter by the entry counted moves to.
+struct DecodeTables
+{
+    std::array<uint64_t, 16384> scaleInverse;
+    std::array<uint32_t, 256> inverse;
+    std::array<std::array<uint64_t, 256>, 2> raise;
+};
+
+constexpr DecodeTables kTables = [] {
+    DecodeTables a{};
+    for (uint64_t d = 1; d < 16384; ++d)
+        a.scaleInverse[d] = ((uint64_t{1} << 44) + d - 1) / d;
     for (uint32_t d = 1; d < 256; ++d)
-        a[d] = (65536 + d - 1) / d;
+        a.inverse[d] = (65536 + d - 1) / d;
+    for (int32_t j = 0; j < 256; ++j) {
+        a.raise[0][j] = kRaise[std::min(j, kQuickEntries)];
+        a.raise[1][j] = kRaise[std::clamp(j - kQuickEntries, 0, kQuickEntries)];
+    }
     return a;
 }();
+constexpr const std::array<uint64_t, 16384>& kScaleInverse = kTables.scaleInverse;
+constexpr const std::array<uint32_t, 256>& kInverse = kTables.inverse;
 
 constexpr bool inverseIsExact()
 {
@@ -53,15 +73,6 @@ constexpr bool inverseIsExact()
     return true;
 }
 static_assert(inverseIsExact());
-
-// 2^44 / scale rounded up for every scale a table keeps (0 to 16382; 0 for 0): a look-up
-// in place of a 64-bit division at each count.
-constexpr std::array<uint64_t, 16384> kScaleInverse = [] {
-    std::array<uint64_t, 16384> a{};
-    for (uint64_t d = 1; d < 16384; ++d)
-        a[d] = ((uint64_t{1} << 44) + d - 1) / d;
-    return a;
-}();
 
 // The escape's count from its part the table's size gives, ((256 - last) * last) >> 8 (0 to
 // 64), and the largest count (1 to 255).
@@ -133,7 +144,7 @@ void freeTable(ArithTable* t)
 {
     if (!t)
         return;
-    for (int32_t i = 0; i < t->fLinkCount; ++i)
+    for (int32_t i = 0; t->fLinks && i < t->fLinkCount; ++i)
         freeTable(t->fLinks[i]);
     memFree(t->fLinks);
     memFree(t->fChildren);
@@ -175,10 +186,15 @@ template <class T> bool makeRoom(T*& block, int32_t& room, int32_t count, int32_
     return false;
 }
 
-bool growLinks(ArithModel* m, ArithTable* t, int32_t count)
+// Links for count entries; a table of order 2 only counts them (held false).
+bool growLinks(ArithModel* m, ArithTable* t, int32_t count, bool held = true)
 {
     if (t->fLinkCount >= count)
         return true;
+    if (!held) {
+        t->fLinkCount = count;
+        return true;
+    }
     if (!makeRoom(t->fLinks, t->fLinkRoom, count, t->fStatRoom)) { // a link per entry to come
         failMemory(m, "rallocate table");
         return false;
@@ -198,16 +214,18 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
     if (t->fMaxIndex < t->fNextCount)
         t->fNext[t->fMaxIndex] = nullptr; // the place of a dropped entry
-    settle(t);
-    return t->fMaxIndex;
+    return t->fMaxIndex; // unsettled: the caller counts the entry or settles
 }
 
 // The context one order higher than the parent for the symbol, made empty.
 ArithTable* makeChild(ArithModel* m, ArithTable* parent, int32_t symbol, ArithTable* lesser)
 {
     int32_t i = indexOf(parent, symbol);
-    if (i < 0 && (i = appendStat(m, parent, symbol)) < 0)
-        return nullptr;
+    if (i < 0) {
+        if ((i = appendStat(m, parent, symbol)) < 0)
+            return nullptr;
+        settle(parent);
+    }
     if (!growLinks(m, parent, i + 1))
         return nullptr;
     if (!parent->fChildren) {
@@ -233,7 +251,7 @@ void halve(ArithTable* t)
         t->fStats[i].fCount /= 2;
         t->fSum += t->fStats[i].fCount;
     }
-    if (t->fStats[t->fMaxIndex].fCount != 0 || t->fLinks)
+    if (t->fStats[t->fMaxIndex].fCount != 0 || t->fLinkCount > 0)
         return;
     while (t->fMaxIndex >= 0 && t->fStats[t->fMaxIndex].fCount == 0)
         --t->fMaxIndex; // the block keeps its room for the entries to come
@@ -247,7 +265,7 @@ void rescale(ArithTable* t)
 
 void flushTable(ArithTable* t)
 {
-    for (int32_t i = 0; i < t->fLinkCount; ++i)
+    for (int32_t i = 0; t->fLinks && i < t->fLinkCount; ++i)
         if (t->fLinks[i])
             flushTable(t->fLinks[i]);
     rescale(t);
@@ -280,16 +298,18 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
 
 // Counts the symbol in the table, made an entry first where it has none; answers the entry
 // it had before counting moved it ahead, or -1 when the table could not grow.
-int32_t updateTable(ArithModel* m, ArithTable* t, int32_t symbol)
+int32_t updateTable(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol)
 {
     int32_t idx = indexOf(t, symbol);
     if (idx < 0) {
         if ((idx = appendStat(m, t, symbol)) < 0)
             return -1;
-        if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1))
+        if (m->fOrder < 2 && !growLinks(m, t, t->fMaxIndex + 1, order < 2)) {
+            settle(t);
             return -1;
+        }
     }
-    countAt(m, t, idx);
+    countAt(m, t, idx); // settles the table
     return idx;
 }
 
@@ -467,7 +487,7 @@ namespace {
         countAt(m, m->context(2), m->fFound);
     } else if (symbol >= 0) {
         for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder; o <= 2 && !m->fFailure; ++o)
-            updateTable(m, m->context(o), symbol);
+            updateTable(m, m->context(o), o, symbol);
     }
     return moveOn(m, symbol);
 }
@@ -682,7 +702,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
     } else {
         countAt(m, m->context(m->fOrder), entry);
         for (int32_t o = m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
-            at = updateTable(m, m->context(o), symbol);
+            at = updateTable(m, m->context(o), o, symbol);
         if (moveOn(m, symbol) != 0)
             return m->fFailure;
     }
@@ -710,21 +730,316 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where quickSteps() reads and writes the input's place and the output, and where it stops.
+struct StepCursor
+{
+    uint64_t bitPos;    // a bit address of memory
+    unsigned char* out; // the next byte out
+    uint64_t left;      // bytes that may be written before it stops (1 at least)
+    // Here rather than in registers, as the operands' count is limited and the sanitizers
+    // want registers of their own:
+    uint64_t lowBits; // 2^44 - 1, for the code's offset
+    uint64_t range;   // the interval's size
+};
+
+// The common steps of quickRun() written out for processors with BMI1, BMI2, LZCNT and MOVBE.
+// It decodes, writes and counts each symbol found among the first four entries of a table
+// whose next context is known and whose count is below 254, as the loop below does, and
+// stops before any other symbol (or at the cursor's stop) with the state as it was, for the
+// loop to go on.
+// What bounds it is the chain from one symbol's shifts to the next's, so that chain is short:
+// - The code is carried as its offset in the interval, shifted to compare with the places'
+//   products: ((offset + 1) << 44) - 1 < unit * count exactly where the offset is below the
+//   count's place. The next offset is the bits past the symbol's bottom with the new bits,
+//   shifted at once.
+// - The next unit is range * inverse = (w * inverse) << shifts: w * inverse and its products
+//   with the next table's sums are made before the shifts are known, and shifted after.
+// - The shifts are 16 - bits(w - 1), one fewer where lo and hi differ above bit b = bits(w - 1)
+//   - 1 and bit b is not a straddle's (lo 1, hi 0).
+[[gnu::always_inline]] inline void quickSteps(ArithTable*& table, uint32_t& low32, uint32_t& range32,
+                                              uint32_t& code32, StepCursor& cur)
+{
+    // An asm statement takes 30 operands at most: fields are reached from their neighbours.
+    static_assert(offsetof(ArithTable, fScale) == offsetof(ArithTable, fSum) + 4);
+    static_assert(offsetof(ArithTable, fEscapeBase) == offsetof(ArithTable, fAfter) + 16);
+    static_assert(offsetof(ArithTable, fNextCount) == offsetof(ArithTable, fAfter) + 20);
+    static_assert(offsetof(ArithTable, fStats) == offsetof(ArithTable, fAfter) + 24);
+    static_assert(offsetof(StepCursor, out) == 8 && offsetof(StepCursor, left) == 16 &&
+                  offsetof(StepCursor, lowBits) == 24 && offsetof(StepCursor, range) == 32);
+    uint64_t t = reinterpret_cast<uintptr_t>(table), low = low32, range = range32;
+    cur.range = range;
+    uint64_t off = (static_cast<uint64_t>((code32 - low32) & 0xFFFF) << 44) | cur.lowBits;
+    // The unit is range * inverse shifted right by 44 - shift; shift is 44 less the last
+    // symbol's shifts, whose bits the window on the input skips.
+    uint64_t unit = range * table->fInverse, shift = 44;
+    uint64_t a, top, bot, x, y, i, nx, np;
+    __asm__ volatile(
+        "1:\n\t"
+        // The products of the unit with the sum and the sums past entries 0 to 3; the escape
+        // (also a scale of 0, whose inverse is 0, and a code outside the interval) and the
+        // entries past the first four are left to the loop.
+        "mov %c[oSum](%[t]), %k[top]\n\t"
+        "imul %[unit], %[top]\n\t"
+        "cmp %[top], %[off]\n\t"
+        "jae 9f\n\t"
+        "mov %c[oNext](%[t]), %[np]\n\t"
+        "test %[np], %[np]\n\t"
+        "jz 9f\n\t"
+        "movzwl %c[oAfter](%[t]), %k[bot]\n\t"
+        "imul %[unit], %[bot]\n\t"
+        "movzwl %c[oAfter]+2(%[t]), %k[x]\n\t"
+        "imul %[unit], %[x]\n\t"
+        "movzwl %c[oAfter]+4(%[t]), %k[y]\n\t"
+        "imul %[unit], %[y]\n\t"
+        "movzwl %c[oAfter]+6(%[t]), %k[a]\n\t"
+        "imul %[unit], %[a]\n\t"
+        "cmp %[a], %[off]\n\t"
+        "jb 5f\n\t" // past the first four
+        // The entry and its next context: each test that holds overrides the one before. Top and
+        // bottom in two steps: from entries 0 and 1 or from 2 and 3, then one of the two.
+        "mov (%[np]), %[nx]\n\t"
+        "xor %k[i], %k[i]\n\t"
+        "cmp %[bot], %[off]\n\t"
+        "cmovb %[bot], %[top]\n\t"
+        "cmovb %[x], %[bot]\n\t"
+        "cmovb 8(%[np]), %[nx]\n\t"
+        "adc $0, %k[i]\n\t"
+        "cmp %[x], %[off]\n\t"
+        "cmovb 16(%[np]), %[nx]\n\t"
+        "adc $0, %k[i]\n\t"
+        "cmp %[y], %[off]\n\t"
+        "cmovae %[y], %[a]\n\t"
+        "cmovae %[x], %[y]\n\t"
+        "cmovb 24(%[np]), %[nx]\n\t"
+        "adc $0, %k[i]\n\t"
+        "cmp %[x], %[off]\n\t"
+        "cmovb %[y], %[top]\n\t"
+        "cmovb %[a], %[bot]\n\t"
+        "6:\n\t"
+        "test %[nx], %[nx]\n\t"
+        "jz 9f\n\t" // the next context not known yet
+        "shrx %[shift], %[top], %[top]\n\t" // the places
+        "shrx %[shift], %[bot], %[bot]\n\t"
+        "mov %k[top], %k[y]\n\t"
+        "sub %k[bot], %k[y]\n\t" // y = w, 1 at least: the offset lies between the places
+        "lea -1(%[y]), %k[a]\n\t"
+        "lzcnt %k[a], %k[a]\n\t"
+        "jc 9f\n\t" // w = 1
+        "mov %c[oAfter]+24(%[t]), %[np]\n\t" // the entries
+        "movzbl 1(%[np],%[i],2), %k[x]\n\t"  // x = the count
+        "cmp $254, %k[x]\n\t"
+        "je 9f\n\t"
+        // The symbol is taken. a = lzcnt(w - 1); unit = w, times the next inverse below.
+        "mov %[y], %[unit]\n\t"
+        "shrx %[shift], %[off], %[y]\n\t" // the offset
+        "sub %[bot], %[y]\n\t"
+        "shl $44, %[y]\n\t" // y = (offset - bottom) << 44
+        // The window on the input: 64 bits from the place before the last symbol, shifted past
+        // that symbol's bits, which keeps the read off the chain from symbol to symbol.
+        "neg %[shift]\n\t"
+        "add $44, %[shift]\n\t" // the last symbol's shifts
+        "add %[cur], %[shift]\n\t"
+        "mov %[cur], %[off]\n\t"
+        "mov %[shift], %[cur]\n\t" // the place now
+        "and $-8, %[off]\n\t"
+        "sub %[off], %[shift]\n\t"
+        "shr $3, %[off]\n\t"
+        "movbe (%[off]), %[off]\n\t"
+        "shlx %[shift], %[off], %[off]\n\t"
+        "shr $20, %[off]\n\t"
+        "or %[off], %[y]\n\t"
+        // lo = low + bottom, hi = low + top - 1, and the shifts.
+        "add %k[low], %k[bot]\n\t"
+        "lea -1(%[low],%[top]), %k[top]\n\t"
+        "mov %k[bot], %k[low]\n\t"
+        "xor %k[top], %k[low]\n\t"         // low = lo ^ hi
+        "andn %k[bot], %k[top], %k[top]\n\t" // top = lo & ~hi
+        "mov %k[a], %k[off]\n\t"
+        "xor $31, %k[off]\n\t" // off = b
+        "shrx %k[off], %k[low], %k[low]\n\t"
+        "bt %k[off], %k[top]\n\t" // a straddle's bit at b
+        "sbb %k[top], %k[top]\n\t"
+        "cmp $2, %k[low]\n\t" // lo and hi the same above b
+        "sbb %k[low], %k[low]\n\t"
+        "or %k[top], %k[low]\n\t"
+        "lea -17(%[a]), %k[top]\n\t"
+        "sub %k[low], %k[top]\n\t" // top = the shifts
+        // The next offset, for products unshifted: ((offset + 1) << (44 - shifts)) - 1.
+        "shrx %[top], 24+%[cur], %[off]\n\t"
+        "or %[y], %[off]\n\t"
+        "mov $44, %k[shift]\n\t"
+        "sub %k[top], %k[shift]\n\t"
+        "shlx %k[top], %k[unit], %k[a]\n\t"
+        "mov %k[a], 32+%[cur]\n\t" // the range
+        "shlx %k[top], %k[bot], %k[bot]\n\t"
+        "mov %k[bot], %k[low]\n\t"
+        "and $0x7FFF, %k[low]\n\t"
+        "lea %[tables], %[bot]\n\t"
+        // The symbol out, and counted: it moves ahead of the entries of its count.
+        "movzbl (%[np],%[i],2), %k[a]\n\t"
+        "mov 8+%[cur], %[y]\n\t"
+        "mov %b[a], (%[y])\n\t"
+        "incq 8+%[cur]\n\t"
+        "xor %k[top], %k[top]\n\t"
+        "cmp 1(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "cmp 3(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "cmp 5(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t" // top = where it moves, from the first four
+        "cmp $4, %k[i]\n\t"
+        "jae 7f\n"
+        "8:\n\t"
+        "movzbl (%[np],%[top],2), %k[y]\n\t"
+        "mov %b[y], (%[np],%[i],2)\n\t"
+        "mov %b[a], (%[np],%[top],2)\n\t"
+        "inc %k[x]\n\t"
+        "mov %b[x], 1(%[np],%[top],2)\n\t"
+        "mov %c[oNext](%[t]), %[y]\n\t"
+        "mov (%[y],%[top],8), %[a]\n\t"
+        "mov %[a], (%[y],%[i],8)\n\t"
+        "mov %[nx], (%[y],%[top],8)\n\t"
+        "mov %c[oSum](%[t]), %k[i]\n\t" // i = the sum before
+        "lea 1(%[i]), %k[a]\n\t"
+        "mov %k[a], %c[oSum](%[t])\n\t"
+        "mov %c[raiseAt](%[bot],%[top],8), %[a]\n\t"
+        "add %[a], %c[oAfter](%[t])\n\t"
+        // The scale, as settle() gives it: the escape from the largest count.
+        "movzbl 1(%[np]), %k[x]\n\t"
+        "mov %c[inverseAt](%[bot],%[x],4), %k[a]\n\t"
+        "imul %c[oAfter]+16(%[t]), %k[a]\n\t" // fEscapeBase
+        "shr $16, %k[a]\n\t"
+        "lea 2(%[a],%[i]), %k[a]\n\t"
+        // The scale is at most 15999 + 1 + 65 here, below the limit; the sum may reach its own.
+        "cmp $15999, %k[i]\n\t"
+        "jae 4f\n"
+        "3:\n\t"
+        "mov %k[a], %c[oSum]+4(%[t])\n\t" // fScale
+        "mov (%[bot],%[a],8), %[x]\n\t"
+        "mov %[x], %c[oInv](%[t])\n\t"
+        // On to the next context (read after the stores: it may be this one).
+        "mov %[nx], %[t]\n\t"
+        "imul %c[oInv](%[t]), %[unit]\n\t"
+        "decq 16+%[cur]\n\t"
+        "jnz 1b\n\t"
+        "jmp 9f\n"
+        "4:\n\t"
+        "xor %k[a], %k[a]\n\t"
+        "jmp 3b\n"
+        // Entries 4 to 7 alike, from the second word of sums past them (their next contexts
+        // read from the cache once the entry is known); those past are left to the loop.
+        "5:\n\t"
+        "mov %[a], %[top]\n\t"
+        "movzwl %c[oAfter]+8(%[t]), %k[bot]\n\t"
+        "imul %[unit], %[bot]\n\t"
+        "movzwl %c[oAfter]+10(%[t]), %k[x]\n\t"
+        "imul %[unit], %[x]\n\t"
+        "movzwl %c[oAfter]+12(%[t]), %k[y]\n\t"
+        "imul %[unit], %[y]\n\t"
+        "movzwl %c[oAfter]+14(%[t]), %k[a]\n\t"
+        "imul %[unit], %[a]\n\t"
+        "cmp %[a], %[off]\n\t"
+        "jb 10f\n\t"
+        "mov $4, %k[i]\n\t"
+        "cmp %[bot], %[off]\n\t"
+        "cmovb %[bot], %[top]\n\t"
+        "cmovb %[x], %[bot]\n\t"
+        "adc $0, %k[i]\n\t"
+        "cmp %[x], %[off]\n\t"
+        "cmovb %[x], %[top]\n\t"
+        "cmovb %[y], %[bot]\n\t"
+        "adc $0, %k[i]\n\t"
+        "cmp %[y], %[off]\n\t"
+        "cmovb %[y], %[top]\n\t"
+        "cmovb %[a], %[bot]\n\t"
+        "adc $0, %k[i]\n\t"
+        "xor %k[nx], %k[nx]\n\t"
+        "cmp %c[oAfter]+20(%[t]), %k[i]\n\t" // fNextCount
+        "jae 6b\n\t"
+        "mov (%[np],%[i],8), %[nx]\n\t"
+        "jmp 6b\n"
+        // Past the first eight, one entry at a time.
+        "10:\n\t"
+        "mov %[a], %[top]\n\t"
+        "mov %c[oAfter]+24(%[t]), %[x]\n\t" // the entries
+        "movzwl %c[oAfter]+14(%[t]), %k[y]\n\t"
+        "mov $8, %k[i]\n"
+        "11:\n\t"
+        "movzbl 1(%[x],%[i],2), %k[bot]\n\t"
+        "sub %k[bot], %k[y]\n\t"
+        "mov %[y], %[bot]\n\t"
+        "imul %[unit], %[bot]\n\t"
+        "cmp %[bot], %[off]\n\t"
+        "jae 12f\n\t"
+        "mov %[bot], %[top]\n\t"
+        "inc %k[i]\n\t"
+        "jmp 11b\n"
+        "12:\n\t"
+        "xor %k[nx], %k[nx]\n\t"
+        "cmp %c[oAfter]+20(%[t]), %k[i]\n\t"
+        "jae 6b\n\t"
+        "mov (%[np],%[i],8), %[nx]\n\t"
+        "jmp 6b\n"
+        // Where an entry past the first four moves: the counts of entries 3 to 6 too, or past
+        // the first eight, back over the entries of its count; and the second word of sums
+        // raised.
+        "7:\n\t"
+        "cmp $8, %k[i]\n\t"
+        "jae 13f\n\t"
+        "cmp 7(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "cmp 9(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "cmp 11(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "cmp 13(%[np]), %b[x]\n\t"
+        "adc $0, %k[top]\n\t"
+        "15:\n\t"
+        "mov %c[raiseAt]+%c[rowBytes](%[bot],%[top],8), %[y]\n\t"
+        "add %[y], %c[oAfter]+8(%[t])\n\t"
+        "jmp 8b\n"
+        "13:\n\t"
+        "mov %k[i], %k[top]\n"
+        "14:\n\t"
+        "cmp -1(%[np],%[top],2), %b[x]\n\t"
+        "jne 15b\n\t"
+        "dec %k[top]\n\t"
+        "jnz 14b\n\t"
+        "jmp 15b\n"
+        "9:"
+        : [t] "+r"(t), [low] "+r"(low), [off] "+r"(off), [unit] "+r"(unit),
+          [shift] "+r"(shift), [cur] "+m"(cur), [a] "=&r"(a), [top] "=&r"(top), [bot] "=&r"(bot),
+          [x] "=&r"(x), [y] "=&r"(y), [i] "=&r"(i), [nx] "=&r"(nx), [np] "=&r"(np)
+        : [tables] "m"(kTables), [raiseAt] "i"(offsetof(DecodeTables, raise)),
+          [rowBytes] "i"(sizeof kTables.raise[0]), [inverseAt] "i"(offsetof(DecodeTables, inverse)),
+          [oInv] "i"(offsetof(ArithTable, fInverse)), [oSum] "i"(offsetof(ArithTable, fSum)),
+          [oNext] "i"(offsetof(ArithTable, fNext)), [oAfter] "i"(offsetof(ArithTable, fAfter))
+        : "cc", "memory");
+    table = reinterpret_cast<ArithTable*>(t);
+    low32 = static_cast<uint32_t>(low);
+    range32 = static_cast<uint32_t>(cur.range);
+    code32 = static_cast<uint32_t>((low + (off >> shift)) & 0xFFFF);
+    cur.bitPos += 44 - shift;
+}
+#endif
+
 // The decoder's loop while the input is memory with more than a window of bytes left and the
 // output a memory buffer with room: each symbol found at order 2 from plain totals (nearly
 // all of them) is decoded, written and counted here, its bits taken from a 64-bit window on
 // the input. It stops before anything else (an escape, damage, the input's last bytes, a full
 // buffer, a context not made yet), with the state handed back for decodeSymbol to go on.
-[[gnu::always_inline]] inline void quickRun(CodecContext* c, ArithModel* m)
+template <bool kSteps> [[gnu::always_inline]] inline void quickRun(CodecContext* c, ArithModel* m)
 {
     CodecBuffer& in = c->fIn;
     CodecBuffer& out = c->fOut;
     if (!c->fDirectIn || !c->fDirectOut || c->fFailure || m->fExcluding || m->fOrder != 2 ||
         in.fPos > in.fSize || in.fSize - in.fPos < 12 || out.fPos >= out.fSize)
         return;
-    const auto* data = static_cast<const unsigned char*>(in.fStream);
-    uint64_t bitPos = codecBitPosition(in);
-    const uint64_t bitEnd = static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
+    // The input's place is carried as the bit address of memory, which spares a register.
+    const uint64_t bitStart = reinterpret_cast<uintptr_t>(in.fStream) * 8;
+    uint64_t bitPos = bitStart + codecBitPosition(in);
+    const uint64_t bitEnd = bitStart + static_cast<uint64_t>(in.fSize - 8) * 8; // a window stays inside
     auto* o = static_cast<unsigned char*>(out.fStream) + out.fPos;
     auto* const oEnd = static_cast<unsigned char*>(out.fStream) + out.fSize;
     // The interval is carried as its low end and its size: the size after a symbol is the
@@ -735,15 +1050,23 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
         // The symbols that surely fit: each takes one byte out and at most 15 bits in.
         uint64_t n = bitPos <= bitEnd ? (bitEnd - bitPos) / 15 + 1 : 0;
         n = std::min<uint64_t>(n, static_cast<uint64_t>(oEnd - o));
+        unsigned char* const stop = o + n;
         // The loop calls nothing: a symbol whose count or next context needs more than the
         // common steps leaves it, and is done below, where its next context is also kept in
         // the table's cache for the next time.
         int32_t symbol = -1, entry = -1;
-        for (; n != 0; --n) {
-            uint32_t scale = t->fScale;
+        while (o != stop) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            if constexpr (kSteps) {
+                StepCursor cur{bitPos, o, static_cast<uint64_t>(stop - o), (uint64_t{1} << 44) - 1, 0};
+                quickSteps(t, low, range, code, cur);
+                bitPos = cur.bitPos;
+                o = cur.out;
+                if (o == stop)
+                    break;
+            }
+#endif
             auto offset = static_cast<uint32_t>(static_cast<int32_t>(code - low)); // below 0: huge
-            if (scale == 0 || offset >= range)
-                break;
             // A count's place in the interval, range * count / scale, as (range * inverse * count)
             // >> 44: exact, as range * count is below 2^30 and the inverse over by less than
             // scale / 2^44, which keeps the error below 1 / scale. The code falls below the place
@@ -753,8 +1076,10 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
             uint32_t sum = t->fSum;
             uint64_t packed = t->fAfter[0];
             uint32_t b0 = place(sum);
+            // The escape; also a table whose scale is 0 (its inverse is 0) and a code outside
+            // the interval (b0 is below range), which decodeSymbol() reports.
             if (offset >= b0)
-                break; // the escape
+                break;
             uint32_t b1 = place(after(packed, 0)), b2 = place(after(packed, 1));
             uint32_t b3 = place(after(packed, 2)), b4 = place(after(packed, 3));
             // The first entries without a branch: the places fall, so each test that holds
@@ -814,7 +1139,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
             // A straddle leaves its mark in the bit shifted past the top of low: the code's top
             // bit flips, and low's is cleared.
             uint32_t shifted = lo << total;
-            uint64_t window = bitWindow(data + (bitPos >> 3)) << (bitPos & 7);
+            uint64_t window = bitWindow(reinterpret_cast<const unsigned char*>(bitPos >> 3)) << (bitPos & 7);
             uint32_t joined = (code << 16) | static_cast<uint32_t>(window >> 48);
             code = ((joined << total) >> 16) ^ (shifted & 0x8000);
             bitPos += total;
@@ -828,7 +1153,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
             uint32_t count = stats[i].fCount;
             if (i >= kQuickEntries)
                 next = i < t->fNextCount ? t->fNext[i] : nullptr;
-            if (t->fLinkCount <= i || count == 254 || !next) {
+            if (count == 254 || !next) {
                 entry = i;
                 break;
             }
@@ -873,7 +1198,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
             symbol = -1;
         }
         if (symbol < 0) {
-            if (n != 0 || bitPos > bitEnd || o >= oEnd)
+            if (o != stop || bitPos > bitEnd || o >= oEnd)
                 break; // stopped before a symbol, or no room left
             continue;
         }
@@ -894,7 +1219,7 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
     m->fCode = static_cast<uint16_t>(code);
     m->context(2) = t;
     m->context(1) = t->fLesser;
-    codecSetBitPosition(in, bitPos);
+    codecSetBitPosition(in, bitPos - bitStart);
     out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
 }
 
@@ -903,22 +1228,22 @@ int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
 // its steps; the processor chooses once.
 void decodeQuickRunPlain(CodecContext* c, ArithModel* m)
 {
-    quickRun(c, m);
+    quickRun<false>(c, m);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("bmi2,lzcnt,movbe")]] void decodeQuickRunShort(CodecContext* c, ArithModel* m)
+[[gnu::target("bmi,bmi2,lzcnt,movbe")]] void decodeQuickRunShort(CodecContext* c, ArithModel* m)
 {
-    quickRun(c, m);
+    quickRun<true>(c, m);
 }
 
 bool hasShortSteps()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
     bool movbe = __get_cpuid(1, &a, &b, &c, &d) && (c & bit_MOVBE);
-    bool bmi2 = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI2);
+    bool bmi = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_BMI) && (b & bit_BMI2);
     bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
-    return movbe && bmi2 && lzcnt;
+    return movbe && bmi && lzcnt;
 }
 #endif
 

@@ -15,6 +15,7 @@ struct ArithStat
 
 struct ArithTable
 {
+    // What the decoder's loop reads comes first, within 56 bytes.
     int32_t fSum;      // the counts of fStats added up
     int32_t fScale;    // the totals' scale where no exclusion applies; 0 where the totals are due
     uint64_t fInverse; // 2^44 / fScale rounded up: the decoder multiplies instead of dividing
@@ -23,18 +24,21 @@ struct ArithTable
     // ((256 - last) * last) >> 8 of the escape's count, which changes only with the last index.
     uint64_t fAfter[2];
     int32_t fEscapeBase;
-    ArithStat* fStats;      // the symbols seen, in the order promotion keeps
-    ArithTable* fLesser;    // the context one order lower
-    int32_t fMaxIndex;      // index of the last entry; -1 for an empty table
-    int32_t fLinkCount;     // links held by fLinks
-    ArithTable** fLinks;    // per entry, the context one order higher, or none
-    ArithTable** fChildren; // fLinks by symbol (256), once the table has a child
+    int32_t fNextCount; // entries fNext holds
+    ArithStat* fStats;  // the symbols seen, in the order promotion keeps
     // For the decoder, per entry of a table of order 2: the context that follows its symbol,
     // once looked up (a cache: null where not known, and nothing when it could not grow).
     ArithTable** fNext;
-    int32_t fNextCount; // entries fNext holds
+    ArithTable* fLesser; // the context one order lower
+    int32_t fMaxIndex;   // index of the last entry; -1 for an empty table
+    // Links held by fLinks; a table of order 2 counts them without holding them, as they
+    // would all stay empty (no context is of a higher order).
+    int32_t fLinkCount;
+    ArithTable** fLinks;    // per entry, the context one order higher, or none
+    ArithTable** fChildren; // fLinks by symbol (256), once the table has a child
     // Entries the blocks of fStats, fLinks and fNext have room for (at least fMaxIndex + 1,
-    // fLinkCount and fNextCount); the room past those reads 0 for fLinks and fNext.
+    // fLinkCount where it holds them and fNextCount); the room past those reads 0 for fLinks
+    // and fNext.
     int32_t fStatRoom;
     int32_t fLinkRoom;
     int32_t fNextRoom;
