@@ -743,18 +743,18 @@ struct StepCursor
     uint64_t range;   // the interval's size
 };
 
-// The common steps of quickRun() written out for processors with BMI1, BMI2, LZCNT and MOVBE.
-// It decodes, writes and counts each symbol found among the first four entries of a table
-// whose next context is known and whose count is below 254, as the loop below does, and
-// stops before any other symbol (or at the cursor's stop) with the state as it was, for the
-// loop to go on.
-// What bounds it is the chain from one symbol's shifts to the next's, so that chain is short:
-// - The code is carried as its offset in the interval, shifted to compare with the places'
-//   products: ((offset + 1) << 44) - 1 < unit * count exactly where the offset is below the
-//   count's place. The next offset is the bits past the symbol's bottom with the new bits,
-//   shifted at once.
-// - The next unit is range * inverse = (w * inverse) << shifts: w * inverse and its products
-//   with the next table's sums are made before the shifts are known, and shifted after.
+// The common steps of quickRun() written out for processors with BMI1, BMI2, LZCNT and MOVBE:
+// each symbol of a table whose next context is known, whose count is below 254 and whose
+// interval is wider than 1 is decoded, written and counted as the loop below does. It stops
+// before any other symbol (an escape, a code outside the interval, ...) or once the cursor
+// has no room left, with the state as it was, for the loop to go on.
+// Its speed is bound by the chain from one symbol's shifts to the choice of the next, so:
+// - The counts' places are not divided out: a count's place is (unit * count) >> s, with
+//   unit = w * inverse (w the last symbol's share, s = 44 less its shifts), and the offset is
+//   carried as ((offset + 1) << s) - 1, which is below unit * count exactly where the offset
+//   is below the count's place. The products need not wait for the shifts.
+// - The next offset is the offset past the symbol's bottom followed by the bits the shifts
+//   take in, from a window on the input read one symbol behind, off the chain.
 // - The shifts are 16 - bits(w - 1), one fewer where lo and hi differ above bit b = bits(w - 1)
 //   - 1 and bit b is not a straddle's (lo 1, hi 0).
 [[gnu::always_inline]] inline void quickSteps(ArithTable*& table, uint32_t& low32, uint32_t& range32,
@@ -770,15 +770,15 @@ struct StepCursor
     uint64_t t = reinterpret_cast<uintptr_t>(table), low = low32, range = range32;
     cur.range = range;
     uint64_t off = (static_cast<uint64_t>((code32 - low32) & 0xFFFF) << 44) | cur.lowBits;
-    // The unit is range * inverse shifted right by 44 - shift; shift is 44 less the last
-    // symbol's shifts, whose bits the window on the input skips.
+    // From the state as the loop keeps it: no last symbol, so the unit is range * inverse and
+    // s is 44.
     uint64_t unit = range * table->fInverse, shift = 44;
     uint64_t a, top, bot, x, y, i, nx, np;
     __asm__ volatile(
         "1:\n\t"
         // The products of the unit with the sum and the sums past entries 0 to 3; the escape
-        // (also a scale of 0, whose inverse is 0, and a code outside the interval) and the
-        // entries past the first four are left to the loop.
+        // (also a scale of 0, whose inverse is 0, and a code outside the interval) is left to
+        // the loop.
         "mov %c[oSum](%[t]), %k[top]\n\t"
         "imul %[unit], %[top]\n\t"
         "cmp %[top], %[off]\n\t"
@@ -1058,6 +1058,7 @@ template <bool kSteps> [[gnu::always_inline]] inline void quickRun(CodecContext*
         while (o != stop) {
 #if defined(__x86_64__) && defined(__GNUC__)
             if constexpr (kSteps) {
+                // The common steps written out; the symbol they stop before is done below.
                 StepCursor cur{bitPos, o, static_cast<uint64_t>(stop - o), (uint64_t{1} << 44) - 1, 0};
                 quickSteps(t, low, range, code, cur);
                 bitPos = cur.bitPos;
