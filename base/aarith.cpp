@@ -214,7 +214,7 @@ int32_t appendStat(ArithModel* m, ArithTable* t, int32_t symbol)
     t->fStats[t->fMaxIndex] = ArithStat{static_cast<unsigned char>(symbol), 0};
     if (t->fMaxIndex < t->fNextCount)
         t->fNext[t->fMaxIndex] = nullptr; // the place of a dropped entry
-    return t->fMaxIndex; // unsettled: the caller counts the entry or settles
+    return t->fMaxIndex;                  // unsettled: the caller counts the entry or settles
 }
 
 // The context one order higher than the parent for the symbol, made empty.
@@ -818,14 +818,14 @@ struct StepCursor
         "cmovb %[a], %[bot]\n\t"
         "6:\n\t"
         "test %[nx], %[nx]\n\t"
-        "jz 9f\n\t" // the next context not known yet
+        "jz 9f\n\t"                         // the next context not known yet
         "shrx %[shift], %[top], %[top]\n\t" // the places
         "shrx %[shift], %[bot], %[bot]\n\t"
         "mov %k[top], %k[y]\n\t"
         "sub %k[bot], %k[y]\n\t" // y = w, 1 at least: the offset lies between the places
         "lea -1(%[y]), %k[a]\n\t"
         "lzcnt %k[a], %k[a]\n\t"
-        "jc 9f\n\t" // w = 1
+        "jc 9f\n\t"                          // w = 1
         "mov %c[oAfter]+24(%[t]), %[np]\n\t" // the entries
         "movzbl 1(%[np],%[i],2), %k[x]\n\t"  // x = the count
         "cmp $254, %k[x]\n\t"
@@ -853,7 +853,7 @@ struct StepCursor
         "add %k[low], %k[bot]\n\t"
         "lea -1(%[low],%[top]), %k[top]\n\t"
         "mov %k[bot], %k[low]\n\t"
-        "xor %k[top], %k[low]\n\t"         // low = lo ^ hi
+        "xor %k[top], %k[low]\n\t"           // low = lo ^ hi
         "andn %k[bot], %k[top], %k[top]\n\t" // top = lo & ~hi
         "mov %k[a], %k[off]\n\t"
         "xor $31, %k[off]\n\t" // off = b
@@ -1008,9 +1008,9 @@ struct StepCursor
         "jnz 14b\n\t"
         "jmp 15b\n"
         "9:"
-        : [t] "+r"(t), [low] "+r"(low), [off] "+r"(off), [unit] "+r"(unit),
-          [shift] "+r"(shift), [cur] "+m"(cur), [a] "=&r"(a), [top] "=&r"(top), [bot] "=&r"(bot),
-          [x] "=&r"(x), [y] "=&r"(y), [i] "=&r"(i), [nx] "=&r"(nx), [np] "=&r"(np)
+        : [t] "+r"(t), [low] "+r"(low), [off] "+r"(off), [unit] "+r"(unit), [shift] "+r"(shift),
+          [cur] "+m"(cur), [a] "=&r"(a), [top] "=&r"(top), [bot] "=&r"(bot), [x] "=&r"(x), [y] "=&r"(y),
+          [i] "=&r"(i), [nx] "=&r"(nx), [np] "=&r"(np)
         : [tables] "m"(kTables), [raiseAt] "i"(offsetof(DecodeTables, raise)),
           [rowBytes] "i"(sizeof kTables.raise[0]), [inverseAt] "i"(offsetof(DecodeTables, inverse)),
           [oInv] "i"(offsetof(ArithTable, fInverse)), [oSum] "i"(offsetof(ArithTable, fSum)),
