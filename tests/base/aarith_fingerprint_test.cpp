@@ -209,4 +209,36 @@ TEST_P(ArithFingerprint, DamagedAndRandomStreamsDecodeToTheSameBytesAndCodes)
     EXPECT_EQ(f.value(), 0x67282FF4697DEF04ull);
 }
 
+// A context followed by every byte, often enough that its counts add up past the limit past
+// which its totals are laid out afresh for each symbol, with some damage: both builds of the
+// decoder's loop give back the text and agree on every damaged stream.
+TEST(ArithLoops, ContextPastTheSumLimitDecodesAlikeInBothBuilds)
+{
+    std::string text;
+    for (int round = 0; round < 90; ++round)
+        for (int c = 0; c < 256; ++c)
+            text += std::string("ab") + static_cast<char>(c);
+    std::string packed =
+        asString(vqenc::encodeArith(reinterpret_cast<const uint8_t*>(text.data()), text.size(), false));
+    auto size = static_cast<int32_t>(text.size());
+    std::vector<decodertest::Decoded> results[2];
+    for (bool plain : {true, false}) {
+        arithDecodeWithPlainLoop(plain);
+        auto whole = decodeMemory(CODEC_ARITH, packed, 4093, size);
+        EXPECT_EQ(whole.code, CODEC_DONE);
+        EXPECT_TRUE(whole.bytes == text) << (plain ? "any processor" : "this processor");
+        std::mt19937 random(5);
+        for (int trial = 0; trial < 12; ++trial) {
+            std::string broken = packed;
+            kDamages[trial % 4](broken, random);
+            results[plain].push_back(decodeMemory(CODEC_ARITH, broken, size + 1000, size));
+        }
+    }
+    arithDecodeWithPlainLoop(false);
+    for (size_t k = 0; k < results[0].size(); ++k) {
+        EXPECT_EQ(results[0][k].code, results[1][k].code) << "damage " << k;
+        EXPECT_TRUE(results[0][k].bytes == results[1][k].bytes) << "damage " << k;
+    }
+}
+
 } // namespace
