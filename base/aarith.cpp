@@ -272,17 +272,19 @@ void flushTable(ArithTable* t)
 }
 
 // Counts the symbol at entry idx of the table: it moves ahead of the entries of its count,
-// which keeps the counts in falling order.
-void countAt(ArithModel* m, ArithTable* t, int32_t idx)
+// which keeps the counts in falling order; first is the first of those where the caller
+// knows it (else -1). Answers the entry it moved to.
+int32_t countAt(ArithModel* m, ArithTable* t, int32_t idx, int32_t first = -1)
 {
-    int32_t i = idx;
-    while (i > 0 && t->fStats[i - 1].fCount == t->fStats[idx].fCount)
-        --i;
+    int32_t i = first;
+    if (i < 0)
+        for (i = idx; i > 0 && t->fStats[i - 1].fCount == t->fStats[idx].fCount;)
+            --i;
     if (i != idx) {
         std::swap(t->fStats[i].fSymbol, t->fStats[idx].fSymbol);
         if (t->fLinks) {
             if (!growLinks(m, t, idx + 1))
-                return;
+                return i;
             std::swap(t->fLinks[i], t->fLinks[idx]);
         }
         if (idx < t->fNextCount)
@@ -294,13 +296,14 @@ void countAt(ArithModel* m, ArithTable* t, int32_t idx)
     if (++t->fStats[i].fCount == 255)
         halve(t);
     settle(t);
+    return i;
 }
 
-// Counts the symbol in the table, made an entry first where it has none; answers the entry
-// it had before counting moved it ahead, or -1 when the table could not grow.
-int32_t updateTable(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol)
+// Counts the symbol at entry idx of the table, made an entry first where it has none (idx
+// -1); first as countAt() takes it. Answers the entry counting moved it to, or -1 when the
+// table could not grow.
+int32_t countSymbol(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol, int32_t idx, int32_t first)
 {
-    int32_t idx = indexOf(t, symbol);
     if (idx < 0) {
         if ((idx = appendStat(m, t, symbol)) < 0)
             return -1;
@@ -309,8 +312,34 @@ int32_t updateTable(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol)
             return -1;
         }
     }
-    countAt(m, t, idx); // settles the table
-    return idx;
+    return countAt(m, t, idx, first); // settles the table
+}
+
+// Counts the symbol in the table, made an entry first where it has none.
+int32_t updateTable(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol)
+{
+    return countSymbol(m, t, order, symbol, indexOf(t, symbol), -1);
+}
+
+// updateTable for a table that was excluded before the symbol was coded at a lower order:
+// the symbol is not one of its counted entries before the last, so it is the last, one of
+// the uncounted entries (which counting keeps at the end), or none. One walk back over
+// those finds it and where its count's entries begin.
+int32_t updateEscaped(ArithModel* m, ArithTable* t, int32_t order, int32_t symbol)
+{
+    int32_t last = t->fMaxIndex;
+    const ArithStat* stats = t->fStats;
+    int32_t idx = -1;
+    int32_t first = -1;
+    if (last >= 0 && stats[last].fSymbol == symbol) {
+        idx = last;
+    } else {
+        int32_t i = last;
+        for (; i >= 0 && stats[i].fCount == 0; --i)
+            idx = stats[i].fSymbol == symbol ? i : idx;
+        first = i + 1; // of the uncounted entries, and of a new one
+    }
+    return countSymbol(m, t, order, symbol, idx, first);
 }
 
 // The context that follows table t of the given order when the byte c is added.
@@ -349,15 +378,13 @@ void clearExclusions(ArithModel* m)
 }
 
 // The symbols counted in the table, but its last, are not coded again at a lower order.
+// Counting keeps the counts in falling order: the counted entries come first.
 void exclude(ArithModel* m, const ArithTable* t)
 {
-    int32_t any = 0;
-    for (int32_t i = 0; i < t->fMaxIndex; ++i) {
-        int32_t counted = t->fStats[i].fCount != 0;
-        m->fExcluded[t->fStats[i].fSymbol] |= static_cast<unsigned char>(counted);
-        any |= counted;
-    }
-    if (any)
+    int32_t i = 0;
+    for (; i < t->fMaxIndex && t->fStats[i].fCount != 0; ++i)
+        m->fExcluded[t->fStats[i].fSymbol] = 1;
+    if (i > 0)
         m->fExcluding = 1;
 }
 
@@ -579,52 +606,73 @@ void narrow(CodecContext* c, ArithModel* m, int32_t range, int32_t high, int32_t
 constexpr std::array<unsigned char, 256> kNoExclusion{};
 
 // The search at an order where exclusions apply or the totals are due, without laying the
-// totals out: one pass for the total of the entries left, then a walk that stops at the
-// symbol. Answers the totals' index (1 for the escape; 0 where the code lies outside the
-// interval) and its bounds, with the scale, the table halved first where its totals reach
-// the limit.
+// totals out: the total of the entries left, then a walk that stops at the symbol. Answers
+// the totals' index (1 for the escape; 0 where the code lies outside the interval) and its
+// bounds, with the scale, the table halved first where its totals reach the limit, and the
+// first entry of the symbol's count.
 int32_t searchExcluding(ArithModel* m, ArithTable* t, int32_t range, int32_t offset, int32_t& scale,
-                        int32_t& high, int32_t& low)
+                        int32_t& high, int32_t& low, int32_t& first, uint64_t& inverse)
 {
     const unsigned char* excluded = m->fExcluding && m->fOrder != -2 ? m->fExcluded : kNoExclusion.data();
-    // An entry's count where it takes part, without a branch: 0 where excluded.
-    auto share = [excluded](ArithStat e) {
-        return e.fCount & -static_cast<int32_t>(excluded[e.fSymbol] == 0);
-    };
+    // An entry's count where it takes part, without a branch: 0 where excluded (marked 1).
+    auto share = [excluded](ArithStat e) { return e.fCount & (excluded[e.fSymbol] - 1); };
     int32_t total = 0;
     for (;;) {
+        const ArithStat* stats = t->fStats;
+        int32_t end = t->fMaxIndex + 1;
+        int32_t i = 0;
+        int32_t other = 0; // two sums, two entries a step
         total = 0;
-        for (int32_t i = 0; i <= t->fMaxIndex; ++i)
-            total += share(t->fStats[i]);
+        for (; i + 1 < end; i += 2) {
+            total += share(stats[i]);
+            other += share(stats[i + 1]);
+        }
+        total += other + (i < end ? share(stats[i]) : 0);
         // Counting keeps the counts in falling order: the first is the largest.
-        scale = escapeCount(t->fMaxIndex, t->fMaxIndex < 0 ? 0 : t->fStats[0].fCount) + total;
+        scale = escapeCount(end - 1, end == 0 ? 0 : stats[0].fCount) + total;
         if (scale < 16383)
             break;
         rescale(t);
     }
-    auto count = static_cast<int16_t>(((offset + 1) * scale - 1) / range);
-    if (offset < 0 || count >= scale)
-        return 0;
-    int32_t index = 1;
+    inverse = kScaleInverse[scale]; // read while the walk goes on
+    // The walk compares count < low as scaled < low * range where the count is below scale,
+    // which spares the division.
+    int32_t scaled = (offset + 1) * scale - 1;
+    if (offset < 0 || offset >= range) {
+        auto count = static_cast<int16_t>(scaled / range);
+        if (offset < 0 || count >= scale)
+            return 0;
+        scaled = count;
+        range = 1;
+    }
+    const ArithStat* stats = t->fStats;
+    int32_t end = t->fMaxIndex + 1;
     high = scale;
     low = total;
-    for (int32_t i = 0; i <= t->fMaxIndex && count < low; ++i) {
+    int32_t i = 0;
+    int32_t prior = -1; // the count before entry i
+    first = 0;
+    for (; i < end && scaled < low * range; ++i) {
+        ArithStat e = stats[i];
+        first = e.fCount == prior ? first : i;
+        prior = e.fCount;
         high = low;
-        low -= share(t->fStats[i]);
-        index = i + 2;
+        low -= share(e);
     }
-    return count < low ? 0 : index;
+    return scaled < low * range ? 0 : i + 1;
 }
 
-// Decodes one symbol, escaping down the orders; the failure is left in the context, and the
-// entry of the symbol in the table of the order it was found at in entry.
+// Decodes one symbol, escaping down the orders; the failure is left in the context, the entry
+// of the symbol in the table of the order it was found at in entry, and the first entry of
+// its count in first where the search tells it (else -1).
 // Where no exclusion applies (the first order tried, nearly every symbol), the totals are
 // not laid out: the search walks down from the most frequent entry and stops at the
 // symbol, and the entry found is kept for the update.
-int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
+int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry, int32_t& first)
 {
     for (;;) {
         ArithTable* t = m->context(m->fOrder);
+        first = -1;
         int32_t range = static_cast<int32_t>(m->fHigh) - m->fLow + 1;
         int32_t offset = static_cast<int32_t>(m->fCode) - m->fLow;
         int32_t scale = m->fExcluding || m->fOrder == -2 ? 0 : t->fScale; // kept by settle()
@@ -660,11 +708,9 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
                 codecFail(c, CODEC_DAMAGED);
                 return ARITH_DONE;
             }
-        } else if ((index = searchExcluding(m, t, range, offset, scale, high, low)) == 0) {
+        } else if ((index = searchExcluding(m, t, range, offset, scale, high, low, first, inverse)) == 0) {
             codecFail(c, CODEC_DAMAGED); // the code lies outside the interval
             return ARITH_DONE;
-        } else {
-            inverse = kScaleInverse[scale];
         }
         narrow(c, m, range, high, low, inverse);
         if (c->fFailure)
@@ -689,30 +735,26 @@ int32_t decodeSymbol(CodecContext* c, ArithModel* m, int32_t& entry)
 // updateModel for a symbol the decoder found at entry `entry` of the current order's table:
 // there it is counted without a search. The context that follows is kept in the cache of
 // the order-2 table for the decoder's loop.
-int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry)
+int32_t updateDecoded(ArithModel* m, int32_t symbol, int32_t entry, int32_t first)
 {
     ArithTable* t = m->context(2);
     if (symbol >= 0 && t->fLesser->fChildren)
         __builtin_prefetch(&t->fLesser->fChildren[symbol]); // read once the counts are done
-    // The symbol's entry in t before it was counted, where the update tells it.
-    int32_t at = -1;
-    if (symbol < 0 || m->fOrder < 0 || m->fOrder == 2) {
-        if (updateModel(m, symbol) != 0)
-            return m->fFailure;
-    } else {
-        countAt(m, m->context(m->fOrder), entry);
-        for (int32_t o = m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
-            at = updateTable(m, m->context(o), o, symbol);
-        if (moveOn(m, symbol) != 0)
-            return m->fFailure;
-    }
     if (symbol < 0)
-        return 0;
-    // Counting moves an entry ahead only: it is found looking back from where it was.
-    while (at >= 0 && t->fStats[at].fSymbol != symbol)
-        --at;
-    if (at < 0)
-        at = indexOf(t, symbol);
+        return updateModel(m, symbol);
+    // The symbol's entry in t once counted. Moving on does not change t.
+    int32_t at = -1;
+    if (m->fOrder == 2) {
+        at = countAt(m, t, entry, first);
+    } else {
+        if (m->fOrder >= 0)
+            countAt(m, m->context(m->fOrder), entry, first);
+        // The orders above were escaped from: their tables were excluded.
+        for (int32_t o = m->fOrder < 0 ? 0 : m->fOrder + 1; o <= 2 && !m->fFailure; ++o)
+            at = updateEscaped(m, m->context(o), o, symbol);
+    }
+    if (moveOn(m, symbol) != 0)
+        return m->fFailure;
     if (at >= 0)
         rememberNext(t, at, m->context(2));
     return 0;
@@ -1300,7 +1342,8 @@ int32_t arithDecodeRun(CodecContext* c)
         if (c->fFailure)
             return 0;
         int32_t entry = -1;
-        int32_t symbol = decodeSymbol(c, m, entry);
+        int32_t first = -1;
+        int32_t symbol = decodeSymbol(c, m, entry, first);
         if (c->fFailure || symbol == ARITH_DONE)
             return 0;
         if (symbol == ARITH_FLUSH) {
@@ -1310,7 +1353,7 @@ int32_t arithDecodeRun(CodecContext* c)
             m->fPending = 1;
             return -1;
         }
-        if (updateDecoded(m, symbol, entry) != 0) {
+        if (updateDecoded(m, symbol, entry, first) != 0) {
             codecFail(c, m->fFailure);
             return 0;
         }
