@@ -355,6 +355,14 @@ ArithTable* nextContext(ArithModel* m, ArithTable* t, int32_t c, int32_t order)
     return below ? makeChild(m, lesser, c, below) : nullptr;
 }
 
+// The context of order 2 that follows t (of order 2) when the byte c is added, made where it
+// is new; a context already made takes no call.
+[[gnu::always_inline]] inline ArithTable* followingContext(ArithModel* m, ArithTable* t, int32_t c)
+{
+    const ArithTable* lesser = t->fLesser;
+    return lesser->fChildren && lesser->fChildren[c] ? lesser->fChildren[c] : nextContext(m, t, c, 2);
+}
+
 // Keeps the context that follows entry idx of a table of order 2 for the decoder; a cache
 // that cannot grow is left as it is.
 void rememberNext(ArithTable* t, int32_t idx, ArithTable* next)
@@ -494,11 +502,7 @@ namespace {
     m->fOrder = 2;
     clearExclusions(m);
     if (symbol >= 0 && !m->fFailure) {
-        const ArithTable* lesser = m->context(2)->fLesser;
-        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol]
-                               ? lesser->fChildren[symbol]
-                               : nextContext(m, m->context(2), symbol, 2);
-        if (next) {
+        if (ArithTable* next = followingContext(m, m->context(2), symbol)) {
             m->context(2) = next;
             m->context(1) = next->fLesser;
         }
@@ -1216,20 +1220,20 @@ template <bool kSteps> [[gnu::always_inline]] inline void quickRun(CodecContext*
                 uint32_t a4 = after(packed2, 0), a5 = after(packed2, 1), a6 = after(packed2, 2);
                 j = (sum - a0 > count) + (a0 - a1 > count) + (a1 - a2 > count) + (a2 - a3 > count) +
                     (a3 - a4 > count) + (a4 - a5 > count) + (a5 - a6 > count);
-                t->fAfter[1] = packed2 + kRaise[std::clamp(j - kQuickEntries, 0, kQuickEntries)];
             } else {
                 j = i;
                 while (j > 0 && stats[j - 1].fCount == count)
                     --j;
-                t->fAfter[1] += kRaise[std::clamp(j - kQuickEntries, 0, kQuickEntries)];
             }
+            if (i >= kQuickEntries)
+                t->fAfter[1] += kTables.raise[1][j];
             stats[i].fSymbol = stats[j].fSymbol;
             stats[j].fSymbol = static_cast<unsigned char>(symbol);
             stats[j].fCount = static_cast<unsigned char>(count + 1);
             t->fNext[i] = t->fNext[j];
             t->fNext[j] = next;
             t->fSum = static_cast<int32_t>(sum + 1);
-            t->fAfter[0] = packed + kRaise[j < kQuickEntries ? j : kQuickEntries];
+            t->fAfter[0] = packed + kTables.raise[0][j];
             // settle(), knowing what changed. The largest count is 1 to 254 here, and the escape
             // as escapeCount() gives it.
             uint32_t largest = sum - after(packed, 0) + (j == 0);
@@ -1245,12 +1249,10 @@ template <bool kSteps> [[gnu::always_inline]] inline void quickRun(CodecContext*
                 break; // stopped before a symbol, or no room left
             continue;
         }
-        countAt(m, t, entry);
-        const ArithTable* lesser = t->fLesser;
-        ArithTable* next = lesser->fChildren && lesser->fChildren[symbol] ? lesser->fChildren[symbol]
-                                                                          : nextContext(m, t, symbol, 2);
-        if (int32_t at = indexOf(t, symbol); next && at >= 0)
-            rememberNext(t, at, next); // the count may have moved the entry
+        int32_t at = countAt(m, t, entry); // where counting moved the entry
+        ArithTable* next = followingContext(m, t, symbol);
+        if (next)
+            rememberNext(t, at, next);
         if (!next) {
             codecFail(c, m->fFailure);
             break;
@@ -1266,9 +1268,8 @@ template <bool kSteps> [[gnu::always_inline]] inline void quickRun(CodecContext*
     out.fPos = static_cast<uint32_t>(o - static_cast<unsigned char*>(out.fStream));
 }
 
-// The loop is built twice: plainly, and for processors with one-step shifts by a count in a
-// register, leading-zero counts and byte-swapping loads (BMI2, LZCNT, MOVBE), which shorten
-// its steps; the processor chooses once.
+// The loop is built twice: plainly, and with its common steps written out (quickSteps) for
+// processors with BMI1, BMI2, LZCNT and MOVBE; the processor chooses once.
 void decodeQuickRunPlain(CodecContext* c, ArithModel* m)
 {
     quickRun<false>(c, m);
