@@ -1,0 +1,396 @@
+#include "app/install/download.h"
+
+#include "app/install/installsettings.h"
+#include "base/apphooks.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "base/jqfadd.h"
+#include "base/trace.h"
+#include "framework/fappli.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/user/user.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Descriptor values; the key reader's line bounds them well before this.
+constexpr int32_t kDescriptorValueBuffer = 1024;
+
+// atol's value kept in its low 16 bits, as a signed number.
+int16_t low16(const char* text)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(std::strtoll(text, nullptr, 10)));
+}
+
+AString decimal(int32_t value)
+{
+    return AString(static_cast<long>(value), "%ld");
+}
+
+void putLine(AFile& file, const char* text)
+{
+    JQF_PutLine(text, file.file());
+}
+
+// Sub-types, main types and platforms share one table of words.
+struct TypeWord
+{
+    const char* word;
+    int16_t code;
+};
+
+const TypeWord kTypeWords[] = {
+    {"APPLICATION", 0}, {"DATA", 1},  {"ATLAS", 2}, {"TOOLBAR", 3}, {"ALL", 0}, {"TEXT", 1},  {"PHOTO", 2},
+    {"VIDEO", 3},       {"SOUND", 4}, {"WIN32", 0}, {"OSX", 1},     {"OS9", 2}, {"OSALL", 3},
+};
+
+// While the state file is read, a damaged package block raises to the reader of the file
+// instead of ending the program; every other error goes to the hooks in place before.
+AAppHooks sOuterHooks{};
+
+int16_t passDamageThrough(const AError& error)
+{
+    if (dynamic_cast<const AAssertError*>(&error))
+        return 0;
+    return sOuterHooks.handleError ? sOuterHooks.handleError(error) : defaultHandleError(error);
+}
+
+class DamageThrough
+{
+public:
+    DamageThrough() : fSaved(sOuterHooks)
+    {
+        sOuterHooks = setAppHooks(AAppHooks{&passDamageThrough, nullptr, nullptr});
+    }
+    ~DamageThrough()
+    {
+        setAppHooks(sOuterHooks);
+        sOuterHooks = fSaved;
+    }
+    DamageThrough(const DamageThrough&) = delete;
+    DamageThrough& operator=(const DamageThrough&) = delete;
+
+private:
+    AAppHooks fSaved;
+};
+
+// A name that names one folder inside the download folder.
+bool isPlainFolderName(const char* name)
+{
+    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    return std::strpbrk(name, ":\\/") == nullptr;
+}
+
+} // namespace
+
+// ===================================================================== APackage
+
+APackage::APackage() : fPackageId(0), fMajorVersion(0), fMinorVersion(0) {}
+
+APackage::APackage(const APath& descriptor, const char* name)
+    : fPackageId(0), fMajorVersion(0), fMinorVersion(0), fName(name)
+{
+    readDescriptor(descriptor);
+}
+
+APackage::~APackage() = default;
+
+void APackage::write(AFile& file)
+{
+    putLine(file, "PKG");
+    putLine(file, decimal(fPackageId).text());
+    putLine(file, fStatus.text());
+    putLine(file, decimal(fMajorVersion).text());
+    putLine(file, decimal(fMinorVersion).text());
+    putLine(file, fMainType.text());
+    putLine(file, fPlatform.text());
+    putLine(file, fSubType.text());
+    putLine(file, fInstallMsg.text());
+    putLine(file, fInstalledMsg.text());
+    putLine(file, fName.text());
+    putLine(file, fDisplayName.text());
+    putLine(file, fLaunchedMsg.text());
+}
+
+void APackage::read(AFile& file)
+{
+    if (std::strcmp(file.readLine(nullptr).text(), "PKG") != 0)
+        assertFailed("download", 95);
+    fPackageId = static_cast<int32_t>(std::strtoll(file.readLine(nullptr).text(), nullptr, 10));
+    fStatus = file.readLine(nullptr);
+    fMajorVersion = low16(file.readLine(nullptr).text());
+    fMinorVersion = low16(file.readLine(nullptr).text());
+    fMainType = file.readLine(nullptr);
+    fPlatform = file.readLine(nullptr);
+    fSubType = file.readLine(nullptr);
+    fInstallMsg = file.readLine(nullptr);
+    fInstalledMsg = file.readLine(nullptr);
+    fName = file.readLine(nullptr);
+    fDisplayName = file.readLine(nullptr);
+    fLaunchedMsg = file.readLine(nullptr);
+}
+
+void APackage::readDescriptor(const APath& descriptor)
+{
+    fDescriptorPath = descriptor.path();
+    fStatus = readKey("PkgStatus");
+    fPlatform = readKey("PkgPlatform");
+    fMajorVersion = low16(readKey("PkgMajorVersion").text());
+    fMinorVersion = low16(readKey("PkgMinorVersion").text());
+    fMainType = readKey("PkgMainType");
+    fSubType = readKey("PkgSubType");
+    fDisplayName = readKey("PkgDisplayName");
+    fInstallMsg = readKey("PkgInstallMsg");
+    fInstalledMsg = readKey("PkgInstalledMsg");
+    fLaunchedMsg = readKey("PkgLaunchedMsg");
+    // Main type and platform share one digit: different packages may share an id.
+    fPackageId = fMinorVersion + 100 * fMajorVersion + 1000 * typeCode(fSubType.text()) +
+                 10000 * (typeCode(fMainType.text()) + typeCode(fPlatform.text()));
+}
+
+AString APackage::readKey(const char* key)
+{
+    char value[kDescriptorValueBuffer] = "";
+    GetKeyFromfileByPath(fDescriptorPath.text(), 0, key, value, sizeof value);
+    return AString(value);
+}
+
+int16_t APackage::typeCode(const char* word)
+{
+    for (const TypeWord& t : kTypeWords)
+        if (word && std::strcmp(word, t.word) == 0)
+            return t.code;
+    return 0;
+}
+
+// ===================================================================== APackageTable
+
+APackageTable::APackageTable() : ALongMap(nullptr) {}
+
+APackageTable::~APackageTable()
+{
+    deleteAll();
+}
+
+void APackageTable::write(AFile& file)
+{
+    putLine(file, AString(static_cast<long>(count()), "%d").text());
+    for (Pix p = first(); p; next(p)) {
+        auto* package = static_cast<APackage*>(contents(p));
+        if (!package)
+            assertFailed("download", __LINE__);
+        package->write(file);
+    }
+}
+
+void APackageTable::read(AFile& file)
+{
+    deleteAll();
+    const auto n = static_cast<uint16_t>(std::atoi(file.readLine(nullptr).text()));
+    for (uint32_t i = 0; i < n; ++i) {
+        std::unique_ptr<APackage> package(
+            checkAlloc(new ("download", __LINE__) APackage, "download", __LINE__));
+        package->read(file);
+        insert(package.release());
+    }
+}
+
+void APackageTable::deleteAll()
+{
+    for (Pix p = first(); p; next(p)) {
+        APackage*& package = reinterpret_cast<APackage*&>(contentsRef(p));
+        APackage* doomed = package;
+        package = nullptr;
+        delete doomed;
+    }
+    ALongMap::clear();
+}
+
+void APackageTable::insert(APackage* package)
+{
+    if (!package)
+        return;
+    void*& slot = (*this)[package->fPackageId];
+    auto* displaced = static_cast<APackage*>(slot);
+    slot = package;
+    if (displaced != package)
+        delete displaced;
+}
+
+// ===================================================================== APackageVersions
+
+APackageVersions::APackageVersions(APath folder, const char* fileName, int16_t coding, int16_t readOnly)
+    : APersistentFile(folder, fileName, coding, readOnly), fMinorDigits(2), fAppMajor(0), fAppMinor(0),
+      fDataMajor(0), fDataMinor(0), fAtlasMajor(0), fAtlasMinor(0), fToolbarMajor(0), fToolbarMinor(0),
+      fInstalled(nullptr), fPending(nullptr)
+{
+    init();
+}
+
+APackageVersions::~APackageVersions()
+{
+    // No error may leave a destructor: a file that cannot be written is logged.
+    try {
+        save();
+    } catch (const AError&) {
+        errorStream(1) << "#Package state not saved: " << path().path().text() << "\n";
+    }
+    APackageTable* installed = fInstalled;
+    fInstalled = nullptr;
+    delete installed;
+    APackageTable* pending = fPending;
+    fPending = nullptr;
+    delete pending;
+}
+
+void APackageVersions::init()
+{
+    fInstalled = checkAlloc(new ("download", __LINE__) APackageTable, "download", __LINE__);
+    fPending = checkAlloc(new ("download", __LINE__) APackageTable, "download", __LINE__);
+    try {
+        DamageThrough damageThrough;
+        load();
+    } catch (const AAssertError&) {
+        // A damaged file is kept aside for a look, and the state starts afresh.
+        AString aside = path().path();
+        aside += ".bad";
+        const bool kept = MoveFileExA(path().text(), aside.text(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        errorStream(1) << "#Damaged package state " << path().path().text()
+                       << (kept ? " kept as " : " not kept as ") << aside.text() << "\n";
+        reset();
+    }
+}
+
+void APackageVersions::read(AFile& file)
+{
+    reset();
+    int16_t* majors[] = {&fAppMajor, &fAtlasMajor, &fToolbarMajor};
+    int16_t* minors[] = {&fAppMinor, &fAtlasMinor, &fToolbarMinor};
+    for (int16_t** members : {majors, minors}) {
+        const AString line = file.readLine(nullptr);
+        ASplitString items(line.text(), ':');
+        for (int16_t i = 0; i < 3; ++i)
+            if (items.itemLength(i) > 0)
+                *members[i] = low16(items.item(i));
+    }
+    fDataMajor = low16(file.readLine(nullptr).text());
+    fDataMinor = low16(file.readLine(nullptr).text());
+    AString section = file.readLine(nullptr);
+    if (std::strcmp(section.text(), "INSTALLED") == 0) {
+        fInstalled->read(file);
+        section = file.readLine(nullptr);
+    }
+    if (std::strcmp(section.text(), "PENDING") == 0)
+        fPending->read(file);
+}
+
+void APackageVersions::write(AFile& file)
+{
+    AString majors = decimal(fAppMajor);
+    majors += ":";
+    majors += decimal(fAtlasMajor);
+    majors += ":";
+    majors += decimal(fToolbarMajor);
+    AString minors = decimal(fAppMinor);
+    minors += ":";
+    minors += decimal(fAtlasMinor);
+    minors += ":";
+    minors += decimal(fToolbarMinor);
+    putLine(file, majors.text());
+    putLine(file, minors.text());
+    putLine(file, decimal(fDataMajor).text());
+    putLine(file, decimal(fDataMinor).text());
+    if (!fInstalled->isEmpty()) {
+        putLine(file, "INSTALLED");
+        fInstalled->write(file);
+    }
+    if (!fPending->isEmpty()) {
+        putLine(file, "PENDING");
+        fPending->write(file);
+    }
+}
+
+void APackageVersions::reset()
+{
+    // The version variables' values: product major "13", minor "00", toolbar minor "".
+    fAppMajor = static_cast<int16_t>(std::atoi("13"));
+    fAppMinor = static_cast<int16_t>(std::atoi("00"));
+    fAtlasMajor = static_cast<int16_t>(std::atoi("13"));
+    fAtlasMinor = static_cast<int16_t>(std::atoi("00"));
+    fToolbarMajor = static_cast<int16_t>(std::atoi("13"));
+    fToolbarMinor = static_cast<int16_t>(std::atoi(""));
+    fDataMajor = static_cast<int16_t>(std::atoi("13"));
+    fDataMinor = 0;
+    fInstalled->deleteAll();
+    fPending->deleteAll();
+}
+
+AString APackageVersions::formatMinor(int16_t minor)
+{
+    const char* format = fMinorDigits == 2 ? "%02d" : fMinorDigits == 3 ? "%03d" : "%d";
+    return AString(static_cast<long>(minor), format);
+}
+
+AString APackageVersions::versionText(int16_t major, int16_t minor, int16_t noDot)
+{
+    AString text = decimal(major);
+    if (!noDot)
+        text += ".";
+    text += formatMinor(minor);
+    return text;
+}
+
+AString APackageVersions::getAppVersionText(int16_t noDot)
+{
+    return versionText(fAppMajor, fAppMinor, noDot);
+}
+
+AString APackageVersions::getAtlasVersionText(int16_t noDot)
+{
+    return versionText(fAtlasMajor, fAtlasMinor, noDot);
+}
+
+AString APackageVersions::getToolbarVersionText(int16_t noDot)
+{
+    return versionText(fToolbarMajor, fToolbarMinor, noDot);
+}
+
+AString APackageVersions::getDataVersionText(int16_t noDot)
+{
+    return versionText(fDataMajor, fDataMinor, noDot);
+}
+
+void APackageVersions::downloadStarted() {}
+
+void APackageVersions::addDownloadedPackage(const char* name)
+{
+    // Only ever a folder inside the download folder, never one the page chooses elsewhere.
+    if (!isPlainFolderName(name) || fDownloadFolder.isEmpty())
+        return;
+    APath descriptor(APath(fDownloadFolder, name), name);
+    descriptor.setExtension(".inf", 0);
+    if (!descriptor.exists() || descriptor.isDirectory())
+        return;
+    fPending->insert(checkAlloc(new ("download", __LINE__) APackage(descriptor, name), "download", __LINE__));
+}
+
+void APackageVersions::showInstalledMessages()
+{
+    if (gInstallSettings && gInstallSettings->fIsNetwork)
+        return;
+    AString text;
+    for (Pix p = fPending->first(); p; fPending->next(p)) {
+        text += static_cast<APackage*>(fPending->contents(p))->fInstalledMsg;
+        text += "\n";
+    }
+    if (text.length() == 0)
+        return;
+    if (gApp)
+        gApp->messageBox(text.text(), "Installation", 0, 0);
+    else
+        MessageBoxA(nullptr, text.text(), "Installation", 0);
+}

@@ -1,0 +1,106 @@
+// Update packages: the record of one package read from its descriptor, the tables of
+// installed and pending packages, and the package state object that keeps the installed
+// versions and both tables in the package state file.
+#pragma once
+
+#include "base/bstream.h"
+#include "base/bstring.h"
+#include "base/clongdic.h"
+#include "framework/fextras.h"
+
+#include <cstdint>
+
+class APackage
+{
+public:
+    APackage();
+    // Reads the descriptor at once.
+    APackage(const APath& descriptor, const char* name);
+    virtual ~APackage();
+    APackage(const APackage&) = delete;
+    APackage& operator=(const APackage&) = delete;
+
+    // The 13-line block of the package state file.
+    void write(AFile& file);
+    void read(AFile& file);
+    void readDescriptor(const APath& descriptor);
+    AString readKey(const char* key);
+    // The number of a main-type, sub-type or platform word; 0 for any other word.
+    static int16_t typeCode(const char* word);
+
+    int32_t fPackageId;
+    AString fStatus;
+    int16_t fMajorVersion;
+    int16_t fMinorVersion;
+    AString fMainType;
+    AString fPlatform;
+    AString fSubType;
+    AString fInstallMsg;
+    AString fInstalledMsg;
+    AString fLaunchedMsg;
+    AString fName;
+    AString fDisplayName;
+    AString fDescriptorPath;
+};
+
+// Package records by package id, in ascending order; the table owns its records.
+class APackageTable : public ALongMap
+{
+public:
+    APackageTable();
+    ~APackageTable() override;
+    APackageTable(const APackageTable&) = delete;
+    APackageTable& operator=(const APackageTable&) = delete;
+
+    // The count line, then the block of each record.
+    virtual void write(AFile& file);
+    // Replaces the contents by the counted form at the file's position.
+    virtual void read(AFile& file);
+
+    void deleteAll();
+    // Files the record under its id; a record displaced from that id is deleted.
+    void insert(APackage* package);
+    bool isEmpty() const { return count() == 0; }
+};
+
+class APackageVersions : public APersistentFile
+{
+public:
+    APackageVersions(APath folder, const char* fileName, int16_t coding, int16_t readOnly);
+    // Saves the file, then deletes both tables.
+    ~APackageVersions() override;
+
+    void init();
+    void read(AFile& file) override;
+    void write(AFile& file) override;
+    void reset() override;
+
+    AString formatMinor(int16_t minor);
+    AString getAppVersionText(int16_t noDot);
+    AString getAtlasVersionText(int16_t noDot);
+    AString getToolbarVersionText(int16_t noDot);
+    AString getDataVersionText(int16_t noDot);
+
+    void downloadStarted();
+    // Registers the package as pending when its descriptor lies in its folder inside the
+    // download folder; a name that is not one plain folder name is refused.
+    void addDownloadedPackage(const char* name);
+    // One box with the installed message of every pending package.
+    void showInstalledMessages();
+
+    int16_t fMinorDigits;
+    APath fDownloadFolder;
+    int16_t fAppMajor;
+    int16_t fAppMinor;
+    int16_t fDataMajor;
+    int16_t fDataMinor;
+    int16_t fAtlasMajor;
+    int16_t fAtlasMinor;
+    int16_t fToolbarMajor;
+    int16_t fToolbarMinor;
+    APackageTable* fInstalled;
+    APackageTable* fPending;
+
+private:
+    AString versionText(int16_t major, int16_t minor, int16_t noDot);
+};

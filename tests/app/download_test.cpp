@@ -1,0 +1,511 @@
+// Update packages: records read from descriptors and from their blocks, the tables of
+// packages, the package state object and its file, the version texts and the registration
+// of downloaded packages with the box of their installed messages.
+#include "app/install/download.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "base/berror.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
+#include "support/capture.h"
+#include "support/isolated_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kApplicationDescriptor = "PkgStatus=NEW\r\n"
+                                           "PkgPlatform=WIN32\r\n"
+                                           "PkgMajorVersion=13\r\n"
+                                           "PkgMinorVersion=0\r\n"
+                                           "PkgMainType=APPLICATION\r\n"
+                                           "PkgSubType=ALL\r\n"
+                                           "PkgDisplayName=Mise a jour\r\n"
+                                           "PkgInstallMsg=Installer ?\r\n"
+                                           "PkgInstalledMsg=Installee.\r\n"
+                                           "PkgLaunchedMsg=Lancee.\r\n";
+
+// The 13 lines of a block with the given id and installed message.
+std::string block(int32_t id, const std::string& installedMsg = "")
+{
+    return "PKG\n" + std::to_string(id) + "\n\n0\n0\n\n\n\n\n" + installedMsg + "\nnom\n\n\n";
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// A record that counts its deletions.
+struct CountedPackage : APackage
+{
+    CountedPackage(int32_t id, int* deletions) : fDeletions(deletions) { fPackageId = id; }
+    ~CountedPackage() override { ++*fDeletions; }
+    int* fDeletions;
+};
+
+class DownloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AProductIdentity identity; }
+
+    std::string folder() const { return home.home(); }
+    std::string stateFile() const { return folder() + "/download.v13"; }
+    APath winPath(const std::string& linuxPath) const
+    {
+        return APath(vqtest::windowsPath(linuxPath).c_str());
+    }
+
+    std::unique_ptr<APackageVersions> makeState(int16_t readOnly = 0)
+    {
+        return std::make_unique<APackageVersions>(winPath(folder()), gPackageStateFileName.text(), 0,
+                                                  readOnly);
+    }
+
+    APackage* fromDescriptor(const std::string& text, const char* name = "maj")
+    {
+        home.dir().write("descriptor.inf", text);
+        return new APackage(winPath(folder() + "/descriptor.inf"), name);
+    }
+
+    // Writes through the object, then answers the file's text.
+    template <class Writer> std::string written(Writer&& writer)
+    {
+        const APath path = winPath(folder() + "/written.txt");
+        {
+            AFile file(AFileSpec(path, 1, nullptr, 0), "w+");
+            writer(file);
+        }
+        return vqtest::TempDir::read(folder() + "/written.txt");
+    }
+
+    template <class Reader> void readFrom(const std::string& text, Reader&& reader)
+    {
+        home.dir().write("read.txt", text);
+        AFile file(AFileSpec(winPath(folder() + "/read.txt"), 1, nullptr, 0), "rb");
+        reader(file);
+    }
+
+    vqtest::IsolatedHome home;
+};
+
+TEST_F(DownloadTest, ADescriptorGivesTheRecordAndItsId)
+{
+    std::unique_ptr<APackage> full(fromDescriptor(kApplicationDescriptor, "maj"));
+    EXPECT_EQ(full->fPackageId, 1300);
+    EXPECT_STREQ(full->fStatus.text(), "NEW");
+    EXPECT_STREQ(full->fDisplayName.text(), "Mise a jour");
+    EXPECT_STREQ(full->fInstallMsg.text(), "Installer ?");
+    EXPECT_STREQ(full->fInstalledMsg.text(), "Installee.");
+    EXPECT_STREQ(full->fLaunchedMsg.text(), "Lancee.");
+    EXPECT_STREQ(full->fName.text(), "maj");
+    EXPECT_EQ(std::string(full->fDescriptorPath.text()), vqtest::windowsPath(folder() + "/descriptor.inf"));
+
+    struct Case
+    {
+        const char* descriptor;
+        int32_t id;
+        int16_t major;
+        int16_t minor;
+    } cases[] = {
+        {"PkgMainType=DATA\nPkgPlatform=WIN32\nPkgSubType=TEXT\nPkgMajorVersion=13\nPkgMinorVersion=2\n",
+         12302, 13, 2},
+        {"PkgMainType=TOOLBAR\nPkgPlatform=OSALL\nPkgSubType=ALL\nPkgMajorVersion=13\n", 61300, 13, 0},
+        {"", 0, 0, 0},
+        {"Other=1\n", 0, 0, 0},
+        {"pkgmaintype=DATA\npkgmajorversion=13\n", 11300, 13, 0},
+        // Words are compared with their case: Data is no listed word.
+        {"PkgMainType=Data\nPkgMajorVersion=13\n", 1300, 13, 0},
+        {" PkgMajorVersion=13\n#PkgMinorVersion=4\n", 0, 0, 0},
+        {"PkgMinorVersion=05\n", 5, 0, 5},
+        {"PkgMajorVersion=70000\n", 446400, 4464, 0},
+        {"PkgMainType=VIDEO\n", 30000, 0, 0},
+        {"PkgMainType \t= DATA \t\r\nPkgSubType=SOUND\n", 14000, 0, 0},
+        // Main type and platform share a digit: these two packages share an id.
+        {"PkgMainType=DATA\nPkgPlatform=WIN32\n", 10000, 0, 0},
+        {"PkgMainType=APPLICATION\nPkgPlatform=OSX\n", 10000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        std::unique_ptr<APackage> p(fromDescriptor(c.descriptor));
+        EXPECT_EQ(p->fPackageId, c.id);
+        EXPECT_EQ(p->fMajorVersion, c.major);
+        EXPECT_EQ(p->fMinorVersion, c.minor);
+    }
+}
+
+TEST_F(DownloadTest, ABlockIsWrittenAndReadBack)
+{
+    std::unique_ptr<APackage> original(fromDescriptor(kApplicationDescriptor, "maj"));
+    original->fMinorVersion = -2;
+    const std::string text = written([&](AFile& f) { original->write(f); });
+    EXPECT_EQ(text, "PKG\n1300\nNEW\n13\n-2\nAPPLICATION\nWIN32\nALL\nInstaller ?\nInstallee.\nmaj\nMise a "
+                    "jour\nLancee.\n");
+
+    APackage copy;
+    readFrom(text + "after\n", [&](AFile& f) {
+        copy.read(f);
+        EXPECT_STREQ(f.readLine(nullptr).text(), "after");
+    });
+    for (auto member : {&APackage::fStatus, &APackage::fMainType, &APackage::fPlatform, &APackage::fSubType,
+                        &APackage::fInstallMsg, &APackage::fInstalledMsg, &APackage::fLaunchedMsg,
+                        &APackage::fName, &APackage::fDisplayName})
+        EXPECT_STREQ((copy.*member).text(), ((*original).*member).text());
+    EXPECT_EQ(copy.fPackageId, 1300);
+    EXPECT_EQ(copy.fMajorVersion, 13);
+    EXPECT_EQ(copy.fMinorVersion, -2);
+    EXPECT_STREQ(copy.fDescriptorPath.text(), "");
+
+    // A block cut short reads what it holds; one that is no block fails.
+    APackage shortBlock;
+    readFrom("PKG\r\n", [&](AFile& f) { shortBlock.read(f); });
+    EXPECT_EQ(shortBlock.fPackageId, 0);
+    EXPECT_STREQ(shortBlock.fName.text(), "");
+    basetest::TestHooks hooks(true);
+    for (const char* bad : {"pkg\n1\n", "", " PKG\n"}) {
+        SCOPED_TRACE(bad);
+        APackage p;
+        readFrom(bad, [&](AFile& f) { EXPECT_THROW(p.read(f), AAssertError); });
+    }
+}
+
+TEST_F(DownloadTest, ATableKeepsOneRecordAnIdInAscendingOrder)
+{
+    int deletions = 0;
+    auto table = std::make_unique<APackageTable>();
+    EXPECT_TRUE(table->isEmpty());
+    EXPECT_EQ(written([&](AFile& f) { table->write(f); }), "0\n");
+
+    for (int32_t id : {61300, 1300, 12302})
+        table->insert(new CountedPackage(id, &deletions));
+    table->insert(nullptr);
+    std::vector<std::string> out = lines(written([&](AFile& f) { table->write(f); }));
+    ASSERT_EQ(out.size(), 1u + 3 * 13);
+    EXPECT_EQ(out[0], "3");
+    EXPECT_EQ(out[2], "1300");
+    EXPECT_EQ(out[15], "12302");
+    EXPECT_EQ(out[28], "61300");
+
+    // A second record of an id takes the first one's place; the first is deleted.
+    auto* second = new CountedPackage(1300, &deletions);
+    second->fName = "second";
+    table->insert(second);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(table->count(), 3);
+    EXPECT_EQ(static_cast<APackage*>(table->contents(table->seek(1300)))->fName, "second");
+    table->insert(second); // the record already filed stays
+    EXPECT_EQ(deletions, 1);
+
+    table->deleteAll();
+    EXPECT_EQ(deletions, 4);
+    EXPECT_TRUE(table->isEmpty());
+    EXPECT_EQ(written([&](AFile& f) { table->write(f); }), "0\n");
+
+    for (int32_t id : {1, 2})
+        table->insert(new CountedPackage(id, &deletions));
+    table.reset();
+    EXPECT_EQ(deletions, 6);
+}
+
+TEST_F(DownloadTest, ATableReadsItsCountedForm)
+{
+    int deletions = 0;
+    APackageTable table;
+    table.insert(new CountedPackage(7, &deletions));
+    readFrom("0\nnext\n", [&](AFile& f) {
+        table.read(f);
+        EXPECT_STREQ(f.readLine(nullptr).text(), "next");
+    });
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(table.isEmpty());
+
+    readFrom("2\n" + block(2300) + block(1300) + "rest\n", [&](AFile& f) {
+        table.read(f);
+        EXPECT_STREQ(f.readLine(nullptr).text(), "rest");
+    });
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_EQ(table.key(table.first()), 1300);
+
+    // Only the count's low 16 bits count.
+    readFrom("65537\n" + block(5), [&](AFile& f) { table.read(f); });
+    EXPECT_EQ(table.count(), 1);
+    readFrom("none\n" + block(5), [&](AFile& f) { table.read(f); });
+    EXPECT_TRUE(table.isEmpty());
+
+    // A count beyond the blocks: the blocks before stay filed.
+    basetest::TestHooks hooks(true);
+    readFrom("2\n" + block(1300), [&](AFile& f) { EXPECT_THROW(table.read(f), AAssertError); });
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_EQ(table.key(table.first()), 1300);
+}
+
+TEST_F(DownloadTest, WithoutAFileTheStateStartsFromTheVersionOfThisRelease)
+{
+    auto state = makeState();
+    EXPECT_EQ(state->fMinorDigits, 2);
+    EXPECT_TRUE(state->fDownloadFolder.isEmpty());
+    EXPECT_TRUE(state->fInstalled->isEmpty());
+    EXPECT_TRUE(state->fPending->isEmpty());
+    for (int16_t major : {state->fAppMajor, state->fAtlasMajor, state->fToolbarMajor, state->fDataMajor})
+        EXPECT_EQ(major, 13);
+    for (int16_t minor : {state->fAppMinor, state->fAtlasMinor, state->fToolbarMinor, state->fDataMinor})
+        EXPECT_EQ(minor, 0);
+    EXPECT_FALSE(fs::exists(stateFile()));
+    state->save();
+    EXPECT_EQ(vqtest::TempDir::read(stateFile()), "13:13:13\n0:0:0\n13\n0\n");
+}
+
+TEST_F(DownloadTest, TheStateSurvivesThroughItsFile)
+{
+    {
+        auto state = makeState();
+        state->fAppMajor = 14;
+        state->fAtlasMajor = -1;
+        state->fToolbarMinor = 5;
+        state->fDataMinor = 3;
+        std::unique_ptr<APackage> installed(fromDescriptor(kApplicationDescriptor));
+        state->fInstalled->insert(installed.release());
+        state->fPending->insert(
+            fromDescriptor("PkgMainType=DATA\nPkgMajorVersion=13\nPkgInstalledMsg=B\n", "data"));
+        state->save();
+        // Filed after the last save: the destructor writes it.
+        state->fPending->insert(fromDescriptor("PkgMainType=ATLAS\nPkgMajorVersion=13\n", "atlas"));
+    }
+    const std::vector<std::string> out = lines(vqtest::TempDir::read(stateFile()));
+    ASSERT_EQ(out.size(), 4u + 2 + 13 + 2 + 2 * 13);
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 6),
+              (std::vector<std::string>{"14:-1:13", "0:0:5", "13", "3", "INSTALLED", "1"}));
+    EXPECT_EQ(out[19], "PENDING");
+    EXPECT_EQ(out[20], "2");
+
+    auto state = makeState();
+    EXPECT_EQ(state->fAppMajor, 14);
+    EXPECT_EQ(state->fAtlasMajor, -1);
+    EXPECT_EQ(state->fToolbarMinor, 5);
+    EXPECT_EQ(state->fDataMinor, 3);
+    EXPECT_EQ(state->fInstalled->count(), 1);
+    EXPECT_EQ(state->fInstalled->key(state->fInstalled->first()), 1300);
+    std::vector<int32_t> pending;
+    for (Pix p = state->fPending->first(); p; state->fPending->next(p))
+        pending.push_back(state->fPending->key(p));
+    EXPECT_EQ(pending, (std::vector<int32_t>{11300, 21300}));
+}
+
+TEST_F(DownloadTest, TheStateFileIsReadLineByLine)
+{
+    const std::string versions = "13:13:13\n0:0:0\n13\n0\n";
+    struct Case
+    {
+        std::string file;
+        std::vector<int16_t> numbers; // app, atlas, toolbar majors; their minors; data major, minor
+        int installed;
+        int pending;
+    } cases[] = {
+        {"", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+        {"14:15:16\n1:2:3\n", {14, 15, 16, 1, 2, 3, 0, 0}, 0, 0},
+        {"20\n\n", {20, 13, 13, 0, 0, 0, 0, 0}, 0, 0},
+        {"20::22:9\n", {20, 13, 22, 0, 0, 0, 0, 0}, 0, 0},
+        {"70000:65535:1\n5:0:0\n13\n0\n", {4464, -1, 1, 5, 0, 0, 13, 0}, 0, 0},
+        {"14:14:14\r\n1:1:1\r\n14\r\n1\r\nPENDING\r\n1\r\n" + block(1300),
+         {14, 14, 14, 1, 1, 1, 14, 1},
+         0,
+         1},
+        {versions + "installed\n1\n" + block(1300), {13, 13, 13, 0, 0, 0, 13, 0}, 0, 0},
+        {versions + "INSTALLED\n0\nPENDING\n1\n" + block(1300), {13, 13, 13, 0, 0, 0, 13, 0}, 0, 1},
+        {versions + "PENDING\n1\n" + block(1300) + "INSTALLED\n1\n" + block(1300),
+         {13, 13, 13, 0, 0, 0, 13, 0},
+         0,
+         1},
+        {versions + "INSTALLED\n0\n PENDING\n1\n" + block(1300), {13, 13, 13, 0, 0, 0, 13, 0}, 0, 0},
+        // A count short of the blocks: the block left over stands where PENDING is due.
+        {versions + "INSTALLED\n1\n" + block(1) + block(2) + "PENDING\n1\n" + block(3),
+         {13, 13, 13, 0, 0, 0, 13, 0},
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        home.dir().write("download.v13", c.file);
+        auto state = makeState(1);
+        EXPECT_EQ((std::vector<int16_t>{state->fAppMajor, state->fAtlasMajor, state->fToolbarMajor,
+                                        state->fAppMinor, state->fAtlasMinor, state->fToolbarMinor,
+                                        state->fDataMajor, state->fDataMinor}),
+                  c.numbers);
+        EXPECT_EQ(state->fInstalled->count(), c.installed);
+        EXPECT_EQ(state->fPending->count(), c.pending);
+        state.reset();
+        // Read-only: the file stays as it was, also when the object goes.
+        EXPECT_EQ(vqtest::TempDir::read(stateFile()), c.file);
+    }
+}
+
+// A damaged file no longer stops the start: it is kept aside and the state starts afresh.
+// No test hooks here: the application's own error policy is in place.
+TEST_F(DownloadTest, ADamagedStateFileIsKeptAsideAndTheStateReset)
+{
+    const std::string damaged = "14:14:14\n0:0:0\n14\n0\nPENDING\n2\n" + block(1300);
+    home.dir().write("download.v13", damaged);
+    basetest::ErrorStreamCapture log;
+    auto state = makeState();
+    EXPECT_EQ(state->fAppMajor, 13);
+    EXPECT_EQ(state->fDataMajor, 13);
+    EXPECT_TRUE(state->fPending->isEmpty());
+    EXPECT_FALSE(fs::exists(stateFile()));
+    EXPECT_EQ(vqtest::TempDir::read(stateFile() + ".bad"), damaged);
+    EXPECT_NE(log.stream.text.find("download.v13.bad"), std::string::npos) << log.stream.text;
+    state.reset();
+    EXPECT_EQ(vqtest::TempDir::read(stateFile()), "13:13:13\n0:0:0\n13\n0\n");
+}
+
+TEST_F(DownloadTest, VersionTextsWriteTheMinorWithItsDigits)
+{
+    auto state = makeState(1);
+    EXPECT_STREQ(state->getAppVersionText(0).text(), "13.00");
+    struct Case
+    {
+        int16_t major;
+        int16_t minor;
+        int16_t digits;
+        int16_t noDot;
+        const char* text;
+    } cases[] = {
+        {13, 5, 2, 0, "13.05"}, {13, 12, 2, 0, "13.12"}, {13, 123, 2, 0, "13.123"}, {13, 5, 2, 1, "1305"},
+        {0, 0, 2, 0, "0.00"},   {13, -3, 2, 0, "13.-3"}, {-1, 0, 2, 0, "-1.00"},    {13, 5, 3, 0, "13.005"},
+        {13, 5, 1, 0, "13.5"},  {13, 5, 0, 0, "13.5"},   {13, 5, -1, 2, "135"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        state->fMinorDigits = c.digits;
+        state->fAppMajor = state->fAtlasMajor = state->fToolbarMajor = state->fDataMajor = c.major;
+        state->fAppMinor = state->fAtlasMinor = state->fToolbarMinor = state->fDataMinor = c.minor;
+        for (AString (APackageVersions::*text)(int16_t) :
+             {&APackageVersions::getAppVersionText, &APackageVersions::getAtlasVersionText,
+              &APackageVersions::getToolbarVersionText, &APackageVersions::getDataVersionText})
+            EXPECT_STREQ(((*state).*text)(c.noDot).text(), c.text);
+    }
+    // Each text is of its own package.
+    state->fMinorDigits = 2;
+    state->fAppMajor = 1, state->fAppMinor = 2, state->fAtlasMajor = 3, state->fAtlasMinor = 4;
+    state->fToolbarMajor = 5, state->fToolbarMinor = 6, state->fDataMajor = 7, state->fDataMinor = 8;
+    EXPECT_STREQ(state->getAppVersionText(0).text(), "1.02");
+    EXPECT_STREQ(state->getAtlasVersionText(0).text(), "3.04");
+    EXPECT_STREQ(state->getToolbarVersionText(0).text(), "5.06");
+    EXPECT_STREQ(state->getDataVersionText(0).text(), "7.08");
+}
+
+class RegistrationTest : public DownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        state = makeState();
+        fs::create_directories(home.privateFolder());
+        state->fDownloadFolder = ATempFolder();
+    }
+    void TearDown() override { gInstallSettings = nullptr; }
+
+    void writeDescriptor(const std::string& relativePath, const std::string& text)
+    {
+        home.dir().write("state/vastoria/" + relativePath, text);
+    }
+    std::vector<int32_t> pendingIds() const
+    {
+        std::vector<int32_t> ids;
+        for (Pix p = state->fPending->first(); p; state->fPending->next(p))
+            ids.push_back(state->fPending->key(p));
+        return ids;
+    }
+    std::unique_ptr<APackageVersions> state;
+};
+
+TEST_F(RegistrationTest, ADownloadedPackageIsPendingUnderItsIdAcrossRestarts)
+{
+    writeDescriptor("maj/maj.inf", kApplicationDescriptor);
+    state->downloadStarted();
+    state->addDownloadedPackage("absent");
+    EXPECT_TRUE(state->fPending->isEmpty());
+    state->addDownloadedPackage("maj");
+    EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
+
+    // The extension replaces what follows the name's last dot.
+    writeDescriptor("maj.2/maj.inf", "PkgMainType=APPLICATION\nPkgMajorVersion=13\nPkgInstalledMsg=again\n");
+    state->addDownloadedPackage("maj.2");
+    EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
+    EXPECT_STREQ(static_cast<APackage*>(state->fPending->contents(state->fPending->first()))->fName.text(),
+                 "maj.2");
+
+    state.reset();
+    state = makeState();
+    EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
+    EXPECT_TRUE(state->fDownloadFolder.isEmpty());
+    // Without its download folder the object looks nowhere.
+    state->addDownloadedPackage("maj");
+    EXPECT_EQ(state->fPending->count(), 1);
+}
+
+TEST_F(RegistrationTest, ANameThatIsNoPlainFolderNameIsRefused)
+{
+    // What a lookup through such names would find.
+    writeDescriptor("a/b/a/b.inf", kApplicationDescriptor);
+    writeDescriptor("a/b/b.inf", kApplicationDescriptor);
+    writeDescriptor("maj/maj.inf", kApplicationDescriptor);
+    home.dir().write("state/maj/maj.inf", kApplicationDescriptor);
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "../maj", "..\\maj", "Z:maj", ":maj"}) {
+        SCOPED_TRACE(name);
+        state->addDownloadedPackage(name);
+        EXPECT_TRUE(state->fPending->isEmpty());
+    }
+}
+
+TEST_F(RegistrationTest, TheInstalledMessagesOfEveryPendingPackageShowInOneBox)
+{
+    const size_t before = vqtest::shownMessageBoxes().size();
+    state->showInstalledMessages();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before);
+
+    writeDescriptor("b/b.inf", "PkgMainType=DATA\nPkgSubType=ALL\nPkgMajorVersion=13\nPkgInstalledMsg=B\n");
+    writeDescriptor("a/a.inf", "PkgMajorVersion=13\nPkgInstalledMsg=A\n");
+    state->addDownloadedPackage("b");
+    state->addDownloadedPackage("a");
+    ASSERT_EQ(pendingIds(), (std::vector<int32_t>{1300, 11300}));
+    vqtest::answerNextMessageBox(IDOK);
+    state->showInstalledMessages();
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), before + 1);
+    const vqtest::ShownMessageBox& box = vqtest::shownMessageBoxes().back();
+    EXPECT_EQ(box.text, "A\nB\n");
+    EXPECT_EQ(box.caption, "Installation");
+    EXPECT_EQ(box.type, 0u);
+    EXPECT_EQ(box.answer, IDOK);
+    EXPECT_EQ(state->fPending->count(), 2);
+
+    // Empty messages still make the box.
+    state->fPending->deleteAll();
+    writeDescriptor("c/c.inf", "PkgMajorVersion=13\n");
+    state->addDownloadedPackage("c");
+    state->showInstalledMessages();
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), before + 2);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, "\n");
+
+    // A network installation registers but shows nothing.
+    AInstallSettings network(gIniFileName.text(), gProductFolderName.text(), "13.0", 1, 1, "", "", "");
+    gInstallSettings = &network;
+    state->addDownloadedPackage("b");
+    EXPECT_EQ(pendingIds(), (std::vector<int32_t>{1300, 11300}));
+    state->showInstalledMessages();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before + 2);
+}
+
+} // namespace
