@@ -115,6 +115,7 @@ void AInstallSettings::detectNetwork()
 
 int16_t AInstallSettings::isWinNT()
 {
+    static_assert(sizeof(OSVERSIONINFOA) == 148);
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof version;
     return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT ? 1 : 0;

@@ -405,6 +405,31 @@ TEST_F(DownloadTest, VersionTextsWriteTheMinorWithItsDigits)
     EXPECT_STREQ(state->getDataVersionText(0).text(), "7.08");
 }
 
+// The start-up's order: the settings of the last run, then the package state in the
+// folder of the user's files; a second start finds what the first one left.
+TEST_F(DownloadTest, AFirstStartLeavesTheFilesASecondStartReads)
+{
+    const std::string appFolder = home.home() + "/data/VastoriaV13";
+    for (const char* lastHistoQuit : {"", "1"}) {
+        SCOPED_TRACE(lastHistoQuit);
+        auto settings = std::make_unique<AInstallSettings>(gIniFileName.text(), gProductFolderName.text(),
+                                                           "13.0", 1, 0, "", "", "");
+        settings->fSettingsFileName += gSettingsFileName;
+        settings->writeSetting("ValidQuit", "0");
+        EXPECT_STREQ(settings->readSetting("ValidHistoQuit").text(), lastHistoQuit);
+        settings->writeSetting("ValidHistoQuit", "1");
+        auto state = std::make_unique<APackageVersions>(settings->getUserFilesFolder(),
+                                                        gPackageStateFileName.text(), 0, 0);
+        state->fDownloadFolder = ATempFolder();
+        state->save();
+        EXPECT_EQ(vqtest::TempDir::read(appFolder + "/infov13.ini"), "ValidQuit=0\r\nValidHistoQuit=1\r\n");
+        EXPECT_EQ(vqtest::TempDir::read(appFolder + "/download.v13"), "13:13:13\n0:0:0\n13\n0\n");
+        EXPECT_EQ(fs::status(appFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(appFolder + "/infov13.ini").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 class RegistrationTest : public DownloadTest
 {
 protected:
