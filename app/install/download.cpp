@@ -364,6 +364,21 @@ AString APackageVersions::getDataVersionText(int16_t noDot)
     return versionText(fDataMajor, fDataMinor, noDot);
 }
 
+void APackageVersions::setTempFolder(const APath& folder)
+{
+    fDownloadFolder = folder;
+}
+
+void APackageVersions::setUserFolder(const APath& folder)
+{
+    fUserFolder = folder;
+}
+
+void APackageVersions::setUpdateFolder(const APath& folder)
+{
+    fUpdateFolder = folder;
+}
+
 void APackageVersions::downloadStarted() {}
 
 void APackageVersions::addDownloadedPackage(const char* name)

@@ -81,6 +81,12 @@ public:
     AString getToolbarVersionText(int16_t noDot);
     AString getDataVersionText(int16_t noDot);
 
+    // The start-up's folders: the temporary one is where downloaded packages are looked
+    // for; the user and update folders are only kept.
+    void setTempFolder(const APath& folder);
+    void setUserFolder(const APath& folder);
+    void setUpdateFolder(const APath& folder);
+
     void downloadStarted();
     // Registers the package as pending when its descriptor lies in its folder inside the
     // download folder; a name that is not one plain folder name is refused.
@@ -100,6 +106,8 @@ public:
     int16_t fToolbarMinor;
     APackageTable* fInstalled;
     APackageTable* fPending;
+    APath fUserFolder;
+    APath fUpdateFolder;
 
 private:
     AString versionText(int16_t major, int16_t minor, int16_t noDot);

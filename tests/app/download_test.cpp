@@ -438,7 +438,7 @@ protected:
         DownloadTest::SetUp();
         state = makeState();
         fs::create_directories(home.privateFolder());
-        state->fDownloadFolder = ATempFolder();
+        state->setTempFolder(ATempFolder());
     }
     void TearDown() override { gInstallSettings = nullptr; }
 
