@@ -150,6 +150,9 @@ TEST_F(InstallSettingsTest, TheKeyFileIsFoundBesideTheProgramNotInTheCurrentFold
     // The configuration folder comes before the folder above.
     writeKeyFile("InstallType=3\r\n");
     EXPECT_EQ(run("1"), "InstallType=3 InstallCD=0 AtlasPath= Marker=0\n");
+    // The program's folder comes before the configuration folder.
+    home.dir().write("install/a/b/vqv13.ini", "InstallType=2\r\n");
+    EXPECT_EQ(run("1"), "InstallType=2 InstallCD=0 AtlasPath= Marker=0\n");
 }
 
 TEST_F(InstallSettingsTest, TheAppFolderIsMadeForTheUserAloneAndHoldsTheUserFiles)
