@@ -91,7 +91,7 @@ void BM_RelayoutAfterOneCharacter(benchmark::State& state)
     const auto& lines = renderer->lines();
     // A character in the middle of the article turns from 'i' to 'm' and back: the
     // breaks of its paragraph move, the other paragraphs stay as they are.
-    ASegment* segment = lines[lines.size() / 2]->fSegment->get();
+    ASegment* segment = lines[lines.size() / 2]->segment();
     const int32_t key = segment->fStart;
     const std::string own = segment->fText.text();
     const uint32_t at = static_cast<uint32_t>(own.find('i', own.size() / 4));
@@ -131,7 +131,7 @@ void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
         const ASegment* top = nullptr;
         for (const auto& line : renderer->laidOutLines())
             if (!top && line->fTop + line->fHeight > renderer->scrollTop())
-                top = line->fSegment->get();
+                top = line->segment();
         renderer->model()->invalidate(ARange{top->fStart, top->fEnd}, false);
         renderer->model()->notify(6, 0);
         AWindowDisplayLock lock(screen.window->view, nullptr);

@@ -6,6 +6,7 @@
 
 #include "base/berror.h"
 
+#include "document/gfrag.h"
 #include "document/gstyles.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
@@ -54,7 +55,7 @@ ARenderer* ATextList::clone(const ARect& frame, int32_t device, int32_t logical,
 void ALineLayout::setModel(ADocModel* model)
 {
     // The lines hold the old model's segments: they go with it.
-    fLines.clear();
+    fLines.removeAll();
     fKept.clear();
     fDirty = true;
     ARenderer::setModel(model);
@@ -94,14 +95,14 @@ private:
 
 } // namespace
 
-const std::vector<std::unique_ptr<ALine>>& ALineLayout::lines()
+const ALineArray& ALineLayout::lines()
 {
     ensureLaidOut();
     layoutWhole();
     return fLines;
 }
 
-const std::vector<std::unique_ptr<ALine>>& ALineLayout::laidOutLines()
+const ALineArray& ALineLayout::laidOutLines()
 {
     ensureLaidOut();
     return fLines;
@@ -110,7 +111,7 @@ const std::vector<std::unique_ptr<ALine>>& ALineLayout::laidOutLines()
 bool ALineLayout::isFullyLaidOut()
 {
     ensureLaidOut();
-    return fLines.empty() || (fLines.front()->fFirstKey <= 0 && !segmentAfter(*fLines.back()));
+    return fLines.empty() || (fLines.front()->segment()->fStart <= 0 && !segmentAfter(*fLines.back()));
 }
 
 void ALineLayout::ensureLaidOut()
@@ -162,31 +163,31 @@ void ALineLayout::offsetAll(int32_t dy)
 
 ASegment* ALineLayout::segmentAfter(const ALine& line)
 {
-    ASegment* segment = line.fSegment->get();
+    ASegment* segment = line.segment();
     if (!fModel || segment->fModel != fModel)
         return nullptr;
     return nextSegment(segment);
 }
 
-int32_t ALineLayout::placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top)
+int32_t ALineLayout::placeSegment(ALineArray& out, ASegment* segment, int32_t top)
 {
     auto reused = fKept.find(segment);
     if (reused != fKept.end()) {
-        std::vector<std::unique_ptr<ALine>> kept = std::move(reused->second);
+        ALineArray kept = std::move(reused->second);
         fKept.erase(reused);
         if (!kept.empty()) {
             const int32_t dy = top - kept.front()->fTop;
             int32_t bottom = top;
-            for (auto& line : kept) {
+            for (ALineRef& line : kept) {
                 line->fTop += dy;
-                bottom = std::max(bottom, line->fTop + line->fHeight);
-                out.push_back(std::move(line));
+                bottom = std::max(bottom, line->bottom());
+                out.append(line.get());
             }
             return bottom;
         }
     }
-    auto holder = std::make_shared<ASegmentRef>(segment);
-    return breakLines(out, holder->get(), holder, top);
+    ASegmentRef holder(segment);
+    return breakLines(out, segment, top);
 }
 
 int32_t ALineLayout::extendDownward()
@@ -195,7 +196,7 @@ int32_t ALineLayout::extendDownward()
         return 0;
     ASegment* next = segmentAfter(*fLines.back());
     // Segments follow each other: one that does not lie further on ends the walk.
-    if (!next || next->fStart <= fLines.back()->fFirstKey)
+    if (!next || next->fStart <= fLines.back()->segment()->fStart)
         return 0;
     MeasureLock lock(fComponent);
     const size_t before = fLines.size();
@@ -205,24 +206,23 @@ int32_t ALineLayout::extendDownward()
 
 int32_t ALineLayout::extendUpward()
 {
-    if (!fModel || fLines.empty() || fLines.front()->fFirstKey <= 0)
+    if (!fModel || fLines.empty() || fLines.front()->segment()->fStart <= 0)
         return 0;
-    ASegment* previous = segmentAt(fLines.front()->fFirstKey - 1, true);
-    if (!previous || previous->fStart >= fLines.front()->fFirstKey)
+    ASegment* previous = segmentAt(fLines.front()->segment()->fStart - 1, true);
+    if (!previous || previous->fStart >= fLines.front()->segment()->fStart)
         return 0;
     MeasureLock lock(fComponent);
-    std::vector<std::unique_ptr<ALine>> made;
+    ALineArray made;
     const int32_t bottom = placeSegment(made, previous, 0);
     if (made.empty())
         return 0;
     // The new lines end where the first old one begins.
-    const int32_t dy = fLines.front()->fTop - bottom;
-    for (auto& line : made)
-        line->fTop += dy;
-    const auto added = static_cast<int32_t>(made.size());
-    fLines.insert(fLines.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    made.offsetAll(fLines.front()->fTop - bottom);
+    const int32_t added = made.count();
+    for (int32_t i = 0; i < added; ++i)
+        fLines.insert(i, made[static_cast<size_t>(i)].get());
     // With the text's first segment laid out, tops count from the text's top again.
-    if (fLines.front()->fFirstKey <= 0)
+    if (fLines.front()->segment()->fStart <= 0)
         offsetAll(fFrame.top - fLines.front()->fTop);
     return added;
 }
@@ -247,7 +247,7 @@ void ALineLayout::coverFrame()
 
 void ALineLayout::layoutAt(int32_t offset)
 {
-    fLines.clear();
+    fLines.removeAll();
     fScrollTop = 0;
     if (!fModel)
         return;
@@ -268,7 +268,7 @@ void ALineLayout::layoutAt(int32_t offset)
     placeSegment(fLines, segment, fFrame.top);
     if (fLines.empty())
         return;
-    if (fLines.front()->fFirstKey <= 0)
+    if (fLines.front()->segment()->fStart <= 0)
         offsetAll(fFrame.top - fLines.front()->fTop);
     if (offset < 0)
         fScrollTop = bandBottom() - frameHeight();
@@ -290,26 +290,26 @@ void ALineLayout::layoutWindow()
     int32_t into = 0;
     if (!fLines.empty() && !(fState & kViewScrolling)) {
         const ALine& top = *fLines[static_cast<size_t>(lineIndexAtYLaidOut(fScrollTop))];
-        anchorKey = top.fFirstKey;
+        anchorKey = top.segment()->fStart;
         anchor = lineStartOffset(top);
         into = std::max(fScrollTop - (top.fTop - fFrame.top), 0);
     }
     // After a change reported by the model, the lines of a segment it still holds as it
     // was are kept: only what the change dropped is broken again.
-    std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> kept;
+    std::map<ASegment*, ALineArray> kept;
     if (fReuse && fModel && sameSize && !neverReuseLines()) {
         kept = std::move(fKept);
-        for (auto& line : fLines) {
-            ASegment* segment = line->fSegment->get();
+        for (ALineRef& line : fLines) {
+            ASegment* segment = line->segment();
             if (segment->fModel == fModel)
-                kept[segment].push_back(std::move(line));
+                kept[segment].append(line.get());
         }
         for (auto it = kept.begin(); it != kept.end();)
             it = it->first->fModel == fModel ? std::next(it) : kept.erase(it);
     }
     fKept = std::move(kept);
     fReuse = false;
-    fLines.clear();
+    fLines.removeAll();
     fSegmentsBroken = 0;
     fScrollTop = 0;
     if (!fModel) {
@@ -323,7 +323,7 @@ void ALineLayout::layoutWindow()
     } else if (segment) {
         placeSegment(fLines, segment, fFrame.top);
         if (!fLines.empty()) {
-            if (fLines.front()->fFirstKey <= 0)
+            if (fLines.front()->segment()->fStart <= 0)
                 offsetAll(fFrame.top - fLines.front()->fTop);
             if (anchorKey >= 0) {
                 const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
@@ -426,8 +426,31 @@ int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
 
 } // namespace
 
-int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
-                                const std::shared_ptr<ASegmentRef>& holder, int32_t top)
+namespace {
+
+// Holds one reference to a style record for a scope.
+class AStyleHold
+{
+public:
+    AStyleHold() = default;
+    ~AStyleHold() { reset(nullptr); }
+    AStyleHold(const AStyleHold&) = delete;
+    AStyleHold& operator=(const AStyleHold&) = delete;
+    void reset(AFragmentStyle* style)
+    {
+        ARefCounted::addRef(style);
+        ARefCounted::release(fStyle);
+        fStyle = style;
+    }
+    AFragmentStyle* get() const { return fStyle; }
+
+private:
+    AFragmentStyle* fStyle = nullptr;
+};
+
+} // namespace
+
+int32_t ALineLayout::breakLines(ALineArray& out, ASegment* segment, int32_t top)
 {
     ++fSegmentsBroken;
     blockLookup(segment->fModelStart);
@@ -450,6 +473,18 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     int32_t pendingStop = 0;
     int16_t pendingKind = 0;
     int32_t y = top;
+    // The style record of the paragraph the lines are in, shared by its lines.
+    AFragment* styleFragment = segment->fragment();
+    AStyleHold lineStyle;
+    // Positions of the segment's indexes: its ends are its own.
+    auto positionOf = [&](int32_t index) {
+        if (index <= 0)
+            return segment->fStart;
+        if (index >= textLength)
+            return segment->fEnd;
+        return segment->fModel ? std::clamp(segment->sourceOffset(index), segment->fStart, segment->fEnd)
+                               : segment->fStart + index;
+    };
 
     // A column of a truncating tab set whose text fits before its stop: a right stop ends
     // the text there, a centre stop centres it on the stop.
@@ -469,6 +504,7 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         const bool justify = (style.fFlags & 0xD) == 0x8;
         const int32_t free = paragraphEnd && justify ? 0 : width - x;
         finishLine(*line, y, free, style, descent);
+        line->setEnd(positionOf(line->fEndIndex), line->fEndIndex);
         lastEnd = line->fEndIndex;
         // One block of the exact size per line: growing blocks left behind would
         // fragment the heap.
@@ -482,15 +518,11 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
         // ended, markup between them included.
         if (lastEnd >= 0)
             index = lastEnd;
-        out.push_back(std::make_unique<ALine>());
-        line = out.back().get();
-        line->fFirstKey = segment->fStart;
-        line->fEndKey = segment->fEnd;
-        line->fModelStart = segment->fModelStart;
-        line->fStartIndex = index;
-        line->fEndIndex = index;
+        if (!lineStyle.get())
+            lineStyle.reset(new AFragmentStyle(style, styleFragment));
+        line = new ALine(lineStyle.get(), segment, positionOf(index), index);
+        out.append(line);
         line->fLeft = left;
-        line->fSegment = holder;
         line->fRuns.reserve(64);
         x = 0;
         descent = 0;
@@ -537,14 +569,22 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     start(0);
     for (AFragment* f = segment->fragment(); f; f = f->fNext) {
         if (auto* paragraph = dynamic_cast<AParagraphFragment*>(f)) {
-            if (f != segment->fFragment || !line->fRuns.empty()) {
+            const bool fresh = f != segment->fFragment || !line->fRuns.empty();
+            if (fresh)
                 finish(true);
+            style = paragraph->fTextStyle;
+            style.mergeFrom(fTextStyle);
+            styleFragment = paragraph;
+            lineStyle.reset(new AFragmentStyle(style, styleFragment));
+            if (fresh) {
                 start(std::min(paragraph->fStart, textLength));
             } else {
                 line->fStartIndex = line->fEndIndex = std::min(paragraph->fStart, textLength);
+                line->fStartPos = line->fEndPos = positionOf(line->fStartIndex);
+                ARefCounted::addRef(lineStyle.get());
+                ARefCounted::release(line->fStyle);
+                line->fStyle = lineStyle.get();
             }
-            style = paragraph->fTextStyle;
-            style.mergeFrom(fTextStyle);
             continue;
         }
         const uint32_t color = f->linkKind()     ? sheet->getColor(1)
@@ -692,8 +732,8 @@ int32_t ALineLayout::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegme
     }
     finish(true);
     // The last line ends with the segment.
-    if (!out.empty() && out.back()->fSegment == holder)
-        out.back()->fEndIndex = textLength;
+    if (!out.empty() && out.back()->segment() == segment)
+        out.back()->setEnd(segment->fEnd, textLength);
     return y;
 }
 
@@ -772,7 +812,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
         if (top + line->fHeight <= fromY)
             continue;
         drawLineBackground(*line);
-        const char* text = line->fSegment->get()->fText.text();
+        const char* text = line->segment()->fText.text();
         const int32_t baseline = top + line->fAscent;
         for (const ALine::Placed& placed : line->fRuns) {
             ADataRun* run = placed.run.get();
@@ -832,7 +872,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 
 void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
 {
-    ASegment* segment = line.fSegment->get();
+    ASegment* segment = line.segment();
     if (segment->fModel != fModel)
         return; // a segment dropped by a change: the next layout brings the new one
     ARange selected;
@@ -927,7 +967,7 @@ ALineHit ALineLayout::hitTest(const APoint& at)
                 // The character under the point: the first whose right edge passes it,
                 // found by halving (widths grow with the count).
                 AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-                const char* text = line->fSegment->get()->fText.text() + run->fStart;
+                const char* text = line->segment()->fText.text() + run->fStart;
                 int32_t lo = 1;
                 int32_t hi = run->fEnd - run->fStart;
                 while (lo < hi) {
@@ -1063,7 +1103,7 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
     }
     // The last line whose top is at or above y.
     auto it = std::upper_bound(fLines.begin(), fLines.end(), y,
-                               [](int32_t v, const std::unique_ptr<ALine>& line) { return v < line->fTop; });
+                               [](int32_t v, const ALineRef& line) { return v < line->fTop; });
     return it == fLines.begin() ? 0 : static_cast<int32_t>(it - fLines.begin()) - 1;
 }
 
@@ -1106,9 +1146,8 @@ int32_t ALineLayout::lineIndexOfOffsetLaidOut(int32_t offset) const
     if (fLines.empty())
         return -1;
     // The first line that ends after the offset; the last line for the end of the text.
-    auto it = std::upper_bound(
-        fLines.begin(), fLines.end(), offset,
-        [](int32_t v, const std::unique_ptr<ALine>& line) { return v < lineEndOffset(*line); });
+    auto it = std::upper_bound(fLines.begin(), fLines.end(), offset,
+                               [](int32_t v, const ALineRef& line) { return v < lineEndOffset(*line); });
     if (it == fLines.end())
         return static_cast<int32_t>(fLines.size()) - 1;
     return static_cast<int32_t>(it - fLines.begin());
@@ -1119,7 +1158,7 @@ namespace {
 // The x of a text index on a placed line.
 int32_t xOfIndex(const ALine& line, int32_t index)
 {
-    const char* text = line.fSegment->get()->fText.text();
+    const char* text = line.segment()->fText.text();
     int32_t x = line.fRuns.empty() ? line.fLeft : line.fRuns.front().run->fLeft;
     for (const ALine::Placed& placed : line.fRuns) {
         const ADataRun* run = placed.run.get();
@@ -1139,7 +1178,7 @@ int32_t xOfIndex(const ALine& line, int32_t index)
 // The index nearest an x on a line (a character's right half counts for the next).
 int32_t indexOfX(const ALine& line, int32_t x)
 {
-    const char* text = line.fSegment->get()->fText.text();
+    const char* text = line.segment()->fText.text();
     for (const ALine::Placed& placed : line.fRuns) {
         const ADataRun* run = placed.run.get();
         if (x >= run->fLeft + run->fWidth)
@@ -1183,8 +1222,11 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
         const int32_t start = lineStartOffset(line);
         if (start >= offsets.end)
             break;
-        const int32_t a = std::max(offsets.start, start) - line.fModelStart;
-        const int32_t b = std::min(offsets.end, lineEndOffset(line)) - line.fModelStart;
+        const int32_t a =
+            std::max(line.segment()->indexOfModelOffset(std::max(offsets.start, start)), line.fStartIndex);
+        const int32_t b = offsets.end >= lineEndOffset(line)
+                              ? line.fEndIndex
+                              : line.segment()->indexOfModelOffset(offsets.end);
         const int32_t left = xOfIndex(line, a);
         const int32_t right = b >= line.fEndIndex ? std::max(line.fRight, left) : xOfIndex(line, b);
         rects.emplace_back(left, line.fTop - fScrollTop, right, line.fTop + line.fHeight - fScrollTop);
@@ -1201,7 +1243,7 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
     const ALine& line = *fLines[static_cast<size_t>(index)];
-    int32_t result = line.fModelStart + indexOfX(line, point.h);
+    int32_t result = line.segment()->modelOffset(indexOfX(line, point.h));
     // Over a table: the offset of the cell text under the point.
     for (const ALine::Placed& placed : line.fRuns) {
         ADataRun* run = placed.run.get();
@@ -1212,7 +1254,7 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
         placeRun(line, *run, context);
         const int32_t inside = table->indexAt(point);
         if (inside >= 0)
-            result = line.fModelStart + inside;
+            result = line.segment()->modelOffset(inside);
     }
     delete lock;
     return result;
@@ -1225,7 +1267,8 @@ APoint ALineLayout::pointOfOffset(int32_t offset)
         return APoint(fFrame.left + fMargin, fFrame.top);
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
     const ALine& line = *fLines[static_cast<size_t>(index)];
-    const int32_t x = xOfIndex(line, std::clamp(offset - line.fModelStart, line.fStartIndex, line.fEndIndex));
+    const int32_t x = xOfIndex(
+        line, std::clamp(line.segment()->indexOfModelOffset(offset), line.fStartIndex, line.fEndIndex));
     delete lock;
     return APoint(x, line.fTop - fScrollTop);
 }
@@ -1282,7 +1325,8 @@ ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
         return ALineHit();
     MeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
-    return hitAtIndex(static_cast<size_t>(at), index < 0 ? position - line.fModelStart : index);
+    return hitAtIndex(static_cast<size_t>(at),
+                      index < 0 ? line.segment()->indexOfModelOffset(position) : index);
 }
 
 ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t step)
@@ -1293,9 +1337,10 @@ ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t
         return ALineHit();
     MeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
-    const int32_t h = x >= 0 ? line.fLeft + x
-                             : xOfIndex(line, std::clamp(position.fPosition - line.fModelStart,
-                                                         line.fStartIndex, line.fEndIndex));
+    const int32_t h = x >= 0
+                          ? line.fLeft + x
+                          : xOfIndex(line, std::clamp(line.segment()->indexOfModelOffset(position.fPosition),
+                                                      line.fStartIndex, line.fEndIndex));
     int32_t target = at + step;
     if (target < 0)
         target += extendUpward();
@@ -1376,7 +1421,7 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
     const int32_t shifted = fShifted;
     const int32_t before = fScrollTop;
     const int32_t beforeOffset = topOffset();
-    const bool atStart = fLines.front()->fFirstKey <= 0;
+    const bool atStart = fLines.front()->segment()->fStart <= 0;
     int32_t top = lineIndexAtYLaidOut(fScrollTop);
     const int32_t topY = fLines[static_cast<size_t>(top)]->fTop - fFrame.top;
     const int32_t topHeight = fLines[static_cast<size_t>(top)]->fHeight;
@@ -1496,30 +1541,29 @@ bool ALineLayout::relayoutSegment(int32_t key)
     ASegment* found = fModel->segmentAt(key, true);
     if (!found)
         return false;
-    auto holder = std::make_shared<ASegmentRef>(found);
-    ASegment* segment = holder->get();
+    ASegmentRef holder(found);
+    ASegment* segment = holder.get();
     // The old lines of the segment (by its start key), replaced in place; a segment not
     // laid out is left to the next layout that reaches it.
     size_t first = 0;
-    while (first < fLines.size() && fLines[first]->fFirstKey < segment->fStart)
+    while (first < fLines.size() && fLines[first]->segment()->fStart < segment->fStart)
         ++first;
     size_t last = first;
-    while (last < fLines.size() && fLines[last]->fFirstKey == segment->fStart)
+    while (last < fLines.size() && fLines[last]->segment()->fStart == segment->fStart)
         ++last;
     if (first == last)
         return false;
     const int32_t top = fLines[first]->fTop;
     const int32_t oldBottom = fLines[last - 1]->fTop + fLines[last - 1]->fHeight;
-    std::vector<std::unique_ptr<ALine>> made;
+    ALineArray made;
     int32_t bottom;
     {
         MeasureLock lock(fComponent);
-        bottom = breakLines(made, segment, holder, top);
+        bottom = breakLines(made, segment, top);
     }
-    fLines.erase(fLines.begin() + static_cast<ptrdiff_t>(first),
-                 fLines.begin() + static_cast<ptrdiff_t>(last));
-    fLines.insert(fLines.begin() + static_cast<ptrdiff_t>(first), std::make_move_iterator(made.begin()),
-                  std::make_move_iterator(made.end()));
+    fLines.removeRange(static_cast<int32_t>(first), static_cast<int32_t>(last));
+    for (int32_t i = 0; i < made.count(); ++i)
+        fLines.insert(static_cast<int32_t>(first) + i, made[static_cast<size_t>(i)].get());
     const int32_t dy = bottom - oldBottom;
     for (size_t i = first + made.size(); i < fLines.size(); ++i)
         fLines[i]->fTop += dy;
@@ -1645,7 +1689,7 @@ ARect ATextList::caretRect()
     // Inside a table: where the caret stands in its cell.
     if (index >= 0) {
         const ALine& line = *laidOutLines()[static_cast<size_t>(index)];
-        const int32_t caret = fCaret - line.fModelStart;
+        const int32_t caret = line.segment()->indexOfModelOffset(fCaret);
         for (const ALine::Placed& placed : line.fRuns) {
             ADataRun* run = placed.run.get();
             ATableInterface* table = run->tableInterface();

@@ -69,9 +69,14 @@ class ACommand;
 class AAnnotationList;
 class APopupMenu;
 
-// One laid-out line: its keys, its place and its runs with their fonts.
-struct ALine
+class AFragmentStyle;
+
+// One laid-out line: the piece of a segment's text it shows (its style record holds the
+// segment), its geometry and its runs with their fonts. Lines are shared by reference
+// count: the layout's array and whoever looks one up hold it.
+class ALine : public ARefCounted
 {
+public:
     struct Placed
     {
         std::unique_ptr<ADataRun> run;
@@ -83,20 +88,158 @@ struct ALine
         int32_t height = 0;                // a picture's fitted height
     };
 
-    int32_t fFirstKey = 0;
-    int32_t fEndKey = 0;
-    // The span of the segment's text the line shows.
+    // An empty line at a start; -1 derives the position from the index or the index from
+    // the position (both -1: the segment's start).
+    ALine(AFragmentStyle* style, int32_t startPos, int32_t startIndex);
+    // The same for a segment that has no fragment to take a style from.
+    ALine(AFragmentStyle* style, ASegment* segment, int32_t startPos, int32_t startIndex);
+    ~ALine() override;
+    ALine(const ALine&) = delete;
+    ALine& operator=(const ALine&) = delete;
+
+    void setEnd(int32_t position, int32_t index)
+    {
+        fEndPos = position;
+        fEndIndex = index;
+    }
+    void setGeometry(int32_t top, int32_t ascent, int32_t descentAndExtra, int32_t right, int32_t left)
+    {
+        fTop = top;
+        fAscent = ascent;
+        fHeight = ascent + descentAndExtra;
+        fRight = right;
+        fLeft = left;
+    }
+    ASegment* segment() const;
+    // Text offsets through the segment's own mapping of its indexes: the end is one past
+    // the offset of the last character, not the mapping of the end index.
+    int32_t startOffset() const;
+    int32_t endOffset() const;
+    int32_t textLength() const { return endOffset() - startOffset(); }
+    int32_t contentWidth() const;
+    int32_t bottom() const { return fTop + fHeight; }
+
+    AFragmentStyle* fStyle;
     int32_t fStartIndex = 0;
     int32_t fEndIndex = 0;
-    int32_t fModelStart = 0; // the segment's first model offset
+    int32_t fStartPos = 0;
+    int32_t fEndPos = 0;
     int32_t fLeft = 0;
     int32_t fTop = 0;
+    int32_t fRight = 0;
     int32_t fAscent = 0;
     int32_t fHeight = 0;
-    int32_t fRight = 0;
+    int16_t fHasEmbedded = 0;
+    int16_t fHasSpecialRuns = 0;
     uint32_t fBackColor = 0xFF000000;
-    std::shared_ptr<ASegmentRef> fSegment;
     std::vector<Placed> fRuns;
+
+private:
+    ASegment* fSegment = nullptr; // retained
+};
+
+// A handle that retains the line it holds.
+class ALineRef
+{
+public:
+    ALineRef() = default;
+    explicit ALineRef(ALine* line) : fLine(line) { ARefCounted::addRef(fLine); }
+    ALineRef(const ALineRef& other) : ALineRef(other.fLine) {}
+    ALineRef(ALineRef&& other) noexcept : fLine(other.fLine) { other.fLine = nullptr; }
+    ~ALineRef() { ARefCounted::release(fLine); }
+    ALineRef& operator=(const ALineRef& other) { return *this = other.fLine; }
+    ALineRef& operator=(ALine* line)
+    {
+        if (line != fLine) {
+            ARefCounted::addRef(line);
+            ALine* old = fLine;
+            fLine = line;
+            ARefCounted::release(old);
+        }
+        return *this;
+    }
+    ALine* get() const { return fLine; }
+    ALine* operator->() const { return fLine; }
+    ALine& operator*() const { return *fLine; }
+    explicit operator bool() const { return fLine != nullptr; }
+    bool operator==(const ALineRef& other) const { return fLine == other.fLine; }
+
+private:
+    ALine* fLine = nullptr;
+};
+
+// The lines of a layout, top to bottom and in text order at once, so that every lookup
+// halves. The buffer grows and shrinks in steps of 20 handles.
+class ALineArray
+{
+public:
+    ALineArray() = default;
+    ALineArray(ALineArray&& other) noexcept;
+    ALineArray& operator=(ALineArray&& other) noexcept;
+    ALineArray(const ALineArray&) = delete;
+    ALineArray& operator=(const ALineArray&) = delete;
+    virtual ~ALineArray();
+
+    int32_t count() const { return fCount; }
+    int32_t capacity() const { return fCapacity; }
+    size_t size() const { return static_cast<size_t>(fCount); }
+    bool empty() const { return fCount == 0; }
+    ALineRef at(int32_t index) const;
+    ALineRef& operator[](size_t index);
+    const ALineRef& operator[](size_t index) const;
+    ALineRef& front();
+    ALineRef& back();
+    const ALineRef& front() const;
+    const ALineRef& back() const;
+    ALineRef* begin() { return fItems; }
+    ALineRef* end() { return fItems + fCount; }
+    const ALineRef* begin() const { return fItems; }
+    const ALineRef* end() const { return fItems + fCount; }
+
+    void insert(int32_t index, ALine* line);
+    void append(ALine* line) { insert(fCount, line); }
+    void removeRange(int32_t start, int32_t end);
+    void removeAll();
+    void offsetAll(int32_t dy);
+
+    int32_t top() const;
+    int32_t bottom() const;
+    int32_t height() const { return bottom() - top(); }
+    int32_t firstStartPosition() const;
+    int32_t lastEndPosition() const;
+    int32_t firstStartOffset() const;
+    int32_t lastEndOffset() const;
+    int32_t maxContentWidth() const;
+
+    // The first element in [first, end) for which test (element, value) is false.
+    template <typename Test> int32_t lowerBound(int32_t first, int32_t end, int32_t value, Test test) const
+    {
+        int32_t length = end - first;
+        while (length > 0) {
+            const int32_t half = length / 2;
+            if (test(*fItems[first + half], value)) {
+                first += half + 1;
+                length -= half + 1;
+            } else {
+                length = half;
+            }
+        }
+        return first;
+    }
+    // The anchor of a y: the start offset of the line there (moved back over lines that
+    // start at the same offset) and how far y lies below that line's top.
+    ARange locate(int32_t y) const;
+    int32_t indexOfPosition(int32_t position, int32_t from) const;
+    int32_t hitIndex(int32_t x, int32_t y, int32_t from) const;
+    // The first line whose end offset is above the offset.
+    int32_t indexOfOffset(int32_t offset) const;
+
+private:
+    void recapacity();
+
+    ALineRef* fItems = nullptr;
+    int32_t fCount = 0;
+    int32_t fCapacity = -1;
 };
 
 class AGraphicContext;
@@ -180,9 +323,9 @@ public:
     virtual void drawOverlay(int32_t) {}
 
     // Every line of the text: what the frame did not need is laid out too (lists, pages).
-    const std::vector<std::unique_ptr<ALine>>& lines();
+    const ALineArray& lines();
     // The lines laid out for the frame (and what scrolling added), nothing more.
-    const std::vector<std::unique_ptr<ALine>>& laidOutLines();
+    const ALineArray& laidOutLines();
     bool isFullyLaidOut();
     // Lay out the segment before the first line or after the last; answer the lines added.
     int32_t extendUpward();
@@ -205,8 +348,8 @@ public:
     virtual int32_t lineWidth();
 
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
-    static int32_t lineStartOffset(const ALine& line) { return line.fModelStart + line.fStartIndex; }
-    static int32_t lineEndOffset(const ALine& line) { return line.fModelStart + line.fEndIndex; }
+    static int32_t lineStartOffset(const ALine& line) { return line.startOffset(); }
+    static int32_t lineEndOffset(const ALine& line) { return line.endOffset(); }
     // Vertical lookup in laid-out coordinates (0 at the text's top, scroll ignored):
     // the line at a y (the first or last line beyond the ends; -1 when none), the offset
     // at the start of that line, and the line showing an offset.
@@ -289,8 +432,7 @@ public:
 
 protected:
     // Breaks a segment into lines stacked from top; answers the bottom of the last.
-    virtual int32_t breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
-                               const std::shared_ptr<ASegmentRef>& holder, int32_t top);
+    virtual int32_t breakLines(ALineArray& out, ASegment* segment, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
     virtual void finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent);
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
@@ -309,7 +451,7 @@ private:
     // Adds segments above and below until the frame is covered; holds the top inside the text.
     void coverFrame();
     // The lines of a segment at a top: kept ones moved there, else broken anew.
-    int32_t placeSegment(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment, int32_t top);
+    int32_t placeSegment(ALineArray& out, ASegment* segment, int32_t top);
     // Moves every line (and the scroll top with them) by dy.
     void offsetAll(int32_t dy);
     ASegment* segmentAfter(const ALine& line);
@@ -330,7 +472,7 @@ private:
     // The page breaks: the top of the first line of each page for a body of that height.
     std::vector<int32_t> pageTops(int32_t height);
 
-    std::vector<std::unique_ptr<ALine>> fLines;
+    ALineArray fLines;
     bool fDirty = true;
     int32_t fMargin = 5;
     int32_t fScale = 1;
@@ -346,7 +488,7 @@ private:
     size_t fPageEnd = 0;
     int32_t fPageTop = 0;
     // Lines of segments that a model change left alone, for the next layout to take.
-    std::map<ASegment*, std::vector<std::unique_ptr<ALine>>> fKept;
+    std::map<ASegment*, ALineArray> fKept;
     // How far the coordinates moved under the lines (a segment laid out above the first).
     int32_t fShifted = 0;
     int32_t fDrawShift = 0;

@@ -134,7 +134,7 @@ ALineHit ALineLayout::hitAtPosition(int32_t offset)
     const int32_t index = lineIndexOfOffset(offset);
     if (index >= 0) {
         const ALine& line = *lines()[static_cast<size_t>(index)];
-        const int32_t at = offset - line.fModelStart;
+        const int32_t at = line.segment()->indexOfModelOffset(offset);
         const ALine::Placed* last = nullptr;
         for (const ALine::Placed& placed : line.fRuns) {
             ADataRun* run = placed.run.get();

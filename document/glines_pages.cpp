@@ -26,11 +26,11 @@ constexpr uint16_t kLandscape = 0x4000;
 uint16_t pageFlagsOf(const ALine& line)
 {
     uint16_t flags = 0;
-    for (AFragment* f = line.fSegment->get()->fragment(); f; f = f->fNext) {
+    for (AFragment* f = line.segment()->fragment(); f; f = f->fNext) {
         auto* paragraph = dynamic_cast<AParagraphFragment*>(f);
         if (!paragraph)
             continue;
-        if (paragraph->fStart > line.fStartIndex && f != line.fSegment->get()->fragment())
+        if (paragraph->fStart > line.fStartIndex && f != line.segment()->fragment())
             break;
         flags = paragraph->fTextStyle.fFlags;
     }
@@ -76,7 +76,7 @@ void ALineLayout::setPage(const ARect& rect, int16_t page, int16_t draw, int16_t
         int32_t endOffset = -1;
         if (rect.left != fFrame.left || rect.top != fFrame.top || rect.right != fFrame.right ||
             rect.bottom != fFrame.bottom) {
-            fLines.clear();
+            fLines.removeAll();
             fDirty = true;
             setFrame(rect, false);
         }
@@ -133,16 +133,16 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
         size_t cut = first;
         while (cut < end && lineEndOffset(*fLines[cut]) <= endOffset)
             ++cut;
-        while (cut < end && fLines[cut]->fModelStart < endOffset)
+        while (cut < end && fLines[cut]->segment()->fModelStart < endOffset)
             ++cut;
         end = std::max(cut, first + 1);
     }
     // A paragraph that wants a new page or another orientation starts the next page.
     const APrinterSettings* printer = fComponent ? fComponent->getPrinterRecord() : nullptr;
     const uint8_t current = printer ? static_cast<uint8_t>(printer->getOrientation()) : 1;
-    const ASegment* firstSegment = fLines[first]->fSegment->get();
+    const ASegment* firstSegment = fLines[first]->segment();
     for (size_t i = first + 1; i < end; ++i) {
-        if (fLines[i]->fSegment->get() == firstSegment)
+        if (fLines[i]->segment() == firstSegment)
             continue;
         const uint16_t flags = pageFlagsOf(*fLines[i]);
         const uint8_t wanted = askedOrientation(flags) ? askedOrientation(flags) : current;

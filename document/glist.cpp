@@ -93,7 +93,7 @@ bool ALineList::isLaidOut(int32_t key)
     const auto& all = lines();
     if (all.empty())
         return false;
-    return all.front()->fFirstKey <= key && key < all.back()->fEndKey;
+    return all.front()->segment()->fStart <= key && key < all.back()->segment()->fEnd;
 }
 
 void ALineList::setKey(int32_t key, bool on)
@@ -108,10 +108,10 @@ ARect ALineList::itemRect(int32_t key)
     bool any = false;
     const auto& all = lines();
     // The lines are in key order: find the row's first line by halving.
-    auto it =
-        std::lower_bound(all.begin(), all.end(), key,
-                         [](const std::unique_ptr<ALine>& line, int32_t k) { return line->fEndKey <= k; });
-    for (; it != all.end() && (*it)->fFirstKey == key; ++it) {
+    const ALineRef* it = all.begin() + all.lowerBound(0, all.count(), key, [](const ALine& line, int32_t k) {
+        return line.segment()->fEnd <= k;
+    });
+    for (; it != all.end() && (*it)->segment()->fStart == key; ++it) {
         const ALine& line = **it;
         const ARect r(line.fLeft, line.fTop, line.fLeft + layoutWidth(), line.fTop + line.fHeight);
         if (any)
@@ -130,8 +130,9 @@ ARegion ALineList::selectionRegion()
     if (!fModel)
         return region;
     for (const auto& line : lines())
-        if (line->fFirstKey < line->fEndKey && fModel->isItemSelected(line->fFirstKey))
-            region.uniteWith(ARegion(itemRect(line->fFirstKey)));
+        if (line->segment()->fStart < line->segment()->fEnd &&
+            fModel->isItemSelected(line->segment()->fStart))
+            region.uniteWith(ARegion(itemRect(line->segment()->fStart)));
     return region;
 }
 
@@ -162,8 +163,9 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
         }
         for (const auto& line : lines())
             for (const ARange& r : others)
-                if (r.start <= line->fFirstKey && line->fFirstKey < r.end && line->fFirstKey < line->fEndKey)
-                    region.uniteWith(ARegion(itemRect(line->fFirstKey)));
+                if (r.start <= line->segment()->fStart && line->segment()->fStart < r.end &&
+                    line->segment()->fStart < line->segment()->fEnd)
+                    region.uniteWith(ARegion(itemRect(line->segment()->fStart)));
         for (const ARange& r : others)
             fModel->setItemsSelected(r, false, reinterpret_cast<intptr_t>(this));
         if (!others.empty() && (flags & kNotify))
@@ -419,7 +421,8 @@ void ALineList::drawLineBackground(const ALine& line)
     const int32_t right = layoutWidth() + line.fLeft;
     const int32_t bottom = top + line.fHeight;
     const ARect rect(left, top, right, bottom);
-    const bool selected = fModel && line.fFirstKey < line.fEndKey && fModel->isItemSelected(line.fFirstKey);
+    const bool selected = fModel && line.segment()->fStart < line.segment()->fEnd &&
+                          fModel->isItemSelected(line.segment()->fStart);
     // A row picture stands at its own size from the row's top left, in place of a fill.
     auto drawPicture = [&](APictureObject* picture) {
         try {

@@ -310,7 +310,7 @@ int32_t ATextList::nextShownOffset(int32_t from, int32_t step, int32_t length)
             continue;
         for (int32_t k = std::max(index - 1, 0); k <= index; ++k) {
             const ALine& line = *all[static_cast<size_t>(k)];
-            const int32_t i = at - line.fModelStart;
+            const int32_t i = line.segment()->indexOfModelOffset(at);
             if (i == line.fStartIndex || i == shownEnd(line))
                 return at;
             for (const ALine::Placed& placed : line.fRuns)
@@ -344,8 +344,8 @@ ACommand* ATextList::handleArrowKey(int16_t key, int16_t modifiers)
         if (line >= 0 && next >= 0 && next < static_cast<int32_t>(lines().size())) {
             // Past a short line's text the caret stays on that line, at its end.
             const ALine& to = *lines()[static_cast<size_t>(next)];
-            target =
-                std::min(offsetAtPoint(APoint(fGoalX, to.fTop - fScrollTop)), to.fModelStart + shownEnd(to));
+            target = std::min(offsetAtPoint(APoint(fGoalX, to.fTop - fScrollTop)),
+                              to.segment()->modelOffset(shownEnd(to)));
         }
         break;
     }

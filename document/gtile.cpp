@@ -41,22 +41,20 @@ int32_t ATileList::lineWidth()
     return fTileWidth > 0 ? fTileWidth : ALineList::lineWidth();
 }
 
-int32_t ATileList::breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
-                              const std::shared_ptr<ASegmentRef>& holder, int32_t top)
+int32_t ATileList::breakLines(ALineArray& out, ASegment* segment, int32_t top)
 {
     updateLayoutWidth();
     if (fColumns <= 0 || !segment || !fModel)
         return top;
     int32_t bottom = top;
     const int32_t left = fLineLeft;
-    std::shared_ptr<ASegmentRef> tile = holder;
-    for (int32_t column = 0; column < fColumns && tile && tile->get(); ++column) {
+    ASegmentRef tile(segment);
+    for (int32_t column = 0; column < fColumns && tile.get(); ++column) {
         fLineLeft = column * fTileWidth;
-        bottom = std::max(bottom, ALineList::breakLines(out, tile->get(), tile, top));
-        if (tile->get()->end() >= fTileCount)
+        bottom = std::max(bottom, ALineList::breakLines(out, tile.get(), top));
+        if (tile.get()->end() >= fTileCount)
             break;
-        ASegment* next = fModel->nextSegment(tile->get());
-        tile = next ? std::make_shared<ASegmentRef>(next) : nullptr;
+        tile.reset(fModel->nextSegment(tile.get()));
     }
     fLineLeft = left;
     return bottom;

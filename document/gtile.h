@@ -36,8 +36,7 @@ public:
 protected:
     // A row: the tiles from the segment on, side by side, each broken to the tile width
     // from the same top; answers the bottom of the tallest.
-    int32_t breakLines(std::vector<std::unique_ptr<ALine>>& out, ASegment* segment,
-                       const std::shared_ptr<ASegmentRef>& holder, int32_t top) override;
+    int32_t breakLines(ALineArray& out, ASegment* segment, int32_t top) override;
     bool isGuarded(int32_t) override { return false; }
     void selectionChanged(const ARegion& changed) override;
 };

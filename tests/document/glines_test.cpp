@@ -80,11 +80,11 @@ protected:
         whole->lines();
         return whole;
     }
-    const std::vector<std::unique_ptr<ALine>>& lines() { return renderer->lines(); }
+    const ALineArray& lines() { return renderer->lines(); }
     // The text a line shows: its text, blank and tab runs.
     static std::string lineText(const ALine& line)
     {
-        const char* text = line.fSegment->get()->fText.text();
+        const char* text = line.segment()->fText.text();
         std::string shown;
         for (const ALine::Placed& placed : line.fRuns)
             if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
@@ -99,7 +99,8 @@ protected:
     // The first offset a line shows.
     static int32_t firstShown(const ALine& line)
     {
-        return line.fModelStart + (line.fRuns.empty() ? line.fStartIndex : line.fRuns.front().run->fStart);
+        return line.segment()->fModelStart +
+               (line.fRuns.empty() ? line.fStartIndex : line.fRuns.front().run->fStart);
     }
     int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
     int32_t leftEdge() { return renderer->layoutMargin(); }
@@ -137,7 +138,7 @@ TEST_F(LineLayoutTest, LinesBreakGreedilyAtBlanksAndHyphensForEveryWidth)
             // Without its trailing blank a line fits, and it never starts with a blank.
             EXPECT_LE(measure(trimRight(shown)), room) << shown;
             EXPECT_NE(shown.front(), ' ') << shown;
-            if (i + 1 == all.size() || all[i + 1]->fSegment != line.fSegment)
+            if (i + 1 == all.size() || all[i + 1]->segment() != line.segment())
                 continue;
             // Lines of a segment follow each other without gap or overlap ...
             EXPECT_EQ(all[i + 1]->fStartIndex, line.fEndIndex);
@@ -194,7 +195,7 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
     // last keeps its natural width.
     std::vector<const ALine*> justified;
     for (const auto& line : lines())
-        if (line->fFirstKey == lines().back()->fFirstKey)
+        if (line->segment()->fStart == lines().back()->segment()->fStart)
             justified.push_back(line.get());
     ASSERT_GE(justified.size(), 2u);
     for (size_t i = 0; i + 1 < justified.size(); ++i)
@@ -232,7 +233,7 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     EXPECT_GT(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150 - measure("W") - measure("\x85"));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->run->fLeft, leftEdge() + 150);
-    EXPECT_EQ(std::string(line.fSegment->get()->fText.text() + last->run->fStart, 3), "Fin");
+    EXPECT_EQ(std::string(line.segment()->fText.text() + last->run->fStart, 3), "Fin");
     // What the cut column shows ends before the hidden rest.
     EXPECT_EQ(lineText(line).rfind("Nom\tUne ", 0), 0u);
     EXPECT_EQ(lineText(line).find("colonne"), std::string::npos);
@@ -353,7 +354,7 @@ TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
             if (placed.run.get() == line->fRuns.back().run.get() && placed.run->fKind == ADataRun::kSpace)
                 continue; // a trailing blank hangs past the edge
             for (int32_t index = placed.run->fStart; index < placed.run->fEnd; index += 2) {
-                const int32_t offset = line->fModelStart + index;
+                const int32_t offset = line->segment()->fModelStart + index;
                 const APoint at = renderer->pointOfOffset(offset);
                 EXPECT_EQ(renderer->offsetAtPoint(APoint(at.h, at.v + 1)), offset) << lineText(*line);
             }
@@ -370,7 +371,7 @@ TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
     EXPECT_NEAR(back, start, 1);
     // From the last line of the first segment down into the next segment.
     size_t last = 0;
-    while (all[last + 1]->fSegment == all[0]->fSegment)
+    while (all[last + 1]->segment() == all[0]->segment())
         ++last;
     const int32_t into = renderer->moveOffset(ALineLayout::lineStartOffset(*all[last]), 1);
     EXPECT_EQ(renderer->lineIndexOfOffset(into), static_cast<int32_t>(last) + 1);
@@ -492,7 +493,7 @@ TEST_F(LineLayoutTest, RelayingOutOneSegmentBreaksOnlyItAndMovesTheLinesBelow)
     const int32_t broken = renderer->laidOutSegments();
     EXPECT_EQ(broken, 3);
     // The title segment laid out again, as it is: nothing moves.
-    const int32_t titleKey = lines()[before.size() - 1]->fFirstKey - 1;
+    const int32_t titleKey = lines()[before.size() - 1]->segment()->fStart - 1;
     ASSERT_TRUE(renderer->relayoutSegment(titleKey));
     EXPECT_EQ(renderer->laidOutSegments(), broken + 1);
     ASSERT_EQ(lines().size(), count);
@@ -507,7 +508,7 @@ TEST_F(LineLayoutTest, RelayingOutOneSegmentBreaksOnlyItAndMovesTheLinesBelow)
     const int32_t grown = 30 - lines()[title]->fAscent;
     ASSERT_GT(grown, 0);
     renderer->fMinAscent = 30;
-    ASSERT_TRUE(renderer->relayoutSegment(lines()[title]->fFirstKey));
+    ASSERT_TRUE(renderer->relayoutSegment(lines()[title]->segment()->fStart));
     EXPECT_EQ(renderer->laidOutSegments(), broken + 2);
     for (size_t i = 0; i < count; ++i)
         EXPECT_EQ(lines()[i]->fTop, before[i].first + (i > title ? grown : 0)) << i;
@@ -525,7 +526,7 @@ TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
     ASSERT_GT(all.size(), 100u);
     for (size_t i = 0; i + 1 < all.size(); ++i)
         ASSERT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex) << i;
-    EXPECT_EQ(all.back()->fEndIndex, all.back()->fSegment->get()->textLength());
+    EXPECT_EQ(all.back()->fEndIndex, all.back()->segment()->textLength());
     const std::string last = lineText(*all.back());
     EXPECT_EQ(last.substr(last.size() - 3), "fin");
     // Far lines are found by offset, past 32767.
@@ -698,12 +699,12 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
         const auto& all = lines();
         ASSERT_FALSE(all.empty());
         for (size_t i = 0; i + 1 < all.size(); ++i) {
-            if (all[i + 1]->fSegment == all[i]->fSegment) {
+            if (all[i + 1]->segment() == all[i]->segment()) {
                 EXPECT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex);
             }
             EXPECT_GE(all[i + 1]->fTop, all[i]->fTop);
         }
-        EXPECT_EQ(all.back()->fEndIndex, all.back()->fSegment->get()->textLength());
+        EXPECT_EQ(all.back()->fEndIndex, all.back()->segment()->textLength());
         // Lookups and scrolling hold up.
         EXPECT_GE(renderer->lineIndexAtY(5), 0);
         renderer->scroll(7, 0);
@@ -843,7 +844,7 @@ TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
     const ASegment* title = nullptr;
     for (const auto& line : all)
         if (lineText(*line).rfind("Un titre", 0) == 0)
-            title = line->fSegment->get();
+            title = line->segment();
     ASSERT_NE(title, nullptr);
     // The model drops the title's segment and reports the change.
     renderer->model()->invalidate(ARange{title->fStart, title->fEnd}, false);
@@ -853,7 +854,7 @@ TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(lines()[i]->fTop, before[i].first);
         EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
-        EXPECT_EQ(lines()[i]->fSegment->get()->fModel, renderer->model());
+        EXPECT_EQ(lines()[i]->segment()->fModel, renderer->model());
     }
     // A change of everything breaks everything; a relayout asked by a caller too.
     renderer->model()->notifyAll(6, 0);
@@ -963,7 +964,7 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
         ASSERT_EQ(renderer->pointOfOffset(top).v, whole->pointOfOffset(top).v);
     }
     // And to a text offset far above: afresh, with the line at the top.
-    const int32_t target = whole->lines()[3]->fModelStart + whole->lines()[3]->fStartIndex;
+    const int32_t target = whole->lines()[3]->segment()->fModelStart + whole->lines()[3]->fStartIndex;
     renderer->scroll(4, target + 2);
     EXPECT_EQ(renderer->topOffset(), target);
     EXPECT_EQ(renderer->pointOfOffset(target).v, 0);
@@ -986,7 +987,7 @@ TEST_F(LineLayoutTest, AChangeInTheFrameBreaksOnlyItsSegmentAndKeepsTheTop)
     ASSERT_GE(renderer->laidOutSegments(), 1);
     // The segment at the frame top changes in the model.
     const ALine& first = *renderer->laidOutLines()[static_cast<size_t>(renderer->lineIndexOfOffset(top))];
-    const ASegment* changed = first.fSegment->get();
+    const ASegment* changed = first.segment();
     renderer->model()->invalidate(ARange{changed->fStart, changed->fEnd}, false);
     renderer->model()->notify(6, 0);
     renderer->laidOutLines();
@@ -1093,7 +1094,7 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
         renderer->relayout(6);
         ASSERT_EQ(lines().size(), 1u);
         const ALine& line = *lines()[0];
-        const char* text = line.fSegment->get()->fText.text();
+        const char* text = line.segment()->fText.text();
         const ADataRun* word = nullptr;
         for (const ALine::Placed& placed : line.fRuns)
             if (placed.run->fKind == ADataRun::kText &&

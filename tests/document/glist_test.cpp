@@ -131,9 +131,9 @@ TEST_F(LineListTest, ASingleSelectionListAlwaysHasACurrentRow)
     show();
     EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
     ASSERT_EQ(list->lines().size(), 3u);
-    EXPECT_EQ(list->lines()[1]->fFirstKey, 5);
+    EXPECT_EQ(list->lines()[1]->segment()->fStart, 5);
     // The rows show their text in style 1 with the target as link.
-    AFragment* text = list->lines()[1]->fSegment->get()->fragment()->fNext;
+    AFragment* text = list->lines()[1]->segment()->fragment()->fNext;
     EXPECT_EQ(text->linkKind(), 3);
     EXPECT_TRUE(list->hasLines());
 }
@@ -181,9 +181,9 @@ TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
     const auto& all = list->lines();
     int32_t middle = 0;
     for (const auto& line : all)
-        middle += line->fFirstKey == 5 ? 1 : 0;
+        middle += line->segment()->fStart == 5 ? 1 : 0;
     ASSERT_GE(middle, 3);
-    const int32_t last = all.back()->fFirstKey;
+    const int32_t last = all.back()->segment()->fStart;
     struct Step
     {
         int16_t key;

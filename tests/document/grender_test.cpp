@@ -76,7 +76,7 @@ protected:
     {
         for (const auto& line : renderer->lines())
             for (const ALine::Placed& placed : line->fRuns)
-                if (line->fFirstKey == segmentStart && placed.run->fStart <= index &&
+                if (line->segment()->fStart == segmentStart && placed.run->fStart <= index &&
                     index < placed.run->fEnd)
                     return &placed;
         return nullptr;
@@ -332,7 +332,7 @@ TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
     EXPECT_EQ(renderer->lines().size(), 3u);
     renderer->setModelFromText("Seul\n", nullptr);
     ASSERT_EQ(renderer->lines().size(), 1u);
-    EXPECT_EQ(renderer->lines()[0]->fEndKey, 5);
+    EXPECT_EQ(renderer->lines()[0]->segment()->fEnd, 5);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(TileListTest, TilesOfARowStandSideBySide)
         SCOPED_TRACE(i);
         const ALine& line = *all[i];
         const size_t row = i / 4;
-        EXPECT_EQ(line.fFirstKey, static_cast<int32_t>(i));
+        EXPECT_EQ(line.segment()->fStart, static_cast<int32_t>(i));
         EXPECT_EQ(line.fLeft, margin + static_cast<int32_t>(i % 4) * 92);
         EXPECT_EQ(line.fTop, all[row * 4]->fTop);
         EXPECT_LE(line.fRight, line.fLeft + 92);

@@ -180,14 +180,14 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     ATableRun* run = showSpanned();
     ASSERT_NE(run, nullptr);
     const ALine* line = tableLine();
-    const int32_t start = line->fModelStart + run->fStart;
-    const int32_t end = line->fModelStart + run->fEnd;
+    const int32_t start = line->segment()->fModelStart + run->fStart;
+    const int32_t end = line->segment()->fModelStart + run->fEnd;
     // A click on a cell's word puts the caret in it, and the caret shows there.
     ATableSlot* two = run->fSlots.slot(1, 1);
     const ARect frame = two->fText->fFrame;
     const APoint after(frame.left + textWidth("De"), (frame.top + frame.bottom) / 2);
     renderer->clickAt(after, false);
-    const int32_t inside = line->fModelStart + two->fCell->fTextStart;
+    const int32_t inside = line->segment()->fModelStart + two->fCell->fTextStart;
     EXPECT_GE(renderer->caretOffset(), inside + 1);
     EXPECT_LE(renderer->caretOffset(), inside + 3);
     const ARect caret = renderer->caretRect();
@@ -203,7 +203,7 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     EXPECT_GT(selected.start, start);
     EXPECT_EQ(selected.end, inside + 4);
     // Down from the line above lands on the table's line, and on down past it.
-    const int32_t above = renderer->lines()[0]->fModelStart + 2;
+    const int32_t above = renderer->lines()[0]->segment()->fModelStart + 2;
     const int32_t down = renderer->moveOffset(above, 1);
     EXPECT_GE(down, start);
     EXPECT_LE(down, end);
@@ -229,7 +229,7 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
     ASSERT_NE(run, nullptr);
     const ALine* line = tableLine();
     ATableSlot* two = run->fSlots.slot(1, 1);
-    const int32_t first = line->fModelStart + two->fCell->fTextStart;
+    const int32_t first = line->segment()->fModelStart + two->fCell->fTextStart;
     const ARect two_ = two->bounds();
     for (int32_t k : {0, 2, 4}) {
         SCOPED_TRACE(k);
@@ -241,13 +241,13 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
         EXPECT_LE(caret.bottom, two_.bottom);
     }
     // The table's own markup is in no cell.
-    const ARect none = run->positionRect(0, ADocPosition(line->fModelStart + run->fStart));
+    const ARect none = run->positionRect(0, ADocPosition(line->segment()->fModelStart + run->fStart));
     EXPECT_EQ(none.right - none.left, 0);
     // A range from the middle of the first cell to the end of the table covers part of
     // the first cell and the whole second one.
     ATableSlot* one = run->fSlots.slot(1, 0);
-    const ADocPosition from(line->fModelStart + one->fCell->fTextStart + 1);
-    const ADocPosition to(line->fModelStart + run->fEnd);
+    const ADocPosition from(line->segment()->fModelStart + one->fCell->fTextStart + 1);
+    const ADocPosition to(line->segment()->fModelStart + run->fEnd);
     const ARegion region = run->rangeRegion(ARect(), from, to, 0);
     ASSERT_FALSE(region.isEmpty());
     const ARect box = region.getBounds();
@@ -303,7 +303,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     // The query comes once the article shows: the text is parsed again while the old table
     // is still held.
     ADocModel* model = renderer->model();
-    ASegmentRef held(tableLine()->fSegment->get());
+    ASegmentRef held(tableLine()->segment());
     auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
     model->setHiliteSet(set);
     ATableRun* run = table();
@@ -315,7 +315,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     ADocModelBase* cell = lion->fCell->fModel;
     EXPECT_EQ(cell->parentModel(), model);
     EXPECT_EQ(cell->hiliteSet(), set);
-    const int32_t key = line->fModelStart + lion->fCell->fTextStart + 3;
+    const int32_t key = line->segment()->fModelStart + lion->fCell->fTextStart + 3;
     EXPECT_EQ(model->childAt(key), cell);
     EXPECT_TRUE(set->fHits.contains(key));
     EXPECT_EQ(set->firstHit(model), key);
@@ -337,7 +337,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     EXPECT_EQ(yellow(ARect(frame.left, frame.top, word.left - 1, frame.bottom)), 0);
     EXPECT_EQ(yellow(other->fText->fFrame), 0);
     // The old table going leaves the shown cell's record in place.
-    ASSERT_NE(held.get(), line->fSegment->get());
+    ASSERT_NE(held.get(), line->segment());
     held.reset(nullptr);
     EXPECT_EQ(model->childAt(key), cell);
     EXPECT_TRUE(model->fReplacedChildren.empty());
@@ -350,7 +350,7 @@ TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
     vqtest::useTestClock();
     const ALine* line = tableLine();
     ATableSlot* two = run->fSlots.slot(1, 1);
-    const int32_t first = line->fModelStart + two->fCell->fTextStart;
+    const int32_t first = line->segment()->fModelStart + two->fCell->fTextStart;
     renderer->model()->setSelectionRange(ARange{first + 1, first + 3}, 0);
     const std::vector<uint32_t> before = draw();
     renderer->setActive(true);
