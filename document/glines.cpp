@@ -57,6 +57,7 @@ void ALineLayout::setModel(ADocModel* model)
     // The lines hold the old model's segments: they go with it.
     fLines.removeAll();
     fKept.clear();
+    fLastPage.clear();
     fDirty = true;
     ARenderer::setModel(model);
 }
@@ -171,10 +172,18 @@ ASegment* ALineLayout::segmentAfter(const ALine& line)
 
 int32_t ALineLayout::placeSegment(ALineArray& out, ASegment* segment, int32_t top)
 {
+    std::map<ASegment*, ALineArray>* from = &fKept;
     auto reused = fKept.find(segment);
-    if (reused != fKept.end()) {
+    if (reused == fKept.end()) {
+        // Lines broken for the last page's anchor count as broken here.
+        from = &fLastPage;
+        reused = fLastPage.find(segment);
+        if (reused != fLastPage.end())
+            ++fSegmentsBroken;
+    }
+    if (reused != from->end()) {
         ALineArray kept = std::move(reused->second);
-        fKept.erase(reused);
+        from->erase(reused);
         if (!kept.empty()) {
             const int32_t dy = top - kept.front()->fTop;
             int32_t bottom = top;
@@ -236,13 +245,17 @@ void ALineLayout::coverFrame()
     const int32_t height = frameHeight();
     while (fScrollTop + height > bandBottom() && extendDownward() > 0) {
     }
-    // Past the text's end: its last line at the frame bottom.
-    if (fScrollTop + height > bandBottom())
+    // Past the text's end: its last line at the frame bottom, or at the top when the
+    // last line may scroll up there.
+    if ((fSettings & 0x0800) && !segmentAfter(*fLines.back()))
+        fScrollTop = std::min(fScrollTop, fLines.back()->fTop - fFrame.top);
+    else if (fScrollTop + height > bandBottom())
         fScrollTop = bandBottom() - height;
     while (fScrollTop < bandTop() && extendUpward() > 0) {
     }
     if (fScrollTop < bandTop())
         fScrollTop = bandTop();
+    settleAnchor();
 }
 
 void ALineLayout::layoutAt(int32_t offset)
@@ -308,13 +321,21 @@ void ALineLayout::layoutWindow()
             it = it->first->fModel == fModel ? std::next(it) : kept.erase(it);
     }
     fKept = std::move(kept);
+    fLastPage.clear();
     fReuse = false;
     fLines.removeAll();
     fSegmentsBroken = 0;
     fScrollTop = 0;
     if (!fModel) {
         fKept.clear();
+        fLastPage.clear();
         return;
+    }
+    if (!(fState & kViewScrolling)) {
+        // The last page bounds scrolling; the bar's page is its length. Its lines are
+        // kept for the layout below.
+        fMaxAnchor = maxAnchor();
+        fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
     }
     ASegment* segment = segmentAt(anchorKey > 0 ? anchorKey : 0, true);
     if (!segment && anchorKey > 0) {
@@ -338,6 +359,11 @@ void ALineLayout::layoutWindow()
     if (fState & kViewScrolling) {
         layoutWhole();
         fScrollTop = 0;
+        fMaxAnchor = fAnchor = ARange{0, 0};
+    } else if (fModel) {
+        settleAnchor();
+    } else {
+        fMaxAnchor = fAnchor = ARange{0, 0};
     }
     pushBar();
 }
@@ -1107,7 +1133,7 @@ int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
     return it == fLines.begin() ? 0 : static_cast<int32_t>(it - fLines.begin()) - 1;
 }
 
-int32_t ALineLayout::offsetAtY(int32_t y)
+int32_t ALineLayout::startOffsetAtY(int32_t y)
 {
     const int32_t index = bandIndexAtY(y);
     return index < 0 ? 0 : lineStartOffset(*fLines[static_cast<size_t>(index)]);
@@ -1366,7 +1392,7 @@ ALineHit ALineLayout::hitBelow(const ADocPosition& position, int32_t x)
 
 int32_t ALineLayout::topOffset()
 {
-    return offsetAtY(fScrollTop);
+    return startOffsetAtY(fScrollTop);
 }
 
 ARange ALineLayout::visibleRange()
@@ -1390,12 +1416,9 @@ ALineLayout::Bar ALineLayout::scrollBar()
     Bar bar;
     if (fLines.empty())
         return bar;
-    const ARange shown = visibleRange();
-    // The text's end: the last line's when it is laid out, else the model's length.
-    bar.max = segmentAfter(*fLines.back()) ? std::max(fModel->modelLength(), lineEndOffset(*fLines.back()))
-                                           : lineEndOffset(*fLines.back());
-    bar.page = shown.end - shown.start;
-    bar.pos = shown.start;
+    bar.max = scrollMaximum();
+    bar.page = scrollPageSize();
+    bar.pos = scrollPosition();
     return bar;
 }
 
@@ -1409,92 +1432,6 @@ void ALineLayout::pushBar()
     state.page = bar.page;
     state.pos = bar.pos;
     AScroller::sSetBar(fScroller, 1, state);
-}
-
-int32_t ALineLayout::scroll(int16_t code, int32_t value)
-{
-    ensureLaidOut();
-    if (fLines.empty())
-        return 0;
-    MeasureLock lock(fComponent);
-    const int32_t height = frameHeight();
-    const int32_t shifted = fShifted;
-    const int32_t before = fScrollTop;
-    const int32_t beforeOffset = topOffset();
-    const bool atStart = fLines.front()->segment()->fStart <= 0;
-    int32_t top = lineIndexAtYLaidOut(fScrollTop);
-    const int32_t topY = fLines[static_cast<size_t>(top)]->fTop - fFrame.top;
-    const int32_t topHeight = fLines[static_cast<size_t>(top)]->fHeight;
-    int64_t target = fScrollTop;
-    // Far moves lay the frame out afresh rather than everything on the way.
-    int32_t afresh = -2;
-    switch (code) {
-    case 0: // a line up: the line above the top one, or the top line's own start
-        if (topY < fScrollTop) {
-            target = topY;
-        } else {
-            if (top == 0)
-                top += extendUpward();
-            target = top > 0 ? fLines[static_cast<size_t>(top) - 1]->fTop - fFrame.top : bandTop();
-        }
-        break;
-    case 1:
-        target = topY + topHeight;
-        break;
-    case 2: // a page less one line, so that a line stays in view
-    case 3:
-        target = fScrollTop + (code == 2 ? -1 : 1) * std::max(height - topHeight, topHeight);
-        break;
-    case 4: { // to a text offset, as the bar counts
-        const bool below = value >= lineStartOffset(*fLines.front()) || atStart;
-        const bool above = value < lineEndOffset(*fLines.back()) || !segmentAfter(*fLines.back());
-        if (below && above)
-            target = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(value))]->fTop - fFrame.top;
-        else
-            afresh = std::max(value, 0);
-        break;
-    }
-    case 6:
-        if (atStart)
-            target = bandTop();
-        else
-            afresh = 0;
-        break;
-    case 7:
-        if (segmentAfter(*fLines.back()))
-            afresh = -1;
-        else
-            target = bandBottom() - height;
-        break;
-    case 2000:
-        target = static_cast<int64_t>(fScrollTop) + value;
-        break;
-    default:
-        return 0;
-    }
-    int32_t moved = 0;
-    if (afresh != -2) {
-        layoutAt(afresh);
-        // Nothing of the old lines stays: the whole frame changes.
-        const int32_t offset = topOffset();
-        moved = offset == beforeOffset ? 0 : (offset < beforeOffset ? -height : height);
-    } else {
-        fScrollTop = static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN / 2, INT32_MAX / 2));
-        const int32_t wanted = fScrollTop;
-        coverFrame();
-        // Pages start at a line top, unless the text's end stops them first.
-        if (code == 3 && fScrollTop == wanted) {
-            const int32_t at = fLines[static_cast<size_t>(lineIndexAtYLaidOut(wanted))]->fTop - fFrame.top;
-            if (segmentAfter(*fLines.back()) || wanted < bandBottom() - height)
-                fScrollTop = at;
-        }
-        moved = fScrollTop - (before + (fShifted - shifted));
-    }
-    if (moved != 0) {
-        invalidate();
-        pushBar();
-    }
-    return moved;
 }
 
 void ALineLayout::revealRange(const ARange& offsets, int16_t flags)

@@ -356,7 +356,7 @@ public:
     // Line indexes count from the text's first line, which these lay out when the frame
     // did not need it, so that they stay good for lines().
     int32_t lineIndexAtY(int32_t y);
-    int32_t offsetAtY(int32_t y);
+    int32_t startOffsetAtY(int32_t y);
     int32_t lineIndexOfOffset(int32_t offset);
     // The rectangles a text range covers, in component coordinates (scroll applied).
     std::vector<ARect> rangeRects(const ARange& offsets);
@@ -376,6 +376,40 @@ public:
     // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
     // value pixels); answers the pixels moved. Bars count text offsets.
     int32_t scroll(int16_t code, int32_t value);
+
+    // The visible band in frame coordinates (0 at the frame top), the line at a y of it
+    // (fromBelow: y is an exclusive bottom edge), and the text offset there, spread over
+    // a line's height in proportion.
+    int32_t visibleTop();
+    int32_t visibleBottom();
+    ALineRef lineAtY(int32_t y, int16_t fromBelow);
+    ALineRef topLine() { return lineAtY(visibleTop(), 0); }
+    ALineRef bottomLine() { return lineAtY(visibleBottom(), 1); }
+    int32_t offsetAtY(int32_t y, int16_t fromBelow);
+
+    // Scroll anchors: the start offset of the line at the frame top and the pixels of it
+    // above the top. The largest is the last page's; scrolling moves between them.
+    virtual ARange maxAnchor();
+    ARange computeMaxAnchor(int32_t positionCount);
+    int32_t layoutFromAnchor(const ARange& anchor, int16_t clamp);
+    void settleAnchor();
+    ARange getScrollAnchor() const { return fAnchor; }
+    int32_t getTopOffset();
+    int16_t scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange);
+    virtual ARange anchorLinesUp(int32_t n);
+    virtual ARange anchorLinesDown(int32_t n);
+    virtual ARange anchorPageUp();
+    virtual ARange anchorPageDown();
+    virtual ARange anchorAtOffset(int32_t offset) { return ARange{offset, 0}; }
+    ARange anchorAtPixel(int32_t y);
+    // The scroll bar in characters: the top line's length, the last page's anchor, the
+    // position and the last page's length; -1 while the view scrolls the whole text.
+    virtual int32_t scrollLineSize();
+    virtual int32_t scrollMaximum();
+    virtual int32_t scrollPosition();
+    virtual int32_t scrollPageSize();
+    virtual ARegion scrollDamageRegion();
+    static int32_t scrollValue(const ARange& anchor, const ARange& reference);
     int32_t scrollTop() const { return fScrollTop; }
     int32_t topOffset();
     // The offsets shown in the frame: first shown to last shown.
@@ -439,8 +473,18 @@ protected:
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
     int32_t fScrollTop = 0;
+    ARange fMaxAnchor{0, 0};
+    ARange fAnchor{0, 0};
+    int32_t fLastPageLength = 0;
+    ARegion fDamageRegion;
 
 private:
+    // The top line's index: the first whose bottom passes the frame top.
+    int32_t topLineIndex() const;
+    // A line's top and bottom in frame coordinates.
+    int32_t frameTop(const ALine& line) const { return line.fTop - fFrame.top - fScrollTop; }
+    int32_t frameBottom(const ALine& line) const { return frameTop(line) + line.fHeight; }
+    int32_t scrollBy(const ARange& anchor);
     void ensureLaidOut();
     // Lays out the frame again from the anchor, keeping the lines of segments a model
     // change left alone.
@@ -489,6 +533,8 @@ private:
     int32_t fPageTop = 0;
     // Lines of segments that a model change left alone, for the next layout to take.
     std::map<ASegment*, ALineArray> fKept;
+    // Lines of the last page, broken to find its anchor, for the layout to take.
+    std::map<ASegment*, ALineArray> fLastPage;
     // How far the coordinates moved under the lines (a segment laid out above the first).
     int32_t fShifted = 0;
     int32_t fDrawShift = 0;

@@ -113,14 +113,16 @@ ARect ALineList::itemRect(int32_t key)
     });
     for (; it != all.end() && (*it)->segment()->fStart == key; ++it) {
         const ALine& line = **it;
-        const ARect r(line.fLeft, line.fTop, line.fLeft + layoutWidth(), line.fTop + line.fHeight);
+        // Where the row shows now, in the component: lines stand at the frame's left and
+        // top and move up as the list scrolls.
+        const int32_t top = line.fTop - scrollTop();
+        const ARect r(line.fLeft, top, line.fLeft + layoutWidth(), top + line.fHeight);
         if (any)
             result.unite(r);
         else
             result = r;
         any = true;
     }
-    result.offsetBy(APoint(fFrame.left, fFrame.top));
     return result;
 }
 

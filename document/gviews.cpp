@@ -348,8 +348,8 @@ int16_t ARendererLayer::verticalLineStep()
     ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
     if (!layout)
         return AViewLayer::verticalLineStep();
-    const auto& lines = layout->lines();
-    return static_cast<int16_t>(lines.empty() ? 1 : std::clamp(lines.front()->fHeight, 1, 0x7FFF));
+    // The bar counts characters: a line is the top line's length.
+    return static_cast<int16_t>(std::clamp(layout->scrollLineSize(), 1, 0x7FFF));
 }
 
 int32_t ARendererLayer::horizontalScrollMax()
@@ -360,7 +360,7 @@ int32_t ARendererLayer::horizontalScrollMax()
 int32_t ARendererLayer::verticalScrollMax()
 {
     ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollBar().max : AViewLayer::verticalScrollMax();
+    return layout ? layout->scrollMaximum() : AViewLayer::verticalScrollMax();
 }
 
 int32_t ARendererLayer::horizontalScrollPos()
@@ -371,7 +371,7 @@ int32_t ARendererLayer::horizontalScrollPos()
 int32_t ARendererLayer::verticalScrollPos()
 {
     ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollBar().pos : AViewLayer::verticalScrollPos();
+    return layout ? layout->scrollPosition() : AViewLayer::verticalScrollPos();
 }
 
 int32_t ARendererLayer::horizontalPageSize()
@@ -382,7 +382,7 @@ int32_t ARendererLayer::horizontalPageSize()
 int32_t ARendererLayer::verticalPageSize()
 {
     ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollBar().page : AViewLayer::verticalPageSize();
+    return layout ? layout->scrollPageSize() : AViewLayer::verticalPageSize();
 }
 
 bool ARendererLayer::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)

@@ -309,7 +309,7 @@ TEST_F(LineLayoutTest, LinesAreFoundByYAndByOffset)
         const ALine& line = *all[i];
         for (const int32_t y : {line.fTop, line.fTop + line.fHeight / 2, line.fTop + line.fHeight - 1})
             EXPECT_EQ(renderer->lineIndexAtY(y), static_cast<int32_t>(i)) << y;
-        EXPECT_EQ(renderer->offsetAtY(line.fTop + 1), ALineLayout::lineStartOffset(line));
+        EXPECT_EQ(renderer->startOffsetAtY(line.fTop + 1), ALineLayout::lineStartOffset(line));
         const int32_t start = ALineLayout::lineStartOffset(line);
         const int32_t end = ALineLayout::lineEndOffset(line);
         EXPECT_EQ(renderer->lineIndexOfOffset(start), static_cast<int32_t>(i));
@@ -394,7 +394,7 @@ struct BarSeen
     }
 };
 
-TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
+TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTextOffsets)
 {
     showLong(100);
     auto* saved = AScroller::sSetBar;
@@ -402,28 +402,32 @@ TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
     renderer->setScroller(reinterpret_cast<AScroller*>(item));
     const auto& all = lines();
     const int32_t total = all.back()->fTop + all.back()->fHeight;
+    auto at = [&](int32_t y) -> const ALine& { return *all[static_cast<size_t>(renderer->lineIndexAtY(y))]; };
+    // The last page's anchor: the line at its top and the pixels of it above the frame.
+    const ALine& lastTop = at(total - 100);
+    const ARange maxAnchor{lastTop.startOffset(), total - 100 - lastTop.fTop};
     struct Step
     {
         int16_t code;
         int32_t value;
         std::function<int32_t(int32_t before)> expected; // the scroll top after
     };
-    auto lineTopAfter = [&](int32_t y) { return all[static_cast<size_t>(renderer->lineIndexAtY(y))]->fTop; };
     const Step steps[] = {
+        // Lines shorter than half the frame: the next one comes to the top.
         {1, 0, [&](int32_t) { return all[1]->fTop; }},
         {1, 0, [&](int32_t) { return all[2]->fTop; }},
         {0, 0, [&](int32_t) { return all[1]->fTop; }},
-        {3, 0, [&](int32_t b) { return lineTopAfter(b + 100 - all[1]->fHeight); }},
+        // A page down: the line at the bottom edge comes to the top.
+        {3, 0, [&](int32_t b) { return at(b + 99).fTop; }},
         {2000, 7, [&](int32_t b) { return b + 7; }},
-        {0, 0, [&](int32_t b) { return lineTopAfter(b); }}, // back to the partly hidden line's top
-        {2, 0,
-         [&](int32_t b) {
-             return std::max(b - (100 - all[static_cast<size_t>(renderer->lineIndexAtY(b))]->fHeight), 0);
-         }},
+        // A line up from a partly hidden short line: the line above it.
+        {0, 0, [&](int32_t b) { return all[static_cast<size_t>(renderer->lineIndexAtY(b)) - 1]->fTop; }},
+        // A page up: the old top line ends at the frame bottom.
+        {2, 0, [&](int32_t b) { return std::max(b + at(b).fHeight - 100, 0); }},
         {7, 0, [&](int32_t) { return total - 100; }},
-        {1, 0, [&](int32_t) { return total - 100; }}, // already at the end
+        {1, 0, [&](int32_t) { return total - 100; }}, // already at the last page
         {6, 0, [&](int32_t) { return 0; }},
-        {4, ALineLayout::lineStartOffset(*all[9]) + 2, [&](int32_t) { return all[9]->fTop; }},
+        {4, all[9]->startOffset() + 2, [&](int32_t) { return all[9]->fTop; }},
         {2000, -100000, [&](int32_t) { return 0; }},
     };
     int n = 0;
@@ -434,11 +438,23 @@ TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
         const int32_t moved = renderer->scroll(step.code, step.value);
         EXPECT_EQ(renderer->scrollTop(), expected);
         EXPECT_EQ(moved, expected - before);
-        // The bar counts text offsets: its position is the offset at the frame top.
+        // The anchor is the line at the top and how far it lies above the frame.
+        const ALine& top = at(expected);
+        EXPECT_EQ(renderer->getScrollAnchor().start, top.startOffset());
+        EXPECT_EQ(renderer->getScrollAnchor().end, expected - top.fTop);
+        // The bar counts text offsets: its maximum is the last page's anchor, its page
+        // that page's length, its position the offset at the top, which on the last page
+        // is measured as the maximum is.
         const ALineLayout::Bar bar = renderer->scrollBar();
-        EXPECT_EQ(bar.pos, renderer->topOffset());
-        EXPECT_EQ(bar.max, ALineLayout::lineEndOffset(*all.back()));
-        EXPECT_GT(bar.page, 0);
+        EXPECT_EQ(bar.max, maxAnchor.start + maxAnchor.end);
+        EXPECT_EQ(bar.page, renderer->model()->modelLength() - maxAnchor.start);
+        if (expected == total - 100)
+            EXPECT_EQ(bar.pos, bar.max);
+        else if (expected == top.fTop)
+            EXPECT_EQ(bar.pos, top.startOffset());
+        else
+            EXPECT_EQ(bar.pos,
+                      top.startOffset() + mulDivRound(expected - top.fTop, top.textLength(), top.fHeight));
         if (moved != 0) {
             EXPECT_EQ(BarSeen::last.pos, bar.pos);
             EXPECT_EQ(BarSeen::last.page, bar.page);
@@ -447,6 +463,75 @@ TEST_F(LineLayoutTest, ScrollingByLinesPagesAndPixelsWithBarsInTextOffsets)
     EXPECT_GT(BarSeen::calls, 5);
     renderer->setScroller(nullptr);
     AScroller::sSetBar = saved;
+}
+
+TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
+{
+    // Lines a thousand pixels tall in a 300-pixel frame: a line move goes 16 pixels into
+    // the line, a page 300 - 16; in a 20-pixel frame both are half the frame.
+    struct Case
+    {
+        int32_t frame;
+        int32_t lineStep, pageStep;
+    } cases[] = {{300, 16, 284}, {20, 10, 10}};
+    renderer->fMinAscent = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        show("un\ndeux\ntrois\n", kWidth, c.frame);
+        const ALine& first = *lines()[0];
+        ASSERT_GT(first.fHeight, 1000);
+        ASSERT_EQ(renderer->scrollTop(), 0);
+        const struct
+        {
+            int16_t code;
+            int32_t moved;
+        } steps[] = {{1, c.lineStep}, {3, c.pageStep}, {0, -c.lineStep}, {2, -c.pageStep}};
+        for (const auto& step : steps) {
+            EXPECT_EQ(renderer->scroll(step.code, 0), step.moved) << step.code;
+            // Pixel moves inside the line keep its offset as the anchor's.
+            EXPECT_EQ(renderer->getScrollAnchor().start, 0);
+            EXPECT_EQ(renderer->getScrollAnchor().end, renderer->scrollTop());
+        }
+        EXPECT_EQ(renderer->scrollTop(), 0);
+    }
+    renderer->fMinAscent = 0;
+}
+
+TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
+{
+    // Thirty lines of ten characters, 100 pixels each: the one holding offsets 200 to
+    // 210 at the frame top.
+    renderer->fMinAscent = 90;
+    renderer->fMinDescent = 10;
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "abcdefghi\n";
+    show(text.c_str(), kWidth, 150);
+    renderer->scroll(4, 200);
+    const ALineRef line = renderer->topLine();
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->fHeight, 100);
+    ASSERT_EQ(line->startOffset(), 200);
+    ASSERT_EQ(line->endOffset(), 210);
+    struct Case
+    {
+        int32_t y;
+        int16_t fromBelow;
+        int32_t offset;
+    } cases[] = {
+        {50, 0, 205},  {1, 0, 200},   {96, 0, 210}, // MulDiv rounds to the nearest
+        {0, 0, 200},   {100, 0, 210},               // a y on a border: the lower line's start
+        {100, 1, 210},                              // as a bottom edge: the upper line's end
+        {-5, 0, 200},                               // above the first line: its start
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(renderer->offsetAtY(c.y, c.fromBelow), c.offset) << c.y << " " << c.fromBelow;
+    EXPECT_EQ(renderer->lineAtY(100, 0).get(), renderer->lineAtY(101, 1).get());
+    EXPECT_EQ(renderer->lineAtY(100, 1).get(), line.get());
+    EXPECT_EQ(renderer->bottomLine()->startOffset(), 210);
+    EXPECT_EQ(renderer->scrollLineSize(), 10);
+    renderer->fMinAscent = 0;
+    renderer->fMinDescent = 0;
 }
 
 TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)

@@ -561,3 +561,96 @@ TEST_F(ListNotesTest, TipsShowTheNoteOrTheRowLink)
 }
 
 } // namespace
+
+namespace {
+
+// A hundred numbered rows of one line each: keys 0 to 99.
+class THundredRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        out = AString(static_cast<long>(index), "row number %03ld of the long list");
+    }
+    int32_t lineCount() override { return 100; }
+};
+
+class LineSourceListTest : public LineListTest
+{
+protected:
+    void SetUp() override
+    {
+        LineListTest::SetUp();
+        auto* rows = new THundredRows;
+        ARefCounted::addRef(rows);
+        list->setModelFromParser(rows, nullptr);
+        ARefCounted::release(rows);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+    }
+    // The row's place inside the 120-pixel frame, or an empty rect when it is not laid out.
+    bool shown(int32_t key)
+    {
+        const ARect r = list->itemRect(key);
+        return r.bottom > r.top && r.top >= 0 && r.bottom <= 120;
+    }
+};
+
+TEST_F(LineSourceListTest, RowsHoldDisjointOffsets)
+{
+    const auto& all = list->lines();
+    ASSERT_EQ(all.size(), 100u);
+    for (int32_t k = 0; k < 100; ++k) {
+        const ALine& line = *all[static_cast<size_t>(k)];
+        EXPECT_EQ(line.startOffset(), k);
+        EXPECT_EQ(line.endOffset(), k + 1);
+        EXPECT_EQ(line.fStartPos, k);
+        EXPECT_EQ(line.fEndPos, k + 1);
+        EXPECT_GT(line.fEndIndex, 20);
+    }
+}
+
+TEST_F(LineSourceListTest, TheScrollMaximumIsTheLastPagesAnchor)
+{
+    const int32_t h = list->lines()[0]->fHeight;
+    ASSERT_GT(h, 0);
+    // The last page ends with row 99 at the frame bottom: its top lies 100 h - 120 down.
+    const int32_t top = 100 * h - 120;
+    EXPECT_EQ(list->scrollMaximum(), top / h + top % h);
+    EXPECT_EQ(list->scrollPageSize(), 100 - top / h);
+    EXPECT_EQ(list->scrollLineSize(), 1);
+    EXPECT_EQ(list->scrollPosition(), 0);
+    list->scroll(7, 0);
+    EXPECT_EQ(list->scrollPosition(), list->scrollMaximum());
+    EXPECT_TRUE(shown(99));
+}
+
+TEST_F(LineSourceListTest, ARevealedRowLiesInsideTheFrame)
+{
+    for (int16_t flags : {0x80, 0x10, 0x20, 0x40}) {
+        list->scroll(6, 0);
+        list->revealRange(ARange{60, 61}, flags);
+        EXPECT_TRUE(shown(60)) << std::hex << flags << " top " << list->itemRect(60).top;
+    }
+}
+
+TEST_F(LineSourceListTest, DownWalksEveryRowAndUpWalksBack)
+{
+    EXPECT_EQ(list->firstSelectedItem(), 0);
+    for (int32_t k = 1; k < 100; ++k) {
+        list->keyDown(0x28, 0, 1);
+        ASSERT_EQ(list->firstSelectedItem(), k);
+        ASSERT_TRUE(shown(k)) << k;
+    }
+    list->keyDown(0x28, 0, 1);
+    EXPECT_EQ(list->firstSelectedItem(), 99);
+    for (int32_t k = 98; k >= 0; --k) {
+        list->keyDown(0x26, 0, 1);
+        ASSERT_EQ(list->firstSelectedItem(), k);
+        ASSERT_TRUE(shown(k)) << k;
+    }
+}
+
+} // namespace

@@ -285,7 +285,8 @@ TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
     EXPECT_EQ(view->verticalScrollMax(), bar.max);
     EXPECT_EQ(view->verticalScrollPos(), 0);
     EXPECT_EQ(view->verticalPageSize(), bar.page);
-    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->fHeight);
+    // The bar counts characters: a line step is the top line's length.
+    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->textLength());
     // The whole text fits: a scroll moves nothing and the view is not asked to.
     int16_t blit = 0;
     int32_t distance = 0;
