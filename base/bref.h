@@ -27,6 +27,18 @@ struct ARange
 {
     int32_t start;
     int32_t end;
+
+    // As a scroll anchor (an offset and pixels into its line), measured against another:
+    // the offset plus the pixels when both start at the same offset, else the offset (1
+    // for pixels at offset 0, so that the start of the text stays apart).
+    int32_t endOf(const ARange& other) const
+    {
+        if (start == other.start)
+            return start + end;
+        if (start != 0)
+            return start;
+        return end != 0 ? 1 : 0;
+    }
 };
 
 // The whole file, passed where no byte range applies.

@@ -1416,9 +1416,9 @@ ALineLayout::Bar ALineLayout::scrollBar()
     Bar bar;
     if (fLines.empty())
         return bar;
-    bar.max = scrollMaximum();
-    bar.page = scrollPageSize();
-    bar.pos = scrollPosition();
+    bar.max = scrollMax();
+    bar.page = pageStep();
+    bar.pos = scrollValue();
     return bar;
 }
 

@@ -395,7 +395,7 @@ public:
     void settleAnchor();
     ARange getScrollAnchor() const { return fAnchor; }
     int32_t getTopOffset();
-    int16_t scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange);
+    bool scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange) override;
     virtual ARange anchorLinesUp(int32_t n);
     virtual ARange anchorLinesDown(int32_t n);
     virtual ARange anchorPageUp();
@@ -404,12 +404,11 @@ public:
     ARange anchorAtPixel(int32_t y);
     // The scroll bar in characters: the top line's length, the last page's anchor, the
     // position and the last page's length; -1 while the view scrolls the whole text.
-    virtual int32_t scrollLineSize();
-    virtual int32_t scrollMaximum();
-    virtual int32_t scrollPosition();
-    virtual int32_t scrollPageSize();
-    virtual ARegion scrollDamageRegion();
-    static int32_t scrollValue(const ARange& anchor, const ARange& reference);
+    int32_t lineStep() override;
+    int32_t scrollMax() override;
+    int32_t scrollValue() override;
+    int32_t pageStep() override;
+    void scrolledRegion(ARegion& out) override;
     int32_t scrollTop() const { return fScrollTop; }
     int32_t topOffset();
     // The offsets shown in the frame: first shown to last shown.

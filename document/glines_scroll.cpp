@@ -287,11 +287,11 @@ int32_t ALineLayout::getTopOffset()
 
 // ----------------------------------------------------------------------- scrolling
 
-int16_t ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange)
+bool ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange)
 {
     ensureLaidOut();
     if (!fModel || (fState & kViewScrolling))
-        return 0;
+        return false;
     AMeasureDisplayLock lock(fComponent);
     ARange wanted = fAnchor;
     switch (kind) {
@@ -325,7 +325,7 @@ int16_t ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, i
     if (positionChange)
         *positionChange = 0;
     if (wanted.start == fAnchor.start && wanted.end == fAnchor.end)
-        return 1;
+        return true;
     const ARange old = fAnchor;
     const int32_t oldValue = getTopOffset();
     const int32_t shift = layoutFromAnchor(wanted, 0);
@@ -341,7 +341,7 @@ int16_t ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, i
         invalidate();
         pushBar();
     }
-    return 1;
+    return true;
 }
 
 int32_t ALineLayout::scroll(int16_t code, int32_t value)
@@ -369,23 +369,14 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
     }
     int16_t shift = 0;
     int32_t change = 0;
-    if (scroll(code, value, &shift, &change) == 0)
+    if (!scroll(code, value, &shift, &change))
         return 0;
     return fScrollTop - (before + (fShifted - shifted));
 }
 
 // ----------------------------------------------------------------------- the scroll bar
 
-int32_t ALineLayout::scrollValue(const ARange& anchor, const ARange& reference)
-{
-    if (anchor.start == reference.start)
-        return anchor.start + anchor.end;
-    if (anchor.start != 0 || anchor.end == 0)
-        return anchor.start;
-    return 1;
-}
-
-int32_t ALineLayout::scrollLineSize()
+int32_t ALineLayout::lineStep()
 {
     if (fState & kViewScrolling)
         return -1;
@@ -393,24 +384,24 @@ int32_t ALineLayout::scrollLineSize()
     return top ? top->textLength() : 0;
 }
 
-int32_t ALineLayout::scrollMaximum()
+int32_t ALineLayout::scrollMax()
 {
     ensureLaidOut();
-    return (fState & kViewScrolling) ? -1 : scrollValue(fMaxAnchor, fMaxAnchor);
+    return (fState & kViewScrolling) ? -1 : fMaxAnchor.endOf(fMaxAnchor);
 }
 
-int32_t ALineLayout::scrollPosition()
+int32_t ALineLayout::scrollValue()
 {
     return (fState & kViewScrolling) ? -1 : getTopOffset();
 }
 
-int32_t ALineLayout::scrollPageSize()
+int32_t ALineLayout::pageStep()
 {
     ensureLaidOut();
     return (fState & kViewScrolling) ? -1 : fLastPageLength;
 }
 
-ARegion ALineLayout::scrollDamageRegion()
+void ALineLayout::scrolledRegion(ARegion& out)
 {
-    return fDamageRegion;
+    out = fDamageRegion;
 }

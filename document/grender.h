@@ -219,6 +219,22 @@ public:
     virtual void copyAttributes(ARenderer* other);
     virtual void fitToComponent();
     virtual void revealRange(const ARange&, int16_t) {}
+    // The scroll metrics of the view's bars, horizontal first in each pair; -1: not
+    // answered, the view scrolls by pixels.
+    virtual int32_t horizontalLineStep() { return -1; }
+    virtual int32_t lineStep() { return -1; }
+    virtual int32_t horizontalScrollMax() { return -1; }
+    virtual int32_t scrollMax() { return -1; }
+    virtual int32_t horizontalScrollValue() { return -1; }
+    virtual int32_t scrollValue() { return -1; }
+    virtual int32_t horizontalPageStep() { return -1; }
+    virtual int32_t pageStep() { return -1; }
+    // Scrolls by a kind and an amount; shift gets the pixels the content moved, change
+    // the change of the scroll value. False: not handled.
+    virtual bool scroll(int16_t, int32_t, int16_t*, int32_t*) { return false; }
+    virtual bool scrollHorizontal(int16_t, int32_t, int16_t*, int32_t*) { return false; }
+    // The area a scroll uncovered that still waits to be repainted.
+    virtual void scrolledRegion(ARegion& out) { out = ARegion(); }
     // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
     // movable block; 0 for other formats or without a model.
     virtual HGLOBAL copyData(uint32_t format, bool whole);

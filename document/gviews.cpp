@@ -60,11 +60,6 @@ private:
     AHitTracker* fHit;
 };
 
-ALineLayout* lineLayoutOf(ARenderer* renderer)
-{
-    return dynamic_cast<ALineLayout*>(renderer);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------- export
@@ -345,11 +340,12 @@ int16_t ARendererLayer::horizontalLineStep()
 
 int16_t ARendererLayer::verticalLineStep()
 {
-    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    if (!layout)
+    // The renderer answers in its own units (a text's bar counts characters); -1 leaves
+    // the view its pixels.
+    const int32_t step = drawnRenderer() ? fRenderer->lineStep() : -1;
+    if (step < 0)
         return AViewLayer::verticalLineStep();
-    // The bar counts characters: a line is the top line's length.
-    return static_cast<int16_t>(std::clamp(layout->scrollLineSize(), 1, 0x7FFF));
+    return static_cast<int16_t>(std::clamp(step, 1, 0x7FFF));
 }
 
 int32_t ARendererLayer::horizontalScrollMax()
@@ -359,8 +355,8 @@ int32_t ARendererLayer::horizontalScrollMax()
 
 int32_t ARendererLayer::verticalScrollMax()
 {
-    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollMaximum() : AViewLayer::verticalScrollMax();
+    const int32_t value = drawnRenderer() ? fRenderer->scrollMax() : -1;
+    return value < 0 ? AViewLayer::verticalScrollMax() : value;
 }
 
 int32_t ARendererLayer::horizontalScrollPos()
@@ -370,8 +366,8 @@ int32_t ARendererLayer::horizontalScrollPos()
 
 int32_t ARendererLayer::verticalScrollPos()
 {
-    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollPosition() : AViewLayer::verticalScrollPos();
+    const int32_t value = drawnRenderer() ? fRenderer->scrollValue() : -1;
+    return value < 0 ? AViewLayer::verticalScrollPos() : value;
 }
 
 int32_t ARendererLayer::horizontalPageSize()
@@ -381,19 +377,27 @@ int32_t ARendererLayer::horizontalPageSize()
 
 int32_t ARendererLayer::verticalPageSize()
 {
-    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    return layout ? layout->scrollPageSize() : AViewLayer::verticalPageSize();
+    const int32_t value = drawnRenderer() ? fRenderer->pageStep() : -1;
+    return value < 0 ? AViewLayer::verticalPageSize() : value;
 }
 
 bool ARendererLayer::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
 {
-    ALineLayout* layout = drawnRenderer() ? lineLayoutOf(fRenderer) : nullptr;
-    if (!layout || part < 0 || part > 7 || part == 5)
+    if (!drawnRenderer() || part < 0 || part > 7 || part == 5)
         return AViewLayer::scrollVertically(part, amount, blit, distance);
+    // To the start and the end: to the first offset and to the largest value, which the
+    // renderer holds to its last page.
+    if (part == 6 || part == 7) {
+        amount = part == 6 ? 0 : std::max(fRenderer->scrollMax(), 0);
+        part = 4;
+    }
     // The text scrolls itself (and repaints what it uncovers): the view moves nothing.
-    const int32_t moved = layout->scroll(part, amount);
-    distance = moved;
-    blit = static_cast<int16_t>(std::clamp(-moved, -0x7FFF, 0x7FFF));
+    int16_t shift = 0;
+    int32_t change = 0;
+    if (!fRenderer->scroll(part, amount, &shift, &change))
+        return AViewLayer::scrollVertically(part, amount, blit, distance);
+    distance = -shift;
+    blit = shift;
     return blit != 0;
 }
 

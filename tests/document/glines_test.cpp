@@ -529,7 +529,7 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     EXPECT_EQ(renderer->lineAtY(100, 0).get(), renderer->lineAtY(101, 1).get());
     EXPECT_EQ(renderer->lineAtY(100, 1).get(), line.get());
     EXPECT_EQ(renderer->bottomLine()->startOffset(), 210);
-    EXPECT_EQ(renderer->scrollLineSize(), 10);
+    EXPECT_EQ(renderer->lineStep(), 10);
     renderer->fMinAscent = 0;
     renderer->fMinDescent = 0;
 }

@@ -618,12 +618,12 @@ TEST_F(LineSourceListTest, TheScrollMaximumIsTheLastPagesAnchor)
     ASSERT_GT(h, 0);
     // The last page ends with row 99 at the frame bottom: its top lies 100 h - 120 down.
     const int32_t top = 100 * h - 120;
-    EXPECT_EQ(list->scrollMaximum(), top / h + top % h);
-    EXPECT_EQ(list->scrollPageSize(), 100 - top / h);
-    EXPECT_EQ(list->scrollLineSize(), 1);
-    EXPECT_EQ(list->scrollPosition(), 0);
+    EXPECT_EQ(list->scrollMax(), top / h + top % h);
+    EXPECT_EQ(list->pageStep(), 100 - top / h);
+    EXPECT_EQ(list->lineStep(), 1);
+    EXPECT_EQ(list->scrollValue(), 0);
     list->scroll(7, 0);
-    EXPECT_EQ(list->scrollPosition(), list->scrollMaximum());
+    EXPECT_EQ(list->scrollValue(), list->scrollMax());
     EXPECT_TRUE(shown(99));
 }
 
