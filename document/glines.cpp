@@ -657,11 +657,20 @@ int32_t ALineLayout::breakLines(ALineArray& out, ASegment* segment, int32_t top)
                     place(run, font, color, 0, m.ascent, m.descent);
                     continue;
                 }
-                if (run->fKind == ADataRun::kDoubleByte)
+                // A symbol: the character after the control code, in the font of the
+                // sub-style the code names.
+                AFontObject* runFont = font;
+                AFontMetrics rm = m;
+                if (run->fKind == ADataRun::kDoubleByte) {
+                    const int32_t number = t->fStyle == 0 && fBaseStyle >= 0 ? fBaseStyle : t->fStyle;
+                    if (AFontObject* symbol = sheet->getFont(number, static_cast<int16_t>(run->fLead)))
+                        runFont = symbol;
+                    _AFont* face = runFont->fFont.body();
+                    rm = face->getMetrics();
                     runWidth = run->fEnd - run->fStart > 1
-                                   ? body->measureWidth(text + run->fStart + 1, 1, nullptr)
+                                   ? face->measureWidth(text + run->fStart + 1, 1, nullptr)
                                    : 0;
-                else
+                } else
                     runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
                 if (columnEnd >= 0 && x + runWidth > columnEnd && run->fKind == ADataRun::kText) {
                     // An over-long column: as much as fits before an ellipsis.
@@ -712,7 +721,7 @@ int32_t ALineLayout::breakLines(ALineArray& out, ASegment* segment, int32_t top)
                         break; // alone and unbreakable: it overflows
                     start(run->fStart);
                 }
-                place(run, font, color, runWidth, m.ascent, m.descent);
+                place(run, runFont, color, runWidth, rm.ascent, rm.descent);
             }
         } else if (ADataRun* run = f->isObject() ? f->nextRun(nullptr, true) : f->makeRun()) {
             if (run->tableInterface()) {

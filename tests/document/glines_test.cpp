@@ -534,6 +534,51 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     renderer->fMinDescent = 0;
 }
 
+TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
+{
+    vqtest::TempDir dir;
+    // Control code 14 names a sub-style of 40 pixels: the character after it is measured
+    // and drawn in that font, the text around it in the text's own.
+    renderer->styleSheet()->setSubStyle(14, AFontSpec("", 40, 0, 0));
+    show("Un \x0e"
+         "A de plus\n");
+    window->view->invalidate();
+    window->update();
+    AFontObject* sub = renderer->styleSheet()->getFont(0, 14);
+    AFontObject* plain = renderer->styleSheet()->getFont(0, 0);
+    const ALine& line = *lines()[0];
+    const ALine::Placed* symbol = nullptr;
+    for (const ALine::Placed& placed : line.fRuns)
+        if (placed.run->fKind == ADataRun::kDoubleByte)
+            symbol = &placed;
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->font, sub);
+    EXPECT_EQ(line.fRuns.front().font, plain);
+    {
+        AMeasureDisplayLock lock(item);
+        EXPECT_EQ(symbol->run->fWidth, sub->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_GT(symbol->run->fWidth, plain->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_GE(line.fAscent, sub->fFont.body()->getMetrics().ascent);
+    }
+    // The drawn symbol reaches far higher than the small letters beside it.
+    const std::vector<uint32_t> pixels = window->pixels();
+    auto inkTop = [&](int32_t left, int32_t right) {
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = left; x < right; ++x)
+                if ((pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF) < 100)
+                    return y;
+        return kHeight;
+    };
+    const ADataRun& run = *symbol->run;
+    const ADataRun& after = *line.fRuns.back().run;
+    EXPECT_LT(inkTop(run.fLeft, run.fLeft + run.fWidth) + 10,
+              inkTop(after.fLeft, after.fLeft + after.fWidth));
+    const std::string png = dir.file("symbol.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+}
+
 TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
 {
     showLong(100);
