@@ -313,7 +313,7 @@ AppState::AppState(int16_t screenMode, int16_t pane, ADocState* docState, ALeftP
 }
 
 AppState::AppState(const AppState& other)
-    : AppStateBase(), fUserInfo(other.fUserInfo), fDocNo(other.fDocNo), fNbFrame(other.fNbFrame),
+    : AStateBase(), fUserInfo(other.fUserInfo), fDocNo(other.fDocNo), fNbFrame(other.fNbFrame),
       fNumFrame(other.fNumFrame), fSearchState(other.fSearchState), fPrevState(other.fPrevState),
       fNextState(other.fNextState),
       fDocState(other.fDocState ? static_cast<ADocState*>(other.fDocState->clone()) : nullptr),

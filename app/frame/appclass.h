@@ -137,13 +137,16 @@ public:
     int32_t fExtDocNo = -1;
 };
 
-class AppStateBase
+// The base of the application state, as the panes see it: numeric user information.
+class AStateBase
 {
 public:
-    virtual ~AppStateBase() = default;
+    virtual ~AStateBase() = default;
+    virtual void setUserInfo(int32_t key, int32_t value) = 0;
+    virtual int32_t getUserInfo(int32_t key) = 0;
 };
 
-class AppState : public AppStateBase
+class AppState : public AStateBase
 {
 public:
     AppState(int16_t screenMode, int16_t pane, ADocState* docState, ALeftPaneState* leftState,
@@ -152,9 +155,9 @@ public:
     // Deletes the pane states and every older state of the chain.
     ~AppState() override;
 
-    virtual void setUserInfo(int32_t key, int32_t value);
+    void setUserInfo(int32_t key, int32_t value) override;
     // An absent key is entered with 0.
-    virtual int32_t getUserInfo(int32_t key);
+    int32_t getUserInfo(int32_t key) override;
     virtual AppState* clone() const;
     virtual AppState* cloneFull() const;
 

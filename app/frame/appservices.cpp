@@ -44,6 +44,11 @@ AVQLoSearchState* AAppServices::findSearch(int32_t)
     return nullptr;
 }
 
+APath AAppServices::getTempFolder()
+{
+    return ATempFolder();
+}
+
 void AAppServices::registerSearch(AVQLoSearchState*) {}
 
 void AAppServices::unregisterSearch(AVQLoSearchState*) {}

@@ -3,6 +3,7 @@
 // that of an application with no data loaded and no tracing.
 #pragma once
 
+#include "base/bstream.h"
 #include "base/bstring.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     virtual void traceState(const AppState* state, const char* label);
     // The registered search state of the key, or null.
     virtual AVQLoSearchState* findSearch(int32_t key);
+    // The program's temporary folder, made when missing.
+    virtual APath getTempFolder();
     // The registry of live search states.
     virtual void registerSearch(AVQLoSearchState* search);
     virtual void unregisterSearch(AVQLoSearchState* search);
