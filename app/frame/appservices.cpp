@@ -1,5 +1,7 @@
 #include "app/frame/appservices.h"
 
+#include "app/install/installsettings.h"
+
 namespace {
 
 AAppServices gDefaults;
@@ -29,7 +31,7 @@ int16_t AAppServices::letterBaseCD(const char*)
 
 int32_t AAppServices::installCD()
 {
-    return 0;
+    return gInstallSettings ? gInstallSettings->fInstallCD : 0;
 }
 
 AString AAppServices::docTableField(int32_t, int16_t)
@@ -46,7 +48,7 @@ AVQLoSearchState* AAppServices::findSearch(int32_t)
 
 APath AAppServices::getTempFolder()
 {
-    return ATempFolder();
+    return gInstallSettings ? gInstallSettings->getTempFolder() : APath(ATempFolder());
 }
 
 void AAppServices::registerSearch(AVQLoSearchState*) {}

@@ -1,6 +1,7 @@
 // What the states, records and reader's files of the frame ask of the application object.
 // The application installs its implementation at start-up; without one, each answer is
-// that of an application with no data loaded and no tracing.
+// that of an application with no data loaded and no tracing, over the installation
+// settings when they are made.
 #pragma once
 
 #include "base/bstream.h"
