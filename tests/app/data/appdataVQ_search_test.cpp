@@ -2,7 +2,7 @@
 // the files named by a state text accepted only when they are this program's own.
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
-#include "app/state_text.h"
+#include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
 

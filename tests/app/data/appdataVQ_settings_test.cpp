@@ -1,7 +1,7 @@
 // The preferences file: read, defaulted, written and read back; listeners told.
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appservices.h"
-#include "app/state_text.h"
+#include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"
-#include "app/state_text.h"
+#include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
 

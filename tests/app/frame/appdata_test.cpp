@@ -1,6 +1,6 @@
 // The keyed text table and its line form, records and data items.
 #include "app/frame/appdata.h"
-#include "app/state_text.h"
+#include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
 
