@@ -177,6 +177,10 @@ DWORD attributesOf(const std::string& linuxPath, const struct stat& st, const st
     }
     if (!ansiName.empty() && ansiName[0] == '.' && ansiName != "." && ansiName != "..")
         a |= FILE_ATTRIBUTE_HIDDEN;
+    // A symbolic link is what Windows reports as a reparse point.
+    struct stat link;
+    if (lstat(linuxPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        a |= FILE_ATTRIBUTE_REPARSE_POINT;
     return a;
 }
 

@@ -192,6 +192,13 @@ TEST_F(KernelFile, AttributesFoldersMovesAndCopies)
     EXPECT_NE(GetFileAttributesA(vqtest::windowsPath(fDir.path()).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_NE(GetFileAttributesA(win(".hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(GetFileAttributesA(win("none").c_str()), INVALID_FILE_ATTRIBUTES);
+    // A symbolic link reads as a reparse point, with the attributes of what it names.
+    ASSERT_EQ(symlink(fDir.file("f.txt").c_str(), fDir.file("link").c_str()), 0);
+    EXPECT_EQ(GetFileAttributesA(win("link").c_str()) &
+                  (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY),
+              FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    ASSERT_TRUE(DeleteFileA(win("link").c_str()));
     ASSERT_TRUE(SetFileAttributesA(win("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     if (geteuid() != 0) {
         EXPECT_NE(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);

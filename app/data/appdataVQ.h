@@ -1,0 +1,115 @@
+// Product records: link requests and their kinds, the room flags of a document and the
+// document record of the document table.
+#pragma once
+
+#include "app/frame/appdata.h"
+#include "base/bstring.h"
+#include "base/clongdic.h"
+
+#include <cstdint>
+
+// ---- links ----------------------------------------------------------------------------
+
+// The kind of a kind word: whole-word, case-sensitive match after trimming blanks; any
+// word not in the table is kind 2.
+int16_t linkKindOf(const char* word);
+
+// A request to open something or to run a command, parsed from a link text or built from
+// its texts. A value: copies share the texts.
+class ALink
+{
+public:
+    ALink() = default;
+    // Null pointers give empty texts; the texts are kept untrimmed.
+    ALink(const char* target, const char* kindWord, const char* part1, const char* part2, const char* title);
+    ALink(const ALink& other) = default;
+    ALink& operator=(const ALink& other) = default;
+    // Parses the link text.
+    static ALink fromText(const char* text);
+
+    virtual void parse(const char* text);
+
+    void setKindWord(const AString& text);
+    void setTarget(const AString& text);
+    void setPart1(const AString& text);
+    void setPart2(const AString& text);
+    void setTitle(const AString& text);
+    // The argument of the link's first part.
+    void setArgument(const char* argument);
+
+    AString getTarget() const { return fTarget; }
+    AString getPart1() const { return fPart1; }
+    AString getPart2() const { return fPart2; }
+    AString getTitle() const { return fTitle; }
+    AString getKindWord() const { return fKindWord; }
+    AString getName() const { return fName; }
+    int16_t getForm() const { return fForm; }
+    // "kind=target": the key under which the application looks commands up.
+    AString getKeyText() const;
+    int16_t getKind() const { return fKindWord.length() == 0 ? -1 : linkKindOf(fKindWord.text()); }
+
+private:
+    int16_t fForm = 0;
+    AString fKindWord;
+    AString fName;
+    AString fTarget;
+    AString fPart1;
+    AString fPart2;
+    AString fTitle;
+};
+
+// Blanks (code 32) removed at both ends.
+AString trimBlanks(const char* text);
+
+// ---- room flags -----------------------------------------------------------------------
+
+// The sixteen room flags of a document, one digit each in field 0 of its table line.
+class ADocRoomFlags
+{
+public:
+    ADocRoomFlags() = default;
+    ADocRoomFlags(const ADocRoomFlags& other) = default;
+    ADocRoomFlags& operator=(const ADocRoomFlags& other) = default;
+
+    // The text must be 16 characters long (an assertion error otherwise, flags kept).
+    void setFromText(const char* text);
+    // The flag's value; an index never filled reads 0 and is entered with 0.
+    int16_t has(int16_t index);
+    int16_t hasAny();
+    // The first thematic room, 4 to 8, or -1.
+    int16_t firstRoom();
+    // The picture of that room, or -1.
+    int32_t firstRoomPaneId();
+
+    ALongMap fFlags;
+};
+
+// ---- document records -----------------------------------------------------------------
+
+// One line of the document table.
+class ADocRecord : public AAppDataRecord
+{
+public:
+    ADocRecord() = default;
+    ADocRecord(int32_t line, int16_t dataSet, int16_t status) : AAppDataRecord(line, dataSet, status) {}
+    ADocRecord(const ADocRecord& other) = default;
+    ADocRecord& operator=(const ADocRecord& other) = default;
+    ~ADocRecord() override = default;
+
+    void parse(const char* line) override;
+    // The display code of the media panes, -1 for an unknown kind.
+    int16_t displayKind() const;
+
+    ADocRoomFlags fRoomFlags;
+    int16_t fKind = -1;
+    int32_t fEnsemble = -1;
+    int32_t fTheme = -1;
+    int32_t fNumber6 = -1;
+    int32_t fRef1 = -1;
+    int32_t fRef2 = -1;
+    int32_t fRef3 = -1;
+    int16_t fLetterBase = -1;
+    int16_t fLetterBaseCD = -1;
+    int16_t fLetterDoc = -1;
+    int16_t fEntryExtra = 1;
+};

@@ -1,0 +1,96 @@
+#include "app/frame/appservices.h"
+
+#include "app/install/installsettings.h"
+
+namespace {
+
+AAppServices gDefaults;
+AAppServices* gInstalled = nullptr;
+
+} // namespace
+
+AString AAppServices::getVersionString()
+{
+    return AString("13.0");
+}
+
+AString AAppServices::getUserFileVersion()
+{
+    return AString("13");
+}
+
+int16_t AAppServices::letterBase(const char*)
+{
+    return -1;
+}
+
+int16_t AAppServices::letterBaseCD(const char*)
+{
+    return -1;
+}
+
+int32_t AAppServices::installCD()
+{
+    return gInstallSettings ? gInstallSettings->fInstallCD : 0;
+}
+
+AString AAppServices::docTableField(int32_t, int16_t)
+{
+    return AString();
+}
+
+void AAppServices::traceState(const AppState*, const char*) {}
+
+AVQLoSearchState* AAppServices::findSearch(int32_t)
+{
+    return nullptr;
+}
+
+APath AAppServices::getTempFolder()
+{
+    return gInstallSettings ? gInstallSettings->getTempFolder() : APath(ATempFolder());
+}
+
+void AAppServices::registerSearch(AVQLoSearchState*) {}
+
+void AAppServices::unregisterSearch(AVQLoSearchState*) {}
+
+void AAppServices::showDockPane(int16_t) {}
+
+int16_t AAppServices::paneIdForDocType(int16_t docType)
+{
+    switch (docType) {
+    case 0:
+        return 1203;
+    case 1:
+    case 8:
+        return 3005;
+    case 2:
+    case 3:
+        return 3006;
+    case 7:
+        return 3007;
+    case 9:
+        return 1212;
+    default:
+        return 0;
+    }
+}
+
+void AAppServices::saveReaderFiles() {}
+
+void AAppServices::bringToFront() {}
+
+void AAppServices::unlinkFullState(AppState*) {}
+
+void AAppServices::unlinkPartialState(AppState*) {}
+
+AAppServices& appServices()
+{
+    return gInstalled ? *gInstalled : gDefaults;
+}
+
+void setAppServices(AAppServices* services)
+{
+    gInstalled = services;
+}

@@ -1,0 +1,58 @@
+// What the states, records and reader's files of the frame ask of the application object.
+// The application installs its implementation at start-up; without one, each answer is
+// that of an application with no data loaded and no tracing, over the installation
+// settings when they are made.
+#pragma once
+
+#include "base/bstream.h"
+#include "base/bstring.h"
+
+#include <cstdint>
+
+class AppState;
+class AVQLoSearchState;
+
+class AAppServices
+{
+public:
+    virtual ~AAppServices() = default;
+
+    // Version of the installed data ("13.0" without a version record).
+    virtual AString getVersionString();
+    // Version of the reader's files (installation key "VersionData").
+    virtual AString getUserFileVersion();
+    // Number of a letter base named in the description, or -1; the second among those of
+    // the installed medium.
+    virtual int16_t letterBase(const char* name);
+    virtual int16_t letterBaseCD(const char* name);
+    // The installation setting "InstallCD".
+    virtual int32_t installCD();
+    // A field of an entry of the document table (data set 13).
+    virtual AString docTableField(int32_t entry, int16_t field);
+    // The state trace: does nothing unless tracing is on.
+    virtual void traceState(const AppState* state, const char* label);
+    // The registered search state of the key, or null.
+    virtual AVQLoSearchState* findSearch(int32_t key);
+    // The program's temporary folder, made when missing.
+    virtual APath getTempFolder();
+    // The registry of live search states.
+    virtual void registerSearch(AVQLoSearchState* search);
+    virtual void unregisterSearch(AVQLoSearchState* search);
+    // Shows and refreshes the pane of that item number in the main frame's
+    // left-centre-right dock, when the pane is active.
+    virtual void showDockPane(int16_t paneId);
+    // The document pane that shows a document type.
+    virtual int16_t paneIdForDocType(int16_t docType);
+    // After each history step: the saved searches, the history, the full history and the
+    // online documents, each as the reader's options say.
+    virtual void saveReaderFiles();
+    virtual void bringToFront();
+    // Deleting a state: the main frame forgets the links its chains hold to it.
+    virtual void unlinkFullState(AppState* fullState);
+    virtual void unlinkPartialState(AppState* state);
+};
+
+// The installed services, or the defaults.
+AAppServices& appServices();
+// Null puts the defaults back.
+void setAppServices(AAppServices* services);

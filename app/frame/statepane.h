@@ -1,0 +1,26 @@
+// What the main frame and the application states ask of a product pane. The panes
+// implement it; the frame holds its panes through it, so that it needs nothing of them
+// beyond these operations.
+#pragma once
+
+#include <cstdint>
+
+class APaneState;
+
+class AStatePane
+{
+public:
+    virtual ~AStatePane() = default;
+
+    virtual bool isActive() = 0;
+    // Whether the pane is shown on screen.
+    virtual bool isShown() = 0;
+    virtual void setVisible(int16_t visible) = 0;
+    virtual void refresh() = 0;
+    // Stores the pane's contents into the state, so that the reader finds the place again.
+    virtual void saveState(APaneState* state) = 0;
+    // A dock: each active child pane stores its contents into the state.
+    virtual void saveChildStates(APaneState* state) = 0;
+    // Runs after the frame had the pane store its contents.
+    virtual void stateSaved() = 0;
+};

@@ -1,0 +1,252 @@
+// The saved search state: its block written and read back, the search-form table, and
+// the files named by a state text accepted only when they are this program's own.
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appservices.h"
+#include "app/state_text_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::StateText;
+using Lines = std::vector<std::string>;
+
+// An application whose temporary folder is a scratch folder, with a registry.
+class TempApp : public AAppServices
+{
+public:
+    APath getTempFolder() override { return APath(vqtest::windowsPath(temp.path()).c_str()); }
+    void registerSearch(AVQLoSearchState* s) override { searches[s->fKey] = s; }
+    void unregisterSearch(AVQLoSearchState* s) override { searches.erase(s->fKey); }
+    AVQLoSearchState* findSearch(int32_t key) override
+    {
+        auto it = searches.find(key);
+        return it == searches.end() ? nullptr : it->second;
+    }
+
+    vqtest::TempDir temp;
+    std::map<int32_t, AVQLoSearchState*> searches;
+};
+
+class SearchStates : public ::testing::Test
+{
+protected:
+    void SetUp() override { setAppServices(&app); }
+    void TearDown() override { setAppServices(nullptr); }
+
+    APath winPath(const std::string& linuxPath) const
+    {
+        return APath(vqtest::windowsPath(linuxPath).c_str());
+    }
+
+    void writeState(AVQLoSearchState& state, const APath& folder)
+    {
+        auto out = text.open("w+");
+        state.write(*out, folder, 1);
+        out->close();
+    }
+
+    // A new state read from the text; the test releases it.
+    AVQLoSearchState* readState(int16_t copyFlag, const APath& folder)
+    {
+        AVQLoSearchState* state = new AVQLoSearchState(1000);
+        auto in = text.open("rb");
+        state->read(*in, copyFlag, folder);
+        in->close();
+        return state;
+    }
+
+    TempApp app;
+    vqtest::TempDir saved;
+    StateText text;
+};
+
+TEST_F(SearchStates, KeysAreFreshPositiveAndRegistered)
+{
+    AVQLoSearchState a;
+    AVQLoSearchState b(a.fKey + 1);
+    AVQLoSearchState c;
+    EXPECT_GT(a.fKey, 0);
+    EXPECT_NE(c.fKey, a.fKey);
+    EXPECT_NE(c.fKey, b.fKey);
+    EXPECT_EQ(app.searches.size(), 3u);
+}
+
+TEST_F(SearchStates, TheBlockReadsBackFieldByField)
+{
+    app.temp.write("extra1.htm", "one");
+    {
+        AVQLoSearchState state;
+        state.set(3, "mot simple");
+        state.set(-2, "négatif");
+        state.set(11, "");
+        state.fCarried = 7;
+        state.setQuery("chat ET chien");
+        state.fIndexQuery = "chat*";
+        state.fFileList.add("extra1.htm", -1);
+        writeState(state, winPath(saved.path()));
+        EXPECT_EQ(state.fSaved, 1);
+    }
+    EXPECT_EQ(text.lines(),
+              (Lines{"<!--AVQLoSearchState-->", "3", "-131072", "négatif", "196608", "mot simple", "720896",
+                     "", "7", "<!--fQuery-->chat ET chien", "<!--fIndexQuery-->chat*", "<!--fNetSearch-->",
+                     "1", "0", "extra1.htm", "<!--fLoFull-->0", "<!--fLoIdxVQ-->0"}));
+    // The search's own files went with it, after a copy into the saved folder.
+    EXPECT_FALSE(access(app.temp.file("extra1.htm").c_str(), F_OK) == 0);
+    EXPECT_EQ(vqtest::TempDir::read(saved.file("extra1.htm")), "one");
+
+    AVQLoSearchState* back = readState(0, winPath(saved.path()));
+    EXPECT_STREQ(back->get(3).text(), "mot simple");
+    EXPECT_STREQ(back->get(-2).text(), "négatif");
+    EXPECT_STREQ(back->get(11).text(), "");
+    EXPECT_STREQ(back->get(4).text(), "");
+    EXPECT_EQ(back->fCarried, 7);
+    EXPECT_STREQ(back->fQuery.text(), "chat ET chien");
+    EXPECT_STREQ(back->fIndexQuery.text(), "chat*");
+    EXPECT_STREQ(back->fFileList.get(0).text(), "extra1.htm");
+    EXPECT_EQ(back->fSaved, 1);
+    EXPECT_TRUE(back->fLoFullPath.isEmpty());
+    EXPECT_EQ(vqtest::TempDir::read(app.temp.file("extra1.htm")), "one");
+    ARefCounted::addRef(back);
+    ARefCounted::release(back);
+    EXPECT_FALSE(access(app.temp.file("extra1.htm").c_str(), F_OK) == 0);
+    EXPECT_TRUE(app.searches.empty());
+}
+
+TEST_F(SearchStates, ListFilesAreAcceptedOnlyWhenTheyAreThisProgramsOwn)
+{
+    app.temp.write("ft123.tmp", "full");
+    app.temp.write("vq77.tmp", "index");
+    app.temp.write("other.tmp", "x");
+    saved.write("ft9.tmp", "saved");
+    vqtest::TempDir elsewhere;
+    elsewhere.write("ft1.tmp", "foreign");
+    ASSERT_EQ(symlink(elsewhere.file("ft1.tmp").c_str(), app.temp.file("ftlink.tmp").c_str()), 0);
+    mkdir(app.temp.file("sub").c_str(), 0700);
+
+    const std::string temp = vqtest::windowsPath(app.temp.path());
+    struct Case
+    {
+        const char* name;
+        std::string full;
+        std::string index;
+        bool fullKept;
+        bool indexKept;
+    };
+    const Case cases[] = {
+        {"both in the temporary folder", temp + "\\ft123.tmp", temp + "\\VQ77.tmp", true, true},
+        {"in the caller's folder", vqtest::windowsPath(saved.file("ft9.tmp")), "", true, false},
+        {"another folder", vqtest::windowsPath(elsewhere.file("ft1.tmp")), "", false, false},
+        {"wrong prefix", temp + "\\other.tmp", temp + "\\ft123.tmp", false, false},
+        {"climbing out", temp + "\\..\\ft123.tmp", temp + "\\sub\\..\\..\\ft1.tmp", false, false},
+        {"through a link", temp + "\\ftlink.tmp", "", false, false},
+        {"a relative name", "ft123.tmp", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines{"<!--AVQLoSearchState-->", "0", "0", "<!--fQuery-->q", "<!--fIndexQuery-->",
+                    "<!--fNetSearch-->",       "0"};
+        lines.push_back("<!--fLoFull-->1");
+        lines.push_back("<!--fLoFullPath-->" + c.full);
+        if (!c.index.empty()) {
+            lines.push_back("<!--fLoIdxVQ-->1");
+            lines.push_back("<!--fLoIdxVQPath-->" + c.index);
+        } else {
+            lines.push_back("<!--fLoIdxVQ-->0");
+        }
+        text.setLines(lines);
+        AVQLoSearchState* state = readState(0, winPath(saved.path()));
+        EXPECT_EQ(!state->fLoFullPath.isEmpty(), c.fullKept);
+        EXPECT_EQ(!state->fLoIdxVQPath.isEmpty(), c.indexKept);
+        if (c.fullKept) {
+            EXPECT_STREQ(state->fLoFullPath.text(), c.full.c_str());
+        }
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
+    }
+}
+
+TEST_F(SearchStates, ListFilesAreCopiedOnRequestAndWrittenBack)
+{
+    app.temp.write("ft5.tmp", "full list");
+    const std::string temp = vqtest::windowsPath(app.temp.path());
+    text.setLines({"<!--AVQLoSearchState-->", "0", "0", "<!--fQuery-->", "<!--fIndexQuery-->",
+                   "<!--fNetSearch-->", "0", "<!--fLoFull-->1", "<!--fLoFullPath-->" + temp + "\\ft5.tmp",
+                   "<!--fLoIdxVQ-->0"});
+    AVQLoSearchState* state = readState(1, winPath(saved.path()));
+    ARefCounted::addRef(state);
+    EXPECT_EQ(state->fSaved, 0);
+    const std::string copy = state->fLoFullPath.text();
+    EXPECT_NE(copy, temp + "\\ft5.tmp");
+    EXPECT_EQ(copy.rfind(vqtest::windowsPath(saved.path()) + "\\ft", 0), 0u) << copy;
+
+    // Written again, the state names the same file and makes none.
+    writeState(*state, winPath(saved.path()));
+    const Lines lines = text.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 3], "<!--fLoFull-->1");
+    EXPECT_EQ(lines[lines.size() - 2], "<!--fLoFullPath-->" + copy);
+    ARefCounted::release(state);
+}
+
+TEST_F(SearchStates, FileListsHoldPlainNamesOnly)
+{
+    app.temp.write("keep.htm", "k");
+    vqtest::TempDir outside;
+    outside.write("victim.txt", "v");
+    const std::string up = "..\\" + vqtest::windowsPath(outside.path()).substr(3) + "\\victim.txt";
+    text.setLines(
+        {"4", "0", "keep.htm", "1", vqtest::windowsPath(outside.file("victim.txt")), "2", up, "3", ".."});
+    AVQFileList list;
+    {
+        auto in = text.open("rb");
+        list.read(*in);
+    }
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_STREQ(list.get(0).text(), "keep.htm");
+    list.deleteFiles(app.getTempFolder());
+    EXPECT_FALSE(access(app.temp.file("keep.htm").c_str(), F_OK) == 0);
+    EXPECT_EQ(vqtest::TempDir::read(outside.file("victim.txt")), "v");
+
+    EXPECT_TRUE(isPlainFileName("a.b"));
+    for (const char* bad : {"", ".", "..", "a\\b", "a/b", "C:x", "\\x"})
+        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+}
+
+TEST(LongStringTable, FieldsAreKeyedByTheirNumberInTheUpperHalf)
+{
+    ALongStringTable* table = new ALongStringTable;
+    ARefCounted::addRef(table);
+    table->set(3, "a");
+    table->set(3, "b");
+    EXPECT_EQ(ALongStringTable::keyOf(3), 196608);
+    EXPECT_EQ(ALongStringTable::keyOf(-1), -65536);
+    EXPECT_STREQ(table->get(3).text(), "b");
+    EXPECT_STREQ(table->get(5).text(), "");
+    EXPECT_EQ(table->fEntries.count(), 1);
+
+    StateText file;
+    file.setLines({"2", "196608", "replaced", "327680", "five", "4"});
+    auto in = file.open("rb");
+    table->readFrom(*in);
+    EXPECT_STREQ(table->get(3).text(), "replaced");
+    EXPECT_STREQ(table->get(5).text(), "five");
+    EXPECT_EQ(table->fCarried, 4);
+
+    StateText damaged;
+    damaged.setLines({"-1", "196608", "x"});
+    auto d = damaged.open("rb");
+    table->readFrom(*d);
+    EXPECT_STREQ(table->get(3).text(), "replaced");
+    ARefCounted::release(table);
+}
+
+} // namespace

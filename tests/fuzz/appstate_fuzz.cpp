@@ -1,0 +1,133 @@
+// The reader's saved-state texts as they are found on disc: application states with their
+// pane states, saved search states, preference files and link texts. What is read is
+// written again and read back: the second text must be the first, or a save would change
+// what the reader left.
+#include "fuzz_support.h"
+
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/appclass.h"
+#include "app/frame/appservices.h"
+#include "base/bstream.h"
+#include "platform/kernel/paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The search states' own files stay in a folder of the scratch folder.
+class ScratchApp : public AAppServices
+{
+public:
+    APath getTempFolder() override { return APath(temp.c_str()); }
+    std::string temp;
+};
+
+std::string windowsPathOf(const std::string& name)
+{
+    return vqfuzz::writeScratchFile(name.c_str(), nullptr, 0);
+}
+
+std::unique_ptr<AFile> openText(const std::string& path, const char* mode)
+{
+    return std::make_unique<AFile>(AFileSpec(APath(path.c_str()), 1, &kDefaultCache, 0), mode);
+}
+
+std::string bytesOf(const std::string& path)
+{
+    auto in = openText(path, "rb");
+    std::string out;
+    short end = 0;
+    for (AString line = in->readLine(&end); !end; line = in->readLine(&end))
+        out += std::string(line.text(), line.length()) + "\n";
+    return out;
+}
+
+// Reads the input, writes what was read, reads that and writes it again.
+template <class Read, class Write> void roundTrip(const std::string& input, Read&& read, Write&& write)
+{
+    const std::string first = windowsPathOf("first.txt");
+    const std::string second = windowsPathOf("second.txt");
+    {
+        auto in = openText(input, "rb");
+        auto out = openText(first, "w+");
+        write(*read(*in), *out);
+    }
+    {
+        auto in = openText(first, "rb");
+        auto out = openText(second, "w+");
+        write(*read(*in), *out);
+    }
+    if (bytesOf(first) != bytesOf(second))
+        std::abort(); // what was read does not write back the same
+}
+
+struct SearchRelease
+{
+    void operator()(AVQLoSearchState* s) const
+    {
+        ARefCounted::addRef(s);
+        ARefCounted::release(s);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    static ScratchApp app;
+    if (app.temp.empty()) {
+        const std::string temp = vqfuzz::scratchFolder() + "/tmp";
+        mkdir(temp.c_str(), 0700);
+        if (!VqWindowsPathOf(temp, &app.temp))
+            std::abort();
+        setAppServices(&app);
+    }
+    if (size == 0 || size > 0x10000)
+        return 0;
+    const std::string input = vqfuzz::writeScratchFile("input.txt", data + 1, size - 1);
+    const APath folder(app.temp.c_str());
+    vqfuzz::guarded([&] {
+        switch (data[0] % 4) {
+        case 0:
+            roundTrip(
+                input,
+                [](AFile& in) {
+                    auto s = std::make_unique<AppState>(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
+                    s->read(in);
+                    return s;
+                },
+                [](AppState& s, AFile& out) { s.write(out); });
+            break;
+        case 1:
+            roundTrip(
+                input,
+                [&](AFile& in) {
+                    std::unique_ptr<AVQLoSearchState, SearchRelease> s(new AVQLoSearchState(1));
+                    s->read(in, 0, folder);
+                    return s;
+                },
+                [&](AVQLoSearchState& s, AFile& out) { s.write(out, folder, 1); });
+            break;
+        case 2: {
+            const APath scratch(input.substr(0, input.rfind('\\')).c_str());
+            AVQSettingsFile settings(scratch, "input.txt", 0, "13.0", 0);
+            (void)settings.get(1004);
+            break;
+        }
+        default: {
+            const ALink link =
+                ALink::fromText(std::string(reinterpret_cast<const char*>(data + 1), size - 1).c_str());
+            (void)link.getKind();
+            break;
+        }
+        }
+    });
+    return 0;
+}
