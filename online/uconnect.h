@@ -80,3 +80,37 @@ public:
     AString fResultText;
     AString fMessage;
 };
+
+// The proxy the reader's online requests go through, and its credentials, which live in
+// memory for the run only.
+class AProxySettings
+{
+public:
+    AString getHost() const { return fHost; }
+    AString getPort() const { return fPort; }
+    AString getCredentials() const { return fCredentials; }
+    // "http://" host ":" port, the scheme added unless the host has it; empty for no proxy.
+    AString getProxyUrl() const;
+
+    AString fPort;
+    AString fHost;
+    AString fCredentials;
+};
+
+// The application's one HTTP context: the user agent of its requests and the proxy.
+class AHttpContext
+{
+public:
+    AHttpContext();
+    virtual ~AHttpContext();
+    AHttpContext(const AHttpContext&) = delete;
+    AHttpContext& operator=(const AHttpContext&) = delete;
+
+    AString getUserAgent() const { return fUserAgent; }
+    AString getProxyUrl() const;
+
+    AString fUserAgent;
+    AProxySettings* fProxySettings = nullptr;
+};
+
+extern AHttpContext* gHttpContext;

@@ -293,3 +293,41 @@ TEST_F(ServerConnection, AProxyAskingForCredentialsGetsTheRequestAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HttpContext, TheProxyAddressFromHostAndPort)
+{
+    struct Case
+    {
+        const char* host;
+        const char* port;
+        const char* address;
+    } cases[] = {
+        {"", "", ""},
+        {"proxy", "", "http://proxy"},
+        {"proxy", "3128", "http://proxy:3128"},
+        {"HTTP://Proxy", "8080", "HTTP://Proxy:8080"},
+        {"hTtP://p", "", "hTtP://p"},
+        {"https://p", "", "http://https://p"},
+        {"", "3128", "http://:3128"},
+        {"http", "", "http://http"},
+    };
+    AHttpContext context;
+    EXPECT_EQ(gHttpContext, &context);
+    context.fProxySettings->fCredentials = "u:p";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        context.fProxySettings->fHost = c.host;
+        context.fProxySettings->fPort = c.port;
+        EXPECT_STREQ(context.getProxyUrl().text(), c.address);
+    }
+    EXPECT_STREQ(context.getUserAgent().text(), "");
+    {
+        AHttpContext other;
+        EXPECT_EQ(gHttpContext, &other);
+    }
+    EXPECT_EQ(gHttpContext, nullptr) << "a deleted context is no longer the current one";
+}
+
+} // namespace
