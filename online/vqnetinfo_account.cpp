@@ -66,17 +66,13 @@ AString chooseWriteVersion(const char* versionText)
     return versionText && *versionText ? AString(versionText) : VqNetProgramVersion();
 }
 
-// The record has no escaping: a text is written up to its first line end, so that a stray
+// The record has no escaping: a text is written up to its first line feed, so that a stray
 // line end cannot move the fields after it.
 void putText(AFile& file, const AString& text)
 {
     const char* p = text.text();
-    const size_t n = std::strcspn(p, "\r\n");
-    if (p[n] == '\0') {
-        JQF_PutLine(p, file.file());
-        return;
-    }
-    JQF_PutLine(AString(p, static_cast<uint32_t>(n)).text(), file.file());
+    const char* end = std::strchr(p, '\n');
+    JQF_PutLine(end ? AString(p, static_cast<uint32_t>(end - p)).text() : p, file.file());
 }
 
 void putNumber(AFile& file, int32_t value)
