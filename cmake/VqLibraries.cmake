@@ -7,6 +7,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+# Password hashes and TLS.
+pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 # The real display.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
@@ -16,7 +18,7 @@ add_library(vq_external INTERFACE)
 target_include_directories(vq_external INTERFACE ${JPEG_INCLUDE})
 target_link_libraries(vq_external INTERFACE
   PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
-  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GTK3
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::GTK3
   ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})
 
 # The JPEG library alone, for the layers that decode JPEG themselves.

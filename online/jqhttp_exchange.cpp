@@ -28,14 +28,23 @@ struct ReplyState
 
 ReplyState* gReply = nullptr; // the exchange in progress (the module is not re-entered)
 
-// The request as traced: the values of the authorization lines are masked.
+// The request as traced: the query of the request line (which may carry an account's
+// values) and the values of the authorization lines are masked.
 std::string maskedRequest(const char* request)
 {
     std::string out;
     const char* p = request;
+    bool first = true;
     while (*p) {
         const char* end = std::strchr(p, '\n');
         std::string line = end ? std::string(p, end - p + 1) : std::string(p);
+        if (first) {
+            first = false;
+            const size_t query = line.find('?');
+            const size_t version = line.rfind(" HTTP/");
+            if (query != std::string::npos && version != std::string::npos && query < version)
+                line = line.substr(0, query + 1) + "********" + line.substr(version);
+        }
         for (const char* name : {"Authorization: ", "Proxy-Authorization: "}) {
             size_t n = std::strlen(name);
             if (line.compare(0, n, name) == 0) {

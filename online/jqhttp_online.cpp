@@ -16,10 +16,12 @@ int32_t httpDocumentAuthAttempts = 0;
 
 namespace {
 
-// Asks the application's callback; true with the credentials text in `buffer`.
-bool credentialStep(int32_t attempt, char* buffer)
+// Asks the application's callback; true with the credentials text in `buffer`. Proxy
+// credentials go only to a proxy the reader configured: a server that answers 407 itself
+// gets nothing, and the reader is not asked.
+bool credentialStep(const HttpConnection* c, int32_t attempt, char* buffer)
 {
-    if (!httpProxyAuthCallback)
+    if (!httpProxyAuthCallback || !c->fProxyUrl || !*c->fProxyUrl)
         return false;
     buffer[0] = 0;
     int32_t given = httpProxyAuthCallback(kHttpProxyAuthentication, buffer, attempt);
@@ -64,7 +66,7 @@ int32_t runRequest(HttpSession* session, Kind kind, const char* text, int32_t nu
         if (rc == kHttpProxyAuthentication) {
             tracePrintf(5, "JQHTTP: Proxy Authentication required.\n");
             char credentials[kHttpCredentialsBuffer];
-            bool given = credentialStep(counter, credentials);
+            bool given = credentialStep(c, counter, credentials);
             if (given) {
                 tracePrintf(5, "JQHTTP: Got Proxy Authentication retrying.\n");
                 int32_t put = putProxyLine(c, credentials);
@@ -171,7 +173,7 @@ int32_t httpAskProxyAuth(HttpSession* session, int32_t attempt)
     if (!session || !session->fHttpConnection)
         return kHttpNoMemory;
     char credentials[kHttpCredentialsBuffer];
-    if (!credentialStep(attempt, credentials))
+    if (!credentialStep(session->fHttpConnection, attempt, credentials))
         return kHttpProxyAuthentication;
     tracePrintf(5, "JQHTTP: Got Proxy Authentication retrying.\n");
     int32_t rc = putProxyLine(session->fHttpConnection, credentials);

@@ -19,7 +19,7 @@ packages=(
   # images and compression
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   # runtime services and URL handling
-  libnspr4-dev liburiparser-dev
+  libnspr4-dev liburiparser-dev libgnutls28-dev
   # the real display
   libgtk-3-dev
   # outside oracles and corpora used by the tests

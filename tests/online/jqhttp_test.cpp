@@ -411,11 +411,21 @@ TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
         EXPECT_EQ(proxy.requests().size(), 1u);
         EXPECT_EQ(httpSearchAuthAttempts, 0);
     }
+    // Without a proxy nobody is asked: a server answering 407 gets no proxy credentials.
+    httpProxyAuthCallback = answerProxy;
+    gGive = "u:p";
+    gCalls = 0;
+    HttpSession* direct = session("http://srv");
+    ASSERT_EQ(httpInitSession(direct), 0);
+    EXPECT_EQ(httpAskProxyAuth(direct, 0), kHttpProxyAuthentication);
+    EXPECT_EQ(gCalls, 0);
+    EXPECT_EQ(direct->fHttpConnection->fProxyAuthorization, nullptr);
+
     // Too long for the encoding buffer: declined, not cut.
     std::string longText(kHttpMaxCredentials + 1, 'c');
     HttpSession* s = session("http://srv");
+    s->fProxyUrl = "http://127.0.0.1:9";
     ASSERT_EQ(httpInitSession(s), 0);
-    httpProxyAuthCallback = answerProxy;
     gGive = longText.c_str();
     EXPECT_EQ(httpAskProxyAuth(s, 0), kHttpProxyAuthentication);
     EXPECT_EQ(s->fHttpConnection->fProxyAuthorization, nullptr);

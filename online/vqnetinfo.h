@@ -1,0 +1,161 @@
+// The reader's account with the online service: the account record (its own file, or on a
+// network installation the administrator's shared file read-only), the per-user record of
+// such an installation, and the account object that routes every value to one of them.
+//
+// Passwords never reach the disc in the clear: the record's two password lines hold a
+// salted slow hash, and the text the reader typed lives in memory for the run only (the
+// login and password-change requests send it). A record of the older, clear form is read
+// as it stands and hashed at the next save.
+#pragma once
+
+#include "base/bstream.h"
+#include "base/bstring.h"
+#include "framework/fextras.h"
+
+#include <cstdint>
+
+// The version texts written in the records' headers: the program's ("13.00") and the
+// reader files' ("13"). They are the product's own unless the application object sets
+// others at start-up.
+void VqNetSetVersionTexts(const char* programVersion, const char* userFileVersion);
+AString VqNetProgramVersion();
+AString VqNetUserFileVersion();
+
+// A password as the account record keeps it: what was typed in this run, and the hash line
+// that goes to the file.
+struct VqNetSecret
+{
+    AString fTyped;
+    AString fStored; // hash line, or the clear text of a record of the older form
+
+    void set(const AString& typed);
+    void readLine(const AString& line);
+    // The line to write: a hash, made once per typed text.
+    AString line();
+};
+
+class VqNetAccountFile : public APersistentFile
+{
+public:
+    VqNetAccountFile(const APath& folder, const char* fileName, int16_t coded, int16_t readOnly,
+                     const char* versionText, int16_t recoveredMark);
+    ~VqNetAccountFile() override;
+
+    void read(AFile& file) override;
+    void write(AFile& file) override;
+    void reset() override;
+    void writeAs(AFile& file, const APath& folder) override;
+
+    void setParentalLevel(int16_t level) { fParentalLevel = level; }
+
+    static constexpr int kReservedCount = 12;
+
+    int16_t fParentalSessionOnly = 0;
+    int16_t fConnectionMode = 0;
+    int16_t fParentalLevel = 0;
+    AString fCookie1;
+    AString fCookie2;
+    AString fLogin;
+    VqNetSecret fPassword;
+    AString fProxyHost;
+    AString fProxyPort;
+    AString fSpareText;
+    VqNetSecret fNewPassword;
+    int16_t fIdentified = 0;
+    int16_t fAdminWorkOnline = 0;
+    int16_t fAdminOnlineHome = 0;
+    int16_t fAdminSpare = 0;
+    AString fHomePageDate;
+    int32_t fCreationTime = 0;
+    int16_t fAccountVersion = 0;
+    int16_t fRecoveredMark = 0;
+    AString fReadVersion;
+    AString fWriteVersion;
+    // Lines 1, 9 to 13, 19, 22, 23, 24, 28 and 29, kept as read.
+    AString fReservedLines[kReservedCount];
+};
+
+class VqNetUserFile : public APersistentFile
+{
+public:
+    VqNetUserFile(const APath& folder, const char* fileName, int16_t coded, int16_t readOnly,
+                  const char* versionText, int16_t recoveredMark);
+    ~VqNetUserFile() override;
+
+    void read(AFile& file) override;
+    void write(AFile& file) override;
+    void reset() override;
+    void writeAs(AFile& file, const APath& folder) override;
+    void writeHeader(AFile& file);
+    void readHeader(AFile& file);
+
+    AString fHomePageDate;
+    int32_t fCreationTime = 0;
+    int16_t fRecoveredMark = 0;
+    AString fReadVersion;
+    AString fWriteVersion;
+};
+
+class VqNetInfo
+{
+public:
+    VqNetInfo(APath folder, const char* fileName, int16_t coded, int16_t readOnly, const char* versionText,
+              int16_t mark);
+    VqNetInfo(APath folder, const char* fileName, int16_t coded, int16_t readOnly, APath userFolder,
+              const char* userFileName, int16_t userCoded, int16_t userReadOnly, const char* versionText,
+              int16_t mark);
+    virtual ~VqNetInfo();
+    VqNetInfo(const VqNetInfo&) = delete;
+    VqNetInfo& operator=(const VqNetInfo&) = delete;
+
+    void save();
+    void saveAs(const APath& folder, const char* fileName, const APath& userFolder, const char* userFileName);
+
+    int16_t getConnectionMode();
+    void setConnectionMode(int32_t mode);
+    int16_t getParentalLevel();
+    void setParentalLevel(int32_t level);
+    void applyParentalLevel(int32_t level);
+    int16_t getParentalSessionOnly();
+    void setParentalSessionOnly(int32_t flag);
+    AString getCookie1();
+    void setCookie1(const AString& text);
+    AString getCookie2();
+    void setCookie2(const AString& text);
+    AString getLogin();
+    void setLogin(const AString& text);
+    // The password typed in this run; empty after a load, since the file holds its hash only.
+    AString getPassword();
+    void setPassword(const AString& text);
+    AString getNewPassword();
+    void setNewPassword(const AString& text);
+    AString getProxyHost();
+    void setProxyHost(const AString& text);
+    AString getProxyPort();
+    void setProxyPort(const AString& text);
+    int16_t isIdentified();
+    void setIdentified(int32_t flag);
+    AString getHomePageDate();
+    void setHomePageDate(const AString& text);
+    int16_t getAdminWorkOnline();
+    int16_t getAdminOnlineHome();
+    int32_t getAccountVersion();
+    void setAccountVersion(int32_t version);
+    int16_t getRecoveredMark();
+    // Two flags no caller sets; they read 0.
+    int16_t getStatusFlag1() { return 0; }
+    int16_t getStatusFlag2() { return 0; }
+
+    VqNetAccountFile* accountFile() const { return fAccountFile; }
+    VqNetUserFile* userFile() const { return fUserFile; }
+
+    int16_t fReminderSent = 0;
+    int16_t fOnline = 0;
+
+private:
+    VqNetAccountFile& account();
+    void finishConstruction();
+
+    VqNetAccountFile* fAccountFile = nullptr;
+    VqNetUserFile* fUserFile = nullptr;
+};

@@ -1,0 +1,60 @@
+// The online account record as it is found in the reader's folder: whatever it holds, the
+// account object is made, what it saves reads back the same, and no password typed or
+// found in the clear is left in the saved record.
+#include "fuzz_support.h"
+
+#include "online/vqnetinfo.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> valuesOf(VqNetInfo& info)
+{
+    VqNetAccountFile& a = *info.accountFile();
+    std::vector<std::string> out;
+    // The mode and the identification are forced by every read, and a creation time of 0
+    // becomes the time of the read: neither is compared.
+    for (int32_t n : {int32_t{a.fParentalSessionOnly}, int32_t{a.fParentalLevel}, int32_t{a.fAdminWorkOnline},
+                      int32_t{a.fAdminOnlineHome}, int32_t{a.fAdminSpare}, int32_t{a.fRecoveredMark}})
+        out.push_back(std::to_string(n));
+    for (const AString* text :
+         {&a.fCookie1, &a.fCookie2, &a.fLogin, &a.fProxyHost, &a.fProxyPort, &a.fSpareText, &a.fHomePageDate})
+        out.push_back(text->text());
+    for (const AString& line : a.fReservedLines)
+        out.push_back(line.text());
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size > 0x4000)
+        return 0;
+    const std::string path = vqfuzz::writeScratchFile("vqnet.v13", data, size);
+    const APath folder(path.substr(0, path.rfind('\\')).c_str());
+    vqfuzz::guarded([&] {
+        std::vector<std::string> loaded;
+        int16_t version = 0;
+        {
+            VqNetInfo info(folder, "vqnet.v13", 0, 0, "", 0);
+            loaded = valuesOf(info);
+            version = static_cast<int16_t>(info.getAccountVersion());
+        }
+        VqNetInfo again(folder, "vqnet.v13", 0, 1, "", 0);
+        std::vector<std::string> reread = valuesOf(again);
+        // A record of version 10 or below comes back in the program's own form.
+        if (reread != loaded || (version != 0 && again.getAccountVersion() != version))
+            std::abort();
+        if (again.getConnectionMode() != 4 || again.isIdentified() != 1 ||
+            again.accountFile()->fCreationTime == 0)
+            std::abort();
+        if (again.getPassword().length() != 0 || again.getNewPassword().length() != 0)
+            std::abort(); // a password reached the saved record in the clear
+    });
+    return 0;
+}
