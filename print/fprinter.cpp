@@ -1,5 +1,7 @@
 #include "print/fprinter.h"
 
+#include "print/fpreview.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -75,6 +77,19 @@ template <class Emit> void splitLines(const AString& text, Emit emit)
     }
 }
 
+// Draws a line of the header or footer at a point of the printer's area. Text is placed
+// at the point as given, while rectangles and lines of a scaled context (a preview) are
+// scaled to its resolution: the point is scaled the same way first.
+void drawLine(_AFont* font, AGraphicContext* context, const APoint& at, const char* text, int32_t length)
+{
+    APoint point = at;
+    if (context->coordinatesScaled()) {
+        const APoint offset = context->getOwner() ? context->getOwner()->getWindowOffset() : APoint(0, 0);
+        point = context->scalePoint(at + offset) - offset;
+    }
+    font->drawText(point, text, length);
+}
+
 int32_t centred(int32_t width, int32_t textWidth)
 {
     const int32_t x = (width - textWidth) / 2;
@@ -117,6 +132,8 @@ void tellUser(int32_t item, int32_t boxType)
 void APrintingInstall()
 {
     gPrintServices = &gServices;
+    // The preview classes register themselves in their unit, which this brings in.
+    (void)APreviewDlg::staticClassInfo();
 }
 
 // ----------------------------------------------------------------------- APrintProfile
@@ -333,7 +350,7 @@ void APrinter::drawHeader(const ARect& rect, int16_t)
     int32_t y = 0;
     breakHeader(text, width - width / 10, font, [&](const char* line, int32_t n) {
         const ATextExtent extent = font->measureText(line, n);
-        font->drawText(APoint(centred(width, extent.width), y), line, n);
+        drawLine(font, context, APoint(centred(width, extent.width), y), line, n);
         y += extent.height;
     });
     context->drawLine(APoint(rect.left, y + 3), APoint(rect.right, y + 3));
@@ -379,13 +396,13 @@ void APrinter::drawFooter(const ARect& rect, int16_t page)
         // The total is the count the content takes in the body, taken before the pages.
         const AString number = pageNumberText(format, page, fBodyPageCount);
         const ATextExtent extent = font->measureText(number.text(), static_cast<int32_t>(number.length()));
-        font->drawText(APoint(centred(width, extent.width), y), number.text(),
-                       static_cast<int32_t>(number.length()));
+        drawLine(font, context, APoint(centred(width, extent.width), y), number.text(),
+                 static_cast<int32_t>(number.length()));
         y += extent.height;
     }
     splitLines(footer, [&](const char* line, int32_t n) {
         const ATextExtent extent = font->measureText(line, n);
-        font->drawText(APoint(centred(width, extent.width), y), line, n);
+        drawLine(font, context, APoint(centred(width, extent.width), y), line, n);
         y += extent.height;
     });
 }

@@ -18,6 +18,7 @@
 #include "fw_app_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
+#include "page_target.h"
 #include "platform/gdi/gdi_printer.h"
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
@@ -25,51 +26,6 @@
 #include "support/tempdir.h"
 
 namespace {
-
-// A component of a few pages, each showing "Contenu-n"; one page may ask for landscape.
-class TPages : public AClusterItem
-{
-public:
-    TPages(AComponent* parent, int16_t pages) : AClusterItem(parent, 0, AResizeRect(ARect(0, 0, 100, 100)))
-    {
-        fPages = pages;
-        fItemFlags |= kPrintable;
-    }
-    int16_t countPrintPages(const ARect&) override { return fCountKnown ? fPages : 0; }
-    bool hasMorePrintPages() override { return fNext < fPages; }
-    void beginPrinting(const ARect& body) override
-    {
-        fNext = 0;
-        fBody = body;
-        ++fBegun;
-    }
-    void printingCancelled() override { ++fCancelledCalls; }
-    int16_t getPageOrientation(int16_t page) override { return page == fLandscapeAt ? 2 : 1; }
-    void printPage(const ARect& rect, int16_t page, int16_t draw) override
-    {
-        fNext = static_cast<int16_t>(page + 1);
-        if (!draw)
-            return;
-        if (fOnPage)
-            fOnPage(page);
-        AFont font(AFontSpec("Times", 12, 0, 0));
-        const std::string text = "Contenu-" + std::to_string(page + 1);
-        font->drawText(APoint(rect.left + 40, rect.top + 40), text.c_str(),
-                       static_cast<int32_t>(text.size()));
-    }
-    void getPrintHeader(AString& text) override { text = fHeader.c_str(); }
-    void getPrintTitle(AString& text) override { text = "Essai"; }
-
-    int16_t fPages;
-    int16_t fNext = 0;
-    int16_t fCountKnown = 1;
-    int16_t fLandscapeAt = -1;
-    int16_t fBegun = 0;
-    int16_t fCancelledCalls = 0;
-    ARect fBody;
-    std::string fHeader = "Histoire de la Nouvelle-France";
-    std::function<void(int16_t)> fOnPage;
-};
 
 // The words of each page of a PDF, in reading order, with their boxes in points.
 struct Word
@@ -146,7 +102,7 @@ protected:
         ASSERT_NE(settings, nullptr);
         gGraphicSystem->setDefaultPrinter(settings);
         window = new fwtest::TestWindow(app, 200, 150);
-        pages = initObject(new TPages(window->view, 3));
+        pages = initObject(new printtest::TPages(window->view, 3));
         vqtest::resetDisplayRecords();
     }
     void TearDown() override
@@ -178,7 +134,7 @@ protected:
     std::string pdf = dir.file("job.pdf");
     APrinterSettings* settings = nullptr;
     fwtest::TestWindow* window = nullptr;
-    TPages* pages = nullptr;
+    printtest::TPages* pages = nullptr;
 };
 
 TEST_F(PrinterTest, CopiesComeInTheirOrderWithTheirPageNumbers)
@@ -421,7 +377,7 @@ protected:
         gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
         ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
         window = new fwtest::TestWindow(app, 200, 150);
-        pages = initObject(new TPages(window->view, 3));
+        pages = initObject(new printtest::TPages(window->view, 3));
     }
     void TearDown() override
     {
@@ -458,7 +414,7 @@ protected:
     std::string pdf = dir.file("job.pdf");
     fwtest::StartedApp* app = nullptr;
     fwtest::TestWindow* window = nullptr;
-    TPages* pages = nullptr;
+    printtest::TPages* pages = nullptr;
 };
 
 TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
