@@ -142,6 +142,17 @@ TEST_F(PreviewTest, TheViewShowsThePageAsASheetOnTheSurround)
     deleteObject(view);
 }
 
+TEST_F(PreviewTest, ALongDocumentIsCountedToItsEnd)
+{
+    auto* longer = initObject(new printtest::TPages(window->view, 1203));
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(longer);
+    EXPECT_EQ(view->countPages(), 1203);
+    EXPECT_EQ(view->fCurrentPage, 1202);
+    deleteObject(view);
+    deleteObject(longer);
+}
+
 TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
 {
     auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));

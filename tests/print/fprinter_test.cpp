@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "document/glines.h"
+#include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fdraw.h"
 #include "framework/fitems.h"
@@ -450,6 +452,55 @@ TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
     EXPECT_TRUE(shownBoxes().empty());
     EXPECT_FALSE(IsWindow(progress)) << "the window is gone with the job";
     EXPECT_EQ(gActivePrintJob, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A renderer view's article printed through the printer: the body's lines run on from
+// page to page between the header and the numbered footers.
+class ArticlePrintTest : public PrinterTest
+{
+};
+
+TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
+{
+    auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
+    layer->setRenderer(renderer);
+    std::string article;
+    const int kLines = 160;
+    for (int n = 1; n <= kLines; ++n)
+        article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
+    renderer->setModelFromText(article.c_str(), nullptr);
+    view->show();
+    app->processPending();
+
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    app->processPending();
+    EXPECT_TRUE(shownBoxes().empty());
+
+    const auto printed = pagesOf(pdf);
+    ASSERT_GE(printed.size(), 2u);
+    int next = 1001;
+    for (size_t p = 0; p < printed.size(); ++p) {
+        std::string number;
+        for (size_t i = 0; i < printed[p].size(); ++i) {
+            const std::string& w = printed[p][i].text;
+            if (w.rfind("Ligne", 0) == 0) {
+                EXPECT_EQ(w, "Ligne" + std::to_string(next)) << "page " << p + 1;
+                ++next;
+            }
+            if (w == "Page" && i + 1 < printed[p].size())
+                number = printed[p][i + 1].text;
+        }
+        EXPECT_EQ(number, std::to_string(p + 1)) << "the footer numbers the page";
+    }
+    EXPECT_EQ(next, 1001 + kLines) << "every line printed once";
 }
 
 } // namespace
