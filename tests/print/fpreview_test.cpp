@@ -11,7 +11,7 @@
 #include "framework/fappli.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
-#include "page_target.h"
+#include "page_support.h"
 #include "platform/testing/testing.h"
 #include "print/fpreview.h"
 #include "support/resource_script.h"

@@ -20,7 +20,7 @@
 #include "fw_app_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
-#include "page_target.h"
+#include "page_support.h"
 #include "platform/gdi/gdi_printer.h"
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
