@@ -272,7 +272,7 @@ void APreviewView::layoutPage()
     updateScroller();
 }
 
-bool APreviewView::draw(const ARect&)
+bool APreviewView::drawContent()
 {
     AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
     if (!context)

@@ -55,8 +55,10 @@ public:
     void attachToParent() override;
     void detachFromParent() override;
     void update(AComponent* source, AChangeSet& codes) override;
+    // The view's painting goes to its content hook.
+    bool draw(const ARect&) override { return drawContent(); }
     // Paints the surround, the shadow, the sheet and the page's image.
-    bool draw(const ARect& rect) override;
+    virtual bool drawContent();
 
     HDC beginPage(int16_t page, const ARect& pageRect, const ARect& paperRect, int16_t& offscreen) override;
 
