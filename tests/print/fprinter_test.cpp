@@ -25,6 +25,7 @@
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
 #include "support/command_output.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -313,6 +314,21 @@ TEST_F(PrinterTest, APrintCommandDuringAJobIsRefused)
     EXPECT_EQ(summaryOf(pagesOf(pdf)),
               (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
     EXPECT_EQ(pages->dispatchCommandStatus(18, nullptr), 1);
+}
+
+TEST_F(PrinterTest, ThePrintProfileKeepsItsOptionsFromOneRunToTheNext)
+{
+    const APath folder(vqtest::windowsPath(dir.path()).c_str());
+    {
+        APrintProfile profile(folder, "print.prf");
+        EXPECT_EQ(profile.get(10), 0) << "a new profile starts empty";
+        profile.set(10, 1);
+        profile.set(9, 2);
+    }
+    EXPECT_FALSE(vqtest::TempDir::read(dir.file("print.prf")).empty()) << "saved when destroyed";
+    APrintProfile again(folder, "print.prf");
+    EXPECT_EQ(again.get(10), 1);
+    EXPECT_EQ(again.get(9), 2);
 }
 
 TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
