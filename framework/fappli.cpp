@@ -17,6 +17,7 @@
 #include "framework/fextras.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "framework/fprinting.h"
 #include "framework/fregion.h"
 #include "framework/fresize.h"
 #include "framework/fresourc.h"
@@ -706,19 +707,30 @@ void AApp::lockWindowUpdate(ADisplayComponent* component)
 // ---------------------------------------------------------------------------
 // Printing, clipboard, brushes, quitting
 
-APrinter* AApp::createPrinter(ADisplayComponent*)
+APrinter* AApp::createPrinter(ADisplayComponent* component)
 {
-    return nullptr;
+    return gPrintServices ? gPrintServices->makePrinter(component) : nullptr;
 }
 
-AWindow* AApp::createPreviewDialog()
+namespace {
+
+AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, int32_t line)
 {
-    return nullptr;
+    if (!gPrintServices || !target || !AResource(RT_TEMPLATE, name).exists())
+        return nullptr;
+    return checkAlloc(objectCast<AWindow>(loadComponent(target, name, 0)), kUnit, line);
 }
 
-APrintOptionsDlg* AApp::createPrintOptionDialog()
+} // namespace
+
+AWindow* AApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return nullptr;
+    return loadPrintingWindow(target, "AStandardPreviewDlg", 2210);
+}
+
+AWindow* AApp::createPrintOptionDialog(ADisplayComponent* target)
+{
+    return loadPrintingWindow(target, "AStandardPrintOptionDlg", 2220);
 }
 
 HMODULE AApp::getInstanceHandle() const

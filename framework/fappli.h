@@ -32,7 +32,6 @@ class AFont;
 class AWindowManager;
 class ATracker;
 class APrinter;
-class APrintOptionsDlg;
 class APicture;
 class APictureSpec;
 class AAppMenuBar;
@@ -328,8 +327,11 @@ public:
 
     // --- printing, clipboard, brushes, quitting ---
     virtual APrinter* createPrinter(ADisplayComponent* component);
-    virtual AWindow* createPreviewDialog();
-    virtual APrintOptionsDlg* createPrintOptionDialog();
+    // The framework's preview and print options dialogs: the templates
+    // "AStandardPreviewDlg" and "AStandardPrintOptionDlg" built under the target, none
+    // when the template or the printing layer is missing.
+    virtual AWindow* createPreviewDialog(ADisplayComponent* target);
+    virtual AWindow* createPrintOptionDialog(ADisplayComponent* target);
     // The application's name: the frame's title and the DDE service name.
     virtual AString getAppTitle() { return fName; }
     AString getAppNameCopy() { return getAppTitle(); }

@@ -1620,17 +1620,22 @@ ACommand* ADisplayComponent::refusePrinting()
 
 ACommand* ADisplayComponent::doPrint()
 {
+    if (isPrintJobRunning())
+        return gNoChangeCommand;
     if (!getPrinterRecord())
         return refusePrinting();
     APrinter* printer = getPrinter();
-    fwCheck(printer != nullptr, kUnit, 2014);
-    ACommand* result = printer->print(this);
-    doCommand(checkAlloc(initObject(new ADeleteComponentCmd(printer)), kUnit, 2016));
+    fwCheck(printer != nullptr && gPrintServices != nullptr, kUnit, 2014);
+    ACommand* result = gPrintServices->print(printer, this);
+    doCommand(
+        checkAlloc(initObject(new ADeleteComponentCmd(gPrintServices->asComponent(printer))), kUnit, 2016));
     return result;
 }
 
 ACommand* ADisplayComponent::doPrintSetup()
 {
+    if (isPrintJobRunning())
+        return gNoChangeCommand;
     if (!getPrinterRecord())
         return refusePrinting();
     APrintSetupDialog dialog(this);
@@ -1640,6 +1645,8 @@ ACommand* ADisplayComponent::doPrintSetup()
 
 ACommand* ADisplayComponent::doPrintPreview()
 {
+    if (isPrintJobRunning())
+        return gNoChangeCommand;
     if (gScaledOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
     AWindow* dialog = getPreviewDialog();
@@ -1652,10 +1659,12 @@ ACommand* ADisplayComponent::doPrintPreview()
 
 ACommand* ADisplayComponent::doPrintOptions()
 {
+    if (isPrintJobRunning())
+        return gNoChangeCommand;
     if (gScaledOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
-    if (APrintOptionsDlg* dialog = getPrintOptionsDialog())
-        dialog->run();
+    if (AWindow* dialog = getPrintOptionsDialog())
+        dialog->bringToFront();
     return gNoChangeCommand;
 }
 
@@ -1668,19 +1677,30 @@ AWindow* ADisplayComponent::findPreviewDialog(ADisplayComponent* asker)
 {
     if (ADisplayComponent* parent = getDisplayParent())
         return parent->findPreviewDialog(asker);
-    return gApp ? gApp->createPreviewDialog() : nullptr;
+    return gApp ? gApp->createPreviewDialog(asker) : nullptr;
 }
 
-APrintOptionsDlg* ADisplayComponent::getPrintOptionsDialog()
+AWindow* ADisplayComponent::getPrintOptionsDialog()
 {
     return findPrintOptionsDialog(this);
 }
 
-APrintOptionsDlg* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent* asker)
+AWindow* ADisplayComponent::findPrintOptionsDialog(ADisplayComponent* asker)
 {
     if (ADisplayComponent* parent = getDisplayParent())
         return parent->findPrintOptionsDialog(asker);
-    return gApp ? gApp->createPrintOptionDialog() : nullptr;
+    return gApp ? gApp->createPrintOptionDialog(asker) : nullptr;
+}
+
+APrintProfile* ADisplayComponent::getPrintProfile()
+{
+    return findPrintProfile(this);
+}
+
+APrintProfile* ADisplayComponent::findPrintProfile(ADisplayComponent* asker)
+{
+    ADisplayComponent* parent = getDisplayParent();
+    return parent ? parent->findPrintProfile(asker) : nullptr;
 }
 
 APrinter* ADisplayComponent::getActivePrinter()
@@ -1742,8 +1762,8 @@ int16_t ADisplayComponent::getFirstPrintPage()
 {
     return 0;
 }
-void ADisplayComponent::notifyPrintEvent(intptr_t) {}
-int16_t ADisplayComponent::getPrintValue(intptr_t)
+void ADisplayComponent::setPrintPageCount(int16_t) {}
+int16_t ADisplayComponent::countPrintPages(const ARect&)
 {
     return 0;
 }
@@ -1751,12 +1771,12 @@ bool ADisplayComponent::hasMorePrintPages()
 {
     return false;
 }
-void ADisplayComponent::beginPrintDocument(intptr_t) {}
-void ADisplayComponent::beginPrintPage() {}
-void ADisplayComponent::endPrintPage() {}
-bool ADisplayComponent::preparePrint(intptr_t)
+void ADisplayComponent::beginPrinting(const ARect&) {}
+void ADisplayComponent::endPrinting() {}
+void ADisplayComponent::printingCancelled() {}
+int16_t ADisplayComponent::getPageOrientation(int16_t)
 {
-    return false;
+    return 0;
 }
 void ADisplayComponent::drawPrintPage(const ARect&, int16_t) {}
 
@@ -1805,6 +1825,19 @@ void ADisplayComponent::findPrintTitle(AString& text, ADisplayComponent* asker)
         text = asker->getTitle();
 }
 
+void ADisplayComponent::getPrintFooter(AString& text)
+{
+    findPrintFooter(text, this);
+}
+
+void ADisplayComponent::findPrintFooter(AString& text, ADisplayComponent* asker)
+{
+    if (ADisplayComponent* parent = getDisplayParent())
+        parent->findPrintFooter(text, asker);
+    else
+        text = asker->getClipboardNote();
+}
+
 AGraphicContext* ADisplayComponent::getOffscreenContext()
 {
     if (hasOwnWindow())
@@ -1834,6 +1867,8 @@ int32_t ADisplayComponent::getExtraHook(intptr_t)
 
 ACommand* ADisplayComponent::printSetup()
 {
+    if (isPrintJobRunning())
+        return gNoChangeCommand;
     if (gGraphicSystem && gGraphicSystem->getDefaultPrinter()) {
         APrintSetupDialog dialog(nullptr);
         dialog.run();

@@ -21,7 +21,7 @@ class AResizeRecord;
 class AWindow;
 class APrinter;
 class APrinterSettings;
-class APrintOptionsDlg;
+class APrintProfile;
 class ATracker;
 class AOffscreenRoot;
 struct APrintRange;
@@ -112,8 +112,11 @@ public:
     virtual AWindow* getPreviewDialog();
     virtual AWindow* findPreviewDialog(ADisplayComponent* asker);
     virtual ACommand* doPrintOptions();
-    virtual APrintOptionsDlg* getPrintOptionsDialog();
-    virtual APrintOptionsDlg* findPrintOptionsDialog(ADisplayComponent* asker);
+    virtual AWindow* getPrintOptionsDialog();
+    virtual AWindow* findPrintOptionsDialog(ADisplayComponent* asker);
+    // The print profile of the nearest ancestor that keeps one; none at the top.
+    virtual APrintProfile* getPrintProfile();
+    virtual APrintProfile* findPrintProfile(ADisplayComponent* asker);
     virtual APrinter* getActivePrinter();
     virtual APrinter* findActivePrinter(ADisplayComponent* asker);
     virtual bool hasPrintPage(const APrintRange& range, int16_t page);
@@ -124,13 +127,18 @@ public:
     virtual bool hasPrintSection(int16_t section);
     virtual bool findPrintSection(ADisplayComponent* asker, int16_t section);
     virtual int16_t getFirstPrintPage();
-    virtual void notifyPrintEvent(intptr_t value);
-    virtual int16_t getPrintValue(intptr_t key);
+    // The page count a preview found, kept by views and answered back by countPrintPages.
+    virtual void setPrintPageCount(int16_t count);
+    // The pages the content takes in a body of that size; 0 when it cannot tell.
+    virtual int16_t countPrintPages(const ARect& body);
     virtual bool hasMorePrintPages();
-    virtual void beginPrintDocument(intptr_t value);
-    virtual void beginPrintPage();
-    virtual void endPrintPage();
-    virtual bool preparePrint(intptr_t value);
+    // Around the pages of one copy: the body in local coordinates first, then the end or,
+    // when the print dialog was cancelled, the cancel.
+    virtual void beginPrinting(const ARect& body);
+    virtual void endPrinting();
+    virtual void printingCancelled();
+    // Before each page: 0 keeps the orientation, 1 portrait, 2 landscape.
+    virtual int16_t getPageOrientation(int16_t page);
     virtual void drawPrintPage(const ARect& rect, int16_t page);
     virtual void printPage(const ARect& rect, int16_t page, int16_t draw);
     virtual void getPrintHeader(AString& text);
@@ -139,6 +147,10 @@ public:
     virtual void findPrintHeader(AString& text, ADisplayComponent* asker);
     virtual void findPageNumberFormat(AString& text, ADisplayComponent* asker);
     virtual void findPrintTitle(AString& text, ADisplayComponent* asker);
+    // The text under the page number: the display parent's, else what the ancestors
+    // supply (the clipboard note, empty by default).
+    virtual void getPrintFooter(AString& text);
+    virtual void findPrintFooter(AString& text, ADisplayComponent* asker);
     // Inherited services.
     virtual bool clipsChildren();
     virtual bool hasOwnWindow();

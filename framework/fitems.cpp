@@ -13,6 +13,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
 #include "framework/wxframes.h"
@@ -300,10 +301,10 @@ int16_t AClusterItem::commandStatus(int16_t command, AActionEvent* value)
     case 17:
     case 18:
     case 25:
-        return canPrint() ? 1 : 2;
+        return canPrint() && !isPrintJobRunning() ? 1 : 2;
     case 19:
         // Previews need scaled output.
-        return canPrint() && gScaledOutputMode != 0 ? 1 : 2;
+        return canPrint() && gScaledOutputMode != 0 && !isPrintJobRunning() ? 1 : 2;
     default:
         return ADisplayComponent::commandStatus(command, value);
     }

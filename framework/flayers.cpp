@@ -162,10 +162,10 @@ bool ALayerView::hasMorePrintPages()
     return firstAnswer<bool>(fLayers, down, false, [](AViewLayer* l) { return l->hasMorePrintPages(); });
 }
 
-void ALayerView::beginPrintDocument(intptr_t value)
+void ALayerView::beginPrinting(const ARect& body)
 {
-    bottomUp(fLayers, [value](AViewLayer* l) {
-        l->beginPrintDocument(value);
+    bottomUp(fLayers, [&body](AViewLayer* l) {
+        l->beginPrint(body);
         return true;
     });
 }

@@ -34,8 +34,12 @@ public:
 
     int16_t getFirstPrintPage() override;
     bool hasMorePrintPages() override;
-    void beginPrintDocument(intptr_t value) override;
+    void beginPrinting(const ARect& body) override;
     void printPage(const ARect& rect, int16_t page, int16_t draw) override;
+    int16_t countPrintPages(const ARect& body) override { return layerPrintPageCount(body); }
+    void endPrinting() override { endPrint(); }
+    void printingCancelled() override { abortPrint(); }
+    int16_t getPageOrientation(int16_t page) override { return printPageOrientation(page); }
     // Further printing queries and notices shared out among the layers.
     int16_t layerPrintPageCount(const ARect& page);
     void endPrint();
@@ -119,6 +123,7 @@ public:
     virtual bool stopsLayerSearch() { return false; }
     // Printing answers of a layer: 0 is no answer.
     virtual int16_t printPageCount(const ARect&) { return 0; }
+    virtual void beginPrint(const ARect&) {}
     virtual void endPrint() {}
     virtual void abortPrint() {}
     virtual int16_t printPageOrientation(int16_t) { return 0; }

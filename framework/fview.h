@@ -82,7 +82,9 @@ public:
     bool pictureInUse() const { return fPictureInUse != 0; }
     HMETAFILE getPicture() const { return fPicture; }
     int16_t viewSetting() const { return fViewSetting; }
-    void setPrintPageCount(int16_t count) { fPrintPageCount = count; }
+    // A view keeps the page count it is told and answers it back.
+    void setPrintPageCount(int16_t count) override { fPrintPageCount = count; }
+    int16_t countPrintPages(const ARect&) override { return fPrintPageCount; }
     int16_t printPageCount() const { return fPrintPageCount; }
     // The part that keeps its place on the screen while the content scrolls, in content
     // coordinates.

@@ -1,4 +1,4 @@
-// The printer settings record: adopting the print dialog's handles (and giving back those
+// The printer settings record: taking over the print dialog's handles (and giving back those
 // it held), giving them back, and turning the page, which remakes the device.
 #include <cstdlib>
 
@@ -47,12 +47,12 @@ protected:
     vqtest::TempDir dir;
 };
 
-TEST_F(PrinterSettingsTest, AdoptingTakesTheHandlesAndGivesBackTheOnesHeld)
+TEST_F(PrinterSettingsTest, TakingOverTakesTheHandlesAndGivesBackTheOnesHeld)
 {
     APrinterSettings settings;
     PRINTDLGA first = defaults();
     const PRINTDLGA given = first;
-    settings.adopt(first);
+    settings.takeOver(first.hDC, first.hDevMode, first.hDevNames, true);
     EXPECT_EQ(first.hDC, nullptr);
     EXPECT_EQ(first.hDevMode, nullptr);
     EXPECT_EQ(first.hDevNames, nullptr);
@@ -61,10 +61,20 @@ TEST_F(PrinterSettingsTest, AdoptingTakesTheHandlesAndGivesBackTheOnesHeld)
     EXPECT_EQ(settings.fDevNames, given.hDevNames);
     EXPECT_EQ(settings.fDeviceRes.h, GetDeviceCaps(given.hDC, LOGPIXELSX));
 
-    // A second adoption frees what the first brought.
+    // Without force, a source that gives nothing, or gives back the record's own blocks
+    // (a cancelled dialog), changes nothing and frees nothing.
+    HDC noDevice = nullptr;
+    HGLOBAL ownMode = settings.fDevMode, ownNames = settings.fDevNames;
+    settings.takeOver(noDevice, ownMode, ownNames, false);
+    EXPECT_EQ(settings.fDevice, given.hDC);
+    EXPECT_TRUE(alive(given.hDevMode));
+    EXPECT_TRUE(alive(given.hDevNames));
+    EXPECT_EQ(ownMode, nullptr);
+
+    // A second take-over frees what the first brought.
     PRINTDLGA second = defaults();
     const PRINTDLGA next = second;
-    settings.adopt(second);
+    settings.takeOver(second.hDC, second.hDevMode, second.hDevNames, true);
     EXPECT_FALSE(alive(given.hDevMode));
     EXPECT_FALSE(alive(given.hDevNames));
     EXPECT_EQ(GetDeviceCaps(given.hDC, LOGPIXELSX), 0) << "the first device is deleted";

@@ -279,18 +279,24 @@ TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)
 
 TEST_F(ResourceTest, WithoutScaledOutputOnlyPreviewAndOptionsRefuse)
 {
-    struct TPrinter : APrinter
+    // The printing layer's services, standing in for the printer it makes.
+    struct TServices : APrintServices
     {
-        ACommand* print(ADisplayComponent*) override
+        APrinter* makePrinter(ADisplayComponent* target) override
+        {
+            return reinterpret_cast<APrinter*>(initObject(new AComponent(target, 0)));
+        }
+        AComponent* asComponent(APrinter* printer) override { return reinterpret_cast<AComponent*>(printer); }
+        ACommand* print(APrinter*, ADisplayComponent*) override
         {
             callLog().add("print");
             return gNoChangeCommand;
         }
-    };
-    struct TPrintingApp : TestApp
-    {
-        APrinter* createPrinter(ADisplayComponent*) override { return initObject(new TPrinter()); }
-    };
+        APrinterSettings* getPrinterSettings(APrinter*) override { return nullptr; }
+        int16_t getFirstPrintPage(APrinter*) override { return 0; }
+        int16_t getPageCount(APrinter*) override { return 0; }
+        bool changeJobOrientation(int16_t) override { return false; }
+    } services;
     // A printer record stands for an installed printer.
     gGraphicSystem->setDefaultPrinter(new APrinterSettings);
     ADisplayComponent* item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
@@ -306,18 +312,14 @@ TEST_F(ResourceTest, WithoutScaledOutputOnlyPreviewAndOptionsRefuse)
         EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.refused ? 1u : 0u) << c.command;
     }
     // Printing asks the application for a printer, runs it, then deletes it.
-    deleteObject(item);
-    deleteObject(app);
-    app = initObject(new TPrintingApp());
-    app->setInstanceHandle(library);
-    gGraphicSystem->setDefaultPrinter(new APrinterSettings);
-    item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
+    gPrintServices = &services;
     int32_t live = AObject::liveCount();
     EXPECT_EQ(item->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
     EXPECT_EQ(callLog().entries, std::vector<std::string>{"print"});
     EXPECT_EQ(AObject::liveCount(), live + 2); // the printer and its delete command
     app->processPending();
     EXPECT_EQ(AObject::liveCount(), live);
+    gPrintServices = nullptr;
     deleteObject(item);
 }
 

@@ -1,0 +1,623 @@
+#include "print/fpreview.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/berror.h"
+#include "framework/fappli.h"
+#include "framework/fcontrol.h"
+#include "framework/fregion.h"
+
+namespace {
+
+const char kUnit[] = "fpreview";
+
+APreviewDlg* gPreviewDialog = nullptr;
+APrintOptionsDlg* gPrintOptionsDialog = nullptr;
+
+// The pages counted at most, as the print dialog offers them.
+constexpr int16_t kMostPages = 32000;
+
+ARect movedTo(const ARect& r, int32_t left, int32_t top)
+{
+    return ARect(left, top, left + (r.right - r.left), top + (r.bottom - r.top));
+}
+
+ARect shifted(const ARect& r, int32_t dx, int32_t dy)
+{
+    return ARect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------- APreviewBuffer
+
+APreviewBuffer::APreviewBuffer(const APoint& size, uint16_t flags)
+{
+    setSize(size, flags);
+}
+
+APreviewBuffer::~APreviewBuffer()
+{
+    if (fMemoryDC) {
+        if (fBitmap) {
+            SelectObject(fMemoryDC, fOldBitmap);
+            DeleteObject(fBitmap);
+        }
+        DeleteDC(fMemoryDC);
+    }
+}
+
+void APreviewBuffer::setSize(const APoint& size, uint16_t flags)
+{
+    if (fValid && size.h == fWidth && size.v == fHeight && flags == fBufferFlags)
+        return;
+    fWidth = size.h;
+    fHeight = size.v;
+    fBufferFlags = flags;
+    HDC screen = GetDC(nullptr);
+    ARegion region(ARect(0, 0, fWidth, fHeight));
+    if (!fMemoryDC) {
+        fMemoryDC = CreateCompatibleDC(screen);
+        if (!fMemoryDC)
+            fBufferFlags |= kFailed;
+    }
+    if (fMemoryDC) {
+        SetBkMode(fMemoryDC, TRANSPARENT);
+        if (fBitmap) {
+            SelectObject(fMemoryDC, fOldBitmap);
+            DeleteObject(fBitmap);
+            fBitmap = nullptr;
+        }
+        fBitmap = fWidth > 0 && fHeight > 0 ? CreateCompatibleBitmap(screen, fWidth, fHeight) : nullptr;
+        ReleaseDC(nullptr, screen);
+        if (fBitmap) {
+            region.selectClip(APoint(0, 0), fMemoryDC);
+            fOldBitmap = SelectObject(fMemoryDC, fBitmap);
+            BitBlt(fMemoryDC, 0, 0, fWidth, fHeight, nullptr, 0, 0, WHITENESS);
+        } else {
+            fBufferFlags |= kFailed;
+        }
+    } else {
+        ReleaseDC(nullptr, screen);
+        fBufferFlags |= kFailed;
+    }
+    if ((fBufferFlags & kFailed) && fMemoryDC && fBitmap) {
+        SelectObject(fMemoryDC, fOldBitmap);
+        DeleteObject(fBitmap);
+        fBitmap = nullptr;
+    }
+    fValid = fMemoryDC && fBitmap ? 1 : 0;
+}
+
+void APreviewBuffer::drawTo(const ARect& rect, AGraphicContext* context)
+{
+    if (!context || context->getOutputDevice() == fMemoryDC || (fBufferFlags & kFailed))
+        return;
+    HDC dest = context->getOutputDevice();
+    const APoint offset = context->getOwner() ? context->getOwner()->getWindowOffset() : APoint(0, 0);
+    const ARect d = shifted(rect, offset.h, offset.v);
+    HPALETTE previousPalette = nullptr;
+    if (HPALETTE palette = context->getPalette()) {
+        previousPalette = SelectPalette(fMemoryDC, palette, TRUE);
+        RealizePalette(fMemoryDC);
+    }
+    const COLORREF back1 = SetBkColor(dest, 0xFFFFFF), text1 = SetTextColor(dest, 0);
+    const COLORREF back2 = SetBkColor(fMemoryDC, 0xFFFFFF), text2 = SetTextColor(fMemoryDC, 0);
+    StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, fMemoryDC, 0, 0, fWidth, fHeight,
+               SRCCOPY);
+    SetBkColor(dest, back1);
+    SetTextColor(dest, text1);
+    SetBkColor(fMemoryDC, back2);
+    SetTextColor(fMemoryDC, text2);
+    if (previousPalette)
+        SelectPalette(fMemoryDC, previousPalette, TRUE);
+}
+
+// ----------------------------------------------------------------------- class registration
+
+VQ_IMPLEMENT_CLASS(APrintOptionsDlg, AWindow, "APrintOptionsDlg", 0)
+VQ_IMPLEMENT_CLASS(APreviewDlg, AWindow, "APreviewDlg", 0)
+VQ_IMPLEMENT_CLASS(AStandardPreviewDlg, APreviewDlg, "AStandardPreviewDlg", 0)
+VQ_IMPLEMENT_CLASS(APreviewView, AView, "APreviewView", 0)
+
+// ----------------------------------------------------------------------- APreviewView
+
+APreviewView::APreviewView() = default;
+
+APreviewView::APreviewView(AComponent* owner, int16_t id, const AResizeRect& frame) : AView(owner, id, frame)
+{
+}
+
+APreviewView::~APreviewView()
+{
+    releasePrinter();
+}
+
+void APreviewView::attachToParent()
+{
+    AView::attachToParent();
+}
+
+void APreviewView::releasePrinter()
+{
+    if (!fPrinter)
+        return;
+    APrinter* printer = fPrinter;
+    fPrinter = nullptr;
+    printer->removeDependent(this);
+    deleteObject(printer);
+}
+
+void APreviewView::detachFromParent()
+{
+    releasePrinter();
+    AView::detachFromParent();
+}
+
+void APreviewView::update(AComponent* source, AChangeSet& codes)
+{
+    AView::update(source, codes);
+    if (source == fPrinter && fPrinter && hasChangeCode(codes, 9))
+        fPrinter = nullptr;
+}
+
+HDC APreviewView::beginPage(int16_t page, const ARect& pageRect, const ARect& paperRect, int16_t& offscreen)
+{
+    fCurrentPage = page;
+    fPageRect = pageRect;
+    fPaperRect = paperRect;
+    layoutPage();
+    fBuffer.setSize(APoint(pageRect.right - pageRect.left, pageRect.bottom - pageRect.top), 0);
+    if (!fBuffer.isValid())
+        return nullptr;
+    offscreen = 1;
+    return fBuffer.getDC();
+}
+
+void APreviewView::setSource(ADisplayComponent* component)
+{
+    releasePrinter();
+    fCurrentPage = -1;
+    fPreviewSource = component;
+    if (component) {
+        fPrinter = component->getPrinter();
+        if (!fPrinter)
+            assertFailed(kUnit, 3100);
+        fPrinter->fPageSink = this;
+        fPrinter->addDependent(this);
+        showPage(0, 0);
+    }
+    invalidate();
+}
+
+void APreviewView::render(int16_t first, int16_t last)
+{
+    fBuffer.invalidate();
+    APrintRange range;
+    range.fFirstPage = first;
+    range.fLastPage = last;
+    doCommand(fPrinter->printRange(fPreviewSource, range));
+}
+
+void APreviewView::showPage(int16_t page, int16_t force)
+{
+    if (!fPreviewSource || !fPrinter || page < 0 || (!force && page == fCurrentPage))
+        return;
+    render(page, page);
+    if (fCurrentPage == page)
+        invalidate();
+    else
+        MessageBeep(0);
+    postChange(6);
+}
+
+int32_t APreviewView::countPages()
+{
+    if (!fPreviewSource || !fPrinter)
+        return 0;
+    // To the end of the document, as far as the print dialog counts.
+    render(0, kMostPages - 1);
+    return static_cast<uint16_t>(fCurrentPage) + 1 == 0x10000 ? 0 : static_cast<uint16_t>(fCurrentPage) + 1;
+}
+
+void APreviewView::setZoom(int16_t percent)
+{
+    if (percent == 0 || percent == fZoom)
+        return;
+    fZoom = percent;
+    layoutPage();
+    invalidate();
+    postChange(6);
+}
+
+void APreviewView::setMargins(const APoint& margin)
+{
+    if (margin.h == fMargin.h && margin.v == fMargin.v)
+        return;
+    fMargin = margin;
+    layoutPage();
+    invalidate();
+}
+
+void APreviewView::setBackgroundColor(COLORREF colour)
+{
+    if (colour == fBackgroundColor)
+        return;
+    fBackgroundColor = colour;
+    invalidate();
+}
+
+void APreviewView::layoutPage()
+{
+    const APoint z(fZoom, fZoom), hundred(100, 100);
+    fPaperFrame = fPaperRect.scaled(z, hundred);
+    fImageFrame = fPageRect.scaled(z, hundred);
+    fScaledMargin = fMargin.scaled(z, hundred);
+    const int32_t mx = fScaledMargin.h, my = fScaledMargin.v;
+    fImageFrame = movedTo(fImageFrame, mx - fPaperFrame.left, my - fPaperFrame.top);
+    fPaperFrame = movedTo(fPaperFrame, mx, my);
+    const APoint shadow = APoint(4, 4).scaled(z, hundred);
+    fShadowFrame = shifted(fPaperFrame, shadow.h, shadow.v);
+    const int32_t paperWidth = fPaperFrame.right - fPaperFrame.left;
+    const APoint content(2 * mx + paperWidth, 2 * my + (fPaperFrame.bottom - fPaperFrame.top));
+    const ARect local = getLocalBounds();
+    const int32_t half = (local.right - local.left - paperWidth) / 2;
+    if (half > 0) {
+        fPaperFrame = shifted(fPaperFrame, half, 0);
+        fImageFrame = shifted(fImageFrame, half, 0);
+        fShadowFrame = shifted(fShadowFrame, half, 0);
+    }
+    setContentSize(content);
+    updateScroller();
+}
+
+bool APreviewView::drawContent()
+{
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (!context)
+        return false;
+    context->fillRect(getLocalBounds(), fBackgroundColor);
+    context->fillRect(fShadowFrame, 0);
+    context->fillRect(fPaperFrame, 0xFFFFFF);
+    context->setForeColor(0);
+    if (fBuffer.isValid())
+        fBuffer.drawTo(fImageFrame, context);
+    return true;
+}
+
+// ----------------------------------------------------------------------- APreviewDlg
+
+APreviewDlg::APreviewDlg()
+{
+    gPreviewDialog = this;
+    setDeleteOnClose(true);
+}
+
+APreviewDlg::~APreviewDlg()
+{
+    if (gPreviewDialog == this)
+        gPreviewDialog = nullptr;
+}
+
+APreviewDlg* APreviewDlg::current()
+{
+    return gPreviewDialog;
+}
+
+ADisplayComponent* APreviewDlg::printSource(int32_t line) const
+{
+    return checkAlloc(objectCast<ADisplayComponent>(findAncestor(ADisplayComponent::staticClassInfo())),
+                      kUnit, line);
+}
+
+void APreviewDlg::attachItems()
+{
+    AWindow::attachItems();
+    ADisplayComponent* source = printSource(3300);
+    fPreviewView = checkAlloc(objectCast<APreviewView>(getItem(1002, 1)), kUnit, 3302);
+    fPreviewView->setSource(source);
+    fPreviewView->addDependent(this);
+    setViewMargins(APoint(20, 20));
+    layoutNow();
+}
+
+void APreviewDlg::detachFromParent()
+{
+    AWindow::detachFromParent();
+}
+
+void APreviewDlg::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    if (source == fPreviewView && fPreviewView && hasChangeCode(codes, 6))
+        postChange(0);
+}
+
+void APreviewDlg::installActions()
+{
+    AWindow::installActions();
+    for (int16_t command : {1002, 1010, 1011, 1013, 1014, 1015, 1020})
+        addAction(command, this, command, nullptr);
+}
+
+int16_t APreviewDlg::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 1002:
+    case 1011:
+    case 1015:
+    case 1020:
+        return 1;
+    case 1010:
+        return isPrintJobRunning() ? 2 : 1;
+    case 1013:
+        return fPreviewView && fPreviewView->fCurrentPage > 0 ? 1 : 2;
+    case 1014:
+        return fPreviewView && fPreviewView->fCurrentPage < fPageCount - 1 ? 1 : 2;
+    default:
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+ACommand* APreviewDlg::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 1002:
+        return gNoChangeCommand;
+    case 1010:
+        return printSource(3400)->doPrint();
+    case 1011: {
+        ACommand* result = ADisplayComponent::printSetup();
+        if (fPreviewView) {
+            recountPages();
+            gotoPage(0, 1);
+        }
+        return result;
+    }
+    case 1013:
+        if (fPreviewView)
+            gotoPage(static_cast<int16_t>(fPreviewView->fCurrentPage - 1), 0);
+        return gNoChangeCommand;
+    case 1014:
+        if (fPreviewView)
+            gotoPage(static_cast<int16_t>(fPreviewView->fCurrentPage + 1), 0);
+        return gNoChangeCommand;
+    case 1015:
+        return close();
+    case 1020:
+        if (APrintOptionsDlg* options = APrintOptionsDlg::current()) {
+            options->bringToFront();
+            return gNoChangeCommand;
+        }
+        return printSource(3420)->doPrintOptions();
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}
+
+void APreviewDlg::selectZoom(int16_t) {}
+
+void APreviewDlg::gotoPage(int16_t page, int16_t force)
+{
+    if (!fPreviewView)
+        return;
+    if (force || page != fPreviewView->fCurrentPage)
+        fPreviewView->showPage(page, force);
+    showPageNumber(static_cast<int16_t>(fPreviewView->fCurrentPage + 1));
+}
+
+void APreviewDlg::showPageNumber(int16_t) {}
+
+void APreviewDlg::recountPages()
+{
+    fPageCount = fPreviewView ? static_cast<int16_t>(fPreviewView->countPages()) : 0;
+    printSource(3450)->setPrintPageCount(fPageCount);
+}
+
+int16_t APreviewDlg::fitZoom(int16_t kind) const
+{
+    if (!fPreviewView)
+        return 0;
+    const ARect& paper = fPreviewView->fPaperRect;
+    const int32_t paperWidth = paper.right - paper.left, paperHeight = paper.bottom - paper.top;
+    // Before a page was rendered the paper has no size: nothing to fit.
+    if (paperWidth <= 0 || paperHeight <= 0)
+        return 0;
+    ARect available = fPreviewView->getLocalBounds();
+    available.left += fPreviewView->fMargin.h;
+    available.right -= fPreviewView->fMargin.h;
+    available.top += fPreviewView->fMargin.v;
+    available.bottom -= fPreviewView->fMargin.v;
+    const auto vertical = static_cast<int16_t>(MulDiv(available.bottom - available.top, 100, paperHeight));
+    const auto horizontal = static_cast<int16_t>(MulDiv(available.right - available.left, 100, paperWidth));
+    if (kind == -1)
+        return vertical < horizontal ? vertical : horizontal;
+    if (kind == -2)
+        return horizontal;
+    return kind;
+}
+
+void APreviewDlg::setZoom(int16_t percent)
+{
+    if (!fPreviewView)
+        return;
+    // A fit asked before any page exists keeps the zoom (the view ignores 0).
+    fPreviewView->setZoom(percent >= 0 ? percent : fitZoom(percent));
+}
+
+int16_t APreviewDlg::getZoom() const
+{
+    return fPreviewView ? fPreviewView->fZoom : 100;
+}
+
+void APreviewDlg::setViewMargins(const APoint& margin)
+{
+    if (fPreviewView)
+        fPreviewView->setMargins(margin);
+}
+
+void APreviewDlg::setViewBackground(COLORREF colour)
+{
+    if (fPreviewView)
+        fPreviewView->setBackgroundColor(colour);
+}
+
+// ----------------------------------------------------------------------- AStandardPreviewDlg
+
+void AStandardPreviewDlg::attachItems()
+{
+    APreviewDlg::attachItems();
+    fPageField = checkAlloc(objectCast<AEditBox>(getItem(1016, 1)), kUnit, 3500);
+    fPageField->addDependent(this);
+    fZoomMenu = checkAlloc(objectCast<APopupButton>(getItem(1017, 0)), kUnit, 3504);
+    selectZoom(0);
+    gotoPage(0, 0);
+}
+
+void AStandardPreviewDlg::update(AComponent* source, AChangeSet& codes)
+{
+    APreviewDlg::update(source, codes);
+    if (source == fPageField && fPageField && hasChangeCode(codes, 6)) {
+        const AString text = fPageField->getText();
+        const auto page = static_cast<int16_t>(std::atol(text.text()));
+        if (fPreviewView)
+            gotoPage(static_cast<int16_t>(page - 1), 0);
+        fPageField->cancelChange(0);
+    }
+}
+
+void AStandardPreviewDlg::installActions()
+{
+    APreviewDlg::installActions();
+    addAction(1017, this, 1017, nullptr);
+    addAction(1016, this, 1016, nullptr);
+}
+
+int16_t AStandardPreviewDlg::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == 1016)
+        return 1;
+    if (command == 1017)
+        return fPreviewView ? 1 : 2;
+    return APreviewDlg::commandStatus(command, value);
+}
+
+ACommand* AStandardPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == 1016)
+        return gNoChangeCommand;
+    if (command == 1017) {
+        if (fPreviewView && fZoomMenu)
+            selectZoom(fZoomMenu->selectedIndex());
+        return gNoChangeCommand;
+    }
+    return APreviewDlg::doMenuCommand(command, value);
+}
+
+void AStandardPreviewDlg::selectZoom(int16_t index)
+{
+    if (!fPreviewView || !fZoomMenu)
+        return;
+    const AString entry = index >= 0 && index < fZoomMenu->count() ? fZoomMenu->itemText(index) : AString();
+    auto zoom = static_cast<int16_t>(std::atol(entry.text()));
+    AString shown = fZoomMenu->getSelectedText();
+    if (zoom < 0) {
+        zoom = fitZoom(zoom);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d %%", zoom);
+        shown = text;
+    }
+    fPreviewView->setZoom(zoom);
+    if (AClusterItem* label = getItem(1018, 1))
+        label->setText(shown);
+}
+
+void AStandardPreviewDlg::gotoPage(int16_t page, int16_t force)
+{
+    APreviewDlg::gotoPage(page, force);
+}
+
+void AStandardPreviewDlg::showPageNumber(int16_t number)
+{
+    if (!fPageField)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(number));
+    fPageField->setText(AString(text));
+}
+
+// ----------------------------------------------------------------------- APrintOptionsDlg
+
+APrintOptionsDlg::APrintOptionsDlg()
+{
+    gPrintOptionsDialog = this;
+    setDeleteOnClose(true);
+}
+
+APrintOptionsDlg::~APrintOptionsDlg()
+{
+    if (gPrintOptionsDialog == this)
+        gPrintOptionsDialog = nullptr;
+}
+
+APrintOptionsDlg* APrintOptionsDlg::current()
+{
+    return gPrintOptionsDialog;
+}
+
+ADisplayComponent* APrintOptionsDlg::printSource(int32_t line) const
+{
+    return checkAlloc(objectCast<ADisplayComponent>(findAncestor(ADisplayComponent::staticClassInfo())),
+                      kUnit, line);
+}
+
+void APrintOptionsDlg::attachItems()
+{
+    AWindow::attachItems();
+    fPrintSource = printSource(3600);
+    fProfile = getPrintProfile();
+    if (!fProfile)
+        fProfile = fPrintSource->getPrintProfile();
+}
+
+void APrintOptionsDlg::installActions()
+{
+    AWindow::installActions();
+    for (int16_t command : {1015, 1012, 1010})
+        addAction(command, this, command, nullptr);
+}
+
+int16_t APrintOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 1010:
+    case 1012:
+    case 1015:
+        return 1;
+    default:
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+ACommand* APrintOptionsDlg::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 1010:
+        doCommand(printSource(3700)->doPrint());
+        return close();
+    case 1012:
+        if (APreviewDlg* preview = APreviewDlg::current()) {
+            preview->recountPages();
+            preview->gotoPage(0, 1);
+            preview->bringToFront();
+        } else {
+            doCommand(printSource(3710)->doPrintPreview());
+        }
+        return close();
+    case 1015:
+        return close();
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}

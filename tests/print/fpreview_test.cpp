@@ -1,0 +1,264 @@
+// The print preview: the view renders its source's pages through the printer into its
+// bitmap and paints them as a sheet with a shadow on the surround; the preview dialog
+// steps through the pages, zooms to fit and counts again after the printer's set-up; the
+// print options dialog renews an open preview rather than opening a second one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/fappli.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
+#include "page_support.h"
+#include "platform/testing/testing.h"
+#include "print/fpreview.h"
+#include "support/resource_script.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// The dialogs' templates: the program has none of its own.
+const char kScript[] = R"(
+template TestPreview {
+    APreviewDlg {
+        id 0
+        frame 0 0 400 320
+        item 0 1 "#background:221,221,221#font:MS Sans Serif,8,0" end end end
+        window "Apercu" "" 0x080D 0 0 0 0 0
+        children {
+            APreviewView { id 1002 frame 0 0 400 300 item 0 1 "" end short 0 end end }
+        }
+    }
+}
+template TestOptions {
+    APrintOptionsDlg {
+        id 0
+        frame 0 0 200 80
+        item 0 1 "#background:221,221,221#font:MS Sans Serif,8,0" end end end
+        window "Options" "" 0x080D 0 0 0 0 0
+    }
+}
+)";
+
+class PreviewTest : public fwtest::FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        setenv("VQ_PRINTER_PDF", dir.file("out.pdf").c_str(), 1);
+        setenv("VQ_PRINTER_DPI", "150", 1);
+        gScaledOutputMode = 1;
+        APrintingInstall();
+        gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
+        ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
+        window = new fwtest::TestWindow(app, 420, 340);
+        pages = initObject(new printtest::TPages(window->view, 3));
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        delete window;
+        app->setInstanceHandle(nullptr);
+        if (library)
+            FreeLibrary(library);
+        gGraphicSystem->setDefaultPrinter(nullptr);
+        gPrintServices = nullptr;
+        gScaledOutputMode = 0;
+        unsetenv("VQ_PRINTER_PDF");
+        unsetenv("VQ_PRINTER_DPI");
+        FrameworkTest::TearDown();
+    }
+    void useTemplates()
+    {
+        vqtest::CompileResult built = vqtest::compileResourceScript(dir, "preview.vqr", kScript);
+        ASSERT_EQ(built.exitCode, 0) << built.errors;
+        library = LoadLibraryA(("Z:" + built.container).c_str());
+        ASSERT_NE(library, nullptr);
+        app->setInstanceHandle(library);
+    }
+    APreviewDlg* openPreview()
+    {
+        return checkAlloc(objectCast<APreviewDlg>(loadComponent(pages, "TestPreview", 0)), "test", 1);
+    }
+
+    vqtest::TempDir dir;
+    HMODULE library = nullptr;
+    fwtest::TestWindow* window = nullptr;
+    printtest::TPages* pages = nullptr;
+};
+
+TEST_F(PreviewTest, TheViewShowsThePageAsASheetOnTheSurround)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setMargins(APoint(20, 20));
+    view->setSource(pages);
+    EXPECT_EQ(view->fCurrentPage, 0);
+    ASSERT_TRUE(view->fBuffer.isValid());
+    // A4 at the reference resolution, in points, the printable page inside the paper.
+    EXPECT_NEAR(view->fPaperRect.right - view->fPaperRect.left, 595, 2);
+    EXPECT_NEAR(view->fPaperRect.bottom - view->fPaperRect.top, 842, 2);
+    EXPECT_LE(view->fPaperRect.left, 0);
+    EXPECT_EQ(view->fBuffer.fWidth, view->fPageRect.right - view->fPageRect.left);
+
+    // Shown at half size: the sheet, its shadow 2 pixels off, the page's ink on it.
+    view->setZoom(50);
+    EXPECT_EQ(view->fShadowFrame.left - view->fPaperFrame.left, 2);
+    EXPECT_EQ(view->fShadowFrame.top - view->fPaperFrame.top, 2);
+    view->show();
+    app->processPending();
+    window->update();
+    const std::vector<uint32_t> shot = window->pixels();
+    auto at = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < window->width && y < window->height
+                   ? shot[static_cast<size_t>(y * window->width + x)]
+                   : 0xDEADu;
+    };
+    EXPECT_EQ(at(3, 3), 0x808080u) << "surround";
+    const ARect& paper = view->fPaperFrame;
+    EXPECT_EQ(at(paper.right, paper.top + 20), 0x000000u) << "shadow right of the sheet";
+    EXPECT_EQ(at(paper.right + 3, paper.top + 20), 0x808080u) << "surround beyond the shadow";
+    EXPECT_EQ(at(paper.left + 1, paper.top + 1), 0xFFFFFFu) << "the sheet's border";
+    int ink = 0;
+    for (int32_t y = view->fImageFrame.top; y < view->fImageFrame.bottom; ++y)
+        for (int32_t x = view->fImageFrame.left; x < view->fImageFrame.right; ++x)
+            ink += at(x, y) != 0xFFFFFFu && at(x, y) != 0xDEADu;
+    EXPECT_GT(ink, 20) << "header, text and footer are drawn on the sheet";
+    EXPECT_TRUE(vqtest::saveWindowPng(window->hwnd, dir.file("preview.png")));
+
+    // Counting renders to the end; pages beyond it beep and keep the last one.
+    EXPECT_EQ(view->countPages(), 3);
+    EXPECT_EQ(view->fCurrentPage, 2);
+    vqtest::resetDisplayRecords();
+    view->showPage(7, 0);
+    EXPECT_EQ(view->fCurrentPage, 2);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    view->showPage(-1, 0);
+    EXPECT_EQ(view->fCurrentPage, 2);
+    // No dialog, no file: the preview makes no spooler call.
+    EXPECT_TRUE(vqtest::shownPrintDialogs().empty());
+    deleteObject(view);
+}
+
+TEST_F(PreviewTest, ALongDocumentIsCountedToItsEnd)
+{
+    auto* longer = initObject(new printtest::TPages(window->view, 1203));
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(longer);
+    EXPECT_EQ(view->countPages(), 1203);
+    EXPECT_EQ(view->fCurrentPage, 1202);
+    deleteObject(view);
+    deleteObject(longer);
+}
+
+TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    struct Case
+    {
+        int16_t zoom;
+        int32_t shadow;
+    } cases[] = {{100, 4}, {200, 8}, {50, 2}, {0, 2}};
+    // Before any page the paper has no size: nothing to fit, nothing to show.
+    view->setZoom(100);
+    EXPECT_EQ(view->fPaperFrame.right - view->fPaperFrame.left, 0);
+    view->setSource(pages);
+    const int32_t layouts = pages->fBegun;
+    for (const Case& c : cases) {
+        view->setZoom(c.zoom);
+        EXPECT_EQ(view->fShadowFrame.left - view->fPaperFrame.left, c.shadow) << c.zoom;
+    }
+    EXPECT_EQ(view->fZoom, 50) << "zoom 0 is ignored";
+    EXPECT_EQ(pages->fBegun, layouts) << "zooming renders nothing again";
+    // A view narrower than the sheet leaves it at the margin and scrolls over it.
+    view->setZoom(100);
+    EXPECT_EQ(view->fPaperFrame.left, view->fMargin.h);
+    const APoint content = view->getContentSize();
+    EXPECT_EQ(content.h, 2 * view->fMargin.h + (view->fPaperFrame.right - view->fPaperFrame.left));
+    deleteObject(view);
+}
+
+TEST_F(PreviewTest, TheDialogStepsThroughThePagesAndFitsTheSheet)
+{
+    useTemplates();
+    APreviewDlg* dialog = openPreview();
+    ASSERT_EQ(APreviewDlg::current(), dialog);
+    APreviewView* view = dialog->fPreviewView;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->fCurrentPage, 0);
+    EXPECT_EQ(view->fMargin.h, 20);
+    // Not counted yet: neither way to move.
+    EXPECT_EQ(dialog->getPageCount(), 0);
+    EXPECT_EQ(dialog->dispatchCommandStatus(1013, nullptr), 2);
+    EXPECT_EQ(dialog->dispatchCommandStatus(1014, nullptr), 2);
+    dialog->recountPages();
+    EXPECT_EQ(dialog->getPageCount(), 3);
+    dialog->gotoPage(0, 1);
+    struct Step
+    {
+        int16_t command, page, previous, next;
+    } steps[] = {{1014, 1, 1, 1}, {1014, 2, 1, 2}, {1013, 1, 1, 1}, {1013, 0, 2, 1}};
+    for (const Step& s : steps) {
+        dialog->dispatchMenuCommand(s.command, nullptr);
+        EXPECT_EQ(view->fCurrentPage, s.page) << s.command;
+        EXPECT_EQ(dialog->dispatchCommandStatus(1013, nullptr), s.previous) << s.page;
+        EXPECT_EQ(dialog->dispatchCommandStatus(1014, nullptr), s.next) << s.page;
+    }
+    // The fits: the whole page within the view less its margins, or its width.
+    const ARect bounds = view->getLocalBounds();
+    const int32_t paperW = view->fPaperRect.right - view->fPaperRect.left;
+    const int32_t paperH = view->fPaperRect.bottom - view->fPaperRect.top;
+    const int16_t width = static_cast<int16_t>(MulDiv(bounds.right - bounds.left - 40, 100, paperW));
+    const int16_t height = static_cast<int16_t>(MulDiv(bounds.bottom - bounds.top - 40, 100, paperH));
+    dialog->setZoom(-2);
+    EXPECT_EQ(dialog->getZoom(), width);
+    dialog->setZoom(-1);
+    EXPECT_EQ(dialog->getZoom(), std::min(width, height));
+    dialog->setZoom(200);
+    EXPECT_EQ(dialog->getZoom(), 200);
+    // A fit asked when no paper is known keeps the zoom.
+    view->fPaperRect = ARect();
+    dialog->setZoom(-1);
+    EXPECT_EQ(dialog->getZoom(), 200);
+    AComponent::doCommand(dialog->close());
+    app->processPending();
+    EXPECT_EQ(APreviewDlg::current(), nullptr);
+}
+
+TEST_F(PreviewTest, PrinterSetUpAndTheOptionsDialogRenewTheOpenPreview)
+{
+    useTemplates();
+    APreviewDlg* dialog = openPreview();
+    APreviewView* view = dialog->fPreviewView;
+    dialog->gotoPage(2, 0);
+    EXPECT_EQ(view->fCurrentPage, 2);
+
+    // The printer's set-up: counted again and back to page 1, rendered anew.
+    const int16_t begun = pages->fBegun;
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    dialog->dispatchMenuCommand(1011, nullptr);
+    EXPECT_EQ(vqtest::shownPrintDialogs().size(), 1u);
+    EXPECT_TRUE(vqtest::shownPrintDialogs()[0].asked.setup);
+    EXPECT_EQ(dialog->getPageCount(), 3);
+    EXPECT_EQ(view->fCurrentPage, 0);
+    EXPECT_EQ(pages->fBegun, begun + 2) << "one count, one page";
+
+    // The options dialog's preview renews this one and closes itself.
+    dialog->gotoPage(1, 0);
+    auto* options =
+        checkAlloc(objectCast<APrintOptionsDlg>(loadComponent(pages, "TestOptions", 0)), "test", 2);
+    EXPECT_EQ(options->fPrintSource, pages);
+    EXPECT_EQ(APrintOptionsDlg::current(), options);
+    AComponent::doCommand(options->dispatchMenuCommand(1012, nullptr));
+    app->processPending();
+    EXPECT_EQ(APrintOptionsDlg::current(), nullptr);
+    EXPECT_EQ(APreviewDlg::current(), dialog) << "no second preview";
+    EXPECT_EQ(view->fCurrentPage, 0);
+    EXPECT_EQ(dialog->getPageCount(), 3);
+    AComponent::doCommand(dialog->close());
+    app->processPending();
+}
+
+} // namespace

@@ -1,0 +1,522 @@
+// The printer object driving a component's pages into the PDF printer: copies, order,
+// header and footer, orientation within a job, the progress window's cancel and the Pause
+// key, failures reported once, and commands refused while a job runs. The file is read
+// back with pdftotext, pdfinfo and pdftoppm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "document/glines.h"
+#include "document/gviews.h"
+#include "framework/fappli.h"
+#include "framework/fdraw.h"
+#include "framework/fitems.h"
+#include "fw_app_support.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
+#include "page_support.h"
+#include "platform/gdi/gdi_printer.h"
+#include "platform/testing/testing.h"
+#include "print/fprinter.h"
+#include "support/command_output.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// The words of each page of a PDF, in reading order, with their boxes in points.
+struct Word
+{
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<std::vector<Word>> pagesOf(const std::string& pdf)
+{
+    const std::string html = vqtest::commandOutput("pdftotext -bbox '" + pdf + "' -");
+    std::vector<std::vector<Word>> pages;
+    const std::regex token("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(html.begin(), html.end(), token), end; it != end; ++it) {
+        if (it->str(0) == "<page ")
+            pages.emplace_back();
+        else if (!pages.empty())
+            pages.back().push_back({it->str(5), std::stod(it->str(1)), std::stod(it->str(2)),
+                                    std::stod(it->str(3)), std::stod(it->str(4))});
+    }
+    return pages;
+}
+
+// What each page shows: its body's "Contenu-n" and its footer's page number.
+std::vector<std::string> summaryOf(const std::vector<std::vector<Word>>& pages)
+{
+    std::vector<std::string> out;
+    for (const auto& words : pages) {
+        std::string body, number;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (words[i].text.rfind("Contenu-", 0) == 0)
+                body = words[i].text;
+            if (words[i].text == "Page" && i + 1 < words.size())
+                number = words[i + 1].text;
+        }
+        out.push_back(body + " " + number);
+    }
+    return out;
+}
+
+// Page sizes in points as pdfinfo gives them, "W x H" rounded.
+std::vector<std::string> sizesOf(const std::string& pdf)
+{
+    const std::string info = vqtest::commandOutput("pdfinfo -f 1 -l 99 '" + pdf + "'");
+    std::vector<std::string> sizes;
+    const std::regex size("Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+)");
+    for (std::sregex_iterator it(info.begin(), info.end(), size), end; it != end; ++it)
+        sizes.push_back(std::to_string(std::lround(std::stod(it->str(1)))) + "x" +
+                        std::to_string(std::lround(std::stod(it->str(2)))));
+    return sizes;
+}
+
+bool fileExists(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+
+class PrinterTest : public fwtest::FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+        setenv("VQ_PRINTER_DPI", "150", 1);
+        setenv("VQ_PRINTER_PAPER", "A4", 1);
+        gScaledOutputMode = 1;
+        APrintingInstall();
+        settings = APrinterSettings::makeDefault();
+        ASSERT_NE(settings, nullptr);
+        gGraphicSystem->setDefaultPrinter(settings);
+        window = new fwtest::TestWindow(app, 200, 150);
+        pages = initObject(new printtest::TPages(window->view, 3));
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        delete window;
+        gGraphicSystem->setDefaultPrinter(nullptr);
+        gPrintServices = nullptr;
+        gScaledOutputMode = 0;
+        unsetenv("VQ_PRINTER_PDF");
+        unsetenv("VQ_PRINTER_DPI");
+        unsetenv("VQ_PRINTER_PAPER");
+        FrameworkTest::TearDown();
+    }
+    void print(const vqtest::PrintAnswer& answer)
+    {
+        vqtest::answerNextPrintDialog(answer);
+        EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+        app->processPending();
+    }
+    std::vector<std::string> shownBoxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : vqtest::shownMessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    vqtest::TempDir dir;
+    std::string pdf = dir.file("job.pdf");
+    APrinterSettings* settings = nullptr;
+    fwtest::TestWindow* window = nullptr;
+    printtest::TPages* pages = nullptr;
+};
+
+TEST_F(PrinterTest, CopiesComeInTheirOrderWithTheirPageNumbers)
+{
+    struct Case
+    {
+        int copies;
+        bool collate;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {2,
+         true,
+         {"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3", "Contenu-1 1/3", "Contenu-2 2/3",
+          "Contenu-3 3/3"}},
+        {3,
+         false,
+         {"Contenu-1 1/3", "Contenu-1 1/3", "Contenu-1 1/3", "Contenu-2 2/3", "Contenu-2 2/3",
+          "Contenu-2 2/3", "Contenu-3 3/3", "Contenu-3 3/3", "Contenu-3 3/3"}},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        vqtest::PrintAnswer answer;
+        answer.copies = c.copies;
+        answer.collate = c.collate;
+        print(answer);
+        EXPECT_EQ(summaryOf(pagesOf(pdf)), c.expected) << c.copies;
+        // The dialog showed the target's pages, and no failure was reported.
+        ASSERT_EQ(vqtest::shownPrintDialogs().size(), 1u);
+        EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.minPage, 1);
+        EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.maxPage, 3);
+        EXPECT_TRUE(shownBoxes().empty());
+    }
+}
+
+TEST_F(PrinterTest, ALandscapePageTurnsTheSheetWithinOneDocument)
+{
+    pages->fLandscapeAt = 1;
+    print(vqtest::PrintAnswer{});
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
+    EXPECT_EQ(sizesOf(pdf), (std::vector<std::string>{"595x842", "842x595", "595x842"}));
+    // The printer is back in the orientation it had.
+    EXPECT_EQ(settings->getOrientation(), 1);
+    EXPECT_EQ(GetDeviceCaps(settings->fDevice, HORZRES) < GetDeviceCaps(settings->fDevice, VERTRES), true);
+
+    // Started in landscape, the job comes back to landscape.
+    vqtest::PrintAnswer landscape;
+    landscape.landscape = true;
+    pages->fLandscapeAt = 2;
+    print(landscape);
+    EXPECT_EQ(sizesOf(pdf), (std::vector<std::string>{"595x842", "595x842", "842x595"}));
+    EXPECT_EQ(settings->getOrientation(), 2);
+}
+
+TEST_F(PrinterTest, TheHeaderIsCentredOverItsRuleAndTheBodyBetween)
+{
+    print(vqtest::PrintAnswer{});
+    const auto words = pagesOf(pdf);
+    ASSERT_EQ(words.size(), 3u);
+    const std::vector<Word>& first = words[0];
+    ASSERT_GE(first.size(), 6u);
+    // "Histoire de la Nouvelle-France" on one line, centred on the printable width.
+    double left = 1e9, right = 0, headerBottom = 0;
+    for (const Word& w : first) {
+        if (w.yMin < first[0].yMax) {
+            left = std::min(left, w.xMin);
+            right = std::max(right, w.xMax);
+            headerBottom = std::max(headerBottom, w.yMax);
+        }
+    }
+    EXPECT_EQ(first[0].text, "Histoire");
+    const double centre = 595.28 / 2;
+    EXPECT_NEAR((left + right) / 2, centre, 20.0);
+    // The body's text lies below the header, the page number at the bottom.
+    for (const Word& w : first) {
+        if (w.text == "Contenu-1") {
+            EXPECT_GT(w.yMin, headerBottom);
+        }
+        if (w.text == "Page") {
+            EXPECT_GT(w.yMin, 700.0);
+        }
+    }
+
+    // The rule: a dark row right under the header text running across most of the page.
+    const std::string prefix = dir.file("p");
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()), 0);
+    const std::string image = vqtest::TempDir::read(prefix + "-1.pgm");
+    int w = 0, h = 0, maxValue = 0, used = 0;
+    ASSERT_EQ(std::sscanf(image.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
+    const auto* px = reinterpret_cast<const unsigned char*>(image.data() + used + 1);
+    int ruleRow = -1;
+    for (int y = 0; y < h / 4 && ruleRow < 0; ++y) {
+        int dark = 0;
+        for (int x = 0; x < w; ++x)
+            dark += px[y * w + x] < 128;
+        if (dark > w / 2)
+            ruleRow = y;
+    }
+    ASSERT_GE(ruleRow, 0);
+    EXPECT_GT(ruleRow, headerBottom - 2);
+    EXPECT_LT(ruleRow, headerBottom + 12);
+}
+
+TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)
+{
+    struct Case
+    {
+        const char* format;
+        int16_t page, total;
+        const char* expected;
+    } cases[] = {
+        {"Page %d", 0, 12, "Page 1/12"},
+        {"Page %d", 0, 0, "Page 1"},
+        {"Feuillet %d sur un ouvrage aux nombreuses pages", 41, 0,
+         "Feuillet 42 sur un ouvrage aux nombreuses pages"},
+        {"%s %d %n %x", 4, 0, "%s 5 %n %x"},
+        {"Sans numero", 2, 0, "Sans numero"},
+    };
+    for (const Case& c : cases) {
+        const AString text = APrinter::pageNumberText(c.format, c.page, c.total);
+        EXPECT_STREQ(text.text(), c.expected) << c.format;
+    }
+}
+
+TEST_F(PrinterTest, WithoutTheWindowThePauseKeyCancels)
+{
+    APrinter* printer = pages->getPrinter();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_TRUE(printer->continuePrinting(nullptr, 0));
+    vqtest::keyDown(VK_PAUSE);
+    EXPECT_FALSE(printer->continuePrinting(nullptr, 0));
+    vqtest::keyUp(VK_PAUSE);
+    EXPECT_EQ(printer->fCancelled, 1);
+    deleteObject(printer);
+    vqtest::resetInput();
+}
+
+TEST_F(PrinterTest, AFileThatCannotBeWrittenIsReportedOnce)
+{
+    struct Case
+    {
+        std::string output;
+        const char* why;
+    } cases[] = {
+        {dir.file("absent/job.pdf"), "the job cannot start"},
+        {dir.path(), "the finished document cannot replace a folder"},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        setenv("VQ_PRINTER_PDF", c.output.c_str(), 1);
+        print(vqtest::PrintAnswer{});
+        EXPECT_EQ(shownBoxes(), std::vector<std::string>{"Probl\xE8me lors de l'impression"}) << c.why;
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONHAND)) << c.why;
+    }
+}
+
+TEST_F(PrinterTest, APrintCommandDuringAJobIsRefused)
+{
+    int16_t statusDuring = 0;
+    ACommand* answerDuring = nullptr;
+    pages->fOnPage = [&](int16_t page) {
+        if (page != 0)
+            return;
+        statusDuring = pages->dispatchCommandStatus(18, nullptr);
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        answerDuring = pages->dispatchMenuCommand(18, nullptr);
+    };
+    print(vqtest::PrintAnswer{});
+    EXPECT_EQ(statusDuring, 2);
+    EXPECT_EQ(answerDuring, gNoChangeCommand);
+    // Only the first dialog came up; the page order is that of one job.
+    EXPECT_EQ(vqtest::shownPrintDialogs().size(), 1u);
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
+    EXPECT_EQ(pages->dispatchCommandStatus(18, nullptr), 1);
+}
+
+TEST_F(PrinterTest, ThePrintProfileKeepsItsOptionsFromOneRunToTheNext)
+{
+    const APath folder(vqtest::windowsPath(dir.path()).c_str());
+    {
+        APrintProfile profile(folder, "print.prf");
+        EXPECT_EQ(profile.get(10), 0) << "a new profile starts empty";
+        profile.set(10, 1);
+        profile.set(9, 2);
+    }
+    EXPECT_FALSE(vqtest::TempDir::read(dir.file("print.prf")).empty()) << "saved when destroyed";
+    APrintProfile again(folder, "print.prf");
+    EXPECT_EQ(again.get(10), 1);
+    EXPECT_EQ(again.get(9), 2);
+}
+
+TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
+{
+    struct Case
+    {
+        int16_t count, copies;
+        bool collate;
+        int maxPage;
+        APrintRange range;
+    } cases[] = {
+        {1, 2, true, 3, {0, 2, 2, 1, 1}},
+        {1, 2, false, 3, {0, 2, 1, 2, 1}},
+        {0, 1, true, 32000, {0, 31999, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        pages->fCountKnown = c.count;
+        APrinter* printer = pages->getPrinter();
+        printer->fPrintTarget = pages;
+        APrintJobDialog dialog(printer);
+        vqtest::PrintAnswer answer;
+        answer.copies = c.copies;
+        answer.collate = c.collate;
+        vqtest::answerNextPrintDialog(answer);
+        ASSERT_TRUE(dialog.run());
+        EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.maxPage, c.maxPage);
+        const APrintRange r = dialog.getRange();
+        EXPECT_EQ((std::vector<int>{r.fFirstPage, r.fLastPage, r.fCopies, r.fPageCopies, r.fCountKnown}),
+                  (std::vector<int>{c.range.fFirstPage, c.range.fLastPage, c.range.fCopies,
+                                    c.range.fPageCopies, c.range.fCountKnown}));
+        printer->fPrintTarget = nullptr;
+        deleteObject(printer);
+    }
+    // A cancelled dialog tells the target and prints nothing.
+    vqtest::cancelNextPrintDialog();
+    EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    EXPECT_EQ(pages->fCancelledCalls, 1);
+    EXPECT_FALSE(fileExists(pdf));
+}
+
+// The same with a started application, whose windows come up on the screen.
+class StartedPrinterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"})
+            setenv(var, dir.file(var).c_str(), 1);
+        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+        setenv("VQ_PRINTER_DPI", "150", 1);
+        vqtest::useTestClock(0x10000);
+        vqtest::resetDisplayRecords();
+        vqtest::setScreenSize(1024, 768);
+        AClassInfo::buildNameIndex();
+        app = new fwtest::StartedApp("VqTest", 0, 0, 0);
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        app->processPending();
+        vqtest::runUntilIdle();
+        gScaledOutputMode = 1;
+        APrintingInstall();
+        gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
+        ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
+        window = new fwtest::TestWindow(app, 200, 150);
+        pages = initObject(new printtest::TPages(window->view, 3));
+    }
+    void TearDown() override
+    {
+        delete window;
+        gGraphicSystem->setDefaultPrinter(nullptr);
+        gPrintServices = nullptr;
+        gScaledOutputMode = 0;
+        if (app->getFrameWindow())
+            app->closeAllWindows(0);
+        deleteObject(app);
+        AClassInfo::releaseNameIndex();
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+        vqtest::resetDisplayRecords();
+        vqtest::useRealClock();
+        unsetenv("VQ_PRINTER_PDF");
+        unsetenv("VQ_PRINTER_DPI");
+    }
+    void print(const vqtest::PrintAnswer& answer)
+    {
+        vqtest::answerNextPrintDialog(answer);
+        EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+        app->processPending();
+    }
+    std::vector<std::string> shownBoxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : vqtest::shownMessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    vqtest::TempDir dir;
+    std::string pdf = dir.file("job.pdf");
+    fwtest::StartedApp* app = nullptr;
+    fwtest::TestWindow* window = nullptr;
+    printtest::TPages* pages = nullptr;
+};
+
+TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
+{
+    const std::string before = "ancien contenu";
+    {
+        std::FILE* f = std::fopen(pdf.c_str(), "wb");
+        std::fputs(before.c_str(), f);
+        std::fclose(f);
+    }
+    HWND progress = nullptr;
+    pages->fOnPage = [&](int16_t page) {
+        if (page != 1)
+            return;
+        // The window is up while the page prints: its button is pressed.
+        ASSERT_NE(gActivePrinter, nullptr);
+        APrintProgressDialog* dialog = gActivePrinter->fProgressDialog;
+        ASSERT_NE(dialog, nullptr);
+        progress = dialog->findNativeHwnd();
+        AComponent* button = dialog->getItem(2);
+        ASSERT_NE(button, nullptr);
+        // The button is a native control of its own.
+        HWND control = button->findNativeHwnd();
+        RECT r;
+        GetClientRect(control, &r);
+        const POINT at = vqtest::screenPoint(control, r.right / 2, r.bottom / 2);
+        EXPECT_TRUE(IsWindowVisible(progress));
+        vqtest::click(at.x, at.y);
+    };
+    print(vqtest::PrintAnswer{});
+    EXPECT_EQ(pages->fNext, 2) << "the third page was not printed";
+    EXPECT_TRUE(vqtest::TempDir::read(pdf) == before) << "the file is left as it was";
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_FALSE(IsWindow(progress)) << "the window is gone with the job";
+    EXPECT_EQ(gActivePrintJob, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A renderer view's article printed through the printer: the body's lines run on from
+// page to page between the header and the numbered footers.
+class ArticlePrintTest : public PrinterTest
+{
+};
+
+TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
+{
+    auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
+    layer->setRenderer(renderer);
+    std::string article;
+    const int kLines = 160;
+    for (int n = 1; n <= kLines; ++n)
+        article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
+    renderer->setModelFromText(article.c_str(), nullptr);
+    view->show();
+    app->processPending();
+
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    app->processPending();
+    EXPECT_TRUE(shownBoxes().empty());
+
+    const auto printed = pagesOf(pdf);
+    ASSERT_GE(printed.size(), 2u);
+    int next = 1001;
+    for (size_t p = 0; p < printed.size(); ++p) {
+        std::string number;
+        for (size_t i = 0; i < printed[p].size(); ++i) {
+            const std::string& w = printed[p][i].text;
+            if (w.rfind("Ligne", 0) == 0) {
+                EXPECT_EQ(w, "Ligne" + std::to_string(next)) << "page " << p + 1;
+                ++next;
+            }
+            if (w == "Page" && i + 1 < printed[p].size())
+                number = printed[p][i + 1].text;
+        }
+        EXPECT_EQ(number, std::to_string(p + 1)) << "the footer numbers the page";
+    }
+    EXPECT_EQ(next, 1001 + kLines) << "every line printed once";
+}
+
+} // namespace
