@@ -2,23 +2,9 @@
 // application class and the log file name.
 #include <string>
 
-#include "framework/fappli.h"
+#include "app/application/app.h"
 #include "framework/fappmain.h"
 #include "platform/kernel/module.h"
-
-namespace {
-
-// The reader's application object until the product's own class takes over.
-class AReaderApp : public AApp
-{
-    VQ_DECLARE_CLASS(AReaderApp)
-public:
-    AReaderApp() : AApp("Vastoria", 800, 580, 0x184, nullptr) {}
-};
-
-VQ_IMPLEMENT_CLASS(AReaderApp, AApp, "AReaderApp", 9001)
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,6 +14,6 @@ int main(int argc, char** argv)
             cmdLine += ' ';
         cmdLine += argv[i];
     }
-    setApplication(AReaderApp::staticClassInfo(), "vq.log");
+    setApplication(TheApp::staticClassInfo(), "vq.log");
     return WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL);
 }

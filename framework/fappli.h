@@ -316,6 +316,7 @@ public:
     AHelpBox* getHelpBox() const { return fHelpBox; }
     const AHelpInfo& getTooltip() const { return fTooltip; }
     uint32_t getTooltipDelay() const { return fTooltipDelay; }
+    void setTooltipDelay(uint32_t ms) { fTooltipDelay = ms; }
 
     // --- windows and action tables ---
     virtual AActionTable* getActionTable();

@@ -41,7 +41,8 @@ bool AApp::startDdeServer()
                        CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES,
                        0) != DMLERR_NO_ERROR)
         return false;
-    fDdeServerName = DdeCreateStringHandleA(fDdeInstance, getAppTitle().text(), CP_WINANSI);
+    // The service is named after the application's name, whatever title it shows.
+    fDdeServerName = DdeCreateStringHandleA(fDdeInstance, fName.text(), CP_WINANSI);
     DdeNameService(fDdeInstance, fDdeServerName, nullptr, DNS_REGISTER);
     return true;
 }

@@ -25,6 +25,19 @@ constexpr int16_t kSysSize = static_cast<int16_t>(SC_SIZE);
 constexpr int16_t kSysMaximize = static_cast<int16_t>(SC_MAXIMIZE);
 constexpr int16_t kSysRestore = static_cast<int16_t>(SC_RESTORE);
 
+// Fills a window's client area with the application's background brush; false when the
+// application gives none.
+bool fillWithAppBackground(HWND hwnd, WPARAM dc)
+{
+    HBRUSH brush = gApp ? gApp->getFrameBackgroundBrush() : nullptr;
+    if (!brush)
+        return false;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(reinterpret_cast<HDC>(dc), &r, brush);
+    return true;
+}
+
 // The custom-controls library, when an application asks for it, and its two default
 // procedures.
 const char kBorlandLibrary[] = "bwcc32.dll";
@@ -1082,10 +1095,7 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         a->getWindowManager()->frameMoved();
         break;
     case WM_ERASEBKGND:
-        if (HBRUSH brush = a->getFrameBackgroundBrush()) {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            FillRect(reinterpret_cast<HDC>(message->wParam), &r, brush);
+        if (fillWithAppBackground(hwnd, message->wParam)) {
             setResult(result, 1);
             return;
         }
@@ -1337,6 +1347,13 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         setResult(result, answer);
         return;
     }
+    case WM_ERASEBKGND:
+        // The application's ground for the area behind the document windows.
+        if (fillWithAppBackground(hwnd, message->wParam)) {
+            setResult(result, 1);
+            return;
+        }
+        break;
     case WM_PAINT:
         if (fBackground) {
             ARegion update;

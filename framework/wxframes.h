@@ -228,6 +228,7 @@ public:
     using ANativeHandler::getHandle;
 
     void setBackgroundComponent(ADisplayComponent* component);
+    ADisplayComponent* getBackgroundComponent() const { return fBackground; }
     void invalidateClient();
 
 private:

@@ -2,6 +2,7 @@
 // document record of the document table.
 #pragma once
 
+#include "app/data/udataman.h"
 #include "app/frame/appdata.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
@@ -113,3 +114,20 @@ public:
     int16_t fLetterDoc = -1;
     int16_t fEntryExtra = 1;
 };
+
+// ---- the product's data manager -------------------------------------------------------
+
+// The data sets of the product's table over the document base, and the disc whose files
+// it uses.
+class AVQDataManager : public ADataManager
+{
+public:
+    explicit AVQDataManager(JQDocBase* base) : ADataManager(base) {}
+    void init() {}
+
+    // The disc whose files the data sets use: 0 the DVD, -1 none in particular.
+    int16_t fCurrentDisc = -1;
+};
+
+// The data manager while it exists; the disc switching reads its current disc.
+extern AVQDataManager* gAppDataManager;

@@ -294,6 +294,78 @@ void fillSys(HDC dc, const RECT& r, int colour)
         FillRect(dc, &r, GetSysColorBrush(colour));
 }
 
+enum class CaptionGlyph { Close, Maximize, Restore, Minimize };
+
+// A raised caption button with its glyph, drawn pixel by pixel in the button text colour
+// so that every display shows the same pixels.
+void drawCaptionButton(HDC dc, const RECT& b, CaptionGlyph glyph)
+{
+    if (IsRectEmpty(&b))
+        return;
+    fillSys(dc, b, COLOR_BTNFACE);
+    fillSys(dc, RECT{b.left, b.top, b.right - 1, b.top + 1}, COLOR_BTNHIGHLIGHT);
+    fillSys(dc, RECT{b.left, b.top, b.left + 1, b.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    fillSys(dc, RECT{b.left, b.bottom - 1, b.right, b.bottom}, COLOR_BTNSHADOW);
+    fillSys(dc, RECT{b.right - 1, b.top, b.right, b.bottom}, COLOR_BTNSHADOW);
+    const int size = std::min(b.right - b.left, b.bottom - b.top);
+    const int inset = std::max(3, size / 4);
+    // The glyph's square, centred in the button.
+    const int g = std::max(size - 2 * inset, 3);
+    const int x = b.left + (b.right - b.left - g) / 2, y = b.top + (b.bottom - b.top - g) / 2;
+    auto ink = [&](int l, int t, int r, int bottom) { fillSys(dc, RECT{l, t, r, bottom}, COLOR_BTNTEXT); };
+    auto frame = [&](int l, int t, int r, int bottom) {
+        ink(l, t, r, t + 2);
+        ink(l, t, l + 1, bottom);
+        ink(r - 1, t, r, bottom);
+        ink(l, bottom - 1, r, bottom);
+    };
+    switch (glyph) {
+    case CaptionGlyph::Close:
+        for (int i = 0; i < g; ++i) {
+            ink(x + i, y + i, std::min(x + i + 2, x + g), y + i + 1);
+            ink(std::max(x + g - i - 2, x), y + i, x + g - i, y + i + 1);
+        }
+        break;
+    case CaptionGlyph::Maximize:
+        frame(x, y, x + g, y + g);
+        break;
+    case CaptionGlyph::Restore: {
+        const int small = std::max(g - 2, 3);
+        frame(x + g - small, y, x + g, y + small);
+        fillSys(dc, RECT{x, y + g - small, x + small, y + g}, COLOR_BTNFACE);
+        frame(x, y + g - small, x + small, y + g);
+        break;
+    }
+    case CaptionGlyph::Minimize:
+        ink(x, y + g - 2, x + std::max(g - 2, 2), y + g);
+        break;
+    }
+}
+
+// The system menu box shows the window's small icon (its class's when it has none).
+void drawSystemMenuBox(HDC dc, const Window* w, const RECT& b)
+{
+    if (IsRectEmpty(&b))
+        return;
+    fillSys(dc, b, COLOR_BTNFACE);
+    HICON icon = w->iconSmall ? w->iconSmall : w->iconBig;
+    if (!icon && w->cls)
+        icon = w->cls->iconSmall ? w->cls->iconSmall : w->cls->icon;
+    const IconImage* image = icon ? iconImage(icon) : nullptr;
+    if (!image) {
+        // Without an icon, the classic bar of the system menu.
+        const int h = b.bottom - b.top;
+        fillSys(dc, RECT{b.left + 2, b.top + h / 2 - 1, b.right - 2, b.top + h / 2 + 1}, COLOR_BTNTEXT);
+        return;
+    }
+    // Centred on the box; a larger icon is cut to the box.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
+    DrawIcon(dc, b.left + (b.right - b.left - image->width) / 2,
+             b.top + (b.bottom - b.top - image->height) / 2, icon);
+    RestoreDC(dc, saved);
+}
+
 } // namespace
 
 HFONT systemFont(bool bold)
@@ -345,8 +417,11 @@ void drawNonClient(Window* w)
         fillSys(dc, RECT{c.left, c.top, c.right, c.bottom - 1},
                 active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         fillSys(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_ACTIVEBORDER);
-        for (const RECT* b : {&nc.sysMenu, &nc.closeBox, &nc.maxBox, &nc.minBox})
-            fillSys(dc, *b, COLOR_BTNFACE);
+        drawSystemMenuBox(dc, w, nc.sysMenu);
+        drawCaptionButton(dc, nc.closeBox, CaptionGlyph::Close);
+        drawCaptionButton(dc, nc.maxBox,
+                          (w->style & WS_MAXIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Maximize);
+        drawCaptionButton(dc, nc.minBox, CaptionGlyph::Minimize);
         if (!w->text.empty()) {
             RECT t{IsRectEmpty(&nc.sysMenu) ? c.left + 3 : nc.sysMenu.right + 3, c.top,
                    IsRectEmpty(&nc.minBox) ? (IsRectEmpty(&nc.closeBox) ? c.right : nc.closeBox.left)

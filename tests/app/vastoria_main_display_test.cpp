@@ -34,6 +34,9 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
+// The reader's frame window by its title: the product's name and its major version.
+const char kReaderTitle[] = ".*Vastoria Version 13";
+
 // Polls an outside condition (the X server's or a file's) until it holds or the deadline passes.
 bool within(std::chrono::milliseconds limit, const std::function<bool()>& holds)
 {
@@ -281,6 +284,30 @@ protected:
         });
         return id;
     }
+    std::vector<std::string> windowsNamed(const std::string& name) const
+    {
+        std::vector<std::string> ids;
+        std::istringstream in(x("xdotool search --onlyvisible --name '^" + name + "$'"));
+        for (std::string id; in >> id;)
+            if (id.find_first_not_of("0123456789") == std::string::npos)
+                ids.push_back(id);
+        return ids;
+    }
+    // The quit question (captioned with the reader's title) answered OK, then the credits
+    // picture that replaces the frame clicked away.
+    void confirmQuit(const std::string& frame) const
+    {
+        ASSERT_TRUE(within(10s, [&] { return windowsNamed(kReaderTitle).size() == 2; }))
+            << "the quit question never appeared";
+        x("xdotool key Return");
+        std::string credits;
+        ASSERT_TRUE(within(10s, [&] {
+            std::vector<std::string> shown = visibleWindows("vastoria");
+            credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
+            return !credits.empty();
+        })) << "the credits never replaced the frame";
+        x("xdotool mousemove --window " + credits + " 20 20 click 1");
+    }
     Geometry geometry(const std::string& id) const
     {
         Geometry g;
@@ -338,7 +365,7 @@ protected:
 TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
 {
     Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
-    std::string frame = windowNamed("Vastoria");
+    std::string frame = windowNamed(kReaderTitle);
     ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
     x("xdotool mousemove 400 400");
     x("xdotool windowfocus --sync " + frame);
@@ -396,21 +423,23 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     EXPECT_TRUE(screenShows(smaller.s, 900, 700, &differing))
         << differing << " pixels differ from the headless display's at the smaller size";
 
-    // The accelerator Ctrl+Q ends the reader.
+    // The accelerator Ctrl+Q ends the reader once the quit is confirmed.
     x("xdotool key ctrl+q");
+    confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
 TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
 {
     Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
-    std::string frame = windowNamed("Vastoria");
+    std::string frame = windowNamed(kReaderTitle);
     ASSERT_FALSE(frame.empty());
     x("xdotool windowfocus --sync " + frame);
     x("xdotool key alt+f");
     ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
     // The first item, "Quitter".
     x("xdotool key Return");
+    confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
@@ -419,7 +448,7 @@ TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
 TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
 {
     Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
-    std::string frame = windowNamed("Vastoria");
+    std::string frame = windowNamed(kReaderTitle);
     ASSERT_FALSE(frame.empty());
     x("xdotool windowfocus --sync " + frame + " key alt+f");
     ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
@@ -430,6 +459,7 @@ TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
         ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; })) << key;
     }
     x("xdotool key f");
+    confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
@@ -696,7 +726,7 @@ TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
     auto env = realEnv();
     env["GDK_SCALE"] = "2";
     Child reader({VQ_BUILD_DIR "/vastoria"}, env);
-    std::string frame = windowNamed("Vastoria");
+    std::string frame = windowNamed(kReaderTitle);
     ASSERT_FALSE(frame.empty());
     x("xdotool mousemove 800 800");
     x("xdotool windowfocus --sync " + frame);
@@ -727,6 +757,7 @@ TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
         }))
         << differing << " pixels differ from the headless display's, doubled";
     x("xdotool key ctrl+q");
+    confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 

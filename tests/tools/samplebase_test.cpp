@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -438,3 +439,33 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
 }
 
 } // namespace
+
+// The built base is a hard-disk installation: its template puts every path below the
+// installation's path block and names the folder "MAJ", beside which the pictures lie;
+// the install key file names the base as the data folder.
+TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
+{
+    std::string text = vqtest::TempDir::read(out() + "/vq.gen");
+    EXPECT_NE(text.find("<pathinfo>\r\n%PATHINFO%"), std::string::npos);
+    EXPECT_EQ(text.find("_APPLIPATH_"), std::string::npos);
+    EXPECT_NE(text.find("<path id=\"DATA\" type=\"rel\" root=\"HDROOT\">:data</path>"), std::string::npos);
+    EXPECT_NE(text.find("<path id=\"MAJ\" type=\"rel\" root=\"HDROOT\">:MAJ</path>"), std::string::npos);
+    EXPECT_EQ(samplebase::installationTemplate("<JQDesc>no paths</JQDesc>"), "");
+    std::string windowsDir;
+    ASSERT_TRUE(VqWindowsPathOf(out(), &windowsDir));
+    EXPECT_EQ(vqtest::TempDir::read(out() + "/vqv13.ini"),
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(out() + "/MAJ"));
+    EXPECT_TRUE(std::filesystem::is_directory(out() + "/dest"));
+    // The pictures are Windows bitmaps of the sizes the list gives.
+    for (const char* name : {"splash.bmp", "Credits.bmp"}) {
+        std::string bmp = vqtest::TempDir::read(out() + "/" + name);
+        ASSERT_GT(bmp.size(), 54u) << name;
+        EXPECT_EQ(bmp.substr(0, 2), "BM") << name;
+        int32_t width = 0, height = 0;
+        std::memcpy(&width, bmp.data() + 18, 4);
+        std::memcpy(&height, bmp.data() + 22, 4);
+        EXPECT_EQ(width, 480) << name;
+        EXPECT_EQ(std::abs(height), 300) << name;
+    }
+}

@@ -120,8 +120,8 @@ std::string readList(const std::string& path, const char* what, std::vector<std:
     return "";
 }
 
-// Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap; the
-// arguments go to the program as they are, no shell between.
+} // namespace
+
 std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
 {
     std::vector<std::string> args = {"convert", "-size",
@@ -144,8 +144,6 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
     fs::remove(scratch, ec);
     return read && bmp->size() > 54 ? "" : why;
 }
-
-} // namespace
 
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs)
@@ -176,8 +174,13 @@ std::string keyOf(const unsigned char table[256], const std::string& word)
 
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
 {
+    return readPictureList(sourceDir + "/images.lst", out);
+}
+
+std::string readPictureList(const std::string& listPath, std::vector<Picture>* out)
+{
     std::vector<std::vector<std::string>> rows;
-    std::string error = readList(sourceDir + "/images.lst", "picture", &rows);
+    std::string error = readList(listPath, "picture", &rows);
     out->clear();
     for (size_t i = 0; i < rows.size() && error.empty(); ++i) {
         const std::vector<std::string>& p = rows[i];
@@ -489,7 +492,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!vqindex::writeFileAtomically(outDir + "/vastoria.gen", coded) ||
         !vqindex::writeFileAtomically(outDir + "/vastoria.sgm", text))
         return "cannot write the description";
-    return "";
+    return writeInstallation(sourceDir, outDir, text);
 }
 
 std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
@@ -499,7 +502,7 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
     fs::create_directories(outDir + "/articles", ec);
     fs::create_directories(outDir + "/res", ec);
     for (const char* f : {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt",
-                          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst"})
+                          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst", "/installation.lst"})
         if (!ec)
             fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
     if (ec)

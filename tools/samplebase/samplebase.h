@@ -42,8 +42,13 @@ struct Picture
     std::vector<std::string> drawing; // ImageMagick's drawing arguments
 };
 
-// The pictures of samples/images.lst.
+// The pictures of samples/images.lst, and of another list in that form.
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out);
+std::string readPictureList(const std::string& listPath, std::vector<Picture>* out);
+
+// Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap (the
+// arguments go to the program as they are, no shell between), through a scratch file.
+std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp);
 
 // A data file and its catalogue holding the documents in order; "" or the reason it failed.
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
@@ -68,6 +73,16 @@ std::string keyOf(const unsigned char table[256], const std::string& word);
 
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
+
+// Makes the built base a hard-disk installation: the description's template "vq.gen"
+// (its paths below the installation's path block), the install key file naming outDir as
+// the data folder, the folder "MAJ" and the pictures beside it (samples/installation.lst,
+// the legend naming the file). "" or the reason it failed.
+std::string writeInstallation(const std::string& sourceDir, const std::string& outDir,
+                              const std::string& description);
+// The description with its paths below the path block of an installation ("%PATHINFO%"
+// and the entry "MAJ"); empty when it has no path block.
+std::string installationTemplate(const std::string& description);
 
 // Writes generated documents (their first field the text) as the sources of a base in
 // the sample's formats: the article list and texts, with the description, styles and

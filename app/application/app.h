@@ -1,0 +1,250 @@
+// The product's application object: the one object that the framework creates at
+// start-up and deletes at exit. It checks the installation and opens the document base
+// before any window exists, owns what is product-wide (the document base, the data
+// manager, the main frame, the reader's files and settings) and offers it to the panes.
+#pragma once
+
+#include <cstdint>
+
+#include "app/application/quicktimeapp.h"
+#include "base/bstream.h"
+#include "base/bstring.h"
+#include "base/clongdic.h"
+#include "base/cstrdic.h"
+#include "framework/fcommand.h"
+#include "framework/fdisplay.h"
+
+class AAppBrowserListener;
+class AAtlasLink;
+class AFolderStore;
+class AHttpContext;
+class AMozillaFeature;
+class APackageVersions;
+class APhonemLookup;
+class APicture;
+class APostitStore;
+class ASearchRequestList;
+class ASelectionMenuHandler;
+class AStyleSheetTable;
+class AStyledTreeLabels;
+class AThemeListSource;
+class ATextFilter;
+class AVQDataFile;
+class AVQDataManager;
+class AVQFullHistoryFile;
+class AVQHistoryFile;
+class AVQSavedSearchesFile;
+class AVQSettingsFile;
+class AWindow;
+class DockLCRPane;
+class Frame1;
+class JQAbpBase;
+class JQDocBase;
+class MediaWin;
+class VqNetInfo;
+struct AKeyEvent;
+
+class TheApp : public AQuickTimeApp
+{
+    VQ_DECLARE_CLASS(TheApp)
+public:
+    TheApp();
+    ~TheApp() override;
+    TheApp(const TheApp&) = delete;
+    TheApp& operator=(const TheApp&) = delete;
+
+    void* self() override { return this; }
+
+    // --- start-up: configuration file, installation kind, document base, roots ---
+    int16_t canStart() override;
+    AString getIniFileName() override;
+    int16_t openDocBase();
+    AString getDataVolume();
+    // Whether the disc of the product (0 the DVD) is in a drive: its marker file is
+    // looked for at the root of every drive.
+    bool hasDisc(int16_t disc);
+    // The request to insert the DVD, and the answer OK or Cancel.
+    AString discPrompt();
+    void askForDisc(int16_t disc, int16_t mode);
+    bool isDiscRequestOpen();
+
+    // --- attach steps ---
+    void attachToParent() override;
+    void postAttach() override;
+    void attachItems() override;
+    void detachFromParent() override;
+
+    // --- shared objects ---
+    AVQDataManager* makeDataManager(JQDocBase* base);
+    AVQDataManager* getDataManager();
+    void deleteDataManager();
+    AString getDateText();
+
+    // --- versions, configuration lists, letter bases ---
+    int32_t indexOfListName(int16_t dataSet, const char* name);
+    void loadLetterBases(const char* codes);
+    void loadLetterBasesCD(const char* codes);
+    int16_t getMajorVersion();
+    int16_t getMinorVersion();
+    AString getVersionString();
+    AString getUserFileVersion() const { return fUserFileVersion; }
+    void setUserFileVersion(const char* text);
+
+    // --- title, copyright text, About box, background picture ---
+    AString getAppTitle() override;
+    AString getClipboardNote() override { return getCopyrightText(); }
+    AString getCopyrightText() const { return fCopyrightText; }
+    virtual void setCopyrightText(const AString& text);
+    AString getSplashSetting() override;
+    uint32_t getSplashMinimumTime() override { return 3000; }
+    int16_t showSplash() override { return 0; }
+    // The file of that name beside the product's folder "MAJ" of the description.
+    APath getMajSiblingFile(const char* name);
+    void showAbout();
+    HBRUSH getFrameBackgroundBrush() override;
+
+    // --- quit ---
+    ACommand* quitRequest() override;
+    bool canQuit() override;
+    ACommand* forceQuit();
+
+    // --- menu command, search key, launchers ---
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* dispatchKeyEvent(AKeyEvent& event) override;
+    void openMainFrame();
+
+    // --- DDE: the framework's service on the per-user socket ---
+    HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format) override
+    {
+        return onDdeRequest(topic, item, format);
+    }
+    int16_t handleExecute(uint32_t topic, const AString& item) override { return onDdeExecute(topic, item); }
+    // "RUNN" answers that the reader runs; "SELN" the framework's selection; nothing else.
+    HGLOBAL onDdeRequest(uint32_t topic, const AString& item, uint32_t* format);
+    // "SEAD" hands a search text over: kept until the main frame exists, which runs it;
+    // other topics are the framework's.
+    int16_t onDdeExecute(uint32_t topic, const AString& item);
+
+    // The About command of the menu item 933.
+    static constexpr int16_t kAboutCommand = 23;
+    static constexpr int16_t kAboutMenuItem = 933;
+
+    // Members, in declaration order; objects are owned unless said otherwise.
+    AString fRelevanceFields[4];
+    ATextFilter* fRelevanceFilter = nullptr;
+    int16_t fRelevanceMode = 0;
+    ASearchRequestList* fSearchRequests = nullptr;
+    JQAbpBase* fFsSalleBase = nullptr;
+    JQAbpBase* fFsSalleOngletBase = nullptr;
+    JQAbpBase* fClassifBase = nullptr;
+    JQAbpBase* fFsAtlasBase = nullptr;
+    JQAbpBase* fFsHotspotBase = nullptr;
+    AString fPendingSearchText;
+    int16_t fTraceStates = 0;
+    AVQDataManager* fDataManager = nullptr;
+    AStringKeyMap fLetterBases;
+    AStringKeyMap fLetterBasesCD;
+    AHttpContext* fHttpContext = nullptr;
+    AString fCopyrightText;
+    Frame1* fFrame = nullptr;            // not owned: a window of the component tree
+    DockLCRPane* fDockLCRPane = nullptr; // not owned
+    AStyleSheetTable* fStyleSheets = nullptr;
+    AString fUserFileVersion;
+    int16_t fQuitConfirmed = 0;
+    AStyledTreeLabels* fThemeLabels = nullptr;
+    AThemeListSource* fThemeHeadingLabels = nullptr;
+    ASelectionMenuHandler* fSelectionMenus[2] = {nullptr, nullptr};
+    ALongMap fMediaWindows;                  // the windows are not owned
+    MediaWin* fCurrentMediaWindow = nullptr; // not owned
+    AMozillaFeature* fBrowserEngine = nullptr;
+    AAppBrowserListener* fBrowserListener = nullptr; // one reference held
+    AAtlasLink* fAtlasLink = nullptr;
+    AVQDataFile* fNetDocs = nullptr;
+    AVQSettingsFile* fSettings = nullptr;
+    APackageVersions* fVersion = nullptr;
+    AFolderStore* fFolders = nullptr;
+    APostitStore* fNotes = nullptr;
+    AVQSavedSearchesFile* fSavedSearches = nullptr;
+    AVQHistoryFile* fHistory = nullptr;
+    AVQFullHistoryFile* fFullHistory = nullptr;
+    APhonemLookup* fPhoneticSearch = nullptr;
+    VqNetInfo* fNetInfo = nullptr;
+    AWindow* fDiscRequest = nullptr; // the open disc request window, not owned
+    int16_t fCurrentDisc = 0;
+    int16_t fDiscChanging = 0;
+    int16_t fDiscChangeAsked = 0;
+    AString fNetUserName;
+    int16_t fValidHistoQuit = 0;
+    int32_t fResultCount = 0;
+    int16_t fSelectionFlag = 0;
+    void* fRefDbFile = nullptr;
+    int16_t fPrevVersionHandled = 0;
+};
+
+// The one application object, from the end of its construction to the start of its
+// destruction.
+extern TheApp* gTheAppObject;
+// The picture whose palette is the application's palette, from the attach step on.
+extern APicture* gAppPalettePicture;
+
+// Draws the product's background picture centred in the MDI client area, behind the
+// document windows.
+class AMdiClientPainter : public ADisplayComponent
+{
+    VQ_DECLARE_CLASS(AMdiClientPainter)
+public:
+    AMdiClientPainter();
+    // The frame is always (0, 0, 32000, 32000), whatever is passed.
+    AMdiClientPainter(AComponent* parent, int16_t id, const AResizeRect& frame);
+    ~AMdiClientPainter() override;
+
+    void* self() override { return this; }
+    void attachToParent() override;
+    void detachFromParent() override;
+    ANativeHandler* nativeWindowRecord() override;
+    bool drawRegion(ARegion& region) override;
+    bool draw(const ARect& rect) override;
+
+    AMdiClientWindow* fMdiClient = nullptr; // not owned
+    APicture* fPicture = nullptr;
+
+private:
+    void paint();
+    void uninstall();
+};
+
+// The application's three commands: open the data, bring the application to the front,
+// load the main frame. Performed once, then deleted by the command processor.
+class ADoStartCommand : public ACommand
+{
+    VQ_DECLARE_CLASS(ADoStartCommand)
+public:
+    ADoStartCommand() : ADoStartCommand(nullptr) {}
+    explicit ADoStartCommand(AComponent* target) : ACommand(target, 0, 1) {}
+    void* self() override { return this; }
+    void doIt() override;
+};
+
+class ABringToFrontCommand : public ACommand
+{
+    VQ_DECLARE_CLASS(ABringToFrontCommand)
+public:
+    ABringToFrontCommand() : ABringToFrontCommand(nullptr) {}
+    explicit ABringToFrontCommand(AComponent* target) : ACommand(target, 0, 1) {}
+    void* self() override { return this; }
+    void doIt() override;
+};
+
+class ALoadFrameCmd : public ACommand
+{
+    VQ_DECLARE_CLASS(ALoadFrameCmd)
+public:
+    ALoadFrameCmd() : ALoadFrameCmd(nullptr, "") {}
+    ALoadFrameCmd(AComponent* target, const char* text) : ACommand(target, 0, 1), fFrameText(text) {}
+    void* self() override { return this; }
+    void doIt() override;
+
+    AString fFrameText;
+};

@@ -1,0 +1,59 @@
+// What the application adds to the menus and keys no window handled: the About command
+// and Control+F; and the loading of the main frame once the data are open.
+#include <cstdlib>
+
+#include "app/application/app.h"
+#include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "framework/wxwins.h"
+
+namespace {
+
+const char kUnit[] = "app";
+
+constexpr int16_t kControl = 8;
+
+} // namespace
+
+void TheApp::installActions()
+{
+    AQuickTimeApp::installActions();
+    addAction(kAboutCommand, this, kAboutMenuItem, nullptr);
+}
+
+ACommand* TheApp::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kAboutCommand) {
+        showAbout();
+        return gNoChangeCommand;
+    }
+    return AQuickTimeApp::doMenuCommand(command, value);
+}
+
+int16_t TheApp::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kAboutCommand)
+        return 1;
+    return AQuickTimeApp::commandStatus(command, value);
+}
+
+ACommand* TheApp::dispatchKeyEvent(AKeyEvent& event)
+{
+    const int16_t key = event.fKey >= 'a' && event.fKey <= 'z' ? int16_t(event.fKey - 'a' + 'A') : event.fKey;
+    if (event.fDown && key == 'F' && (event.modifiers() & kControl) && fFrame)
+        return fFrame->findInText("");
+    return AQuickTimeApp::dispatchKeyEvent(event);
+}
+
+void TheApp::openMainFrame()
+{
+    fFrame = checkAlloc(objectCast<Frame1>(loadComponent(this, "Frame1Fixed", 0)), kUnit, 1784);
+    // Without a preferences store the history keeps 50 states.
+    const int32_t historyLength = 50;
+    fFrame->setHistoryLimit(historyLength);
+    fFrame->setFullHistoryLimit(historyLength);
+    fFrame->hide();
+    fFrame->show();
+    fTraceStates = static_cast<int16_t>(std::atol(gInstallSettings->readKey("LogState").text()));
+}

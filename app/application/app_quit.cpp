@@ -1,0 +1,75 @@
+// The way out: the quit question, the credits picture on the way out, and the quit
+// without a question after a fatal error or a refusal.
+#include "app/application/app.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+#include "framework/fextras.h"
+#include "framework/fresourc.h"
+
+namespace {
+
+const char kUnit[] = "app";
+
+// The credits stay up until a click, one minute at most.
+constexpr uint32_t kCreditsTime = 60000;
+constexpr int16_t kCreditsCursor = 120;
+constexpr UINT kNoMessage = WM_APP + 0x3FFF;
+
+uint32_t gCreditsStart = 0;
+
+void writeValidQuit(const char* value)
+{
+    if (gInstallSettings)
+        gInstallSettings->writeSetting("ValidQuit", value);
+}
+
+} // namespace
+
+ACommand* TheApp::quitRequest()
+{
+    if (!canQuit())
+        return gNoChangeCommand;
+    if (gDocBase) {
+        APath credits = getMajSiblingFile("Credits.bmp");
+        if (credits.exists()) {
+            AGoAwayBitmap* window = checkAlloc(initObject(new AGoAwayBitmap(true, false)), kUnit, 1631);
+            hideMainWindow();
+            window->showFile(credits, 0);
+            gCreditsStart = tickCount();
+            setCursor(kCreditsCursor);
+            // No message is taken from the queue. Asking for a message that nobody sends
+            // pumps the display's own events, through which the picture is shown and the
+            // click arrives.
+            MSG none;
+            while (!isMouseButtonDown() && tickCount() - gCreditsStart < kCreditsTime)
+                PeekMessageA(&none, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+        }
+    }
+    return quit();
+}
+
+bool TheApp::canQuit()
+{
+    writeValidQuit("0");
+    if (fQuitConfirmed) {
+        writeValidQuit("1");
+        return true;
+    }
+    AString question;
+    getResourceString(question, 1400, 4);
+    AString caption = getAppTitle();
+    if (messageBox(question.text(), caption.text(), 0x21, 0) == IDOK) {
+        bool closed = AQuickTimeApp::canQuit();
+        writeValidQuit("1");
+        return closed;
+    }
+    writeValidQuit("1");
+    return false;
+}
+
+ACommand* TheApp::forceQuit()
+{
+    fQuitConfirmed = 1;
+    return quitRequest();
+}

@@ -1,0 +1,177 @@
+// The start-up check: the installation settings, the run-state settings, the data-set
+// table, the description written from its template, the document base opened (asking for
+// the DVD while it is missing), the data volume and a test of the temporary files.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/data/udataman.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "base/berror.h"
+#include "base/jqfadd.h"
+#include "base/textfilter.h"
+#include "document/jqdocbase.h"
+#include "document/mapping_desc.h"
+#include "document/rwsgm.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+const char kUnit[] = "app";
+const char kErrorCaption[] = "Erreur";
+constexpr int32_t kExclamation = 0x30;
+constexpr int32_t kQuestion = 0x21;
+constexpr int32_t kCancel = 2;
+
+// A template that no place holds is named in the program's folder, where the writer
+// finds it missing and fails its assertion.
+AString templatePath(const char* name)
+{
+    AString found = gInstallSettings->findKeyFile(name);
+    if (found.length() > 0)
+        return found;
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    return APath(APath(program, false).parent(1, nullptr), name).path();
+}
+
+const char* descriptionName()
+{
+    return gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm";
+}
+
+} // namespace
+
+AString TheApp::getIniFileName()
+{
+    return gIniFileName;
+}
+
+int16_t TheApp::canStart()
+{
+    gInstallSettings = checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
+                                                       getVersionString().text(), 1, 0, "", "", ""),
+                                  kUnit, 371);
+    gInstallSettings->fSettingsFileName = gSettingsFileName;
+    if (!AQuickTimeApp::canStart())
+        return 0;
+    setUserFolder(gInstallSettings->getUserFilesFolder().path());
+
+    gInstallSettings->writeSetting("ValidQuit", "0");
+    fValidHistoQuit = static_cast<int16_t>(std::atol(gInstallSettings->readSetting("ValidHistoQuit").text()));
+    gInstallSettings->writeSetting("ValidHistoQuit", "1");
+
+    const bool cd = gInstallSettings->fInstallCD != 0;
+    gDataSetTable = cd ? kCDDataSetTable : kStandardDataSetTable;
+    const char* configuration = cd ? "vqcd.sgm" : "vq.sgm";
+    const char* templateName = cd ? "vqcd.gen" : "vq.gen";
+    APath configurationPath = gInstallSettings->getUserFile(configuration);
+
+    AString volume = gInstallSettings->readKey("HdVolume");
+    AString dataPath = gInstallSettings->readKey("HdDataPath");
+    int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
+    APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
+    AFileSpec output(configurationPath, 0, nullptr, 0);
+    if (!writer.write(templatePath(templateName).text(), output.fFileSpec)) {
+        messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        forceQuit();
+    }
+    if (!configurationPath.exists()) {
+        messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        return 0;
+    }
+    if (!openDocBase())
+        return 0;
+    gInstallSettings->setCDVolume(getDataVolume().text());
+    fPrevVersionHandled = 1;
+
+    try {
+        ATempFile temporary("JQ", ATempFolder());
+        ADataFileSpec spec(AFileSpec(temporary, 0, nullptr, 0), ARange(), 0, gNoTextFilter);
+        AFile file;
+        if (file.openDataFile(spec, "w+b") != 0) {
+            messageBox("Probleme avec les fichiers temporaires[1]", kErrorCaption, kExclamation);
+        } else {
+            file.close();
+            temporary.remove(0);
+        }
+    } catch (const AError&) {
+        messageBox("Probleme avec les fichiers temporaires[2]", kErrorCaption, kExclamation);
+    }
+    return 1;
+}
+
+int16_t TheApp::openDocBase()
+{
+    JQ_OnlineAccess = 1;
+    if (gDocBase)
+        assertFailed(kUnit, 576);
+    AString prompt = discPrompt();
+    const int16_t disc = gInstallSettings->fInstallCD || gInstallSettings->fInstallType == 2 ? -1 : 0;
+    if (disc != -1) {
+        while (!hasDisc(0)) {
+            AString caption = getAppTitle();
+            if (messageBox(prompt.text(), caption.text(), kQuestion, 0) == kCancel) {
+                forceQuit();
+                return 0;
+            }
+        }
+    }
+    AString description = gInstallSettings->getUserFile(descriptionName()).path();
+    gDocBase = checkAlloc(new JQDocBase(), kUnit, 675);
+    AString userFolder = getUserFolder();
+    int32_t code = gDocBase->open(description.text(), nullptr, userFolder.text());
+    if (code == JQF_ERRNOTFOUND) {
+        AString text("Impossible d'acc\xE9"
+                     "der aux donn\xE9"
+                     "es : ");
+        text += gDocBase->getErrorText();
+        messageBox(text.text(), kErrorCaption, kExclamation, 0);
+        return 0;
+    }
+    AJQError error(kUnit, 697, static_cast<uint32_t>(code));
+    if (code & 0xFFFF)
+        throwJQError(error);
+    return 1;
+}
+
+AString TheApp::discPrompt()
+{
+    AString prompt("Veuillez ins\xE9rez le ");
+    prompt += "DVD";
+    prompt += " Encyclop\xE6"
+              "dia Vastoria ";
+    prompt += AString(static_cast<long>(getMajorVersion()), "%ld");
+    prompt += " et attendre qu'il d\xE9marre.\n";
+    prompt += "Cliquez sur OK pour continuer ou sur Annuler pour quitter l'application.";
+    return prompt;
+}
+
+AString TheApp::getDataVolume()
+{
+    AString result("");
+    if (gInstallSettings->fInstallCD) {
+        result = gInstallSettings->getUserFilesFolder().path();
+        return result;
+    }
+    const char* entry = gInstallSettings->fInstallType == 2 ? "HDROOT" : "CDROOT";
+    JQDocBase::pathDrive(result, entry);
+    if (result.length() == 0)
+        messageBox("Impossible de trouver le CD-ROM", kErrorCaption, kExclamation);
+    return result;
+}
+
+bool TheApp::hasDisc(int16_t disc)
+{
+    std::string marker = "\\";
+    if (disc == 0) {
+        marker += gDvdMarkerFileName.text();
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "vq%d.sgn", static_cast<int>(disc));
+        marker += name;
+    }
+    return findDriveWithFile(marker.c_str(), 0, 25) >= 0;
+}

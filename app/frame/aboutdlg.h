@@ -1,0 +1,15 @@
+// The About box: the information line (item 2011) carries the version of the program.
+#pragma once
+
+#include "base/bstring.h"
+#include "framework/fwindow.h"
+
+class AboutDlg : public AWindow
+{
+    VQ_DECLARE_CLASS(AboutDlg)
+public:
+    static constexpr int16_t kInfoItem = 2011;
+
+    AString getInfoText();
+    void setInfoText(const AString& text);
+};

@@ -1,0 +1,487 @@
+// The application object on a copy of the sample installation, driven as the process
+// entry drives it (start-up check, initialisation, event loop) on the headless display
+// with injected input: the description written from its template and opened, the frame
+// window with its title and background picture, the start-up's refusals, the data-set
+// table of the installation kind, the About box and the quit with its credits picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/data/udataman.h"
+#include "app/frame/aboutdlg.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/wxframes.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/dde_client.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTitle[] = " Encyclop\xE6"
+                      "dia Vastoria Version 13";
+const COLORREF kGround = RGB(0x13, 0x2D, 0x4D);
+const COLORREF kGold = RGB(0xE8, 0xC0, 0x60);
+
+// Errors are thrown to the test instead of stopping the program.
+class TestedApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class TheAppTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        vqtest::useTestClock(0x10000);
+        vqtest::resetDisplayRecords();
+        vqtest::resetInput();
+        vqtest::setScreenSize(1024, 768);
+        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
+        AClassInfo::buildNameIndex();
+        fs::copy(VQ_BUILD_DIR "/samples", installation(), fs::copy_options::recursive);
+        fs::create_directories(windowsFolder());
+        fs::copy_file(installation() + "/vq.gen", windowsFolder() + "/vq.gen");
+        writeKeys("InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+    }
+
+    void TearDown() override
+    {
+        if (app) {
+            if (app->getFrameWindow())
+                app->closeAllWindows(0);
+            AApp* doomed = app;
+            app = nullptr;
+            deleteObject(doomed);
+        }
+        started = false;
+        delete gInstallSettings;
+        gInstallSettings = nullptr;
+        gDataSetTable = kStandardDataSetTable;
+        AClassInfo::releaseNameIndex();
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+        vqtest::resetInput();
+        vqtest::resetDisplayRecords();
+        vqtest::useRealClock();
+    }
+
+    std::string installation() const { return home.home() + "/installation"; }
+    // The Windows folder: the user's configuration, where the install key file and the
+    // template are found when the program's folder does not hold them.
+    std::string windowsFolder() const { return home.configFolder(); }
+    // The reader's files: the product's folder of the all-users application data.
+    std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
+    void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
+
+    // The start-up check, then the initialisation; false when the check refused.
+    bool start()
+    {
+        app = new TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        if (!app->canStart())
+            return false;
+        initObject(static_cast<AObject*>(app));
+        started = true;
+        drain();
+        return true;
+    }
+
+    void drain()
+    {
+        MSG msg;
+        for (int turns = 0; turns < 1000 && !app->isQuitting(); ++turns) {
+            if (app->needsUpdate())
+                app->processPending();
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+                if (!app->needsUpdate())
+                    break;
+                continue;
+            }
+            app->processNextEvent();
+        }
+    }
+
+    HWND mdiClient() const { return app->getMdiClient(); }
+
+    // The pixel of the background picture at (x, y), as the MDI client area shows it.
+    COLORREF pictureAt(int x, int y) const
+    {
+        RECT r{};
+        GetClientRect(mdiClient(), &r);
+        return vqtest::clientPixel(mdiClient(), (r.right - 480) / 2 + x, (r.bottom - 300) / 2 + y);
+    }
+
+    // Another case in the same test: a fresh installation and no reader's files.
+    void restart()
+    {
+        TearDown();
+        for (const std::string& folder : {installation(), windowsFolder(), home.home() + "/data"})
+            fs::remove_all(folder);
+        SetUp();
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+    bool started = false;
+};
+
+TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gTheAppObject, app);
+
+    // The description comes from the template, with the installation's path block.
+    std::string description = readText(userFile("vq.sgm"));
+    std::string data = vqtest::windowsPath(installation());
+    for (char& c : data)
+        if (c == ':')
+            c = '|';
+    EXPECT_NE(description.find("<path id=\"HDROOT\" type=\"dbg\" >" + data + "</path>"), std::string::npos);
+    EXPECT_EQ(description.find("%PATHINFO%"), std::string::npos);
+    ASSERT_NE(gDocBase, nullptr);
+    AString title;
+    EXPECT_STREQ(gDocBase->userString(title, "TITRE").text(), "Vastoria, \xE9"
+                                                              "dition d'exemple");
+
+    // The run-state settings: the previous run's value is kept, the file says "1" now.
+    EXPECT_EQ(app->fValidHistoQuit, 1);
+    std::string settings = readText(userFile("infov13.ini"));
+    EXPECT_NE(settings.find("ValidQuit=0"), std::string::npos);
+    EXPECT_NE(settings.find("ValidHistoQuit=1"), std::string::npos);
+
+    // Hard-disk installation: the data volume is the drive of the data folder.
+    EXPECT_STREQ(gInstallSettings->getCDVolume().text(), "Z:");
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    char caption[128] = {};
+    GetWindowTextA(app->getFrameWindow(), caption, sizeof caption);
+    EXPECT_STREQ(caption, kTitle);
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+
+    // The ground of the MDI client area, and the picture centred on it.
+    EXPECT_EQ(vqtest::clientPixel(mdiClient(), 3, 3), kGround);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    EXPECT_EQ(pictureAt(240, 140), kGold);
+    EXPECT_EQ(pictureAt(20, 20), kGround);
+
+    // Centred again after a change of size.
+    ShowWindow(app->getFrameWindow(), SW_RESTORE);
+    MoveWindow(app->getFrameWindow(), 10, 10, 700, 500, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    RECT r{};
+    GetClientRect(mdiClient(), &r);
+    ASSERT_LT(r.right, 700);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    EXPECT_EQ(vqtest::clientPixel(mdiClient(), r.right - 3, r.bottom - 3), kGround);
+}
+
+TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
+{
+    ASSERT_TRUE(start());
+    AMdiClientWindow* client = app->getMdiClientWindow();
+    auto* painter = objectCast<AMdiClientPainter>(client->getBackgroundComponent());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    deleteObject(painter);
+    EXPECT_EQ(client->getBackgroundComponent(), nullptr);
+    // A paint after the painter went: the ground only, and no call into the old painter.
+    InvalidateRect(mdiClient(), nullptr, TRUE);
+    vqtest::runUntilIdle();
+    EXPECT_EQ(pictureAt(240, 256), kGround);
+}
+
+TEST_F(TheAppTest, StartUpRefusals)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TheAppTest&)> arrange;
+        std::vector<std::string> boxes; // the texts shown, in order (prefixes)
+    };
+    const Case cases[] = {
+        {"a data folder that no path block may name, and no earlier description",
+         [](TheAppTest& t) { t.writeKeys("InstallType=2\r\nHdDataPath=Z:\\data\\a*b\r\n"); },
+         {"Impossible de trouver le fichier de configuration",
+          "Impossible de trouver le fichier de configuration"}},
+        {"a DVD installation whose disc is absent, the prompt cancelled",
+         [](TheAppTest& t) {
+             t.writeKeys("HdDataPath=" + vqtest::windowsPath(t.installation()) + "\r\n");
+             vqtest::answerNextMessageBox(IDCANCEL);
+         },
+         {"Veuillez ins\xE9rez le DVD Encyclop\xE6"
+          "dia Vastoria 13 et attendre qu'il d\xE9marre.\nCliquez sur OK"}},
+        {"a description whose data folder is missing",
+         [](TheAppTest& t) {
+             t.writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(t.installation() + "/absent") +
+                         "\r\n");
+         },
+         {"Impossible d'acc\xE9"
+          "der aux donn\xE9"
+          "es : "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        c.arrange(*this);
+        EXPECT_FALSE(start());
+        const auto& shown = vqtest::shownMessageBoxes();
+        ASSERT_EQ(shown.size(), c.boxes.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].text.rfind(c.boxes[i], 0), 0u) << shown[i].text;
+        EXPECT_EQ(app->getFrameWindow(), nullptr);
+    }
+}
+
+TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
+{
+    writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+    vqtest::answerNextMessageBox(IDOK);
+    vqtest::answerNextMessageBox(IDCANCEL);
+    EXPECT_FALSE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, kTitle);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->fQuitConfirmed, 1);
+}
+
+TEST_F(TheAppTest, DvdInstallationOpensOnceTheDiscIsInADrive)
+{
+    // The DVD is a configured folder with the disc's volume name and marker file.
+    const std::string disc = home.home() + "/dvd";
+    fs::create_directories(disc + "/dest");
+    writeText(disc + "/vqv13.sgn", "");
+    struct Case
+    {
+        const char* what;
+        bool inserted;  // in the drive from the start
+        size_t prompts; // DVD prompts shown
+    };
+    for (const Case& c : {Case{"already in the drive", true, 0}, Case{"inserted at the prompt", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        VqMapDrive('V', c.inserted ? disc : "", "DVDVQV13", DRIVE_CDROM);
+        if (!c.inserted)
+            vqtest::answerNextMessageBox([&](const vqtest::ShownMessageBox&) {
+                VqMapDrive('V', disc, "DVDVQV13", DRIVE_CDROM);
+                return IDOK;
+            });
+        EXPECT_TRUE(start());
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.prompts);
+        ASSERT_NE(gDocBase, nullptr);
+        // The data volume is the DVD's drive.
+        EXPECT_STREQ(gInstallSettings->getCDVolume().text(), "V:");
+        EXPECT_NE(
+            readText(userFile("vq.sgm")).find("<path id=\"CDROOT\" type=\"sgn\">DVDVQV13:vqv13.sgn</path>"),
+            std::string::npos);
+        VqMapDrive('V', "", "", DRIVE_CDROM);
+    }
+}
+
+TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
+{
+    // Keyed texts of the description name bases in any letter case; a blank stays part of
+    // the code.
+    std::string text = readText(windowsFolder() + "/vq.gen");
+    const std::string keys = "<userstr><str id=\"LETTERBASE_T\">text</str><str id=\"LETTERBASE_ G\">Glb</str>"
+                             "<str id=\"LETTERBASE_N\">NOWHERE</str>";
+    text.replace(text.find("<userstr>"), 9, keys);
+    writeText(windowsFolder() + "/vq.gen", text);
+    ASSERT_TRUE(start());
+    app->loadLetterBases("T, G,N,X");
+    EXPECT_EQ(app->fLetterBases[AString("T")], 5);
+    EXPECT_EQ(app->fLetterBases[AString(" G")], 1);
+    EXPECT_FALSE(app->fLetterBases.contains(AString("G")));
+    EXPECT_FALSE(app->fLetterBases.contains(AString("N")));
+    EXPECT_FALSE(app->fLetterBases.contains(AString("X")));
+    app->loadLetterBasesCD("");
+    EXPECT_EQ(app->fLetterBasesCD.count(), 0);
+}
+
+TEST_F(TheAppTest, MissingTemplateEndsTheStartUpThroughTheWritersAssertion)
+{
+    fs::remove(windowsFolder() + "/vq.gen");
+    app = new TestedApp();
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    EXPECT_THROW(app->canStart(), AError);
+    EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+}
+
+TEST_F(TheAppTest, RunningInstanceEndsTheStartUpBeforeAnyFileIsTouched)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = AApp::kFrameClass;
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0, AApp::kFrameClass, kTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(fs::exists(userFile("infov13.ini")));
+    EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+    EXPECT_NE(gInstallSettings, nullptr);
+    DestroyWindow(other);
+    UnregisterClassA(AApp::kFrameClass, nullptr);
+}
+
+TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
+{
+    struct Kind
+    {
+        const char* keys;
+        const ADataSetEntry* table;
+        int16_t count;
+        int32_t infobase; // column of "INFOBASE" in the document table
+        const char* description;
+    };
+    const Kind kinds[] = {
+        {"InstallType=2\r\n", kStandardDataSetTable, 21, -1, "vq.sgm"},
+        {"InstallCD=1\r\nInstallType=1\r\n", kCDDataSetTable, 27, 8, "vqcd.sgm"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.keys);
+        restart();
+        fs::copy_file(windowsFolder() + "/vq.gen", windowsFolder() + "/vqcd.gen");
+        writeKeys(std::string(k.keys) + "HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(fs::exists(userFile(k.description)));
+        EXPECT_EQ(gDataSetTable, k.table);
+        EXPECT_EQ(dataSetCount(gDataSetTable), k.count);
+        const struct
+        {
+            int16_t set;
+            const char* name;
+            int32_t column;
+        } columns[] = {{1, "TITTHM", 4}, {1, "HDGTHM", 1}, {1, "COPYRIGHT", 11}, {1, "copyright", 11},
+                       {1, "GLB", -1},   {6, "DIM", 4},    {13, "NREFV10", 7},   {13, "INFOBASE", k.infobase},
+                       {20, "GRF", 6},   {0, "AIDE", 0}};
+        for (const auto& c : columns)
+            EXPECT_EQ(app->indexOfListName(c.set, c.name), c.column) << c.set << ":" << c.name;
+        // The data volume of a CD installation is the user-files folder, without a box.
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    }
+}
+
+TEST_F(TheAppTest, VersionsTitleAndDate)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->getMajorVersion(), 13);
+    EXPECT_EQ(app->getMinorVersion(), 0);
+    EXPECT_STREQ(app->getVersionString().text(), "13.0");
+    EXPECT_STREQ(app->getAppTitle().text(), kTitle);
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13");
+    app->setUserFileVersion("13.05");
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13.05");
+    app->setUserFileVersion("");
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13");
+    EXPECT_STREQ(app->getIniFileName().text(), "vqv13.ini");
+
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char expected[16];
+    std::strftime(expected, sizeof expected, "%d-%m-%y", &local);
+    EXPECT_STREQ(app->getDateText().text(), expected);
+
+    // Long copied texts carry the copyright text: every component asks the application.
+    app->setCopyrightText(AString("\xA9 Vastoria"));
+    EXPECT_STREQ(app->getClipboardNote().text(), "\xA9 Vastoria");
+}
+
+TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
+{
+    ASSERT_TRUE(start());
+    vqtest::DdeClientRun running = vqtest::runDdeClient({"Vastoria V13", "RUNN", "request", "x"});
+    EXPECT_EQ(running.status, 0);
+    EXPECT_EQ(running.output.rfind("DATA ", 0), 0u) << running.output;
+    EXPECT_NE(running.output.find("RUNING"), std::string::npos) << running.output;
+    EXPECT_EQ(vqtest::runDdeClient({"Vastoria V13", "ABCD", "request", "x"}).output, "NODATA\n");
+
+    // Before the main frame exists a search text waits for it; nothing runs it here.
+    vqtest::DdeClientRun search = vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "phare", "x"});
+    EXPECT_EQ(search.status, 0) << search.output;
+    EXPECT_STREQ(app->fPendingSearchText.text(), "phare");
+}
+
+TEST_F(TheAppTest, AboutCommandShowsTheVersion)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->commandStatus(TheApp::kAboutCommand, nullptr), 1);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, TheApp::kAboutMenuItem, 0);
+    drain();
+    HWND box = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(IsWindowVisible(box));
+    auto* about = objectCast<AboutDlg>(app->findChildById(100, false));
+    ASSERT_NE(about, nullptr);
+    EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
+                                              "dia Vastoria Version 13.0");
+}
+
+TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
+{
+    ASSERT_TRUE(start());
+    const std::string settings = userFile("infov13.ini");
+
+    // Cancel keeps the program, and the question was gone through.
+    vqtest::answerNextMessageBox(IDCANCEL);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "Voulez-vous vraiment quitter ?");
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, kTitle);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+
+    // OK: the frame goes, the credits come and stay until the click (the clock stands
+    // still: only the button ends the wait).
+    vqtest::answerNextMessageBox([](const vqtest::ShownMessageBox&) {
+        vqtest::mouseDown();
+        return IDOK;
+    });
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    vqtest::mouseUp();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(IsWindowVisible(app->getFrameWindow()));
+    HWND credits = GetForegroundWindow();
+    ASSERT_NE(credits, nullptr);
+    RECT r{};
+    GetClientRect(credits, &r);
+    EXPECT_EQ(r.right - r.left, 480);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// The sample base as a hard-disk installation: the reader writes its description from
+// the template "vq.gen" at every start, with the path block of the installation that the
+// install key file describes.
+#include "tools/samplebase/samplebase.h"
+
+#include "platform/kernel/paths.h"
+#include "tools/vqindex/filterwriter.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace samplebase {
+
+std::string installationTemplate(const std::string& description)
+{
+    const std::string open = "<pathinfo>", close = "</pathinfo>";
+    size_t from = description.find(open);
+    size_t to = description.find(close, from == std::string::npos ? 0 : from);
+    if (from == std::string::npos || to == std::string::npos)
+        return "";
+    from += open.size();
+    std::string block = description.substr(from, to - from);
+    // The base's folders lie below the installation's data folder.
+    const std::string applicationRoot = "root=\"_APPLIPATH_\"";
+    for (size_t at = block.find(applicationRoot); at != std::string::npos;
+         at = block.find(applicationRoot, at + 1))
+        block.replace(at, applicationRoot.size(), "root=\"HDROOT\"");
+    block = "\r\n%PATHINFO%" + block + "<path id=\"MAJ\" type=\"rel\" root=\"HDROOT\">:MAJ</path>\r\n";
+    return description.substr(0, from) + block + description.substr(to);
+}
+
+std::string writeInstallation(const std::string& sourceDir, const std::string& outDir,
+                              const std::string& description)
+{
+    std::string templateText = installationTemplate(description);
+    if (templateText.empty())
+        return "the description has no path block";
+    std::error_code ec;
+    // The path block names the folder "dest" below the data folder as the installation's
+    // root; the engine wants every folder it names.
+    fs::create_directories(outDir + "/MAJ", ec);
+    if (!ec)
+        fs::create_directories(outDir + "/dest", ec);
+    std::string windowsDir;
+    if (ec || !VqWindowsPathOf(fs::absolute(outDir, ec).lexically_normal().string(), &windowsDir))
+        return "cannot name the installation folder " + outDir;
+    if (!windowsDir.empty() && windowsDir.back() == '\\')
+        windowsDir.pop_back();
+    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n";
+    if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
+        !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))
+        return "cannot write the installation's template and key file";
+    std::vector<Picture> pictures;
+    std::string error = readPictureList(sourceDir + "/installation.lst", &pictures);
+    for (const Picture& p : pictures) {
+        std::string bmp;
+        if (!error.empty() || !(error = drawPicture(p, outDir + "/MAJ/picture.tmp", &bmp)).empty())
+            break;
+        if (!vqindex::writeFileAtomically(outDir + "/" + p.legend, bmp))
+            error = "cannot write " + outDir + "/" + p.legend;
+    }
+    return error;
+}
+
+} // namespace samplebase
