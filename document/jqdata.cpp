@@ -276,7 +276,7 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
         if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         codecSetMethod(&s->codec, static_cast<uint8_t>(method & 0xFF));
-        rc = codecDecodeFileToMemory(&s->codec, s->data, &s->data->fSpec, length, buffer, &count,
+        rc = codecDecodeFileToMemory(&s->codec, s->data, nullptr, length, buffer, &count,
                                      plainLength + db->adjust, db->adjust);
     } else {
         rc = codecContinueFileToMemory(&s->codec, buffer, &count);
@@ -338,7 +338,7 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
         } else {
             int32_t count = 0;
             codecSetMethod(&s->codec, static_cast<uint8_t>(method & 0xFF));
-            rc = JQ_DFileFile(&s->codec, s->data, &s->data->fSpec, *length, out, spec, &count,
+            rc = JQ_DFileFile(&s->codec, s->data, nullptr, *length, out, nullptr, &count,
                               plainLength + db->adjust, db->adjust);
             if (rc == CODEC_DONE)
                 rc = 0;
@@ -406,6 +406,91 @@ int32_t JQ_GetDocCount(JQ_OpenDataBase* base, int32_t support, int32_t* count)
         return kJqSupportIndex;
     if (indexOpen(base->supports[support].index))
         *count = static_cast<int32_t>(base->supports[support].index.docCount);
+    return 0;
+}
+
+namespace {
+
+// The open support at an index, or the code that says why there is none.
+int32_t openSupportAt(JQ_OpenDataBase* base, int32_t support, JQ_OpenSupport** out)
+{
+    *out = nullptr;
+    if (!base)
+        return kJqNoOpenBase;
+    JQ_BaseRef* b = base->data ? base->data->base : nullptr;
+    if (!b || support < 0 || support >= b->nbSupports)
+        return kJqSupportIndex;
+    if (!base->supports || !base->supports[support].db)
+        return kJqNoSupport;
+    *out = &base->supports[support];
+    return 0;
+}
+
+} // namespace
+
+int32_t JQ_GetDataFileSpec(JQ_OpenDataBase* base, int32_t support, JQF_FileSpec* spec)
+{
+    JQ_OpenSupport* s = nullptr;
+    int32_t rc = openSupportAt(base, support, &s);
+    if (rc)
+        return rc;
+    if ((rc = JQF_CopyFileSpec(&s->db->data, spec)) != 0)
+        return rc;
+    spec->fFlags &= static_cast<uint16_t>(~JQF_FLAG_SCRAMBLED);
+    return 0;
+}
+
+int32_t JQ_GetDataFilePath(JQ_OpenDataBase* base, int32_t support, char* buffer)
+{
+    buffer[0] = 0;
+    JQ_OpenSupport* s = nullptr;
+    int32_t rc = openSupportAt(base, support, &s);
+    if (rc)
+        return rc;
+    if (!s->data)
+        return 1;
+    return JQ_CopyEntryPath(&s->data->fSpec, buffer);
+}
+
+int32_t JQ_GetLiveFlag(JQ_OpenDataBase* base, int32_t* word)
+{
+    *word = 0;
+    if (!base || !base->data)
+        return kJqNoOpenBase;
+    *word = base->data->live;
+    return 0;
+}
+
+int32_t JQ_GetPositText(JQ_OpenDataBase* base, const char** text)
+{
+    *text = nullptr;
+    if (!base || !base->data)
+        return kJqNoOpenBase;
+    *text = base->data->posit;
+    return 0;
+}
+
+int32_t JQ_GetFirstOpenSupport(JQ_OpenDataBase* base, int32_t* support)
+{
+    *support = -1;
+    if (!base)
+        return kJqNoOpenBase;
+    JQ_BaseRef* b = base->data ? base->data->base : nullptr;
+    const int32_t searched = b ? (b->nbSuppRech > 0 ? b->nbSuppRech : 1) : 0;
+    for (int32_t s = 0; b && base->supports && s < searched && s < b->nbSupports; ++s)
+        if (base->supports[s].db && base->supports[s].db->exist) {
+            *support = s;
+            return 0;
+        }
+    return kJqNoSupport;
+}
+
+int32_t JQ_GetBaseRecord(JQ_OpenDataBase* base, JQ_BaseRef** record)
+{
+    *record = nullptr;
+    if (!base)
+        return kJqNoOpenBase;
+    *record = base->data ? base->data->base : nullptr;
     return 0;
 }
 
@@ -561,6 +646,58 @@ int32_t JQ_FindData(JQ_BaseRef* base, const char* name, JQ_DataRef** data)
 
 namespace {
 
+bool beyondSupports(const JQ_BaseRef* base, int32_t support)
+{
+    return base && (support < 0 || support >= base->nbSupports);
+}
+
+} // namespace
+
+int32_t JQ_FindDbEntry(JQ_BaseRef* base, const char* name, int32_t support, JQ_DbFile** entry)
+{
+    *entry = nullptr;
+    if (beyondSupports(base, support))
+        return kJqSupportIndex;
+    JQ_DataRef* data = nullptr;
+    if (int32_t rc = JQ_FindData(base, name, &data))
+        return rc;
+    *entry = &data->files[support];
+    return 0;
+}
+
+int32_t JQ_FindOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out)
+{
+    *out = nullptr;
+    if (!base)
+        return kJqNoBaseRecord;
+    AssocEntry* e = base->openDbs && name ? FindAssoc(base->openDbs, name) : nullptr;
+    if (!e)
+        return kJqNoSuchData;
+    *out = static_cast<JQ_OpenDataBase*>(e->fValue);
+    return *out ? 0 : kJqNoOpenBase;
+}
+
+int32_t JQ_FindOpenSupport(JQ_BaseRef* base, const char* name, int32_t support, JQ_OpenSupport** out)
+{
+    *out = nullptr;
+    if (beyondSupports(base, support))
+        return kJqSupportIndex;
+    JQ_OpenDataBase* open = nullptr;
+    if (int32_t rc = JQ_FindOpenBase(base, name, &open))
+        return rc;
+    if (!open->supports)
+        return kJqNoSupport;
+    *out = &open->supports[support];
+    return 0;
+}
+
+const char* JQ_GetMainDataName(JQ_BaseRef* base)
+{
+    return base ? base->hdgDb : nullptr;
+}
+
+namespace {
+
 void freeRecord(JQ_OpenDataBase* open)
 {
     if (!open)
@@ -574,8 +711,10 @@ const char* tabcorExtension(JQ_BaseRef* base)
     return base->owner && base->owner->extTable ? base->owner->extTable[13] : nullptr;
 }
 
-int32_t openByName(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
-                   int32_t fillRanges)
+} // namespace
+
+int32_t JQ_OpenBaseByName(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
+                          int32_t fillRanges)
 {
     *out = nullptr;
     JQ_DataRef* data = nullptr;
@@ -638,7 +777,19 @@ int32_t openByName(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, in
     return 0;
 }
 
-} // namespace
+int32_t JQ_OpenSupportRecord(JQ_OpenSupport* record, int32_t support, JQ_BaseRef* base)
+{
+    if (!record || !base || !base->supports || support < 0 || support >= base->nbSupports)
+        return kJqNoSupport;
+    int32_t where = base->supports[support].where;
+    int32_t access = where == 1 || where == 3 ? 8 : 0;
+    if (!record->db || !record->db->exist)
+        return 0;
+    int32_t rc = JQ_OpenSupportFiles(record->db, record, tabcorExtension(base), 1, access);
+    if (rc == 0 && access == 8)
+        rc = JQ_ReopenIndexes(record->db, record, 0);
+    return rc;
+}
 
 int32_t JQ_GetOpenBaseEx(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
                          int32_t fillRanges)
@@ -646,17 +797,16 @@ int32_t JQ_GetOpenBaseEx(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** o
     *out = nullptr;
     if (!base)
         return kJqNoBaseRecord;
-    if (base->openDbs && name) {
-        if (AssocEntry* e = FindAssoc(base->openDbs, name)) {
-            auto* open = static_cast<JQ_OpenDataBase*>(e->fValue);
-            if (!open)
-                return kJqNoOpenBase;
-            ++open->useCount;
-            *out = open;
-            return 0;
-        }
+    JQ_OpenDataBase* open = nullptr;
+    int32_t rc = JQ_FindOpenBase(base, name, &open);
+    if (rc == 0) {
+        ++open->useCount;
+        *out = open;
+        return 0;
     }
-    return openByName(base, name, out, noHighest, fillRanges);
+    if (rc != kJqNoSuchData)
+        return rc;
+    return JQ_OpenBaseByName(base, name, out, noHighest, fillRanges);
 }
 
 int32_t JQ_GetOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out)
@@ -741,13 +891,8 @@ int32_t JQ_GetSupportKind(JQ_BaseRef* base, int32_t support, int32_t* kind)
 
 int32_t JQ_GetDbFileSpec(JQ_BaseRef* base, const char* name, int32_t support, JQF_FileSpec* out)
 {
-    if (!base || !base->dataBases)
-        return kJqNoBaseRecord;
-    AssocEntry* e = name ? FindAssoc(base->dataBases, name) : nullptr;
-    auto* data = e ? static_cast<JQ_DataRef*>(e->fValue) : nullptr;
-    if (!data || !data->files)
-        return 1303;
-    if (support < 0 || support >= base->nbSupports)
-        return kJqSupportIndex;
-    return JQF_CopyFileSpec(&data->files[support].data, out);
+    JQ_DbFile* entry = nullptr;
+    if (int32_t rc = JQ_FindDbEntry(base, name, support, &entry))
+        return rc == kJqNoSuchData ? kJqNoTable : rc;
+    return JQF_CopyFileSpec(&entry->data, out);
 }

@@ -51,8 +51,12 @@ enum : int32_t {
     kJqNoSuchData = 1302,
     kJqNoBaseRecord = 1306,
     kJqNoOpenBase = 1307,
+    kJqNoTable = 1303,
     kJqNoSupport = 1308,
     kJqEmptyData = 1309,
+    kJqNoKeyedBase = 1311,
+    kJqNoNamedText = 1312,
+    kJqNoSuchPath = 1313,
     kJqSupportAbsent = 1316,
     kJqOffline = 1317,
     kJqNoDb = 1318,
@@ -87,6 +91,15 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
 int32_t JQ_GetDocAvailability(JQ_OpenDataBase* base, int32_t ref, int32_t* kind, int32_t* present);
 int32_t JQ_GetDocCount(JQ_OpenDataBase* base, int32_t support, int32_t* count);
 int32_t JQ_GetCorrespondence(JQF_File* table, int32_t n, int32_t* entry);
+// A copy of the support's data file spec, read as stored (not scrambled); the caller frees it.
+int32_t JQ_GetDataFileSpec(JQ_OpenDataBase* base, int32_t support, JQF_FileSpec* spec);
+// The path of the support's open data file into a buffer of 260 bytes; 1 when it has none.
+int32_t JQ_GetDataFilePath(JQ_OpenDataBase* base, int32_t support, char* buffer);
+int32_t JQ_GetLiveFlag(JQ_OpenDataBase* base, int32_t* word);
+int32_t JQ_GetPositText(JQ_OpenDataBase* base, const char** text);
+int32_t JQ_GetBaseRecord(JQ_OpenDataBase* base, JQ_BaseRef** record);
+// The first present support among the searched ones (at least one).
+int32_t JQ_GetFirstOpenSupport(JQ_OpenDataBase* base, int32_t* support);
 int32_t JQ_SetCorrespondence(JQF_File* table, int32_t n, int32_t value);
 
 // Support files.
@@ -96,9 +109,21 @@ int32_t JQ_OpenSupportFiles(JQ_DbFile* db, JQ_OpenSupport* record, const char* t
                             int32_t access);
 int32_t JQ_ReopenIndexes(JQ_DbFile* db, JQ_OpenSupport* record, int32_t access);
 int32_t JQ_CloseSupportFiles(JQ_OpenSupport* record, int32_t withTabcor);
+// Opens again the files of one support of an open data base (after its cached files went).
+int32_t JQ_OpenSupportRecord(JQ_OpenSupport* record, int32_t support, JQ_BaseRef* base);
+// The path text of a path entry into a buffer of 260 bytes (empty for an entry without one).
+int32_t JQ_CopyEntryPath(const JQF_FileSpec* entry, char* buffer);
 
 // Open data bases.
 int32_t JQ_FindData(JQ_BaseRef* base, const char* name, JQ_DataRef** data);
+int32_t JQ_FindDbEntry(JQ_BaseRef* base, const char* name, int32_t support, JQ_DbFile** entry);
+int32_t JQ_FindOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out);
+int32_t JQ_FindOpenSupport(JQ_BaseRef* base, const char* name, int32_t support, JQ_OpenSupport** out);
+// The name of the base's main (heading) data; null when it has none.
+const char* JQ_GetMainDataName(JQ_BaseRef* base);
+// Opens every support of the named data and registers the open data base under the name.
+int32_t JQ_OpenBaseByName(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
+                          int32_t fillRanges);
 int32_t JQ_GetOpenBase(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out);
 int32_t JQ_GetOpenBaseEx(JQ_BaseRef* base, const char* name, JQ_OpenDataBase** out, int32_t noHighest,
                          int32_t fillRanges);
@@ -131,6 +156,12 @@ CharFilter* JQ_LoadFilter(JQ_FilterRef* entry);
 // The text through the entry's filter (a plain copy without one) in a new heap block; an
 // empty text gives null.
 int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry);
+// A copy of the named path entry's file spec; the caller frees it.
+int32_t JQ_FindPathByName(JQ_CommonRef* record, const char* name, JQF_FileSpec* spec);
+// The compiled filter of the named path entry, loaded on first use and kept in the entry.
+int32_t JQ_GetFilterByName(JQ_CommonRef* record, const char* name, CharFilter** filter);
+// The compiled filter of the open data base's first support.
+int32_t JQ_GetBaseFilter(JQ_OpenDataBase* base, CharFilter** filter);
 int32_t JQ_FindAbpBaseByName(JQ_CommonRef* record, const char* name, JQ_AbpRef** out);
 int32_t JQ_FindNamedText(JQ_CommonRef* record, const char* name, const char** out);
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kNoKeyedBase = 1311;
+constexpr int32_t kNoKeyedBase = kJqNoKeyedBase;
 constexpr int32_t kMaxKey = 128;
 
 template <class T> T* entryOf(Assoc* table, const char* key)
@@ -59,11 +59,65 @@ int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry)
     return 0;
 }
 
+namespace {
+
+int32_t findPathEntry(JQ_CommonRef* record, const char* name, JQ_FilterRef** out)
+{
+    *out = nullptr;
+    if (!record || !record->resources || !record->resources->filters)
+        return kJqNoTable;
+    *out = entryOf<JQ_FilterRef>(record->resources->filters, name);
+    return *out ? 0 : kJqNoSuchPath;
+}
+
+} // namespace
+
+int32_t JQ_CopyEntryPath(const JQF_FileSpec* entry, char* buffer)
+{
+    buffer[0] = 0;
+    const char* path = entry ? entry->fPath.fPath : nullptr;
+    if (!path)
+        return 0;
+    const size_t n = std::strlen(path);
+    // A path that does not fit is refused whole rather than cut to another file's name.
+    if (n >= 260)
+        return kJqNoMemory;
+    std::memcpy(buffer, path, n + 1);
+    return 0;
+}
+
+int32_t JQ_FindPathByName(JQ_CommonRef* record, const char* name, JQF_FileSpec* spec)
+{
+    JQ_FilterRef* entry = nullptr;
+    if (int32_t rc = findPathEntry(record, name, &entry))
+        return rc;
+    return JQF_CopyFileSpec(&entry->spec, spec);
+}
+
+int32_t JQ_GetFilterByName(JQ_CommonRef* record, const char* name, CharFilter** filter)
+{
+    *filter = nullptr;
+    JQ_FilterRef* entry = nullptr;
+    if (int32_t rc = findPathEntry(record, name, &entry))
+        return rc;
+    *filter = JQ_LoadFilter(entry);
+    return *filter ? 0 : kJqNoMemory;
+}
+
+int32_t JQ_GetBaseFilter(JQ_OpenDataBase* base, CharFilter** filter)
+{
+    *filter = nullptr;
+    if (!base || !base->data || !base->data->files || !base->data->files[0].filter)
+        return kJqNoSuchPath;
+    *filter = JQ_LoadFilter(base->data->files[0].filter);
+    return *filter ? 0 : kJqNoMemory;
+}
+
 int32_t JQ_FindAbpBaseByName(JQ_CommonRef* record, const char* name, JQ_AbpRef** out)
 {
     *out = nullptr;
     if (!record || !record->resources || !record->resources->lexicons)
-        return 1303;
+        return kJqNoTable;
     *out = entryOf<JQ_AbpRef>(record->resources->lexicons, name);
     return *out ? 0 : kNoKeyedBase;
 }
@@ -72,9 +126,9 @@ int32_t JQ_FindNamedText(JQ_CommonRef* record, const char* name, const char** ou
 {
     *out = nullptr;
     if (!record || !record->userStrings)
-        return 1303;
+        return kJqNoTable;
     *out = entryOf<const char>(record->userStrings, name);
-    return *out ? 0 : 1312;
+    return *out ? 0 : kJqNoNamedText;
 }
 
 void JQ_ReleaseAbpFiles(JQ_AbpRef* abp)

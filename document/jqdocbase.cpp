@@ -1,6 +1,5 @@
 #include "document/jqdocbase.h"
 
-#include "base/assoc.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "base/jqfile.h"
@@ -149,12 +148,15 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
         formatErrorMessage("Cannot create subbase %s in base %s\n", name, handle->fName ? handle->fName : "");
         AJQError(kUnit, __LINE__, 0).raise();
     }
-    if (base->hdgDb && strcasecmp(base->hdgDb, name) == 0) {
+    const char* heading = JQ_GetMainDataName(base);
+    if (heading && strcasecmp(heading, name) == 0) {
         handle->fHeadingSubBase = this;
         handle->fHasCorrespondence = 0;
     }
     // The data record's position text names the keyed base attached to the data base.
-    const char* abpName = fDb->data && fDb->data->posit && *fDb->data->posit ? fDb->data->posit : nullptr;
+    const char* abpName = nullptr;
+    if (JQ_GetPositText(fDb, &abpName) != 0 || (abpName && !*abpName))
+        abpName = nullptr;
     JQF_FileSpec spec{};
     try {
         if (abpName) {
@@ -164,12 +166,12 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
             fKeyed = new JQAbpBase(handle->fDocBase, abpName);
         }
         JQ_GetDocCount(fDb, 0, &fCount0);
-        int32_t correspondence = fDb->data ? fDb->data->live : 0;
+        int32_t correspondence = 0;
+        JQ_GetLiveFlag(fDb, &correspondence);
         if (correspondence != 0 && base->nbSupports > 1) {
             fHasCorrespondence = static_cast<int16_t>(correspondence);
             handle->fHasCorrespondence = 1;
-            JQF_FileSpec* source = &fDb->data->files[1].data;
-            if (JQF_CopyFileSpec(source, &spec) != 0 || JQF_ChangeExtension("inv", &spec.fPath, false) != 0)
+            if (JQ_GetDataFileSpec(fDb, 1, &spec) != 0 || JQF_ChangeExtension("inv", &spec.fPath, false) != 0)
                 assertFailed(kUnit, __LINE__);
             fInv = new ACatalogFile(&spec, "rb");
             if (JQF_ChangeExtension("mst", &spec.fPath, false) != 0)
@@ -337,9 +339,9 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
     check(__LINE__, JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0));
     tracePrintf(6, "JQAccessor::getDocFile done\n");
     ATextFilter filter;
-    JQ_DbFile* db = e->fDb->supports ? e->fDb->supports[0].db : nullptr;
-    if (db && db->filter && db->filter->filter)
-        filter = ATextFilter(db->filter->filter);
+    CharFilter* baseFilter = nullptr;
+    if (JQ_GetBaseFilter(e->fDb, &baseFilter) == 0)
+        filter = ATextFilter(baseFilter);
     ARange range{offset, offset + length};
     if (!temporary) {
         JQF_FreeFileSpec(&temp);
@@ -416,16 +418,10 @@ int32_t JQAccessor::getDocCount(int16_t nBase)
     JQSubBase* e = entry(nBase);
     if (e->fHasCorrespondence)
         return e->fMst ? e->fMst->count() : e->fCount0;
-    JQ_BaseRef* base = e->fHandle->fBase;
-    int32_t searched = base->nbSuppRech > 0 ? base->nbSuppRech : 1;
-    for (int32_t s = 0; s < searched && s < base->nbSupports; ++s) {
-        if (e->fDb->supports[s].db && e->fDb->supports[s].db->exist) {
-            int32_t count = 0;
-            check(__LINE__, JQ_GetDocCount(e->fDb, s, &count));
-            return count;
-        }
-    }
-    raiseCode(__LINE__, kJqNoSupport);
+    int32_t support = 0, count = 0;
+    check(__LINE__, JQ_GetFirstOpenSupport(e->fDb, &support));
+    check(__LINE__, JQ_GetDocCount(e->fDb, support, &count));
+    return count;
 }
 
 uint32_t JQAccessor::toDocRef(int16_t nBase, int32_t n)
@@ -446,6 +442,34 @@ int16_t JQAccessor::isSubBase(int16_t nBase)
 int16_t JQAccessor::docClass(int16_t nBase, int32_t n, int16_t mode)
 {
     return entry(nBase)->docClass(n, mode);
+}
+
+APath& JQAccessor::getBaseFileSpec(APath& out, int16_t nBase, int16_t support)
+{
+    JQSubBase* e = entry(nBase);
+    char path[260] = {};
+    // An unknown support answers an empty path, which callers test.
+    JQ_GetDataFilePath(e->fDb, support, path);
+    out = path[0] ? APath(path) : APath();
+    return out;
+}
+
+int32_t JQAccessor::lookup(int16_t nBase, const char* text)
+{
+    JQSubBase* e = fEntries[nBase];
+    if (!e->fHasKeyedBase)
+        assertFailed(kUnit, __LINE__);
+    return e->lookup(text);
+}
+
+int16_t JQAccessor::hasMountableBase()
+{
+    for (int16_t i = 0; i < fEntryCount; ++i) {
+        JQBaseHandle* handle = fEntries[i]->fHandle;
+        if (handle && handle->fBase && handle->fBase->mountableData)
+            return 1;
+    }
+    return 0;
 }
 
 // The document base.
@@ -478,9 +502,33 @@ void JQDocBase::attach(JQ_CommonRef* loaded)
 AString& JQDocBase::lookupUserString(AString& out, const char* key)
 {
     out.assign("");
-    AssocEntry* e = fCommon && fCommon->userStrings && key ? FindAssoc(fCommon->userStrings, key) : nullptr;
-    if (e && e->fValue)
-        out.assign(static_cast<const char*>(e->fValue));
+    const char* text = nullptr;
+    if (JQ_FindNamedText(fCommon, key, &text) == 0 && text)
+        out.assign(text);
+    return out;
+}
+
+AString& JQDocBase::keyText(AString& out, const char* key)
+{
+    out.assign(key ? key : "");
+    return out;
+}
+
+AFileSpec& JQDocBase::getPath(AFileSpec& out, const char* name)
+{
+    out = AFileSpec();
+    JQF_FileSpec spec{};
+    check(__LINE__, JQ_FindPathByName(fCommon, name, &spec));
+    out = AFileSpec(&spec);
+    JQF_FreeFileSpec(&spec);
+    return out;
+}
+
+ATextFilter& JQDocBase::getFilter(ATextFilter& out, const char* name)
+{
+    CharFilter* filter = nullptr;
+    check(__LINE__, JQ_GetFilterByName(fCommon, name, &filter));
+    out = ATextFilter(filter);
     return out;
 }
 
@@ -560,15 +608,8 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
             if (!accessor->addSubBase(sub, name.c_str()))
                 delete sub;
         }
-        if (filterName && *filterName) {
-            AssocEntry* e = fCommon && fCommon->resources && fCommon->resources->filters
-                                ? FindAssoc(fCommon->resources->filters, filterName)
-                                : nullptr;
-            if (!e)
-                raiseCode(__LINE__, 1313);
-            auto* ref = static_cast<JQ_FilterRef*>(e->fValue);
-            accessor->fHighlightFilter = ATextFilter(ref->spec);
-        }
+        if (filterName && *filterName)
+            getFilter(accessor->fHighlightFilter, filterName);
     } catch (...) {
         delete accessor;
         throw;

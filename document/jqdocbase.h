@@ -158,6 +158,12 @@ public:
     uint32_t toDocRef(int16_t nBase, int32_t n);
     int16_t isSubBase(int16_t nBase);
     int16_t docClass(int16_t nBase, int32_t n, int16_t mode);
+    // The path of the entry's data file on a support; empty when that support has none.
+    APath& getBaseFileSpec(APath& out, int16_t nBase, int16_t support);
+    // The record of the entry's keyed base whose key is nearest to the text.
+    int32_t lookup(int16_t nBase, const char* text);
+    // 1 when the base of an entry has data on a mountable path (so must go before discs change).
+    int16_t hasMountableBase();
     int16_t entryCount() const { return fEntryCount; }
 
     int16_t fKind = 0;
@@ -183,6 +189,12 @@ public:
     AString getErrorText() const { return fErrorText; }
     virtual AString& lookupUserString(AString& out, const char* key);
     AString& userString(AString& out, const char* key) { return lookupUserString(out, key); }
+    // The key itself, for callers that show keys rather than their texts.
+    AString& keyText(AString& out, const char* key);
+    // The file spec of the description's path entry; raises for an unknown name.
+    AFileSpec& getPath(AFileSpec& out, const char* name);
+    // The compiled filter of the description's path entry; raises for an unknown name.
+    ATextFilter& getFilter(ATextFilter& out, const char* name);
     AString& getPathText(AString& out, const char* id);
     static AString& pathDrive(AString& out, const char* id);
     APath& getPathFolder(APath& out, const char* id);

@@ -3,7 +3,6 @@
 // files under the requested local number.
 #include "document/jqdata.h"
 
-#include "base/assoc.h"
 #include "base/berror.h"
 #include "base/jqfadd.h"
 #include "base/jqfile_ops.h"
@@ -313,11 +312,8 @@ int32_t releaseAll(JQ_BaseRef* base)
 
 void* openSupport(JQ_BaseRef* base, const char* name, int32_t support)
 {
-    AssocEntry* e = base && base->openDbs && name ? FindAssoc(base->openDbs, name) : nullptr;
-    auto* open = e ? static_cast<JQ_OpenDataBase*>(e->fValue) : nullptr;
-    if (!open || support < 0 || support >= base->nbSupports)
-        return nullptr;
-    return &open->supports[support];
+    JQ_OpenSupport* record = nullptr;
+    return JQ_FindOpenSupport(base, name, support, &record) == 0 ? record : nullptr;
 }
 
 int32_t closeSupport(void* record, int32_t withTabcor)
@@ -327,18 +323,7 @@ int32_t closeSupport(void* record, int32_t withTabcor)
 
 int32_t reopenSupport(void* record, int32_t support, JQ_BaseRef* base)
 {
-    auto* s = static_cast<JQ_OpenSupport*>(record);
-    if (!s || !base || support < 0 || support >= base->nbSupports)
-        return kJqNoSupport;
-    int32_t where = base->supports[support].where;
-    int32_t access = where == 1 || where == 3 ? 8 : 0;
-    if (!s->db || !s->db->exist)
-        return 0;
-    const char* ext = base->owner && base->owner->extTable ? base->owner->extTable[13] : nullptr;
-    int32_t rc = JQ_OpenSupportFiles(s->db, s, ext, 1, access);
-    if (rc == 0 && access == 8)
-        rc = JQ_ReopenIndexes(s->db, s, 0);
-    return rc;
+    return JQ_OpenSupportRecord(static_cast<JQ_OpenSupport*>(record), support, base);
 }
 
 const JQ_BaseDbCalls kCalls = {acquire,      releaseAll,    openSupport,

@@ -127,10 +127,11 @@ int32_t readRecords(JQF_File* reply, bool binary, bool scoreMode, int32_t count,
 // Appends the records not yet in the cache and maps their numbers.
 int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::vector<Record>& records)
 {
-    if (!base->hdgDb)
+    const char* heading = JQ_GetMainDataName(base);
+    if (!heading)
         return kJqNoSupport;
     JQ_OpenDataBase* open = nullptr;
-    int32_t rc = JQ_GetOpenBase(base, base->hdgDb, &open);
+    int32_t rc = JQ_GetOpenBase(base, heading, &open);
     if (rc)
         return rc;
     JQ_OpenSupport* s = &open->supports[support];
@@ -321,11 +322,10 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
     }
     JQ_DbFile* db = nullptr;
     if (haveData) {
-        JQ_DataRef* data = nullptr;
-        int32_t rc = base->hdgDb ? JQ_FindData(base, base->hdgDb, &data) : kJqNoSupport;
+        const char* heading = JQ_GetMainDataName(base);
+        int32_t rc = heading ? JQ_FindDbEntry(base, heading, support, &db) : kJqNoSupport;
         if (rc)
             return rc;
-        db = &data->files[support];
         binary = (db->compression & 0xFF) != 0;
         if (scoreMode && count > 65535)
             return kJqNoMemory;
@@ -394,8 +394,10 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
     return 0;
 }
 
+int32_t JQ_FirstOnlineSearch = 1;
+
 int32_t searchOnlineSupport(JQ_BaseRef* base, int32_t support, int32_t limit, int32_t scoreMode,
-                            JQ_OnlineState* state)
+                            JQ_OnlineState* state, int32_t* firstSearch)
 {
     if (!base || !state || support < 0 || support >= base->nbSupports || !base->supports)
         return kJqSupportIndex;
@@ -412,6 +414,11 @@ int32_t searchOnlineSupport(JQ_BaseRef* base, int32_t support, int32_t limit, in
     return JQ_WithReplyFile(
         "jqs",
         [&](JQF_File* file) {
+            if (firstSearch && *firstSearch == 1) {
+                if (int32_t rc = JQ_CleanBaseTempFiles(base, 3))
+                    return rc;
+                *firstSearch = 0;
+            }
             ReplySink sink{file, 0};
             int32_t rc = JqHttpSearch(s.connection, state->queryText ? state->queryText : "", limit,
                                       writeReplyBlock, &sink);

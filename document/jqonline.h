@@ -41,8 +41,13 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
                              char** out);
 int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int32_t limit, int32_t scoreMode,
                         JQ_OnlineState* state);
+// 1 until the first online search of the run has cleared the online files of earlier runs.
+extern int32_t JQ_FirstOnlineSearch;
+
+// With *firstSearch 1, the base's cached online files of earlier runs go first and the flag
+// is cleared.
 int32_t searchOnlineSupport(JQ_BaseRef* base, int32_t support, int32_t limit, int32_t scoreMode,
-                            JQ_OnlineState* state);
+                            JQ_OnlineState* state, int32_t* firstSearch);
 int32_t onlineDocumentAt(const JQ_OnlineState* state, int32_t rank, int32_t* document);
 int32_t onlineScoreAt(const JQ_OnlineState* state, int32_t rank, int32_t* score);
 // Back to "not run", keeping nothing but the pending flag.

@@ -5,6 +5,7 @@
 #include "base/strlib.h"
 #include "base/trace.h"
 #include "document/darora.h"
+#include "document/jqdata.h"
 #include "document/jqhttpcalls.h"
 #include "document/jqparse.h"
 #include "platform/kernel/paths.h"
@@ -157,13 +158,9 @@ int32_t cleanSupportTempFiles(JQ_BaseRef* base, int32_t support, int32_t level)
         return 1302;
     for (int32_t i = 0; i < base->dbIdCount; ++i) {
         const char* name = JQ_GetBaseDbName(base, i);
-        AssocEntry* e = name ? FindAssoc(base->dataBases, name) : nullptr;
-        if (!e)
-            return 1302;
-        auto* data = static_cast<JQ_DataRef*>(e->fValue);
-        if (support >= base->nbSupports || !data->files)
-            return 1324;
-        JQ_DbFile* entry = &data->files[support];
+        JQ_DbFile* entry = nullptr;
+        if (int32_t rc = JQ_FindDbEntry(base, name, support, &entry))
+            return rc;
         if (!entry->exist || !entry->tabcor || entry->clean < level)
             continue;
         void* open = gDbCalls->openSupport(base, name, support);

@@ -425,7 +425,7 @@ int32_t searchOnline(JQ_QueryRef* q, int32_t support, JQ_OnlineState* state)
         return rc;
     std::free(state->queryText);
     state->queryText = text;
-    return searchOnlineSupport(base, support, q->netLimit, JQ_ScoreMode, state);
+    return searchOnlineSupport(base, support, q->netLimit, JQ_ScoreMode, state, &JQ_FirstOnlineSearch);
 }
 
 int32_t supportCount(JQ_QueryRef* q, int32_t support)

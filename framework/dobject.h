@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 class AObject;
 class ASortedDict;
@@ -90,12 +91,23 @@ template <class T> T* initObject(T* object)
 // virtual destructor. A null object is ignored.
 void deleteObjectRaw(AObject* object);
 
+// Takes the address of the pointer: code reached while the object goes finds the pointer
+// already empty. Framework objects run destroy first; other objects are only deleted.
+template <class T> void destroyObject(T** ref)
+{
+    T* object = *ref;
+    *ref = nullptr;
+    if (!object)
+        return;
+    if constexpr (std::is_base_of_v<AObject, T>)
+        deleteObjectRaw(object);
+    else
+        delete object;
+}
+
 template <class T> void deleteObject(T*& ref)
 {
-    T* object = ref;
-    ref = nullptr;
-    if (object)
-        deleteObjectRaw(object);
+    destroyObject(&ref);
 }
 
 // Class registration. Inside the class body:

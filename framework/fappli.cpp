@@ -7,6 +7,7 @@
 
 #include "base/berror.h"
 #include "base/clist.h"
+#include "base/cstrdic.h"
 #include "base/trace.h"
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
@@ -104,7 +105,8 @@ int32_t AApp::showError(const AError& error, int32_t boxType)
 
 int32_t AApp::messageBox(const char* text, const char* caption, int32_t boxType, int16_t)
 {
-    return MessageBoxA(nullptr, text, caption, static_cast<UINT>(boxType));
+    // Back with the application as owner: the box gets the dialog owner window.
+    return showMessageBox(text, caption, boxType, this);
 }
 
 int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
@@ -123,26 +125,36 @@ int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
     return showMessageBox(text.c_str(), error.className(), type, nullptr);
 }
 
-namespace {
-
-int32_t showBoxOnce(const char* text, const char* caption, int32_t boxType, AComponent* owner)
+HWND getDialogOwnerWindow()
 {
-    if (!owner && gApp)
-        return gApp->messageBox(text, caption, boxType);
-    HWND window = owner ? owner->findNativeHwnd() : nullptr;
-    return MessageBoxA(window, text, caption, static_cast<UINT>(boxType));
+    if (HWND current = ANativeWindow::currentWindow())
+        return current;
+    return gApp ? gApp->getFrameWindow() : nullptr;
 }
 
-} // namespace
+void beep(uint32_t type)
+{
+    MessageBeep(type);
+}
 
 int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, AComponent* owner)
 {
-    int32_t answer = showBoxOnce(text, caption, boxType, owner);
+    if (!owner && gApp)
+        return gApp->messageBox(text, caption, boxType);
+    HWND window = getDialogOwnerWindow();
+    // A box under a window-update lock would never be drawn.
+    if (gApp)
+        gApp->lockWindowUpdate(nullptr);
+    if (AWindow* ownerWindow = owner ? owner->getWindow() : nullptr)
+        if (ownerWindow->hasFlag(ADisplayComponent::kOffscreenRoot))
+            if (HWND own = ownerWindow->findNativeHwnd())
+                window = own;
+    int32_t answer = MessageBoxA(window, text, caption, static_cast<UINT>(boxType));
     // A box that could not be shown (the system is out of window resources) gets the
     // frame's reserve windows back for one more try.
     AAppFrameWindow* frame = gApp ? gApp->getAppFrame() : nullptr;
     if (answer == 0 && frame && frame->releaseReserve()) {
-        answer = showBoxOnce(text, caption, boxType, owner);
+        answer = MessageBoxA(window, text, caption, static_cast<UINT>(boxType));
         frame->createReserve(10);
     }
     return answer;
@@ -163,10 +175,10 @@ void reportObjectCounts(ATraceStream& stream)
         {"APlink", APlink::liveCount()},
         {"_AString", _AString::liveCount()},
         {"longa_pvoidAVLNode", longa_pvoidAVLNode::liveCount()},
-        {"AStringa_pvoidAVLNode", 0},
+        {"AStringa_pvoidAVLNode", AStringa_pvoidAVLNode::liveCount()},
         {"_ARegion", _ARegion::liveCount()},
-        {"AFont", 0},
-        {"_AFont", 0},
+        {"AFont", AFont::liveCount()},
+        {"_AFont", _AFont::count()},
         {"AObject", AObject::liveCount()},
     };
     for (const auto& c : counts)

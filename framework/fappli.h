@@ -468,6 +468,11 @@ extern UINT gRtfClipboardFormat;
 int32_t showMessageBox(const char* text, const char* caption, int32_t boxType, AComponent* owner);
 // A message box without owner, with an empty caption and the warning icon.
 void warningBox(const char* text);
+// The window that owns dialogs: the native layer's current window, else the application's
+// frame, else none.
+HWND getDialogOwnerWindow();
+// The system sound of the type (the message box icons).
+void beep(uint32_t type);
 
 // The application object (fappmain).
 extern AApp* gApp;

@@ -227,7 +227,7 @@ ADisplayComponent* AComponentIterator::element(void* data)
 
 void ADisplayComponent::offsetFrame(const APoint& d)
 {
-    fFrame = moved(fFrame, d);
+    fFrame = boundedFrame(moved(fFrame, d));
 }
 
 ARect ADisplayComponent::getVisibleFrame()
@@ -452,8 +452,10 @@ void ADisplayComponent::moveToFrame(const ARect& frame)
         wm->moveWindowTo(hwnd, wanted);
 }
 
-bool ADisplayComponent::frameChanged(const ARect& newFrame)
+bool ADisplayComponent::frameChanged(const ARect& requested)
 {
+    // Stored frames stay within the bounds the placement arithmetic can take.
+    const ARect newFrame = boundedFrame(requested);
     APoint size = sizeOf(newFrame);
     bool placed = hasFlag(kFramePlaced);
     bool own = hasOwnWindow();
@@ -623,7 +625,8 @@ void ADisplayComponent::setResizeFrame(const AResizeRect& rect, bool deferred)
 void ADisplayComponent::applyResizeFrame(const AResizeRect& rect, bool deferred)
 {
     auto provisional = [&] {
-        fFrame = fResizeRecord ? fResizeRecord->getRect().getInitialFrame() : rect.getInitialFrame();
+        fFrame =
+            boundedFrame(fResizeRecord ? fResizeRecord->getRect().getInitialFrame() : rect.getInitialFrame());
         setFramePlaced(false);
     };
     if (!deferred) {

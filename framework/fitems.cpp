@@ -224,6 +224,9 @@ void AClusterItem::postAttach()
 void AClusterItem::detachFromParent()
 {
     fCluster = nullptr;
+    // A detached item keeps nothing of its template's style nor of its state.
+    fState = kDisabled;
+    fItemFlags = 0;
     clearEnv();
     ADisplayComponent::detachFromParent();
 }
@@ -381,9 +384,14 @@ ACommand* ACommandItem::handleKeyEvent(AKeyEvent& event)
     return gNoChangeCommand;
 }
 
-ACommand* ACommandItem::postNotify(int32_t value)
+ACommand* ACommandItem::makeNotifyCommand(int16_t argument)
 {
-    return checkAlloc(new ANotifyCommand(this, value), kUnit, 1320);
+    return checkAlloc(initObject(new ANotifyCommand(this, argument)), kUnit, 1320);
+}
+
+int32_t ACommandItem::sendNotify(int16_t argument)
+{
+    return doCommand(makeNotifyCommand(argument));
 }
 
 void AAtomicItem::setItemFlags(uint16_t flags)

@@ -147,8 +147,10 @@ public:
     ACommand* handleKeyEvent(AKeyEvent& event) override;
     // Tells the item's target through its cluster; only an enabled item does.
     int32_t notifyTarget(int16_t argument);
-    // A command that notifies the target when it is performed, after the current event.
-    ACommand* postNotify(int32_t value);
+    // A command that notifies the target when it is performed.
+    ACommand* makeNotifyCommand(int16_t argument);
+    // Notifies the target through a command object rather than by a direct call.
+    int32_t sendNotify(int16_t argument);
 };
 
 class AAtomicItem : public ACommandItem

@@ -1,6 +1,7 @@
 #include "framework/fresize.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -167,6 +168,26 @@ bool AResizeRect::isPlain() const
 {
     return std::all_of(std::begin(fCoords), std::end(fCoords),
                        [](const AResizeCoord& c) { return c.isPlain(); });
+}
+
+ARect boundedFrame(const ARect& frame)
+{
+    auto bound = [](int32_t v) { return std::clamp(v, -kFarthestPixel, kFarthestPixel); };
+    // A window at the system's default position keeps its marker and its size.
+    auto atDefault = [](int32_t low, int32_t high) {
+        const int64_t size = static_cast<int64_t>(high) - low;
+        return low == INT32_MIN && size >= 0 && size <= kFarthestPixel;
+    };
+    ARect out(bound(frame.left), bound(frame.top), bound(frame.right), bound(frame.bottom));
+    if (atDefault(frame.left, frame.right)) {
+        out.left = frame.left;
+        out.right = frame.right;
+    }
+    if (atDefault(frame.top, frame.bottom)) {
+        out.top = frame.top;
+        out.bottom = frame.bottom;
+    }
+    return out;
 }
 
 ARect AResizeRect::toRect() const

@@ -13,6 +13,13 @@ class ADisplayComponent;
 class AResizeContext;
 class ATemplateStream;
 
+// No frame lies further out than 2^26 pixels: a damaged template may ask for anything, and
+// the placement code adds and subtracts coordinates.
+constexpr int32_t kFarthestPixel = 1 << 26;
+// The frame with every edge held within kFarthestPixel of the origin, except the system's
+// default position (a low edge of INT32_MIN with a size that fits), which windows keep.
+ARect boundedFrame(const ARect& frame);
+
 class AResizeCoord
 {
 public:

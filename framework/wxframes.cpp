@@ -710,6 +710,11 @@ void ATopFrameWindow::hideFrame()
     ShowWindow(frameHandle(), SW_HIDE);
 }
 
+HWND ANativeWindow::currentWindow()
+{
+    return gModalTop ? gModalTop->getHandle() : nullptr;
+}
+
 HWND ATopFrameWindow::modalOwnerHandle()
 {
     // A window hung under the application has no parent window: the application's

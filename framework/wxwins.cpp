@@ -858,10 +858,8 @@ void ANativeHandler::removeMessageFilter(AComponent* component)
 
 void ANativeHandler::setNativeFrame(const ARect& request)
 {
-    // No window lies further out than 2^26 pixels: a damaged template may ask for anything,
-    // and the placement code adds coordinates together.
-    static constexpr int32_t kFar = 1 << 26;
-    auto bound = [](int32_t v) { return v == kKeep ? v : std::clamp(v, -kFar, kFar); };
+    // A frame far out is held as stored frames are; the kept edges stay as asked.
+    auto bound = [](int32_t v) { return v == kKeep ? v : std::clamp(v, -kFarthestPixel, kFarthestPixel); };
     const ARect rect(bound(request.left), bound(request.top), bound(request.right), bound(request.bottom));
     fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 703);
     fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kUnit, 704);

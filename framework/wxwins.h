@@ -193,6 +193,8 @@ public:
     static bool removeRegistered(AComponent* component);
     static bool isRegistered(const AComponent* component);
     static int32_t registeredCount();
+    // The window that owns dialogs now (the modal window on top), or null.
+    static HWND currentWindow();
 
 protected:
     // Every createNative calls this just before the system call that makes the window.

@@ -6,6 +6,7 @@
 #include "document/jqdata.h"
 #include "search/cat.h"
 #include "support/isolated_home.h"
+#include "tools/encoders/encoders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,19 @@ void writeDocuments(const std::string& data, const std::string& catalogue,
         throw std::runtime_error("cannot create " + catalogue);
     for (const std::string& d : docs)
         catAppend(&cat, static_cast<int32_t>(d.size()));
+    catClose(&cat);
+    JQF_FreeFileSpec(&spec);
+}
+
+// A catalogue of the given lengths.
+void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths)
+{
+    JQF_FileSpec spec = specFor(catalogue);
+    Catalogue cat{};
+    if (catCreate(&cat, &spec, 20, 20, 30, 0) != 0)
+        throw std::runtime_error("cannot create " + catalogue);
+    for (int32_t n : lengths)
+        catAppend(&cat, n);
     catClose(&cat);
     JQF_FreeFileSpec(&spec);
 }
@@ -104,6 +118,30 @@ SmallDocBase::SmallDocBase(const std::string& folder) : fFolder(folder)
     }
 }
 
+void SmallDocBase::compressTexts(int32_t method, int16_t adjust)
+{
+    std::string stem = fFolder + "/TEXT0";
+    std::ofstream out(stem + ".dat", std::ios::binary | std::ios::trunc);
+    std::vector<int32_t> plain, coded;
+    for (const std::string& d : texts()) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
+        std::vector<uint8_t> c = method == 1   ? vqenc::encodeLzw(bytes, d.size())
+                                 : method == 3 ? vqenc::encodeLzss(bytes, d.size())
+                                               : vqenc::encodeArith(bytes, d.size());
+        out.write(reinterpret_cast<const char*>(c.data()), static_cast<std::streamsize>(c.size()));
+        plain.push_back(static_cast<int32_t>(d.size()) + adjust);
+        coded.push_back(static_cast<int32_t>(c.size()));
+    }
+    out.close();
+    writeCatalogue(stem + ".cat", plain);
+    writeCatalogue(stem + ".ca2", coded);
+    JQ_DbFile& f = fFiles[0][0];
+    JQF_FreeFileSpec(&f.catalog2);
+    f.catalog2 = specFor(stem + ".ca2");
+    f.compression = method;
+    f.adjust = adjust;
+}
+
 SmallDocBase::~SmallDocBase()
 {
     JQ_CloseAllBases(&base);
@@ -111,6 +149,7 @@ SmallDocBase::~SmallDocBase()
         for (JQ_DbFile& f : data) {
             JQF_FreeFileSpec(&f.data);
             JQF_FreeFileSpec(&f.catalog);
+            JQF_FreeFileSpec(&f.catalog2);
         }
     FreeAssoc(base.dataBases);
     FreeAssoc(common.bases);

@@ -29,6 +29,10 @@ public:
     std::string file(const std::string& name) const { return fFolder + "/" + name; }
     // The data records, for a test that changes how they read.
     JQ_DataRef* data(int d) { return &fData[d]; }
+    // Rewrites the fixed support of "TEXT" compressed by the method, each document coded
+    // alone: the catalogue gives the plain lengths (plus the adjust count), the second
+    // catalogue the coded ones. Call before the data base is opened.
+    void compressTexts(int32_t method, int16_t adjust);
 
     JQ_CommonRef common{};
     JQ_BaseRef base{};

@@ -2,6 +2,7 @@
 // ranges and data read by number, correspondence tables, and online replies stored.
 #include "document/jqdata.h"
 
+#include "base/codec.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "document/darora.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -153,6 +155,135 @@ TEST_F(DataAccess, DocumentsAreReadByNumber)
     JQF_ReleaseFile(copy);
     JQF_Delete(&spec.fPath);
     JQF_FreeFileSpec(&spec);
+}
+
+// A compressed support: the second catalogue gives the coded bytes, the catalogue the
+// plain length (less the adjust count); documents decode into a buffer, in pieces, or into
+// a temporary file. Every decoder, each document coded alone.
+TEST_F(DataAccess, CompressedDocumentsAreReadThroughBothCatalogues)
+{
+    const auto& texts = SmallDocBase::texts();
+    for (int32_t method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        JQ_CloseBase(&fText);
+        fBase->compressTexts(method, 2);
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0) << JQ_LastErrorText;
+        int32_t m = 0;
+        ASSERT_EQ(JQ_GetCompression(fText, 1, &m), 0);
+        EXPECT_EQ(m, method);
+        int32_t codedEnd = 0;
+        for (int32_t k = 0; k < static_cast<int32_t>(texts.size()); ++k) {
+            const std::string& text = texts[static_cast<size_t>(k)];
+            int32_t offset = -1, length = -1;
+            ASSERT_EQ(GetDataRange(fText, k, nullptr, nullptr, &offset, &length, 1), 0);
+            EXPECT_EQ(offset, codedEnd) << "the coded documents follow each other";
+            codedEnd = offset + length;
+            ASSERT_EQ(JQ_GetDocRange(fText, k, &offset, &length), 0);
+            EXPECT_EQ(length, static_cast<int32_t>(text.size()));
+            if (!text.empty()) {
+                EXPECT_EQ(readDoc(k), text) << k;
+            }
+        }
+        // Pieces: 1153 while output remains, each call going on from the last.
+        std::string pieces, piece(8, '\0');
+        int32_t rc = 0;
+        int calls = 0;
+        do {
+            rc = JQ_ReadDocData(fText, 1, piece.data(), 8);
+            ASSERT_TRUE(rc == 0 || rc == CODEC_MORE) << rc;
+            pieces += piece.substr(0, std::min<size_t>(8, texts[1].size() - pieces.size()));
+        } while (rc == CODEC_MORE && ++calls < 20);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(pieces, texts[1]);
+        EXPECT_EQ(readDoc(3), texts[3]) << "a finished document leaves the decoder idle";
+
+        // Decoded into a temporary file of the plain length.
+        JQF_FileSpec spec{};
+        int32_t offset = 0, length = 0, temporary = -1;
+        ASSERT_EQ(JQ_GetDataFile(fText, 1, &spec, &offset, &length, &temporary, 0), 0);
+        EXPECT_EQ(temporary, 1);
+        EXPECT_EQ(offset, 0);
+        EXPECT_EQ(length, static_cast<int32_t>(texts[1].size()));
+        JQF_File* file = JQF_Open(&spec, "rb");
+        ASSERT_NE(file, nullptr);
+        std::string bytes(static_cast<size_t>(length), '\0');
+        EXPECT_EQ(file->fOps->read(file, bytes.data(), length), length);
+        EXPECT_EQ(bytes, texts[1]);
+        JQF_ReleaseFile(file);
+        EXPECT_EQ(JQF_Delete(&spec.fPath), 0);
+        JQF_FreeFileSpec(&spec);
+
+        JQF_File* open = reinterpret_cast<JQF_File*>(1);
+        EXPECT_EQ(JQ_GetDocFile(fText, 1, &open), kJqEmptyData) << "no plain bytes to hand out";
+        EXPECT_EQ(open, nullptr);
+    }
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    int32_t offset = 0, length = 0;
+    EXPECT_EQ(GetDataRange(hdg, 1, nullptr, nullptr, &offset, &length, 1), kJqNotCompressed);
+    JQ_CloseBase(&hdg);
+}
+
+// What an open data base tells of its supports and data record, and a support's files
+// opened again after they were closed.
+TEST_F(DataAccess, OpenDataBasesAnswerForTheirSupports)
+{
+    char path[260] = "x";
+    ASSERT_EQ(JQ_GetDataFilePath(fText, 0, path), 0);
+    EXPECT_EQ(std::string(path), vqtest::windowsPath(fBase->file("TEXT0.dat")));
+    struct Case
+    {
+        JQ_OpenDataBase* base;
+        int32_t support, code;
+    } cases[] = {{fText, 2, kJqSupportIndex}, {fText, -1, kJqSupportIndex}, {nullptr, 0, kJqNoOpenBase}};
+    for (const Case& c : cases) {
+        JQF_FileSpec spec{};
+        EXPECT_EQ(JQ_GetDataFilePath(c.base, c.support, path), c.code);
+        EXPECT_STREQ(path, "");
+        EXPECT_EQ(JQ_GetDataFileSpec(c.base, c.support, &spec), c.code);
+    }
+    fText->supports[0].db->data.fFlags |= JQF_FLAG_SCRAMBLED;
+    JQF_FileSpec spec{};
+    ASSERT_EQ(JQ_GetDataFileSpec(fText, 0, &spec), 0);
+    EXPECT_EQ(spec.fFlags & JQF_FLAG_SCRAMBLED, 0) << "the copy reads as stored";
+    EXPECT_NE(fText->supports[0].db->data.fFlags & JQF_FLAG_SCRAMBLED, 0) << "the entry is left alone";
+    fText->supports[0].db->data.fFlags &= static_cast<uint16_t>(~JQF_FLAG_SCRAMBLED);
+    JQF_FreeFileSpec(&spec);
+
+    static char posit[] = "KEYS";
+    fBase->data(0)->live = 1;
+    fBase->data(0)->posit = posit;
+    int32_t live = 0;
+    const char* text = nullptr;
+    EXPECT_EQ(JQ_GetLiveFlag(fText, &live), 0);
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(JQ_GetPositText(fText, &text), 0);
+    EXPECT_STREQ(text, "KEYS");
+    EXPECT_EQ(JQ_GetLiveFlag(nullptr, &live), kJqNoOpenBase);
+    EXPECT_EQ(JQ_GetPositText(nullptr, &text), kJqNoOpenBase);
+    fBase->data(0)->live = 0;
+    fBase->data(0)->posit = nullptr;
+    int32_t first = -1;
+    EXPECT_EQ(JQ_GetFirstOpenSupport(fText, &first), 0);
+    EXPECT_EQ(first, 0);
+
+    // Closed, a support has no data file; opened again it reads as before.
+    JQ_OpenSupport* s = nullptr;
+    ASSERT_EQ(JQ_FindOpenSupport(&fBase->base, "TEXT", 0, &s), 0);
+    ASSERT_EQ(JQ_CloseSupportFiles(s, 1), 0);
+    EXPECT_EQ(JQ_GetDataFilePath(fText, 0, path), 1);
+    ASSERT_EQ(JQ_OpenSupportRecord(s, 0, &fBase->base), 0);
+    EXPECT_EQ(readDoc(3), SmallDocBase::texts()[3]);
+    EXPECT_EQ(JQ_OpenSupportRecord(nullptr, 0, &fBase->base), kJqNoSupport);
+
+    // A data base not open yet is opened and registered under its name.
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_OpenBaseByName(&fBase->base, "HDG", &hdg, 1, 0), 0);
+    JQ_OpenDataBase* found = nullptr;
+    EXPECT_EQ(JQ_FindOpenBase(&fBase->base, "HDG", &found), 0);
+    EXPECT_EQ(found, hdg);
+    EXPECT_EQ(JQ_OpenBaseByName(&fBase->base, "NONE", &found, 1, 0), kJqNoSuchData);
+    EXPECT_EQ(JQ_CloseBase(&hdg), 0);
 }
 
 TEST_F(DataAccess, OnlineDocumentsAreAbsentUntilStored)

@@ -103,6 +103,11 @@ TEST_F(DocBaseObjects, AccessorsReadTheirEntries)
     EXPECT_EQ(spec.fBegin, static_cast<int32_t>(SmallDocBase::texts()[0].size()));
     ASSERT_NE(spec.fOpenFile, nullptr);
 
+    EXPECT_EQ(a->hasMountableBase(), 0);
+    fBase->base.mountableData = 1;
+    EXPECT_EQ(a->hasMountableBase(), 1) << "a base with data on a mountable path";
+    fBase->base.mountableData = 0;
+
     // An index past the entries is an assertion, not a read.
     EXPECT_THROW(a->getDocCount(2), AAssertError);
     EXPECT_EQ(raisedClass([&] { field(a.get(), 0, 50); }), "AJQError")

@@ -175,6 +175,36 @@ TEST_F(ClassRegistryTest, DeletionClearsTheReferenceBeforeDestroyRuns)
     TWatched::sWatchedRef = nullptr;
 }
 
+// An object outside the framework is only deleted; its pointer is empty while it goes.
+struct PlainWatched
+{
+    ~PlainWatched() { sawNull = ref && *ref == nullptr; }
+    PlainWatched** ref = nullptr;
+    static inline bool sawNull = false;
+};
+
+TEST_F(ClassRegistryTest, DestroyObjectEmptiesThePointerFirstForAnyClass)
+{
+    auto* plain = new PlainWatched();
+    plain->ref = &plain;
+    PlainWatched::sawNull = false;
+    const int32_t destroyed = AObject::destroyedCount();
+    destroyObject(&plain);
+    EXPECT_EQ(plain, nullptr);
+    EXPECT_TRUE(PlainWatched::sawNull);
+    EXPECT_EQ(AObject::destroyedCount(), destroyed) << "no framework destruction step";
+    destroyObject(&plain);
+    EXPECT_EQ(plain, nullptr);
+
+    AComponent* watched = initObject(new TWatched());
+    TWatched::sWatchedRef = &watched;
+    TWatched::sRefWasNullInDestroy = false;
+    destroyObject(&watched);
+    EXPECT_TRUE(TWatched::sRefWasNullInDestroy);
+    EXPECT_EQ(AObject::destroyedCount(), destroyed + 1);
+    TWatched::sWatchedRef = nullptr;
+}
+
 TEST_F(ClassRegistryTest, AFailedInitialisationDeletesTheObjectAndRaisesAgain)
 {
     AComponent* parent = initObject(new AComponent(nullptr, 1));

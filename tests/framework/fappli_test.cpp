@@ -2,8 +2,11 @@
 #include "fw_app_support.h"
 
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 
+#include "base/cstrdic.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "framework/fappli.h"
@@ -11,9 +14,51 @@
 #include "framework/fdraw.h"
 #include "framework/fmenu.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 
 namespace fwtest {
 namespace {
+
+// The counts as the report prints them, by label.
+std::map<std::string, long> reportedCounts()
+{
+    basetest::CaptureStream out;
+    reportObjectCounts(out);
+    std::map<std::string, long> counts;
+    std::istringstream lines(out.text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find(" Count\t=\t");
+        if (tab != std::string::npos)
+            counts[line.substr(1, tab - 1)] = std::stol(line.substr(tab + 9));
+        else if (line.rfind("#\tbalance    :", 0) == 0)
+            counts["balance"] = std::stol(line.substr(14));
+    }
+    return counts;
+}
+
+TEST(ObjectCounts, EachCountFollowsItsObjects)
+{
+    const std::vector<std::string> labels = {
+        "APlink",  "_AString", "longa_pvoidAVLNode", "AStringa_pvoidAVLNode", "_ARegion", "AFont", "_AFont",
+        "AObject", "balance"};
+    std::map<std::string, long> before = reportedCounts();
+    for (const std::string& l : labels)
+        EXPECT_EQ(before.count(l), 1u) << l;
+    {
+        AStringKeyMap keys;
+        keys.addKey(AString("un"));
+        keys.addKey(AString("deux"));
+        auto* font = new AFont(AFontSpec("Counted Face", 13, 0, 0));
+        std::map<std::string, long> during = reportedCounts();
+        EXPECT_EQ(during["AStringa_pvoidAVLNode"], before["AStringa_pvoidAVLNode"] + 2);
+        EXPECT_EQ(during["AFont"], before["AFont"] + 1);
+        EXPECT_EQ(during["_AFont"], before["_AFont"] + 1) << "a face not used before gets its own body";
+        delete font;
+    }
+    std::map<std::string, long> after = reportedCounts();
+    for (const char* l : {"AStringa_pvoidAVLNode", "AFont", "_AFont", "balance"})
+        EXPECT_EQ(after[l], before[l]) << l;
+}
 
 TEST_F(AppTest, StartUpMakesTheFrameItsMenuBarAndItsMdiClient)
 {

@@ -720,9 +720,6 @@ TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
 
 TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLocksTheWindow)
 {
-    WNDCLASSA scrollBar;
-    if (!GetClassInfoA(nullptr, "SCROLLBAR", &scrollBar))
-        GTEST_SKIP() << "the window layer has no system scroll bar class yet";
     AOffscreenRoot* root = new AOffscreenRoot();
     root->setParentLink(window->view);
     initObject(root);

@@ -428,6 +428,39 @@ TEST_F(ItemTest, APictureDrawsOneCellOrTilesItOnMultiplesOfItsSize)
     }
 }
 
+// Frames of a damaged template are stored within the bounds the placement arithmetic
+// takes: the picture can still be changed, made opaque and redrawn.
+TEST_F(ItemTest, AFrameFarOutIsStoredWithinBounds)
+{
+    struct Case
+    {
+        ARect frame;
+    } cases[] = {
+        {ARect(0, INT32_MIN + 3, 20, 20)},
+        {ARect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)},
+        {ARect(INT32_MAX - 1, 0, INT32_MAX, 10)},
+        {ARect(INT32_MIN, 0, 20, 20)}, // the default position's marker with no size that fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.top);
+        auto* picture = initObject(new AStaticImage(window, 0, AResizeRect(c.frame), "#710", 0));
+        picture->show();
+        picture->setText(AString("#710"));
+        picture->setOpaque(true);
+        picture->invalidate();
+        drain();
+        const ARect stored = picture->getFrame();
+        for (int32_t edge : {stored.left, stored.top, stored.right, stored.bottom})
+            EXPECT_LE(std::abs(static_cast<int64_t>(edge)), kFarthestPixel);
+        EXPECT_GE(picture->getSize().h, 0);
+        EXPECT_GE(picture->getSize().v, 0);
+        deleteObject(picture);
+    }
+    // The system's default position keeps its marker and its size.
+    const ARect atDefault(INT32_MIN, INT32_MIN, INT32_MIN + 300, INT32_MIN + 200);
+    EXPECT_EQ(boundedFrame(atDefault), atDefault);
+}
+
 TEST_F(ItemTest, AViewsOwnWindowHandsFocusAndClicksToTheView)
 {
     auto* panel = initObject(new TPanel(window));

@@ -272,7 +272,7 @@ TEST_F(ActionTableTest, ANotifyCommandTellsTheItemsTargetOnlyWhileItsTargetIsThe
     };
     for (const Case& c : cases) {
         item->setState(c.enabled ? AClusterItem::kEnabled : AClusterItem::kDisabled);
-        ACommand* command = item->postNotify(7);
+        ACommand* command = item->makeNotifyCommand(7);
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(static_cast<ANotifyCommand*>(command)->fValue, 7);
         EXPECT_EQ(command->getTarget(), item);
@@ -281,7 +281,47 @@ TEST_F(ActionTableTest, ANotifyCommandTellsTheItemsTargetOnlyWhileItsTargetIsThe
         callLog().clear();
         command->doIt();
         EXPECT_EQ(callLog().entries, c.heard) << c.what;
-        delete command;
+        deleteObject(command);
+    }
+    deleteObject(a);
+    deleteObject(cluster);
+}
+
+// sendNotify runs the notification as a command; a detached item loses its style and
+// state, and once attached again works as a new one.
+TEST_F(ActionTableTest, ItemsNotifyThroughCommandsAndStartAfreshWhenAttachedAgain)
+{
+    TCluster* cluster = initObject(new TCluster());
+    auto* item =
+        initObject(new AAtomicItem(cluster, 301, AResizeRect(), 0, 0, nullptr, AClusterItem::kTabStop));
+    item->setCluster(cluster);
+    TActor* a = actor(cluster, 1, 10);
+    a->addActionRange(10, a, 301, 301, 1, &cluster->fTable);
+    app->processChanges();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as made" : "attached again");
+        item->setState(AClusterItem::kEnabled);
+        callLog().clear();
+        item->sendNotify(4);
+        app->processPending();
+        EXPECT_EQ(callLog().entries, std::vector<std::string>{"act 1 item 301"});
+        item->setState(AClusterItem::kDisabled);
+        callLog().clear();
+        item->sendNotify(4);
+        app->processPending();
+        EXPECT_TRUE(callLog().entries.empty()) << "a disabled item stays silent";
+
+        item->setItemFlags(AClusterItem::kTabStop);
+        ASSERT_NE(item->getItemFlags(), 0);
+        item->setState(AClusterItem::kEnabled | AClusterItem::kChecked);
+        item->detachFromParent();
+        EXPECT_EQ(item->getState(), AClusterItem::kDisabled);
+        EXPECT_EQ(item->getItemFlags(), 0);
+        EXPECT_EQ(item->getCluster(), nullptr);
+        item->setParent(nullptr);
+        item->setParentLink(cluster);
+        item->attachToParent();
+        item->setCluster(cluster);
     }
     deleteObject(a);
     deleteObject(cluster);

@@ -129,6 +129,52 @@ TEST_F(FrameTest, AFailedMessageBoxIsTriedAgainOnceTheReserveIsGivenBack)
     }
 }
 
+// Boxes are owned by the dialog owner window (the application's frame here), or by the
+// native window of an owner whose window draws off screen; a window-update lock is lifted
+// before the box comes up.
+TEST_F(FrameTest, MessageBoxesTakeTheirOwnerAndLiftTheUpdateLock)
+{
+    startApp();
+    EXPECT_EQ(getDialogOwnerWindow(), app->getFrameWindow());
+    TFramedWindow* plain = document("Plain");
+    TFramedWindow* offscreen = document("Buffered");
+    offscreen->changeFlag(ADisplayComponent::kOffscreenRoot, true);
+    auto* inside = initObject(new AComponent(offscreen, 7));
+    struct Case
+    {
+        const char* name;
+        AComponent* owner;
+        HWND expected;
+    } cases[] = {
+        {"no owner: the application's own box", nullptr, app->getFrameWindow()},
+        {"the application", app, app->getFrameWindow()},
+        {"a window drawn on screen", plain, app->getFrameWindow()},
+        {"a window drawn off screen", offscreen, offscreen->findNativeHwnd()},
+        {"a component inside it", inside, offscreen->findNativeHwnd()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::resetDisplayRecords();
+        app->lockWindowUpdate(plain);
+        ADisplayComponent* lockedDuringBox = plain;
+        vqtest::answerNextMessageBox([&](const auto&) {
+            lockedDuringBox = app->getLockedComponent();
+            return IDYES;
+        });
+        EXPECT_EQ(showMessageBox("Continuer ?", "Vastoria", MB_YESNO, c.owner), IDYES);
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[0].owner, c.expected);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[0].type, UINT(MB_YESNO));
+        EXPECT_EQ(lockedDuringBox, nullptr);
+    }
+    // Without a buffer of its own the window must not be taken down as buffered.
+    offscreen->changeFlag(ADisplayComponent::kOffscreenRoot, false);
+    vqtest::resetDisplayRecords();
+    beep(MB_ICONEXCLAMATION);
+    ASSERT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_EQ(vqtest::beeps()[0], UINT(MB_ICONEXCLAMATION));
+}
+
 TEST_F(FrameTest, TheIdleTimerRunsOnlyForItsOwnId)
 {
     startApp();

@@ -1,10 +1,12 @@
 // Documents of an online support fetched from a server the test starts on 127.0.0.1 and
 // stored in the base's files; refused replies leave the files as they were.
+#include "base/jqfile_ops.h"
 #include "document/jqdata.h"
 #include "document/jqhttpcalls.h"
 #include "document/jqonline.h"
 #include "document/mapping_desc.h"
 #include "online/jqhttp.h"
+#include "platform/kernel/paths.h"
 
 #include "jqdata_support.h"
 #include "jqhttp_support.h"
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -128,7 +131,7 @@ TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)
     JQ_OnlineState state{};
     ASSERT_EQ(buildOnlineQueryText(requests, 2, nullptr, &state.queryText), 0);
     state.pending = 1;
-    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, nullptr), 0);
     EXPECT_EQ(state.status, -104);
     EXPECT_EQ(state.pending, 0);
     ASSERT_EQ(server.requests().size(), 1u);
@@ -141,17 +144,17 @@ TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)
     EXPECT_EQ(cache, "Le chat\t31Les chats\t40");
 
     // Not pending: nothing is asked.
-    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, nullptr), 0);
     EXPECT_EQ(server.requests().size(), 1u);
     // A reply cut short fails the support and stores nothing.
     state.pending = 1;
-    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), kHttpReadFailed);
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, nullptr), kHttpReadFailed);
     EXPECT_EQ(state.status, -102);
     EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), cache);
     // An excluded support is not searched.
     state.pending = 1;
     fBase->base.supports[1].excluded = 1;
-    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state), 0);
+    EXPECT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, nullptr), 0);
     EXPECT_EQ(server.requests().size(), 2u);
     fBase->base.supports[1].excluded = 0;
     resetOnlineState(&state);
@@ -159,3 +162,64 @@ TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)
 }
 
 } // namespace
+
+TEST_F(OnlineFetch, TheFirstOnlineSearchOfARunClearsTheEarlierRunsCache)
+{
+    // Cached online files are removed only inside the program's own folders.
+    JQ_CloseBase(&fText);
+    fBase.reset();
+    JQF_PathSpec local{};
+    ASSERT_EQ(JQF_GetLocalAppDataSpec(&local), 0);
+    std::string folder;
+    ASSERT_TRUE(VqLinuxPathOf(local.fPath, &folder));
+    JQF_FreePathSpec(&local);
+    folder += "/online-base";
+    std::filesystem::create_directories(folder);
+    fBase = std::make_unique<vqtest::SmallDocBase>(folder);
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0);
+    fBase->base.hdgDb = const_cast<char*>("HDG");
+    fBase->data(1)->files[1].clean = 3;
+    // The heading data stays open through the search: its files are closed, removed and
+    // opened again empty.
+    JQ_InstallDataAccess();
+    JQ_OpenDataBase* heading = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &heading), 0);
+    const std::string earlier = "Le chien\t12";
+    {
+        JQ_OpenSupport* s = nullptr;
+        ASSERT_EQ(JQ_FindOpenSupport(&fBase->base, "HDG", 1, &s), 0);
+        ASSERT_EQ(JQ_SetCorrespondence(s->tabcor, 12, 0), 0);
+        ASSERT_EQ(jqfWrite(s->data, earlier.data(), static_cast<int32_t>(earlier.size())),
+                  static_cast<int32_t>(earlier.size()));
+        ASSERT_EQ(JQ_ReopenIndexes(s->db, s, 8), 0);
+        ASSERT_EQ(catAppend(&s->index, static_cast<int32_t>(earlier.size())), 0);
+        ASSERT_EQ(JQ_ReopenIndexes(s->db, s, 0), 0);
+    }
+    const std::string body = "COUNT:1\nMAXNODOC:31\nDATA:\nLe chat\t31\n";
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body), LoopbackHttpServer::reply(200, body)});
+    connect(server);
+    JQ_OnlineState state{};
+    state.queryText = strdup("[0,0=chat]");
+    int32_t first = 1;
+    state.pending = 1;
+    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, &first), 0) << JQ_LastErrorText;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "Le chat\t31");
+    JQ_OpenSupport* s = nullptr;
+    ASSERT_EQ(JQ_FindOpenSupport(&fBase->base, "HDG", 1, &s), 0);
+    int32_t entry = 0;
+    ASSERT_EQ(JQ_GetCorrespondence(s->tabcor, 12, &entry), 0);
+    EXPECT_EQ(entry, -1) << "the earlier run's mapping went with its cache";
+    ASSERT_EQ(JQ_GetCorrespondence(s->tabcor, 31, &entry), 0);
+    EXPECT_EQ(entry, 0);
+
+    // Later searches of the run keep what the run cached.
+    state.pending = 1;
+    ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, &first), 0);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "Le chat\t31");
+    EXPECT_EQ(server.requests().size(), 2u);
+    resetOnlineState(&state);
+    JQ_CloseBase(&heading);
+    JQ_SetBaseDbCalls(nullptr);
+    fBase->base.hdgDb = nullptr;
+}

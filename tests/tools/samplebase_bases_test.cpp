@@ -468,7 +468,18 @@ TEST_F(SampleSideBases, ABiographyIsFoundByItsTitleOnBothSupports)
         int16_t length = 0;
         EXPECT_EQ(sub->fKeyed1->findExact(key.c_str(), &length), r) << "the card's number on support 1";
         EXPECT_EQ(sub->lookup(key.c_str()), r);
+        EXPECT_EQ(accessor->lookup(0, key.c_str()), r);
     }
+    // The data file of each support, as the accessor names it.
+    for (int16_t s = 0; s < 2; ++s) {
+        APath path;
+        accessor->getBaseFileSpec(path, 0, s);
+        EXPECT_STREQ(path.text(), sub->fDb->supports[s].data->fSpec.fPath.fPath) << s;
+    }
+    APath none;
+    accessor->getBaseFileSpec(none, 0, 2);
+    EXPECT_STREQ(none.text() ? none.text() : "", "") << "a support the base lacks";
+    EXPECT_EQ(accessor->hasMountableBase(), 0) << "the sample lies on fixed paths";
     // A title that is no biography's is found on support 0 only, and has no record there.
     for (size_t n = 0; n < articles.size(); ++n)
         if (articles[n].theme != "biographies") {

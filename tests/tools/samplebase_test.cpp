@@ -11,6 +11,8 @@
 #include "document/gparser.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
+#include "document/jqdata.h"
+#include "document/jqdocbase.h"
 #include "document/mapping_desc.h"
 #include "framework/fw_support.h"
 #include "platform/kernel/paths.h"
@@ -252,6 +254,93 @@ TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
     filterBufferInPlace(text, filter);
     EXPECT_STREQ(text, "a b");
     releaseFilter(filter);
+}
+
+// The description's names looked up the one way every caller uses: paths and filters of
+// the resources, data entries and open data bases of a base, each against what the
+// description holds.
+TEST_F(SampleBaseTest, NamesOfTheDescriptionAreLookedUpByName)
+{
+    ASSERT_NO_FATAL_FAILURE(openDocBase());
+    auto* texte = entry<JQ_FilterRef>(record->resources->filters, "TEXTE");
+    ASSERT_NE(texte, nullptr);
+    JQF_FileSpec spec{};
+    ASSERT_EQ(JQ_FindPathByName(record, "TEXTE", &spec), 0);
+    EXPECT_STREQ(spec.fPath.fPath, texte->spec.fPath.fPath);
+    JQF_FreeFileSpec(&spec);
+    char path[260];
+    ASSERT_EQ(JQ_CopyEntryPath(&texte->spec, path), 0);
+    EXPECT_STREQ(path, texte->spec.fPath.fPath);
+    CharFilter* filter = nullptr;
+    ASSERT_EQ(JQ_GetFilterByName(record, "TEXTE", &filter), 0);
+    EXPECT_EQ(filter, texte->filter) << "loaded once and kept in the entry";
+    char text[] = "a\xA0"
+                  "b";
+    filterBufferInPlace(text, filter);
+    EXPECT_STREQ(text, "a b");
+    struct Miss
+    {
+        JQ_CommonRef* record;
+        const char* name;
+        int32_t code;
+    } misses[] = {
+        {record, "NOPE", kJqNoSuchPath}, {nullptr, "TEXTE", kJqNoTable}, {record, nullptr, kJqNoSuchPath}};
+    for (const Miss& m : misses) {
+        EXPECT_EQ(JQ_FindPathByName(m.record, m.name, &spec), m.code);
+        EXPECT_EQ(JQ_GetFilterByName(m.record, m.name, &filter), m.code);
+        EXPECT_EQ(filter, nullptr);
+    }
+
+    EXPECT_STREQ(JQ_GetMainDataName(base), "TIT");
+    auto* art = entry<JQ_DataRef>(base->dataBases, "ART");
+    JQ_DbFile* db = nullptr;
+    ASSERT_EQ(JQ_FindDbEntry(base, "ART", 0, &db), 0);
+    EXPECT_EQ(db, &art->files[0]);
+    EXPECT_EQ(JQ_FindDbEntry(base, "ART", 1, &db), kJqSupportIndex) << "one support";
+    EXPECT_EQ(JQ_FindDbEntry(base, "NOPE", 0, &db), kJqNoSuchData);
+
+    JQ_OpenDataBase* open = nullptr;
+    EXPECT_EQ(JQ_FindOpenBase(base, "ART", &open), kJqNoSuchData) << "not open yet";
+    ASSERT_EQ(JQ_GetOpenBase(base, "ART", &open), 0);
+    JQ_OpenDataBase* found = nullptr;
+    ASSERT_EQ(JQ_FindOpenBase(base, "ART", &found), 0);
+    EXPECT_EQ(found, open);
+    EXPECT_EQ(found->useCount, 1) << "a lookup takes no use";
+    JQ_OpenSupport* support = nullptr;
+    ASSERT_EQ(JQ_FindOpenSupport(base, "ART", 0, &support), 0);
+    EXPECT_EQ(support, &open->supports[0]);
+    EXPECT_EQ(JQ_FindOpenSupport(base, "TIT", 0, &support), kJqNoSuchData);
+    EXPECT_EQ(JQ_FindOpenSupport(base, "ART", 3, &support), kJqSupportIndex);
+    ASSERT_EQ(JQ_GetBaseFilter(open, &filter), 0);
+    EXPECT_EQ(filter, texte->filter) << "the data's filter is the named entry's";
+
+    ASSERT_EQ(JQ_GetDataFilePath(open, 0, path), 0);
+    EXPECT_STREQ(path, art->files[0].data.fPath.fPath);
+    EXPECT_EQ(JQ_GetDataFilePath(open, 1, path), kJqSupportIndex);
+    EXPECT_STREQ(path, "");
+    ASSERT_EQ(JQ_GetDataFileSpec(open, 0, &spec), 0);
+    EXPECT_STREQ(spec.fPath.fPath, art->files[0].data.fPath.fPath);
+    EXPECT_EQ(spec.fFlags & JQF_FLAG_SCRAMBLED, 0);
+    JQF_FreeFileSpec(&spec);
+    JQ_BaseRef* owner = nullptr;
+    ASSERT_EQ(JQ_GetBaseRecord(open, &owner), 0);
+    EXPECT_EQ(owner, base);
+    EXPECT_EQ(JQ_GetBaseRecord(nullptr, &owner), kJqNoOpenBase);
+    EXPECT_EQ(JQ_CloseBase(&open), 0);
+    EXPECT_EQ(JQ_FindOpenBase(base, "ART", &found), kJqNoSuchData) << "the last close unregisters it";
+
+    // The document base object answers through the same lookups.
+    AFileSpec file;
+    docBase.getPath(file, "TEXTE");
+    EXPECT_STREQ(file.fFileSpec.fPath.fPath, texte->spec.fPath.fPath);
+    ATextFilter compiled;
+    docBase.getFilter(compiled, "TEXTE");
+    EXPECT_EQ(compiled.compiledFilter(), texte->filter);
+    EXPECT_THROW(docBase.getPath(file, "NOPE"), AError);
+    EXPECT_THROW(docBase.getFilter(compiled, "NOPE"), AError);
+    AString key;
+    EXPECT_STREQ(docBase.keyText(key, "TITRE").text(), "TITRE");
+    EXPECT_STRNE(docBase.userString(key, "TITRE").text(), "TITRE");
 }
 
 TEST_F(SampleBaseTest, TheEngineAnswersFromTheTextIndexAsTheSourcesSay)
