@@ -1387,6 +1387,32 @@ ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t
     return hitAtIndex(static_cast<size_t>(target), indexOfX(next, h));
 }
 
+int32_t ALineLayout::lineOfPosition(int32_t position)
+{
+    ensureLaidOut();
+    return bandIndexOfOffset(position);
+}
+
+int32_t ALineLayout::xInLine(int32_t at, int32_t position)
+{
+    if (at < 0 || at >= fLines.count())
+        return 0;
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    const int32_t index =
+        std::clamp(line.segment()->indexOfModelOffset(position), line.fStartIndex, line.fEndIndex);
+    return xOfIndex(line, index) - line.fLeft;
+}
+
+ALineHit ALineLayout::hitOnLine(int32_t at, int32_t x)
+{
+    if (at < 0 || at >= fLines.count())
+        return ALineHit();
+    MeasureLock lock(fComponent);
+    const ALine& line = *fLines[static_cast<size_t>(at)];
+    return hitAtIndex(static_cast<size_t>(at), indexOfX(line, line.fLeft + x));
+}
+
 ALineHit ALineLayout::hitAbove(const ADocPosition& position, int32_t x)
 {
     return hitNextTo(position, x, -1);

@@ -471,6 +471,12 @@ protected:
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
+    // For renderers that walk the lines their own way: the line holding a model position
+    // (laid out as needed), the position's x from its line's left edge, and the hit on a
+    // laid-out line nearest an x from its left edge.
+    int32_t lineOfPosition(int32_t position);
+    int32_t xInLine(int32_t line, int32_t position);
+    ALineHit hitOnLine(int32_t line, int32_t x);
     int32_t fScrollTop = 0;
     ARange fMaxAnchor{0, 0};
     ARange fAnchor{0, 0};

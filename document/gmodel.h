@@ -24,6 +24,7 @@ class AAnnotationList;
 struct AExpandItem;
 struct AExportContext;
 class AExportWriter;
+class AFile;
 
 // A place in a model: a model position and, once resolved, the segment key and index.
 class ADocPosition
@@ -175,6 +176,15 @@ public:
     void getSelectedText(AString& out, int32_t mode) { exportRange(getSelectionRange(), out, mode); }
     HGLOBAL exportSelectionToHandle(int32_t mode) { return exportToHandle(getSelectionRange(), mode); }
     HGLOBAL exportDocumentToHandle(int32_t mode) { return exportToHandle(ARange{0, modelLength()}, mode); }
+    // The same export written to an open file; false when the file took less than all of it
+    // (no file, or a failed write), so that a caller saving a document can say so.
+    bool writeRange(const ARange& range, AFile& stream, int32_t mode,
+                    const AExportContext* context = nullptr);
+    bool writeSelection(AFile& stream, int32_t mode) { return writeRange(getSelectionRange(), stream, mode); }
+    bool writeDocument(AFile& stream, int32_t mode)
+    {
+        return writeRange(ARange{0, modelLength()}, stream, mode);
+    }
 
     ATextFilter fTextFilter;
 

@@ -6,6 +6,8 @@
 
 #include "base/berror.h"
 #include "base/bhandle.h"
+#include "base/bstream.h"
+#include "base/jqfile.h"
 #include "document/gexport.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
@@ -210,6 +212,17 @@ void AExportWriter::exportModel(ADocModelBase* model, void* context)
         throw;
     }
     --fDepth;
+}
+
+bool ADocModelBase::writeRange(const ARange& range, AFile& stream, int32_t mode,
+                               const AExportContext* context)
+{
+    if (!stream.file())
+        return false;
+    AString text;
+    exportRange(range, text, mode, context);
+    const auto length = static_cast<int32_t>(text.length());
+    return length == 0 || JQF_Write(stream.file(), text.text(), length) == length;
 }
 
 HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode, const AExportContext* context)

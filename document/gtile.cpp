@@ -1,6 +1,7 @@
 #include "document/gtile.h"
 
 #include "base/berror.h"
+#include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
 #include "framework/fcommand.h"
@@ -17,7 +18,9 @@ void ATileList::setTileGeometry(int32_t count, int32_t tileWidth)
 
 int32_t ATileList::updateLayoutWidth()
 {
-    int32_t width = (fFrame.right - fFrame.left) - 2 * layoutMargin();
+    int32_t width = fLayoutWidth;
+    if (!(fSettings & 0x0100))
+        width = (fFrame.right - fFrame.left) - 2 * layoutMargin();
     if (width <= 0)
         width = 300;
     if (fFixedColumns > 0) {
@@ -27,6 +30,8 @@ int32_t ATileList::updateLayoutWidth()
         // A tile of no width makes no columns rather than dividing by zero.
         fColumns = fTileWidth > 0 ? static_cast<int16_t>(std::min<int32_t>(width / fTileWidth, 0x7FFF)) : 0;
     }
+    // Each tile's text breaks to the tile width.
+    fLayoutWidth = fTileWidth;
     return fTileWidth;
 }
 
@@ -107,32 +112,114 @@ ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
         return answer;
     const int32_t position = fModel->keyToPosition(current);
     revealRange(ARange{position, position + 1}, 0x80);
-    updateLayoutWidth();
-    const int32_t columns = fColumns > 0 ? fColumns : 1;
-    const int32_t last = fTileCount - 1;
-    int32_t next = current;
-    switch (key) {
-    case 0x25: // Left: the previous tile in reading order
-        next = current > 0 ? current - 1 : current;
-        break;
-    case 0x27: // Right
-        next = current < last ? current + 1 : current;
-        break;
-    case 0x26: // Up: the tile above; the first row stays
-        next = current - columns >= 0 ? current - columns : current;
-        break;
-    case 0x28: // Down: the tile below, or the last tile from a row that has none below
-        next = current + columns <= last ? current + columns : last;
-        break;
-    default:
+    if (key < 0x25 || key > 0x28)
+        return gNoChangeCommand;
+    // Up and Down go to the tile in the same column; Left and Right step through the lines,
+    // which hold the tiles in reading order.
+    ALineHit hit = hitInRow(position, -1);
+    for (int32_t steps = 0; steps < 0x10000; ++steps) {
+        ADocPosition from = hit.docPosition();
+        from.resolveIn(fModel);
+        ALineHit next = key == 0x26   ? tileAbove(from, 0)
+                        : key == 0x28 ? tileBelow(from, 0)
+                        : key == 0x25 ? hitAbove(from, 0)
+                                      : hitBelow(from, 0);
+        if (!next.fFragment || !next.fFragment->fSegment)
+            return gNoChangeCommand;
+        const int32_t found = next.fFragment->fSegment->start();
+        // Another line of the same tile: go on past it.
+        if (found == current && next.docPosition().fPosition != from.fPosition) {
+            hit = next;
+            continue;
+        }
+        const int32_t to = fModel->keyToPosition(found);
+        revealRange(ARange{to, to + 1}, 0x80);
+        selectOnly(found);
         return gNoChangeCommand;
     }
-    if (next < 0)
-        return gNoChangeCommand;
-    const int32_t to = fModel->keyToPosition(next);
-    revealRange(ARange{to, to + 1}, 0x80);
-    selectOnly(next);
     return gNoChangeCommand;
+}
+
+int32_t ATileList::firstLineOfKey(int32_t key, int32_t from)
+{
+    if (key < 0)
+        return -1;
+    const ALineArray& laid = laidOutLines();
+    for (int32_t i = std::max(from, 0); i < laid.count(); ++i)
+        if (laid[static_cast<size_t>(i)]->segment()->start() == key)
+            return i;
+    return laid.count();
+}
+
+ALineHit ATileList::tileAbove(const ADocPosition& position, int32_t x)
+{
+    updateLayoutWidth();
+    int32_t index = lineOfPosition(position.fPosition);
+    if (index < 0 || fColumns <= 0)
+        return ALineHit();
+    if (x == -1)
+        x = xInLine(index, position.fPosition);
+    if (index == 0 && laidOutLines().firstStartPosition() > 0)
+        index += extendUpward();
+    if (index > 0) {
+        const int32_t above = laidOutLines()[static_cast<size_t>(index)]->segment()->start() - fColumns;
+        index = firstLineOfKey(above, 0);
+        if (index < 0)
+            return ALineHit();
+    } else {
+        x = 0;
+    }
+    if (index >= laidOutLines().count())
+        return ALineHit();
+    return hitOnLine(index, x);
+}
+
+ALineHit ATileList::tileBelow(const ADocPosition& position, int32_t x)
+{
+    updateLayoutWidth();
+    const int32_t index = fModel ? lineOfPosition(position.fPosition) : -1;
+    if (index < 0 || index >= laidOutLines().count() || fColumns <= 0)
+        return ALineHit();
+    if (x == -1)
+        x = xInLine(index, position.fPosition);
+    const int32_t below = laidOutLines()[static_cast<size_t>(index)]->segment()->start() + fColumns;
+    int32_t j = firstLineOfKey(below, 0);
+    if (j == laidOutLines().count()) {
+        if (laidOutLines().lastEndPosition() < fModel->modelLength()) {
+            // j now names the first line added, if any.
+            extendDownward();
+        } else if (j > 0) {
+            // Down from a row with nothing below reaches the last tile: beyond its text.
+            j = laidOutLines().count() - 1;
+            const ALine& last = *laidOutLines()[static_cast<size_t>(j)];
+            x = last.fLeft + last.fRight;
+        }
+    }
+    if (j < 0 || j >= laidOutLines().count())
+        return ALineHit();
+    return hitOnLine(j, x);
+}
+
+ASegment* ATileList::shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index, int32_t limit,
+                                bool stop)
+{
+    index = first;
+    if (first < 0 || first >= lines.count())
+        return nullptr;
+    const int32_t shift = top - lines[static_cast<size_t>(first)]->fTop;
+    ASegment* last = nullptr;
+    int32_t previousRow = -1;
+    for (; index < lines.count(); ++index) {
+        ALine& line = *lines[static_cast<size_t>(index)];
+        const int32_t row = rowKey(line.segment()->start());
+        if (stop && index > first && row != previousRow && top >= limit)
+            break;
+        line.fTop += shift;
+        top = line.bottom();
+        last = line.segment();
+        previousRow = row;
+    }
+    return last;
 }
 
 void ATileList::selectionChanged(const ARegion&)

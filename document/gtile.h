@@ -27,11 +27,25 @@ public:
     // The key to scroll to for a key: its row's, or the end of the text.
     int32_t scrollPositionOf(int32_t key);
     int32_t rowKey(int32_t key) const { return fColumns > 0 ? key - key % fColumns : key; }
+    // The hit in the tile above or below a position, x from the left of its line (-1: the
+    // position's own); the empty hit when there is no tile there.
+    ALineHit tileAbove(const ADocPosition& position, int32_t x);
+    ALineHit tileBelow(const ADocPosition& position, int32_t x);
+    // Moves the lines from first on so that it starts at top, row by row; with stop set,
+    // ends before a new row once top has reached limit. Answers the last moved line's
+    // segment; top becomes its bottom and index the line reached.
+    ASegment* shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index, int32_t limit,
+                         bool stop);
+    // The first laid-out line of a key's tile from a line on: -1 for a negative key, the
+    // line count when the tile is not laid out.
+    int32_t firstLineOfKey(int32_t key, int32_t from);
 
     int32_t fTileCount = 0; // 32 bits: lists may hold more than 32767 items
     int16_t fFixedColumns = 0;
     int32_t fTileWidth = 0;
     int16_t fColumns = 0;
+    // The layout width in use; the owner's while settings bit 0x0100 holds it fixed.
+    int32_t fLayoutWidth = 0;
 
 protected:
     // A row: the tiles from the segment on, side by side, each broken to the tile width

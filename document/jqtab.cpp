@@ -2,6 +2,8 @@
 #include "document/jqtab.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,13 +13,13 @@
 #include "document/gmodel.h"
 #include "document/gsegment.h"
 
-ATableCellNode::ATableCellNode(ATableFragment* table) : fTable(table)
+ATableCellSpec::ATableCellSpec(ATableFragment* table) : fTable(table)
 {
     if (!table)
         assertFailed("jqtab", 1159);
 }
 
-ATableCellNode::~ATableCellNode()
+ATableCellSpec::~ATableCellSpec()
 {
     if (fModel) {
         if (fModel->fRefCount > 1)
@@ -29,11 +31,19 @@ ATableCellNode::~ATableCellNode()
     }
 }
 
-void ATableCellNode::addChild(ATableCellNode* child)
+int32_t ATableCellSpec::pictureNumber() const
+{
+    if (fPicture.length() == 0)
+        return -1;
+    const long value = std::strtol(fPicture.text(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+void ATableCellSpec::appendChild(ATableCellSpec* child)
 {
     if (!child)
         assertFailed("jqtab", 1311);
-    ATableCellNode* last = fFirstChild;
+    ATableCellSpec* last = fFirstChild;
     while (last && last->fNext)
         last = last->fNext;
     child->fParent = this;
@@ -56,15 +66,15 @@ ATableFragment::~ATableFragment()
     releaseGroups(fRoot);
     releaseCells();
     if (fRoot) {
-        ATableCellNode* root = fRoot;
+        ATableCellSpec* root = fRoot;
         fRoot = nullptr;
         ARefCounted::release(root);
     }
 }
 
-void ATableFragment::setCell(ATableCellNode* node, int16_t row, int16_t column)
+void ATableFragment::setCell(ATableCellSpec* node, int16_t row, int16_t column)
 {
-    ATableCellNode* old = fGrid.slot(row, column);
+    ATableCellSpec* old = fGrid.slot(row, column);
     if (old == node)
         return;
     // Store first: the old node's destruction must not see itself still in the grid.
@@ -75,20 +85,20 @@ void ATableFragment::setCell(ATableCellNode* node, int16_t row, int16_t column)
         ARefCounted::release(old);
 }
 
-void ATableFragment::releaseGroups(ATableCellNode* node)
+void ATableFragment::releaseGroups(ATableCellSpec* node)
 {
     if (!node)
         return;
     // Iterative, so that deep nesting cannot exhaust the stack. A node that the grid
     // references survives with its links cleared; nothing else below the given node does.
-    std::vector<ATableCellNode*> pending;
-    for (ATableCellNode* child = node->fFirstChild; child; child = child->fNext)
+    std::vector<ATableCellSpec*> pending;
+    for (ATableCellSpec* child = node->fFirstChild; child; child = child->fNext)
         pending.push_back(child);
     node->fFirstChild = nullptr;
     while (!pending.empty()) {
-        ATableCellNode* current = pending.back();
+        ATableCellSpec* current = pending.back();
         pending.pop_back();
-        for (ATableCellNode* child = current->fFirstChild; child; child = child->fNext)
+        for (ATableCellSpec* child = current->fFirstChild; child; child = child->fNext)
             pending.push_back(child);
         current->fFirstChild = nullptr;
         current->fParent = current->fNext = current->fPrev = nullptr;
@@ -102,7 +112,7 @@ void ATableFragment::releaseCells()
     for (int32_t r = 0; r < fGrid.fCount; ++r) {
         ATableRow& row = fGrid.at(r);
         for (int32_t c = 0; c < row.fCount; ++c) {
-            ATableCellNode* node = row.at(c);
+            ATableCellSpec* node = row.at(c);
             row.at(c) = nullptr;
             if (node)
                 ARefCounted::release(node);
@@ -124,7 +134,7 @@ void ATableFragment::spanError(const char* what, int16_t row, int16_t column)
     stream << "\n";
 }
 
-ATableCellNode* ATableFragment::checkCell(ATableCellNode* node, ATableFragment* table, int16_t row,
+ATableCellSpec* ATableFragment::checkCell(ATableCellSpec* node, ATableFragment* table, int16_t row,
                                           int16_t column)
 {
     if (node)
@@ -133,15 +143,15 @@ ATableCellNode* ATableFragment::checkCell(ATableCellNode* node, ATableFragment* 
         assertFailed("jqtab", 862);
     table->spanError("Span ", row, column);
     // A filler has no text and no content model: a damaged table may need many of them.
-    return checkAlloc(new ("jqtab", 843) ATableCellNode(table), "jqtab", 843);
+    return checkAlloc(new ("jqtab", 843) ATableCellSpec(table), "jqtab", 843);
 }
 
-void ATableFragment::buildGrid(ATableCellNode* table)
+void ATableFragment::buildGrid(ATableCellSpec* table)
 {
     if (!table)
         assertFailed("jqtab", 862);
     int32_t index = 0;
-    for (ATableCellNode* row = table->fFirstChild; row; row = row->fNext, ++index) {
+    for (ATableCellSpec* row = table->fFirstChild; row; row = row->fNext, ++index) {
         if (index >= kMaxTableRows) {
             // Rows past the bound are dropped; the reader's release frees their cells.
             spanError("Size ", kMaxTableRows, 0);
@@ -153,12 +163,12 @@ void ATableFragment::buildGrid(ATableCellNode* table)
         fRowCount = static_cast<int16_t>(index);
 }
 
-void ATableFragment::placeRow(ATableCellNode* row, int16_t index)
+void ATableFragment::placeRow(ATableCellSpec* row, int16_t index)
 {
     if (!row)
         assertFailed("jqtab", 809);
     int16_t counter = 0;
-    ATableCellNode* cell = row->fFirstChild;
+    ATableCellSpec* cell = row->fFirstChild;
     if (!cell)
         return;
     placeCell(cell, index, counter);
@@ -176,14 +186,14 @@ void ATableFragment::placeRow(ATableCellNode* row, int16_t index)
 
 bool ATableFragment::placeJoined(int16_t row, int16_t column)
 {
-    ATableCellNode* joined = checkAlloc(new ("jqtab", 876) ATableCellNode(this), "jqtab", 876);
+    ATableCellSpec* joined = checkAlloc(new ("jqtab", 876) ATableCellSpec(this), "jqtab", 876);
     joined->fJoined = 1;
     ++fJoinedCount;
     setCell(joined, row, column);
     return true;
 }
 
-void ATableFragment::placeCell(ATableCellNode* cell, int16_t row, int16_t& column)
+void ATableFragment::placeCell(ATableCellSpec* cell, int16_t row, int16_t& column)
 {
     if (!cell)
         assertFailed("jqtab", 862);
@@ -191,7 +201,7 @@ void ATableFragment::placeCell(ATableCellNode* cell, int16_t row, int16_t& colum
     // is the normal result of a row span, not a hole.
     int16_t c = column;
     while (true) {
-        ATableCellNode* node = fGrid.slot(row, c);
+        ATableCellSpec* node = fGrid.slot(row, c);
         if (!node || !node->fJoined)
             break;
         if (c + 1 >= kMaxTableColumns) {
@@ -280,15 +290,15 @@ AFragment* ATableFragMaker::create(ASegment* segment, AFragment* previous, const
     return table;
 }
 
-AString ATableCellNode::plainText(const ARange& range)
+AString ATableCellSpec::getText(const ARange& range)
 {
     if (!fModel)
         return AString("");
-    const int32_t start = std::max(range.start, fTextStart) - fTextStart;
-    const int32_t end = std::min(range.end, fTextEnd) - fTextStart;
+    const int32_t start = std::max(range.start, fStart) - fStart;
+    const int32_t end = std::min(range.end, fEnd) - fStart;
     AString text = fModel->getText(ARange{start, end});
     uint32_t n = text.length();
-    while (n > 0 && (text.text()[n - 1] == '\n' || text.text()[n - 1] == '\r'))
+    while (n > 0 && (text.text()[n - 1] == '\n' || text.text()[n - 1] == '\r' || text.text()[n - 1] == 0))
         --n;
     return n == text.length() ? text : AString(text.text(), n);
 }
@@ -298,11 +308,10 @@ void ATableFragment::text(AString& out, const ARange& range)
     std::string result;
     for (int16_t r = 0; r < fRowCount; ++r) {
         for (int16_t c = 0; c < fColCount; ++c) {
-            ATableCellNode* cell = checkCell(fGrid.slot(r, c), this, r, c);
+            ATableCellSpec* cell = checkCell(fGrid.slot(r, c), this, r, c);
             setCell(cell, r, c);
-            if (!cell->fJoined &&
-                std::max(cell->fTextStart, range.start) < std::min(cell->fTextEnd, range.end)) {
-                const AString part = cell->plainText(range);
+            if (!cell->fJoined && std::max(cell->fStart, range.start) < std::min(cell->fEnd, range.end)) {
+                const AString part = cell->getText(range);
                 result.append(part.text(), part.length());
             }
             result += '\t';

@@ -15,46 +15,54 @@
 class ADocModel;
 class ATableFragment;
 
-// One node of a parsed table: the table, a row, a cell, or a placeholder or filler that
-// grid assembly makes. Tree links hold no references; the grid holds one per slot.
-class ATableCellNode : public ARefCounted
+// One item of a parsed table: the table, a row, a cell or a bracketed group of cells, or a
+// placeholder or filler that grid assembly makes. Tree links hold no references; the
+// fragment holds one on the root and one per grid position.
+class ATableCellSpec : public ARefCounted
 {
 public:
-    explicit ATableCellNode(ATableFragment* table);
-    ~ATableCellNode() override;
-    ATableCellNode(const ATableCellNode&) = delete;
-    ATableCellNode& operator=(const ATableCellNode&) = delete;
+    explicit ATableCellSpec(ATableFragment* table);
+    ~ATableCellSpec() override;
+    ATableCellSpec(const ATableCellSpec&) = delete;
+    ATableCellSpec& operator=(const ATableCellSpec&) = delete;
 
-    void addChild(ATableCellNode* child);
-    // The cell's text: [start, end) of the table segment's text, or null and null for an
-    // empty cell. Builds the content model that lays the text out.
-    void setContent(const char* start, const char* end);
+    // The cell's text: [begin, end) of the table segment's text, or null and null for an
+    // empty cell. Builds the cell's own model that lays the text out.
+    void setText(const char* begin, const char* end);
     // The plain text of the part of the cell's text inside range (offsets of the table
-    // segment's text), without trailing line ends.
-    AString plainText(const ARange& range);
+    // segment's text), without trailing line ends or NULs.
+    AString getText(const ARange& range);
+    void appendChild(ATableCellSpec* child);
+    // The style-sheet bitmap number the picture text starts with; -1 without a picture.
+    int32_t pictureNumber() const;
+    AString picture() const { return fPicture; }
 
-    int32_t fTextStart = 0;
-    int32_t fTextEnd = 0;
+    int32_t fStart = 0;
+    int32_t fEnd = 0;
     ATableFragment* fTable;
-    ATableCellNode* fFirstChild = nullptr;
-    ATableCellNode* fNext = nullptr;
-    ATableCellNode* fParent = nullptr;
-    ATableCellNode* fPrev = nullptr;
+    ATableCellSpec* fFirstChild = nullptr;
+    ATableCellSpec* fNext = nullptr;
+    ATableCellSpec* fParent = nullptr;
+    ATableCellSpec* fPrev = nullptr;
     ADocModel* fModel = nullptr;
     int32_t fVAlign = 0;
-    int32_t fColour = 0;
-    int32_t fBorderColour = 0;
-    int32_t fWidth = 0;
-    int32_t fHeight = 0;
+    // Colours: top byte set, a literal RGB in the low 24 bits; else a style-sheet colour
+    // number; 0 takes the user's default.
+    int32_t fTextColor = 0;
+    int32_t fBackColor = 0;
+    int32_t fBorderColor = 0;
+    // Negative: fixed size in units; positive: a percentage; 0: automatic.
+    int32_t fWidthSpec = 0;
+    int32_t fHeightSpec = 0;
     int16_t fRowSpan = 0;
     int16_t fColSpan = 0;
     int16_t fJoined = 0;
     uint16_t fBorders = 0;
     int32_t fBorderWidth = 0;
-    AString fImage;
-    int16_t fImageByName = 0;
-    int16_t fTMark = 0;
-    int16_t fImageFit = 0;
+    AString fPicture;
+    int16_t fPictureByName = 0;
+    int16_t fTitle = 0;
+    int16_t fStretch = 0;
 
     // Export: the cell's record for beginCell, from its row's record.
     void fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
@@ -62,10 +70,10 @@ public:
 };
 
 // Slots of one grid row; a slot holds a node or null. Deleting a box releases nothing.
-class ATableRow : public AArray<ATableCellNode*>
+class ATableRow : public AArray<ATableCellSpec*>
 {
 public:
-    ATableRow() : AArray<ATableCellNode*>(nullptr) {}
+    ATableRow() : AArray<ATableCellSpec*>(nullptr) {}
     ~ATableRow() override = default;
 };
 
@@ -82,7 +90,7 @@ public:
     ATableGrid() : AArray<ATableRow>(ATableRow()) {}
     ~ATableGrid() override = default;
 
-    ATableCellNode*& slot(int16_t row, int16_t column) { return at(row).at(column); }
+    ATableCellSpec*& slot(int16_t row, int16_t column) { return at(row).at(column); }
 };
 
 // Malformed table markup: the table is refused and its text shows without it.
@@ -128,24 +136,24 @@ public:
     int32_t tableWidth(int32_t available) const;
     // ---- End of layout.
 
-    void setCell(ATableCellNode* node, int16_t row, int16_t column);
+    void setCell(ATableCellSpec* node, int16_t row, int16_t column);
     // Frees every node below the given one that nothing references (row nodes, and cells
     // that found no slot); the grid keeps the others alive.
-    void releaseGroups(ATableCellNode* node);
+    void releaseGroups(ATableCellSpec* node);
     void releaseCells();
 
-    void buildGrid(ATableCellNode* table);
-    void placeRow(ATableCellNode* row, int16_t index);
-    void placeCell(ATableCellNode* cell, int16_t row, int16_t& column);
-    static ATableCellNode* checkCell(ATableCellNode* node, ATableFragment* table, int16_t row,
+    void buildGrid(ATableCellSpec* table);
+    void placeRow(ATableCellSpec* row, int16_t index);
+    void placeCell(ATableCellSpec* cell, int16_t row, int16_t& column);
+    static ATableCellSpec* checkCell(ATableCellSpec* node, ATableFragment* table, int16_t row,
                                      int16_t column);
     void fillHoles();
 
     // Reads the markup [begin, end) (end: the '&' that closes the tag) into the header
     // fields and a tree of nodes, assembles the grid, and answers the table node. Throws
     // ATableMarkupError on malformed markup, having freed what it made.
-    ATableCellNode* readMarkup(const char* begin, const char* end);
-    ATableCellNode* readMarkup();
+    ATableCellSpec* readMarkup(const char* begin, const char* end);
+    ATableCellSpec* readMarkup();
     // The text that cell offsets count from.
     const char* textBase() const;
     // Reads the fragment's own text as a table and fills the holes of its grid.
@@ -158,7 +166,7 @@ public:
     ATableGrid fGrid;
     int16_t fRowCount = 0;
     int16_t fColCount = 0;
-    ATableCellNode* fRoot = nullptr;
+    ATableCellSpec* fRoot = nullptr;
     int16_t fWidthMode = 0;
     int32_t fPaddingX = 0;
     int32_t fPaddingY = 0;
@@ -182,20 +190,17 @@ public:
     // One width per column, in the context's unit, for a table of the given width.
     void exportColumnWidths(ATableIntArray& widths, int32_t table, const AExportContext& context);
     // What an automatic cell needs: its widest line, a tenth more, and the padding.
-    int32_t naturalWidth(ATableCellNode* cell, const AExportContext& context);
+    int32_t naturalWidth(ATableCellSpec* cell, const AExportContext& context);
 
 private:
-    ATableCellNode* readNode(ATableCellNode* parent, const char* start, const char* end, int32_t depth);
-    void readList(ATableCellNode* node, const char* start, const char* close, int32_t depth);
-    void readCell(ATableCellNode* node, const char* start, const char* end);
-    void readCellSpec(ATableCellNode* node, const char* start, const char* bar);
+    ATableCellSpec* readNode(ATableCellSpec* parent, const char* start, const char* end, int32_t depth);
+    void readList(ATableCellSpec* node, const char* start, const char* close, int32_t depth);
+    void readCell(ATableCellSpec* node, const char* start, const char* end);
+    void readCellSpec(ATableCellSpec* node, const char* start, const char* bar);
 
     void spanError(const char* what, int16_t row, int16_t column);
     bool placeJoined(int16_t row, int16_t column);
 };
-
-// The cell record under the name the layout code uses.
-using ATableCellSpec = ATableCellNode;
 
 // Tables inside the text of a cell, and so on: deeper ones are not made.
 constexpr int32_t kMaxTableNesting = 4;

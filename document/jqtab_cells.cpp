@@ -1,7 +1,6 @@
 // The slots of a table run: each lays its cell's text (or picture) out in the cell, places
 // it once the table is measured, and draws the cell's background, rules and text.
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/berror.h"
 #include "document/gstyles.h"
@@ -49,8 +48,8 @@ ATableSlot::ATableSlot(ATableRun* run, ATableCellSpec* cell) : fRun(run), fCell(
 {
     if (!run || !cell)
         assertFailed("jqtab", 1414);
-    if (cell->fWidth < 0)
-        fWidth = clampLength(-static_cast<int64_t>(cell->fWidth));
+    if (cell->fWidthSpec < 0)
+        fWidth = clampLength(-static_cast<int64_t>(cell->fWidthSpec));
 }
 
 ATableSlot::~ATableSlot()
@@ -78,14 +77,14 @@ ATableCell* ATableSlot::createText(ARunContext& context, const ARect& frame)
     auto* text = checkAlloc(new ("jqtab", 1575) ATableCell(component, frame, parent), "jqtab", 1576);
     text->setMargin(0);
     text->inheritFromEnclosing();
-    if (fCell->fTMark) {
+    if (fCell->fTitle) {
         text->fBaseColor = 0;
         text->fBaseStyle = 1;
     }
     AStyleSheet* sheet = text->styleSheet();
-    fBackColor = resolveColor(fCell->fColour, 0xFFFFFF, sheet);
-    fTextColor = resolveColor(0, 0, sheet);
-    fBorderColor = resolveColor(fCell->fBorderColour, 0, sheet);
+    fBackColor = resolveColor(fCell->fBackColor, 0xFFFFFF, sheet);
+    fTextColor = resolveColor(fCell->fTextColor, 0, sheet);
+    fBorderColor = resolveColor(fCell->fBorderColor, 0, sheet);
     text->setModel(fCell->fModel);
     return text;
 }
@@ -118,7 +117,7 @@ void ATableSlot::measure(ARunContext& context)
     if (fText)
         assertFailed("jqtab", 1431);
     int32_t width = fWidth != 0 ? fWidth : kUnlimitedCell;
-    const int32_t spec = fCell->fHeight;
+    const int32_t spec = fCell->fHeightSpec;
     int32_t height = spec > 0   ? clampLength(static_cast<int64_t>(width) * spec / 100)
                      : spec < 0 ? clampLength(-static_cast<int64_t>(spec))
                                 : kUnlimitedCell;
@@ -128,17 +127,17 @@ void ATableSlot::measure(ARunContext& context)
     fText = text;
 
     bool picture = false;
-    if (fCell->fImage.length() > 0) {
+    if (fCell->fPicture.length() > 0) {
         if (fPicture)
             assertFailed("jqtab", 1455);
         APictureObject* found = nullptr;
-        if (!fCell->fImageByName) {
-            found = text->styleSheet()->getBitmap(
-                static_cast<int32_t>(std::strtol(fCell->fImage.text(), nullptr, 10)));
+        if (!fCell->fPictureByName) {
+            found = text->styleSheet()->getBitmap(fCell->pictureNumber());
             ARefCounted::addRef(found);
         } else if (text->fPictureResolver) {
             APictureSpec spec;
-            text->fPictureResolver->resolve(reinterpret_cast<intptr_t>(fCell->fImage.text()), spec);
+            const AString name = fCell->picture();
+            text->fPictureResolver->resolve(reinterpret_cast<intptr_t>(name.text()), spec);
             found = checkAlloc(new APictureObject(spec), "jqtab", 1464);
             ARefCounted::addRef(found);
         }
@@ -148,7 +147,7 @@ void ATableSlot::measure(ARunContext& context)
         if (size.h > 0 && size.v > 0) {
             fPicture = found;
             picture = true;
-            if (fCell->fImageFit && size.h > width) {
+            if (fCell->fStretch && size.h > width) {
                 height = static_cast<int32_t>(static_cast<int64_t>(width) *
                                               ((static_cast<int64_t>(size.v) * 128) / size.h) / 128);
             } else {

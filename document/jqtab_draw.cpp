@@ -92,8 +92,7 @@ ATableSlot* ATableRun::slotAtIndex(int32_t index)
     forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
         const ATableCellSpec* cell = slot->fCell;
         // An empty cell still holds the caret at its start.
-        if (!found && cell->fModel && cell->fTextEnd > 0 && cell->fTextStart <= index &&
-            index <= cell->fTextEnd)
+        if (!found && cell->fModel && cell->fEnd > 0 && cell->fStart <= index && index <= cell->fEnd)
             found = slot;
     });
     return found;
@@ -110,7 +109,7 @@ ARect ATableRun::positionRect(int32_t, const ADocPosition& position)
         return ARect();
     if (!slot->fText)
         assertFailed("jqtab", 2533);
-    const int32_t offset = index - slot->fCell->fTextStart;
+    const int32_t offset = index - slot->fCell->fStart;
     if (offset < 0 || offset > slot->fCell->fModel->modelLength())
         return ARect();
     const APoint at = slot->fText->pointOfOffset(offset);
@@ -138,10 +137,10 @@ ATableSlot* ATableRun::slotAtPoint(const APoint& point)
 int32_t ATableRun::indexAt(const APoint& point)
 {
     ATableSlot* origin = slotAtPoint(point);
-    if (!origin || !origin->fText || !origin->fCell->fModel || origin->fCell->fTextEnd <= 0)
+    if (!origin || !origin->fText || !origin->fCell->fModel || origin->fCell->fEnd <= 0)
         return -1;
-    const int32_t length = origin->fCell->fTextEnd - origin->fCell->fTextStart;
-    return origin->fCell->fTextStart + std::clamp(origin->fText->offsetAtPoint(point), 0, length);
+    const int32_t length = origin->fCell->fEnd - origin->fCell->fStart;
+    return origin->fCell->fStart + std::clamp(origin->fText->offsetAtPoint(point), 0, length);
 }
 
 ALineHit ATableRun::hitTest(const APoint& point)
@@ -166,10 +165,10 @@ ALineHit ATableRun::hitTest(const APoint& point)
 std::vector<ARect> ATableRun::cellRects(ATableSlot* slot, const ARange& indexes)
 {
     const ATableCellSpec* cell = slot->fCell;
-    if (!slot->fText || !cell->fModel || cell->fTextEnd <= 0)
+    if (!slot->fText || !cell->fModel || cell->fEnd <= 0)
         return {};
-    const int32_t s = std::max(indexes.start - cell->fTextStart, 0);
-    const int32_t e = std::min(indexes.end - cell->fTextStart, cell->fModel->modelLength());
+    const int32_t s = std::max(indexes.start - cell->fStart, 0);
+    const int32_t e = std::min(indexes.end - cell->fStart, cell->fModel->modelLength());
     if (s >= e)
         return {};
     return slot->fText->rangeRects(ARange{s, e});

@@ -41,28 +41,28 @@ AGraphicContext* activeContext()
 struct ExportArrays
 {
     ATableIntArray widths;
-    AArray<ATableCellNode*> covering{nullptr};
+    AArray<ATableCellSpec*> covering{nullptr};
     ATableIntArray startRows;
 };
 
 } // namespace
 
-void ATableCellNode::fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
+void ATableCellSpec::fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
                                     int16_t firstInRow) const
 {
     record = AExportCellInfo(row, fRowSpan, fColSpan, rightEdge, firstInRow);
-    record.fCellWidth = fWidth;
+    record.fCellWidth = fWidthSpec;
     // The whole value: an RGB colour cut to 16 bits would become another colour number.
-    record.fColour = fColour;
+    record.fColour = fBackColor;
     record.fBorders = fBorders;
     record.fVAlign = fVAlign;
-    record.fHeight = fHeight;
-    record.fBorderColour = fBorderColour;
+    record.fHeight = fHeightSpec;
+    record.fBorderColour = fBorderColor;
     record.fBorderWidth = fBorderWidth;
-    record.fTMark = fTMark;
-    record.fImage = fImage.text();
-    record.fImageByName = fImageByName;
-    record.fImageFit = fImageFit;
+    record.fTMark = fTitle;
+    record.fImage = fPicture.text();
+    record.fImageByName = fPictureByName;
+    record.fImageFit = fStretch;
 }
 
 AExportTableInfo& ATableFragment::fillTableInfo(AExportTableInfo& info) const
@@ -87,7 +87,7 @@ AExportRowInfo ATableFragment::makeRowInfo(int16_t row) const
     return AExportRowInfo(table, row == 0 ? 1 : 0);
 }
 
-int32_t ATableFragment::naturalWidth(ATableCellNode* cell, const AExportContext& context)
+int32_t ATableFragment::naturalWidth(ATableCellSpec* cell, const AExportContext& context)
 {
     AGraphicContext* active = activeContext();
     ADisplayComponent* component = context.fComponent;
@@ -137,24 +137,24 @@ void ATableFragment::exportColumnWidths(ATableIntArray& widths, int32_t table, c
         // Fixed cells come off the base of the row's percentages.
         int64_t fixed = 0;
         for (int16_t c = 0; c < fColCount; ++c) {
-            ATableCellNode* node = fGrid.slot(r, c);
+            ATableCellSpec* node = fGrid.slot(r, c);
             if (!node)
                 assertFailed("jqtab", 987);
-            if (!node->fJoined && node->fWidth < 0)
-                fixed -= node->fWidth;
+            if (!node->fJoined && node->fWidthSpec < 0)
+                fixed -= node->fWidthSpec;
         }
         const int32_t base = clampToInt32(row - fixed);
         for (int16_t c = 0; c < fColCount; ++c) {
-            ATableCellNode* node = fGrid.slot(r, c);
+            ATableCellSpec* node = fGrid.slot(r, c);
             if (!node)
                 assertFailed("jqtab", 1000);
             if (node->fJoined || node->fColSpan > 1)
                 continue;
             int32_t need;
-            if (node->fWidth > 0)
-                need = percentOf(base, node->fWidth);
-            else if (node->fWidth < 0)
-                need = clampToInt32(-static_cast<int64_t>(node->fWidth));
+            if (node->fWidthSpec > 0)
+                need = percentOf(base, node->fWidthSpec);
+            else if (node->fWidthSpec < 0)
+                need = clampToInt32(-static_cast<int64_t>(node->fWidthSpec));
             else
                 need = naturalWidth(node, context);
             if (need > widths.at(c))
@@ -207,11 +207,11 @@ void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* 
         writer.beginRow(rowInfo, passed);
         int16_t firstInRow = 1;
         for (int16_t c = 0; c < fColCount; ++c) {
-            ATableCellNode* cell = fGrid.slot(r, c);
+            ATableCellSpec* cell = fGrid.slot(r, c);
             if (!cell)
                 assertFailed("jqtab", 1087);
             bool continuing = false;
-            ATableCellNode*& cover = arrays.covering.at(c);
+            ATableCellSpec*& cover = arrays.covering.at(c);
             int16_t offset = static_cast<int16_t>(r - arrays.startRows.at(c));
             if (cover && offset >= cover->fRowSpan)
                 cover = nullptr;
@@ -242,7 +242,7 @@ void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* 
                 record.fBorders = static_cast<uint16_t>(record.fBorders | (sides & outerSides));
             }
             writer.beginCell(record, passed);
-            if (!continuing && std::max(cell->fTextStart, range.start) < std::min(cell->fTextEnd, range.end))
+            if (!continuing && std::max(cell->fStart, range.start) < std::min(cell->fEnd, range.end))
                 writer.exportModel(cell->fModel, passed);
             writer.endCell(passed);
             if (!continuing) {

@@ -169,7 +169,7 @@ void ATableRun::computeColWidth()
         bool picture = false;
         for (int16_t r = 0; r < fRowCount; ++r) {
             ATableSlot* slot = fSlots.existing(r, c);
-            if (slot->fCell->fImage.length() > 0) {
+            if (slot->fCell->fPicture.length() > 0) {
                 width = slot->fWidth;
                 picture = true;
             } else if (!picture) {
@@ -220,17 +220,17 @@ void ATableRun::setGivenWidths(ARunContext& context)
         int32_t remaining = fTableWidth;
         for (int16_t c = 0; c < fColCount; ++c) {
             ATableSlot* slot = fSlots.existing(r, c);
-            if (slot->fCell->fJoined || slot->fCell->fWidth >= 0)
+            if (slot->fCell->fJoined || slot->fCell->fWidthSpec >= 0)
                 continue;
             const int32_t fixed =
-                std::min<int64_t>(-static_cast<int64_t>(slot->fCell->fWidth), kMaxTableLength);
+                std::min<int64_t>(-static_cast<int64_t>(slot->fCell->fWidthSpec), kMaxTableLength);
             slot->fWidth = slot->toDevice(APoint(fixed, 0), context).h;
             remaining = clampExtent(static_cast<int64_t>(remaining) - slot->fWidth);
         }
         for (int16_t c = 0; c < fColCount; ++c) {
             ATableSlot* slot = fSlots.existing(r, c);
-            if (!slot->fCell->fJoined && slot->fCell->fWidth > 0)
-                slot->fWidth = percentOf(remaining, slot->fCell->fWidth);
+            if (!slot->fCell->fJoined && slot->fCell->fWidthSpec > 0)
+                slot->fWidth = percentOf(remaining, slot->fCell->fWidthSpec);
         }
     }
 }

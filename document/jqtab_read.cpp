@@ -117,7 +117,7 @@ const char* ATableFragment::textBase() const
     return fSegment ? fSegment->fText.text() : nullptr;
 }
 
-ATableCellNode* ATableFragment::readMarkup()
+ATableCellSpec* ATableFragment::readMarkup()
 {
     const char* base = textBase();
     if (!base || fStart < 0 || fEnd > static_cast<int32_t>(fSegment->textLength()) || fEnd - 1 < fStart)
@@ -125,7 +125,7 @@ ATableCellNode* ATableFragment::readMarkup()
     return readMarkup(base + fStart, base + fEnd - 1);
 }
 
-ATableCellNode* ATableFragment::readMarkup(const char* text, const char* end)
+ATableCellSpec* ATableFragment::readMarkup(const char* text, const char* end)
 {
     if (end - text < 6 || std::strncmp(text, "TABLE:", 6) != 0)
         refuse(456, "Not an table");
@@ -201,7 +201,7 @@ ATableCellNode* ATableFragment::readMarkup(const char* text, const char* end)
     fFrameKind = kind;
     fFrameSides = toShort(sides);
 
-    ATableCellNode* root = checkAlloc(new ("jqtab", 551) ATableCellNode(this), "jqtab", 551);
+    ATableCellSpec* root = checkAlloc(new ("jqtab", 551) ATableCellSpec(this), "jqtab", 551);
     try {
         readNode(root, body, end, 0);
         buildGrid(root);
@@ -221,10 +221,10 @@ ATableCellNode* ATableFragment::readMarkup(const char* text, const char* end)
 }
 
 // Reads one item into node (the root) or into a new child of parent.
-ATableCellNode* ATableFragment::readNode(ATableCellNode* node, const char* start, const char* end,
+ATableCellSpec* ATableFragment::readNode(ATableCellSpec* node, const char* start, const char* end,
                                          int32_t depth)
 {
-    node->fBorderColour = fBorderColour;
+    node->fBorderColor = fBorderColour;
     if (start < end && *start == '[') {
         if (depth >= kMaxTableDepth)
             refuse(557, "Table nested too deep");
@@ -238,12 +238,12 @@ ATableCellNode* ATableFragment::readNode(ATableCellNode* node, const char* start
     return node;
 }
 
-void ATableFragment::readList(ATableCellNode* node, const char* start, const char* close, int32_t depth)
+void ATableFragment::readList(ATableCellSpec* node, const char* start, const char* close, int32_t depth)
 {
     // Children join the tree before they are read, so a refusal finds them to free.
     const auto item = [&](const char* from, const char* to) {
-        auto* child = checkAlloc(new ("jqtab", 551) ATableCellNode(this), "jqtab", 551);
-        node->addChild(child);
+        auto* child = checkAlloc(new ("jqtab", 551) ATableCellSpec(this), "jqtab", 551);
+        node->appendChild(child);
         readNode(child, from, to, depth);
     };
     for (const char* q = tableFindAtDepthZero(start, static_cast<char>(fSeparator), close); q;
@@ -255,24 +255,24 @@ void ATableFragment::readList(ATableCellNode* node, const char* start, const cha
         item(start, close);
 }
 
-void ATableFragment::readCell(ATableCellNode* node, const char* start, const char* end)
+void ATableFragment::readCell(ATableCellSpec* node, const char* start, const char* end)
 {
     const char* bar = tableFindUnescaped(start, end, '|');
     if (bar >= end)
         refuse(730);
     readCellSpec(node, start, bar);
-    node->setContent(bar + 1, end);
+    node->setText(bar + 1, end);
 }
 
 namespace {
 
 // The picture element after 'B': flag character, "/!", number or "-1!" and reference.
-const char* readCellPicture(const char* p, const char* bar, ATableCellNode* node)
+const char* readCellPicture(const char* p, const char* bar, ATableCellSpec* node)
 {
     if (p >= bar)
         return bar;
     if (*p == 'S')
-        node->fImageFit = 1;
+        node->fStretch = 1;
     ++p;
     if (bar - p < 2 || p[0] != '/' || p[1] != '!')
         return p;
@@ -280,7 +280,7 @@ const char* readCellPicture(const char* p, const char* bar, ATableCellNode* node
     const int32_t number = tableReadNumber(p, bar);
     const char* run = p;
     if (number == -1) {
-        node->fImageByName = 1;
+        node->fPictureByName = 1;
         while (p < bar && (isDigit(*p) || *p == '-'))
             ++p;
         if (p < bar && *p == '!') {
@@ -288,12 +288,12 @@ const char* readCellPicture(const char* p, const char* bar, ATableCellNode* node
             run = p;
             while (p < bar && (isDigit(*p) || *p == '-' || *p == ':'))
                 ++p;
-            node->fImage = AString(run, static_cast<uint32_t>(p - run));
+            node->fPicture = AString(run, static_cast<uint32_t>(p - run));
         }
     } else {
         while (p < bar && isDigit(*p))
             ++p;
-        node->fImage = AString(run, static_cast<uint32_t>(p - run));
+        node->fPicture = AString(run, static_cast<uint32_t>(p - run));
     }
     if (p < bar && *p == '!')
         ++p;
@@ -302,7 +302,7 @@ const char* readCellPicture(const char* p, const char* bar, ATableCellNode* node
 
 } // namespace
 
-void ATableFragment::readCellSpec(ATableCellNode* node, const char* start, const char* bar)
+void ATableFragment::readCellSpec(ATableCellSpec* node, const char* start, const char* bar)
 {
     int32_t height = 0;
     int32_t fill = 0;
@@ -313,7 +313,7 @@ void ATableFragment::readCellSpec(ATableCellNode* node, const char* start, const
     const int32_t width = tableReadNumber(start, bar);
     const char* p = start;
     if (p < bar && *p == 'T') {
-        node->fTMark = 1;
+        node->fTitle = 1;
         ++p;
     }
     while (p < bar && (isDigit(*p) || *p == '-'))
@@ -355,21 +355,21 @@ void ATableFragment::readCellSpec(ATableCellNode* node, const char* start, const
         }
     }
 
-    node->fHeight = height;
-    node->fWidth = fWidthMode == 1 ? (width < 0 ? width : 0) : width;
+    node->fHeightSpec = height;
+    node->fWidthSpec = fWidthMode == 1 ? (width < 0 ? width : 0) : width;
     if (colSpan > 1)
-        node->fWidth = 0;
+        node->fWidthSpec = 0;
     node->fRowSpan = toShort(rowSpan);
     node->fColSpan = toShort(colSpan);
     node->fVAlign = vAlign;
     node->fBorders = static_cast<uint16_t>(borders);
     if (borderColour != -1)
-        node->fBorderColour = borderColour;
+        node->fBorderColor = borderColour;
     node->fBorderWidth = borderWidth;
-    node->fColour = fill == 0 && fDefaultColour != -1 ? fDefaultColour : fill;
+    node->fBackColor = fill == 0 && fDefaultColour != -1 ? fDefaultColour : fill;
 }
 
-void ATableCellNode::setContent(const char* start, const char* end)
+void ATableCellSpec::setText(const char* begin, const char* end)
 {
     if (fModel) {
         ADocModelBase* old = fModel;
@@ -378,28 +378,28 @@ void ATableCellNode::setContent(const char* start, const char* end)
     }
     const char* base = fTable->textBase();
     AString copy;
-    if (start && end) {
-        if (end < start)
+    if (begin && end) {
+        if (end < begin)
             assertFailed("jqtab", 1197);
-        const uint32_t n = static_cast<uint32_t>(end - start);
+        const uint32_t n = static_cast<uint32_t>(end - begin);
         char* buffer = checkAlloc(new ("jqtab", 1198) char[n + 1], "jqtab", 1199);
         for (uint32_t i = 0; i < n; ++i) {
             // "\n" written in the markup is a line break: a blank and a line feed.
-            if (start[i] == '\\' && i + 1 < n && start[i + 1] == 'n' && (i == 0 || start[i - 1] != '\\')) {
+            if (begin[i] == '\\' && i + 1 < n && begin[i + 1] == 'n' && (i == 0 || begin[i - 1] != '\\')) {
                 buffer[i] = ' ';
                 buffer[i + 1] = '\n';
                 ++i;
             } else {
-                buffer[i] = start[i];
+                buffer[i] = begin[i];
             }
         }
         buffer[n] = 0;
         copy = AString(buffer, n);
         delete[] buffer;
-        fTextStart = base ? static_cast<int32_t>(start - base) : 0;
-        fTextEnd = base ? static_cast<int32_t>(end - base) : 0;
+        fStart = base ? static_cast<int32_t>(begin - base) : 0;
+        fEnd = base ? static_cast<int32_t>(end - base) : 0;
     } else {
-        fTextStart = fTextEnd = 0;
+        fStart = fEnd = 0;
     }
     auto* reader = new AStringReader(copy.text(), static_cast<int32_t>(copy.length()));
     auto* parser = new ATextParser(reader);
@@ -415,12 +415,12 @@ void ATableCellNode::setContent(const char* start, const char* end)
         model->setTextFilter(enclosing->fTextFilter);
     ARefCounted::addRef(model);
     fModel = model;
-    if (!start || !end || !enclosing)
+    if (!begin || !end || !enclosing)
         return;
     // The cell's text is part of the document: positions map to and from it, and it shows
     // the document's search hits and annotations.
-    const int32_t last = segment->sourceOffset(fTextEnd);
-    const int32_t first = segment->sourceOffset(fTextStart);
+    const int32_t last = segment->sourceOffset(fEnd);
+    const int32_t first = segment->sourceOffset(fStart);
     enclosing->addChild(model, ARange{first, last});
     if (model->hiliteSet() || model->annotations()) {
         // Hits inside the cell join the document's hit list as soon as the table is read.

@@ -90,6 +90,26 @@ TEST_F(TileListTest, ColumnsFollowTheFrameAndTheTileWidth)
         EXPECT_EQ(tiles->updateLayoutWidth(), c.tile) << c.frameWidth << " " << c.tileWidth;
         EXPECT_EQ(tiles->fColumns, c.columns) << c.frameWidth << " " << c.tileWidth;
     }
+    // Settings bit 0x0100: the layout width found is kept, whatever the frame; after one
+    // pass it is the tile width, so a second pass computes one column.
+    tiles->setFrame(ARect(0, 0, 60, 200), false);
+    tiles->setTileGeometry(10, 92);
+    tiles->fSettings |= 0x0100;
+    const struct
+    {
+        int32_t found;
+        int16_t columns;
+    } kept[] = {{390, 4}, {92, 1}, {0, 3}, {-5, 3}};
+    for (const auto& k : kept) {
+        tiles->fLayoutWidth = k.found;
+        tiles->updateLayoutWidth();
+        EXPECT_EQ(tiles->fColumns, k.columns) << k.found;
+        EXPECT_EQ(tiles->fLayoutWidth, 92);
+    }
+    tiles->fSettings &= ~0x0100;
+    tiles->updateLayoutWidth();
+    EXPECT_EQ(tiles->fColumns, 0) << "the frame counts again";
+
     // More items than 16 bits count.
     tiles->setTileGeometry(70000, 92);
     EXPECT_EQ(tiles->fTileCount, 70000);
@@ -188,6 +208,77 @@ TEST_F(TileListTest, TilesOfARowStandSideBySide)
         for (int32_t x = all[3]->fLeft; x < all[3]->fLeft + 92 && x < 400; ++x)
             ink += (pixels[static_cast<size_t>(y * 400 + x)] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
     EXPECT_GT(ink, 10);
+}
+
+TEST_F(TileListTest, TilesAboveAndBelowKeepTheColumn)
+{
+    tiles->setTileGeometry(10, 92);
+    tiles->setModelFromParser(new TItems, nullptr);
+    tiles->prepare();
+    ADocModel* model = tiles->model();
+    const struct
+    {
+        int32_t from;
+        bool up;
+        int32_t want; // -1: no tile there
+    } cases[] = {
+        {5, true, 1},  {2, true, -1}, {0, true, 0}, // the first line answers its own tile
+        {1, false, 5}, {7, false, 9},               // a row with nothing below: the last tile
+        {9, false, 9}, {4, false, 8}, {8, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + (c.up ? " up" : " down"));
+        ADocPosition at(model->keyToPosition(c.from));
+        at.resolveIn(model);
+        for (int32_t x : {0, -1}) {
+            const ALineHit hit = c.up ? tiles->tileAbove(at, x) : tiles->tileBelow(at, x);
+            EXPECT_EQ(hit.fFragment ? hit.segmentStart() : -1, c.want) << x;
+        }
+    }
+}
+
+TEST_F(TileListTest, ShiftingLinesMovesWholeRows)
+{
+    tiles->setTileGeometry(10, 92);
+    tiles->setModelFromParser(new TItems, nullptr);
+    tiles->prepare();
+    ALineArray lines;
+    for (const ALineRef& line : tiles->lines())
+        lines.append(line.get());
+    ASSERT_EQ(lines.count(), 10);
+    const int32_t height = lines[4]->fHeight;
+    const struct
+    {
+        int32_t first, limit;
+        bool stop;
+        int32_t index, lastKey;
+    } cases[] = {
+        {4, 0, true, 8, 7},        // the row of key 4, then a new row once past the limit
+        {4, 1 << 20, true, 10, 9}, // the limit not reached: on to the end
+        {8, 0, false, 10, 9},
+        {0, 0, false, 10, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::vector<int32_t> before;
+        for (const ALineRef& line : lines)
+            before.push_back(line->fTop);
+        int32_t top = before[static_cast<size_t>(c.first)] + 1000;
+        int32_t index = -1;
+        ASegment* last = tiles->shiftLines(lines, c.first, top, index, c.limit, c.stop);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->start(), c.lastKey);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(top, lines[static_cast<size_t>(index - 1)]->bottom());
+        for (int32_t i = 0; i < lines.count(); ++i)
+            EXPECT_EQ(lines[static_cast<size_t>(i)]->fTop - before[static_cast<size_t>(i)],
+                      i >= c.first && i < index ? 1000 : 0)
+                << i;
+    }
+    EXPECT_EQ(lines[9]->fHeight, height);
+    int32_t top = 0;
+    int32_t index = 0;
+    EXPECT_EQ(tiles->shiftLines(lines, 10, top, index, 0, true), nullptr);
 }
 
 } // namespace

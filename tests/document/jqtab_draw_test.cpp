@@ -187,7 +187,7 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     const ARect frame = two->fText->fFrame;
     const APoint after(frame.left + textWidth("De"), (frame.top + frame.bottom) / 2);
     renderer->clickAt(after, false);
-    const int32_t inside = line->segment()->fModelStart + two->fCell->fTextStart;
+    const int32_t inside = line->segment()->fModelStart + two->fCell->fStart;
     EXPECT_GE(renderer->caretOffset(), inside + 1);
     EXPECT_LE(renderer->caretOffset(), inside + 3);
     const ARect caret = renderer->caretRect();
@@ -229,7 +229,7 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
     ASSERT_NE(run, nullptr);
     const ALine* line = tableLine();
     ATableSlot* two = run->fSlots.slot(1, 1);
-    const int32_t first = line->segment()->fModelStart + two->fCell->fTextStart;
+    const int32_t first = line->segment()->fModelStart + two->fCell->fStart;
     const ARect two_ = two->bounds();
     for (int32_t k : {0, 2, 4}) {
         SCOPED_TRACE(k);
@@ -246,7 +246,7 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
     // A range from the middle of the first cell to the end of the table covers part of
     // the first cell and the whole second one.
     ATableSlot* one = run->fSlots.slot(1, 0);
-    const ADocPosition from(line->segment()->fModelStart + one->fCell->fTextStart + 1);
+    const ADocPosition from(line->segment()->fModelStart + one->fCell->fStart + 1);
     const ADocPosition to(line->segment()->fModelStart + run->fEnd);
     const ARegion region = run->rangeRegion(ARect(), from, to, 0);
     ASSERT_FALSE(region.isEmpty());
@@ -315,7 +315,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     ADocModelBase* cell = lion->fCell->fModel;
     EXPECT_EQ(cell->parentModel(), model);
     EXPECT_EQ(cell->hiliteSet(), set);
-    const int32_t key = line->segment()->fModelStart + lion->fCell->fTextStart + 3;
+    const int32_t key = line->segment()->fModelStart + lion->fCell->fStart + 3;
     EXPECT_EQ(model->childAt(key), cell);
     EXPECT_TRUE(set->fHits.contains(key));
     EXPECT_EQ(set->firstHit(model), key);
@@ -350,7 +350,7 @@ TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
     vqtest::useTestClock();
     const ALine* line = tableLine();
     ATableSlot* two = run->fSlots.slot(1, 1);
-    const int32_t first = line->segment()->fModelStart + two->fCell->fTextStart;
+    const int32_t first = line->segment()->fModelStart + two->fCell->fStart;
     renderer->model()->setSelectionRange(ARange{first + 1, first + 3}, 0);
     const std::vector<uint32_t> before = draw();
     renderer->setActive(true);

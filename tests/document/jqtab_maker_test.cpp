@@ -91,7 +91,7 @@ TEST(TableMakerTest, CellTextsHaveContentModelsThatMayHoldTables)
         maker.create(segment, nullptr, ARange{2, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0);
     auto* table = dynamic_cast<ATableFragment*>(f);
     ASSERT_NE(table, nullptr);
-    ATableCellNode* first = table->fGrid.slot(0, 0);
+    ATableCellSpec* first = table->fGrid.slot(0, 0);
     ASSERT_NE(first->fModel, nullptr);
     ASSERT_NE(table->fGrid.slot(0, 1)->fModel, nullptr);
     // "\n" in the markup is a line break in the cell's own text: two lines of the model.

@@ -39,12 +39,12 @@ public:
         delete fTable;
         ARefCounted::release(fSegment);
     }
-    ATableCellNode* cell(int16_t r, int16_t c) { return fTable->fGrid.slot(r, c); }
+    ATableCellSpec* cell(int16_t r, int16_t c) { return fTable->fGrid.slot(r, c); }
     std::string content(int16_t r, int16_t c)
     {
-        ATableCellNode* node = cell(r, c);
-        return std::string(fSegment->fText.text() + node->fTextStart,
-                           static_cast<size_t>(node->fTextEnd - node->fTextStart));
+        ATableCellSpec* node = cell(r, c);
+        return std::string(fSegment->fText.text() + node->fStart,
+                           static_cast<size_t>(node->fEnd - node->fStart));
     }
 
     ASegment* fSegment;
@@ -70,30 +70,30 @@ TEST(TableMarkupTest, WorkedExampleReadsHeaderTreeAndGrid)
     ASSERT_EQ(f.fRowCount, 2);
     ASSERT_EQ(f.fColCount, 2);
 
-    ATableCellNode* titre = t.cell(0, 0);
+    ATableCellSpec* titre = t.cell(0, 0);
     EXPECT_EQ(t.content(0, 0), "Titre");
     EXPECT_EQ(titre->fColSpan, 2);
     EXPECT_EQ(titre->fVAlign, 1);
-    EXPECT_EQ(titre->fColour, 14);
+    EXPECT_EQ(titre->fBackColor, 14);
     EXPECT_EQ(titre->fBorders, 5);
     EXPECT_EQ(titre->fBorderWidth, 1);
-    EXPECT_EQ(static_cast<uint32_t>(titre->fBorderColour), 0xFF800000u);
+    EXPECT_EQ(static_cast<uint32_t>(titre->fBorderColor), 0xFF800000u);
     EXPECT_EQ(t.cell(0, 1)->fJoined, 1);
 
-    ATableCellNode* escaped = t.cell(1, 0);
+    ATableCellSpec* escaped = t.cell(1, 0);
     EXPECT_EQ(t.content(1, 0), "1\\*2");
-    EXPECT_EQ(escaped->fWidth, -20);
+    EXPECT_EQ(escaped->fWidthSpec, -20);
     EXPECT_EQ(escaped->fBorders, 15);
     EXPECT_NE(escaped->fModel, nullptr);
 
-    ATableCellNode* lyon = t.cell(1, 1);
+    ATableCellSpec* lyon = t.cell(1, 1);
     EXPECT_EQ(t.content(1, 1), "Lyon");
-    EXPECT_EQ(lyon->fTMark, 1);
-    EXPECT_EQ(lyon->fWidth, 0);
-    EXPECT_EQ(lyon->fHeight, 50);
+    EXPECT_EQ(lyon->fTitle, 1);
+    EXPECT_EQ(lyon->fWidthSpec, 0);
+    EXPECT_EQ(lyon->fHeightSpec, 50);
     EXPECT_EQ(lyon->fVAlign, 2);
-    EXPECT_EQ(static_cast<uint32_t>(lyon->fColour), 0xFF0000FFu);
-    EXPECT_EQ(lyon->fBorderColour, 0);
+    EXPECT_EQ(static_cast<uint32_t>(lyon->fBackColor), 0xFF0000FFu);
+    EXPECT_EQ(lyon->fBorderColor, 0);
     EXPECT_EQ(lyon->fBorderWidth, 3);
 }
 
@@ -175,20 +175,20 @@ TEST(TableMarkupTest, CellSpecsFillTheNodes)
         // The cell's content carries colons and commas that must not reach the spec.
         ReadTable t(std::string(c.header) + "[[" + c.spec + "|a:1,2:3]]");
         ASSERT_EQ(t.fLine, 0) << t.fMessage;
-        ATableCellNode* n = t.cell(0, 0);
-        EXPECT_EQ(n->fWidth, c.width);
-        EXPECT_EQ(n->fHeight, c.height);
+        ATableCellSpec* n = t.cell(0, 0);
+        EXPECT_EQ(n->fWidthSpec, c.width);
+        EXPECT_EQ(n->fHeightSpec, c.height);
         EXPECT_EQ(n->fRowSpan, c.rowSpan);
         EXPECT_EQ(n->fColSpan, c.colSpan);
         EXPECT_EQ(n->fVAlign, c.vAlign);
-        EXPECT_EQ(n->fColour, c.colour);
+        EXPECT_EQ(n->fBackColor, c.colour);
         EXPECT_EQ(n->fBorders, c.borders);
-        EXPECT_EQ(n->fBorderColour, c.borderColour);
+        EXPECT_EQ(n->fBorderColor, c.borderColour);
         EXPECT_EQ(n->fBorderWidth, c.borderWidth);
-        EXPECT_STREQ(n->fImage.text(), c.image);
-        EXPECT_EQ(n->fImageByName, c.byName);
-        EXPECT_EQ(n->fImageFit, c.fit);
-        EXPECT_EQ(n->fTMark, c.tMark);
+        EXPECT_STREQ(n->fPicture.text(), c.image);
+        EXPECT_EQ(n->fPictureByName, c.byName);
+        EXPECT_EQ(n->fStretch, c.fit);
+        EXPECT_EQ(n->fTitle, c.tMark);
         EXPECT_EQ(t.content(0, 0), "a:1,2:3");
     }
 }
@@ -221,9 +221,9 @@ TEST(TableMarkupTest, ListsSplitAtTheSeparatorOutsideBracketsAndEscapes)
         size_t i = 0;
         for (int16_t r = 0; r < t.fTable->fRowCount; ++r)
             for (int16_t col = 0; col < t.fTable->fColCount; ++col) {
-                ATableCellNode* n = t.cell(r, col);
+                ATableCellSpec* n = t.cell(r, col);
                 ASSERT_NE(n, nullptr);
-                if (n->fTextEnd > n->fTextStart || (n->fModel && n->fTextStart)) {
+                if (n->fEnd > n->fStart || (n->fModel && n->fStart)) {
                     ASSERT_LT(i, c.contents.size());
                     EXPECT_EQ(t.content(r, col), c.contents[i++]);
                 }
@@ -315,11 +315,11 @@ TEST(TableMarkupTest, EveryCutOfAGoodTableIsReadOrRefusedCleanly)
         ++read;
         for (int16_t r = 0; r < t.fTable->fRowCount; ++r)
             for (int16_t c = 0; c < t.fTable->fColCount; ++c) {
-                ATableCellNode* n = t.cell(r, c);
+                ATableCellSpec* n = t.cell(r, c);
                 ASSERT_NE(n, nullptr) << text;
-                EXPECT_LE(0, n->fTextStart);
-                EXPECT_LE(n->fTextStart, n->fTextEnd);
-                EXPECT_LE(n->fTextEnd, t.fSegment->textLength());
+                EXPECT_LE(0, n->fStart);
+                EXPECT_LE(n->fStart, n->fEnd);
+                EXPECT_LE(n->fEnd, t.fSegment->textLength());
             }
     }
     EXPECT_GT(read, 1);
@@ -427,9 +427,9 @@ TEST(TableMarkupTest, RandomMarkupIsReadOrRefusedWithinItsText)
         ++accepted;
         for (int16_t r = 0; r < t.fTable->fRowCount; ++r)
             for (int16_t col = 0; col < t.fTable->fColCount; ++col) {
-                ATableCellNode* node = t.cell(r, col);
+                ATableCellSpec* node = t.cell(r, col);
                 ASSERT_NE(node, nullptr) << body;
-                EXPECT_LE(node->fTextEnd, t.fSegment->textLength());
+                EXPECT_LE(node->fEnd, t.fSegment->textLength());
             }
         AString plain;
         t.fTable->text(plain, ARange{0, t.fSegment->textLength()});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/gmodel.h"
 #include "support/capture.h"
 
 namespace {
@@ -23,10 +24,10 @@ using RowSpec = std::vector<CellSpec>;
 int gLiveNodes = 0;
 
 // A node that counts its instances, so that a leak or a double free shows.
-class CountedNode : public ATableCellNode
+class CountedNode : public ATableCellSpec
 {
 public:
-    explicit CountedNode(ATableFragment* table) : ATableCellNode(table) { ++gLiveNodes; }
+    explicit CountedNode(ATableFragment* table) : ATableCellSpec(table) { ++gLiveNodes; }
     ~CountedNode() override { --gLiveNodes; }
 };
 
@@ -48,13 +49,13 @@ protected:
         auto* root = new CountedNode(fTable);
         for (const RowSpec& spec : rows) {
             auto* row = new CountedNode(fTable);
-            root->addChild(row);
+            root->appendChild(row);
             for (const CellSpec& c : spec) {
                 auto* cell = new CountedNode(fTable);
-                cell->fTextStart = c.name;
+                cell->fStart = c.name;
                 cell->fRowSpan = c.rowSpan;
                 cell->fColSpan = c.colSpan;
-                row->addChild(cell);
+                row->appendChild(cell);
             }
         }
         fTable->buildGrid(root);
@@ -71,11 +72,11 @@ protected:
         std::string out;
         for (int16_t r = 0; r < fTable->fRowCount; ++r) {
             for (int16_t c = 0; c < fTable->fColCount; ++c) {
-                ATableCellNode* node = fTable->fGrid.slot(r, c);
-                out += !node              ? ' '
-                       : node->fJoined    ? '+'
-                       : node->fTextStart ? static_cast<char>(node->fTextStart)
-                                          : '.';
+                ATableCellSpec* node = fTable->fGrid.slot(r, c);
+                out += !node           ? ' '
+                       : node->fJoined ? '+'
+                       : node->fStart  ? static_cast<char>(node->fStart)
+                                       : '.';
             }
             out += '/';
         }
@@ -186,7 +187,7 @@ TEST_F(TableFixture, HugeSpansAreCutWithinTheBoundsWithAnError)
         SCOPED_TRACE(testing::Message() << c.rowSpan << "x" << c.colSpan);
         ErrorStreamCapture capture;
         build({{{'A', 1, 1}}, {{'B', c.rowSpan, c.colSpan}}});
-        ATableCellNode* b = fTable->fGrid.slot(1, 0);
+        ATableCellSpec* b = fTable->fGrid.slot(1, 0);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->fRowSpan, c.keptRows);
         EXPECT_EQ(b->fColSpan, c.keptCols);
@@ -245,10 +246,10 @@ TEST_F(TableFixture, NestedGroupInACellSurvivesTheRowRelease)
     auto* root = new CountedNode(fTable);
     auto* row = new CountedNode(fTable);
     auto* group = new CountedNode(fTable);
-    root->addChild(row);
-    row->addChild(group);
-    group->addChild(new CountedNode(fTable));
-    group->addChild(new CountedNode(fTable));
+    root->appendChild(row);
+    row->appendChild(group);
+    group->appendChild(new CountedNode(fTable));
+    group->appendChild(new CountedNode(fTable));
     fTable->buildGrid(root);
     fTable->releaseGroups(root);
     EXPECT_EQ(gLiveNodes, 2); // the root and the group
@@ -257,6 +258,70 @@ TEST_F(TableFixture, NestedGroupInACellSurvivesTheRowRelease)
     fTable->fRoot = root;
     ARefCounted::addRef(root);
     fTable->fillHoles();
+}
+
+TEST_F(TableFixture, CellRecordLinksChildrenInOrder)
+{
+    fTable = new ATableFragment(nullptr, nullptr, ARange{0, 1}, ARange{0, 0}, 0, '|');
+    auto* group = new CountedNode(fTable);
+    CountedNode* children[3] = {new CountedNode(fTable), new CountedNode(fTable), new CountedNode(fTable)};
+    for (CountedNode* child : children)
+        group->appendChild(child);
+    EXPECT_EQ(group->fFirstChild, children[0]);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children[i]->fParent, group);
+        EXPECT_EQ(children[i]->fPrev, i ? children[i - 1] : nullptr);
+        EXPECT_EQ(children[i]->fNext, i < 2 ? children[i + 1] : nullptr);
+    }
+    fTable->fRoot = group;
+    ARefCounted::addRef(group);
+}
+
+TEST_F(TableFixture, CellRecordPictureNumber)
+{
+    fTable = new ATableFragment(nullptr, nullptr, ARange{0, 1}, ARange{0, 0}, 0, '|');
+    const struct
+    {
+        const char* picture;
+        int32_t number;
+    } cases[] = {{"", -1}, {"12", 12}, {"12:3", 12}, {"-4", -4}, {"x7", 0}, {"99999999999", INT32_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        CountedNode cell(fTable);
+        cell.fPicture = AString(c.picture);
+        EXPECT_EQ(cell.pictureNumber(), c.number);
+        EXPECT_STREQ(cell.picture().text(), c.picture);
+    }
+}
+
+TEST_F(TableFixture, CellTextRewritesWrittenLineBreaksOnly)
+{
+    fTable = new ATableFragment(nullptr, nullptr, ARange{0, 1}, ARange{0, 0}, 0, '|');
+    const struct
+    {
+        const char* text;
+        const char* model;
+    } cases[] = {
+        {"a\\nb", "a \r\nb"}, // a blank and a line feed: the model ends the line there
+        {"a\\\\nb", "a\\nb"}, // copied as is: no line break, and the text shows one backslash
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CountedNode cell(fTable);
+        const std::string text = c.text;
+        cell.setText(text.data(), text.data() + text.size());
+        ASSERT_NE(cell.fModel, nullptr);
+        EXPECT_STREQ(cell.fModel->getText(ARange{0, 100}).text(), c.model);
+    }
+    // A missing grid position: an empty model and no text range.
+    CountedNode empty(fTable);
+    empty.setText(nullptr, nullptr);
+    ASSERT_NE(empty.fModel, nullptr);
+    EXPECT_EQ(empty.fModel->modelLength(), 0);
+    EXPECT_EQ(empty.fStart, 0);
+    EXPECT_EQ(empty.fEnd, 0);
+    EXPECT_EQ(empty.getText(ARange{0, 100}).length(), 0u);
 }
 
 } // namespace

@@ -145,8 +145,8 @@ TEST(TableMarkupWriterTest, ListRowsReadBackAsTables)
     ASSERT_NE(table, nullptr) << text;
     EXPECT_EQ(table->fFrameKind, 1);
     EXPECT_EQ(table->fGrid.slot(1, 0)->fColSpan, 3);
-    EXPECT_EQ(table->fGrid.slot(0, 2)->fWidth, -60);
-    EXPECT_EQ(table->fGrid.slot(0, 1)->fColour, 2);
+    EXPECT_EQ(table->fGrid.slot(0, 2)->fWidthSpec, -60);
+    EXPECT_EQ(table->fGrid.slot(0, 1)->fBackColor, 2);
     AString plain;
     table->text(plain, ARange{0, static_cast<int32_t>(text.size())});
     EXPECT_EQ(std::string(plain.text()), "Paris\tcapitale\t2 millions\t\nSeine [fleuve]\t\t\t\n");

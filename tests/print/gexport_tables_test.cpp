@@ -69,18 +69,19 @@ private:
             << ":" << t->fDefaultColour << "\n";
         for (int16_t r = 0; r < t->fRowCount; ++r) {
             for (int16_t c = 0; c < t->fColCount; ++c) {
-                ATableCellNode* n = t->fGrid.slot(r, c);
+                ATableCellSpec* n = t->fGrid.slot(r, c);
                 if (n->fJoined) {
                     out << " +";
                     continue;
                 }
                 AString text;
                 if (n->fModel)
-                    text = n->plainText(ARange{n->fTextStart, n->fTextEnd});
-                out << " [" << n->fWidth << ":" << n->fHeight << "," << n->fRowSpan << "," << n->fColSpan
-                    << "," << n->fVAlign << "," << n->fColour << ":" << n->fBorders << ":" << n->fBorderColour
-                    << ":" << n->fBorderWidth << " t" << n->fTMark << " i" << n->fImage.text() << "/"
-                    << n->fImageByName << "/" << n->fImageFit << " '" << text.text() << "']";
+                    text = n->getText(ARange{n->fStart, n->fEnd});
+                out << " [" << n->fWidthSpec << ":" << n->fHeightSpec << "," << n->fRowSpan << ","
+                    << n->fColSpan << "," << n->fVAlign << "," << n->fBackColor << ":" << n->fBorders << ":"
+                    << n->fBorderColor << ":" << n->fBorderWidth << " t" << n->fTitle << " i"
+                    << n->fPicture.text() << "/" << n->fPictureByName << "/" << n->fStretch << " '"
+                    << text.text() << "']";
             }
             out << "\n";
         }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/bhandle.h"
+#include "base/bstream.h"
 #include "document/gexport.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
@@ -16,6 +17,7 @@
 #include "document/greader.h"
 #include "document/gsegment.h"
 #include "print/gexport_writers.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -177,6 +179,54 @@ TEST_F(ExportTest, HandlesAndSelectionsCarryTheExport)
     EXPECT_EQ(std::string(bytes), exported(model, ARange{0, 0}, kExportRtf));
     GlobalUnlock(handle);
     GlobalFree(handle);
+}
+
+TEST_F(ExportTest, StreamFormsWriteTheExportToAnOpenFile)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const int32_t length = model->modelLength();
+    model->setSelectionRange(ARange{3, 12}, 0);
+    const struct
+    {
+        const char* name;
+        int32_t mode;
+        bool (*write)(ADocModel*, AFile&, int32_t);
+        ARange range; // what the form exports
+    } cases[] = {
+        {"range", kExportPlain,
+         [](ADocModel* m, AFile& f, int32_t mode) {
+             return m->writeRange(ARange{20, 60}, f, mode);
+         },
+         ARange{20, 60}},
+        {"selection", kExportPlain,
+         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeSelection(f, mode); }, ARange{3, 12}},
+        {"document", kExportRtf,
+         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
+        {"document", kExportTagged,
+         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));
+        const std::string path = dir.file("out.txt");
+        {
+            AFile out(AFileSpec(APath(vqtest::windowsPath(path).c_str()), 1, nullptr, 0), "wb");
+            EXPECT_TRUE(c.write(model, out, c.mode));
+            out.close();
+        }
+        const std::string written = readFile(path);
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, exported(model, c.range, c.mode));
+    }
+
+    // A file that takes no bytes, or none open, is reported and left as it was.
+    const std::string kept = dir.write("kept.txt", "old\r\n");
+    AFile readOnly(AFileSpec(APath(vqtest::windowsPath(kept).c_str()), 1, nullptr, 0), "rb");
+    EXPECT_FALSE(model->writeDocument(readOnly, kExportPlain));
+    readOnly.close();
+    EXPECT_EQ(readFile(kept), "old\r\n");
+    AFile closed;
+    EXPECT_FALSE(model->writeSelection(closed, kExportPlain));
 }
 
 } // namespace

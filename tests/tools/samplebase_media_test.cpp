@@ -93,7 +93,7 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
                         std::to_string(table->fRowCount) + "x" + std::to_string(table->fColCount);
                     for (int16_t r = 0; r < table->fRowCount; ++r)
                         for (int16_t c = 0; c < table->fColCount; ++c) {
-                            ATableCellNode* cell = table->fGrid.slot(r, c);
+                            ATableCellSpec* cell = table->fGrid.slot(r, c);
                             spanning += cell && (cell->fRowSpan > 1 || cell->fColSpan > 1);
                         }
                 }
