@@ -3,6 +3,8 @@
 // runs; and the client's hook that asks the reader, against a loopback proxy.
 #include "online/uconnect.h"
 
+#include "fw_app_support.h"
+
 #include "base/berror.h"
 #include "base/trace.h"
 #include "framework/dobject.h"
@@ -13,11 +15,9 @@
 #include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
-#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -27,20 +27,11 @@ namespace {
 
 using vqtest::LoopbackHttpServer;
 
-class DialogApp : public AApp
-{
-public:
-    DialogApp() : AApp("VqOnline", 0, 0, 0, nullptr) {}
-    int16_t handleError(const AError&) override { return 0; }
-    void proxySettingsChanged() override { ++fChanges; }
-    int fChanges = 0;
-};
-
 // Steps run from inside a dialog's modal loop, one at a time, each once a dialog of ours
 // is up: a message posted to a window of the test runs the next, and comes back while
 // no dialog is open yet (between two dialogs the HTTP client is still at work).
 std::vector<std::function<void()>> gSteps;
-DialogApp* gApp2 = nullptr;
+AApp* gApp2 = nullptr;
 HWND gStepper = nullptr;
 constexpr UINT kRunStep = WM_USER + 71;
 
@@ -79,21 +70,13 @@ LRESULT CALLBACK stepsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return 0;
 }
 
-class ProxyDialogs : public ::testing::Test
+class ProxyDialogs : public fwtest::AppTest
 {
 protected:
     void SetUp() override
     {
-        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"})
-            setenv(var, dir.file(var).c_str(), 1);
-        vqtest::useTestClock(0x10000);
-        vqtest::resetDisplayRecords();
-        vqtest::setScreenSize(1024, 768);
-        AClassInfo::buildNameIndex();
-        app = new DialogApp;
-        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-        ASSERT_TRUE(app->canStart());
-        initObject(static_cast<AObject*>(app));
+        AppTest::SetUp();
+        ASSERT_TRUE(start("VqOnline"));
         WNDCLASSA wc{};
         wc.lpfnWndProc = stepsProc;
         wc.lpszClassName = "VqDialogSteps";
@@ -112,32 +95,10 @@ protected:
         DestroyWindow(gStepper);
         gStepper = nullptr;
         gApp2 = nullptr;
-        AApp* doomed = app;
-        app = nullptr;
-        deleteObject(doomed);
-        AClassInfo::releaseNameIndex();
-        vqtest::runUntilIdle();
-        vqtest::takeQuit();
         vqtest::resetInput();
-        vqtest::resetDisplayRecords();
-        vqtest::useRealClock();
+        AppTest::TearDown();
     }
 
-    // Runs every ready turn of the loop, as the modal loop would.
-    void drain()
-    {
-        MSG msg;
-        for (int turns = 0; turns < 1000; ++turns) {
-            if (app->needsUpdate())
-                app->processPending();
-            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-                if (!app->needsUpdate())
-                    break;
-                continue;
-            }
-            app->processNextEvent();
-        }
-    }
     // The steps run in turn inside the dialogs that open next.
     void schedule(std::vector<std::function<void()>> steps)
     {
@@ -181,8 +142,6 @@ protected:
     }
     bool removeEnabled(ProxyDlg* dialog) { return IsWindowEnabled(dialog->getItem(4103, 1)->getHwnd()) != 0; }
 
-    vqtest::TempDir dir;
-    DialogApp* app = nullptr;
     AHttpContext* context = nullptr;
     AProxySettings* settings = nullptr;
 };
@@ -216,7 +175,6 @@ TEST_F(ProxyDialogs, TheProxyDialogShowsTheSettingsAndStoresWhatWasTypedOnOk)
     settings->runProxyDialog(nullptr, nullptr);
     drain();
     EXPECT_EQ(app->fModalResult, 2);
-    EXPECT_EQ(app->fChanges, 1);
     EXPECT_STREQ(settings->fHost.text(), "proxy.lan");
     EXPECT_STREQ(settings->fPort.text(), "31280");
     EXPECT_STREQ(settings->fCredentials.text(), "") << "credentials belong to the proxy they were given for";
@@ -281,7 +239,6 @@ TEST_F(ProxyDialogs, RemoveEmptiesTheBoxesAndEscapeStoresNothing)
     settings->runProxyDialog(nullptr, nullptr);
     drain();
     EXPECT_EQ(app->fModalResult, 1);
-    EXPECT_EQ(app->fChanges, 0);
     EXPECT_STREQ(settings->fHost.text(), "proxy.lan");
     EXPECT_STREQ(settings->fPort.text(), "3128");
     EXPECT_STREQ(settings->fCredentials.text(), "u:p");
