@@ -142,6 +142,11 @@ public:
     static bool translatingAccelerator();
     // The frame clears the flag when it takes the accelerator's command.
     static void clearTranslatingAccelerator();
+    // The result of the modal dialog that runs now: its opener sets 0 and turns the loop
+    // until the dialog sets 1 (cancelled) or 2 (confirmed) as it closes.
+    int16_t fModalResult = 0;
+    // Called after the reader confirmed the proxy settings; nothing to do here.
+    virtual void proxySettingsChanged() {}
 
     // --- quitting and the window commands ---
     virtual ACommand* quit();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/bstring.h"
+#include "framework/fwindow.h"
 #include "online/jqhttp.h"
 
 #include <cstdint>
@@ -91,6 +92,10 @@ public:
     AString getCredentials() const { return fCredentials; }
     // "http://" host ":" port, the scheme added unless the host has it; empty for no proxy.
     AString getProxyUrl() const;
+    // The modal dialogs on these settings; the outcome is in the application's
+    // fModalResult (2 confirmed, 1 cancelled). The defaults may be null.
+    void runProxyDialog(const char* note, AProxySettings* defaults);
+    void runAuthDialog(const char* note);
 
     AString fPort;
     AString fHost;
@@ -108,9 +113,54 @@ public:
 
     AString getUserAgent() const { return fUserAgent; }
     AString getProxyUrl() const;
+    void showProxyDialog();
 
     AString fUserAgent;
     AProxySettings* fProxySettings = nullptr;
 };
 
 extern AHttpContext* gHttpContext;
+
+// The proxy's host and port, edited in place on OK; credentials given for another proxy go.
+class ProxyDlg : public AWindow
+{
+    VQ_DECLARE_CLASS(ProxyDlg)
+public:
+    ProxyDlg() = default;
+
+    void attachItems() override;
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void update(AComponent* source, AChangeSet& codes) override;
+    // Escape cancels although the template has no cancel button.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void setProxySettings(AProxySettings* settings);
+    void setNote(const char* note);
+    void setDefaultSettings(AProxySettings* defaults) { fDefaults = defaults; }
+    bool hasDefaultSettings() const { return fDefaults != nullptr; }
+
+    AProxySettings* fSettings = nullptr;
+    AProxySettings* fDefaults = nullptr;
+};
+
+// The reader's user name and password for the proxy, kept as "user:password".
+class AuthInfo : public AWindow
+{
+    VQ_DECLARE_CLASS(AuthInfo)
+public:
+    AuthInfo() = default;
+
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+
+    void setNote(const char* note);
+
+    AProxySettings* fSettings = nullptr;
+};
+
+// The HTTP client's hook when a proxy asks for credentials (code 1018): fills the
+// caller's area of kHttpCredentialsBuffer bytes and answers 1; 0 when it gives nothing.
+int32_t proxyAuthCallback(int32_t code, char* area, int32_t attempt);

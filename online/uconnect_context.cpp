@@ -21,6 +21,7 @@ AString AProxySettings::getProxyUrl() const
 AHttpContext::AHttpContext()
 {
     fProxySettings = checkAlloc(new ("uconnect", __LINE__) AProxySettings, "uconnect", __LINE__);
+    httpProxyAuthCallback = proxyAuthCallback;
     gHttpContext = this;
 }
 
