@@ -82,7 +82,9 @@ void walkElement(XmlElement* e, void* value)
 {
     auto* record = static_cast<Record*>(value);
     for (XmlAttribute* a = e->attributes; a; a = a->next)
-        record->number += xmlAttributeInt(a, 0);
+        // Any attribute values: the sum only keeps them used, so let it wrap.
+        record->number = static_cast<int32_t>(static_cast<uint32_t>(record->number) +
+                                              static_cast<uint32_t>(xmlAttributeInt(a, 0)));
     xmlGetAttribute(e, "id");
     if (e->empty)
         return;
