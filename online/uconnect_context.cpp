@@ -1,6 +1,7 @@
 #include "online/uconnect.h"
 
 #include "base/berror.h"
+#include "platform/net/httpfetch.h"
 
 #include <strings.h>
 
@@ -22,6 +23,10 @@ AHttpContext::AHttpContext()
 {
     fProxySettings = checkAlloc(new ("uconnect", __LINE__) AProxySettings, "uconnect", __LINE__);
     httpProxyAuthCallback = proxyAuthCallback;
+    // The URL loads ask the reader as the HTTP client does, and keep the interface alive
+    // while they wait as it does.
+    netSetProxyAuthHook(proxyAuthCallback);
+    netSetWaitHook(httpWaitHook);
     gHttpContext = this;
 }
 
