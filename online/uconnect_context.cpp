@@ -1,5 +1,6 @@
 #include "online/uconnect.h"
 
+#include "app/application/app.h"
 #include "base/berror.h"
 #include "platform/net/httpfetch.h"
 
@@ -27,6 +28,7 @@ AHttpContext::AHttpContext()
     // while they wait as it does.
     netSetProxyAuthHook(proxyAuthCallback);
     netSetWaitHook(httpWaitHook);
+    TheApp::sProxyDialogHook = [](AHttpContext* context) { context->showProxyDialog(); };
     gHttpContext = this;
 }
 

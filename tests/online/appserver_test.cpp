@@ -11,7 +11,6 @@
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
-#include "support/command_output.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
 
@@ -44,45 +43,10 @@ std::string bodyOf(const std::string& request)
     return end == std::string::npos ? std::string() : request.substr(end + 4);
 }
 
-// A test authority, a certificate it signed for 127.0.0.1, one it signed for another
-// host, and a self-signed one for 127.0.0.1 that no authority vouches for.
-struct Certificates
-{
-    Certificates()
-    {
-        const std::string d = dir.path();
-        const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        ok = vqtest::commandOutput("cd '" + d + "' && openssl req -x509 " + key +
-                                   " -keyout ca.key -out ca.pem -days 2 -subj /CN=VqTestAuthority"
-                                   " -addext basicConstraints=critical,CA:TRUE"
-                                   " -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null") == "";
-        for (const auto& [name, san] : {std::pair<std::string, std::string>{"host", "IP:127.0.0.1"},
-                                        std::pair<std::string, std::string>{"other", "DNS:other.example"}}) {
-            dir.write(name + ".ext", "subjectAltName=" + san + "\nextendedKeyUsage=serverAuth\n");
-            ok = ok && vqtest::commandOutput("cd '" + d + "' && openssl req " + key + " -keyout " + name +
-                                             ".key -out " + name + ".csr -subj /CN=" + name +
-                                             " 2>/dev/null && openssl x509 -req -in " + name +
-                                             ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " +
-                                             name + ".pem -extfile " + name + ".ext 2>/dev/null") == "";
-        }
-        ok = ok && vqtest::commandOutput("cd '" + d + "' && openssl req -x509 " + key +
-                                         " -keyout self.key -out self.pem -days 2 -subj /CN=127.0.0.1"
-                                         " -addext subjectAltName=IP:127.0.0.1 2>/dev/null") == "";
-    }
-    vqtest::TlsIdentity identity(const std::string& name) const
-    {
-        return {dir.file(name + ".pem"), dir.file(name + ".key")};
-    }
-    std::string authority() const { return dir.file("ca.pem"); }
-
-    vqtest::TempDir dir;
-    bool ok = false;
-};
-
 class ServiceRequests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { certificates = new Certificates; }
+    static void SetUpTestSuite() { certificates = new onlinetest::Certificates; }
     static void TearDownTestSuite()
     {
         delete certificates;
@@ -106,11 +70,11 @@ protected:
         gAnswers = nullptr;
     }
 
-    static Certificates* certificates;
+    static onlinetest::Certificates* certificates;
     ProxyAnswers answers;
 };
 
-Certificates* ServiceRequests::certificates = nullptr;
+onlinetest::Certificates* ServiceRequests::certificates = nullptr;
 
 TEST_F(ServiceRequests, TheUrlIsServerPathAndParametersAsGiven)
 {
