@@ -10,6 +10,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
@@ -401,6 +402,17 @@ TEST_F(ServiceRequests, BusyMarkingNeedsNoSession)
     std::unique_ptr<AServerConnection> owned(new AServerRequest("http://srv.example", "", "", "", "ACCESS"));
     ASSERT_EQ(owned->open(nullptr, nullptr, nullptr), 1);
     owned.reset();
+}
+
+// The exchange's busy cursor runs through seven frames of the program's cursors.
+TEST(ServiceCursor, TheBusyCursorsFramesAreAmongTheProgramsCursors)
+{
+    for (int id = 257; id <= 263; ++id) {
+        SCOPED_TRACE(id);
+        HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(vqtest::systemCursorId(cursor), 0) << "the program's own, not a stand-in";
+    }
 }
 
 } // namespace
