@@ -145,6 +145,17 @@ protected:
         HWND frame = GetAncestor(dialog->getHwnd(), GA_ROOT);
         EXPECT_TRUE(vqtest::saveWindowPng(frame, std::string(VQ_BUILD_DIR) + "/" + name + ".png"));
     }
+    // A step that types the credentials into the credentials dialog and confirms.
+    std::function<void()> answerWith(const char* user, const char* password)
+    {
+        return [this, user, password] {
+            AuthInfo* dialog = openDialog<AuthInfo>();
+            ASSERT_NE(dialog, nullptr);
+            typeInto(dialog, 4151, user);
+            typeInto(dialog, 4152, password);
+            key(VK_RETURN);
+        };
+    }
     bool removeEnabled(ProxyDlg* dialog) { return IsWindowEnabled(dialog->getItem(4103, 1)->getHwnd()) != 0; }
 
     AHttpContext* context = nullptr;
@@ -169,6 +180,9 @@ TEST_F(ProxyDialogs, TheProxyDialogShowsTheSettingsAndStoresWhatWasTypedOnOk)
                   EXPECT_EQ(dialog->commandStatus(7, nullptr), 2) << "the window cannot be closed";
                   EXPECT_EQ(dialog->commandStatus(4105, nullptr), 2) << "no defaults";
                   snapshot(dialog, "online-proxy-dialog");
+                  // The template's grey, beside the fields and under the buttons.
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 355, 70), RGB(204, 204, 204));
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 100, 150), RGB(204, 204, 204));
               },
               [&] {
                   // Typing changes the boxes alone.
@@ -367,6 +381,8 @@ TEST_F(ProxyDialogs, TheCredentialsDialogMasksThePasswordAndCancelEmptiesTheCred
                   EXPECT_EQ(GetWindowLongA(dialog->getItem(4152, 1)->getHwnd(), GWL_STYLE) & ES_PASSWORD,
                             ES_PASSWORD);
                   snapshot(dialog, "online-auth-dialog");
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 318, 60), RGB(204, 204, 204));
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 60, 140), RGB(204, 204, 204));
               },
               [&] { clickItem(dialog, 2); }});
     settings->runAuthDialog("Le proxy de l'\xE9tablissement.");
@@ -440,19 +456,10 @@ TEST_F(ProxyDialogs, AProxyAskingForCredentialsGetsWhatTheReaderTypes)
 
     // The first demand asks the reader; the refused answer asks again, and the second
     // answer gets through.
-    auto answer = [&](const char* user, const char* password) {
-        return [&, user, password] {
-            AuthInfo* dialog = openDialog<AuthInfo>();
-            ASSERT_NE(dialog, nullptr);
-            typeInto(dialog, 4151, user);
-            typeInto(dialog, 4152, password);
-            key(VK_RETURN);
-        };
-    };
     basetest::TraceCapture trace(5);
     AServerConnection connection("http://srv.example", "", "", "", "ACCESS");
     AServerExchange exchange(&connection, context->getProxyUrl().text(), "/cgi/compte", "a=", "1", "");
-    schedule({answer("mauvais", "essai"), answer("lecteur", "bon")});
+    schedule({answerWith("mauvais", "essai"), answerWith("lecteur", "bon")});
     EXPECT_EQ(exchange.perform(), 1);
     EXPECT_STREQ(exchange.getResultText().text(), "bienvenue");
     EXPECT_STREQ(settings->fCredentials.text(), "lecteur:bon");
@@ -491,21 +498,12 @@ TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
     auto proxy = std::make_unique<vqtest::LoopbackProxy>("lecteur:bon");
     settings->fHost = "127.0.0.1";
     settings->fPort = std::to_string(proxy->port()).c_str();
-    auto answer = [&](const char* user, const char* password) {
-        return [&, user, password] {
-            AuthInfo* dialog = openDialog<AuthInfo>();
-            ASSERT_NE(dialog, nullptr);
-            typeInto(dialog, 4151, user);
-            typeInto(dialog, 4152, password);
-            key(VK_RETURN);
-        };
-    };
     vqtest::resetDisplayRecords();
     basetest::TraceCapture trace(5);
     AServerRequest request(service.url().c_str(), "", "", "", "ACCESS");
     AServiceExchange login(&request, context->getProxyUrl().text(), "/cgi/compte",
                            "id=login&p_password=s3cret", "", "");
-    schedule({answer("mauvais", "essai"), answer("lecteur", "bon")});
+    schedule({answerWith("mauvais", "essai"), answerWith("lecteur", "bon")});
     EXPECT_EQ(login.perform(), 1);
     EXPECT_STREQ(login.getResultText().text(), "cookie=abc\n");
     EXPECT_STREQ(settings->fCredentials.text(), "lecteur:bon");
