@@ -117,7 +117,11 @@ gboolean onAuthenticate(SoupMessage*, SoupAuth* auth, gboolean, gpointer data)
     if (!soup_auth_is_for_proxy(auth) || s.proxy.empty() || !s.authHook)
         return FALSE;
     char area[kNetCredentialsArea] = {};
+    // The hook may run a dialog: what the interface starts meanwhile belongs to its own
+    // main context, not to this load's.
+    g_main_context_pop_thread_default(load->context);
     const int32_t given = s.authHook(kNetProxyAuthCode, area, load->proxyAttempts++);
+    g_main_context_push_thread_default(load->context);
     area[kNetCredentialsArea - 1] = 0;
     if (!given || !area[0]) {
         wipe(area, sizeof area);
@@ -206,9 +210,12 @@ void run(Load& load, GUri* uri, const char* method, GBytes* postBody)
     }
     while (!load.done) {
         g_main_context_iteration(load.context, TRUE);
-        if (NetWaitHook hook = settings().waitHook)
+        if (NetWaitHook hook = settings().waitHook; hook && !load.done) {
+            g_main_context_pop_thread_default(load.context);
             for (int turns = 0; turns < 16 && !load.done && hook(); ++turns) {
             }
+            g_main_context_push_thread_default(load.context);
+        }
     }
     if (tick) {
         g_source_destroy(tick);

@@ -171,7 +171,25 @@ TEST_F(ServiceRequests, PostsSendTheTextOrTheFileAsAFormBody)
     EXPECT_EQ(requests[1].rfind("POST /cgi/envoi HTTP/1.1\r\n", 0), 0u);
     EXPECT_EQ(bodyOf(requests[1]), "p_file=contenu%20lu");
 
+    // A POST whose transfer fails, or that the server refuses, is a failure like a GET's.
+    std::string closedUrl;
+    {
+        LoopbackHttpServer gone({LoopbackHttpServer::reply(200, "")});
+        closedUrl = gone.url();
+    }
+    LoopbackHttpServer failing({LoopbackHttpServer::reply(500, "panne")});
+    for (const std::string& url : {closedUrl, failing.url()}) {
+        vqtest::resetDisplayRecords();
+        AServerRequest refused(url.c_str(), "", "", "", "ACCESS");
+        char reply[16] = "intact";
+        EXPECT_EQ(refused.post("/cgi/remarque", "", "x=1", reply, sizeof reply), 0) << url;
+        EXPECT_STREQ(reply, "intact");
+        EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
+    }
+    EXPECT_EQ(bodyOf(failing.requests().at(0)), "x=1");
+
     // A file that cannot be read sends nothing.
+    vqtest::resetDisplayRecords();
     EXPECT_EQ(request.postFile("/cgi/envoi", "", "C:\\absent\\nulle-part.txt", nullptr), 0);
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
