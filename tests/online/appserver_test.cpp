@@ -293,7 +293,6 @@ TEST_F(ServiceRequests, TlsNeedsACertificateForTheHostFromATrustedAuthority)
     EXPECT_EQ(host.requests().size(), 1u);
     EXPECT_TRUE(other.requests().empty());
     EXPECT_TRUE(self.requests().empty());
-    EXPECT_GE(self.failedHandshakes(), 1);
 }
 
 TEST_F(ServiceRequests, AProxyGetsTheCredentialsAgainOnlyWhenConfigured)

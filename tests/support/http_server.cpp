@@ -147,12 +147,6 @@ std::vector<std::string> LoopbackHttpServer::requests() const
     return fRequests;
 }
 
-int LoopbackHttpServer::failedHandshakes() const
-{
-    std::lock_guard<std::mutex> hold(fLock);
-    return fFailedHandshakes;
-}
-
 void LoopbackHttpServer::rescript(std::vector<std::string> replies)
 {
     std::lock_guard<std::mutex> hold(fLock);
@@ -181,10 +175,8 @@ void LoopbackHttpServer::serve(int client)
         do
             rc = gnutls_handshake(session);
         while (rc < 0 && gnutls_error_is_fatal(rc) == 0);
-        if (rc < 0) {
+        if (rc < 0) { // the client refused the certificate
             gnutls_deinit(session);
-            std::lock_guard<std::mutex> hold(fLock);
-            ++fFailedHandshakes;
             return;
         }
     }

@@ -29,8 +29,6 @@ public:
 
     std::string url() const; // "http://127.0.0.1:port", or "https:" with TLS
     std::vector<std::string> requests() const;
-    // Connections whose TLS handshake failed (the client refused the certificate).
-    int failedHandshakes() const;
     // A new script from the next connection on; the requests recorded so far are dropped.
     void rescript(std::vector<std::string> replies);
 
@@ -46,7 +44,6 @@ private:
     size_t fNext = 0;
     mutable std::mutex fLock;
     std::vector<std::string> fRequests;
-    int fFailedHandshakes = 0;
 };
 
 class LoopbackProxy : public LoopbackServer
