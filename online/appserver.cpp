@@ -2,8 +2,11 @@
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
+#include "base/trace.h"
+#include "framework/fappli.h"
 #include "platform/net/httpfetch.h"
 
+#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -34,6 +37,23 @@ int32_t copyTerminated(const char* data, int32_t length, void* closure)
 int32_t loadLimit(int32_t size)
 {
     return size > 1 && size - 1 <= kNetLoadMaxBody ? size - 1 : 0;
+}
+
+// The loads' trace line, "JqMozillaGetUrl :" or "JqMozillaPostUrl :", the URL and the
+// result, while the application keeps its log. The query and a posted text stay out of it:
+// the account operations send the password and the cookies there.
+void traceLoad(const char* name, const AString& url, const char* postedFile, int32_t result)
+{
+    if (!gApp || !gApp->isLogOpen())
+        return;
+    const char* text = url.text();
+    const char* query = std::strchr(text, '?');
+    const AString shown = query ? AString(text, static_cast<uint32_t>(query - text)) : url;
+    ATraceStream& out = errorStream(0);
+    out << name << shown.text();
+    if (postedFile)
+        out << " Posted :" << postedFile;
+    out << " returns " << static_cast<long>(result) << "\n";
 }
 
 // The open file of a stream fetch takes the body through its own write operation.
@@ -123,14 +143,19 @@ int16_t AServerRequest::fetch(const char* path, const char* params, char* buffer
     const AString url = buildUrl(path, params);
     useProxy();
     ReplyBuffer reply{buffer, size};
-    return finish(netGetUrl(url.text(), copyTerminated, buffer ? &reply : nullptr, loadLimit(size)));
+    const int32_t rc =
+        JqMozillaGetUrl(url.text(), copyTerminated, buffer ? &reply : nullptr, loadLimit(size));
+    traceLoad("JqMozillaGetUrl :", url, nullptr, rc);
+    return finish(rc);
 }
 
 int16_t AServerRequest::fetchToStream(const char* path, const char* params, JQF_File* stream)
 {
     const AString url = buildUrl(path, params);
     useProxy();
-    return finish(netGetUrl(url.text(), writeToStream, stream, 0));
+    const int32_t rc = JqMozillaGetUrl(url.text(), writeToStream, stream, 0);
+    traceLoad("JqMozillaGetUrl :", url, nullptr, rc);
+    return finish(rc);
 }
 
 int16_t AServerRequest::post(const char* path, const char* params, const char* body, char* buffer,
@@ -139,15 +164,19 @@ int16_t AServerRequest::post(const char* path, const char* params, const char* b
     const AString url = buildUrl(path, params);
     useProxy();
     ReplyBuffer reply{buffer, capacity};
-    return finish(netPostUrl(url.text(), 0, body ? body : "", copyTerminated, buffer ? &reply : nullptr,
-                             loadLimit(capacity)));
+    const int32_t rc = JqMozillaPostUrl(url.text(), 0, body ? body : "", copyTerminated,
+                                        buffer ? &reply : nullptr, loadLimit(capacity));
+    traceLoad("JqMozillaPostUrl :", url, nullptr, rc);
+    return finish(rc);
 }
 
 int16_t AServerRequest::postFile(const char* path, const char* params, const char* filePath, JQF_File* stream)
 {
     const AString url = buildUrl(path, params);
     useProxy();
-    return finish(netPostUrl(url.text(), 1, filePath ? filePath : "", writeToStream, stream, 0));
+    const int32_t rc = JqMozillaPostUrl(url.text(), 1, filePath ? filePath : "", writeToStream, stream, 0);
+    traceLoad("JqMozillaPostUrl :", url, filePath ? filePath : "", rc);
+    return finish(rc);
 }
 
 void AServerRequest::useProxy() const

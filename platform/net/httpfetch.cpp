@@ -268,12 +268,12 @@ int32_t load(const char* url, const char* method, GBytes* postBody, bool emptyFa
 
 } // namespace
 
-int32_t netGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit)
+int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit)
 {
     return load(url, "GET", nullptr, true, callback, closure, limit);
 }
 
-int32_t netPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
+int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
                    void* closure, int32_t limit)
 {
     if (settings().running)

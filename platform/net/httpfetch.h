@@ -37,15 +37,16 @@ constexpr int32_t kNetCredentialsArea = 500;
 // The code the proxy hook is called with (the HTTP client's "proxy authentication").
 constexpr int32_t kNetProxyAuthCode = 1018;
 
+// The engine's two blocking loads, which the online service's requests use.
 // GET: 0 when a body came with a 2xx status. The callback gets it when the closure is not
 // null, cut to the limit's low 16 bits read as a signed count (0 or less: no limit) and
 // to kNetLoadMaxBody.
-int32_t netGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
+int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
 // POST with the content type "application/x-www-form-urlencoded" of the text, or with the
 // file flag of the contents of the file it names (a Windows path); the reply as for a GET
 // but an empty one is no failure.
-int32_t netPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
-                   void* closure, int32_t limit);
+int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
+                         void* closure, int32_t limit);
 bool netLoadRunning();
 
 // The callback for a caller's character buffer: copies as strncpy does (up to the length,

@@ -19,6 +19,7 @@
 #include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
+#include "support/isolated_home.h"
 
 #include <gtest/gtest.h>
 
@@ -499,6 +500,10 @@ TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
     settings->fHost = "127.0.0.1";
     settings->fPort = std::to_string(proxy->port()).c_str();
     vqtest::resetDisplayRecords();
+    // With the application's log open the loads are traced, their query left out.
+    vqtest::IsolatedHome home;
+    ASSERT_TRUE(app->openLog("vqonline.log"));
+    basetest::ErrorStreamCapture log;
     basetest::TraceCapture trace(5);
     AServerRequest request(service.url().c_str(), "", "", "", "ACCESS");
     AServiceExchange login(&request, context->getProxyUrl().text(), "/cgi/compte",
@@ -514,6 +519,9 @@ TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
               std::string::npos);
     EXPECT_EQ(requests[2].rfind("CONNECT 127.0.0.1:", 0), 0u);
     EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_NE(log.stream.text.find("JqMozillaGetUrl :" + service.url() + "/cgi/compte returns 0\n"),
+              std::string::npos)
+        << log.stream.text;
 
     // The stored credentials go first without asking; when they are refused the reader is
     // asked, and cancelling ends the request with the one network box.
@@ -528,8 +536,10 @@ TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
     EXPECT_EQ(proxy->requests().size(), 2u);
     EXPECT_STREQ(settings->fCredentials.text(), "");
     EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{"Attention: " + onlinetest::kNetworkBox});
-    for (const char* secret : {"s3cret", "lecteur:bon", "bGVjdGV1cjpib24", "p_password"})
+    for (const char* secret : {"s3cret", "lecteur:bon", "bGVjdGV1cjpib24", "p_password"}) {
         EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(log.stream.text.find(secret), std::string::npos) << secret;
+    }
     netSetExtraCaFile(nullptr);
 }
 
