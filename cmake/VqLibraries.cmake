@@ -9,6 +9,8 @@ pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 # Password hashes and TLS.
 pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
+# Blocking HTTP and HTTPS loads (TLS through GLib's backend, glib-networking).
+pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 # The real display.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
@@ -18,7 +20,7 @@ add_library(vq_external INTERFACE)
 target_include_directories(vq_external INTERFACE ${JPEG_INCLUDE})
 target_link_libraries(vq_external INTERFACE
   PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
-  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::GTK3
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::SOUP PkgConfig::GTK3
   ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})
 
 # The JPEG library alone, for the layers that decode JPEG themselves.

@@ -1,6 +1,8 @@
 #include "online/uconnect.h"
 
+#include "app/application/app.h"
 #include "base/berror.h"
+#include "platform/net/httpfetch.h"
 
 #include <strings.h>
 
@@ -22,6 +24,11 @@ AHttpContext::AHttpContext()
 {
     fProxySettings = checkAlloc(new ("uconnect", __LINE__) AProxySettings, "uconnect", __LINE__);
     httpProxyAuthCallback = proxyAuthCallback;
+    // The URL loads ask the reader as the HTTP client does, and keep the interface alive
+    // while they wait as it does.
+    netSetProxyAuthHook(proxyAuthCallback);
+    netSetWaitHook(httpWaitHook);
+    TheApp::sProxyDialogHook = [](AHttpContext* context) { context->showProxyDialog(); };
     gHttpContext = this;
 }
 

@@ -20,10 +20,12 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   # runtime services and URL handling
   libnspr4-dev liburiparser-dev libgnutls28-dev
+  # HTTP and HTTPS loads, and the TLS backend they use
+  libsoup-3.0-dev glib-networking
   # the real display
   libgtk-3-dev
   # outside oracles and corpora used by the tests
-  netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
+  openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
   # the real display's tests: an X server of their own, input, screenshots, the clipboard
   xvfb xdotool xclip
 )

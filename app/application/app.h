@@ -115,6 +115,13 @@ public:
     ACommand* dispatchKeyEvent(AKeyEvent& event) override;
     void openMainFrame();
 
+    // --- online: the proxy settings dialog of the HTTP context ---
+    // Runs the context's dialog; nothing without a context or before the online layer
+    // installed the hook. The outcome is in fModalResult.
+    void showProxyDialog();
+    // The online layer's runner of that dialog on a context.
+    static void (*sProxyDialogHook)(AHttpContext* context);
+
     // --- DDE: the framework's service on the per-user socket ---
     HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format) override
     {

@@ -1,9 +1,12 @@
 // The proxy dialog and the proxy credentials dialog, built from the program's templates
 // on the headless display and driven by typed keys and clicks while their modal loop
 // runs; and the client's hook that asks the reader, against a loopback proxy.
+#include "app/application/app.h"
+#include "online/appserver.h"
 #include "online/uconnect.h"
 
 #include "fw_app_support.h"
+#include "online_support.h"
 
 #include "base/berror.h"
 #include "base/trace.h"
@@ -11,15 +14,18 @@
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
+#include "support/isolated_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +146,17 @@ protected:
         HWND frame = GetAncestor(dialog->getHwnd(), GA_ROOT);
         EXPECT_TRUE(vqtest::saveWindowPng(frame, std::string(VQ_BUILD_DIR) + "/" + name + ".png"));
     }
+    // A step that types the credentials into the credentials dialog and confirms.
+    std::function<void()> answerWith(const char* user, const char* password)
+    {
+        return [this, user, password] {
+            AuthInfo* dialog = openDialog<AuthInfo>();
+            ASSERT_NE(dialog, nullptr);
+            typeInto(dialog, 4151, user);
+            typeInto(dialog, 4152, password);
+            key(VK_RETURN);
+        };
+    }
     bool removeEnabled(ProxyDlg* dialog) { return IsWindowEnabled(dialog->getItem(4103, 1)->getHwnd()) != 0; }
 
     AHttpContext* context = nullptr;
@@ -164,6 +181,9 @@ TEST_F(ProxyDialogs, TheProxyDialogShowsTheSettingsAndStoresWhatWasTypedOnOk)
                   EXPECT_EQ(dialog->commandStatus(7, nullptr), 2) << "the window cannot be closed";
                   EXPECT_EQ(dialog->commandStatus(4105, nullptr), 2) << "no defaults";
                   snapshot(dialog, "online-proxy-dialog");
+                  // The template's grey, beside the fields and under the buttons.
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 355, 70), RGB(204, 204, 204));
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 100, 150), RGB(204, 204, 204));
               },
               [&] {
                   // Typing changes the boxes alone.
@@ -294,6 +314,19 @@ TEST_F(ProxyDialogs, ShowProxyDialogRunsTheDialogOnTheContextsSettings)
     drain();
     EXPECT_EQ(app->fModalResult, 2);
     EXPECT_STREQ(settings->fHost.text(), "p");
+    // The application's command reaches the same dialog through the hook the context set.
+    ASSERT_NE(TheApp::sProxyDialogHook, nullptr);
+    schedule({[&] {
+        ProxyDlg* dialog = openDialog<ProxyDlg>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fSettings, settings);
+        typeInto(dialog, 4101, "q");
+        key(VK_RETURN);
+    }});
+    TheApp::sProxyDialogHook(context);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_STREQ(settings->fHost.text(), "pq");
     // Without its settings object the context refuses and shows nothing.
     AProxySettings* kept = context->fProxySettings;
     context->fProxySettings = nullptr;
@@ -349,6 +382,8 @@ TEST_F(ProxyDialogs, TheCredentialsDialogMasksThePasswordAndCancelEmptiesTheCred
                   EXPECT_EQ(GetWindowLongA(dialog->getItem(4152, 1)->getHwnd(), GWL_STYLE) & ES_PASSWORD,
                             ES_PASSWORD);
                   snapshot(dialog, "online-auth-dialog");
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 318, 60), RGB(204, 204, 204));
+                  EXPECT_EQ(vqtest::clientPixel(dialog->getHwnd(), 60, 140), RGB(204, 204, 204));
               },
               [&] { clickItem(dialog, 2); }});
     settings->runAuthDialog("Le proxy de l'\xE9tablissement.");
@@ -422,19 +457,10 @@ TEST_F(ProxyDialogs, AProxyAskingForCredentialsGetsWhatTheReaderTypes)
 
     // The first demand asks the reader; the refused answer asks again, and the second
     // answer gets through.
-    auto answer = [&](const char* user, const char* password) {
-        return [&, user, password] {
-            AuthInfo* dialog = openDialog<AuthInfo>();
-            ASSERT_NE(dialog, nullptr);
-            typeInto(dialog, 4151, user);
-            typeInto(dialog, 4152, password);
-            key(VK_RETURN);
-        };
-    };
     basetest::TraceCapture trace(5);
     AServerConnection connection("http://srv.example", "", "", "", "ACCESS");
     AServerExchange exchange(&connection, context->getProxyUrl().text(), "/cgi/compte", "a=", "1", "");
-    schedule({answer("mauvais", "essai"), answer("lecteur", "bon")});
+    schedule({answerWith("mauvais", "essai"), answerWith("lecteur", "bon")});
     EXPECT_EQ(exchange.perform(), 1);
     EXPECT_STREQ(exchange.getResultText().text(), "bienvenue");
     EXPECT_STREQ(settings->fCredentials.text(), "lecteur:bon");
@@ -461,6 +487,60 @@ TEST_F(ProxyDialogs, AProxyAskingForCredentialsGetsWhatTheReaderTypes)
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     httpProxyAuthCallback = nullptr;
     httpCleanup();
+}
+
+TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
+{
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    netSetExtraCaFile(certificates.authority().c_str());
+    LoopbackHttpServer service({LoopbackHttpServer::reply(200, "OK\ncookie=abc\n")},
+                               certificates.identity("host"));
+    auto proxy = std::make_unique<vqtest::LoopbackProxy>("lecteur:bon");
+    settings->fHost = "127.0.0.1";
+    settings->fPort = std::to_string(proxy->port()).c_str();
+    vqtest::resetDisplayRecords();
+    // With the application's log open the loads are traced, their query left out.
+    vqtest::IsolatedHome home;
+    ASSERT_TRUE(app->openLog("vqonline.log"));
+    basetest::ErrorStreamCapture log;
+    basetest::TraceCapture trace(5);
+    AServerRequest request(service.url().c_str(), "", "", "", "ACCESS");
+    AServiceExchange login(&request, context->getProxyUrl().text(), "/cgi/compte",
+                           "id=login&p_password=s3cret", "", "");
+    schedule({answerWith("mauvais", "essai"), answerWith("lecteur", "bon")});
+    EXPECT_EQ(login.perform(), 1);
+    EXPECT_STREQ(login.getResultText().text(), "cookie=abc\n");
+    EXPECT_STREQ(settings->fCredentials.text(), "lecteur:bon");
+    std::vector<std::string> requests = proxy->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].find("Proxy-Authorization"), std::string::npos);
+    EXPECT_NE(requests[2].find("Proxy-Authorization: Basic " + vqtest::base64("lecteur:bon")),
+              std::string::npos);
+    EXPECT_EQ(requests[2].rfind("CONNECT 127.0.0.1:", 0), 0u);
+    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_NE(log.stream.text.find("JqMozillaGetUrl :" + service.url() + "/cgi/compte returns 0\n"),
+              std::string::npos)
+        << log.stream.text;
+
+    // The stored credentials go first without asking; when they are refused the reader is
+    // asked, and cancelling ends the request with the one network box.
+    proxy = std::make_unique<vqtest::LoopbackProxy>("lecteur:autre");
+    settings->fPort = std::to_string(proxy->port()).c_str();
+    AServiceExchange cancelled(&request, context->getProxyUrl().text(), "/cgi/compte", "id=login", "", "");
+    schedule({[&] {
+        ASSERT_NE(openDialog<AuthInfo>(), nullptr);
+        key(VK_ESCAPE);
+    }});
+    EXPECT_EQ(cancelled.perform(), 0);
+    EXPECT_EQ(proxy->requests().size(), 2u);
+    EXPECT_STREQ(settings->fCredentials.text(), "");
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{"Attention: " + onlinetest::kNetworkBox});
+    for (const char* secret : {"s3cret", "lecteur:bon", "bGVjdGV1cjpib24", "p_password"}) {
+        EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(log.stream.text.find(secret), std::string::npos) << secret;
+    }
+    netSetExtraCaFile(nullptr);
 }
 
 } // namespace

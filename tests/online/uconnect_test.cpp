@@ -7,6 +7,7 @@
 #include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
+#include "online_support.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
@@ -23,28 +24,10 @@ namespace {
 
 using vqtest::LoopbackHttpServer;
 
-const std::string kNetworkBox =
-    "Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous invitons \xE0 recommencer l'op\xE9ration";
-
-// What the proxy credentials callback was asked and answers.
-struct ProxyAnswers
-{
-    std::vector<int32_t> attempts;
-    std::vector<const char*> give; // null: the reader cancels
-};
-ProxyAnswers* gAnswers = nullptr;
-
-int32_t answerProxy(int32_t code, char* buffer, int32_t attempt)
-{
-    EXPECT_EQ(code, kHttpProxyAuthentication);
-    const size_t n = gAnswers->attempts.size();
-    gAnswers->attempts.push_back(attempt);
-    const char* give = n < gAnswers->give.size() ? gAnswers->give[n] : nullptr;
-    if (!give)
-        return 0;
-    std::strcpy(buffer, give);
-    return 1;
-}
+using onlinetest::answerProxy;
+using onlinetest::gAnswers;
+using onlinetest::kNetworkBox;
+using onlinetest::ProxyAnswers;
 
 class ServerConnection : public ::testing::Test
 {
@@ -63,13 +46,7 @@ protected:
         httpCleanup();
     }
 
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> out;
-        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-            out.push_back(box.caption + ": " + box.text);
-        return out;
-    }
+    std::vector<std::string> boxes() const { return onlinetest::shownBoxes(); }
 
     ProxyAnswers answers;
 };

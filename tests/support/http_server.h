@@ -1,6 +1,8 @@
-// An HTTP server on 127.0.0.1 for the client's tests: each connection reads one request
-// (up to its blank line), records it, sends the next scripted reply as it stands and
-// closes. When the script runs out the last reply is sent again.
+// HTTP servers on 127.0.0.1 for the clients' tests. The scripted server reads one request
+// per connection (its header and any body of Content-Length bytes), records it, sends the
+// next scripted reply as it stands and closes; when the script runs out the last reply is
+// sent again. Given a certificate it speaks TLS (GnuTLS) first. The proxy asks for Basic
+// credentials, then relays a request, or tunnels a CONNECT, to a port on 127.0.0.1.
 #pragma once
 
 #include "support/loopback.h"
@@ -12,13 +14,20 @@
 
 namespace vqtest {
 
+// A certificate and its key, PEM files (Linux paths).
+struct TlsIdentity
+{
+    std::string certificate;
+    std::string key;
+};
+
 class LoopbackHttpServer : public LoopbackServer
 {
 public:
-    explicit LoopbackHttpServer(std::vector<std::string> replies);
-    ~LoopbackHttpServer() override { stop(); }
+    explicit LoopbackHttpServer(std::vector<std::string> replies, TlsIdentity tls = {});
+    ~LoopbackHttpServer() override;
 
-    std::string url() const; // "http://127.0.0.1:port"
+    std::string url() const; // "http://127.0.0.1:port", or "https:" with TLS
     std::vector<std::string> requests() const;
     // A new script from the next connection on; the requests recorded so far are dropped.
     void rescript(std::vector<std::string> replies);
@@ -29,10 +38,33 @@ public:
 private:
     void serve(int client) override;
 
+    struct Tls;
+    Tls* fTls = nullptr;
     std::vector<std::string> fReplies;
     size_t fNext = 0;
     mutable std::mutex fLock;
     std::vector<std::string> fRequests;
 };
+
+class LoopbackProxy : public LoopbackServer
+{
+public:
+    // The credentials it accepts, "user:password".
+    explicit LoopbackProxy(std::string credentials);
+    ~LoopbackProxy() override { stop(); }
+
+    std::string address() const; // "127.0.0.1:port"
+    std::vector<std::string> requests() const;
+
+private:
+    void serve(int client) override;
+
+    std::string fExpected; // the whole "Proxy-Authorization" line
+    mutable std::mutex fLock;
+    std::vector<std::string> fRequests;
+};
+
+// The standard Base64 form of the bytes, without line breaks.
+std::string base64(const std::string& bytes);
 
 } // namespace vqtest
