@@ -156,6 +156,13 @@ public:
     void traceState(const AppState* state, const char* text);
     static AString screenModeName(int16_t mode);
     static AString salleName(int16_t salle, int16_t mode);
+    // The theme label tables and the atlas link, made through the panes' service.
+    void makeThemeLabels();
+    void createAtlasLink();
+    void deletePanesObjects();
+    void deleteAtlasLink();
+    // The theme titles of data set 1, one line a title.
+    AString themeTitleLines();
     // The application's answers to what the frame's states and records ask of it.
     static void installServices(bool on);
 

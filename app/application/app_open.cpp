@@ -35,6 +35,8 @@ void TheApp::openData()
     // Only a quit decided at the disc prompt leaves the services without a data manager.
     if (!fDataManager)
         return;
+    createAtlasLink();
+    makeThemeLabels();
     loadLetterBases(keyedText("LETTERBASE").text());
     if (gInstallSettings->fInstallCD)
         loadLetterBasesCD(keyedText("LETTERBASECD").text());
@@ -88,7 +90,8 @@ void TheApp::loadVersionRecord()
     fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kUnit, 1430);
     // A data path that names no folder leaves the update folder empty; a failure to make
     // it is no reason to stop.
-    APath updates(APath(gInstallSettings->readKey("HdDataPath").text()), "vqmaj");
+    APath data(gInstallSettings->readKey("HdDataPath").text(), false);
+    APath updates = data.isEmpty() ? APath() : APath(data, "vqmaj");
     if (!updates.isEmpty() && !updates.exists())
         updates.makeDirectory();
     fVersion->setTempFolder(ATempFolder());

@@ -30,6 +30,8 @@ void TheApp::detachFromParent()
     }
     delete fStyleSheets;
     fStyleSheets = nullptr;
+    deletePanesObjects();
+    deleteAtlasLink();
     deleteUserFiles();
     for (JQAbpBase** base :
          {&fFsSalleBase, &fFsSalleOngletBase, &fClassifBase, &fFsAtlasBase, &fFsHotspotBase})

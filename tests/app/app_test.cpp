@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/application/app.h"
+#include "app/application/app_shared_panes.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
@@ -612,6 +613,74 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_FALSE(fs::exists(description));
     EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
+}
+
+// What the panes' owner is asked to make, recorded.
+class RecordingPanes : public APanesService
+{
+public:
+    AStyledTreeLabels* makeThemeLabels(const AString& lines) override
+    {
+        fLines = lines.text();
+        return reinterpret_cast<AStyledTreeLabels*>(&fLabels);
+    }
+    AThemeListSource* makeThemeHeadingLabels() override
+    {
+        return reinterpret_cast<AThemeListSource*>(&fHeadings);
+    }
+    AAtlasLink* makeAtlasLink(const AString& program, const AString& title,
+                              const AString& windowClass) override
+    {
+        fAtlas = std::string(program.text()) + "|" + title.text() + "|" + windowClass.text();
+        return reinterpret_cast<AAtlasLink*>(&fLink);
+    }
+    void deleteThemeLabels(AStyledTreeLabels*) override { ++fDeleted; }
+    void deleteThemeHeadingLabels(AThemeListSource*) override { ++fDeleted; }
+    void deleteAtlasLink(AAtlasLink*) override { ++fDeleted; }
+
+    std::string fLines;
+    std::string fAtlas;
+    int fDeleted = 0;
+    int fLabels = 0, fHeadings = 0, fLink = 0;
+};
+
+TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
+{
+    RecordingPanes panes;
+    struct Case
+    {
+        const char* what;
+        bool atlas; // the atlas program is installed
+    };
+    for (const Case& c : {Case{"no atlas program", false}, Case{"an atlas program", true}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        panes = RecordingPanes();
+        const std::string program = home.home() + "/atlas.exe";
+        if (c.atlas) {
+            writeText(program, "");
+            std::string text = readText(windowsFolder() + "/vq.gen");
+            text.replace(text.find("<userstr>"), 9,
+                         "<userstr><str id=\"ATLAS3D_WINDOWNAME\">Atlas</str>"
+                         "<str id=\"ATLAS3D_WINDOWCLASS\">KztAtlas</str>");
+            writeText(windowsFolder() + "/vq.gen", text);
+        }
+        writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n" +
+                  (c.atlas ? "AtlasPath=" + vqtest::windowsPath(program) + "\r\n" : std::string()));
+        ASSERT_TRUE(start());
+        // Installed once the data are open, as the panes' owner will install it.
+        setPanesService(&panes);
+        app->createAtlasLink();
+        EXPECT_EQ(app->fAtlasLink != nullptr, c.atlas);
+        EXPECT_EQ(panes.fAtlas, c.atlas ? vqtest::windowsPath(program) + "|Atlas|KztAtlas" : "");
+        // The shutdown gives it back.
+        AApp* doomed = app;
+        app->closeAllWindows(0);
+        app = nullptr;
+        deleteObject(doomed);
+        EXPECT_EQ(panes.fDeleted, c.atlas ? 1 : 0);
+        setPanesService(nullptr);
+    }
 }
 
 } // namespace
