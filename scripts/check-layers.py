@@ -31,6 +31,8 @@ BELOW = {
     "print": ["app", "document", "search", "framework", "base", "platform"],
     "online": ["app", "document", "search", "framework", "base", "platform"],
     "panes": ["browser", "app", "document", "search", "framework", "base", "platform"],
+    # The program's entry, above every library.
+    "main": ["panes", "browser", "print", "online", "app", "document", "search", "framework", "base", "platform"],
 }
 LAYERS = set(BELOW)
 # Outside the layers: the tools build on the lowest layers; benchmarks may use anything.

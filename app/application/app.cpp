@@ -47,6 +47,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
     ASgmWriter::sVersionMajor =
         std::atoi(AProductIdentity::expandVersionVariables("%VQ_VERSION_MAJOR%").text());
     gTheAppObject = this;
+    installServices(true);
     setUserFolderFromIni(false);
     gScaledOutputMode = 1;
     setTooltipDelay(500);
@@ -55,6 +56,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
 
 TheApp::~TheApp()
 {
+    installServices(false);
     gTheAppObject = nullptr;
     delete fRelevanceFilter;
     fRelevanceFilter = nullptr;

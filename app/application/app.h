@@ -36,6 +36,7 @@ class AVQHistoryFile;
 class AVQSavedSearchesFile;
 class AVQSettingsFile;
 class AWindow;
+class AppState;
 class DockLCRPane;
 class Frame1;
 class JQAbpBase;
@@ -133,6 +134,44 @@ public:
     // "SEAD" hands a search text over: kept until the main frame exists, which runs it;
     // other topics are the framework's.
     int16_t onDdeExecute(uint32_t topic, const AString& item);
+
+    // --- start-up flow, online objects, reader's stores, shutdown and state trace ---
+    // The framework's post-start hook: opens the data and the index bases.
+    void afterStart() override { openData(); }
+    void openData();
+    void startServices();
+    void saveUserFiles();
+    void deleteUserFiles();
+    void loadPrefs();
+    void savePrefs();
+    void deletePrefs();
+    void loadVersionRecord();
+    void saveVersionRecord();
+    void deleteVersionRecord();
+    void removeDescriptionCopy();
+    AHttpContext* makeHttpContext();
+    AHttpContext* getHttpContext();
+    void deleteHttpContext();
+    AString getUserAgent();
+    AString getProxyUrl();
+    void loadNetInfo();
+    void saveNetInfo();
+    void deleteNetInfo();
+    // The application name, the framework's DDE service name ("Vastoria V13").
+    AString getApplicationName() { return AApp::getAppTitle(); }
+    // The state trace: one log line a state, when "LogState" switched it on.
+    void traceState(const AppState* state, const char* text);
+    static AString screenModeName(int16_t mode);
+    static AString salleName(int16_t salle, int16_t mode);
+    // The theme label tables and the atlas link, made through the panes' service.
+    void makeThemeLabels();
+    void createAtlasLink();
+    void deletePanesObjects();
+    void deleteAtlasLink();
+    // The theme titles of data set 1, one line a title.
+    AString themeTitleLines();
+    // The application's answers to what the frame's states and records ask of it.
+    static void installServices(bool on);
 
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;

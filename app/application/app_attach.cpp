@@ -1,9 +1,12 @@
 // The application object's attach and post-attach steps: the application palette, the
-// file layer's key, the painter of the MDI client area and the version of the user files.
+// file layer's key, the HTTP context with the product's user agent and referer, the
+// painter of the MDI client area, the version of the user files and the account object.
 #include "app/application/app.h"
+#include "app/application/app_shared_online.h"
 #include "base/berror.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
+#include "document/jqdocbase.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fresize.h"
 
@@ -28,6 +31,20 @@ void TheApp::attachToParent()
     // The file layer's key is a constant of the reader's file format, the one the
     // framework sets too; nothing secret is protected by it.
     JQF_SetScrambleKey(GetJQFileManager(), kJQFScrambleKey);
+
+    makeHttpContext();
+    AString agent;
+    AString referer;
+    if (gDocBase) {
+        gDocBase->lookupUserString(agent, "NET_AGENT");
+        gDocBase->lookupUserString(referer, "NET_REFER");
+    }
+    agent += " Win32 ";
+    if (AOnlineService* service = onlineService(); service && fHttpContext) {
+        service->setUserAgent(fHttpContext, agent);
+        service->setReferer(fHttpContext, referer);
+        service->installEventCallback();
+    }
 }
 
 void TheApp::postAttach()
@@ -35,20 +52,10 @@ void TheApp::postAttach()
     initObject(checkAlloc(new AMdiClientPainter(this, 0, gZeroFrame), kUnit, 727));
     AQuickTimeApp::postAttach();
     setUserFileVersion(nullptr);
+    loadNetInfo();
 }
 
 void TheApp::attachItems()
 {
     AQuickTimeApp::attachItems();
-}
-
-void TheApp::detachFromParent()
-{
-    // The palette entry and its picture live from the attach step to the end of the run.
-    if (gAppPalettePicture) {
-        getPaletteTable().removePalette(this, (*gAppPalettePicture)->getPalette());
-        delete gAppPalettePicture;
-        gAppPalettePicture = nullptr;
-    }
-    AQuickTimeApp::detachFromParent();
 }

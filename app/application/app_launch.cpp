@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/application/app.h"
+#include "app/data/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
@@ -13,6 +14,8 @@ namespace {
 const char kUnit[] = "app";
 
 constexpr int16_t kControl = 8;
+// The reader's preference: how many states the history keeps.
+constexpr int32_t kHistoryLengthSetting = 1004;
 
 } // namespace
 
@@ -50,7 +53,7 @@ void TheApp::openMainFrame()
 {
     fFrame = checkAlloc(objectCast<Frame1>(loadComponent(this, "Frame1Fixed", 0)), kUnit, 1784);
     // Without a preferences store the history keeps 50 states.
-    const int32_t historyLength = 50;
+    const int32_t historyLength = fSettings ? fSettings->get(kHistoryLengthSetting) : 50;
     fFrame->setHistoryLimit(historyLength);
     fFrame->setFullHistoryLimit(historyLength);
     fFrame->hide();

@@ -12,10 +12,16 @@
 #include <string>
 
 #include "app/application/app.h"
+#include "app/application/app_shared_panes.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
 #include "app/frame/aboutdlg.h"
+#include "app/frame/frame1.h"
+#include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "base/pathlog.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/wxframes.h"
@@ -128,6 +134,15 @@ public:
 
     HWND mdiClient() const { return app->getMdiClient(); }
 
+    // The main frame is a document window over the MDI client area.
+    void hideMainFrame()
+    {
+        ASSERT_NE(app->fFrame, nullptr);
+        app->fFrame->hide();
+        drain();
+        vqtest::runUntilIdle();
+    }
+
     // The pixel of the background picture at (x, y), as the MDI client area shows it.
     COLORREF pictureAt(int x, int y) const
     {
@@ -176,6 +191,31 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     EXPECT_NE(settings.find("ValidQuit=0"), std::string::npos);
     EXPECT_NE(settings.find("ValidHistoQuit=1"), std::string::npos);
 
+    // The second stage: the services, the letter bases, the five index bases with their
+    // entries (looked up by their keys, as the key table writes them), then the main frame.
+    ASSERT_NE(app->fDataManager, nullptr);
+    EXPECT_NE(app->fSettings, nullptr);
+    EXPECT_NE(app->fVersion, nullptr);
+    EXPECT_NE(gPathLog, nullptr);
+    EXPECT_TRUE(app->isLogOpen());
+    EXPECT_NE(app->fFrame, nullptr);
+    const struct
+    {
+        JQAbpBase* base;
+        const char* name;
+        int32_t number;
+    } lookups[] = {{app->fFsSalleBase, "SALLE_GEO_2", 9},
+                   {app->fFsSalleOngletBase, "3_2", 5},
+                   {app->fClassifBase, "HISTOIRE", 0},
+                   {app->fFsAtlasBase, "PARIS", 2},
+                   {app->fFsHotspotBase, "UN CADRAN SOLAIRE HORIZONTAL", 1}};
+    for (const auto& l : lookups) {
+        ASSERT_NE(l.base, nullptr) << l.name;
+        EXPECT_EQ(l.base->findExact(l.name, nullptr), l.number) << l.name;
+    }
+    EXPECT_LT(app->fClassifBase->findExact("NULLE PART", nullptr), 0);
+    EXPECT_EQ(app->fTraceStates, 0);
+
     // Hard-disk installation: the data volume is the drive of the data folder.
     EXPECT_STREQ(gInstallSettings->getCDVolume().text(), "Z:");
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
@@ -185,7 +225,9 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     EXPECT_STREQ(caption, kTitle);
     EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
 
-    // The ground of the MDI client area, and the picture centred on it.
+    // The ground of the MDI client area, and the picture centred on it, where no document
+    // window covers them.
+    hideMainFrame();
     EXPECT_EQ(vqtest::clientPixel(mdiClient(), 3, 3), kGround);
     EXPECT_EQ(pictureAt(240, 256), kGold);
     EXPECT_EQ(pictureAt(240, 140), kGold);
@@ -206,6 +248,7 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
 TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
 {
     ASSERT_TRUE(start());
+    hideMainFrame();
     AMdiClientWindow* client = app->getMdiClientWindow();
     auto* painter = objectCast<AMdiClientPainter>(client->getBackgroundComponent());
     ASSERT_NE(painter, nullptr);
@@ -426,11 +469,6 @@ TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
     EXPECT_EQ(running.output.rfind("DATA ", 0), 0u) << running.output;
     EXPECT_NE(running.output.find("RUNING"), std::string::npos) << running.output;
     EXPECT_EQ(vqtest::runDdeClient({"Vastoria V13", "ABCD", "request", "x"}).output, "NODATA\n");
-
-    // Before the main frame exists a search text waits for it; nothing runs it here.
-    vqtest::DdeClientRun search = vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "phare", "x"});
-    EXPECT_EQ(search.status, 0) << search.output;
-    EXPECT_STREQ(app->fPendingSearchText.text(), "phare");
 }
 
 TEST_F(TheAppTest, AboutCommandShowsTheVersion)
@@ -444,8 +482,9 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
     EXPECT_TRUE(IsWindowVisible(box));
     auto* about = objectCast<AboutDlg>(app->findChildById(100, false));
     ASSERT_NE(about, nullptr);
+    // The start-up loaded the version record: its application version, minor in two digits.
     EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
-                                              "dia Vastoria Version 13.0");
+                                              "dia Vastoria Version 13.00");
 }
 
 TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
@@ -482,6 +521,166 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     EXPECT_EQ(r.right - r.left, 480);
     EXPECT_EQ(r.bottom - r.top, 300);
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+}
+
+TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
+{
+    const char* const names[] = {"FSSALLEABP", "FSSALLEONGLETABP", "CLASSIFABP", "FSATLASABP",
+                                 "FSHOTSPOTABP"};
+    for (size_t missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(names[missing]);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        const std::string entry = std::string("<lex id=\"") + names[missing] + "\">";
+        size_t from = text.find(entry);
+        ASSERT_NE(from, std::string::npos);
+        text.erase(from, text.find("</lex>", from) + 6 - from);
+        writeText(windowsFolder() + "/vq.gen", text);
+        // The document base's error leaves the opening; Cancel in the framework's box ends
+        // the program with a failure status.
+        vqtest::answerNextMessageBox(IDCANCEL);
+        ASSERT_TRUE(start());
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[0].text.rfind("File ucdnet;", 0), 0u)
+            << vqtest::shownMessageBoxes()[0].text;
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_NE(app->getExitCode(), 0);
+        EXPECT_EQ(app->fFrame, nullptr);
+        JQAbpBase* const bases[] = {app->fFsSalleBase, app->fFsSalleOngletBase, app->fClassifBase,
+                                    app->fFsAtlasBase, app->fFsHotspotBase};
+        for (size_t n = 0; n < 5; ++n)
+            EXPECT_EQ(bases[n] != nullptr, n < missing) << names[n];
+        // Without the main frame, a search handed over by another program waits for it.
+        if (missing == 0) {
+            vqtest::DdeClientRun search =
+                vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "phare", "x"});
+            EXPECT_EQ(search.status, 0) << search.output;
+            EXPECT_STREQ(app->fPendingSearchText.text(), "phare");
+        }
+    }
+}
+
+TEST_F(TheAppTest, ControlFOpensTheSearchInTheTextOfTheMainFrame)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    constexpr int16_t kControl = 8, kShift = 1;
+    struct Case
+    {
+        const char* what;
+        int16_t key, character, modifiers, down;
+        bool toFrame;
+    } cases[] = {
+        {"Control+F", 'F', 0, kControl, 1, true},
+        {"Control+Shift+F", 'F', 0, kControl | kShift, 1, true},
+        {"Control+f", 'f', 0, kControl, 1, true},
+        {"F alone", 'F', 0, 0, 1, false},
+        {"release of Control+F", 'F', 0, kControl, 0, false},
+        {"character of Control+F", 0, 6, kControl, 1, false},
+        {"Control+G", 'G', 0, kControl, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AKeyEvent event(c.key, c.character, c.down);
+        event.fModifiers = c.modifiers;
+        ACommand* command = app->dispatchKeyEvent(event);
+        // The frame answers with its search command; the standard way answers otherwise.
+        EXPECT_EQ(command == app->fFrame->findInText(""), c.toFrame);
+    }
+    // Without the main frame the key goes the standard way.
+    Frame1* frame = app->fFrame;
+    app->fFrame = nullptr;
+    AKeyEvent event('F', 0, 1);
+    event.fModifiers = kControl;
+    EXPECT_NE(app->dispatchKeyEvent(event), frame->findInText(""));
+    app->fFrame = frame;
+}
+
+TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fSettings, nullptr);
+    const std::string prefs = app->fSettings->path().path().text();
+    const std::string description = userFile("vq.sgm");
+    ASSERT_TRUE(fs::exists(description));
+    AApp* doomed = app;
+    app->closeAllWindows(0);
+    app = nullptr;
+    deleteObject(doomed);
+    EXPECT_EQ(gTheAppObject, nullptr);
+    EXPECT_EQ(gInstallSettings, nullptr);
+    EXPECT_EQ(gPathLog, nullptr);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_FALSE(fs::exists(description));
+    EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
+}
+
+// What the panes' owner is asked to make, recorded.
+class RecordingPanes : public APanesService
+{
+public:
+    AStyledTreeLabels* makeThemeLabels(const AString& lines) override
+    {
+        fLines = lines.text();
+        return reinterpret_cast<AStyledTreeLabels*>(&fLabels);
+    }
+    AThemeListSource* makeThemeHeadingLabels() override
+    {
+        return reinterpret_cast<AThemeListSource*>(&fHeadings);
+    }
+    AAtlasLink* makeAtlasLink(const AString& program, const AString& title,
+                              const AString& windowClass) override
+    {
+        fAtlas = std::string(program.text()) + "|" + title.text() + "|" + windowClass.text();
+        return reinterpret_cast<AAtlasLink*>(&fLink);
+    }
+    void deleteThemeLabels(AStyledTreeLabels*) override { ++fDeleted; }
+    void deleteThemeHeadingLabels(AThemeListSource*) override { ++fDeleted; }
+    void deleteAtlasLink(AAtlasLink*) override { ++fDeleted; }
+
+    std::string fLines;
+    std::string fAtlas;
+    int fDeleted = 0;
+    int fLabels = 0, fHeadings = 0, fLink = 0;
+};
+
+TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
+{
+    RecordingPanes panes;
+    struct Case
+    {
+        const char* what;
+        bool atlas; // the atlas program is installed
+    };
+    for (const Case& c : {Case{"no atlas program", false}, Case{"an atlas program", true}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        panes = RecordingPanes();
+        const std::string program = home.home() + "/atlas.exe";
+        if (c.atlas) {
+            writeText(program, "");
+            std::string text = readText(windowsFolder() + "/vq.gen");
+            text.replace(text.find("<userstr>"), 9,
+                         "<userstr><str id=\"ATLAS3D_WINDOWNAME\">Atlas</str>"
+                         "<str id=\"ATLAS3D_WINDOWCLASS\">KztAtlas</str>");
+            writeText(windowsFolder() + "/vq.gen", text);
+        }
+        writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n" +
+                  (c.atlas ? "AtlasPath=" + vqtest::windowsPath(program) + "\r\n" : std::string()));
+        ASSERT_TRUE(start());
+        // Installed once the data are open, as the panes' owner will install it.
+        setPanesService(&panes);
+        app->createAtlasLink();
+        EXPECT_EQ(app->fAtlasLink != nullptr, c.atlas);
+        EXPECT_EQ(panes.fAtlas, c.atlas ? vqtest::windowsPath(program) + "|Atlas|KztAtlas" : "");
+        // The shutdown gives it back.
+        AApp* doomed = app;
+        app->closeAllWindows(0);
+        app = nullptr;
+        deleteObject(doomed);
+        EXPECT_EQ(panes.fDeleted, c.atlas ? 1 : 0);
+        setPanesService(nullptr);
+    }
 }
 
 } // namespace

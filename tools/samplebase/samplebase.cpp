@@ -318,6 +318,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     std::map<std::string, int32_t> fills;
     if (!(error = writeSideBases(articles, keys.bytes, outDir, &fills)).empty())
         return error;
+    if (!(error = writeNamedBases(sourceDir, articles, keys.bytes, outDir, &fills)).empty())
+        return error;
 
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;

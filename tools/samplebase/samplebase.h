@@ -68,6 +68,13 @@ Article cardOf(const Article& a);
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
                            const std::string& outDir, std::map<std::string, int32_t>* fills);
 
+// The five named keyed bases of the reader's look-ups ("FSSALLEABP", "FSSALLEONGLETABP",
+// "CLASSIFABP", "FSATLASABP", "FSHOTSPOTABP"), written into outDir/index; their widths go
+// into fills under their names. "" or the reason it failed.
+std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
+                            const unsigned char keyTable[256], const std::string& outDir,
+                            std::map<std::string, int32_t>* fills);
+
 // A text as the keys of an index hold it: through the key table, dropped bytes left out.
 std::string keyOf(const unsigned char table[256], const std::string& word);
 

@@ -1,9 +1,10 @@
-// Process entry of the reader: hands over to the framework's main entry with the
-// application class and the log file name.
+// Process entry of the reader: installs the upper layers' hooks, then hands over to the
+// framework's main entry with the application class and the log file name.
 #include <string>
 
 #include "app/application/app.h"
 #include "framework/fappmain.h"
+#include "main/vqentry.h"
 #include "platform/kernel/module.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
             cmdLine += ' ';
         cmdLine += argv[i];
     }
+    installLayerHooks();
     setApplication(TheApp::staticClassInfo(), "vq.log");
     return WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL);
 }

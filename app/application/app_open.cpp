@@ -1,0 +1,127 @@
+// The second stage of the start-up, once the frame window is shown: the start-up
+// services, the letter bases and the five named index bases, then the main frame on the
+// next turn of the event loop. Also the reader's stores that the services load, save and
+// delete.
+#include <cstdlib>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/install/download.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "base/berror.h"
+#include "base/pathlog.h"
+#include "document/jqdocbase.h"
+
+namespace {
+
+const char kUnit[] = "app";
+
+AString keyedText(const char* key)
+{
+    AString text;
+    if (gDocBase)
+        gDocBase->lookupUserString(text, key);
+    return text;
+}
+
+} // namespace
+
+void TheApp::openData()
+{
+    setUserFileVersion(gInstallSettings->readKey("VersionData").text());
+    startServices();
+    // Only a quit decided at the disc prompt leaves the services without a data manager.
+    if (!fDataManager)
+        return;
+    createAtlasLink();
+    makeThemeLabels();
+    loadLetterBases(keyedText("LETTERBASE").text());
+    if (gInstallSettings->fInstallCD)
+        loadLetterBasesCD(keyedText("LETTERBASECD").text());
+    // A base the description lacks raises the document base's error here: the bases
+    // opened so far stay, and no main frame is loaded.
+    fFsSalleBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEABP"), kUnit, 1560);
+    fFsSalleOngletBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEONGLETABP"), kUnit, 1561);
+    fClassifBase = checkAlloc(new JQAbpBase(gDocBase, "CLASSIFABP"), kUnit, 1562);
+    fFsAtlasBase = checkAlloc(new JQAbpBase(gDocBase, "FSATLASABP"), kUnit, 1563);
+    fFsHotspotBase = checkAlloc(new JQAbpBase(gDocBase, "FSHOTSPOTABP"), kUnit, 1564);
+    ALoadFrameCmd* command = checkAlloc(initObject(new ALoadFrameCmd(this, "")), kUnit, 1570);
+    doCommand(command);
+}
+
+void TheApp::startServices()
+{
+    // The application's own log, apart from the framework's trace log; a log that cannot
+    // be made leaves the online writers silent.
+    openLog("vqnet.log");
+    if (!makeDataManager(gDocBase))
+        return;
+    setCopyrightText(keyedText("COPYRIGHT_WIN"));
+    loadPrefs();
+    loadVersionRecord();
+    // Files the previous run listed are deleted now; this run's are listed afresh.
+    gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kUnit, 1410);
+}
+
+void TheApp::loadPrefs()
+{
+    deletePrefs();
+    fSettings = checkAlloc(new AVQSettingsFile(gPrefsFileName.text(), 0, "", 0), kUnit, 1420);
+}
+
+void TheApp::savePrefs()
+{
+    if (fSettings)
+        fSettings->save();
+}
+
+void TheApp::deletePrefs()
+{
+    // The store writes itself as it goes.
+    delete fSettings;
+    fSettings = nullptr;
+}
+
+void TheApp::loadVersionRecord()
+{
+    APath folder = gInstallSettings->getUserFilesFolder();
+    fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kUnit, 1430);
+    // A data path that names no folder leaves the update folder empty; a failure to make
+    // it is no reason to stop.
+    APath data(gInstallSettings->readKey("HdDataPath").text(), false);
+    APath updates = data.isEmpty() ? APath() : APath(data, "vqmaj");
+    if (!updates.isEmpty() && !updates.exists())
+        updates.makeDirectory();
+    fVersion->setTempFolder(ATempFolder());
+    fVersion->setUserFolder(AUserFolder());
+    fVersion->setUpdateFolder(updates);
+    fVersion->save();
+}
+
+void TheApp::saveVersionRecord()
+{
+    if (fVersion)
+        fVersion->save();
+}
+
+void TheApp::deleteVersionRecord()
+{
+    delete fVersion;
+    fVersion = nullptr;
+}
+
+void TheApp::saveUserFiles()
+{
+    savePrefs();
+    saveVersionRecord();
+    saveNetInfo();
+}
+
+void TheApp::deleteUserFiles()
+{
+    deletePrefs();
+    deleteVersionRecord();
+    deleteNetInfo();
+}

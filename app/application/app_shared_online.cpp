@@ -1,0 +1,83 @@
+// The application's HTTP context, the accessors built on it and the online-service
+// account, through the service that the online layer's owner installs; without it the
+// reader runs with no online service.
+#include "app/application/app_shared_online.h"
+#include "app/application/app.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "base/berror.h"
+
+namespace {
+
+const char kUnit[] = "app";
+
+AOnlineService* gOnlineService = nullptr;
+
+} // namespace
+
+AOnlineService* onlineService()
+{
+    return gOnlineService;
+}
+
+void setOnlineService(AOnlineService* service)
+{
+    gOnlineService = service;
+}
+
+AHttpContext* TheApp::makeHttpContext()
+{
+    // Without an online service there is no context to make: the accessors answer empty.
+    if (!gOnlineService)
+        return fHttpContext;
+    if (!fHttpContext)
+        fHttpContext = gOnlineService->makeContext();
+    if (!fHttpContext)
+        assertFailed(kUnit, 1540);
+    return fHttpContext;
+}
+
+AHttpContext* TheApp::getHttpContext()
+{
+    if (!fHttpContext)
+        assertFailed(kUnit, 1550);
+    return fHttpContext;
+}
+
+void TheApp::deleteHttpContext()
+{
+    if (fHttpContext && gOnlineService)
+        gOnlineService->deleteContext(fHttpContext);
+    fHttpContext = nullptr;
+}
+
+AString TheApp::getUserAgent()
+{
+    return fHttpContext && gOnlineService ? gOnlineService->getUserAgent(fHttpContext) : AString();
+}
+
+AString TheApp::getProxyUrl()
+{
+    return fHttpContext && gOnlineService ? gOnlineService->getProxyUrl(fHttpContext) : AString();
+}
+
+void TheApp::loadNetInfo()
+{
+    deleteNetInfo();
+    if (gOnlineService && gInstallSettings)
+        fNetInfo =
+            gOnlineService->loadAccount(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text());
+}
+
+void TheApp::saveNetInfo()
+{
+    if (fNetInfo && gOnlineService)
+        gOnlineService->saveAccount(fNetInfo);
+}
+
+void TheApp::deleteNetInfo()
+{
+    if (fNetInfo && gOnlineService)
+        gOnlineService->deleteAccount(fNetInfo);
+    fNetInfo = nullptr;
+}

@@ -1,0 +1,37 @@
+// The application's online objects (the HTTP context, the online-service account) live in
+// the online layer, above the application: the online layer's owner installs this
+// service at start-up. Without it the reader has no online service: no context and no
+// account are made, and every accessor answers empty.
+#pragma once
+
+#include "base/bstream.h"
+#include "base/bstring.h"
+
+class AHttpContext;
+class VqNetInfo;
+
+class AOnlineService
+{
+public:
+    virtual ~AOnlineService() = default;
+    // A new context with a proxy-settings object of its own, made the HTTP client's
+    // current context; its constructor installs the proxy-credentials callback.
+    virtual AHttpContext* makeContext() = 0;
+    virtual void deleteContext(AHttpContext* context) = 0;
+    virtual AString getUserAgent(AHttpContext* context) = 0;
+    virtual void setUserAgent(AHttpContext* context, const AString& agent) = 0;
+    virtual void setReferer(AHttpContext* context, const AString& referer) = 0;
+    // The proxy address, with "http://" in front unless it already starts so.
+    virtual AString getProxyUrl(AHttpContext* context) = 0;
+    // Points the HTTP client's event callback at the context's proxy-credentials callback.
+    virtual void installEventCallback() = 0;
+    // The account object over its coded file of that name in the folder, read at once.
+    virtual VqNetInfo* loadAccount(const APath& folder, const char* fileName) = 0;
+    virtual void saveAccount(VqNetInfo* account) = 0;
+    virtual void deleteAccount(VqNetInfo* account) = 0;
+};
+
+// The installed service, or null.
+AOnlineService* onlineService();
+// Null takes the service away.
+void setOnlineService(AOnlineService* service);

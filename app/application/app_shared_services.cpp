@@ -1,0 +1,51 @@
+// What the states, records and reader's files of the frame ask of the application object,
+// answered by it: installed while the application object lives.
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appservices.h"
+#include "document/jqdocbase.h"
+
+namespace {
+
+// The document table: each document's entry in data set 13.
+constexpr int16_t kDocTable = 13;
+
+int16_t letterBaseIn(const AStringKeyMap& table, const char* name)
+{
+    AString code(name ? name : "");
+    return table.contains(code) ? static_cast<int16_t>(const_cast<AStringKeyMap&>(table)[code]) : int16_t(-1);
+}
+
+class ATheAppServices : public AAppServices
+{
+public:
+    AString getVersionString() override { return gTheAppObject->getVersionString(); }
+    AString getUserFileVersion() override { return gTheAppObject->getUserFileVersion(); }
+    int16_t letterBase(const char* name) override { return letterBaseIn(gTheAppObject->fLetterBases, name); }
+    int16_t letterBaseCD(const char* name) override
+    {
+        return letterBaseIn(gTheAppObject->fLetterBasesCD, name);
+    }
+    AString docTableField(int32_t entry, int16_t field) override
+    {
+        AString text;
+        if (AVQDataManager* data = gTheAppObject->fDataManager)
+            if (JQAccessor* table = data->getDataSet(kDocTable))
+                table->getDocField(text, field, entry, 0);
+        return text;
+    }
+    void traceState(const AppState* state, const char* label) override
+    {
+        gTheAppObject->traceState(state, label);
+    }
+    void bringToFront() override { gTheAppObject->bringToFront(); }
+};
+
+ATheAppServices gServices;
+
+} // namespace
+
+void TheApp::installServices(bool on)
+{
+    setAppServices(on ? &gServices : nullptr);
+}

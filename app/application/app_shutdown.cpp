@@ -1,0 +1,56 @@
+// The end of the application object's life, after the event loop: the reader's history is
+// written back, then everything the application owns is released in a fixed order.
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/install/installsettings.h"
+#include "base/pathlog.h"
+#include "document/gstyles.h"
+#include "document/jqdocbase.h"
+#include "framework/fdraw_picture.h"
+
+namespace {
+
+// Closes the base's engine handle and forgets it.
+void releaseBase(JQAbpBase*& base)
+{
+    JQAbpBase* doomed = base;
+    base = nullptr;
+    delete doomed;
+}
+
+} // namespace
+
+void TheApp::detachFromParent()
+{
+    // The palette entry and its picture live from the attach step to the end of the run.
+    if (gAppPalettePicture) {
+        getPaletteTable().removePalette(this, (*gAppPalettePicture)->getPalette());
+        delete gAppPalettePicture;
+        gAppPalettePicture = nullptr;
+    }
+    delete fStyleSheets;
+    fStyleSheets = nullptr;
+    deletePanesObjects();
+    deleteAtlasLink();
+    deleteUserFiles();
+    for (JQAbpBase** base :
+         {&fFsSalleBase, &fFsSalleOngletBase, &fClassifBase, &fFsAtlasBase, &fFsHotspotBase})
+        releaseBase(*base);
+    deleteDataManager();
+    deleteHttpContext();
+    delete gPathLog;
+    gPathLog = nullptr;
+    removeDescriptionCopy();
+    delete gInstallSettings;
+    gInstallSettings = nullptr;
+    AQuickTimeApp::detachFromParent();
+}
+
+void TheApp::removeDescriptionCopy()
+{
+    if (!gInstallSettings)
+        return;
+    APath copy = gInstallSettings->getUserFile(gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm");
+    if (copy.exists())
+        copy.remove(0);
+}

@@ -1,0 +1,36 @@
+// The installed program on the sample installation, headless: it starts through its entry,
+// opens its data, shows the main frame, saves the screen once idle and ends; the online
+// layer's service that the entry installs made and wrote the reader's account file.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/isolated_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
+{
+    vqtest::IsolatedHome home;
+    const std::string shot = home.home() + "/screen.png";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+        "' '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(shot));
+    // The account, loaded through the online service after the post-attach step and
+    // written back when the program ends.
+    EXPECT_TRUE(fs::exists(home.home() + "/data/VastoriaV13/vqnet.v13"));
+    // The application's own online log, opened by the data opening.
+    EXPECT_TRUE(fs::exists(home.privateFolder() + "/vqnet.log"));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The program's entry installs the upper layers' hooks: printing and export, and the
+// online service through which the application makes its HTTP context and account.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/application/app_shared_online.h"
+#include "base/bstream.h"
+#include "document/gexport.h"
+#include "framework/fprinting.h"
+#include "main/vqentry.h"
+#include "online/jqhttp.h"
+#include "online/uconnect.h"
+#include "online/vqnetinfo.h"
+#include "support/isolated_home.h"
+
+namespace {
+
+TEST(LayerHooks, TheEntryInstallsPrintingExportAndTheOnlineService)
+{
+    gPrintServices = nullptr;
+    gExportWriterMaker = nullptr;
+    setOnlineService(nullptr);
+    httpProxyAuthCallback = nullptr;
+    installLayerHooks();
+    EXPECT_NE(gPrintServices, nullptr);
+    EXPECT_NE(gExportWriterMaker, nullptr);
+    AOnlineService* online = onlineService();
+    ASSERT_NE(online, nullptr);
+
+    // The context is the HTTP client's current one, with its own proxy settings.
+    AHttpContext* context = online->makeContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(gHttpContext, context);
+    EXPECT_NE(httpProxyAuthCallback, nullptr);
+    online->setUserAgent(context, AString("Vastoria Win32 "));
+    EXPECT_STREQ(online->getUserAgent(context).text(), "Vastoria Win32 ");
+    context->fProxySettings->fHost = "proxy.example";
+    context->fProxySettings->fPort = "3128";
+    EXPECT_STREQ(online->getProxyUrl(context).text(), "http://proxy.example:3128");
+    online->deleteContext(context);
+    EXPECT_EQ(gHttpContext, nullptr);
+
+    // The account is read from its coded file, and written back there.
+    vqtest::IsolatedHome home;
+    const std::string folder = home.home() + "/account";
+    std::filesystem::create_directories(folder);
+    APath where(vqtest::windowsPath(folder).c_str());
+    VqNetInfo* account = online->loadAccount(where, "vqnet.v13");
+    ASSERT_NE(account, nullptr);
+    account->setLogin(AString("lecteur"));
+    online->saveAccount(account);
+    online->deleteAccount(account);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/vqnet.v13"));
+    account = online->loadAccount(where, "vqnet.v13");
+    EXPECT_STREQ(account->getLogin().text(), "lecteur");
+    online->deleteAccount(account);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The five named keyed bases through which the reader looks names up: the room pages by
+// name and by room and tab, the classification by theme, the atlas by place and the
+// hotspots by picture legend.
+#include "tools/samplebase/samplebase.h"
+#include "tools/vqindex/indexwriter.h"
+
+#include <map>
+
+namespace samplebase {
+
+namespace {
+
+// The rooms, in the order of their numbers (1 to 12); each room page has two tabs.
+const char* const kRooms[] = {"art",         "biblio",  "cinematheque", "dossier", "geo",     "hist",
+                              "mediatheque", "musique", "sciences",     "sport",   "auteurs", "themes"};
+constexpr int32_t kTabs = 2;
+
+// Writes one keyed base of the names, each leading to its number; its width goes into
+// fills under the base's name.
+std::string writeNamed(const std::string& path, const char* name,
+                       const std::map<std::string, int32_t>& byName, const unsigned char keyTable[256],
+                       uint32_t documentCount, std::map<std::string, int32_t>* fills)
+{
+    std::map<std::string, int32_t> byKey;
+    for (const auto& [text, number] : byName) {
+        std::string key = keyOf(keyTable, text).substr(0, 126);
+        if (key.empty() || key.find('@') != std::string::npos)
+            return std::string("a name of ") + name + " gives no key: " + text;
+        byKey.emplace(key, number);
+    }
+    std::vector<vqindex::KeyRecord> records;
+    for (const auto& [key, number] : byKey)
+        records.push_back({key, number, {}});
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = documentCount;
+    vqindex::BaseInfo info;
+    std::string error = vqindex::writeIndexBase(path, records, layout, &info);
+    if (error.empty())
+        (*fills)[name] = int32_t(info.widthArgument);
+    return error;
+}
+
+} // namespace
+
+std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
+                            const unsigned char keyTable[256], const std::string& outDir,
+                            std::map<std::string, int32_t>* fills)
+{
+    std::vector<Picture> pictures;
+    std::string error = readPictures(sourceDir, &pictures);
+    if (!error.empty())
+        return error;
+    // The page table: one entry a tab of a room page, named after the room and the tab.
+    std::map<std::string, int32_t> pages, tabs;
+    int32_t entry = 0;
+    for (int32_t room = 1; room <= 12; ++room)
+        for (int32_t tab = 1; tab <= kTabs; ++tab, ++entry) {
+            pages["salle_" + std::string(kRooms[room - 1]) + "_" + std::to_string(tab)] = entry;
+            tabs[std::to_string(room) + "_" + std::to_string(tab)] = entry;
+        }
+    std::map<std::string, int32_t> themes, places, hotspots;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        themes.emplace(articles[n].theme, int32_t(themes.size()));
+        if (!articles[n].place.empty())
+            places.emplace(articles[n].place, int32_t(n));
+    }
+    for (size_t n = 0; n < pictures.size(); ++n)
+        hotspots.emplace(pictures[n].legend, int32_t(n));
+    const std::string folder = outDir + "/index/";
+    const struct
+    {
+        const char* file;
+        const char* name;
+        const std::map<std::string, int32_t>& names;
+        uint32_t count;
+    } bases[] = {
+        {"fssalle.abp", "FSSALLEABP", pages, uint32_t(entry)},
+        {"fssalleonglet.abp", "FSSALLEONGLETABP", tabs, uint32_t(entry)},
+        {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size())},
+        {"fsatlas.abp", "FSATLASABP", places, uint32_t(articles.size())},
+        {"fshotspot.abp", "FSHOTSPOTABP", hotspots, uint32_t(pictures.size())},
+    };
+    for (const auto& base : bases)
+        if (!(error = writeNamed(folder + base.file, base.name, base.names, keyTable, base.count, fills))
+                 .empty())
+            return error;
+    return "";
+}
+
+} // namespace samplebase
