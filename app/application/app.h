@@ -161,6 +161,8 @@ public:
     AAppTextObject* createTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheet);
     AHotspotList* createHotspotObject(ARendererView* view);
     ATileList* createTileList(ARendererView* view, int16_t sheet);
+    // Starts the browser engine for the run and writes the product's preferences.
+    void startBrowser();
     // The default display kind where a pane has no document state; nothing changes it.
     int16_t gDefaultDocType = 0;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
 #include "app/application/app_textobj.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
@@ -24,6 +25,7 @@
 #include "document/jqdocbase.h"
 #include "framework/wxframes.h"
 #include "fw_window_support.h"
+#include "platform/browser/browser_prefs.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
@@ -71,6 +73,11 @@ public:
         if (app) {
             if (app->getFrameWindow())
                 app->closeAllWindows(0);
+            if (app->fBrowserEngine) {
+                app->fBrowserEngine->term();
+                delete app->fBrowserEngine;
+                app->fBrowserEngine = nullptr;
+            }
             delete app->fStyleSheets;
             app->fStyleSheets = nullptr;
             app->deleteDataManager();
@@ -307,6 +314,88 @@ TEST_F(TextObjects, MissingSheetLeavesTheDefaultColoursAndStyles)
     // A view without a renderer layer is refused.
     auto* bare = initObject(new ARendererView(window->view, 2, AResizeRect(ARect(0, 0, 10, 10))));
     EXPECT_THROW(app->createLineList(bare, 0, 1), AError);
+}
+
+TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
+{
+    addToDescription("<str id=\"NET_AGENT\">Vastoria/13</str>");
+    // A previous run left the pop-ups' first time on.
+    fs::create_directories(home.configFolder() + "/browser");
+    writeText(home.configFolder() + "/browser/prefs", "b\tprivacy.popups.firstTime\t1\n");
+    start();
+    app->startBrowser();
+    ASSERT_NE(app->fBrowserEngine, nullptr);
+    EXPECT_EQ(gMozillaFeature, app->fBrowserEngine);
+
+    AString agent;
+    EXPECT_EQ(JqMozillaGetCharPref("general.useragent.override", agent), 0);
+    EXPECT_EQ(std::string(agent.text()), VqBrowserUserAgent() + " - Vastoria/13");
+    int16_t firstTime = 1;
+    ASSERT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+    EXPECT_EQ(firstTime, 0);
+    // Every preference written is in the file at once, and nothing else is written.
+    const std::string file = readText(home.configFolder() + "/browser/prefs");
+    EXPECT_NE(file.find("b\tprivacy.popups.firstTime\t0\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("general.useragent.override"), std::string::npos) << file;
+    EXPECT_EQ(VqBrowserPrefService()->fValues.size(), 3u) << "the marker, the pop-ups and the agent";
+
+    // The proxy preferences read as the engine holds them: a missing one gives 0.
+    int32_t port = 5;
+    EXPECT_LT(JqMozillaGetIntPref("network.proxy.http_port", port), 0);
+    EXPECT_EQ(port, 0);
+}
+
+TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
+{
+    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", ""}) {
+        addToDescription(agent);
+        start();
+        app->startBrowser();
+        AString override("untouched");
+        EXPECT_LT(JqMozillaGetCharPref("general.useragent.override", override), 0) << agent;
+        EXPECT_STREQ(override.text(), "") << agent;
+        int16_t firstTime = 1;
+        EXPECT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+        EXPECT_EQ(firstTime, 0);
+        TearDown();
+        fs::remove_all(installation());
+        fs::remove_all(home.configFolder());
+        SetUp();
+    }
+    // Without a running engine nothing is read or written.
+    AString text("kept");
+    EXPECT_LT(JqMozillaSetCharPref("x.y", "z"), 0);
+    EXPECT_LT(JqMozillaGetCharPref("x.y", text), 0);
+    EXPECT_STREQ(text.text(), "kept");
+}
+
+TEST(BrowserFeature, CallbacksAreOwnedAndReplaced)
+{
+    static int deleted = 0;
+    struct Alert : AAlertCallBack
+    {
+        ~Alert() override { ++deleted; }
+    };
+    deleted = 0;
+    {
+        AMozillaFeature feature;
+        EXPECT_EQ(gMozillaFeature, &feature);
+        ASSERT_NE(feature.fContentPolicyCallBack, nullptr);
+        EXPECT_STREQ(feature.fContentPolicyCallBack->fObservePrefix.text(),
+                     "http://www.vastoria.example/observe?topic=");
+        AString agent("x");
+        feature.getUserAgent(agent);
+        EXPECT_STREQ(agent.text(), "") << "empty before the engine starts";
+        Alert* first = new Alert;
+        feature.setAlertCallBack(first);
+        feature.setAlertCallBack(first);
+        EXPECT_EQ(deleted, 0) << "the same pointer again deletes nothing";
+        feature.setAlertCallBack(new Alert);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_NE(feature.getRemarkHandler(), nullptr);
+    }
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(gMozillaFeature, nullptr);
 }
 
 TEST(DocumentTypes, DisplayKindsAndTheirPanes)
