@@ -152,6 +152,9 @@ public:
     static int16_t paneIdForDocType(int16_t kind);
     int16_t mediaDataSet(int32_t doc);
     int16_t mediaDisc(int32_t doc);
+    // On the CD edition, asks for the disc of the document's media until it is there or
+    // the reader gives up; non-zero when the media can be read.
+    int16_t ensureMediaDisc(int32_t doc);
     static AString escapeChars(const char* text, const char* set);
     static AString stripInlineCodes(const char* text);
     static AString stripStyleCodes(const char* text);

@@ -4,6 +4,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
+#include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "document/jqdocbase.h"
@@ -159,4 +160,21 @@ int16_t TheApp::mediaDisc(int32_t doc)
 {
     const int16_t dataSet = mediaDataSet(doc);
     return dataSet < 0 ? int16_t(-1) : static_cast<int16_t>(gDataSetTable[dataSet].fDisc);
+}
+
+int16_t TheApp::ensureMediaDisc(int32_t doc)
+{
+    if (!gInstallSettings->fInstallCD)
+        return 1;
+    const int16_t dataSet = mediaDataSet(doc);
+    const int16_t disc = mediaDisc(doc);
+    // A document whose letter base is unknown has no data set to wait for.
+    if (dataSet < 0)
+        return 0;
+    if (disc != -1 && !getDataManager()->getDataSet(dataSet) && !hasDisc(disc)) {
+        askForDisc(disc, 1);
+        while (isDiscRequestOpen())
+            processNextEvent();
+    }
+    return getDataManager()->getDataSet(dataSet) ? 1 : 0;
 }

@@ -424,13 +424,15 @@ TEST(DocumentTypes, DisplayKindsAndTheirPanes)
         EXPECT_EQ(TheApp::paneIdForDocType(p.kind), p.pane) << "kind " << p.kind;
 }
 
-TEST_F(AppObjects, NegativeDocumentIsAnArticleWithTheDefaultKind)
+TEST_F(AppObjects, NegativeDocumentIsAnArticleWithTheDefaultKindAndMediaNeedNoDisc)
 {
     start();
     EXPECT_EQ(app->getDocType(-1), 0);
     EXPECT_TRUE(app->isArticleDoc(-1));
     EXPECT_EQ(app->docDisplayKind(-1, 7), 7);
     EXPECT_EQ(app->gDefaultDocType, 0);
+    // Off the CD edition every document's media can be read without a disc.
+    EXPECT_EQ(app->ensureMediaDisc(3), 1);
 }
 
 TEST(TextConversions, EscapingAndStripping)
