@@ -40,6 +40,22 @@ std::string fold(const char* text)
     return out;
 }
 
+// The caller names its files as Windows paths; drive Z: is the Linux root. A Linux path
+// is taken as it stands.
+std::string linuxPath(const char* path)
+{
+    std::string out = path;
+    if (out.size() >= 2 && (out[0] == 'Z' || out[0] == 'z') && out[1] == ':') {
+        out.erase(0, 2);
+        for (char& c : out)
+            if (c == '\\')
+                c = '/';
+        if (out.empty() || out[0] != '/')
+            out.insert(0, 1, '/');
+    }
+    return out;
+}
+
 void chomp(std::string& line)
 {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
@@ -69,10 +85,11 @@ __attribute__((visibility("default"))) int32_t Lexical_init(int32_t code, const 
 {
     if (code != kLexicalContractCode || !dictionaryPath || !lexiconPath)
         return kLexicalUnknown;
-    std::ifstream definitions(dictionaryPath, std::ios::binary);
+    const std::string definitionsPath = linuxPath(dictionaryPath);
+    std::ifstream definitions(definitionsPath, std::ios::binary);
     if (!definitions)
         return kLexicalIoError;
-    std::ifstream lexicon(lexiconPath, std::ios::binary);
+    std::ifstream lexicon(linuxPath(lexiconPath), std::ios::binary);
     if (!lexicon)
         return kLexicalNoLexicon;
     std::set<std::string> words;
@@ -85,7 +102,7 @@ __attribute__((visibility("default"))) int32_t Lexical_init(int32_t code, const 
     for (int i = 0; i < kMaxDictionaries; ++i) {
         if (!gDictionaries[i].open) {
             gDictionaries[i].open = true;
-            gDictionaries[i].definitionsPath = dictionaryPath;
+            gDictionaries[i].definitionsPath = definitionsPath;
             gDictionaries[i].lexicon = std::move(words);
             return i + 1;
         }

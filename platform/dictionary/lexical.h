@@ -6,7 +6,8 @@
 // - the lexicon: one word a line; a word the lexicon holds is accepted by the radical check;
 // - the dictionary of definitions: one entry a line, the headword, a tab, the definition
 //   markup (the entry's XML); it is read again at each request.
-// Words compare without regard to case.
+// Words compare without regard to case. The files are named by Windows paths of drive Z:
+// (the Linux root) or by Linux paths.
 #pragma once
 
 #include <cstdint>

@@ -36,7 +36,12 @@ protected:
         if (fModule)
             FreeLibrary(fModule);
     }
-    int32_t open() { return fInit(kLexicalContractCode, fDico.c_str(), fLexicon.c_str()); }
+    // As the dictionary link names them: Windows paths.
+    int32_t open()
+    {
+        return fInit(kLexicalContractCode, vqtest::windowsPath(fDico).c_str(),
+                     vqtest::windowsPath(fLexicon).c_str());
+    }
 
     vqtest::TempDir fDir;
     std::string fDico, fLexicon;
