@@ -82,6 +82,7 @@ public:
     bool pictureInUse() const { return fPictureInUse != 0; }
     HMETAFILE getPicture() const { return fPicture; }
     int16_t viewSetting() const { return fViewSetting; }
+    void setViewSetting(int16_t setting) { fViewSetting = setting; }
     // A view keeps the page count it is told and answers it back.
     void setPrintPageCount(int16_t count) override { fPrintPageCount = count; }
     int16_t countPrintPages(const ARect&) override { return fPrintPageCount; }

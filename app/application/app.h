@@ -15,6 +15,12 @@
 #include "framework/fdisplay.h"
 
 class AAppBrowserListener;
+class AAppTextObject;
+class AHotspotList;
+class ALineList;
+class APictureResolver;
+class ARendererView;
+class ATileList;
 class AAtlasLink;
 class AFolderStore;
 class AHttpContext;
@@ -173,6 +179,42 @@ public:
     // The application's answers to what the frame's states and records ask of it.
     static void installServices(bool on);
 
+    // --- style sheets, font step, relevance, document types, media windows, text objects,
+    // text conversions, browser start (app_styles, app_fonts, app_relevance, app_media,
+    // app_textobj, app_convert, app_browserprefs) ---
+    int32_t getFontAdjustment();
+    void loadStyleSheets();
+    void loadRelevanceSettings();
+    int16_t getDocType(int32_t doc);
+    bool isArticleDoc(int32_t doc);
+    bool isMediaDocType(int32_t doc);
+    bool isMapDoc(int32_t doc);
+    bool isNetDoc(int32_t doc);
+    bool isHtmlAppDoc(int32_t doc);
+    int16_t isMediaDoc(int32_t doc);
+    int16_t docDisplayKind(int32_t doc, int16_t defaultKind);
+    // The display kind of a document of that type.
+    static int16_t displayKindOfType(int16_t type, int16_t defaultKind);
+    static int16_t paneIdForDocType(int16_t kind);
+    int16_t mediaDataSet(int32_t doc);
+    int16_t mediaDisc(int32_t doc);
+    // On the CD edition, asks for the disc of the document's media until it is there or
+    // the reader gives up; non-zero when the media can be read.
+    int16_t ensureMediaDisc(int32_t doc);
+    static AString escapeChars(const char* text, const char* set);
+    static AString stripInlineCodes(const char* text);
+    static AString stripStyleCodes(const char* text);
+    static AString filterText(const char* text);
+    ALineList* createLineList(ARendererView* view, int16_t styleSwitch, int32_t sheet);
+    ALineList* createLineList2(ARendererView* view, int16_t styleSwitch, int32_t sheet);
+    AAppTextObject* createTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheet);
+    AHotspotList* createHotspotObject(ARendererView* view);
+    ATileList* createTileList(ARendererView* view, int16_t sheet);
+    // Starts the browser engine for the run and writes the product's preferences.
+    void startBrowser();
+    // The default display kind where a pane has no document state; nothing changes it.
+    int16_t gDefaultDocType = 0;
+
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;
     static constexpr int16_t kAboutMenuItem = 933;
@@ -234,6 +276,12 @@ public:
 extern TheApp* gTheAppObject;
 // The picture whose palette is the application's palette, from the attach step on.
 extern APicture* gAppPalettePicture;
+
+// Destroys the full-text base held in the variable, which closes its engine handle, and
+// clears the variable; nothing for an empty one.
+void deleteBaseObjectAndClear(JQAbpBase*& base);
+// An entry of a string list counted from 1; with breaks, every "$" becomes a line feed.
+AString getResourceText(int16_t list, int16_t entry, int16_t breaks);
 
 // Draws the product's background picture centred in the MDI client area, behind the
 // document windows.

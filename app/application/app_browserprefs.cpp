@@ -1,0 +1,178 @@
+// The browser feature object, the engine's preferences, and the application's start of
+// the browser: the engine runs for the whole run with the product's preferences.
+#include "app/application/app_browserprefs.h"
+
+#include "app/application/app.h"
+#include "base/berror.h"
+#include "base/trace.h"
+#include "document/jqdocbase.h"
+#include "platform/browser/browser_prefs.h"
+
+#include <string>
+
+AMozillaFeature* gMozillaFeature = nullptr;
+
+namespace {
+
+const char kUnit[] = "jqMozillaFeature";
+const char kObservePrefix[] = "http://www.vastoria.example/observe?topic=";
+// Nothing reads the marker back: it only marks the preferences as the product's.
+const char kMarkerName[] = "vastoriamk";
+const char kMarkerValue[] = "vastoria.13a";
+
+template <class T> void replaceOwned(T*& member, T* given)
+{
+    if (given == member)
+        return;
+    T* old = member;
+    member = given;
+    delete old;
+}
+
+// The service, or the failure code of a missing one.
+VqBrowserPrefs* service(int32_t* code)
+{
+    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    *code = prefs ? kBrowserOk : kBrowserNotAvailable;
+    return prefs;
+}
+
+int32_t saved(VqBrowserPrefs* prefs, int32_t code)
+{
+    if (!(code & 0x80000000))
+        prefs->save();
+    return code;
+}
+
+} // namespace
+
+AMozillaFeature::AMozillaFeature()
+{
+    gMozillaFeature = this;
+    fContentPolicyCallBack = checkAlloc(new AContentPolicyCallBack(AString(kObservePrefix)), kUnit, 120);
+    fJSAppFunCallBack = checkAlloc(new AJSAppFunCallBack(), kUnit, 121);
+}
+
+AMozillaFeature::~AMozillaFeature()
+{
+    gMozillaFeature = nullptr;
+    replaceOwned<AMozillaWindowCreatorCallBack>(fWindowCreatorCallBack, nullptr);
+    replaceOwned<AContentPolicyCallBack>(fContentPolicyCallBack, nullptr);
+    replaceOwned<AAlertCallBack>(fAlertCallBack, nullptr);
+    replaceOwned<AJSAppFunCallBack>(fJSAppFunCallBack, nullptr);
+}
+
+int16_t AMozillaFeature::init(AApp*)
+{
+    if (!VqBrowserStart())
+        return 0;
+    fUserAgent = VqBrowserUserAgent().c_str();
+    return 1;
+}
+
+int16_t AMozillaFeature::term()
+{
+    VqBrowserStop();
+    return 1;
+}
+
+void AMozillaFeature::setWindowCreatorCallBack(AMozillaWindowCreatorCallBack* callBack)
+{
+    replaceOwned(fWindowCreatorCallBack, callBack);
+}
+
+void AMozillaFeature::setContentPolicyCallBack(AContentPolicyCallBack* callBack)
+{
+    replaceOwned(fContentPolicyCallBack, callBack);
+}
+
+void AMozillaFeature::setAlertCallBack(AAlertCallBack* callBack)
+{
+    replaceOwned(fAlertCallBack, callBack);
+}
+
+void AMozillaFeature::setJSAppFunCallBack(AJSAppFunCallBack* callBack)
+{
+    replaceOwned(fJSAppFunCallBack, callBack);
+}
+
+int32_t JqMozillaSetCharPref(const char* name, const char* value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    return prefs ? saved(prefs, prefs->setChar(name, value ? value : "")) : code;
+}
+
+int32_t JqMozillaSetBoolPref(const char* name, int16_t value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    return prefs ? saved(prefs, prefs->setBool(name, value)) : code;
+}
+
+int32_t JqMozillaSetIntPref(const char* name, int32_t value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    return prefs ? saved(prefs, prefs->setInt(name, value)) : code;
+}
+
+int32_t JqMozillaGetCharPref(const char* name, AString& value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (!prefs)
+        return code;
+    std::string text;
+    code = prefs->getChar(name, &text);
+    value = code & 0x80000000 ? "" : text.c_str();
+    return code;
+}
+
+int32_t JqMozillaGetIntPref(const char* name, int32_t& value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (!prefs)
+        return code;
+    int32_t number = 0;
+    code = prefs->getInt(name, &number);
+    value = code & 0x80000000 ? 0 : number;
+    return code;
+}
+
+void TheApp::startBrowser()
+{
+    // The engine's version is not registered machine-wide: the program's own settings are
+    // all it writes.
+    fBrowserEngine = checkAlloc(new AMozillaFeature(), "app", 2401);
+    fBrowserEngine->init(this);
+
+    AString agent;
+    gDocBase->userString(agent, "NET_AGENT");
+    JqMozillaSetCharPref(kMarkerName, kMarkerValue);
+    JqMozillaSetBoolPref("privacy.popups.firstTime", 0);
+    AString userAgent;
+    fBrowserEngine->getUserAgent(userAgent);
+    const std::string own(userAgent.text(), userAgent.length());
+    if (own.find(agent.text()) == std::string::npos) {
+        userAgent += " - ";
+        userAgent += agent;
+        JqMozillaSetCharPref("general.useragent.override", userAgent.text());
+    }
+
+    if (isLogOpen()) {
+        AString host;
+        int32_t port = 0;
+        int32_t type = 1;
+        JqMozillaGetCharPref("network.proxy.http", host);
+        JqMozillaGetIntPref("network.proxy.http_port", port);
+        JqMozillaGetIntPref("network.proxy.type", type);
+        errorStream(0) << "Lecture des preferences proxy Mozilla "
+                       << "\n";
+        errorStream(0) << "network.proxy.http \t\t= " << host.text() << "\n";
+        errorStream(0) << "network.proxy.http_port = " << static_cast<long>(port) << "\n";
+        errorStream(0) << "network.proxy.type \t\t= " << static_cast<long>(type) << "\n";
+        log(nullptr);
+    }
+}

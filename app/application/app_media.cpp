@@ -1,0 +1,180 @@
+// Document types and display kinds: the short type of each document from the document
+// table, the groups the panes test, the kind of pane that shows a document, and where the
+// media of a document lie on the CD edition.
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/udataman.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/jqdocbase.h"
+
+#include <initializer_list>
+
+namespace {
+
+const char kUnit[] = "app";
+// The document table and its items read here.
+constexpr int16_t kDocTable = 13;
+constexpr int16_t kTypeItem = 4;
+constexpr int16_t kInfoBaseItem = 8;
+
+bool oneOf(int16_t type, std::initializer_list<int16_t> types)
+{
+    for (int16_t t : types)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// The type groups the panes test.
+bool isArticleType(int16_t type)
+{
+    return oneOf(type, {0, 1, 2, 3, 4, 18, 23, 25, 26, 68});
+}
+bool isMediaType(int16_t type)
+{
+    return oneOf(type, {5, 6, 7, 8, 9, 10, 11, 15, 16, 70});
+}
+bool isMapType(int16_t type)
+{
+    return oneOf(type, {13, 14, 69, 71});
+}
+bool isNetType(int16_t type)
+{
+    return type == 19;
+}
+bool isHtmlAppType(int16_t type)
+{
+    return oneOf(type, {12, 24});
+}
+
+} // namespace
+
+void deleteBaseObjectAndClear(JQAbpBase*& base)
+{
+    JQAbpBase* doomed = base;
+    base = nullptr;
+    delete doomed;
+}
+
+int16_t TheApp::getDocType(int32_t doc)
+{
+    if (doc < 0)
+        return 0;
+    JQAccessor* table = getDataManager()->getDataSet(kDocTable);
+    if (!table)
+        assertFailed(kUnit, 2210);
+    // The type is the length of the item's data, not its text.
+    ARange bounds{0, 0};
+    table->getFieldBounds(bounds, kTypeItem, doc, 0);
+    return static_cast<int16_t>(bounds.end - bounds.start);
+}
+
+bool TheApp::isArticleDoc(int32_t doc)
+{
+    return isArticleType(getDocType(doc));
+}
+
+bool TheApp::isMediaDocType(int32_t doc)
+{
+    return isMediaType(getDocType(doc));
+}
+
+bool TheApp::isMapDoc(int32_t doc)
+{
+    return isMapType(getDocType(doc));
+}
+
+bool TheApp::isNetDoc(int32_t doc)
+{
+    return isNetType(getDocType(doc));
+}
+
+bool TheApp::isHtmlAppDoc(int32_t doc)
+{
+    return isHtmlAppType(getDocType(doc));
+}
+
+int16_t TheApp::isMediaDoc(int32_t doc)
+{
+    return isMediaDocType(doc) ? 1 : 0;
+}
+
+int16_t TheApp::docDisplayKind(int32_t doc, int16_t defaultKind)
+{
+    return doc < 0 ? defaultKind : displayKindOfType(getDocType(doc), defaultKind);
+}
+
+int16_t TheApp::displayKindOfType(int16_t type, int16_t defaultKind)
+{
+    if (isMediaType(type))
+        return defaultKind;
+    if (isArticleType(type))
+        return 0;
+    if (isMapType(type))
+        return 2;
+    if (isNetType(type))
+        return 8;
+    if (isHtmlAppType(type))
+        return 1;
+    return defaultKind;
+}
+
+int16_t TheApp::paneIdForDocType(int16_t kind)
+{
+    switch (kind) {
+    case 0:
+        return 1203; // article
+    case 1:
+    case 8:
+        return 3005; // HTML page
+    case 2:
+    case 3:
+        return 3006; // Flash
+    case 7:
+        return 3007; // chronology
+    case 9:
+        return 1212; // country statistics
+    default:
+        return 0;
+    }
+}
+
+int16_t TheApp::mediaDataSet(int32_t doc)
+{
+    if (doc < 0)
+        return -1;
+    JQAccessor* table = getDataManager()->getDataSet(kDocTable);
+    if (!table)
+        assertFailed(kUnit, 2260);
+    AString field;
+    table->getDocField(field, kInfoBaseItem, doc, 0);
+    ASplitString items(field.text(), '\t');
+    AString letterBase(items.item(0));
+    Pix at = fLetterBasesCD.seek(letterBase);
+    return at ? static_cast<int16_t>(fLetterBasesCD.contentsRef(at)) : int16_t(-1);
+}
+
+int16_t TheApp::mediaDisc(int32_t doc)
+{
+    const int16_t dataSet = mediaDataSet(doc);
+    return dataSet < 0 ? int16_t(-1) : static_cast<int16_t>(gDataSetTable[dataSet].fDisc);
+}
+
+int16_t TheApp::ensureMediaDisc(int32_t doc)
+{
+    if (!gInstallSettings->fInstallCD)
+        return 1;
+    const int16_t dataSet = mediaDataSet(doc);
+    const int16_t disc = mediaDisc(doc);
+    // A document whose letter base is unknown has no data set to wait for.
+    if (dataSet < 0)
+        return 0;
+    if (disc != -1 && !getDataManager()->getDataSet(dataSet) && !hasDisc(disc)) {
+        askForDisc(disc, 1);
+        while (isDiscRequestOpen())
+            processNextEvent();
+    }
+    return getDataManager()->getDataSet(dataSet) ? 1 : 0;
+}

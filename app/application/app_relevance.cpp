@@ -1,0 +1,31 @@
+// The relevance settings of the description, read once at start-up: the four fields that
+// rank an index entry, the filter through which words are compared, and the switch that
+// weighs result counts by the length of each document.
+#include "app/application/app.h"
+#include "base/berror.h"
+#include "base/textfilter.h"
+#include "document/jqdocbase.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char kUnit[] = "app";
+
+} // namespace
+
+void TheApp::loadRelevanceSettings()
+{
+    static const char* const kFieldKeys[4] = {"STPERT_RM", "STPERT_PC", "STPERT_RG", "STPERT_IT"};
+    for (int i = 0; i < 4; ++i)
+        gDocBase->lookupUserString(fRelevanceFields[i], kFieldKeys[i]);
+    getDataManager();
+    AFileSpec spec;
+    gDocBase->getPath(spec, "PERTMAJ");
+    ATextFilter* filter = checkAlloc(new ATextFilter(spec.fFileSpec), kUnit, 2130);
+    delete fRelevanceFilter;
+    fRelevanceFilter = filter;
+    AString mode;
+    gDocBase->lookupUserString(mode, "PERTINENCE");
+    fRelevanceMode = static_cast<int16_t>(std::atoi(mode.text()));
+}

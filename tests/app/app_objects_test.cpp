@@ -1,0 +1,483 @@
+// The application object's shared services on the sample installation: the style-sheet
+// table with the font step of the screen, the relevance settings, the document types and
+// display kinds, the text-object factories and the text conversions.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
+#include "app/application/app_textobj.h"
+#include "app/data/udataman.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "base/textfilter.h"
+#include "document/ghotspot.h"
+#include "document/glist.h"
+#include "document/gstyles.h"
+#include "document/gtile.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/wxframes.h"
+#include "fw_window_support.h"
+#include "platform/browser/browser_prefs.h"
+#include "platform/testing/testing.h"
+#include "support/isolated_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TestedApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The sample installed on the hard disk, started as the process entry starts it, with the
+// data manager made.
+class AppObjects : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        vqtest::resetDisplayRecords();
+        vqtest::resetInput();
+        vqtest::setScreenSize(1024, 768);
+        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
+        AClassInfo::buildNameIndex();
+        fs::copy(VQ_BUILD_DIR "/samples", installation(), fs::copy_options::recursive);
+        fs::create_directories(home.configFolder());
+        writeText(home.configFolder() + "/vqv13.ini",
+                  "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+    }
+
+    void TearDown() override
+    {
+        if (app) {
+            if (app->getFrameWindow())
+                app->closeAllWindows(0);
+            if (app->fBrowserEngine) {
+                app->fBrowserEngine->term();
+                delete app->fBrowserEngine;
+                app->fBrowserEngine = nullptr;
+            }
+            delete app->fStyleSheets;
+            app->fStyleSheets = nullptr;
+            app->deleteDataManager();
+            AApp* doomed = app;
+            app = nullptr;
+            deleteObject(doomed);
+        }
+        delete gInstallSettings;
+        gInstallSettings = nullptr;
+        gDataSetTable = kStandardDataSetTable;
+        AClassInfo::releaseNameIndex();
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+        vqtest::resetInput();
+        vqtest::resetDisplayRecords();
+    }
+
+    std::string installation() const { return home.home() + "/installation"; }
+
+    // Keyed texts and filter entries added to the description's template.
+    void addToDescription(const std::string& strings, const std::string& paths = "")
+    {
+        std::string text = readText(installation() + "/vq.gen");
+        text.replace(text.find("<userstr>") + 9, 0, strings);
+        if (!paths.empty())
+            text.replace(text.find("<filter id=\"TEXTE\""), 0, paths);
+        writeText(home.configFolder() + "/vq.gen", text);
+    }
+
+    void start()
+    {
+        if (!fs::exists(home.configFolder() + "/vq.gen"))
+            fs::copy_file(installation() + "/vq.gen", home.configFolder() + "/vq.gen");
+        app = new TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        ASSERT_NE(app->makeDataManager(gDocBase), nullptr);
+    }
+
+    // The sample's style file, with the colours the factories read, as the user's.
+    void installStyles()
+    {
+        std::string styles = readText(installation() + "/vqstyles.xml");
+        styles.replace(styles.find("<Color Prefix=\"1\""), 0,
+                       "<Color Prefix=\"7\" Rgb=\"#070707\"/><Color Prefix=\"8\" Rgb=\"#080808\"/>"
+                       "<Color Prefix=\"15\" Rgb=\"#0f0f0f\"/>");
+        fs::create_directories(home.home() + "/data/Vastoria");
+        writeText(home.home() + "/data/Vastoria/vqstyles.xml", styles);
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+// The size of the first font of a sheet.
+int16_t firstFontSize(AStyleSheet* sheet)
+{
+    return sheet->fFonts.begin()->second->fFont.getSpec().size;
+}
+
+TEST_F(AppObjects, FontStepFollowsTheScreenWidthClass)
+{
+    addToDescription("<str id=\"FONT_ADJUST_WIN_800\">x1</str><str id=\"FONT_ADJUST_WIN_1024\">2</str>"
+                     "<str id=\"FONT_ADJUST_WIN_1152\">3</str><str id=\"FONT_ADJUST_WIN_MORE\">-1</str>");
+    start();
+    struct Case
+    {
+        int width;
+        int32_t step;
+    } cases[] = {{640, 0},  {800, 0},  {801, 2},  {1024, 2}, {1025, 3},
+                 {1152, 3}, {1153, 0}, {1280, 0}, {1281, -1}};
+    for (const Case& c : cases) {
+        vqtest::setScreenSize(c.width, 768);
+        EXPECT_EQ(app->getFontAdjustment(), c.step) << c.width;
+    }
+}
+
+TEST_F(AppObjects, StyleSheetsAreReadWithTheStepOfTwoScreenWidths)
+{
+    addToDescription("<str id=\"FONT_ADJUST_WIN_1024\">2</str>");
+    // The user's configuration holds the style file; the current folder holds another,
+    // which must not be read.
+    const std::string styles = readText(installation() + "/vqstyles.xml");
+    fs::create_directories(home.home() + "/data/Vastoria");
+    writeText(home.home() + "/data/Vastoria/vqstyles.xml", styles);
+    fs::create_directories(home.home() + "/elsewhere");
+    std::string planted = styles;
+    planted.replace(planted.find("Size=\"11\""), 9, "Size=\"30\"");
+    writeText(home.home() + "/elsewhere/vqstyles.xml", planted);
+    const fs::path previous = fs::current_path();
+    fs::current_path(home.home() + "/elsewhere");
+    start();
+
+    vqtest::setScreenSize(1280, 1024);
+    app->loadStyleSheets();
+    ASSERT_NE(app->fStyleSheets, nullptr);
+    AStyleSheet* plain = app->fStyleSheets->getStyleSheet(1);
+    ASSERT_NE(plain, nullptr);
+    const int16_t size1280 = firstFontSize(plain);
+    EXPECT_EQ(size1280, 11) << "no step for 1280 pixels: the size of the user's file";
+
+    vqtest::setScreenSize(1024, 768);
+    app->loadStyleSheets();
+    AStyleSheet* larger = app->fStyleSheets->getStyleSheet(1);
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(firstFontSize(larger), size1280 + 2);
+    EXPECT_EQ(app->fStyleSheets->getStyleSheet(99), nullptr);
+    fs::current_path(previous);
+}
+
+TEST_F(AppObjects, RelevanceSettingsKeepTheirPlacesAndTheFilter)
+{
+    addToDescription("<str id=\"STPERT_RM\">TITRES</str><str id=\"STPERT_RG\">LIEUX</str>"
+                     "<str id=\"STPERT_IT\">THEMES</str><str id=\"PERTINENCE\">1</str>",
+                     "<filter id=\"PERTMAJ\"><platform plat=\"win\">texte</platform></filter>");
+    start();
+    app->loadRelevanceSettings();
+    EXPECT_STREQ(app->fRelevanceFields[0].text(), "TITRES");
+    EXPECT_STREQ(app->fRelevanceFields[1].text(), "") << "an absent key keeps its place";
+    EXPECT_STREQ(app->fRelevanceFields[2].text(), "LIEUX");
+    EXPECT_STREQ(app->fRelevanceFields[3].text(), "THEMES");
+    EXPECT_EQ(app->fRelevanceMode, 1);
+    ASSERT_NE(app->fRelevanceFilter, nullptr);
+    EXPECT_NE(app->fRelevanceFilter->compiledFilter(), nullptr);
+}
+
+TEST_F(AppObjects, RelevanceModeIsZeroWithoutTheKey)
+{
+    addToDescription("", "<filter id=\"PERTMAJ\"><platform plat=\"win\">texte</platform></filter>");
+    start();
+    app->loadRelevanceSettings();
+    EXPECT_EQ(app->fRelevanceMode, 0);
+    for (const AString& field : app->fRelevanceFields)
+        EXPECT_STREQ(field.text(), "");
+}
+
+class TextObjects : public AppObjects
+{
+public:
+    void SetUp() override
+    {
+        AppObjects::SetUp();
+        installStyles();
+        start();
+        app->loadStyleSheets();
+        window = new fwtest::TestWindow(app, 300, 120);
+    }
+    void TearDown() override
+    {
+        delete window;
+        AppObjects::TearDown();
+    }
+    ARendererView* newView()
+    {
+        auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
+        EXPECT_NE(view->getRendererLayer(), nullptr);
+        return view;
+    }
+
+    fwtest::TestWindow* window = nullptr;
+};
+
+constexpr uint32_t kGrey7 = RGB(7, 7, 7), kGrey8 = RGB(8, 8, 8), kGrey15 = RGB(15, 15, 15);
+
+TEST_F(TextObjects, LineListsTakeTheSheetsColoursAndTheFirstDrawsARule)
+{
+    ARendererView* view = newView();
+    ALineList* list = app->createLineList(view, 1, 1);
+    EXPECT_EQ(view->getRendererLayer()->getRenderer(), list);
+    EXPECT_EQ(list->styleSheet(), app->fStyleSheets->getStyleSheet(1));
+    EXPECT_EQ(list->fColors[0] & 0xFFFFFF, kGrey8);
+    EXPECT_EQ(list->fColors[1], 0xFE000000u);
+    EXPECT_EQ(list->fColors[2] & 0xFFFFFF, kGrey7);
+    EXPECT_EQ(list->fColors[3] & 0xFFFFFF, kGrey15);
+    EXPECT_EQ(list->fTrackFlags & 0x80, 0);
+    EXPECT_EQ(list->fTextStyle.fFlags & 0x300, 0x300);
+    EXPECT_EQ(list->fSettings & 0x840, 0x40);
+    EXPECT_EQ(list->fRunMode, 1);
+    EXPECT_EQ(list->layoutMargin(), 0);
+    EXPECT_EQ(list->cursorFor(3), 310);
+    EXPECT_EQ(list->cursorFor(2), 311);
+    EXPECT_EQ(view->viewSetting(), 0);
+
+    ALineList* second = app->createLineList2(view, 0, 1);
+    EXPECT_EQ(second->fColors[3], 0xFF000000u) << "no rule under the rows";
+    EXPECT_EQ(second->fColors[0] & 0xFFFFFF, kGrey8);
+    EXPECT_EQ(second->fTextStyle.fFlags & 0x300, 0x100);
+}
+
+TEST_F(TextObjects, TextObjectHotspotsAndTiles)
+{
+    ARendererView* view = newView();
+    AAppTextObject* text = app->createTextObject(view, nullptr, 1);
+    EXPECT_EQ(text->fColors[1], 0x02000080u);
+    EXPECT_EQ(text->fColors[0] & 0xFFFFFF, kGrey8);
+    EXPECT_EQ(text->fColors[3], 0xFF000000u);
+    EXPECT_EQ(text->fTrackFlags & 0x11, 0x10);
+    EXPECT_EQ(text->fLayoutValues[0], 3);
+    EXPECT_EQ(text->fLayoutValues[1], -1);
+    EXPECT_EQ(text->fExportMode, 1);
+    EXPECT_EQ(text->cursorFor(3), 310);
+
+    ARendererView* picture = newView();
+    AHotspotList* hotspots = app->createHotspotObject(picture);
+    for (int32_t kind : {1, 2, 3})
+        EXPECT_EQ(hotspots->cursorFor(kind), 120) << kind;
+    EXPECT_EQ(hotspots->fCursors[0x80000001u], 220);
+
+    ARendererView* tileView = newView();
+    ATileList* tiles = app->createTileList(tileView, 1);
+    const int16_t slots[5] = {1, -1, 1, 0, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tiles->fLayoutValues[i], slots[i]) << i;
+    EXPECT_EQ(tiles->fSettings & 0x41, 0x41);
+    EXPECT_EQ(tiles->fTextStyle.fFlags & 0x300, 0x100);
+    EXPECT_EQ(tileView->viewSetting(), 1) << "the tile list leaves the view's setting";
+}
+
+TEST_F(TextObjects, MissingSheetLeavesTheDefaultColoursAndStyles)
+{
+    ARendererView* view = newView();
+    ALineList* list = app->createLineList(view, 0, 99);
+    const uint32_t defaults[4] = {0xFD000000, 0xFE000000, 0xFD000000, 0xFF000000};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list->fColors[i], defaults[i]) << i;
+    EXPECT_EQ(list->fRunMode, 1) << "the other settings are given all the same";
+
+    AAppTextObject* text = app->createTextObject(view, nullptr, 99);
+    EXPECT_EQ(text->fColors[0], 0xFD000000u);
+    ATileList* tiles = app->createTileList(view, 99);
+    EXPECT_EQ(tiles->fColors[2], 0xFD000000u);
+
+    // A view without a renderer layer is refused.
+    auto* bare = initObject(new ARendererView(window->view, 2, AResizeRect(ARect(0, 0, 10, 10))));
+    EXPECT_THROW(app->createLineList(bare, 0, 1), AError);
+}
+
+TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
+{
+    addToDescription("<str id=\"NET_AGENT\">Vastoria/13</str>");
+    // A previous run left the pop-ups' first time on.
+    fs::create_directories(home.configFolder() + "/browser");
+    writeText(home.configFolder() + "/browser/prefs", "b\tprivacy.popups.firstTime\t1\n");
+    start();
+    app->startBrowser();
+    ASSERT_NE(app->fBrowserEngine, nullptr);
+    EXPECT_EQ(gMozillaFeature, app->fBrowserEngine);
+
+    AString agent;
+    EXPECT_EQ(JqMozillaGetCharPref("general.useragent.override", agent), 0);
+    EXPECT_EQ(std::string(agent.text()), VqBrowserUserAgent() + " - Vastoria/13");
+    int16_t firstTime = 1;
+    ASSERT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+    EXPECT_EQ(firstTime, 0);
+    // Every preference written is in the file at once, and nothing else is written.
+    const std::string file = readText(home.configFolder() + "/browser/prefs");
+    EXPECT_NE(file.find("b\tprivacy.popups.firstTime\t0\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("general.useragent.override"), std::string::npos) << file;
+    EXPECT_EQ(VqBrowserPrefService()->fValues.size(), 3u) << "the marker, the pop-ups and the agent";
+
+    // The proxy preferences read as the engine holds them: a missing one gives 0.
+    int32_t port = 5;
+    EXPECT_LT(JqMozillaGetIntPref("network.proxy.http_port", port), 0);
+    EXPECT_EQ(port, 0);
+}
+
+TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
+{
+    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", ""}) {
+        addToDescription(agent);
+        start();
+        app->startBrowser();
+        AString override("untouched");
+        EXPECT_LT(JqMozillaGetCharPref("general.useragent.override", override), 0) << agent;
+        EXPECT_STREQ(override.text(), "") << agent;
+        int16_t firstTime = 1;
+        EXPECT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+        EXPECT_EQ(firstTime, 0);
+        TearDown();
+        fs::remove_all(installation());
+        fs::remove_all(home.configFolder());
+        SetUp();
+    }
+    // Without a running engine nothing is read or written.
+    AString text("kept");
+    EXPECT_LT(JqMozillaSetCharPref("x.y", "z"), 0);
+    EXPECT_LT(JqMozillaGetCharPref("x.y", text), 0);
+    EXPECT_STREQ(text.text(), "kept");
+}
+
+TEST(BrowserFeature, CallbacksAreOwnedAndReplaced)
+{
+    static int deleted = 0;
+    struct Alert : AAlertCallBack
+    {
+        ~Alert() override { ++deleted; }
+    };
+    deleted = 0;
+    {
+        AMozillaFeature feature;
+        EXPECT_EQ(gMozillaFeature, &feature);
+        ASSERT_NE(feature.fContentPolicyCallBack, nullptr);
+        EXPECT_STREQ(feature.fContentPolicyCallBack->fObservePrefix.text(),
+                     "http://www.vastoria.example/observe?topic=");
+        AString agent("x");
+        feature.getUserAgent(agent);
+        EXPECT_STREQ(agent.text(), "") << "empty before the engine starts";
+        Alert* first = new Alert;
+        feature.setAlertCallBack(first);
+        feature.setAlertCallBack(first);
+        EXPECT_EQ(deleted, 0) << "the same pointer again deletes nothing";
+        feature.setAlertCallBack(new Alert);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_NE(feature.getRemarkHandler(), nullptr);
+    }
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(gMozillaFeature, nullptr);
+}
+
+TEST(DocumentTypes, DisplayKindsAndTheirPanes)
+{
+    struct Case
+    {
+        int16_t type;
+        int16_t kind; // with the default kind 5
+        int16_t pane;
+    } cases[] = {
+        {0, 0, 1203},  {4, 0, 1203},  {18, 0, 1203}, {26, 0, 1203}, {68, 0, 1203}, {5, 5, 0},
+        {11, 5, 0},    {15, 5, 0},    {70, 5, 0},    {13, 2, 3006}, {71, 2, 3006}, {19, 8, 3005},
+        {12, 1, 3005}, {24, 1, 3005}, {17, 5, 0},    {20, 5, 0},    {-3, 5, 0},
+    };
+    for (const Case& c : cases) {
+        const int16_t kind = TheApp::displayKindOfType(c.type, 5);
+        EXPECT_EQ(kind, c.kind) << "type " << c.type;
+        EXPECT_EQ(TheApp::paneIdForDocType(kind), c.pane) << "type " << c.type;
+    }
+    struct Pane
+    {
+        int16_t kind, pane;
+    } panes[] = {{0, 1203}, {1, 3005}, {2, 3006}, {3, 3006}, {4, 0},  {5, 0},
+                 {6, 0},    {7, 3007}, {8, 3005}, {9, 1212}, {10, 0}, {-1, 0}};
+    for (const Pane& p : panes)
+        EXPECT_EQ(TheApp::paneIdForDocType(p.kind), p.pane) << "kind " << p.kind;
+}
+
+TEST_F(AppObjects, NegativeDocumentIsAnArticleWithTheDefaultKindAndMediaNeedNoDisc)
+{
+    start();
+    EXPECT_EQ(app->getDocType(-1), 0);
+    EXPECT_TRUE(app->isArticleDoc(-1));
+    EXPECT_EQ(app->docDisplayKind(-1, 7), 7);
+    EXPECT_EQ(app->gDefaultDocType, 0);
+    // Off the CD edition every document's media can be read without a disc.
+    EXPECT_EQ(app->ensureMediaDisc(3), 1);
+}
+
+TEST(TextConversions, EscapingAndStripping)
+{
+    EXPECT_STREQ(TheApp::escapeChars("a*b", "&<>*[]|").text(), "a\\*b");
+    EXPECT_STREQ(TheApp::escapeChars("", "&<>*[]|").text(), "");
+    EXPECT_STREQ(TheApp::escapeChars("plain", "&<>").text(), "plain");
+    EXPECT_STREQ(TheApp::escapeChars("a/b//", "/").text(), "a\\/b\\/\\/");
+
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/BTitre/$suite", "Titre\nsuite"},
+        {"a\\/b", "a/b"},
+        {"x/", "x"},
+        {"/Fdebut", "debut"},
+        {"a\\\\b", "ab"},
+        {"a\\/$b", "a\nb"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(TheApp::stripInlineCodes(c.in).text(), c.out) << c.in;
+
+    EXPECT_STREQ(TheApp::stripStyleCodes("/@S12/mot").text(), "mot");
+    EXPECT_STREQ(TheApp::stripStyleCodes("a/@S/b/@S3/c").text(), "abc");
+    EXPECT_STREQ(TheApp::stripStyleCodes("/@X/mot").text(), "/@X/mot");
+}
+
+TEST(TextConversions, StringListEntriesCountFromOne)
+{
+    EXPECT_STREQ(getResourceText(1400, 5, 0).text(), "Voulez-vous vraiment quitter ?");
+    EXPECT_STREQ(getResourceText(1400, 5, 1).text(), "Voulez-vous vraiment quitter ?");
+    EXPECT_STREQ(getResourceText(1400, 1, 1).text(), "");
+}
+
+TEST_F(AppObjects, InlineCodesRefuseTooLongAText)
+{
+    start();
+    std::string longest(31999, 'a');
+    EXPECT_EQ(TheApp::stripInlineCodes(longest.c_str()).length(), 31999u);
+    std::string tooLong(32000, 'a');
+    EXPECT_THROW(TheApp::stripInlineCodes(tooLong.c_str()), AError);
+    EXPECT_THROW(TheApp::stripInlineCodes(nullptr), AError);
+}
+
+} // namespace

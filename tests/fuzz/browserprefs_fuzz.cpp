@@ -1,0 +1,21 @@
+// The browser's preference file: whatever it holds is read without fault, and what is
+// read writes back to a text that reads as the same preferences.
+#include "fuzz_support.h"
+
+#include "platform/browser/browser_prefs.h"
+
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    VqBrowserPrefs prefs;
+    prefs.parse(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string written = prefs.serialize();
+    VqBrowserPrefs back;
+    back.parse(written);
+    if (back.serialize() != written || back.fValues.size() != prefs.fValues.size())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The browser engine's preference service: typed values, their file, and a damaged file.
+#include "platform/browser/browser_prefs.h"
+#include "platform/kernel/paths.h"
+#include "support/isolated_home.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(BrowserPrefs, TypedValuesAndFailures)
+{
+    VqBrowserPrefs prefs;
+    EXPECT_EQ(prefs.setChar("network.proxy.http", "proxy.example\twith tab"), kBrowserOk);
+    EXPECT_EQ(prefs.setInt("network.proxy.http_port", 8080), kBrowserOk);
+    EXPECT_EQ(prefs.setBool("privacy.popups.firstTime", 2), kBrowserOk);
+    std::string text = "kept";
+    int32_t number = 7;
+    int16_t flag = 0;
+    EXPECT_EQ(prefs.getChar("network.proxy.http", &text), kBrowserOk);
+    EXPECT_EQ(text, "proxy.example\twith tab");
+    EXPECT_EQ(prefs.getInt("network.proxy.http_port", &number), kBrowserOk);
+    EXPECT_EQ(number, 8080);
+    EXPECT_EQ(prefs.getBool("privacy.popups.firstTime", &flag), kBrowserOk);
+    EXPECT_EQ(flag, 1) << "any non-zero value is true";
+    // Missing, or of another kind: a failure, and the output untouched.
+    number = 7;
+    EXPECT_LT(prefs.getInt("network.proxy.type", &number), 0);
+    EXPECT_LT(prefs.getInt("network.proxy.http", &number), 0);
+    EXPECT_EQ(number, 7);
+    EXPECT_LT(prefs.setChar("", "x"), 0);
+    EXPECT_LT(prefs.setChar(nullptr, "x"), 0);
+}
+
+TEST(BrowserPrefs, FileRoundTripsAndSkipsDamagedLines)
+{
+    VqBrowserPrefs prefs;
+    prefs.setChar("a.text", "line\nwith \\ backslash\r");
+    prefs.setInt("b.number", -2147483647 - 1);
+    prefs.setBool("c.flag", 0);
+    VqBrowserPrefs back;
+    back.parse(prefs.serialize());
+    EXPECT_EQ(back.serialize(), prefs.serialize());
+    std::string text;
+    ASSERT_EQ(back.getChar("a.text", &text), kBrowserOk);
+    EXPECT_EQ(text, "line\nwith \\ backslash\r");
+
+    VqBrowserPrefs damaged;
+    damaged.parse("i\tbig\t99999999999\n"
+                  "i\tword\tnine\n"
+                  "b\tmaybe\t2\n"
+                  "x\tkind\tvalue\n"
+                  "c\t\tnameless\n"
+                  "cc\tname\tvalue\n"
+                  "c\tonly-name\n"
+                  "c\tgood\tvalue\\"
+                  "\n\n\t\t\n");
+    ASSERT_EQ(damaged.fValues.size(), 1u);
+    ASSERT_EQ(damaged.getChar("good", &text), kBrowserOk);
+    EXPECT_EQ(text, "value\\");
+}
+
+TEST(BrowserPrefs, TheEngineKeepsItsPreferencesInTheUsersConfiguration)
+{
+    vqtest::IsolatedHome home;
+    EXPECT_EQ(VqBrowserPrefService(), nullptr);
+    ASSERT_TRUE(VqBrowserStart());
+    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->fValues.empty());
+    prefs->setInt("network.proxy.type", 1);
+    ASSERT_EQ(prefs->save(), kBrowserOk);
+    EXPECT_EQ(prefs->saveCount(), 1);
+    EXPECT_EQ(VqBrowserPrefsPath(), home.configFolder() + "/browser/prefs");
+    VqBrowserStop();
+    EXPECT_EQ(VqBrowserPrefService(), nullptr);
+
+    ASSERT_TRUE(VqBrowserStart());
+    int32_t type = 0;
+    EXPECT_EQ(VqBrowserPrefService()->getInt("network.proxy.type", &type), kBrowserOk);
+    EXPECT_EQ(type, 1);
+    EXPECT_FALSE(VqBrowserUserAgent().empty());
+    VqBrowserStop();
+}
+
+} // namespace
