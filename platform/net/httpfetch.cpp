@@ -274,7 +274,7 @@ int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closur
 }
 
 int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
-                   void* closure, int32_t limit)
+                         void* closure, int32_t limit)
 {
     if (settings().running)
         return kNetLoadBusy;
