@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doc_support.h"
+#include "document/gbuild.h"
 #include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/gtext.h"
@@ -86,12 +87,30 @@ protected:
     {
         const char* text = line.segment()->fText.text();
         std::string shown;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
-                placed.run->fWidth > 0)
-                shown.append(text + placed.run->fStart,
-                             static_cast<size_t>(placed.run->fEnd - placed.run->fStart));
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (!dynamic_cast<APictureRun*>(run) && !dynamic_cast<AEllipsisRun*>(run) && !run->embeddedObject() &&
+                (run->width() > 0 || dynamic_cast<ATabRun*>(run)))
+                shown.append(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
         return shown;
+    }
+    // A run's edges in the component.
+    static int32_t runLeft(const ALine& line, const ADataRun* run) { return line.fLeft + run->x(); }
+    static int32_t runRight(const ALine& line, const ADataRun* run) { return line.fLeft + run->right(); }
+    static ADataRun* lastRun(const ALine& line)
+    {
+        ADataRun* run = line.fFirstRun;
+        while (run && run->fNext)
+            run = run->fNext;
+        return run;
+    }
+    // The last run of that class on the line.
+    template <class T> static T* findRun(const ALine& line)
+    {
+        T* found = nullptr;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (auto* r = dynamic_cast<T*>(run))
+                found = r;
+        return found;
     }
     // The width of a text in the default font, measured here apart from the layout,
     // blank by blank and word by word as the runs are.
@@ -100,7 +119,7 @@ protected:
     static int32_t firstShown(const ALine& line)
     {
         return line.segment()->fModelStart +
-               (line.fRuns.empty() ? line.fStartIndex : line.fRuns.front().run->fStart);
+               (line.fFirstRun ? line.fFirstRun->fFirstIndex : line.fStartIndex);
     }
     int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
     int32_t leftEdge() { return renderer->layoutMargin(); }
@@ -181,10 +200,10 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
     const int32_t right = leftEdge() + textWidth(kWidth);
     for (const auto& line : lines()) {
         const std::string shown = lineText(*line);
-        const int32_t first = line->fRuns.front().run->fLeft;
+        const int32_t first = runLeft(*line, line->fFirstRun);
         if (shown.rfind("Un titre", 0) == 0) {
             // Centred: the space on both sides differs by at most one pixel.
-            const int32_t ink = line->fRight - first;
+            const int32_t ink = line->fLeft + line->fRight - first;
             EXPECT_NEAR(first - leftEdge(), right - first - ink, 1);
             EXPECT_GT(first - leftEdge(), 20);
         } else {
@@ -199,13 +218,13 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
             justified.push_back(line.get());
     ASSERT_GE(justified.size(), 2u);
     for (size_t i = 0; i + 1 < justified.size(); ++i)
-        EXPECT_EQ(justified[i]->fRight, right) << lineText(*justified[i]);
-    EXPECT_EQ(justified.back()->fRight, leftEdge() + measure(lineText(*justified.back())));
+        EXPECT_EQ(justified[i]->fLeft + justified[i]->fRight, right) << lineText(*justified[i]);
+    EXPECT_EQ(justified.back()->fLeft + justified.back()->fRight, leftEdge() + measure(lineText(*justified.back())));
     // The renderer's switch 0x40 turns alignment off.
     renderer->fState |= 0x40;
     renderer->relayout(6);
     for (const auto& line : lines())
-        EXPECT_EQ(line->fRuns.front().run->fLeft, leftEdge());
+        EXPECT_EQ(runLeft(*line, line->fFirstRun), leftEdge());
     renderer->fState &= static_cast<uint16_t>(~0x40);
 }
 
@@ -215,25 +234,22 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     ATabStops* stops = renderer->styleSheet()->getTabStops(0);
     stops->parse("60 150 250", 0, 0);
     stops->fTruncate = 1;
+    // The renderer's ellipsis style marks the cut.
+    renderer->fEllipsisFontStyle = 0;
     renderer->relayout(6);
     const auto& all = lines();
     ASSERT_EQ(all.size(), 1u);
     const ALine& line = *all[0];
-    const ALine::Placed* cut = nullptr;
-    const ALine::Placed* last = nullptr;
-    for (const ALine::Placed& placed : line.fRuns) {
-        if (placed.ellipsis)
-            cut = &placed;
-        if (placed.run->fKind == ADataRun::kText && placed.run->fWidth > 0)
-            last = &placed;
-    }
+    AEllipsisRun* cut = findRun<AEllipsisRun>(line);
+    ADataRun* last = lastRun(line);
     ASSERT_NE(cut, nullptr);
-    // The cut column ends before the next stop, and the last column starts at it.
-    EXPECT_LE(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150);
-    EXPECT_GT(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150 - measure("W") - measure("\x85"));
+    // The cut column ends at the next stop with the ellipsis, and the last column starts
+    // at that stop.
+    EXPECT_EQ(runRight(line, cut), leftEdge() + 150);
+    EXPECT_EQ(cut->width(), measure("\x85") + 5);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->run->fLeft, leftEdge() + 150);
-    EXPECT_EQ(std::string(line.segment()->fText.text() + last->run->fStart, 3), "Fin");
+    EXPECT_EQ(runLeft(line, last), leftEdge() + 150);
+    EXPECT_EQ(std::string(line.segment()->fText.text() + last->fFirstIndex, 3), "Fin");
     // What the cut column shows ends before the hidden rest.
     EXPECT_EQ(lineText(line).rfind("Nom\tUne ", 0), 0u);
     EXPECT_EQ(lineText(line).find("colonne"), std::string::npos);
@@ -263,15 +279,14 @@ TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultB
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
         renderer->relayout(6);
-        const ALine::Placed* picture = nullptr;
+        APictureRun* picture = nullptr;
         for (const auto& line : lines())
-            for (const ALine::Placed& placed : line->fRuns)
-                if (placed.picture)
-                    picture = &placed;
+            if (APictureRun* found = findRun<APictureRun>(*line))
+                picture = found;
         ASSERT_NE(picture, nullptr);
         const int32_t room = textWidth(kWidth);
-        const int32_t w = picture->run->fWidth;
-        const int32_t h = picture->height;
+        const int32_t w = picture->width();
+        const int32_t h = picture->fMetrics.height;
         EXPECT_LE(w, room);
         EXPECT_LE(h, kHeight);
         // The shape is kept within a pixel's rounding.
@@ -291,12 +306,10 @@ TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultB
     renderer->relayout(6);
     bool boxed = false;
     for (const auto& line : lines())
-        for (const ALine::Placed& placed : line->fRuns)
-            if (placed.run->fKind == ADataRun::kObject) {
-                boxed = true;
-                EXPECT_EQ(placed.picture, nullptr);
-                EXPECT_GT(placed.run->fWidth, 0);
-            }
+        if (APictureRun* picture = findRun<APictureRun>(*line)) {
+            boxed = true;
+            EXPECT_GT(picture->width(), 0);
+        }
     EXPECT_TRUE(boxed);
 }
 
@@ -335,7 +348,7 @@ TEST_F(LineLayoutTest, ARangeCoversItsLinesFromItsStartToItsEnd)
     const std::vector<ARect> rects = renderer->rangeRects(ARange{from, to});
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[0].left, leftEdge() + measure(lineText(*all[0]).substr(0, 3)));
-    EXPECT_EQ(rects[0].right, all[0]->fRight);
+    EXPECT_EQ(rects[0].right, all[0]->fLeft + all[0]->fRight);
     EXPECT_EQ(rects[1].left, leftEdge());
     EXPECT_EQ(rects[2].right, leftEdge() + measure(lineText(*all[2]).substr(0, 2)));
     for (size_t i = 0; i < 3; ++i) {
@@ -350,10 +363,10 @@ TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
     show(kProse, 160);
     const auto& all = lines();
     for (const auto& line : all) {
-        for (const ALine::Placed& placed : line->fRuns) {
-            if (placed.run.get() == line->fRuns.back().run.get() && placed.run->fKind == ADataRun::kSpace)
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
+            if (!run->fNext && dynamic_cast<ASpaceRun*>(run))
                 continue; // a trailing blank hangs past the edge
-            for (int32_t index = placed.run->fStart; index < placed.run->fEnd; index += 2) {
+            for (int32_t index = run->fFirstIndex; index < run->fEndIndex; index += 2) {
                 const int32_t offset = line->segment()->fModelStart + index;
                 const APoint at = renderer->pointOfOffset(offset);
                 EXPECT_EQ(renderer->offsetAtPoint(APoint(at.h, at.v + 1)), offset) << lineText(*line);
@@ -547,17 +560,14 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
     AFontObject* sub = renderer->styleSheet()->getFont(0, 14);
     AFontObject* plain = renderer->styleSheet()->getFont(0, 0);
     const ALine& line = *lines()[0];
-    const ALine::Placed* symbol = nullptr;
-    for (const ALine::Placed& placed : line.fRuns)
-        if (placed.run->fKind == ADataRun::kDoubleByte)
-            symbol = &placed;
+    ASymbolRun* symbol = findRun<ASymbolRun>(line);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->font, sub);
-    EXPECT_EQ(line.fRuns.front().font, plain);
+    EXPECT_EQ(symbol->fFont, sub);
+    EXPECT_EQ(static_cast<AStyledRun*>(line.fFirstRun)->fFont, plain);
     {
         AMeasureDisplayLock lock(item);
-        EXPECT_EQ(symbol->run->fWidth, sub->fFont.body()->measureWidth("A", 1, nullptr));
-        EXPECT_GT(symbol->run->fWidth, plain->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_EQ(symbol->width(), sub->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_GT(symbol->width(), plain->fFont.body()->measureWidth("A", 1, nullptr));
         EXPECT_GE(line.fAscent, sub->fFont.body()->getMetrics().ascent);
     }
     // The drawn symbol reaches far higher than the small letters beside it.
@@ -569,10 +579,9 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
                     return y;
         return kHeight;
     };
-    const ADataRun& run = *symbol->run;
-    const ADataRun& after = *line.fRuns.back().run;
-    EXPECT_LT(inkTop(run.fLeft, run.fLeft + run.fWidth) + 10,
-              inkTop(after.fLeft, after.fLeft + after.fWidth));
+    const ADataRun* after = lastRun(line);
+    EXPECT_LT(inkTop(runLeft(line, symbol), runRight(line, symbol)) + 10,
+              inkTop(runLeft(line, after), runRight(line, after)));
     const std::string png = dir.file("symbol.png");
     ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
     if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
@@ -868,7 +877,7 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     ASSERT_EQ(rects.size(), all.size());
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(rects[i].top, all[i]->fTop);
-        EXPECT_EQ(rects[i].right, all[i]->fRight);
+        EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
         EXPECT_LT(rects[i].left, rects[i].right);
     }
     // The selection shows inverted while the renderer is active: the blank top row of
@@ -876,11 +885,11 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     const ALine& first = *all[0];
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
     renderer->setActive(true);
     window->view->invalidate();
     window->update();
-    EXPECT_NE(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 } // namespace
@@ -907,22 +916,23 @@ TEST_F(LineLayoutTest, RightAndCentreTabStopsPullTheTextAfterThemBackToTheStop)
         stops->parse(c.stops, 0, 0);
         renderer->relayout(6);
         const ALine& line = *lines().front();
-        const ALine::Placed* tab = nullptr;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind == ADataRun::kTab)
-                tab = &placed;
+        const ATabRun* tab = findRun<ATabRun>(line);
         ASSERT_NE(tab, nullptr);
-        const ADataRun& after = *line.fRuns.back().run;
+        const ADataRun* run = lastRun(line);
+        struct
+        {
+            int32_t fLeft, fWidth;
+        } after{runLeft(line, run), run->width()};
         const int32_t stop = std::atoi(c.stops + (c.kind ? 1 : 0)) + leftEdge();
-        const int32_t tabRight = tab->run->fLeft + tab->run->fWidth;
+        const int32_t tabRight = runRight(line, tab);
         // The text follows the tab directly.
         EXPECT_EQ(after.fLeft, tabRight);
         switch (c.kind) {
         case 4:
-            if (tab->run->fLeft < stop - after.fWidth) {
+            if (runLeft(line, tab) < stop - after.fWidth) {
                 EXPECT_EQ(after.fLeft + after.fWidth, stop);
             } else {
-                EXPECT_GE(after.fLeft, tab->run->fLeft);
+                EXPECT_GE(after.fLeft, runLeft(line, tab));
             }
             break;
         case 1:
@@ -1182,10 +1192,9 @@ TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
     const std::vector<uint32_t> softPixels = pixelsOf(soft, width);
     const ALine& first = *lines()[0];
     ASSERT_EQ(first.fTop + first.fHeight, hardBottom);
-    const ALine::Placed& last = first.fRuns.back();
-    EXPECT_TRUE(last.hyphen);
+    const ADataRun* last = lastRun(first);
     EXPECT_EQ(static_cast<unsigned char>(lineText(first).back()), 0xAD);
-    EXPECT_EQ(last.run->fLeft + last.run->fWidth - leftEdge(), measure("Une encyclo-"));
+    EXPECT_EQ(runRight(first, last) - leftEdge(), measure("Une encyclo-"));
     // The broken line looks as it would with a hyphen of its own.
     for (int32_t y = first.fTop; y < hardBottom; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
@@ -1194,7 +1203,7 @@ TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
                 << x << "," << y;
     // A click right of the hyphen lands after it, at the next line's start.
     const int32_t end =
-        renderer->offsetAtPoint(APoint(last.run->fLeft + last.run->fWidth + 5, first.fTop + 2));
+        renderer->offsetAtPoint(APoint(runRight(first, last) + 5, first.fTop + 2));
     EXPECT_EQ(end, ALineLayout::lineEndOffset(first));
 }
 
@@ -1225,13 +1234,17 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
         ASSERT_EQ(lines().size(), 1u);
         const ALine& line = *lines()[0];
         const char* text = line.segment()->fText.text();
-        const ADataRun* word = nullptr;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind == ADataRun::kText &&
-                std::string(text + placed.run->fStart,
-                            static_cast<size_t>(placed.run->fEnd - placed.run->fStart)) == c.word)
-                word = placed.run.get();
-        ASSERT_NE(word, nullptr);
+        const ADataRun* found = nullptr;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (dynamic_cast<ATextRun*>(run) &&
+                std::string(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex)) ==
+                    c.word)
+                found = run;
+        ASSERT_NE(found, nullptr);
+        struct
+        {
+            int32_t fLeft, fWidth;
+        } box{runLeft(line, found), found->width()}, *word = &box;
         const int32_t right = word->fLeft + word->fWidth - leftEdge();
         switch (c.kind) {
         case 4:
@@ -1244,9 +1257,9 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
             EXPECT_EQ(word->fLeft - leftEdge(), c.from);
         }
         // Every column still starts at its stop.
-        for (const ALine::Placed& placed : line.fRuns) {
-            if (placed.run->fKind == ADataRun::kTab) {
-                EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 250);
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+            if (dynamic_cast<ATabRun*>(run)) {
+                EXPECT_LE(runRight(line, run) - leftEdge(), 250);
             }
         }
     }
@@ -1255,16 +1268,12 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
     ATabStops* stops = renderer->styleSheet()->getTabStops(0);
     stops->parse("60 )150 250", 0, 0);
     stops->fTruncate = 1;
+    renderer->fEllipsisFontStyle = 0;
     renderer->relayout(6);
     ASSERT_EQ(lines().size(), 1u);
-    bool cut = false;
-    for (const ALine::Placed& placed : lines()[0]->fRuns) {
-        if (placed.ellipsis) {
-            cut = true;
-            EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 150);
-        }
-    }
-    EXPECT_TRUE(cut);
+    const AEllipsisRun* cut = findRun<AEllipsisRun>(*lines()[0]);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LE(runRight(*lines()[0], cut) - leftEdge(), 150);
 }
 
 } // namespace
