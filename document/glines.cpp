@@ -904,10 +904,12 @@ int32_t indexOfX(const ALine& line, int32_t x)
         int16_t leading = 0;
         return std::min(run->indexAtX(x - run->x(), &leading), line.fEndIndex);
     }
-    // Past the last run: the line's end, before a trailing blank that wraps.
+    // Past the last run: the line's end, before the trailing blanks that wrap.
     int32_t end = line.fEndIndex;
     if (dynamic_cast<ASpaceRun*>(lastRun))
         end = std::min(end, lastRun->fFirstIndex);
+    else if (auto* text = dynamic_cast<ATextRun*>(lastRun); text && !text->fSubstituteText)
+        end = std::min(end, text->fFirstIndex + text->fLength);
     return end;
 }
 

@@ -1,5 +1,7 @@
 #include "document/grun.h"
 
+#include <algorithm>
+
 #include "base/berror.h"
 #include "document/gbuild.h"
 #include "document/grender.h"
@@ -25,6 +27,9 @@ AGraphicContext* currentContext()
 ARunMetrics::ARunMetrics(const AFontMetrics& font, int32_t textWidth, int32_t textHeight, int32_t left)
     : width(textWidth), height(textHeight), ascent(font.ascent + font.leading), x(left)
 {
+    // The leading above the text must not come out of its descent: the box reaches the
+    // font's full descent below the baseline.
+    height = std::max(height, ascent + font.descent);
 }
 
 void holdSegment(ASegment* segment, ASegmentHold hold)

@@ -217,7 +217,9 @@ int32_t ATextRun::indexAtX(int32_t offset, int16_t* leading)
         *leading = left;
         return fFirstIndex + n;
     }
-    if (!left && n > 0)
+    // The character under the offset: the one ending at a boundary the offset only
+    // touches lies before it.
+    if (!left && n > 0 && !(n < fLength && bodyOf(fFont)->measureWidth(fText, n, nullptr) == offset))
         --n;
     return fFirstIndex + n;
 }

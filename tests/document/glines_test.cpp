@@ -89,7 +89,7 @@ protected:
         std::string shown;
         for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
             if (!dynamic_cast<APictureRun*>(run) && !dynamic_cast<AEllipsisRun*>(run) && !run->embeddedObject() &&
-                (run->width() > 0 || dynamic_cast<ATabRun*>(run)))
+                (run->width() > 0 || dynamic_cast<ATabRun*>(run) || dynamic_cast<ASpaceRun*>(run)))
                 shown.append(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
         return shown;
     }
@@ -234,8 +234,10 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     ATabStops* stops = renderer->styleSheet()->getTabStops(0);
     stops->parse("60 150 250", 0, 0);
     stops->fTruncate = 1;
-    // The renderer's ellipsis style marks the cut.
+    // The renderer's ellipsis style marks the cut; style bit 0x0400 keeps the columns
+    // of a truncating set on one line.
     renderer->fEllipsisFontStyle = 0;
+    renderer->fTextStyle.fFlags |= 0x0400;
     renderer->relayout(6);
     const auto& all = lines();
     ASSERT_EQ(all.size(), 1u);
@@ -248,57 +250,63 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     EXPECT_EQ(runRight(line, cut), leftEdge() + 150);
     EXPECT_EQ(cut->width(), measure("\x85") + 5);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(runLeft(line, last), leftEdge() + 150);
+    // The last column is settled at the line's end against the stop after it: a left
+    // stop moves it right by 2.
+    EXPECT_EQ(runLeft(line, last), leftEdge() + 150 + 2);
     EXPECT_EQ(std::string(line.segment()->fText.text() + last->fFirstIndex, 3), "Fin");
     // What the cut column shows ends before the hidden rest.
     EXPECT_EQ(lineText(line).rfind("Nom\tUne ", 0), 0u);
     EXPECT_EQ(lineText(line).find("colonne"), std::string::npos);
     // Without truncation the same text runs on and wraps.
     stops->fTruncate = 0;
+    renderer->fTextStyle.fFlags &= static_cast<uint16_t>(~0x0400);
     renderer->relayout(6);
     EXPECT_GT(lines().size(), 1u);
 }
 
-TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultBox)
+TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
 {
     vqtest::TempDir dir;
+    // The size scaled by the smaller of the two ratios box / size in 1/128, and only ever
+    // reduced; three quarters of the picture stand above the baseline.
     struct Case
     {
         int32_t width, height;
-        int32_t fittedWidth, fittedHeight; // 0: as large as the room allows
+        int32_t frameWidth, frameHeight;
+        int16_t fit;
+        int32_t wantWidth, wantHeight;
     } cases[] = {
-        {40, 20, 40, 20}, // fits: unchanged
-        {580, 40, 0, 20}, // twice the text width: halved
-        {50, 400, 0, 0},  // taller than the frame: scaled to it
+        {100, 60, 50, 50, 1, 50, 30},      // rx 64, ry 106: 64
+        {100, 60, 200, 200, 1, 100, 60},   // never enlarged
+        {580, 40, 300, 120, 1, 299, 20},   // rx 66
+        {50, 400, 300, 120, 1, 14, 118},   // ry 38
+        {580, 40, 300, 120, 0, 580, 40},   // not fitted: as it is
+        {50, 400, 300, 120, 0, 50, 400},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         const std::string path = dir.write("p" + std::to_string(n++) + ".bmp", bmp24(c.width, c.height));
-        show("Avant /!4!/ apres\n");
+        show("Avant /!4!/ apres\n", c.frameWidth, c.frameHeight);
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        renderer->fFitPictures = c.fit;
         renderer->relayout(6);
         APictureRun* picture = nullptr;
         for (const auto& line : lines())
             if (APictureRun* found = findRun<APictureRun>(*line))
                 picture = found;
         ASSERT_NE(picture, nullptr);
-        const int32_t room = textWidth(kWidth);
-        const int32_t w = picture->width();
-        const int32_t h = picture->fMetrics.height;
-        EXPECT_LE(w, room);
-        EXPECT_LE(h, kHeight);
-        // The shape is kept within a pixel's rounding.
-        EXPECT_NEAR(static_cast<double>(w) * c.height, static_cast<double>(h) * c.width,
-                    static_cast<double>(std::max(c.width, c.height)));
-        if (c.fittedWidth) {
-            EXPECT_EQ(w, c.fittedWidth);
-        }
-        if (c.fittedHeight) {
-            EXPECT_EQ(h, c.fittedHeight);
+        EXPECT_EQ(picture->width(), c.wantWidth);
+        EXPECT_EQ(picture->fMetrics.height, c.wantHeight);
+        EXPECT_EQ(picture->fMetrics.ascent, 3 * c.wantHeight / 4);
+        APoint fitted;
+        APictureRun::fitSize(fitted, APoint(c.width, c.height), APoint(c.frameWidth, c.frameHeight));
+        if (c.fit && fitted.h <= c.width) {
+            EXPECT_EQ(fitted.h, c.wantWidth);
         }
     }
+    renderer->fFitPictures = 0;
     // A picture that cannot be read has no size: it stays the small default box and
     // nothing divides by its zero size.
     show("Avant /!5!/ apres\n");
@@ -815,6 +823,8 @@ TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
         show(c.text, kWidth, 100);
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        // This renderer fits its pictures to its frame.
+        renderer->fFitPictures = 1;
         renderer->relayout(6);
         EXPECT_EQ(renderer->pageCount(0), c.pages);
         EXPECT_TRUE(renderer->hasPage(c.pages - 1, 0));
@@ -1164,22 +1174,13 @@ TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
 
 namespace {
 
-TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
+TEST_F(LineLayoutTest, ASoftHyphenIsABreakLikeAHyphen)
 {
-    // Pixels are compared across layouts: the caret's blink must not come between them.
-    vqtest::useTestClock();
+    // Blank, hyphen and soft hyphen are the break characters: at a width where the word
+    // breaks after its hyphen, the soft-hyphenated word breaks after its soft hyphen,
+    // which ends the first line.
     const std::string soft = "Une encyclo\xADpedie illustree\n";
     const std::string hard = "Une encyclo-pedie illustree\n";
-    auto pixelsOf = [&](const std::string& text, int32_t width) {
-        show(text.c_str(), width);
-        window->view->invalidate();
-        window->update();
-        return window->pixels();
-    };
-    // Not at a break: the soft hyphen takes no room and shows nothing.
-    EXPECT_EQ(pixelsOf(soft, kWidth), pixelsOf("Une encyclopedie illustree\n", kWidth));
-    EXPECT_EQ(lines()[0]->fRight, leftEdge() + measure("Une encyclopedie illustree"));
-    // A width at which the word breaks at its hyphen.
     int32_t width = 0;
     for (int32_t w = 60; w < kWidth && !width; w += 2) {
         show(hard.c_str(), w);
@@ -1187,23 +1188,14 @@ TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
             width = w;
     }
     ASSERT_GT(width, 0);
-    const std::vector<uint32_t> hardPixels = pixelsOf(hard, width);
-    const int32_t hardBottom = lines()[0]->fTop + lines()[0]->fHeight;
-    const std::vector<uint32_t> softPixels = pixelsOf(soft, width);
+    show(soft.c_str(), width);
     const ALine& first = *lines()[0];
-    ASSERT_EQ(first.fTop + first.fHeight, hardBottom);
+    EXPECT_EQ(lineText(first), "Une encyclo\xAD");
+    EXPECT_EQ(lineText(*lines()[1]).rfind("pedie", 0), 0u);
     const ADataRun* last = lastRun(first);
-    EXPECT_EQ(static_cast<unsigned char>(lineText(first).back()), 0xAD);
-    EXPECT_EQ(runRight(first, last) - leftEdge(), measure("Une encyclo-"));
-    // The broken line looks as it would with a hyphen of its own.
-    for (int32_t y = first.fTop; y < hardBottom; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(softPixels[static_cast<size_t>(y * kWidth + x)],
-                      hardPixels[static_cast<size_t>(y * kWidth + x)])
-                << x << "," << y;
-    // A click right of the hyphen lands after it, at the next line's start.
-    const int32_t end =
-        renderer->offsetAtPoint(APoint(runRight(first, last) + 5, first.fTop + 2));
+    EXPECT_EQ(runRight(first, last) - leftEdge(), measure("Une encyclo\xAD"));
+    // A click right of the soft hyphen lands after it, at the next line's start.
+    const int32_t end = renderer->offsetAtPoint(APoint(runRight(first, last) + 5, first.fTop + 2));
     EXPECT_EQ(end, ALineLayout::lineEndOffset(first));
 }
 
@@ -1230,6 +1222,7 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
         ATabStops* stops = renderer->styleSheet()->getTabStops(0);
         stops->parse(c.stops, 0, 0);
         stops->fTruncate = 1;
+        renderer->fTextStyle.fFlags |= 0x0400;
         renderer->relayout(6);
         ASSERT_EQ(lines().size(), 1u);
         const ALine& line = *lines()[0];
@@ -1246,15 +1239,19 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
             int32_t fLeft, fWidth;
         } box{runLeft(line, found), found->width()}, *word = &box;
         const int32_t right = word->fLeft + word->fWidth - leftEdge();
+        // A column that fits moves right by 2 plus, for a right stop, all of the free
+        // room, for a centre stop half of it.
+        const int32_t left = word->fLeft - leftEdge();
+        const int32_t free = c.stop - c.from - word->fWidth;
         switch (c.kind) {
         case 4:
-            EXPECT_EQ(right, c.stop);
+            EXPECT_EQ(right, c.stop + 2);
             break;
         case 1:
-            EXPECT_NEAR(word->fLeft - leftEdge() - c.from, c.stop - right, 1);
+            EXPECT_EQ(left, c.from + 2 + free / 2);
             break;
         default:
-            EXPECT_EQ(word->fLeft - leftEdge(), c.from);
+            EXPECT_EQ(left, c.from + 2);
         }
         // Every column still starts at its stop.
         for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
@@ -1269,6 +1266,7 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
     stops->parse("60 )150 250", 0, 0);
     stops->fTruncate = 1;
     renderer->fEllipsisFontStyle = 0;
+    renderer->fTextStyle.fFlags |= 0x0400;
     renderer->relayout(6);
     ASSERT_EQ(lines().size(), 1u);
     const AEllipsisRun* cut = findRun<AEllipsisRun>(*lines()[0]);

@@ -110,6 +110,9 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     set->setRangeHilite(ranges);
     renderer->setModelFromText(kArticle, nullptr);
     renderer->model()->setHiliteSet(set);
+    // Highlighted fragments take the background of the renderer's selected-fragment style.
+    renderer->styleSheet()->setColor(7, 0x0000FFFF);
+    renderer->fSelectedBackStyle = 7;
     renderer->prepare();
     window->view->invalidate();
     window->update();
@@ -512,8 +515,9 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
     // The unselected word after it stays as it was.
     const Placed* word = runAt(8, 7);
     ASSERT_NE(word, nullptr);
-    EXPECT_LT(darkIn(word->left, word->left + word->width),
-              word->width * line->fHeight / 2);
+    const int32_t wordLeft = renderer->pointOfOffset(8 + 7).h;
+    const int32_t wordRight = word->left + word->width;
+    EXPECT_LT(darkIn(wordLeft, wordRight), (wordRight - wordLeft) * line->fHeight / 2);
     renderer->setActive(false);
     window->update();
     EXPECT_EQ(darkIn(left, right), inactive);

@@ -67,8 +67,9 @@ int32_t TableViewTest::textWidth(const std::string& text)
 int32_t TableViewTest::lineHeight()
 {
     AWindowDisplayLock lock(item, nullptr);
+    // A line's ascent counts the font's external leading above the text.
     const AFontMetrics m = renderer->styleSheet()->getFont(0, 0)->fFont.body()->getMetrics();
-    return m.ascent + m.descent;
+    return m.ascent + m.leading + m.descent;
 }
 
 std::vector<uint32_t> TableViewTest::draw()
