@@ -264,8 +264,8 @@ void ATabRun::place(ALineBuilder& builder)
     ATabStops* stops = builder.getTabStops();
     int32_t x = builder.fX;
     const int32_t previous = builder.fTabIndex;
-    const int32_t index = builder.fSequentialTabs && !stops->truncate() ? previous + 1
-                                                                          : stops->nextStopIndex(x, previous);
+    const int32_t index =
+        builder.fSequentialTabs && !stops->truncate() ? previous + 1 : stops->nextStopIndex(x, previous);
     fTabStop = stops->stopAt(index);
     builder.fTabX = fTabStop.fPosition;
     builder.fTabIndex = index;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/gexport.h"
 #include "document/gbuild.h"
+#include "document/gexport.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"

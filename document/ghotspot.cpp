@@ -35,9 +35,7 @@ bool isEmpty(const ARect& r)
 
 // ----------------------------------------------------------------------- AZoneRun
 
-AZoneRun::AZoneRun(AFragment* zone) : fZone(zone)
-{
-}
+AZoneRun::AZoneRun(AFragment* zone) : fZone(zone) {}
 
 AZoneRun::~AZoneRun()
 {

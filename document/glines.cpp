@@ -8,8 +8,8 @@
 
 #include "document/gbuild.h"
 #include "document/gfrag.h"
-#include "document/jqtab_run.h"
 #include "document/gstyles.h"
+#include "document/jqtab_run.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw.h"
@@ -19,7 +19,6 @@
 #include "platform/win32/win32.h"
 
 namespace {
-
 
 // The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* current()
@@ -737,8 +736,8 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
     for (const auto& line : fLines)
         for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
             if (run == tracker.fStartHit.fRun)
-                tracker.fHotRegion.setRect(ARect(line->fLeft + run->x(), line->fTop, line->fLeft + run->right(),
-                                                 line->fTop + line->fHeight));
+                tracker.fHotRegion.setRect(ARect(line->fLeft + run->x(), line->fTop,
+                                                 line->fLeft + run->right(), line->fTop + line->fHeight));
 }
 
 int32_t ALineLayout::contentWidth()
@@ -938,7 +937,8 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
                               ? line.fEndIndex
                               : line.segment()->indexOfModelOffset(offsets.end);
         const int32_t left = xOfIndex(line, a);
-        const int32_t right = b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);
+        const int32_t right =
+            b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);
         rects.emplace_back(left, line.fTop - fScrollTop, right, line.fTop + line.fHeight - fScrollTop);
     }
     delete lock;

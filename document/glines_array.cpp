@@ -15,7 +15,8 @@ ALine::ALine(AFragmentStyle* style, ADataRun* firstRun, int32_t startPos, int32_
 {
 }
 
-ALine::ALine(AFragmentStyle* style, ASegment* segment, ADataRun* firstRun, int32_t startPos, int32_t startIndex)
+ALine::ALine(AFragmentStyle* style, ASegment* segment, ADataRun* firstRun, int32_t startPos,
+             int32_t startIndex)
     : fStyle(style), fFirstRun(firstRun)
 {
     if (!fStyle || !segment)
@@ -107,7 +108,9 @@ void ALine::placeEmbedded(const APoint& origin, ARunContext& context)
 
 // ----------------------------------------------------------------------- ALineDrawContext
 
-ALineDrawContext::ALineDrawContext(ALineLayout* layout, const ARect& update) : ARunDrawContext(layout, update) {}
+ALineDrawContext::ALineDrawContext(ALineLayout* layout, const ARect& update) : ARunDrawContext(layout, update)
+{
+}
 
 void ALineDrawContext::setLine(const APoint& origin, const ALineRef& line)
 {

@@ -168,8 +168,8 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
 }
 
 ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32_t, ARenderer* enclosing)
-    : AListener(), ARefCounted(), ARunLook(source), fCursors(source.fCursors), fTextStyle(source.fTextStyle), fFrame(frame),
-      fEnclosing(enclosing), fModel(source.fModel), fComponent(source.fComponent),
+    : AListener(), ARefCounted(), ARunLook(source), fCursors(source.fCursors), fTextStyle(source.fTextStyle),
+      fFrame(frame), fEnclosing(enclosing), fModel(source.fModel), fComponent(source.fComponent),
       fCommandItem(source.fCommandItem), fStyleSheet(source.fStyleSheet),
       fPictureResolver(source.fPictureResolver), fMinAscent(source.fMinAscent),
       fMinDescent(source.fMinDescent), fTrackFlags(source.fTrackFlags), fSettings(source.fSettings),

@@ -44,7 +44,8 @@ void holdSegment(ASegment* segment, ASegmentHold hold)
 
 // ----------------------------------------------------------------------- contexts
 
-ARunContext::ARunContext(ARenderer* owner) : fOwner(owner), fContext(currentContext()), fPrinting(0), fScaled(0)
+ARunContext::ARunContext(ARenderer* owner)
+    : fOwner(owner), fContext(currentContext()), fPrinting(0), fScaled(0)
 {
     if (fContext) {
         fPrinting = (fContext->getKind() & 0x0102) != 0;
@@ -52,7 +53,8 @@ ARunContext::ARunContext(ARenderer* owner) : fOwner(owner), fContext(currentCont
     }
 }
 
-ARunDrawContext::ARunDrawContext(ARenderer* owner, const ARect& update) : ARunContext(owner), fUpdateRect(update)
+ARunDrawContext::ARunDrawContext(ARenderer* owner, const ARect& update)
+    : ARunContext(owner), fUpdateRect(update)
 {
     if (!owner || !fContext)
         assertFailed(kUnit, 378);

@@ -91,9 +91,9 @@ void APictureRun::measure(ALineBuilder& builder)
         size = APoint(kEmptyWidth, kEmptyHeight);
     if (renderer->fFitPictures) {
         APoint fitted;
-        fitSize(fitted,
-                size,
-                APoint(renderer->fFrame.right - renderer->fFrame.left, renderer->fFrame.bottom - renderer->fFrame.top));
+        fitSize(fitted, size,
+                APoint(renderer->fFrame.right - renderer->fFrame.left,
+                       renderer->fFrame.bottom - renderer->fFrame.top));
         if (fitted.h <= size.h && fitted.v <= size.v)
             size = fitted;
     }
@@ -155,7 +155,8 @@ void APictureRun::draw(ARunDrawContext& context)
     const APoint cell = cellSizeOf(fPicture);
     if (cell.h <= 0 || cell.v <= 0) {
         // Nothing to draw of it: a block keeps its place visible.
-        context.fContext->fillRect(ARect(rect.left + 2, rect.top + 1, rect.right - 2, rect.bottom), 0x00808080);
+        context.fContext->fillRect(ARect(rect.left + 2, rect.top + 1, rect.right - 2, rect.bottom),
+                                   0x00808080);
         return;
     }
     if (context.fMarkHighlighted && ((renderer->fSettings & 0x0001) || renderer->fOverlay)) {
@@ -172,7 +173,8 @@ void APictureRun::draw(ARunDrawContext& context)
         else
             index = fragmentHighlighted && cells > 1 ? 1 : 0;
     }
-    if (context.fDrawSelection && context.fSelectionEnd >= fFirstIndex && context.fSelectionStart <= fEndIndex)
+    if (context.fDrawSelection && context.fSelectionEnd >= fFirstIndex &&
+        context.fSelectionStart <= fEndIndex)
         mode = 1;
     picture->drawCell(rect, nullptr, index, mode);
 }

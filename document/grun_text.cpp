@@ -41,7 +41,8 @@ int16_t colorNumberOf(AFragment* fragment, ARenderer* renderer)
 
 // The colour a run's whole text is drawn in when the selection does not decide it piece
 // by piece; 0xFF000000 when it does.
-uint32_t wholeTextColor(const ARunDrawContext& context, ARenderer* renderer, uint32_t own, bool keepWhenPrinting)
+uint32_t wholeTextColor(const ARunDrawContext& context, ARenderer* renderer, uint32_t own,
+                        bool keepWhenPrinting)
 {
     if (!keepWhenPrinting && context.fPrinting && !(renderer->fSettings & 0x8000))
         return 0;
@@ -69,7 +70,8 @@ AStyledRun::AStyledRun(AFragment* fragment, const ARange& indexes) : ADataRun(in
 }
 
 AStyledRun::AStyledRun(AStyledRun& source, int16_t offset)
-    : ADataRun(source, offset), fFragment(source.fFragment), fFont(source.fFont), fTextColor(source.fTextColor)
+    : ADataRun(source, offset), fFragment(source.fFragment), fFont(source.fFont),
+      fTextColor(source.fTextColor)
 {
     if (!fFragment)
         assertFailed(kUnit, 788);
@@ -210,7 +212,8 @@ int16_t ATextRun::canBreak()
 int32_t ATextRun::indexAtX(int32_t offset, int16_t* leading)
 {
     int16_t left = 0;
-    int32_t n = fFont && fLength > 0 ? bodyOf(fFont)->indexAtOffset(fText, fLength, offset, &left, nullptr) : 0;
+    int32_t n =
+        fFont && fLength > 0 ? bodyOf(fFont)->indexAtOffset(fText, fLength, offset, &left, nullptr) : 0;
     if (fLength <= 0)
         left = 1;
     if (leading) {
@@ -239,8 +242,9 @@ int16_t ATextRun::getHitKind(int32_t index)
 {
     ASegment* segment = fFragment->fSegment;
     if (ADocModelBase* model = segment ? segment->fModel : nullptr) {
-        const unsigned char c =
-            index >= 0 && index < segment->textLength() ? static_cast<unsigned char>(segment->fText.text()[index]) : 0;
+        const unsigned char c = index >= 0 && index < segment->textLength()
+                                    ? static_cast<unsigned char>(segment->fText.text()[index])
+                                    : 0;
         if (c == 0 || std::strchr(model->fWordDelimiters.text(), c))
             return 6;
     }
@@ -396,7 +400,8 @@ void AEllipsisRun::draw(ARunDrawContext& context)
     const uint32_t selected = context.fSelectionTextColor;
     uint32_t color = wholeTextColor(context, context.fOwner, fTextColor, false);
     if (color == 0xFF000000)
-        color = selected != 0xFF000000 && context.fSelectionEnd > fFirstIndex && context.fSelectionStart < fEndIndex
+        color = selected != 0xFF000000 && context.fSelectionEnd > fFirstIndex &&
+                        context.fSelectionStart < fEndIndex
                     ? selected
                     : fTextColor;
     bodyOf(fFont)->drawString(at, fText, fLength, color);

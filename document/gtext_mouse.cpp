@@ -5,9 +5,9 @@
 
 #include "base/berror.h"
 #include "document/gfrag.h"
-#include "document/grun_text.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
+#include "document/grun_text.h"
 #include "document/gsegment.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"

@@ -4,8 +4,8 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
-#include "document/gstyles.h"
 #include "document/gbuild.h"
+#include "document/gstyles.h"
 #include "document/jqtab_run.h"
 #include "framework/fgrdisp.h"
 

@@ -43,8 +43,8 @@ std::vector<std::string> runs(AFragment* f, bool splitAtSpaces)
     std::vector<std::string> out;
     ADataRun* run = nullptr;
     while (ADataRun* next = f->nextRun(run, splitAtSpaces)) {
-        const char kind = dynamic_cast<ASpaceRun*>(next)    ? 's'
-                          : dynamic_cast<ASymbolRun*>(next) ? 'd'
+        const char kind = dynamic_cast<ASpaceRun*>(next)     ? 's'
+                          : dynamic_cast<ASymbolRun*>(next)  ? 'd'
                           : dynamic_cast<APictureRun*>(next) ? 'o'
                                                              : 't';
         out.push_back(std::string(1, kind) + std::to_string(next->fFirstIndex) + "-" +

@@ -88,7 +88,8 @@ protected:
         const char* text = line.segment()->fText.text();
         std::string shown;
         for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
-            if (!dynamic_cast<APictureRun*>(run) && !dynamic_cast<AEllipsisRun*>(run) && !run->embeddedObject() &&
+            if (!dynamic_cast<APictureRun*>(run) && !dynamic_cast<AEllipsisRun*>(run) &&
+                !run->embeddedObject() &&
                 (run->width() > 0 || dynamic_cast<ATabRun*>(run) || dynamic_cast<ASpaceRun*>(run)))
                 shown.append(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
         return shown;
@@ -219,7 +220,8 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
     ASSERT_GE(justified.size(), 2u);
     for (size_t i = 0; i + 1 < justified.size(); ++i)
         EXPECT_EQ(justified[i]->fLeft + justified[i]->fRight, right) << lineText(*justified[i]);
-    EXPECT_EQ(justified.back()->fLeft + justified.back()->fRight, leftEdge() + measure(lineText(*justified.back())));
+    EXPECT_EQ(justified.back()->fLeft + justified.back()->fRight,
+              leftEdge() + measure(lineText(*justified.back())));
     // The renderer's switch 0x40 turns alignment off.
     renderer->fState |= 0x40;
     renderer->relayout(6);
@@ -276,11 +278,11 @@ TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
         int16_t fit;
         int32_t wantWidth, wantHeight;
     } cases[] = {
-        {100, 60, 50, 50, 1, 50, 30},      // rx 64, ry 106: 64
-        {100, 60, 200, 200, 1, 100, 60},   // never enlarged
-        {580, 40, 300, 120, 1, 299, 20},   // rx 66
-        {50, 400, 300, 120, 1, 14, 118},   // ry 38
-        {580, 40, 300, 120, 0, 580, 40},   // not fitted: as it is
+        {100, 60, 50, 50, 1, 50, 30},    // rx 64, ry 106: 64
+        {100, 60, 200, 200, 1, 100, 60}, // never enlarged
+        {580, 40, 300, 120, 1, 299, 20}, // rx 66
+        {50, 400, 300, 120, 1, 14, 118}, // ry 38
+        {580, 40, 300, 120, 0, 580, 40}, // not fitted: as it is
         {50, 400, 300, 120, 0, 50, 400},
     };
     int n = 0;
@@ -1230,8 +1232,8 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
         const ADataRun* found = nullptr;
         for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
             if (dynamic_cast<ATextRun*>(run) &&
-                std::string(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex)) ==
-                    c.word)
+                std::string(text + run->fFirstIndex,
+                            static_cast<size_t>(run->fEndIndex - run->fFirstIndex)) == c.word)
                 found = run;
         ASSERT_NE(found, nullptr);
         struct

@@ -13,7 +13,6 @@
 #include "framework/fdisplay.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fresize.h"
-#include "document/gbuild.h"
 #include "jqtab_support.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
