@@ -77,8 +77,11 @@ void APictureRun::measure(ALineBuilder& builder)
     if (number == -1) {
         if (!renderer->fPictureResolver)
             assertFailed(kUnit, 1348);
+        // The reference is the text the picture code names.
+        AString reference;
+        fFragment->displayText(reference);
         APictureSpec spec;
-        renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&fFragment->fText), spec);
+        renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&reference), spec);
         fPicture = checkAlloc(new APictureObject(spec), kUnit, 1350);
     } else {
         fPicture = sheet ? sheet->getBitmap(number) : nullptr;

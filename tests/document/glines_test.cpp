@@ -323,6 +323,52 @@ TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
     EXPECT_TRUE(boxed);
 }
 
+// Finds every picture by the file its reference names.
+class TPictureResolver : public APictureResolver
+{
+public:
+    explicit TPictureResolver(std::string directory) : fDirectory(std::move(directory)) {}
+    void resolve(intptr_t reference, APictureSpec& spec) override
+    {
+        const AString& name = *reinterpret_cast<const AString*>(reference);
+        asked.push_back(name.text());
+        spec = APictureSpec(APath(vqtest::windowsPath(fDirectory + "/" + name.text() + ".bmp").c_str()),
+                            ARange{0, 0}, 0, 0);
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::string fDirectory;
+};
+
+TEST_F(LineLayoutTest, APictureNamedInTheTextIsFoundByThePictureResolver)
+{
+    vqtest::TempDir dir;
+    dir.write("carte.bmp", bmp24(48, 24));
+    auto* resolver = new TPictureResolver(dir.path());
+    renderer->setPictureResolver(resolver);
+    show("Avant /!-1!carte/ apres\n");
+    APictureRun* picture = nullptr;
+    for (const auto& line : lines())
+        if (APictureRun* found = findRun<APictureRun>(*line))
+            picture = found;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(resolver->asked, std::vector<std::string>{"carte"});
+    EXPECT_EQ(picture->width(), 48);
+    EXPECT_EQ(picture->fMetrics.height, 24);
+    window->view->invalidate();
+    window->update();
+    // The picture is drawn: its blue shows where the run stands.
+    const ALine& line = *lines()[0];
+    const APoint inside(runLeft(line, picture) + 24, line.fTop + line.fAscent - 6);
+    EXPECT_EQ(window->pixel(inside.h, inside.v) & 0xFFFFFF, 0x0000C8u);
+    const std::string png = dir.file("resolved.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+    renderer->setPictureResolver(nullptr);
+}
+
 TEST_F(LineLayoutTest, LinesAreFoundByYAndByOffset)
 {
     show(kProse, 160);
