@@ -501,6 +501,11 @@ int32_t ALineLayout::breakLines(ALineArray& lines, ASegment* segment, int32_t in
             builder.startLine();
             if (builder.fX >= width)
                 builder.fX = 0;
+            // Without runs carried over, what ending the line chained after the current
+            // run (an ellipsis) stays on it.
+            if (!continuation && run)
+                while (run->fNext)
+                    run = run->fNext;
             candidate = nullptr;
             line = nullptr;
             last = nullptr;

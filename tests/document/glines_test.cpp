@@ -266,6 +266,33 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     EXPECT_GT(lines().size(), 1u);
 }
 
+TEST_F(LineLayoutTest, ALineThatMayNotWrapIsCutAtTheWidthOnlyWithAnEllipsisStyle)
+{
+    const char* text = "Une ligne beaucoup trop longue pour la largeur du cadre qui la montre\nSuite\n";
+    renderer->fTextStyle.fFlags |= 0x0200;
+    for (const int16_t ellipsis : {-1, 0}) {
+        SCOPED_TRACE(ellipsis);
+        renderer->fEllipsisFontStyle = ellipsis;
+        show(text, 160);
+        ASSERT_EQ(lines().size(), 2u);
+        const ALine& first = *lines()[0];
+        AEllipsisRun* cut = findRun<AEllipsisRun>(first);
+        if (ellipsis == -1) {
+            EXPECT_EQ(cut, nullptr);
+            EXPECT_GT(first.fRight, textWidth(160));
+        } else {
+            ASSERT_NE(cut, nullptr);
+            EXPECT_EQ(cut->right(), textWidth(160));
+            EXPECT_EQ(first.fRight, textWidth(160));
+        }
+        // The next paragraph starts on a line of its own, with nothing of the cut.
+        EXPECT_EQ(lineText(*lines()[1]), "Suite");
+        EXPECT_EQ(findRun<AEllipsisRun>(*lines()[1]), nullptr);
+    }
+    renderer->fEllipsisFontStyle = -1;
+    renderer->fTextStyle.fFlags &= static_cast<uint16_t>(~0x0200);
+}
+
 TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
 {
     vqtest::TempDir dir;
