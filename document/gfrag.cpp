@@ -1,9 +1,11 @@
 #include "document/gfrag.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "document/gbuild.h"
 #include "document/gexport.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
@@ -44,11 +46,6 @@ AFragment::AFragment(ASegment* segment, AFragment* previous, const ARange& displ
 }
 
 ADataRun* AFragment::nextRun(ADataRun*, bool)
-{
-    return nullptr;
-}
-
-ADataRun* AFragment::makeRun()
 {
     return nullptr;
 }
@@ -153,32 +150,30 @@ ATextFragment::ATextFragment(ASegment* segment, AFragment* previous, const ARang
 {
 }
 
-ADataRun* ATextFragment::nextRun(ADataRun* previous, bool splitAtSpaces)
+ADataRun* ATextFragment::nextRun(ADataRun* previous, bool justified)
 {
-    const int32_t start = previous && previous->fragment() == this ? previous->end() : fStart;
-    const int32_t end = fEnd;
-    if (start >= end || !fSegment)
+    const int32_t start = previous && previous->fragment() == this ? previous->fEndIndex : fStart;
+    if (start >= fEnd || !fSegment)
         return nullptr;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(fSegment->fText.text());
-    const int32_t length = fSegment->textLength();
-    const int32_t limit = end < length ? end : length;
+    const int32_t limit = std::min(fEnd, fSegment->textLength());
     if (start >= limit)
         return nullptr;
     for (int32_t i = start; i < limit; ++i) {
         const unsigned char c = text[i];
-        const bool lead = c >= 14 && c <= 31;
-        if (c != 9 && !lead && !(splitAtSpaces && c == ' '))
+        const bool control = c >= 0x0E && c <= 0x1F;
+        if (c != 9 && !control && !(justified && c == ' '))
             continue;
         if (i > start)
-            return new ADataRun(ADataRun::kText, this, start, i);
+            return new ATextRun(this, ARange{start, i});
         if (c == 9)
-            return new ADataRun(ADataRun::kTab, this, i, i + 1);
+            return new ATabRun(this, ARange{i, i + 1});
         if (c == ' ')
-            return new ADataRun(ADataRun::kSpace, this, i, i + 1);
-        // A lead byte at the very end has no trail byte inside the text.
-        return new ADataRun(ADataRun::kDoubleByte, this, i, i + 2 <= limit ? i + 2 : limit, c);
+            return new ASpaceRun(this, ARange{i, i + 1});
+        // A control code at the very end has no character after it inside the text.
+        return new ASymbolRun(this, ARange{i, std::min(i + 2, limit)}, c);
     }
-    return new ADataRun(ADataRun::kText, this, start, limit);
+    return new ATextRun(this, ARange{start, limit});
 }
 
 AFragment* ATextFragment::split(int32_t position)
@@ -305,7 +300,7 @@ ADataRun* APictureFragment::nextRun(ADataRun* previous, bool)
 {
     if (previous && previous->fragment() == this)
         return nullptr;
-    return new ADataRun(ADataRun::kObject, this, fStart, fEnd);
+    return new APictureRun(this);
 }
 
 void APictureFragment::exportTo(AExportWriter& writer, const ARange&, void* context)
@@ -334,11 +329,6 @@ AZoneFragment::AZoneFragment(ASegment* segment, AFragment* previous, const ARang
     : AFragment(segment, previous, display, 0, link, linkKind), fLeft(left), fTop(top), fRight(right),
       fBottom(bottom)
 {
-}
-
-ADataRun* AZoneFragment::makeRun()
-{
-    return new ADataRun(ADataRun::kZone, this, fStart, fEnd);
 }
 
 // ----------------------------------------------------------------------- holders

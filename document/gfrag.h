@@ -41,8 +41,9 @@ public:
     AFragment(const AFragment&) = delete;
     AFragment& operator=(const AFragment&) = delete;
 
-    virtual ADataRun* nextRun(ADataRun* previous, bool splitAtSpaces);
-    virtual ADataRun* makeRun();
+    // The run after the previous one (null: the first), or null when there is no more;
+    // justified, blanks become runs of their own.
+    virtual ADataRun* nextRun(ADataRun* previous, bool justified);
     virtual class AFragmentStyle* makeStyle();
     virtual AFragment* split(int32_t position);
     virtual void wordRange(ARange& out, int32_t position, ADocModelBase* model);
@@ -77,6 +78,8 @@ public:
     uint16_t fLinkKind;
     uint16_t fFlags;
     int16_t fVariant = 0;
+    // The colour number of the runs' background; 0 for none.
+    int16_t fBackStyle = 0;
 };
 
 class ATextFragment : public AFragment
@@ -85,7 +88,7 @@ public:
     ATextFragment(ASegment* segment, AFragment* previous, const ARange& display, uint16_t flags,
                   const ARange& link, uint16_t linkKind, int16_t style, int16_t subStyle);
 
-    ADataRun* nextRun(ADataRun* previous, bool splitAtSpaces) override;
+    ADataRun* nextRun(ADataRun* previous, bool justified) override;
     AFragment* split(int32_t position) override;
     void wordRange(ARange& out, int32_t position, ADocModelBase* model) override;
     void text(AString& out, const ARange& range) override;
@@ -114,7 +117,7 @@ public:
     APictureFragment(ASegment* segment, AFragment* previous, const ARange& display, const ARange& link,
                      uint16_t linkKind, int16_t number, uint16_t pictureFlags);
 
-    ADataRun* nextRun(ADataRun* previous, bool splitAtSpaces) override;
+    ADataRun* nextRun(ADataRun* previous, bool justified) override;
     bool isObject() const override { return true; }
     void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
 
@@ -140,8 +143,6 @@ class AZoneFragment : public AFragment
 public:
     AZoneFragment(ASegment* segment, AFragment* previous, const ARange& display, const ARange& link,
                   uint16_t linkKind, int32_t left, int32_t top, int32_t right, int32_t bottom);
-
-    ADataRun* makeRun() override;
 
     int32_t fLeft, fTop, fRight, fBottom;
 };

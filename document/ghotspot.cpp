@@ -35,10 +35,7 @@ bool isEmpty(const ARect& r)
 
 // ----------------------------------------------------------------------- AZoneRun
 
-AZoneRun::AZoneRun(AFragment* zone)
-    : ADataRun(kZone, zone, zone ? zone->fStart : 0, zone ? zone->fEnd : 0), fZone(zone)
-{
-}
+AZoneRun::AZoneRun(AFragment* zone) : fZone(zone) {}
 
 AZoneRun::~AZoneRun()
 {

@@ -13,11 +13,11 @@ class APicture;
 class AScroller;
 
 // One link of the zone chain: a zone fragment, held with its segment; owns the next link.
-class AZoneRun : public ADataRun
+class AZoneRun
 {
 public:
     explicit AZoneRun(AFragment* zone);
-    ~AZoneRun() override;
+    virtual ~AZoneRun();
     AZoneRun(const AZoneRun&) = delete;
     AZoneRun& operator=(const AZoneRun&) = delete;
 

@@ -6,8 +6,10 @@
 
 #include "base/berror.h"
 
+#include "document/gbuild.h"
 #include "document/gfrag.h"
 #include "document/gstyles.h"
+#include "document/jqtab_run.h"
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw.h"
@@ -17,10 +19,6 @@
 #include "platform/win32/win32.h"
 
 namespace {
-
-constexpr int32_t kObjectWidth = 14;
-constexpr int32_t kObjectAscent = 11;
-constexpr uint32_t kHighlightColor = 0x0000FFFF; // yellow
 
 // The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* current()
@@ -196,7 +194,7 @@ int32_t ALineLayout::placeSegment(ALineArray& out, ASegment* segment, int32_t to
         }
     }
     ASegmentRef holder(segment);
-    return breakLines(out, segment, top);
+    return appendLines(out, segment, top);
 }
 
 int32_t ALineLayout::extendDownward()
@@ -368,408 +366,163 @@ void ALineLayout::layoutWindow()
     pushBar();
 }
 
-namespace {
-
-// A picture's size; none when it cannot be read (it shows as the default box).
-APoint pictureSize(APictureObject* picture)
+int32_t ALineLayout::appendLines(ALineArray& lines, ASegment* segment, int32_t top)
 {
-    if (!picture)
-        return APoint(0, 0);
-    try {
-        return picture->fPicture.body()->getCellSize();
-    } catch (const AError&) {
-        return APoint(0, 0);
-    }
+    int32_t bottom = top;
+    breakLines(lines, segment, lines.count(), bottom);
+    return bottom;
 }
 
-bool breakChar(unsigned char c)
+int32_t ALineLayout::breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
 {
-    return c == '-' || c == 0xAD;
-}
-
-constexpr unsigned char kSoftHyphen = 0xAD;
-
-// The width of a text whose soft hyphens take no room; one that ends a broken line shows
-// as a hyphen.
-int32_t textWidth(_AFont* font, const char* text, int32_t count, bool hyphenShown = false)
-{
-    if (count <= 0)
-        return 0;
-    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count)))
-        return font->measureWidth(text, count, nullptr);
-    int32_t width = 0;
-    int32_t from = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (static_cast<unsigned char>(text[i]) == kSoftHyphen) {
-            if (i > from)
-                width += font->measureWidth(text + from, i - from, nullptr);
-            from = i + 1;
-        }
-    if (count > from)
-        width += font->measureWidth(text + from, count - from, nullptr);
-    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
-        width += font->measureWidth("-", 1, nullptr);
-    return width;
-}
-
-// Draws a text as textWidth measures it.
-void drawText(_AFont* font, APoint at, const char* text, int32_t count, uint32_t color, bool hyphenShown)
-{
-    if (count <= 0)
-        return;
-    if (!std::memchr(text, kSoftHyphen, static_cast<size_t>(count))) {
-        font->drawString(at, text, count, color);
-        return;
-    }
-    int32_t from = 0;
-    for (int32_t i = 0; i <= count; ++i) {
-        if (i < count && static_cast<unsigned char>(text[i]) != kSoftHyphen)
-            continue;
-        if (i > from) {
-            font->drawString(at, text + from, i - from, color);
-            at.h += font->measureWidth(text + from, i - from, nullptr);
-        }
-        from = i + 1;
-    }
-    if (hyphenShown && static_cast<unsigned char>(text[count - 1]) == kSoftHyphen)
-        font->drawString(at, "-", 1, color);
-}
-
-// The count of characters of text that fit in width (at least one).
-int32_t fitCount(_AFont* font, const char* text, int32_t count, int32_t width)
-{
-    int32_t lo = 1;
-    int32_t hi = count;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo + 1) / 2;
-        if (textWidth(font, text, mid) <= width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
-}
-
-} // namespace
-
-namespace {
-
-// Holds one reference to a style record for a scope.
-class AStyleHold
-{
-public:
-    AStyleHold() = default;
-    ~AStyleHold() { reset(nullptr); }
-    AStyleHold(const AStyleHold&) = delete;
-    AStyleHold& operator=(const AStyleHold&) = delete;
-    void reset(AFragmentStyle* style)
-    {
-        ARefCounted::addRef(style);
-        ARefCounted::release(fStyle);
-        fStyle = style;
-    }
-    AFragmentStyle* get() const { return fStyle; }
-
-private:
-    AFragmentStyle* fStyle = nullptr;
-};
-
-} // namespace
-
-int32_t ALineLayout::breakLines(ALineArray& out, ASegment* segment, int32_t top)
-{
+    if (!segment)
+        assertFailed("glines", 760);
     ++fSegmentsBroken;
     blockLookup(segment->fModelStart);
-    AStyleSheet* sheet = fStyleSheet;
-    const int32_t left = fFrame.left + fMargin + lineLeft();
+    ALineBuilder builder(this, &lines);
+    const ATextStyle defaults = fTextStyle;
+    // A frame narrower than its margins still breaks somewhere.
     const int32_t width = std::max(lineWidth(), 1);
-    const char* text = segment->fText.text();
-    const int32_t textLength = segment->textLength();
-    ATextStyle style = fTextStyle;
+    int32_t nextPos = segment->fStart;
+    int32_t nextIndex = 0;
+    int32_t at = index;
+    int32_t inserted = 0;
+    ALine* lastInserted = nullptr;
     ALine* line = nullptr;
-    int32_t x = 0;          // relative to the line's left
-    int32_t descent = 0;    // the deepest run's below the baseline
-    int32_t columnEnd = -1; // a truncating column's right edge, after a tab
-    int16_t columnKind = 0; // and how its text aligns to it
-    size_t columnFirst = 0; // the column's first run on the line
-    bool columnFull = false;
-    int32_t tabIndex = -1; // the stop of the line's last tab
-    int32_t lastEnd = -1;  // where the segment's last finished line ended
-    size_t pendingTab = 0; // a right or centre tab's run index, when a kind is pending
-    int32_t pendingStop = 0;
-    int16_t pendingKind = 0;
-    int32_t y = top;
-    // The style record of the paragraph the lines are in, shared by its lines.
-    AFragment* styleFragment = segment->fragment();
-    AStyleHold lineStyle;
-    // Positions of the segment's indexes: its ends are its own.
-    auto positionOf = [&](int32_t index) {
-        if (index <= 0)
-            return segment->fStart;
-        if (index >= textLength)
-            return segment->fEnd;
-        return segment->fModel ? std::clamp(segment->sourceOffset(index), segment->fStart, segment->fEnd)
-                               : segment->fStart + index;
+    ADataRun* run = nullptr;          // the current run
+    ADataRun* last = nullptr;         // the last run on the line
+    ADataRun* continuation = nullptr; // what an overflow sends to the next line
+    ADataRun* candidate = nullptr;    // the last run on the line that can break
+    AFragmentStyle* pending = nullptr;
+    bool overflow = false;
+    bool newLineRequested = false;
+    bool produced = false;
+    bool asked = false;
+    AFragment* fragment = segment->fragment();
+
+    auto insertLine = [&](ADataRun* first, int32_t allocationLine) {
+        line = checkAlloc(new ALine(builder.fStyle, first, nextPos, nextIndex), "glines", allocationLine);
+        line->fLeft = fFrame.left + fMargin + lineLeft();
+        lines.insert(at++, line);
+        ++inserted;
+        lastInserted = line;
+        newLineRequested = false;
     };
 
-    // A column of a truncating tab set whose text fits before its stop: a right stop ends
-    // the text there, a centre stop centres it on the stop.
-    auto alignColumn = [&](int32_t stop, int16_t kind) {
-        if (columnFull || x > stop || (kind != 4 && kind != 1))
-            return;
-        const int32_t shift = kind == 4 ? stop - x : (stop - x) / 2;
-        for (size_t i = columnFirst; i < line->fRuns.size(); ++i)
-            line->fRuns[i].run->fLeft += shift;
-        x += shift;
-    };
-    auto finish = [&](bool paragraphEnd) {
-        if (!line)
-            return;
-        if (columnEnd >= 0)
-            alignColumn(columnEnd, columnKind);
-        const bool justify = (style.fFlags & 0xD) == 0x8;
-        const int32_t free = paragraphEnd && justify ? 0 : width - x;
-        finishLine(*line, y, free, style, descent);
-        line->setEnd(positionOf(line->fEndIndex), line->fEndIndex);
-        lastEnd = line->fEndIndex;
-        // One block of the exact size per line: growing blocks left behind would
-        // fragment the heap.
-        line->fRuns.shrink_to_fit();
-        y = line->fTop + line->fHeight;
-        line = nullptr;
-    };
-    auto start = [&](int32_t index) {
-        finish(false);
-        // Lines of a segment follow each other: a line starts where the one before it
-        // ended, markup between them included.
-        if (lastEnd >= 0)
-            index = lastEnd;
-        if (!lineStyle.get())
-            lineStyle.reset(new AFragmentStyle(style, styleFragment));
-        line = new ALine(lineStyle.get(), segment, positionOf(index), index);
-        out.append(line);
-        line->fLeft = left;
-        line->fRuns.reserve(64);
-        x = 0;
-        descent = 0;
-        columnEnd = -1;
-        columnKind = 0;
-        columnFirst = 0;
-        columnFull = false;
-        tabIndex = -1;
-        pendingKind = 0;
-        pendingTab = 0;
-    };
-    // The right or centre tab the runs after it adjust (its index on the line).
-    auto pullBack = [&]() {
-        ADataRun* tab = line->fRuns[pendingTab].run.get();
-        ADataRun* last = line->fRuns.back().run.get();
-        if (tab == last || tab->fWidth <= 0)
-            return;
-        int32_t amount = pendingKind == 4
-                             ? last->fWidth
-                             : ((last->fLeft + last->fWidth + tab->fLeft + tab->fWidth) >> 1) - pendingStop;
-        amount = std::min(amount, tab->fWidth);
-        if (amount <= 0)
-            return;
-        tab->fWidth -= amount;
-        for (size_t i = pendingTab + 1; i < line->fRuns.size(); ++i)
-            line->fRuns[i].run->fLeft -= amount;
-        x -= amount;
-    };
-    auto place = [&](ADataRun* run, AFontObject* font, uint32_t color, int32_t runWidth, int32_t ascent,
-                     int32_t below) -> ALine::Placed& {
-        run->fLeft = x;
-        run->fWidth = runWidth;
-        x += runWidth;
-        line->fAscent = std::max(line->fAscent, ascent);
-        descent = std::max(descent, below);
-        line->fEndIndex = std::max(line->fEndIndex, run->fEnd);
-        line->fRuns.push_back(ALine::Placed{std::unique_ptr<ADataRun>(run), font, color});
-        if (pendingKind)
-            pullBack();
-        return line->fRuns.back();
-    };
-    const bool wrapOff = (style.fFlags & 0x200) != 0;
-
-    start(0);
-    for (AFragment* f = segment->fragment(); f; f = f->fNext) {
-        if (auto* paragraph = dynamic_cast<AParagraphFragment*>(f)) {
-            const bool fresh = f != segment->fFragment || !line->fRuns.empty();
-            if (fresh)
-                finish(true);
-            style = paragraph->fTextStyle;
-            style.mergeFrom(fTextStyle);
-            styleFragment = paragraph;
-            lineStyle.reset(new AFragmentStyle(style, styleFragment));
-            if (fresh) {
-                start(std::min(paragraph->fStart, textLength));
-            } else {
-                line->fStartIndex = line->fEndIndex = std::min(paragraph->fStart, textLength);
-                line->fStartPos = line->fEndPos = positionOf(line->fStartIndex);
-                ARefCounted::addRef(lineStyle.get());
-                ARefCounted::release(line->fStyle);
-                line->fStyle = lineStyle.get();
+    while (fragment) {
+        ADataRun* got = nullptr;
+        if (continuation) {
+            got = continuation;
+            builder.resumeRun(got);
+        } else if (run && run->fNext) {
+            got = run->fNext;
+            builder.resumeRun(got);
+        } else if (builder.fStyle && !asked) {
+            got = fragment->nextRun(run && run->fragment() == fragment ? run : nullptr, builder.fJustified);
+            if (got) {
+                builder.takeRun(got);
+                produced = true;
             }
+        }
+        if (!got) {
+            if (produced || asked) {
+                fragment = fragment->fNext;
+                produced = asked = false;
+            } else {
+                asked = true;
+                if (AFragmentStyle* style = fragment->makeStyle()) {
+                    ARefCounted::addRef(style);
+                    ARefCounted::release(pending);
+                    pending = style;
+                }
+            }
+        } else {
+            run = got;
+            ADataRun* reached = got;
+            const bool hadRuns = line != nullptr;
+            if (!line) {
+                if (!builder.fStyle)
+                    assertFailed("glines", 809);
+                insertLine(got, 811);
+                continuation = nullptr;
+                if (!builder.fColumnStart)
+                    builder.fColumnStart = got;
+            } else {
+                if (continuation)
+                    assertFailed("glines", 801);
+                reached = last;
+                while (reached->fNext && reached != got)
+                    reached = reached->fNext;
+                if (reached != got)
+                    reached->setNext(got);
+            }
+            if (builder.fWraps && !builder.fWrapSuspended && got->right() > width) {
+                overflow = true;
+                if (got->canBreak() && got->breakAt(width)) {
+                    continuation = got->detachNext();
+                    builder.fX += got->width();
+                } else if (candidate) {
+                    if (!candidate->breakAt(width))
+                        candidate->fMetrics.width = 0;
+                    continuation = candidate->detachNext();
+                    // The line now ends with the candidate: what followed it went on.
+                    builder.fX = candidate->right();
+                } else if (got->forceBreakAt(width)) {
+                    continuation = got->detachNext();
+                    builder.fX += got->width();
+                } else if (hadRuns) {
+                    continuation = reached->detachNext();
+                } else {
+                    builder.fX += got->width();
+                }
+            } else {
+                if (got->canBreak())
+                    candidate = got;
+                builder.fX += got->width();
+            }
+        }
+        if (!(overflow || pending || !fragment)) {
+            if (got)
+                last = got;
             continue;
         }
-        const uint32_t color = f->linkKind()     ? sheet->getColor(1)
-                               : fBaseColor >= 0 ? sheet->getColor(fBaseColor)
-                                                 : sheet->getColor(0);
-        const bool wrap = !wrapOff && !(style.fFlags & 0x200);
-        if (auto* t = dynamic_cast<ATextFragment*>(f)) {
-            AFontObject* font =
-                sheet->getFont(t->fStyle == 0 && fBaseStyle >= 0 ? fBaseStyle : t->fStyle, t->fSubStyle);
-            _AFont* body = font->fFont.body();
-            const AFontMetrics m = body->getMetrics();
-            ADataRun* previous = nullptr;
-            while (ADataRun* run = f->nextRun(previous, true)) {
-                previous = run;
-                int32_t runWidth = 0;
-                if (run->fKind == ADataRun::kTab) {
-                    ATabStops* stops = sheet->getTabStops(t->fStyle);
-                    // Truncating stops are taken in turn, one column per tab; others
-                    // by position.
-                    const int32_t index = stops->nextStopIndex(x, tabIndex);
-                    tabIndex = index;
-                    const int32_t stop = stops->stopAt(index).fPosition;
-                    // The column before the tab ends at its stop.
-                    if (stops->truncate())
-                        alignColumn(stop, stops->stopAt(index).fAlignment);
-                    runWidth = stops->truncate() ? std::max(stop - x, 0) : std::max(stop - x, 1);
-                    columnFull = false;
-                    columnEnd = -1;
-                    if (stops->truncate() && index + 1 < stops->count()) {
-                        columnEnd = stops->stopAt(index + 1).fPosition;
-                        columnKind = stops->stopAt(index + 1).fAlignment;
-                    }
-                    place(run, font, color, runWidth, m.ascent, m.descent);
-                    columnFirst = line->fRuns.size();
-                    // Right and centre stops pull the text after them back to the stop.
-                    const int16_t kind = stops->stopAt(index).fAlignment;
-                    pendingKind = !stops->truncate() && (kind == 4 || kind == 1) ? kind : 0;
-                    pendingTab = line->fRuns.size() - 1;
-                    pendingStop = stop;
-                    continue;
-                }
-                if (columnFull) {
-                    // The rest of a cut column is not shown.
-                    place(run, font, color, 0, m.ascent, m.descent);
-                    continue;
-                }
-                // A symbol: the character after the control code, in the font of the
-                // sub-style the code names.
-                AFontObject* runFont = font;
-                AFontMetrics rm = m;
-                if (run->fKind == ADataRun::kDoubleByte) {
-                    const int32_t number = t->fStyle == 0 && fBaseStyle >= 0 ? fBaseStyle : t->fStyle;
-                    if (AFontObject* symbol = sheet->getFont(number, static_cast<int16_t>(run->fLead)))
-                        runFont = symbol;
-                    _AFont* face = runFont->fFont.body();
-                    rm = face->getMetrics();
-                    runWidth = run->fEnd - run->fStart > 1
-                                   ? face->measureWidth(text + run->fStart + 1, 1, nullptr)
-                                   : 0;
-                } else
-                    runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
-                if (columnEnd >= 0 && x + runWidth > columnEnd && run->fKind == ADataRun::kText) {
-                    // An over-long column: as much as fits before an ellipsis.
-                    const int32_t dots = body->measureWidth("\x85", 1, nullptr);
-                    const int32_t room = columnEnd - x - dots;
-                    const int32_t n =
-                        room > 0 ? fitCount(body, text + run->fStart, run->fEnd - run->fStart, room) : 0;
-                    const int32_t kept = n > 0 && textWidth(body, text + run->fStart, n) <= room ? n : 0;
-                    auto* rest = new ADataRun(ADataRun::kText, f, run->fStart + kept, run->fEnd);
-                    run->fEnd = run->fStart + kept;
-                    const int32_t shown = textWidth(body, text + run->fStart, kept) + dots;
-                    place(run, font, color, shown, m.ascent, m.descent).ellipsis = true;
-                    place(rest, font, color, 0, m.ascent, m.descent);
-                    previous = rest;
-                    columnFull = true;
-                    continue;
-                }
-                // Wrapping: a blank may hang past the edge; a word that does not fit
-                // breaks after a hyphen, else goes to the next line, else (alone on
-                // its line) is cut at the character under the edge.
-                while (wrap && run->fKind != ADataRun::kSpace && x + runWidth > width) {
-                    int32_t cut = -1;
-                    if (run->fKind == ADataRun::kText) {
-                        for (int32_t i = run->fEnd - 2; i >= run->fStart; --i)
-                            if (breakChar(static_cast<unsigned char>(text[i])) &&
-                                x + textWidth(body, text + run->fStart, i + 1 - run->fStart, true) <= width) {
-                                cut = i + 1;
-                                break;
-                            }
-                        if (cut < 0 && line->fRuns.empty() && run->fEnd - run->fStart > 1)
-                            cut = run->fStart +
-                                  fitCount(body, text + run->fStart, run->fEnd - run->fStart, width - x);
-                    }
-                    if (cut > run->fStart && cut < run->fEnd) {
-                        auto* rest = new ADataRun(ADataRun::kText, f, cut, run->fEnd);
-                        run->fEnd = cut;
-                        // A soft hyphen the line breaks at shows.
-                        place(run, font, color, textWidth(body, text + run->fStart, cut - run->fStart, true),
-                              m.ascent, m.descent)
-                            .hyphen = static_cast<unsigned char>(text[cut - 1]) == kSoftHyphen;
-                        start(cut);
-                        run = rest;
-                        previous = rest;
-                        runWidth = textWidth(body, text + run->fStart, run->fEnd - run->fStart);
-                        continue;
-                    }
-                    if (line->fRuns.empty())
-                        break; // alone and unbreakable: it overflows
-                    start(run->fStart);
-                }
-                place(run, runFont, color, runWidth, rm.ascent, rm.descent);
-            }
-        } else if (ADataRun* run = f->isObject() ? f->nextRun(nullptr, true) : f->makeRun()) {
-            if (run->tableInterface()) {
-                // A table measures itself; its baseline lies inside it.
-                ARunContext context = runContext();
-                context.fX = x;
-                run->measure(context);
-                if (wrap && !line->fRuns.empty() && x + run->fWidth > width)
-                    start(run->fStart);
-                place(run, nullptr, color, run->fWidth, run->fAscent, run->fHeight - run->fAscent);
-                continue;
-            }
-            int32_t w = kObjectWidth;
-            int32_t h = kObjectAscent;
-            APictureObject* picture = nullptr;
-            if (auto* p = dynamic_cast<APictureFragment*>(f); p && !dynamic_cast<ANoteFragment*>(f)) {
-                picture = sheet->getBitmap(p->fPicture);
-                const APoint size = pictureSize(picture);
-                if (size.h > 0 && size.v > 0) {
-                    // Fitted to the layout width and the frame height, keeping its shape;
-                    // a picture with no size stays as the default box.
-                    w = size.h;
-                    h = size.v;
-                    const int32_t maxHeight = std::max(frameHeight() - 2, 1);
-                    if (w > width) {
-                        h = std::max(mulDivRound(h, width, w), 1);
-                        w = width;
-                    }
-                    if (h > maxHeight) {
-                        w = std::max(mulDivRound(w, maxHeight, h), 1);
-                        h = maxHeight;
-                    }
-                } else {
-                    picture = nullptr;
-                }
-            }
-            if (wrap && !line->fRuns.empty() && x + w > width)
-                start(run->fStart);
-            ALine::Placed& placed = place(run, nullptr, color, w, h, picture ? 0 : 2);
-            placed.picture = picture;
-            placed.height = h;
+        if (newLineRequested && !line) {
+            if (!builder.fStyle)
+                assertFailed("glines", 879);
+            insertLine(nullptr, 880);
+        }
+        if (line) {
+            builder.endLine(width);
+            const bool justified = (line->fStyle->fStyle.fFlags & 0x0008) != 0;
+            finishLine(*line, bottom, !overflow && justified ? 0 : width - builder.fX);
+            bottom = line->bottom();
+            nextPos = line->fEndPos;
+            nextIndex = line->fEndIndex;
+            builder.startLine();
+            if (builder.fX >= width)
+                builder.fX = 0;
+            // Without runs carried over, what ending the line chained after the current
+            // run (an ellipsis) stays on it.
+            if (!continuation && run)
+                while (run->fNext)
+                    run = run->fNext;
+            candidate = nullptr;
+            line = nullptr;
+            last = nullptr;
+            overflow = false;
+        }
+        if (pending) {
+            pending->fStyle.mergeFrom(defaults);
+            builder.setStyle(pending);
+            ARefCounted::release(pending);
+            pending = nullptr;
+            newLineRequested = true;
         }
     }
-    finish(true);
-    // The last line ends with the segment.
-    if (!out.empty() && out.back()->segment() == segment)
-        out.back()->setEnd(segment->fEnd, textLength);
-    return y;
+    ARefCounted::release(pending);
+    if (lastInserted)
+        lastInserted->setEnd(segment->fEnd, segment->textLength());
+    return inserted;
 }
 
 int32_t ALineLayout::lineWidth()
@@ -777,17 +530,15 @@ int32_t ALineLayout::lineWidth()
     return fFrame.right - fMargin - (fFrame.left + fMargin + lineLeft());
 }
 
-void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent)
+void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free)
 {
-    int32_t ascent = std::max(line.fAscent, fMinAscent);
-    descent = std::max(descent, fMinDescent);
-    if (line.fRuns.empty() && line.fAscent == 0) {
-        const AFontMetrics m = fStyleSheet->getFont(0, 0)->fFont.body()->getMetrics();
-        ascent = std::max<int32_t>(m.ascent + m.leading, fMinAscent);
-        descent = std::max<int32_t>(m.descent, fMinDescent);
-    }
+    int32_t ascent = fMinAscent;
+    int32_t descent = fMinDescent;
+    int32_t right = 0;
+    int32_t end = line.fStartIndex;
     int32_t shift = 0;
     bool justify = false;
+    const ATextStyle& style = line.fStyle->fStyle;
     if (free > 0 && !(fState & 0x40)) {
         if (style.fFlags & 0x1)
             shift = free / 2;
@@ -796,36 +547,57 @@ void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free, const AText
         else if (style.fFlags & 0x8)
             justify = true;
     }
-    if (justify) {
-        // The blanks share the free space; a trailing blank takes none.
-        size_t last = line.fRuns.size();
-        while (last > 0 && line.fRuns[last - 1].run->fKind == ADataRun::kSpace)
-            --last;
-        int32_t total = 0;
-        for (size_t i = 0; i < last; ++i)
-            total += line.fRuns[i].run->fKind == ADataRun::kSpace ? 1 : 0;
-        int32_t sum = 0;
+    if (style.fLetter != 0 && fStyleSheet)
+        line.fBackColor = fStyleSheet->getColor(style.fLetter);
+    int16_t total = 0;
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+        ascent = std::max(ascent, run->fMetrics.ascent);
+        descent = std::max(descent, run->fMetrics.height - run->fMetrics.ascent);
+        run->fMetrics.x += shift;
+        if (justify && run->fNext)
+            total = static_cast<int16_t>(total + run->stretchCount());
+        end = run->fEndIndex;
+        right = run->right();
+        if (run->embeddedObject())
+            line.fHasEmbedded = line.fHasSpecialRuns = 1;
+        else if (run->hasBackground())
+            line.fHasSpecialRuns = 1;
+    }
+    if (ascent + descent == 0) {
+        AFontObject* font = fStyleSheet ? fStyleSheet->getFont(0, 0) : nullptr;
+        if (!font)
+            assertFailed("glines", 974);
+        const AFontMetrics m = font->fFont.body()->getMetrics();
+        ascent = m.ascent + m.leading;
+        descent = m.descent;
+    }
+    if (justify && total != 0) {
+        int16_t sum = 0;
         int32_t given = 0;
-        for (size_t i = 0; i < line.fRuns.size(); ++i) {
-            ADataRun* run = line.fRuns[i].run.get();
-            run->fLeft += given;
-            if (total > 0 && i < last && run->fKind == ADataRun::kSpace) {
-                ++sum;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+            run->fMetrics.x += given;
+            const int32_t count = run->stretchCount();
+            if (count == 0)
+                continue;
+            sum = static_cast<int16_t>(sum + count);
+            if (sum <= total) {
                 const int32_t due = static_cast<int32_t>(static_cast<int64_t>(sum) * free / total);
-                run->fWidth += due - given;
+                run->setStretch(due - given);
                 given = due;
             }
         }
+        right += given;
     }
-    int32_t right = 0;
-    for (ALine::Placed& placed : line.fRuns) {
-        placed.run->fLeft += shift + line.fLeft;
-        right = placed.run->fLeft + placed.run->fWidth;
-    }
-    line.fTop = top;
-    line.fAscent = ascent;
-    line.fHeight = ascent + descent;
-    line.fRight = line.fRuns.empty() ? line.fLeft : right;
+    const int32_t extra = std::max(fMinLineHeight - (ascent + descent), 0);
+    line.setGeometry(top, ascent, descent + extra + fLineSpacing, right, line.fLeft);
+    ASegment* segment = line.segment();
+    int32_t position = segment->fStart;
+    if (end >= segment->textLength())
+        position = segment->fEnd;
+    else if (end > 0)
+        position = segment->fModel ? std::clamp(segment->sourceOffset(end), segment->fStart, segment->fEnd)
+                                   : segment->fStart + end;
+    line.setEnd(position, end);
 }
 
 void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
@@ -834,6 +606,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     if (!context)
         return;
     fDrawShift = shiftY;
+    ALineDrawContext runs(this, ARect(fFrame.left, fromY, fFrame.right, toY));
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
@@ -847,59 +620,15 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
         if (top + line->fHeight <= fromY)
             continue;
         drawLineBackground(*line);
-        const char* text = line->segment()->fText.text();
-        const int32_t baseline = top + line->fAscent;
-        for (const ALine::Placed& placed : line->fRuns) {
-            ADataRun* run = placed.run.get();
-            AFragment* f = run->fFragment;
-            const ARect box(run->fLeft, top, run->fLeft + run->fWidth, top + line->fHeight);
-            if (f && (f->fFlags & 0x1))
-                context->fillRect(box, kHighlightColor);
-            if (run->tableInterface()) {
-                ARunContext runs = runContext();
-                runs.fLine = line;
-                runs.fUpdate = ARect(fFrame.left, fromY, fFrame.right, toY);
-                run->tableInterface()->moveTo(APoint(run->fLeft - run->fOffsetX, baseline), runs);
+        runs.setLine(APoint(line->fLeft, top + line->fAscent), fLines[i]);
+        if (line->fHasSpecialRuns)
+            for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
+                if (AEmbeddedObject* object = run->embeddedObject())
+                    object->placeAt(runs.origin(), runs);
                 run->drawBackground(runs);
-                run->drawText(runs);
-                continue;
             }
-            switch (run->fKind) {
-            case ADataRun::kText:
-            case ADataRun::kSpace: {
-                if (run->fWidth == 0)
-                    break; // the hidden rest of a cut column
-                _AFont* font = placed.font->fFont.body();
-                drawText(font, APoint(run->fLeft, baseline), text + run->fStart, run->fEnd - run->fStart,
-                         placed.color, placed.hyphen);
-                if (placed.ellipsis)
-                    font->drawString(
-                        APoint(run->fLeft + run->fWidth - font->measureWidth("\x85", 1, nullptr), baseline),
-                        "\x85", 1, placed.color);
-                break;
-            }
-            case ADataRun::kDoubleByte:
-                if (run->fEnd - run->fStart > 1)
-                    placed.font->fFont.body()->drawString(APoint(run->fLeft, baseline),
-                                                          text + run->fStart + 1, 1, placed.color);
-                break;
-            case ADataRun::kObject:
-            case ADataRun::kZone: {
-                if (placed.picture) {
-                    placed.picture->fPicture.body()->drawCell(
-                        ARect(run->fLeft, baseline - placed.height, run->fLeft + run->fWidth, baseline),
-                        nullptr, 0, 0);
-                    break;
-                }
-                const ARect frame(run->fLeft + 2, baseline - kObjectAscent + 1, run->fLeft + run->fWidth - 2,
-                                  baseline);
-                context->fillRect(frame, f && f->linkKind() ? placed.color : 0x00808080);
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+            run->draw(runs);
         if ((fState & kHighlightDrawn) && fModel)
             drawLineSelection(*line, top);
     }
@@ -912,32 +641,23 @@ void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
         return; // a segment dropped by a change: the next layout brings the new one
     ARange selected;
     fModel->segmentSelection(selected, segment);
-    const int32_t length = segment->textLength();
     const int32_t from = std::max(selected.start, 0);
-    const int32_t to = std::min(selected.end, length);
+    const int32_t to = std::min(selected.end, segment->textLength());
     if (from >= to)
         return;
-    const char* text = segment->fText.text();
-    for (const ALine::Placed& placed : line.fRuns) {
-        ADataRun* run = placed.run.get();
-        const int32_t a = std::max(from, run->fStart);
-        const int32_t b = std::min(to, run->fEnd);
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+        const int32_t a = std::max(from, run->fFirstIndex);
+        const int32_t b = std::min(to, run->fEndIndex);
         if (a >= b)
             continue;
-        if (ATableInterface* table = run->tableInterface()) {
+        if (auto* table = dynamic_cast<ATableRun*>(run)) {
             // In a table only the selected part of each cell's text shows selected.
-            ARunContext context = runContext();
+            ARunContext context(this);
             table->drawSelection(context, ARange{a, b});
             continue;
         }
-        int32_t left = run->fLeft;
-        int32_t right = run->fLeft + run->fWidth;
-        if (run->fKind == ADataRun::kText && placed.font) {
-            _AFont* font = placed.font->fFont.body();
-            left += textWidth(font, text + run->fStart, a - run->fStart);
-            right = b >= run->fEnd ? run->fLeft + run->fWidth
-                                   : run->fLeft + textWidth(font, text + run->fStart, b - run->fStart);
-        }
+        const int32_t left = line.fLeft + run->x() + run->xOfIndex(a);
+        const int32_t right = line.fLeft + run->x() + (b >= run->fEndIndex ? run->width() : run->xOfIndex(b));
         current()->invertRect(ARect(left, top, right, top + line.fHeight));
     }
 }
@@ -956,22 +676,16 @@ void ALineLayout::paint(const ARect& rect)
         drawOverlay(-fScrollTop);
 }
 
-ARunContext ALineLayout::runContext()
+APoint ALineLayout::lineOrigin(const ALine& line) const
 {
-    ARunContext context;
-    context.fText = this;
-    context.fContext = current();
-    context.fPrinting = context.fContext && context.fContext->isPrintingContext() ? 1 : 0;
-    context.fScaled = context.fPrinting;
-    context.fUpdate = fFrame;
-    return context;
+    return APoint(line.fLeft, line.fTop - fScrollTop + line.fAscent);
 }
 
-void ALineLayout::placeRun(const ALine& line, ADataRun& run, ARunContext& context)
+void ALineLayout::placeRun(const ALine& line, ADataRun& run)
 {
-    if (ATableInterface* table = run.tableInterface()) {
-        context.fLine = &line;
-        table->moveTo(APoint(run.fLeft - run.fOffsetX, line.fTop - fScrollTop + line.fAscent), context);
+    if (AEmbeddedObject* object = run.embeddedObject()) {
+        ARunContext context(this);
+        object->placeAt(lineOrigin(line), context);
     }
 }
 
@@ -985,37 +699,22 @@ ALineHit ALineLayout::hitTest(const APoint& at)
             continue;
         if (tiled && (point.h < line->fLeft || point.h >= line->fLeft + lineWidth()))
             continue;
-        for (const ALine::Placed& placed : line->fRuns) {
-            ADataRun* run = placed.run.get();
-            if (point.h < run->fLeft || point.h >= run->fLeft + run->fWidth)
+        const int32_t x = point.h - line->fLeft;
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
+            if (x < run->x() || x >= run->right())
                 continue;
-            if (ATableInterface* table = run->tableInterface()) {
+            if (AEmbeddedObject* object = run->embeddedObject()) {
                 // Inside a table: the hit of the cell text under the point.
-                ARunContext context = runContext();
-                placeRun(*line, *run, context);
-                ALineHit hit = table->hitTest(at);
+                placeRun(*line, *run);
+                ALineHit hit;
+                object->hitAt(hit, at);
                 if (hit.fRenderer)
                     return hit;
             }
-            int32_t index = run->fStart;
-            if (run->fKind == ADataRun::kText && placed.font) {
-                // The character under the point: the first whose right edge passes it,
-                // found by halving (widths grow with the count).
-                AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-                const char* text = line->segment()->fText.text() + run->fStart;
-                int32_t lo = 1;
-                int32_t hi = run->fEnd - run->fStart;
-                while (lo < hi) {
-                    const int32_t mid = lo + (hi - lo) / 2;
-                    if (run->fLeft + textWidth(placed.font->fFont.body(), text, mid) > point.h)
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
-                index = run->fStart + lo - 1;
-                delete lock;
-            }
-            return ALineHit(this, point, run->fFragment, index, run, point);
+            AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
+            const int32_t index = run->indexAtX(x - run->x(), nullptr);
+            delete lock;
+            return ALineHit(this, point, run->fragment(), index, run, point);
         }
         if (!tiled)
             break;
@@ -1040,18 +739,17 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
         return;
     // A release counts as a click over the line piece that was pressed.
     for (const auto& line : fLines)
-        for (const ALine::Placed& placed : line->fRuns)
-            if (placed.run.get() == tracker.fStartHit.fRun)
-                tracker.fHotRegion.setRect(ARect(placed.run->fLeft, line->fTop,
-                                                 placed.run->fLeft + placed.run->fWidth,
-                                                 line->fTop + line->fHeight));
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+            if (run == tracker.fStartHit.fRun)
+                tracker.fHotRegion.setRect(ARect(line->fLeft + run->x(), line->fTop,
+                                                 line->fLeft + run->right(), line->fTop + line->fHeight));
 }
 
 int32_t ALineLayout::contentWidth()
 {
     int32_t widest = 0;
     for (const auto& line : lines())
-        widest = std::max(widest, line->fRight - line->fLeft);
+        widest = std::max(widest, line->fRight);
     return (fFrame.right - fFrame.left) + widest - layoutWidth();
 }
 
@@ -1193,48 +891,29 @@ namespace {
 // The x of a text index on a placed line.
 int32_t xOfIndex(const ALine& line, int32_t index)
 {
-    const char* text = line.segment()->fText.text();
-    int32_t x = line.fRuns.empty() ? line.fLeft : line.fRuns.front().run->fLeft;
-    for (const ALine::Placed& placed : line.fRuns) {
-        const ADataRun* run = placed.run.get();
-        if (index < run->fStart)
-            return run->fLeft;
-        if (index < run->fEnd) {
-            if (run->fKind == ADataRun::kText && placed.font)
-                return run->fLeft +
-                       textWidth(placed.font->fFont.body(), text + run->fStart, index - run->fStart);
-            return run->fLeft;
-        }
-        x = run->fLeft + run->fWidth;
-    }
-    return x;
+    return line.fLeft + line.xOfIndex(index, line.fRight, nullptr);
 }
 
 // The index nearest an x on a line (a character's right half counts for the next).
 int32_t indexOfX(const ALine& line, int32_t x)
 {
-    const char* text = line.segment()->fText.text();
-    for (const ALine::Placed& placed : line.fRuns) {
-        const ADataRun* run = placed.run.get();
-        if (x >= run->fLeft + run->fWidth)
+    x -= line.fLeft;
+    ADataRun* lastRun = nullptr;
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+        lastRun = run;
+        if (x >= run->right())
             continue;
-        if (run->fKind != ADataRun::kText || !placed.font || run->fWidth == 0)
-            return x < run->fLeft + run->fWidth / 2 || run->fEnd > line.fEndIndex ? run->fStart : run->fEnd;
-        _AFont* font = placed.font->fFont.body();
-        int32_t before = run->fLeft;
-        for (int32_t i = run->fStart; i < run->fEnd; ++i) {
-            const int32_t after = run->fLeft + textWidth(font, text + run->fStart, i + 1 - run->fStart,
-                                                         i + 1 == run->fEnd && placed.hyphen);
-            if (x < (before + after) / 2)
-                return i;
-            before = after;
-        }
-        return run->fEnd;
+        if (x < run->x())
+            return run->fFirstIndex;
+        int16_t leading = 0;
+        return std::min(run->indexAtX(x - run->x(), &leading), line.fEndIndex);
     }
-    // Past the last run: the line's end, before a trailing blank that wraps.
+    // Past the last run: the line's end, before the trailing blanks that wrap.
     int32_t end = line.fEndIndex;
-    if (!line.fRuns.empty() && line.fRuns.back().run->fKind == ADataRun::kSpace)
-        end = std::min(end, line.fRuns.back().run->fStart);
+    if (dynamic_cast<ASpaceRun*>(lastRun))
+        end = std::min(end, lastRun->fFirstIndex);
+    else if (auto* text = dynamic_cast<ATextRun*>(lastRun); text && !text->fSubstituteText)
+        end = std::min(end, text->fFirstIndex + text->fLength);
     return end;
 }
 
@@ -1263,7 +942,8 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
                               ? line.fEndIndex
                               : line.segment()->indexOfModelOffset(offsets.end);
         const int32_t left = xOfIndex(line, a);
-        const int32_t right = b >= line.fEndIndex ? std::max(line.fRight, left) : xOfIndex(line, b);
+        const int32_t right =
+            b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);
         rects.emplace_back(left, line.fTop - fScrollTop, right, line.fTop + line.fHeight - fScrollTop);
     }
     delete lock;
@@ -1280,13 +960,11 @@ int32_t ALineLayout::offsetAtPoint(const APoint& point)
     const ALine& line = *fLines[static_cast<size_t>(index)];
     int32_t result = line.segment()->modelOffset(indexOfX(line, point.h));
     // Over a table: the offset of the cell text under the point.
-    for (const ALine::Placed& placed : line.fRuns) {
-        ADataRun* run = placed.run.get();
-        ATableInterface* table = run->tableInterface();
-        if (!table || point.h < run->fLeft || point.h >= run->fLeft + run->fWidth)
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+        auto* table = dynamic_cast<ATableRun*>(run);
+        if (!table || point.h < line.fLeft + run->x() || point.h >= line.fLeft + run->right())
             continue;
-        ARunContext context = runContext();
-        placeRun(line, *run, context);
+        placeRun(line, *run);
         const int32_t inside = table->indexAt(point);
         if (inside >= 0)
             result = line.segment()->modelOffset(inside);
@@ -1334,22 +1012,21 @@ int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
 ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
 {
     const ALine& line = *fLines[at];
-    if (line.fRuns.empty())
+    if (!line.fFirstRun)
         return ALineHit();
     // The run holding the index; before the first run its start, past the last its end.
-    const ALine::Placed* holder = &line.fRuns.front();
-    if (index < holder->run->fStart)
-        index = holder->run->fStart;
-    for (const ALine::Placed& placed : line.fRuns)
-        if (placed.run->fStart <= index) {
-            holder = &placed;
-            if (index < placed.run->fEnd)
+    ADataRun* holder = line.fFirstRun;
+    if (index < holder->fFirstIndex)
+        index = holder->fFirstIndex;
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+        if (run->fFirstIndex <= index) {
+            holder = run;
+            if (index < run->fEndIndex)
                 break;
         }
-    ADataRun* run = holder->run.get();
-    index = std::clamp(index, run->fStart, std::max(run->fStart, run->fEnd - 1));
+    index = std::clamp(index, holder->fFirstIndex, std::max(holder->fFirstIndex, holder->fEndIndex - 1));
     const APoint point(xOfIndex(line, index), line.fTop);
-    return ALineHit(this, point, run->fFragment, index, run, point);
+    return ALineHit(this, point, holder->fragment(), index, holder, point);
 }
 
 ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
@@ -1531,7 +1208,7 @@ bool ALineLayout::relayoutSegment(int32_t key)
     int32_t bottom;
     {
         MeasureLock lock(fComponent);
-        bottom = breakLines(made, segment, top);
+        bottom = appendLines(made, segment, top);
     }
     fLines.removeRange(static_cast<int32_t>(first), static_cast<int32_t>(last));
     for (int32_t i = 0; i < made.count(); ++i)
@@ -1662,14 +1339,13 @@ ARect ATextList::caretRect()
     if (index >= 0) {
         const ALine& line = *laidOutLines()[static_cast<size_t>(index)];
         const int32_t caret = line.segment()->indexOfModelOffset(fCaret);
-        for (const ALine::Placed& placed : line.fRuns) {
-            ADataRun* run = placed.run.get();
-            ATableInterface* table = run->tableInterface();
-            if (!table || caret <= run->fStart || caret >= run->fEnd)
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+            AEmbeddedObject* object = run->embeddedObject();
+            if (!object || caret <= run->fFirstIndex || caret >= run->fEndIndex)
                 continue;
-            ARunContext context = runContext();
-            placeRun(line, *run, context);
-            const ARect rect = table->positionRect(0, ADocPosition(fCaret));
+            placeRun(line, *run);
+            ARect rect;
+            object->caretRectAt(rect, fFrame, ADocPosition(fCaret));
             if (rect.bottom > rect.top)
                 return rect;
         }

@@ -6,52 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/grun.h"
+
 class AFragment;
 class ASegment;
 class ALineHit;
 struct ALocatedPoint;
-struct ARunContext;
-class ATableInterface;
-
-class ADataRun
-{
-public:
-    enum Kind : int16_t { kTab, kSpace, kDoubleByte, kText, kObject, kZone };
-
-    ADataRun(Kind kind, AFragment* fragment, int32_t start, int32_t end, uint8_t lead = 0)
-        : fKind(kind), fFragment(fragment), fStart(start), fEnd(end), fLead(lead)
-    {
-    }
-    virtual ~ADataRun() = default;
-
-    AFragment* fragment() const { return fFragment; }
-    int32_t end() const { return fEnd; }
-    virtual bool mouseDown(ALineHit&, ALocatedPoint&) { return false; }
-    virtual bool click(ALineHit&, int32_t, int32_t, int16_t) { return false; }
-    virtual bool mouseMove(ALineHit&, ALocatedPoint&) { return false; }
-    // The code of a hit on the run: 2, a hit on its fragment.
-    virtual int16_t code(int32_t) const { return 2; }
-    // A run that lays itself out (a table) is measured with the line's context, which
-    // sets its width, height and ascent, and draws itself; its table interface places it
-    // and answers hits. Other runs have none.
-    virtual void measure(ARunContext&) {}
-    virtual void drawBackground(ARunContext&) {}
-    virtual void drawText(ARunContext&) {}
-    virtual ATableInterface* tableInterface() { return nullptr; }
-
-    Kind fKind;
-    AFragment* fFragment;
-    int32_t fStart;
-    int32_t fEnd;
-    uint8_t fLead;
-    // Placement on its line, set by the layout.
-    int32_t fLeft = 0;
-    int32_t fWidth = 0;
-    // Of a run that measures itself: its height, ascent and x within its line then.
-    int32_t fHeight = 0;
-    int32_t fAscent = 0;
-    int32_t fOffsetX = 0;
-};
 
 // ----------------------------------------------------------------------- laid-out lines
 
@@ -72,27 +32,16 @@ class APopupMenu;
 class AFragmentStyle;
 
 // One laid-out line: the piece of a segment's text it shows (its style record holds the
-// segment), its geometry and its runs with their fonts. Lines are shared by reference
+// segment), its geometry and the chain of runs it owns. Lines are shared by reference
 // count: the layout's array and whoever looks one up hold it.
 class ALine : public ARefCounted
 {
 public:
-    struct Placed
-    {
-        std::unique_ptr<ADataRun> run;
-        AFontObject* font = nullptr; // borrowed from the style sheet
-        uint32_t color = 0;
-        bool ellipsis = false;             // the run was cut at its column's end
-        bool hyphen = false;               // it ends at a soft hyphen its line breaks at: shown
-        APictureObject* picture = nullptr; // borrowed from the style sheet
-        int32_t height = 0;                // a picture's fitted height
-    };
-
-    // An empty line at a start; -1 derives the position from the index or the index from
-    // the position (both -1: the segment's start).
-    ALine(AFragmentStyle* style, int32_t startPos, int32_t startIndex);
+    // A line at a start, holding the chain from the first run; -1 derives the position
+    // from the index or the index from the position (both -1: the segment's start).
+    ALine(AFragmentStyle* style, ADataRun* firstRun, int32_t startPos, int32_t startIndex);
     // The same for a segment that has no fragment to take a style from.
-    ALine(AFragmentStyle* style, ASegment* segment, int32_t startPos, int32_t startIndex);
+    ALine(AFragmentStyle* style, ASegment* segment, ADataRun* firstRun, int32_t startPos, int32_t startIndex);
     ~ALine() override;
     ALine(const ALine&) = delete;
     ALine& operator=(const ALine&) = delete;
@@ -118,8 +67,16 @@ public:
     int32_t textLength() const { return endOffset() - startOffset(); }
     int32_t contentWidth() const;
     int32_t bottom() const { return fTop + fHeight; }
+    // The x of a character from the line's origin and the run holding it; 0 at or before
+    // the line's start, the fallback past its last character.
+    int32_t xOfIndex(int32_t index, int32_t fallback, ADataRun** run) const;
+    ADataRun* runAtX(int32_t x) const;
+    int32_t indexAtX(ADataRun* run, int32_t x) const;
+    // Moves the nested objects of the runs to the line's origin.
+    void placeEmbedded(const APoint& origin, ARunContext& context);
 
     AFragmentStyle* fStyle;
+    ADataRun* fFirstRun = nullptr; // owned
     int32_t fStartIndex = 0;
     int32_t fEndIndex = 0;
     int32_t fStartPos = 0;
@@ -132,7 +89,6 @@ public:
     int16_t fHasEmbedded = 0;
     int16_t fHasSpecialRuns = 0;
     uint32_t fBackColor = 0xFF000000;
-    std::vector<Placed> fRuns;
 
 private:
     ASegment* fSegment = nullptr; // retained
@@ -245,36 +201,13 @@ private:
 class AGraphicContext;
 class ALineLayout;
 
-// What the layout hands a run that measures and draws itself.
-struct ARunContext
+// The drawing context of one pass over a layout's lines, holding the line being drawn.
+struct ALineDrawContext : public ARunDrawContext
 {
-    ALineLayout* fText = nullptr;
-    AGraphicContext* fContext = nullptr;
-    int16_t fPrinting = 0;
-    int16_t fScaled = 0;
-    ARect fUpdate;
-    const ALine* fLine = nullptr;
-    // While measuring: where the run starts within its line.
-    int32_t fX = 0;
-};
+    ALineDrawContext(ALineLayout* layout, const ARect& update);
+    void setLine(const APoint& origin, const ALineRef& line);
 
-// The table side of a run: placed at a line's origin (its left x and baseline y), it
-// answers hits, caret rectangles and selection regions of the texts inside it.
-class ATableInterface
-{
-public:
-    virtual ~ATableInterface() = default;
-    virtual ARect positionRect(int32_t ignored, const ADocPosition& position) = 0;
-    virtual ALineHit hitTest(const APoint& point) = 0;
-    virtual ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
-                                int16_t flag) = 0;
-    virtual void moveTo(const APoint& pen, ARunContext& context) = 0;
-    // The index in the segment's text of the cell character under the point; -1 when
-    // no cell text is there.
-    virtual int32_t indexAt(const APoint& point) = 0;
-    // Inverts, in each cell, the laid-out part of its text that lies in the range of
-    // the segment's text.
-    virtual void drawSelection(ARunContext& context, const ARange& indexes) = 0;
+    ALineRef fLine;
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
@@ -336,10 +269,10 @@ public:
         fMargin = margin;
         fDirty = true;
     }
-    // The context of the runs that lay themselves out, on the current graphic context.
-    ARunContext runContext();
-    // Brings a self-measuring run of a line to where the line shows now (scroll applied).
-    void placeRun(const ALine& line, ADataRun& run, ARunContext& context);
+    // Brings the nested object of a line's run to where the line shows now (scroll applied).
+    void placeRun(const ALine& line, ADataRun& run);
+    // Where a line's origin lies in the component now: its left edge and its baseline.
+    APoint lineOrigin(const ALine& line) const;
     // Tiles sit side by side: lookups go by both coordinates.
     virtual bool isTiled() const { return false; }
     // Whether a model change may keep the lines of segments it left alone.
@@ -464,10 +397,13 @@ public:
     int16_t fBaseColor = -1;
 
 protected:
-    // Breaks a segment into lines stacked from top; answers the bottom of the last.
-    virtual int32_t breakLines(ALineArray& out, ASegment* segment, int32_t top);
+    // Breaks a segment into lines inserted from the index on, stacked from the bottom
+    // given, which ends as the last line's; answers the count of lines.
+    virtual int32_t breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom);
+    // The same appended to the lines; answers the bottom of the last.
+    int32_t appendLines(ALineArray& lines, ASegment* segment, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
-    virtual void finishLine(ALine& line, int32_t top, int32_t free, const ATextStyle& style, int32_t descent);
+    virtual void finishLine(ALine& line, int32_t top, int32_t free);
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
@@ -478,6 +414,9 @@ protected:
     int32_t xInLine(int32_t line, int32_t position);
     ALineHit hitOnLine(int32_t line, int32_t x);
     int32_t fScrollTop = 0;
+    // Height added to every line, and the least a line's ascent and descent take.
+    int32_t fLineSpacing = 0;
+    int32_t fMinLineHeight = 0;
     ARange fMaxAnchor{0, 0};
     ARange fAnchor{0, 0};
     int32_t fLastPageLength = 0;

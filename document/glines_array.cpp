@@ -9,12 +9,15 @@
 
 // ----------------------------------------------------------------------- ALine
 
-ALine::ALine(AFragmentStyle* style, int32_t startPos, int32_t startIndex)
-    : ALine(style, style && style->fFragment ? style->fFragment->fSegment : nullptr, startPos, startIndex)
+ALine::ALine(AFragmentStyle* style, ADataRun* firstRun, int32_t startPos, int32_t startIndex)
+    : ALine(style, style && style->fFragment ? style->fFragment->fSegment : nullptr, firstRun, startPos,
+            startIndex)
 {
 }
 
-ALine::ALine(AFragmentStyle* style, ASegment* segment, int32_t startPos, int32_t startIndex) : fStyle(style)
+ALine::ALine(AFragmentStyle* style, ASegment* segment, ADataRun* firstRun, int32_t startPos,
+             int32_t startIndex)
+    : fStyle(style), fFirstRun(firstRun)
 {
     if (!fStyle || !segment)
         assertFailed("glines", 58);
@@ -35,7 +38,7 @@ ALine::ALine(AFragmentStyle* style, ASegment* segment, int32_t startPos, int32_t
 
 ALine::~ALine()
 {
-    fRuns.clear();
+    delete fFirstRun;
     ARefCounted::release(fStyle);
     ASegment::release(fSegment);
 }
@@ -57,7 +60,64 @@ int32_t ALine::endOffset() const
 
 int32_t ALine::contentWidth() const
 {
-    return fRuns.empty() ? fRight : fRight - fRuns.front().run->fLeft;
+    return fFirstRun ? fRight - fFirstRun->x() : fRight;
+}
+
+int32_t ALine::xOfIndex(int32_t index, int32_t fallback, ADataRun** run) const
+{
+    if (run)
+        *run = nullptr;
+    if (fStartIndex <= index && index <= fEndIndex - 1 && fFirstRun) {
+        ADataRun* r = fFirstRun;
+        while (r->fNext && r->fEndIndex < index)
+            r = r->fNext;
+        if (r->fEndIndex >= index) {
+            if (run)
+                *run = r;
+            return r->x() + r->xOfIndex(index);
+        }
+    }
+    return index <= fStartIndex ? 0 : fallback;
+}
+
+ADataRun* ALine::runAtX(int32_t x) const
+{
+    ADataRun* run = fFirstRun;
+    while (run && !(x < run->right()) && run->fNext)
+        run = run->fNext;
+    return run;
+}
+
+int32_t ALine::indexAtX(ADataRun* run, int32_t x) const
+{
+    if (!run)
+        return x <= 0 ? fStartIndex : fEndIndex;
+    if (x < run->x())
+        return run->fFirstIndex;
+    return run->indexAtX(x - run->x(), nullptr);
+}
+
+void ALine::placeEmbedded(const APoint& origin, ARunContext& context)
+{
+    if (!fHasEmbedded)
+        return;
+    for (ADataRun* run = fFirstRun; run; run = run->fNext)
+        if (AEmbeddedObject* object = run->embeddedObject())
+            object->placeAt(origin, context);
+}
+
+// ----------------------------------------------------------------------- ALineDrawContext
+
+ALineDrawContext::ALineDrawContext(ALineLayout* layout, const ARect& update) : ARunDrawContext(layout, update)
+{
+}
+
+void ALineDrawContext::setLine(const APoint& origin, const ALineRef& line)
+{
+    if (!line)
+        assertFailed("glines", 246);
+    ARunDrawContext::setLine(origin, line->segment(), line->fAscent, line->fHeight - line->fAscent);
+    fLine = line;
 }
 
 // ----------------------------------------------------------------------- ALineArray

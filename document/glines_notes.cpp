@@ -135,21 +135,20 @@ ALineHit ALineLayout::hitAtPosition(int32_t offset)
     if (index >= 0) {
         const ALine& line = *lines()[static_cast<size_t>(index)];
         const int32_t at = line.segment()->indexOfModelOffset(offset);
-        const ALine::Placed* last = nullptr;
-        for (const ALine::Placed& placed : line.fRuns) {
-            ADataRun* run = placed.run.get();
-            if (run->fEnd <= run->fStart)
+        ADataRun* last = nullptr;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+            if (run->fEndIndex <= run->fFirstIndex)
                 continue;
-            last = &placed;
-            if (run->fStart <= at && at < run->fEnd) {
+            last = run;
+            if (run->fFirstIndex <= at && at < run->fEndIndex) {
                 const APoint point(pointOfOffset(offset).h, line.fTop);
-                return ALineHit(this, point, run->fFragment, at, run, point);
+                return ALineHit(this, point, run->fragment(), at, run, point);
             }
         }
         // The end of a line: the position after its last character.
-        if (last && at == last->run->fEnd) {
-            const APoint point(last->run->fLeft + last->run->fWidth, line.fTop);
-            return ALineHit(this, point, last->run->fFragment, at, last->run.get(), point);
+        if (last && at == last->fEndIndex) {
+            const APoint point(line.fLeft + last->right(), line.fTop);
+            return ALineHit(this, point, last->fragment(), at, last, point);
         }
     }
     return ALineHit(this, APoint(0, 0), nullptr, 0, nullptr, APoint(0, 0));

@@ -94,7 +94,7 @@ ARange ALineLayout::computeMaxAnchor(int32_t count)
             bottom = made.bottom();
         } else {
             const int32_t broken = fSegmentsBroken;
-            bottom = breakLines(made, segment, 0);
+            bottom = appendLines(made, segment, 0);
             fSegmentsBroken = broken;
         }
         work.offsetAll(bottom - work.top());

@@ -168,8 +168,8 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
 }
 
 ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32_t, ARenderer* enclosing)
-    : AListener(), ARefCounted(), fCursors(source.fCursors), fTextStyle(source.fTextStyle), fFrame(frame),
-      fEnclosing(enclosing), fModel(source.fModel), fComponent(source.fComponent),
+    : AListener(), ARefCounted(), ARunLook(source), fCursors(source.fCursors), fTextStyle(source.fTextStyle),
+      fFrame(frame), fEnclosing(enclosing), fModel(source.fModel), fComponent(source.fComponent),
       fCommandItem(source.fCommandItem), fStyleSheet(source.fStyleSheet),
       fPictureResolver(source.fPictureResolver), fMinAscent(source.fMinAscent),
       fMinDescent(source.fMinDescent), fTrackFlags(source.fTrackFlags), fSettings(source.fSettings),
@@ -346,6 +346,7 @@ void ARenderer::copyAttributes(ARenderer* other)
         fLayoutValues[i] = other->fLayoutValues[i];
     }
     fRunMode = other->fRunMode;
+    static_cast<ARunLook&>(*this) = *other;
     if (other->fStyleSet)
         fTextStyle = other->fTextStyle;
 }
@@ -651,7 +652,7 @@ void ARenderer::postChange(int32_t code)
 int16_t ARenderer::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 {
     if (run)
-        return run->code(index);
+        return run->getHitKind(index);
     return fragment ? 2 : 0;
 }
 
@@ -689,7 +690,7 @@ ACommand* ARenderer::mouseMoved(const ALocatedPoint& event)
         return gPassThroughCommand;
     ALineHit hit = hitTest(event.point());
     ALocatedPoint e = event;
-    if (hit.fRun && hit.fRun->mouseMove(hit, e))
+    if (hit.fRun && hit.fRun->mouseOver(hit, e))
         return gNoChangeCommand;
     if (gApp)
         gApp->setCursor(cursorFor(cursorKind(hit)));
@@ -700,7 +701,7 @@ ACommand* ARenderer::mouseClicked(const APoint& point, int16_t argument)
 {
     ALineHit hit = hitTest(point);
     hit.fClick = argument;
-    if (hit.fRun && hit.fRun->click(hit, point.h, point.v, argument))
+    if (hit.fRun && hit.fRun->click(hit, point, argument))
         return gNoChangeCommand;
     return activateHit(hit);
 }

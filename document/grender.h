@@ -135,7 +135,41 @@ private:
     int32_t fStamp = 0;
 };
 
-class ARenderer : public AListener, public ARefCounted
+// Chooses the cell of a picture to draw for a fragment; -1 for none.
+class APictureCellChooser
+{
+public:
+    virtual ~APictureCellChooser() = default;
+    virtual int16_t cellFor(AFragment* fragment) = 0;
+};
+
+// An object drawn over a renderer's lines (a pane's marks); while one is set the
+// selection colours are used.
+class ARenderOverlay
+{
+public:
+    virtual ~ARenderOverlay() = default;
+};
+
+// How data runs show: the colours and styles of selected fragments and of the ellipsis
+// (style -1: none; without an ellipsis font style nothing is cut with an ellipsis), tab
+// stops in percent of the width, and how pictures are fitted, drawn and chosen.
+struct ARunLook
+{
+    uint32_t fSelectedTextColor = 0xFD000000;
+    uint32_t fPressedTextColor = 0xFE000000;
+    int16_t fSelectedColorStyle = -1;
+    int16_t fSelectedBackStyle = -1;
+    int16_t fSelectedFontStyle = -1;
+    int16_t fEllipsisColorStyle = -1;
+    int16_t fEllipsisFontStyle = -1;
+    int16_t fPercentTabs = 0;
+    int16_t fFitPictures = 0;
+    int16_t fPictureMode = 0;
+    APictureCellChooser* fCellChooser = nullptr; // not owned
+};
+
+class ARenderer : public AListener, public ARefCounted, public ARunLook
 {
 public:
     enum : uint16_t {
@@ -338,6 +372,7 @@ public:
     ASelectionMenuHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
     AHitNavigator* fHitNavigator = nullptr;
     AHitNavigator* fModelNavigator = nullptr;
+    ARenderOverlay* fOverlay = nullptr; // not owned
 
 private:
     void makeModelNavigator();

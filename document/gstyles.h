@@ -72,6 +72,10 @@ public:
 
     AFontObject* getFont(int32_t style, int16_t subStyle);
     APictureObject* getBitmap(int32_t number);
+    // The bitmap numbers of the default marker picture in line lists and elsewhere; -1
+    // stands for 4.
+    int16_t fListMarker = -1;
+    int16_t fOtherMarker = -1;
     uint32_t getColor(int32_t number);
     ATabStops* getTabStops(int32_t style);
     void setFont(int32_t key, const AFontSpec& spec);

@@ -7,6 +7,7 @@
 #include "document/gfrag.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
+#include "document/grun_text.h"
 #include "document/gsegment.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -30,21 +31,7 @@ int16_t ATextList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 {
     if (!run)
         return fragment ? 2 : 0;
-    switch (run->fKind) {
-    case ADataRun::kObject:
-    case ADataRun::kZone:
-        return 0x8;
-    case ADataRun::kText: {
-        ARange word{0, 0};
-        if (fragment)
-            fragment->wordRange(word, index, fModel);
-        if (word.start <= index && index < word.end)
-            return static_cast<int16_t>(0x4 | 0x1 | (index == word.start ? 0x2 : 0));
-        return 0x4 | 0x2;
-    }
-    default:
-        return 0x4 | 0x2;
-    }
+    return run->getHitKind(index);
 }
 
 // Puts the selection between the anchor and the moving end, which the caret follows.
@@ -288,12 +275,18 @@ ACommand* ATextList::contextClick(const ALocatedPoint& point)
 namespace {
 
 // The index after the last character a line shows: where its caret ends.
+// Pictures and tables are objects: the caret stands before or after them, not inside.
+bool showsCharacters(ADataRun* run)
+{
+    return !dynamic_cast<APictureRun*>(run) && !run->embeddedObject();
+}
+
 int32_t shownEnd(const ALine& line)
 {
     int32_t end = line.fStartIndex;
-    for (const ALine::Placed& placed : line.fRuns)
-        if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone)
-            end = std::max(end, placed.run->fEnd);
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+        if (showsCharacters(run))
+            end = std::max(end, run->fEndIndex);
     return end;
 }
 
@@ -313,9 +306,8 @@ int32_t ATextList::nextShownOffset(int32_t from, int32_t step, int32_t length)
             const int32_t i = line.segment()->indexOfModelOffset(at);
             if (i == line.fStartIndex || i == shownEnd(line))
                 return at;
-            for (const ALine::Placed& placed : line.fRuns)
-                if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
-                    placed.run->fStart <= i && i < placed.run->fEnd)
+            for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+                if (showsCharacters(run) && run->fFirstIndex <= i && i < run->fEndIndex)
                     return at;
         }
     }

@@ -46,23 +46,27 @@ int32_t ATileList::lineWidth()
     return fTileWidth > 0 ? fTileWidth : ALineList::lineWidth();
 }
 
-int32_t ATileList::breakLines(ALineArray& out, ASegment* segment, int32_t top)
+int32_t ATileList::breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
 {
     updateLayoutWidth();
     if (fColumns <= 0 || !segment || !fModel)
-        return top;
-    int32_t bottom = top;
+        return 0;
+    const int32_t top = bottom;
+    int32_t count = 0;
     const int32_t left = fLineLeft;
     ASegmentRef tile(segment);
     for (int32_t column = 0; column < fColumns && tile.get(); ++column) {
         fLineLeft = column * fTileWidth;
-        bottom = std::max(bottom, ALineList::breakLines(out, tile.get(), top));
+        // The tiles of a row stand side by side from the same top.
+        int32_t tileBottom = top;
+        count += ALineList::breakLines(lines, tile.get(), index + count, tileBottom);
+        bottom = std::max(bottom, tileBottom);
         if (tile.get()->end() >= fTileCount)
             break;
         tile.reset(fModel->nextSegment(tile.get()));
     }
     fLineLeft = left;
-    return bottom;
+    return count;
 }
 
 ASegment* ATileList::segmentAt(int32_t key, bool containing)

@@ -50,7 +50,7 @@ public:
 protected:
     // A row: the tiles from the segment on, side by side, each broken to the tile width
     // from the same top; answers the bottom of the tallest.
-    int32_t breakLines(ALineArray& out, ASegment* segment, int32_t top) override;
+    int32_t breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom) override;
     bool isGuarded(int32_t) override { return false; }
     void selectionChanged(const ARegion& changed) override;
 };

@@ -131,7 +131,9 @@ public:
 
     // ---- Layout: the table as one run of a line of text.
     // A new table run over the fragment's own text.
-    ADataRun* makeRun() override;
+    ADataRun* makeRun();
+    // The table is one run.
+    ADataRun* nextRun(ADataRun* previous, bool justified) override;
     // The width the table fills of the available width: 0 when automatic.
     int32_t tableWidth(int32_t available) const;
     // ---- End of layout.

@@ -68,7 +68,7 @@ ATableSlot::~ATableSlot()
 
 ATableCell* ATableSlot::createText(ARunContext& context, const ARect& frame)
 {
-    ALineLayout* parent = context.fText;
+    auto* parent = dynamic_cast<ALineLayout*>(context.fOwner);
     if (!parent)
         assertFailed("jqtab", 1572);
     ADisplayComponent* component = parent->fComponent;
@@ -250,12 +250,12 @@ void ATableSlot::drawBackground(ARunContext& context)
         gc->fillRect(ARect(rect.right, rect.top, rect.right + bw, rect.bottom), fBorderColor);
 }
 
-void ATableSlot::drawText(ARunContext& context)
+void ATableSlot::drawText(ARunDrawContext& context)
 {
     if (!fText)
         assertFailed("jqtab", 1769);
     ARect clip = fText->fFrame;
-    clip.intersect(context.fUpdate);
+    clip.intersect(context.fUpdateRect);
     if (clip.right - clip.left == 0 && clip.bottom - clip.top == 0)
         return;
     if (!context.fContext || !fCell->fModel)

@@ -22,7 +22,7 @@ void pointMax(APoint& out, const APoint& a, const APoint& b)
     out = APoint(std::max(a.h, b.h), std::max(a.v, b.v));
 }
 
-void ATableRun::drawBackground(ARunContext& context)
+void ATableRun::drawBackground(ARunDrawContext& context)
 {
     if (fTable->fFrameKind != -2)
         drawFrame(context);
@@ -32,7 +32,7 @@ void ATableRun::drawBackground(ARunContext& context)
         drawFrame(context);
 }
 
-void ATableRun::drawText(ARunContext& context)
+void ATableRun::draw(ARunDrawContext& context)
 {
     forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
         if (slot->fText)
@@ -68,22 +68,22 @@ void ATableRun::drawFrame(ARunContext& context)
     gc->frameRect(fBounds, 1);
 }
 
-int32_t ATableRun::hitOffset(int32_t x, int16_t* flag) const
+int32_t ATableRun::indexAtX(int32_t x, int16_t* flag)
 {
-    if (x < fWidth) {
+    if (x < fMetrics.width) {
         if (flag)
             *flag = 1;
-        return fStart;
+        return fFirstIndex;
     }
     if (!flag)
-        return fStart;
+        return fFirstIndex;
     *flag = 0;
-    return fEnd;
+    return fEndIndex;
 }
 
-int32_t ATableRun::offsetX(int32_t offset) const
+int32_t ATableRun::xOfIndex(int32_t offset)
 {
-    return offset <= fEnd - 1 ? 0 : fWidth;
+    return offset <= fEndIndex - 1 ? 0 : fMetrics.width;
 }
 
 ATableSlot* ATableRun::slotAtIndex(int32_t index)
@@ -98,7 +98,7 @@ ATableSlot* ATableRun::slotAtIndex(int32_t index)
     return found;
 }
 
-ARect ATableRun::positionRect(int32_t, const ADocPosition& position)
+ARect ATableRun::positionRect(const ADocPosition& position)
 {
     ASegment* segment = fTable->fSegment;
     if (!segment || !segment->fModel)
@@ -209,10 +209,11 @@ ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, con
     return out;
 }
 
-void ATableRun::moveTo(const APoint& pen, ARunContext& context)
+void ATableRun::placeAt(const APoint& origin, ARunContext& context)
 {
-    const int32_t dx = pen.h - fBounds.left + fOffsetX;
-    const int32_t dy = pen.v - fBounds.top - fAscent;
+    // The table's left edge is its place on the line from the line's origin.
+    const int32_t dx = origin.h + fMetrics.x - fBounds.left;
+    const int32_t dy = origin.v - fBounds.top - fMetrics.ascent;
     if (dx == 0 && dy == 0)
         return;
     fBounds.offsetBy(APoint(dx, dy));
@@ -223,4 +224,20 @@ void ATableRun::moveTo(const APoint& pen, ARunContext& context)
             slot->fY += dy;
         }
     forEachCell([&](ATableSlot* slot, int16_t, int16_t) { slot->repositionText(context); });
+}
+
+void ATableRun::caretRectAt(ARect& out, const ARect&, const ADocPosition& position)
+{
+    out = positionRect(position);
+}
+
+void ATableRun::hitAt(ALineHit& out, const APoint& point)
+{
+    out = hitTest(point);
+}
+
+void ATableRun::getRangeRegion(ARegion& out, const ARect& frame, const ADocPosition& start,
+                               const ADocPosition& end, int16_t flag)
+{
+    out = rangeRegion(frame, start, end, flag);
 }

@@ -4,6 +4,7 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
+#include "document/gbuild.h"
 #include "document/gstyles.h"
 #include "document/jqtab_run.h"
 #include "framework/fgrdisp.h"
@@ -41,22 +42,23 @@ int32_t ATableRun::scaleLength(int32_t value, ARunContext& context) const
     return value;
 }
 
-void ATableRun::measure(ARunContext& context)
+void ATableRun::measure(ALineBuilder& context)
 {
     // The width the text object's lines have.
-    ALineLayout* text = context.fText;
+    auto* text = dynamic_cast<ALineLayout*>(context.fOwner);
     const int32_t available =
         text ? std::max(text->layoutWidth() - 2 * text->layoutMargin() - text->lineLeft(), 0) : 0;
     fTableWidth = fTable->tableWidth(available);
     std::fill(fColWidths.begin(), fColWidths.end(), 0);
     if (fRowCount <= 0 || fColCount <= 0) {
         // Rows without cells, or nothing at all: an empty table of one unit, no cells.
-        fWidth = fHeight = 1;
+        fMetrics.width = fMetrics.height = 1;
         fBounds = ARect(0, 0, 1, 1);
         fColEdges.clear();
         fRowEdges.clear();
         fOffsetX = context.fX;
-        fAscent = 0;
+        fMetrics.ascent = 0;
+        fMetrics.x = context.fX;
         return;
     }
     if (measuresAutomatically()) {
@@ -87,7 +89,8 @@ void ATableRun::measure(ARunContext& context)
     dumpLayout("After Extend Span", true, true);
     placeCells(context);
     fOffsetX = context.fX;
-    fAscent = fHeight * 3 / 4;
+    fMetrics.ascent = fMetrics.height * 3 / 4;
+    fMetrics.x = context.fX;
 }
 
 bool ATableRun::measuresAutomatically() const
@@ -246,9 +249,9 @@ void ATableRun::computeSize(ARunContext& context)
             width += gap + fSlots.existing(r, c)->fWidth;
         height += gap + fSlots.existing(r, fColCount - 1)->fHeight;
     }
-    fWidth = clampExtent(width + gap + 1);
-    fHeight = clampExtent(height + gap + 1);
-    fBounds = ARect(0, 0, fWidth, fHeight);
+    fMetrics.width = clampExtent(width + gap + 1);
+    fMetrics.height = clampExtent(height + gap + 1);
+    fBounds = ARect(0, 0, fMetrics.width, fMetrics.height);
 }
 
 void ATableRun::computeOrgs(ARunContext& context)

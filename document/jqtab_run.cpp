@@ -12,6 +12,16 @@ ADataRun* ATableFragment::makeRun()
     return checkAlloc(new ("jqtab", 334) ATableRun(this, fStart, fEnd), "jqtab", 334);
 }
 
+AFragment* ATableRun::fragment()
+{
+    return fTable;
+}
+
+ADataRun* ATableFragment::nextRun(ADataRun* previous, bool)
+{
+    return previous && previous->fragment() == this ? nullptr : makeRun();
+}
+
 int32_t ATableFragment::tableWidth(int32_t available) const
 {
     // A width below 1 ("TABLE:0:", "TABLE:%:") cannot be filled: such a table is laid out
@@ -42,7 +52,7 @@ ATableSlot* ATableSlotGrid::existing(int16_t row, int16_t column)
 }
 
 ATableRun::ATableRun(ATableFragment* table, int32_t start, int32_t end)
-    : ADataRun(kObject, table, start, end), fTable(table)
+    : ADataRun(ARange{start, end}), fTable(table)
 {
     if (!table)
         assertFailed("jqtab", 1794);

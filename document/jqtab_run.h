@@ -44,7 +44,7 @@ public:
     void repositionText(ARunContext& context);
     APoint toDevice(const APoint& point, ARunContext& context) const;
     void drawBackground(ARunContext& context);
-    void drawText(ARunContext& context);
+    void drawText(ARunDrawContext& context);
     ARect bounds() const { return ARect(fX, fY, fX + fWidth, fY + fHeight); }
     // The table's cell padding in device units, and the slot less it.
     APoint padding(ARunContext& context) const;
@@ -83,7 +83,7 @@ public:
     ATableSlot* existing(int16_t row, int16_t column);
 };
 
-class ATableRun : public ADataRun, public ATableInterface
+class ATableRun : public ADataRun, public AEmbeddedObject
 {
 public:
     ATableRun(ATableFragment* table, int32_t start, int32_t end);
@@ -94,22 +94,31 @@ public:
     ATableFragment* object() const { return fTable; }
 
     // Data-run operations.
-    void measure(ARunContext& context) override;
-    void drawBackground(ARunContext& context) override;
-    void drawText(ARunContext& context) override;
-    int32_t hitOffset(int32_t x, int16_t* flag) const;
-    int32_t offsetX(int32_t offset) const;
-    ATableInterface* tableInterface() override { return this; }
+    AFragment* fragment() override;
+    void measure(ALineBuilder& builder) override;
+    void drawBackground(ARunDrawContext& context) override;
+    void draw(ARunDrawContext& context) override;
+    int32_t indexAtX(int32_t x, int16_t* flag) override;
+    int32_t xOfIndex(int32_t offset) override;
+    AEmbeddedObject* embeddedObject() override { return this; }
     void drawFrame(ARunContext& context);
 
     // Table operations.
-    ARect positionRect(int32_t ignored, const ADocPosition& position) override;
-    ALineHit hitTest(const APoint& point) override;
-    ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
+    void caretRectAt(ARect& out, const ARect& frame, const ADocPosition& position) override;
+    void hitAt(ALineHit& out, const APoint& point) override;
+    void getRangeRegion(ARegion& out, const ARect& frame, const ADocPosition& start, const ADocPosition& end,
                         int16_t flag) override;
-    void moveTo(const APoint& pen, ARunContext& context) override;
-    int32_t indexAt(const APoint& point) override;
-    void drawSelection(ARunContext& context, const ARange& indexes) override;
+    ARect positionRect(const ADocPosition& position);
+    ALineHit hitTest(const APoint& point);
+    ARegion rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end, int16_t flag);
+    // Moves the table to the origin of the line it stands on.
+    void placeAt(const APoint& origin, ARunContext& context) override;
+    // The index in the segment's text of the cell character under the point; -1 when
+    // no cell text is there.
+    int32_t indexAt(const APoint& point);
+    // Inverts, in each cell, the laid-out part of its text that lies in the range of
+    // the segment's text.
+    void drawSelection(ARunContext& context, const ARange& indexes);
 
     // The slot of the cell whose text holds the segment index; null when none.
     ATableSlot* slotAtIndex(int32_t index);
@@ -126,6 +135,8 @@ public:
     int16_t fColCount;
     ARect fBounds;
     int32_t fTableWidth = 0;
+    // Where on its line the table was measured.
+    int32_t fOffsetX = 0;
     std::vector<int32_t> fColWidths;
 
 private:

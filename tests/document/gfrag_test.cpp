@@ -6,6 +6,7 @@
 #include "doc_support.h"
 #include "document/gexport.h"
 #include "document/glines.h"
+#include "document/grun_text.h"
 
 using namespace doctest;
 
@@ -42,9 +43,12 @@ std::vector<std::string> runs(AFragment* f, bool splitAtSpaces)
     std::vector<std::string> out;
     ADataRun* run = nullptr;
     while (ADataRun* next = f->nextRun(run, splitAtSpaces)) {
-        const char* kinds = "tsdtoz";
-        out.push_back(std::string(1, kinds[next->fKind]) + std::to_string(next->fStart) + "-" +
-                      std::to_string(next->fEnd));
+        const char kind = dynamic_cast<ASpaceRun*>(next)     ? 's'
+                          : dynamic_cast<ASymbolRun*>(next)  ? 'd'
+                          : dynamic_cast<APictureRun*>(next) ? 'o'
+                                                             : 't';
+        out.push_back(std::string(1, kind) + std::to_string(next->fFirstIndex) + "-" +
+                      std::to_string(next->fEndIndex));
         delete run;
         run = next;
     }

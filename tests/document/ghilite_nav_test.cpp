@@ -12,6 +12,7 @@
 #include "document/glines.h"
 #include "document/goutline.h"
 #include "document/greader.h"
+#include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
@@ -65,7 +66,14 @@ protected:
         ARefCounted::release(words);
         view.close();
     }
-    void highlight() { renderer->model()->setHiliteSet(new AHiliteSet(words)); }
+    // The hits are highlighted fragments: they show on the background of the renderer's
+    // selected-fragment style, here yellow.
+    void highlight()
+    {
+        renderer->styleSheet()->setColor(7, 0x0000FFFF);
+        renderer->fSelectedBackStyle = 7;
+        renderer->model()->setHiliteSet(new AHiliteSet(words));
+    }
     // The first and last whole lines in the frame, as offsets.
     ARange shown() { return renderer->visibleRange(); }
     bool isShown(int32_t offset)

@@ -28,7 +28,7 @@ protected:
     // Appends a line [start, end) of that height below the last.
     ALine* add(int32_t start, int32_t end, int32_t height)
     {
-        auto* line = new ALine(style, segment, start, start);
+        auto* line = new ALine(style, segment, nullptr, start, start);
         line->setEnd(end, end);
         line->setGeometry(lines.bottom(), height / 2, height - height / 2, 0, 0);
         lines.append(line);

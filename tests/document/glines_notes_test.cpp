@@ -127,11 +127,11 @@ protected:
     {
         std::vector<std::pair<std::string, ARect>> found;
         for (const auto& line : renderer->lines())
-            for (const ALine::Placed& placed : line->fRuns)
-                if (auto* note = dynamic_cast<ANoteFragment*>(placed.run->fFragment))
+            for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+                if (auto* note = dynamic_cast<ANoteFragment*>(run->fragment()))
                     found.emplace_back(note->fNote.text(),
-                                       ARect(placed.run->fLeft, line->fTop - renderer->scrollTop(),
-                                             placed.run->fLeft + placed.run->fWidth,
+                                       ARect(line->fLeft + run->x(), line->fTop - renderer->scrollTop(),
+                                             line->fLeft + run->right(),
                                              line->fTop + line->fHeight - renderer->scrollTop()));
         return found;
     }

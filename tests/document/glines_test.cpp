@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doc_support.h"
+#include "document/gbuild.h"
 #include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/gtext.h"
@@ -86,12 +87,31 @@ protected:
     {
         const char* text = line.segment()->fText.text();
         std::string shown;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind != ADataRun::kObject && placed.run->fKind != ADataRun::kZone &&
-                placed.run->fWidth > 0)
-                shown.append(text + placed.run->fStart,
-                             static_cast<size_t>(placed.run->fEnd - placed.run->fStart));
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (!dynamic_cast<APictureRun*>(run) && !dynamic_cast<AEllipsisRun*>(run) &&
+                !run->embeddedObject() &&
+                (run->width() > 0 || dynamic_cast<ATabRun*>(run) || dynamic_cast<ASpaceRun*>(run)))
+                shown.append(text + run->fFirstIndex, static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
         return shown;
+    }
+    // A run's edges in the component.
+    static int32_t runLeft(const ALine& line, const ADataRun* run) { return line.fLeft + run->x(); }
+    static int32_t runRight(const ALine& line, const ADataRun* run) { return line.fLeft + run->right(); }
+    static ADataRun* lastRun(const ALine& line)
+    {
+        ADataRun* run = line.fFirstRun;
+        while (run && run->fNext)
+            run = run->fNext;
+        return run;
+    }
+    // The last run of that class on the line.
+    template <class T> static T* findRun(const ALine& line)
+    {
+        T* found = nullptr;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (auto* r = dynamic_cast<T*>(run))
+                found = r;
+        return found;
     }
     // The width of a text in the default font, measured here apart from the layout,
     // blank by blank and word by word as the runs are.
@@ -100,7 +120,7 @@ protected:
     static int32_t firstShown(const ALine& line)
     {
         return line.segment()->fModelStart +
-               (line.fRuns.empty() ? line.fStartIndex : line.fRuns.front().run->fStart);
+               (line.fFirstRun ? line.fFirstRun->fFirstIndex : line.fStartIndex);
     }
     int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
     int32_t leftEdge() { return renderer->layoutMargin(); }
@@ -181,10 +201,10 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
     const int32_t right = leftEdge() + textWidth(kWidth);
     for (const auto& line : lines()) {
         const std::string shown = lineText(*line);
-        const int32_t first = line->fRuns.front().run->fLeft;
+        const int32_t first = runLeft(*line, line->fFirstRun);
         if (shown.rfind("Un titre", 0) == 0) {
             // Centred: the space on both sides differs by at most one pixel.
-            const int32_t ink = line->fRight - first;
+            const int32_t ink = line->fLeft + line->fRight - first;
             EXPECT_NEAR(first - leftEdge(), right - first - ink, 1);
             EXPECT_GT(first - leftEdge(), 20);
         } else {
@@ -199,13 +219,14 @@ TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
             justified.push_back(line.get());
     ASSERT_GE(justified.size(), 2u);
     for (size_t i = 0; i + 1 < justified.size(); ++i)
-        EXPECT_EQ(justified[i]->fRight, right) << lineText(*justified[i]);
-    EXPECT_EQ(justified.back()->fRight, leftEdge() + measure(lineText(*justified.back())));
+        EXPECT_EQ(justified[i]->fLeft + justified[i]->fRight, right) << lineText(*justified[i]);
+    EXPECT_EQ(justified.back()->fLeft + justified.back()->fRight,
+              leftEdge() + measure(lineText(*justified.back())));
     // The renderer's switch 0x40 turns alignment off.
     renderer->fState |= 0x40;
     renderer->relayout(6);
     for (const auto& line : lines())
-        EXPECT_EQ(line->fRuns.front().run->fLeft, leftEdge());
+        EXPECT_EQ(runLeft(*line, line->fFirstRun), leftEdge());
     renderer->fState &= static_cast<uint16_t>(~0x40);
 }
 
@@ -215,75 +236,106 @@ TEST_F(LineLayoutTest, TruncatingTabStopsCutOverlongColumnsWithAnEllipsis)
     ATabStops* stops = renderer->styleSheet()->getTabStops(0);
     stops->parse("60 150 250", 0, 0);
     stops->fTruncate = 1;
+    // The renderer's ellipsis style marks the cut; style bit 0x0400 keeps the columns
+    // of a truncating set on one line.
+    renderer->fEllipsisFontStyle = 0;
+    renderer->fTextStyle.fFlags |= 0x0400;
     renderer->relayout(6);
     const auto& all = lines();
     ASSERT_EQ(all.size(), 1u);
     const ALine& line = *all[0];
-    const ALine::Placed* cut = nullptr;
-    const ALine::Placed* last = nullptr;
-    for (const ALine::Placed& placed : line.fRuns) {
-        if (placed.ellipsis)
-            cut = &placed;
-        if (placed.run->fKind == ADataRun::kText && placed.run->fWidth > 0)
-            last = &placed;
-    }
+    AEllipsisRun* cut = findRun<AEllipsisRun>(line);
+    ADataRun* last = lastRun(line);
     ASSERT_NE(cut, nullptr);
-    // The cut column ends before the next stop, and the last column starts at it.
-    EXPECT_LE(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150);
-    EXPECT_GT(cut->run->fLeft + cut->run->fWidth, leftEdge() + 150 - measure("W") - measure("\x85"));
+    // The cut column ends at the next stop with the ellipsis, and the last column starts
+    // at that stop.
+    EXPECT_EQ(runRight(line, cut), leftEdge() + 150);
+    EXPECT_EQ(cut->width(), measure("\x85") + 5);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->run->fLeft, leftEdge() + 150);
-    EXPECT_EQ(std::string(line.segment()->fText.text() + last->run->fStart, 3), "Fin");
+    // The last column is settled at the line's end against the stop after it: a left
+    // stop moves it right by 2.
+    EXPECT_EQ(runLeft(line, last), leftEdge() + 150 + 2);
+    EXPECT_EQ(std::string(line.segment()->fText.text() + last->fFirstIndex, 3), "Fin");
     // What the cut column shows ends before the hidden rest.
     EXPECT_EQ(lineText(line).rfind("Nom\tUne ", 0), 0u);
     EXPECT_EQ(lineText(line).find("colonne"), std::string::npos);
     // Without truncation the same text runs on and wraps.
     stops->fTruncate = 0;
+    renderer->fTextStyle.fFlags &= static_cast<uint16_t>(~0x0400);
     renderer->relayout(6);
     EXPECT_GT(lines().size(), 1u);
 }
 
-TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultBox)
+TEST_F(LineLayoutTest, ALineThatMayNotWrapIsCutAtTheWidthOnlyWithAnEllipsisStyle)
+{
+    const char* text = "Une ligne beaucoup trop longue pour la largeur du cadre qui la montre\nSuite\n";
+    renderer->fTextStyle.fFlags |= 0x0200;
+    for (const int16_t ellipsis : {-1, 0}) {
+        SCOPED_TRACE(ellipsis);
+        renderer->fEllipsisFontStyle = ellipsis;
+        show(text, 160);
+        ASSERT_EQ(lines().size(), 2u);
+        const ALine& first = *lines()[0];
+        AEllipsisRun* cut = findRun<AEllipsisRun>(first);
+        if (ellipsis == -1) {
+            EXPECT_EQ(cut, nullptr);
+            EXPECT_GT(first.fRight, textWidth(160));
+        } else {
+            ASSERT_NE(cut, nullptr);
+            EXPECT_EQ(cut->right(), textWidth(160));
+            EXPECT_EQ(first.fRight, textWidth(160));
+        }
+        // The next paragraph starts on a line of its own, with nothing of the cut.
+        EXPECT_EQ(lineText(*lines()[1]), "Suite");
+        EXPECT_EQ(findRun<AEllipsisRun>(*lines()[1]), nullptr);
+    }
+    renderer->fEllipsisFontStyle = -1;
+    renderer->fTextStyle.fFlags &= static_cast<uint16_t>(~0x0200);
+}
+
+TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
 {
     vqtest::TempDir dir;
+    // The size scaled by the smaller of the two ratios box / size in 1/128, and only ever
+    // reduced; three quarters of the picture stand above the baseline.
     struct Case
     {
         int32_t width, height;
-        int32_t fittedWidth, fittedHeight; // 0: as large as the room allows
+        int32_t frameWidth, frameHeight;
+        int16_t fit;
+        int32_t wantWidth, wantHeight;
     } cases[] = {
-        {40, 20, 40, 20}, // fits: unchanged
-        {580, 40, 0, 20}, // twice the text width: halved
-        {50, 400, 0, 0},  // taller than the frame: scaled to it
+        {100, 60, 50, 50, 1, 50, 30},    // rx 64, ry 106: 64
+        {100, 60, 200, 200, 1, 100, 60}, // never enlarged
+        {580, 40, 300, 120, 1, 299, 20}, // rx 66
+        {50, 400, 300, 120, 1, 14, 118}, // ry 38
+        {580, 40, 300, 120, 0, 580, 40}, // not fitted: as it is
+        {50, 400, 300, 120, 0, 50, 400},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         const std::string path = dir.write("p" + std::to_string(n++) + ".bmp", bmp24(c.width, c.height));
-        show("Avant /!4!/ apres\n");
+        show("Avant /!4!/ apres\n", c.frameWidth, c.frameHeight);
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        renderer->fFitPictures = c.fit;
         renderer->relayout(6);
-        const ALine::Placed* picture = nullptr;
+        APictureRun* picture = nullptr;
         for (const auto& line : lines())
-            for (const ALine::Placed& placed : line->fRuns)
-                if (placed.picture)
-                    picture = &placed;
+            if (APictureRun* found = findRun<APictureRun>(*line))
+                picture = found;
         ASSERT_NE(picture, nullptr);
-        const int32_t room = textWidth(kWidth);
-        const int32_t w = picture->run->fWidth;
-        const int32_t h = picture->height;
-        EXPECT_LE(w, room);
-        EXPECT_LE(h, kHeight);
-        // The shape is kept within a pixel's rounding.
-        EXPECT_NEAR(static_cast<double>(w) * c.height, static_cast<double>(h) * c.width,
-                    static_cast<double>(std::max(c.width, c.height)));
-        if (c.fittedWidth) {
-            EXPECT_EQ(w, c.fittedWidth);
-        }
-        if (c.fittedHeight) {
-            EXPECT_EQ(h, c.fittedHeight);
+        EXPECT_EQ(picture->width(), c.wantWidth);
+        EXPECT_EQ(picture->fMetrics.height, c.wantHeight);
+        EXPECT_EQ(picture->fMetrics.ascent, 3 * c.wantHeight / 4);
+        APoint fitted;
+        APictureRun::fitSize(fitted, APoint(c.width, c.height), APoint(c.frameWidth, c.frameHeight));
+        if (c.fit && fitted.h <= c.width) {
+            EXPECT_EQ(fitted.h, c.wantWidth);
         }
     }
+    renderer->fFitPictures = 0;
     // A picture that cannot be read has no size: it stays the small default box and
     // nothing divides by its zero size.
     show("Avant /!5!/ apres\n");
@@ -291,13 +343,57 @@ TEST_F(LineLayoutTest, PicturesAreFittedToTheWidthAndTheFrameOrLeftAsTheDefaultB
     renderer->relayout(6);
     bool boxed = false;
     for (const auto& line : lines())
-        for (const ALine::Placed& placed : line->fRuns)
-            if (placed.run->fKind == ADataRun::kObject) {
-                boxed = true;
-                EXPECT_EQ(placed.picture, nullptr);
-                EXPECT_GT(placed.run->fWidth, 0);
-            }
+        if (APictureRun* picture = findRun<APictureRun>(*line)) {
+            boxed = true;
+            EXPECT_GT(picture->width(), 0);
+        }
     EXPECT_TRUE(boxed);
+}
+
+// Finds every picture by the file its reference names.
+class TPictureResolver : public APictureResolver
+{
+public:
+    explicit TPictureResolver(std::string directory) : fDirectory(std::move(directory)) {}
+    void resolve(intptr_t reference, APictureSpec& spec) override
+    {
+        const AString& name = *reinterpret_cast<const AString*>(reference);
+        asked.push_back(name.text());
+        spec = APictureSpec(APath(vqtest::windowsPath(fDirectory + "/" + name.text() + ".bmp").c_str()),
+                            ARange{0, 0}, 0, 0);
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::string fDirectory;
+};
+
+TEST_F(LineLayoutTest, APictureNamedInTheTextIsFoundByThePictureResolver)
+{
+    vqtest::TempDir dir;
+    dir.write("carte.bmp", bmp24(48, 24));
+    auto* resolver = new TPictureResolver(dir.path());
+    renderer->setPictureResolver(resolver);
+    show("Avant /!-1!carte/ apres\n");
+    APictureRun* picture = nullptr;
+    for (const auto& line : lines())
+        if (APictureRun* found = findRun<APictureRun>(*line))
+            picture = found;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(resolver->asked, std::vector<std::string>{"carte"});
+    EXPECT_EQ(picture->width(), 48);
+    EXPECT_EQ(picture->fMetrics.height, 24);
+    window->view->invalidate();
+    window->update();
+    // The picture is drawn: its blue shows where the run stands.
+    const ALine& line = *lines()[0];
+    const APoint inside(runLeft(line, picture) + 24, line.fTop + line.fAscent - 6);
+    EXPECT_EQ(window->pixel(inside.h, inside.v) & 0xFFFFFF, 0x0000C8u);
+    const std::string png = dir.file("resolved.png");
+    ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
+    if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
+        std::system(("cp " + png + " " + keep).c_str());
+    renderer->setPictureResolver(nullptr);
 }
 
 TEST_F(LineLayoutTest, LinesAreFoundByYAndByOffset)
@@ -335,7 +431,7 @@ TEST_F(LineLayoutTest, ARangeCoversItsLinesFromItsStartToItsEnd)
     const std::vector<ARect> rects = renderer->rangeRects(ARange{from, to});
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[0].left, leftEdge() + measure(lineText(*all[0]).substr(0, 3)));
-    EXPECT_EQ(rects[0].right, all[0]->fRight);
+    EXPECT_EQ(rects[0].right, all[0]->fLeft + all[0]->fRight);
     EXPECT_EQ(rects[1].left, leftEdge());
     EXPECT_EQ(rects[2].right, leftEdge() + measure(lineText(*all[2]).substr(0, 2)));
     for (size_t i = 0; i < 3; ++i) {
@@ -350,10 +446,10 @@ TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
     show(kProse, 160);
     const auto& all = lines();
     for (const auto& line : all) {
-        for (const ALine::Placed& placed : line->fRuns) {
-            if (placed.run.get() == line->fRuns.back().run.get() && placed.run->fKind == ADataRun::kSpace)
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
+            if (!run->fNext && dynamic_cast<ASpaceRun*>(run))
                 continue; // a trailing blank hangs past the edge
-            for (int32_t index = placed.run->fStart; index < placed.run->fEnd; index += 2) {
+            for (int32_t index = run->fFirstIndex; index < run->fEndIndex; index += 2) {
                 const int32_t offset = line->segment()->fModelStart + index;
                 const APoint at = renderer->pointOfOffset(offset);
                 EXPECT_EQ(renderer->offsetAtPoint(APoint(at.h, at.v + 1)), offset) << lineText(*line);
@@ -547,17 +643,14 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
     AFontObject* sub = renderer->styleSheet()->getFont(0, 14);
     AFontObject* plain = renderer->styleSheet()->getFont(0, 0);
     const ALine& line = *lines()[0];
-    const ALine::Placed* symbol = nullptr;
-    for (const ALine::Placed& placed : line.fRuns)
-        if (placed.run->fKind == ADataRun::kDoubleByte)
-            symbol = &placed;
+    ASymbolRun* symbol = findRun<ASymbolRun>(line);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(symbol->font, sub);
-    EXPECT_EQ(line.fRuns.front().font, plain);
+    EXPECT_EQ(symbol->fFont, sub);
+    EXPECT_EQ(static_cast<AStyledRun*>(line.fFirstRun)->fFont, plain);
     {
         AMeasureDisplayLock lock(item);
-        EXPECT_EQ(symbol->run->fWidth, sub->fFont.body()->measureWidth("A", 1, nullptr));
-        EXPECT_GT(symbol->run->fWidth, plain->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_EQ(symbol->width(), sub->fFont.body()->measureWidth("A", 1, nullptr));
+        EXPECT_GT(symbol->width(), plain->fFont.body()->measureWidth("A", 1, nullptr));
         EXPECT_GE(line.fAscent, sub->fFont.body()->getMetrics().ascent);
     }
     // The drawn symbol reaches far higher than the small letters beside it.
@@ -569,10 +662,9 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
                     return y;
         return kHeight;
     };
-    const ADataRun& run = *symbol->run;
-    const ADataRun& after = *line.fRuns.back().run;
-    EXPECT_LT(inkTop(run.fLeft, run.fLeft + run.fWidth) + 10,
-              inkTop(after.fLeft, after.fLeft + after.fWidth));
+    const ADataRun* after = lastRun(line);
+    EXPECT_LT(inkTop(runLeft(line, symbol), runRight(line, symbol)) + 10,
+              inkTop(runLeft(line, after), runRight(line, after)));
     const std::string png = dir.file("symbol.png");
     ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
     if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
@@ -806,6 +898,8 @@ TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
         show(c.text, kWidth, 100);
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        // This renderer fits its pictures to its frame.
+        renderer->fFitPictures = 1;
         renderer->relayout(6);
         EXPECT_EQ(renderer->pageCount(0), c.pages);
         EXPECT_TRUE(renderer->hasPage(c.pages - 1, 0));
@@ -868,7 +962,7 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     ASSERT_EQ(rects.size(), all.size());
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(rects[i].top, all[i]->fTop);
-        EXPECT_EQ(rects[i].right, all[i]->fRight);
+        EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
         EXPECT_LT(rects[i].left, rects[i].right);
     }
     // The selection shows inverted while the renderer is active: the blank top row of
@@ -876,11 +970,11 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     const ALine& first = *all[0];
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
     renderer->setActive(true);
     window->view->invalidate();
     window->update();
-    EXPECT_NE(window->pixel(first.fRuns[0].run->fLeft + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 } // namespace
@@ -907,22 +1001,23 @@ TEST_F(LineLayoutTest, RightAndCentreTabStopsPullTheTextAfterThemBackToTheStop)
         stops->parse(c.stops, 0, 0);
         renderer->relayout(6);
         const ALine& line = *lines().front();
-        const ALine::Placed* tab = nullptr;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind == ADataRun::kTab)
-                tab = &placed;
+        const ATabRun* tab = findRun<ATabRun>(line);
         ASSERT_NE(tab, nullptr);
-        const ADataRun& after = *line.fRuns.back().run;
+        const ADataRun* run = lastRun(line);
+        struct
+        {
+            int32_t fLeft, fWidth;
+        } after{runLeft(line, run), run->width()};
         const int32_t stop = std::atoi(c.stops + (c.kind ? 1 : 0)) + leftEdge();
-        const int32_t tabRight = tab->run->fLeft + tab->run->fWidth;
+        const int32_t tabRight = runRight(line, tab);
         // The text follows the tab directly.
         EXPECT_EQ(after.fLeft, tabRight);
         switch (c.kind) {
         case 4:
-            if (tab->run->fLeft < stop - after.fWidth) {
+            if (runLeft(line, tab) < stop - after.fWidth) {
                 EXPECT_EQ(after.fLeft + after.fWidth, stop);
             } else {
-                EXPECT_GE(after.fLeft, tab->run->fLeft);
+                EXPECT_GE(after.fLeft, runLeft(line, tab));
             }
             break;
         case 1:
@@ -1154,22 +1249,13 @@ TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
 
 namespace {
 
-TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
+TEST_F(LineLayoutTest, ASoftHyphenIsABreakLikeAHyphen)
 {
-    // Pixels are compared across layouts: the caret's blink must not come between them.
-    vqtest::useTestClock();
+    // Blank, hyphen and soft hyphen are the break characters: at a width where the word
+    // breaks after its hyphen, the soft-hyphenated word breaks after its soft hyphen,
+    // which ends the first line.
     const std::string soft = "Une encyclo\xADpedie illustree\n";
     const std::string hard = "Une encyclo-pedie illustree\n";
-    auto pixelsOf = [&](const std::string& text, int32_t width) {
-        show(text.c_str(), width);
-        window->view->invalidate();
-        window->update();
-        return window->pixels();
-    };
-    // Not at a break: the soft hyphen takes no room and shows nothing.
-    EXPECT_EQ(pixelsOf(soft, kWidth), pixelsOf("Une encyclopedie illustree\n", kWidth));
-    EXPECT_EQ(lines()[0]->fRight, leftEdge() + measure("Une encyclopedie illustree"));
-    // A width at which the word breaks at its hyphen.
     int32_t width = 0;
     for (int32_t w = 60; w < kWidth && !width; w += 2) {
         show(hard.c_str(), w);
@@ -1177,24 +1263,14 @@ TEST_F(LineLayoutTest, SoftHyphensShowOnlyWhereTheLineBreaks)
             width = w;
     }
     ASSERT_GT(width, 0);
-    const std::vector<uint32_t> hardPixels = pixelsOf(hard, width);
-    const int32_t hardBottom = lines()[0]->fTop + lines()[0]->fHeight;
-    const std::vector<uint32_t> softPixels = pixelsOf(soft, width);
+    show(soft.c_str(), width);
     const ALine& first = *lines()[0];
-    ASSERT_EQ(first.fTop + first.fHeight, hardBottom);
-    const ALine::Placed& last = first.fRuns.back();
-    EXPECT_TRUE(last.hyphen);
-    EXPECT_EQ(static_cast<unsigned char>(lineText(first).back()), 0xAD);
-    EXPECT_EQ(last.run->fLeft + last.run->fWidth - leftEdge(), measure("Une encyclo-"));
-    // The broken line looks as it would with a hyphen of its own.
-    for (int32_t y = first.fTop; y < hardBottom; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(softPixels[static_cast<size_t>(y * kWidth + x)],
-                      hardPixels[static_cast<size_t>(y * kWidth + x)])
-                << x << "," << y;
-    // A click right of the hyphen lands after it, at the next line's start.
-    const int32_t end =
-        renderer->offsetAtPoint(APoint(last.run->fLeft + last.run->fWidth + 5, first.fTop + 2));
+    EXPECT_EQ(lineText(first), "Une encyclo\xAD");
+    EXPECT_EQ(lineText(*lines()[1]).rfind("pedie", 0), 0u);
+    const ADataRun* last = lastRun(first);
+    EXPECT_EQ(runRight(first, last) - leftEdge(), measure("Une encyclo\xAD"));
+    // A click right of the soft hyphen lands after it, at the next line's start.
+    const int32_t end = renderer->offsetAtPoint(APoint(runRight(first, last) + 5, first.fTop + 2));
     EXPECT_EQ(end, ALineLayout::lineEndOffset(first));
 }
 
@@ -1221,32 +1297,41 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
         ATabStops* stops = renderer->styleSheet()->getTabStops(0);
         stops->parse(c.stops, 0, 0);
         stops->fTruncate = 1;
+        renderer->fTextStyle.fFlags |= 0x0400;
         renderer->relayout(6);
         ASSERT_EQ(lines().size(), 1u);
         const ALine& line = *lines()[0];
         const char* text = line.segment()->fText.text();
-        const ADataRun* word = nullptr;
-        for (const ALine::Placed& placed : line.fRuns)
-            if (placed.run->fKind == ADataRun::kText &&
-                std::string(text + placed.run->fStart,
-                            static_cast<size_t>(placed.run->fEnd - placed.run->fStart)) == c.word)
-                word = placed.run.get();
-        ASSERT_NE(word, nullptr);
+        const ADataRun* found = nullptr;
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (dynamic_cast<ATextRun*>(run) &&
+                std::string(text + run->fFirstIndex,
+                            static_cast<size_t>(run->fEndIndex - run->fFirstIndex)) == c.word)
+                found = run;
+        ASSERT_NE(found, nullptr);
+        struct
+        {
+            int32_t fLeft, fWidth;
+        } box{runLeft(line, found), found->width()}, *word = &box;
         const int32_t right = word->fLeft + word->fWidth - leftEdge();
+        // A column that fits moves right by 2 plus, for a right stop, all of the free
+        // room, for a centre stop half of it.
+        const int32_t left = word->fLeft - leftEdge();
+        const int32_t free = c.stop - c.from - word->fWidth;
         switch (c.kind) {
         case 4:
-            EXPECT_EQ(right, c.stop);
+            EXPECT_EQ(right, c.stop + 2);
             break;
         case 1:
-            EXPECT_NEAR(word->fLeft - leftEdge() - c.from, c.stop - right, 1);
+            EXPECT_EQ(left, c.from + 2 + free / 2);
             break;
         default:
-            EXPECT_EQ(word->fLeft - leftEdge(), c.from);
+            EXPECT_EQ(left, c.from + 2);
         }
         // Every column still starts at its stop.
-        for (const ALine::Placed& placed : line.fRuns) {
-            if (placed.run->fKind == ADataRun::kTab) {
-                EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 250);
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+            if (dynamic_cast<ATabRun*>(run)) {
+                EXPECT_LE(runRight(line, run) - leftEdge(), 250);
             }
         }
     }
@@ -1255,16 +1340,13 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
     ATabStops* stops = renderer->styleSheet()->getTabStops(0);
     stops->parse("60 )150 250", 0, 0);
     stops->fTruncate = 1;
+    renderer->fEllipsisFontStyle = 0;
+    renderer->fTextStyle.fFlags |= 0x0400;
     renderer->relayout(6);
     ASSERT_EQ(lines().size(), 1u);
-    bool cut = false;
-    for (const ALine::Placed& placed : lines()[0]->fRuns) {
-        if (placed.ellipsis) {
-            cut = true;
-            EXPECT_LE(placed.run->fLeft + placed.run->fWidth - leftEdge(), 150);
-        }
-    }
-    EXPECT_TRUE(cut);
+    const AEllipsisRun* cut = findRun<AEllipsisRun>(*lines()[0]);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LE(runRight(*lines()[0], cut) - leftEdge(), 150);
 }
 
 } // namespace

@@ -463,9 +463,10 @@ protected:
     // Where the note mark of the first row is drawn.
     APoint noteMarkPoint()
     {
-        for (const ALine::Placed& placed : list->lines()[0]->fRuns)
-            if (placed.run->fFragment && dynamic_cast<ANoteFragment*>(placed.run->fFragment))
-                return APoint(placed.run->fLeft + 2, list->lines()[0]->fTop + 2);
+        const ALine& line = *list->lines()[0];
+        for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+            if (dynamic_cast<ANoteFragment*>(run->fragment()))
+                return APoint(line.fLeft + run->x() + 2, line.fTop + 2);
         return APoint(-1, -1);
     }
     TNotes notes;

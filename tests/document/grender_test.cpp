@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <string>
 #include <sys/stat.h>
 
@@ -72,23 +74,27 @@ protected:
         delete window;
     }
     // The placed run of the line that shows the offset of a segment's text.
-    const ALine::Placed* runAt(int32_t segmentStart, int32_t index)
+    // A run with its line and its edges in the component.
+    struct Placed
+    {
+        const ALine* line;
+        ADataRun* run;
+        int32_t left;
+        int32_t width;
+    };
+    const Placed* runAt(int32_t segmentStart, int32_t index)
     {
         for (const auto& line : renderer->lines())
-            for (const ALine::Placed& placed : line->fRuns)
-                if (line->segment()->fStart == segmentStart && placed.run->fStart <= index &&
-                    index < placed.run->fEnd)
-                    return &placed;
+            for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+                if (line->segment()->fStart == segmentStart && run->fFirstIndex <= index &&
+                    index < run->fEndIndex) {
+                    found.push_back(Placed{line.get(), run, line->fLeft + run->x(), run->width()});
+                    return &found.back();
+                }
         return nullptr;
     }
-    const ALine* lineOf(const ALine::Placed* placed)
-    {
-        for (const auto& line : renderer->lines())
-            for (const ALine::Placed& p : line->fRuns)
-                if (&p == placed)
-                    return line.get();
-        return nullptr;
-    }
+    static const ALine* lineOf(const Placed* placed) { return placed->line; }
+    std::deque<Placed> found;
 
     fwtest::TestWindow* window = nullptr;
     TTextItem* item = nullptr;
@@ -104,6 +110,9 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     set->setRangeHilite(ranges);
     renderer->setModelFromText(kArticle, nullptr);
     renderer->model()->setHiliteSet(set);
+    // Highlighted fragments take the background of the renderer's selected-fragment style.
+    renderer->styleSheet()->setColor(7, 0x0000FFFF);
+    renderer->fSelectedBackStyle = 7;
     renderer->prepare();
     window->view->invalidate();
     window->update();
@@ -130,20 +139,20 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     EXPECT_EQ(ink(bottom + 2, 160, [](uint32_t p) { return p != 0xFFFFFF; }), 0);
 
     // The link is drawn in the sheet's link colour (blue), the highlight on yellow.
-    const ALine::Placed* link = runAt(11, 19);
+    const Placed* link = runAt(11, 19);
     ASSERT_NE(link, nullptr);
     const ALine* linkLine = lineOf(link);
     int32_t blue = 0;
     for (int32_t y = linkLine->fTop; y < linkLine->fTop + linkLine->fHeight; ++y)
-        for (int32_t x = link->run->fLeft; x < link->run->fLeft + link->run->fWidth; ++x) {
+        for (int32_t x = link->left; x < link->left + link->width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * 360 + static_cast<size_t>(x)];
             if ((p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 100)
                 ++blue;
         }
     EXPECT_GT(blue, 3);
-    const ALine::Placed* marked = runAt(53, 26);
+    const Placed* marked = runAt(53, 26);
     ASSERT_NE(marked, nullptr);
-    EXPECT_EQ(window->pixel(marked->run->fLeft + 1, lineOf(marked)->fTop + 1), 0xFFFF00u);
+    EXPECT_EQ(window->pixel(marked->left + 1, lineOf(marked)->fTop + 1), 0xFFFF00u);
 
     vqtest::TempDir dir;
     const std::string png = dir.file("renderer.png");
@@ -159,9 +168,9 @@ TEST_F(RendererTest, AClickOnALinkReachesThePaneWithTheLinkText)
 {
     renderer->setModelFromText(kArticle, nullptr);
     renderer->prepare();
-    const ALine::Placed* link = runAt(11, 19);
+    const Placed* link = runAt(11, 19);
     ASSERT_NE(link, nullptr);
-    const APoint at(link->run->fLeft + 2, lineOf(link)->fTop + 2);
+    const APoint at(link->left + 2, lineOf(link)->fTop + 2);
 
     AHitTracker* tracker = renderer->trackClick(ALocatedPoint(at));
     ASSERT_NE(tracker, nullptr);
@@ -177,7 +186,7 @@ TEST_F(RendererTest, AClickOnALinkReachesThePaneWithTheLinkText)
 
     // A release away from the link is no click: the current hit stays.
     ASSERT_NE(runAt(0, 2), nullptr);
-    const APoint plain(runAt(0, 2)->run->fLeft + 1, 2);
+    const APoint plain(runAt(0, 2)->left + 1, 2);
     tracker = renderer->trackClick(ALocatedPoint(at));
     tracker->begin();
     EXPECT_EQ(tracker->end(APoint(at.h, at.v + 100)), gPassThroughCommand);
@@ -195,12 +204,12 @@ TEST_F(RendererTest, HitsAnswerTheirKindAndTheCursorFollows)
 {
     renderer->setModelFromText(kArticle, nullptr);
     renderer->prepare();
-    const ALine::Placed* link = runAt(11, 19);
-    const ALine::Placed* plain = runAt(11, 2);
-    const ALine::Placed* picture = runAt(53, 13);
+    const Placed* link = runAt(11, 19);
+    const Placed* plain = runAt(11, 2);
+    const Placed* picture = runAt(53, 13);
     ASSERT_TRUE(link && plain && picture);
-    const ALineHit onLink = renderer->hitTest(APoint(link->run->fLeft + 1, lineOf(link)->fTop + 1));
-    const ALineHit onText = renderer->hitTest(APoint(plain->run->fLeft + 1, lineOf(plain)->fTop + 1));
+    const ALineHit onLink = renderer->hitTest(APoint(link->left + 1, lineOf(link)->fTop + 1));
+    const ALineHit onText = renderer->hitTest(APoint(plain->left + 1, lineOf(plain)->fTop + 1));
     const ALineHit onNothing = renderer->hitTest(APoint(350, 150));
     EXPECT_EQ(onLink.fPlace, 1);
     EXPECT_EQ(onLink.kind(), 5);
@@ -216,17 +225,17 @@ TEST_F(RendererTest, HitsAnswerTheirKindAndTheCursorFollows)
     EXPECT_EQ(renderer->cursorFor(4), 32513);
 
     renderer->setCursorFor(1, 32649, 32512);
-    renderer->mouseMoved(ALocatedPoint(link->run->fLeft + 1, lineOf(link)->fTop + 1));
+    renderer->mouseMoved(ALocatedPoint(link->left + 1, lineOf(link)->fTop + 1));
     EXPECT_EQ(gApp->getCursorId(), 32649);
-    renderer->mouseMoved(ALocatedPoint(plain->run->fLeft + 1, lineOf(plain)->fTop + 1));
+    renderer->mouseMoved(ALocatedPoint(plain->left + 1, lineOf(plain)->fTop + 1));
     EXPECT_EQ(gApp->getCursorId(), 32513);
     // A move with the button down changes nothing.
-    EXPECT_EQ(renderer->mouseMoved(ALocatedPoint(link->run->fLeft + 1, lineOf(link)->fTop + 1, 0x1)),
+    EXPECT_EQ(renderer->mouseMoved(ALocatedPoint(link->left + 1, lineOf(link)->fTop + 1, 0x1)),
               gPassThroughCommand);
     EXPECT_EQ(gApp->getCursorId(), 32513);
     // With track flag 0x2 cleared, plain text is nothing to act on.
     renderer->fTrackFlags = 0;
-    EXPECT_EQ(renderer->hitTest(APoint(plain->run->fLeft + 1, lineOf(plain)->fTop + 1)).fPlace, 4);
+    EXPECT_EQ(renderer->hitTest(APoint(plain->left + 1, lineOf(plain)->fTop + 1)).fPlace, 4);
 }
 
 TEST_F(RendererTest, ModelChangesRedrawUnlessTheyComeFromTheRenderer)
@@ -481,7 +490,7 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
     renderer->setModelFromText("Premier\nSecond mot\nTroisieme\n", nullptr);
     renderer->prepare();
     renderer->model()->setSelectionRange(ARange{8, 14}, 0); // "Second"
-    const ALine::Placed* second = runAt(8, 0);
+    const Placed* second = runAt(8, 0);
     ASSERT_NE(second, nullptr);
     const ALine* line = lineOf(second);
     auto darkIn = [&](int32_t left, int32_t right) {
@@ -493,8 +502,8 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
                     ++n;
         return n;
     };
-    const int32_t left = second->run->fLeft;
-    const int32_t right = left + second->run->fWidth;
+    const int32_t left = second->left;
+    const int32_t right = left + second->width;
     window->view->invalidate();
     window->update();
     const int32_t inactive = darkIn(left, right);
@@ -504,10 +513,11 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
     EXPECT_GT(active, inactive * 3);
     EXPECT_GT(active, (right - left) * line->fHeight / 2);
     // The unselected word after it stays as it was.
-    const ALine::Placed* word = runAt(8, 7);
+    const Placed* word = runAt(8, 7);
     ASSERT_NE(word, nullptr);
-    EXPECT_LT(darkIn(word->run->fLeft, word->run->fLeft + word->run->fWidth),
-              word->run->fWidth * line->fHeight / 2);
+    const int32_t wordLeft = renderer->pointOfOffset(8 + 7).h;
+    const int32_t wordRight = word->left + word->width;
+    EXPECT_LT(darkIn(wordLeft, wordRight), (wordRight - wordLeft) * line->fHeight / 2);
     renderer->setActive(false);
     window->update();
     EXPECT_EQ(darkIn(left, right), inactive);

@@ -180,8 +180,8 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     ATableRun* run = showSpanned();
     ASSERT_NE(run, nullptr);
     const ALine* line = tableLine();
-    const int32_t start = line->segment()->fModelStart + run->fStart;
-    const int32_t end = line->segment()->fModelStart + run->fEnd;
+    const int32_t start = line->segment()->fModelStart + run->fFirstIndex;
+    const int32_t end = line->segment()->fModelStart + run->fEndIndex;
     // A click on a cell's word puts the caret in it, and the caret shows there.
     ATableSlot* two = run->fSlots.slot(1, 1);
     const ARect frame = two->fText->fFrame;
@@ -208,19 +208,19 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     EXPECT_GE(down, start);
     EXPECT_LE(down, end);
     EXPECT_GT(renderer->moveOffset(down, 1), end);
-    EXPECT_EQ(run->hitOffset(0, nullptr), run->fStart);
+    EXPECT_EQ(run->indexAtX(0, nullptr), run->fFirstIndex);
     int16_t flag = 7;
-    EXPECT_EQ(run->hitOffset(0, &flag), run->fStart);
+    EXPECT_EQ(run->indexAtX(0, &flag), run->fFirstIndex);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(run->hitOffset(run->fWidth, &flag), run->fEnd);
+    EXPECT_EQ(run->indexAtX(run->width(), &flag), run->fEndIndex);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(run->hitOffset(run->fWidth, nullptr), run->fStart);
-    EXPECT_EQ(run->offsetX(run->fStart), 0);
-    EXPECT_EQ(run->offsetX(run->fEnd), run->fWidth);
-    // Only the table's run has a table side.
-    for (const ALine::Placed& placed : renderer->lines()[0]->fRuns)
-        EXPECT_EQ(placed.run->tableInterface(), nullptr);
-    EXPECT_EQ(run->tableInterface(), static_cast<ATableInterface*>(run));
+    EXPECT_EQ(run->indexAtX(run->width(), nullptr), run->fFirstIndex);
+    EXPECT_EQ(run->xOfIndex(run->fFirstIndex), 0);
+    EXPECT_EQ(run->xOfIndex(run->fEndIndex), run->width());
+    // Only the table's run carries an embedded object.
+    for (ADataRun* other = renderer->lines()[0]->fFirstRun; other; other = other->fNext)
+        EXPECT_EQ(other->embeddedObject(), nullptr);
+    EXPECT_EQ(run->embeddedObject(), static_cast<AEmbeddedObject*>(run));
 }
 
 TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
@@ -233,7 +233,7 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
     const ARect two_ = two->bounds();
     for (int32_t k : {0, 2, 4}) {
         SCOPED_TRACE(k);
-        const ARect caret = run->positionRect(0, ADocPosition(first + k));
+        const ARect caret = run->positionRect(ADocPosition(first + k));
         EXPECT_GT(caret.bottom, caret.top);
         EXPECT_GE(caret.left, two_.left);
         EXPECT_LE(caret.right, two_.right);
@@ -241,13 +241,13 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
         EXPECT_LE(caret.bottom, two_.bottom);
     }
     // The table's own markup is in no cell.
-    const ARect none = run->positionRect(0, ADocPosition(line->segment()->fModelStart + run->fStart));
+    const ARect none = run->positionRect(ADocPosition(line->segment()->fModelStart + run->fFirstIndex));
     EXPECT_EQ(none.right - none.left, 0);
     // A range from the middle of the first cell to the end of the table covers part of
     // the first cell and the whole second one.
     ATableSlot* one = run->fSlots.slot(1, 0);
     const ADocPosition from(line->segment()->fModelStart + one->fCell->fStart + 1);
-    const ADocPosition to(line->segment()->fModelStart + run->fEnd);
+    const ADocPosition to(line->segment()->fModelStart + run->fEndIndex);
     const ARegion region = run->rangeRegion(ARect(), from, to, 0);
     ASSERT_FALSE(region.isEmpty());
     const ARect box = region.getBounds();
@@ -266,14 +266,15 @@ TEST_F(TableDrawTest, MovingPutsTheTopOneAscentAboveThePenAndTwiceChangesNothing
     show(tableMarkup("0:N0:", {{"-60:-40,0,0,0,0|a", "-20:-40,0,0,0,0|b"}}) + "\n");
     ATableRun* run = table();
     ASSERT_NE(run, nullptr);
-    ASSERT_EQ(run->fHeight, 41);
-    ASSERT_EQ(run->fAscent, 30);
-    ARunContext context = renderer->runContext();
+    ASSERT_EQ(run->fMetrics.height, 41);
+    ASSERT_EQ(run->fMetrics.ascent, 30);
+    ARunContext context(renderer);
     for (int i = 0; i < 2; ++i) {
-        run->moveTo(APoint(100 - run->fOffsetX, 200), context);
+        // The line's origin: the table's own x on the line is added to it.
+        run->placeAt(APoint(100 - run->x(), 200), context);
         EXPECT_EQ(run->fBounds.left, 100);
         EXPECT_EQ(run->fBounds.top, 170);
-        EXPECT_EQ(run->fBounds.right, 100 + run->fWidth);
+        EXPECT_EQ(run->fBounds.right, 100 + run->width());
         EXPECT_EQ(run->fBounds.bottom, 211);
         EXPECT_EQ(run->fSlots.slot(0, 1)->fX, 160);
         EXPECT_EQ(run->fSlots.slot(0, 1)->fText->fFrame.left, 160);
@@ -304,6 +305,9 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     // is still held.
     ADocModel* model = renderer->model();
     ASegmentRef held(tableLine()->segment());
+    // Hits show on the background of the selected-fragment style, which cells inherit.
+    renderer->styleSheet()->setColor(7, 0x0000FFFF);
+    renderer->fSelectedBackStyle = 7;
     auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
     model->setHiliteSet(set);
     ATableRun* run = table();
@@ -390,7 +394,7 @@ TEST_F(TableDrawTest, AScrolledTableIsDrawnAndHitWhereItShows)
     const std::vector<uint32_t> pixels = draw();
     ATableRun* run = table();
     // Drawn where its line shows now, and hit there.
-    EXPECT_EQ(run->fBounds.top, shown + line->fAscent - run->fAscent);
+    EXPECT_EQ(run->fBounds.top, shown + line->fAscent - run->fMetrics.ascent);
     ATableSlot* one = run->fSlots.slot(0, 0);
     EXPECT_EQ(at(pixels, one->bounds().right - 3, one->bounds().top + 2), kRed);
     const ALineHit hit = renderer->hitTest(centre(run->fSlots.slot(0, 1)->fText->fFrame));

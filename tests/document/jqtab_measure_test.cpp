@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "document/gbuild.h"
 #include "document/gstyles.h"
 #include "document/jqtab_run.h"
 #include "framework/fappli.h"
@@ -55,10 +56,10 @@ TEST_F(TableMeasureTest, AnAutomaticTableTakesItsWidestCellsAndNotTheLine)
     const int32_t h = lineHeight() + 4;
     EXPECT_EQ(run->fColWidths, (std::vector<int32_t>{c0, c1}));
     // Frame B: a gap of 1 before every column and row and after the last, plus 1.
-    EXPECT_EQ(run->fWidth, 1 + c0 + 1 + c1 + 1 + 1);
-    EXPECT_EQ(run->fHeight, 1 + h + 1 + h + 1 + 1);
-    EXPECT_EQ(run->fAscent, run->fHeight * 3 / 4);
-    EXPECT_LT(run->fWidth, kWidth - 2 * renderer->layoutMargin())
+    EXPECT_EQ(run->width(), 1 + c0 + 1 + c1 + 1 + 1);
+    EXPECT_EQ(run->fMetrics.height, 1 + h + 1 + h + 1 + 1);
+    EXPECT_EQ(run->fMetrics.ascent, run->fMetrics.height * 3 / 4);
+    EXPECT_LT(run->width(), kWidth - 2 * renderer->layoutMargin())
         << "an automatic cell must not take the line's width";
     for (int16_t r = 0; r < 2; ++r)
         for (int16_t c = 0; c < 2; ++c) {
@@ -104,7 +105,7 @@ TEST_F(TableMeasureTest, FixedAndPercentTablesShareWhatFixedColumnsLeave)
         int32_t sum = 0;
         for (int32_t w : c.widths)
             sum += w;
-        EXPECT_EQ(run->fWidth, sum + 1);
+        EXPECT_EQ(run->width(), sum + 1);
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(TableMeasureTest, HolesAreFilledWithEmptyCellsThatTakeNoWidthOfTheirOwn)
                                                      textWidth("b") + 6, textWidth("c") + 6}));
     EXPECT_EQ(slot(run, 1, 2)->fCell->fModel, nullptr);
     EXPECT_EQ(slot(run, 1, 2)->fHeight, slot(run, 1, 0)->fHeight);
-    EXPECT_LT(run->fWidth, 100);
+    EXPECT_LT(run->width(), 100);
 }
 
 TEST_F(TableMeasureTest, FramesPutTheirGapBetweenCellsAndTheTableIsOneUnitLarger)
@@ -176,8 +177,8 @@ TEST_F(TableMeasureTest, FramesPutTheirGapBetweenCellsAndTheTableIsOneUnitLarger
         ATableRun* run = showTable(std::string("0:") + c.frame + ":",
                                    {{cell("-40,0,0,0,0", "a"), cell("-30,0,0,0,0", "b")}});
         ASSERT_NE(run, nullptr);
-        EXPECT_EQ(run->fWidth, 40 + 30 + 3 * c.gap + 1);
-        EXPECT_EQ(run->fHeight, lineHeight() + 2 * c.gap + 1);
+        EXPECT_EQ(run->width(), 40 + 30 + 3 * c.gap + 1);
+        EXPECT_EQ(run->fMetrics.height, lineHeight() + 2 * c.gap + 1);
         EXPECT_EQ(slot(run, 0, 1)->fX - slot(run, 0, 0)->fX, 40 + c.gap);
     }
 }
@@ -221,9 +222,9 @@ TEST_F(TableMeasureTest, HostileSizesStayBoundedAndMissingPicturesLeaveTextCells
         SCOPED_TRACE(header);
         ATableRun* run = showTable(header, rows);
         ASSERT_NE(run, nullptr);
-        EXPECT_GT(run->fWidth, 0);
-        EXPECT_LE(run->fWidth, 1 << 24);
-        EXPECT_LE(run->fHeight, 1 << 24);
+        EXPECT_GT(run->width(), 0);
+        EXPECT_LE(run->width(), 1 << 24);
+        EXPECT_LE(run->fMetrics.height, 1 << 24);
         EXPECT_EQ(run->fSlots.slot(0, 3)->fPicture, nullptr);
         draw();
     }
@@ -257,13 +258,13 @@ TEST_F(TableMeasureTest, CellTextsKeepTheirOwnMarkupAndAlignInTheFinalWidth)
     ASSERT_NE(run, nullptr);
     ATableSlot* centred = run->fSlots.slot(0, 0);
     const ALine& line = *centred->fText->lines().front();
-    ASSERT_FALSE(line.fRuns.empty());
-    const int32_t left = line.fRuns.front().run->fLeft - centred->fText->fFrame.left;
+    ASSERT_NE(line.fFirstRun, nullptr);
+    const int32_t left = line.fLeft + line.fFirstRun->x() - centred->fText->fFrame.left;
     EXPECT_NEAR(left, (200 - textWidth("court")) / 2, 1);
     ATableSlot* twoLines = run->fSlots.slot(0, 1);
     EXPECT_EQ(twoLines->fText->lines().size(), 2u);
     EXPECT_EQ(run->fColWidths[1], std::max(textWidth("une ligne "), textWidth("plus longue encore")));
-    EXPECT_EQ(run->fHeight, 2 * lineHeight() + 1);
+    EXPECT_EQ(run->fMetrics.height, 2 * lineHeight() + 1);
 }
 
 } // namespace
@@ -278,13 +279,12 @@ TEST_F(TableMeasureTest, WithoutAGraphicContextCellsStillTakeNoMoreThanTheirText
     // Measured again by hand, with no context to measure on: the text objects find
     // their window themselves, and an empty cell takes only its padding.
     std::unique_ptr<ADataRun> run(laid->fTable->makeRun());
-    ARunContext context;
-    context.fText = renderer;
-    run->measure(context);
+    ALineBuilder builder(renderer, nullptr);
+    run->measure(builder);
     auto* again = static_cast<ATableRun*>(run.get());
     EXPECT_EQ(again->fColWidths, laid->fColWidths);
     EXPECT_EQ(again->fColWidths[1], textWidth("") + 4);
-    EXPECT_EQ(again->fWidth, laid->fWidth);
+    EXPECT_EQ(again->width(), laid->width());
 }
 
 } // namespace
@@ -299,8 +299,8 @@ TEST_F(TableMeasureTest, RowsWithoutCellsMeasureAsAnEmptyTable)
         ATableRun* run = table();
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->fColCount, 0);
-        EXPECT_EQ(run->fWidth, 1);
-        EXPECT_EQ(run->fHeight, 1);
+        EXPECT_EQ(run->width(), 1);
+        EXPECT_EQ(run->fMetrics.height, 1);
         draw();
         EXPECT_EQ(run->hitTest(APoint(run->fBounds.left, run->fBounds.top)).fRenderer, nullptr);
     }

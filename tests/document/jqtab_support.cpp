@@ -36,8 +36,8 @@ void TableViewTest::show(const std::string& text, int32_t width)
 ATableRun* TableViewTest::table(int n)
 {
     for (const auto& line : renderer->lines())
-        for (const ALine::Placed& placed : line->fRuns)
-            if (auto* run = dynamic_cast<ATableRun*>(placed.run.get()))
+        for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
+            if (auto* run = dynamic_cast<ATableRun*>(r))
                 if (n-- == 0)
                     return run;
     return nullptr;
@@ -46,16 +46,15 @@ ATableRun* TableViewTest::table(int n)
 const ALine* TableViewTest::tableLine(int n)
 {
     for (const auto& line : renderer->lines())
-        for (const ALine::Placed& placed : line->fRuns)
-            if (dynamic_cast<ATableRun*>(placed.run.get()) && n-- == 0)
+        for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
+            if (dynamic_cast<ATableRun*>(r) && n-- == 0)
                 return line.get();
     return nullptr;
 }
 
 void TableViewTest::place(ATableRun* run)
 {
-    ARunContext context = renderer->runContext();
-    renderer->placeRun(*tableLine(), *run, context);
+    renderer->placeRun(*tableLine(), *run);
 }
 
 int32_t TableViewTest::textWidth(const std::string& text)
@@ -68,8 +67,9 @@ int32_t TableViewTest::textWidth(const std::string& text)
 int32_t TableViewTest::lineHeight()
 {
     AWindowDisplayLock lock(item, nullptr);
+    // A line's ascent counts the font's external leading above the text.
     const AFontMetrics m = renderer->styleSheet()->getFont(0, 0)->fFont.body()->getMetrics();
-    return m.ascent + m.descent;
+    return m.ascent + m.leading + m.descent;
 }
 
 std::vector<uint32_t> TableViewTest::draw()

@@ -1,0 +1,183 @@
+#include <algorithm>
+
+#include "base/berror.h"
+#include "document/gbuild.h"
+#include "document/gfrag.h"
+#include "document/glines.h"
+#include "document/glist.h"
+#include "document/gsegment.h"
+#include "document/gstyles.h"
+#include "framework/fdraw.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
+
+namespace {
+
+constexpr const char* kUnit = "gdatarun";
+// The box of a picture that has no size to show (it cannot be read): drawn as a block.
+constexpr int32_t kEmptyWidth = 14;
+constexpr int32_t kEmptyHeight = 11;
+
+// A picture's cell size; none when it cannot be read.
+APoint cellSizeOf(APictureObject* picture)
+{
+    try {
+        return picture->fPicture.body()->getCellSize();
+    } catch (const AError&) {
+        return APoint(0, 0);
+    }
+}
+
+} // namespace
+
+APictureRun::APictureRun(AFragment* fragment)
+    : ADataRun(fragment ? ARange{fragment->fStart, fragment->fEnd} : ARange{0, 0}), fFragment(fragment)
+{
+    if (!fragment)
+        assertFailed(kUnit, 1295);
+    holdSegment(fragment->fSegment, kRetain);
+}
+
+APictureRun::~APictureRun()
+{
+    holdSegment(fFragment->fSegment, kRelease);
+    fFragment = nullptr;
+    ARefCounted::release(fPicture);
+}
+
+void APictureRun::fitSize(APoint& out, const APoint& size, const APoint& box)
+{
+    out = size;
+    // A picture without a size keeps it: there is no ratio to scale by.
+    if (size.h <= 0 || size.v <= 0)
+        return;
+    const int64_t rx = static_cast<int64_t>(box.h) * 128 / size.h;
+    const int64_t ry = static_cast<int64_t>(box.v) * 128 / size.v;
+    const int64_t r = std::min(rx, ry);
+    out.h = static_cast<int32_t>(size.h * r / 128);
+    out.v = static_cast<int32_t>(size.v * r / 128);
+}
+
+void APictureRun::measure(ALineBuilder& builder)
+{
+    if (fPicture)
+        assertFailed(kUnit, 1327);
+    ARenderer* renderer = builder.fOwner;
+    if (!renderer)
+        assertFailed(kUnit, 1329);
+    auto* fragment = dynamic_cast<APictureFragment*>(fFragment);
+    int32_t number = fragment ? fragment->fPicture : 0;
+    const uint16_t flags = fragment ? fragment->fPictureFlags : 0;
+    AStyleSheet* sheet = renderer->fStyleSheet;
+    if (number == -2) {
+        number = sheet ? (dynamic_cast<ALineList*>(renderer) ? sheet->fListMarker : sheet->fOtherMarker) : 4;
+        if (number == -1)
+            number = 4;
+    }
+    if (number == -1) {
+        if (!renderer->fPictureResolver)
+            assertFailed(kUnit, 1348);
+        // The reference is the text the picture code names.
+        AString reference;
+        fFragment->displayText(reference);
+        APictureSpec spec;
+        renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&reference), spec);
+        fPicture = checkAlloc(new APictureObject(spec), kUnit, 1350);
+    } else {
+        fPicture = sheet ? sheet->getBitmap(number) : nullptr;
+    }
+    if (!fPicture)
+        assertFailed(kUnit, 1355);
+    ARefCounted::addRef(fPicture);
+    APoint size = cellSizeOf(fPicture);
+    if (size.h <= 0 || size.v <= 0)
+        size = APoint(kEmptyWidth, kEmptyHeight);
+    if (renderer->fFitPictures) {
+        APoint fitted;
+        fitSize(fitted, size,
+                APoint(renderer->fFrame.right - renderer->fFrame.left,
+                       renderer->fFrame.bottom - renderer->fFrame.top));
+        if (fitted.h <= size.h && fitted.v <= size.v)
+            size = fitted;
+    }
+    if (builder.fPrinting) {
+        int32_t height = renderer->fFrame.bottom - renderer->fFrame.top;
+        const int32_t width = renderer->layoutWidth();
+        if ((flags & 0x4000) && builder.fLines) {
+            height -= builder.fLines->height();
+            if (height <= 0)
+                assertFailed(kUnit, 1377);
+        }
+        if (size.v > height || size.h > width) {
+            const int32_t rh = mulDivRound(1000, height, size.v);
+            const int32_t rw = mulDivRound(1000, width, size.h);
+            if (rh > rw) {
+                size.v = mulDivRound(size.v, width, size.h);
+                size.h = width;
+            } else {
+                size.h = mulDivRound(size.h, height, size.v);
+                size.v = height;
+            }
+        }
+    }
+    int32_t ascent;
+    if (flags & 0x0010)
+        ascent = size.v / 2;
+    else if (flags & 0x0040)
+        ascent = 0;
+    else if (flags & 0x0020)
+        ascent = size.v;
+    else
+        ascent = 3 * size.v / 4;
+    fMetrics = ARunMetrics(size, builder.fX, ascent);
+}
+
+void APictureRun::draw(ARunDrawContext& context)
+{
+    ARect rect(context.fOrigin.h + fMetrics.x, context.fOrigin.v + fMetrics.y - fMetrics.ascent, 0, 0);
+    rect.right = rect.left + fMetrics.width;
+    rect.bottom = rect.top + fMetrics.height;
+    auto* fragment = dynamic_cast<APictureFragment*>(fFragment);
+    const uint16_t flags = fragment ? fragment->fPictureFlags : 0;
+    int32_t dy = 0;
+    if (flags & 0x0040)
+        dy = std::max(context.fDescent - (fMetrics.height - fMetrics.ascent) - 2, 0);
+    else if (flags & 0x0020)
+        dy = std::min(fMetrics.ascent - context.fAscent + 2, 0);
+    rect.top += dy;
+    rect.bottom += dy;
+    ARenderer* renderer = context.fOwner;
+    const bool segmentHighlighted = context.fSegment && (context.fSegment->fFlags & 0x0002);
+    const bool fragmentHighlighted = (fFragment->fFlags & 0x0002) != 0;
+    const int16_t chosen = renderer->fCellChooser ? renderer->fCellChooser->cellFor(fFragment) : -1;
+    const int16_t first = chosen == -1 ? 0 : chosen;
+    int16_t mode = context.fPrinting ? 2 : renderer->fPictureMode;
+    if (!fPicture)
+        assertFailed(kUnit, 1447);
+    _APicture* picture = fPicture->fPicture.body();
+    const APoint cell = cellSizeOf(fPicture);
+    if (cell.h <= 0 || cell.v <= 0) {
+        // Nothing to draw of it: a block keeps its place visible.
+        context.fContext->fillRect(ARect(rect.left + 2, rect.top + 1, rect.right - 2, rect.bottom),
+                                   0x00808080);
+        return;
+    }
+    if (context.fMarkHighlighted && ((renderer->fSettings & 0x0001) || renderer->fOverlay)) {
+        if (segmentHighlighted)
+            mode = 1;
+        picture->drawCell(rect, nullptr, first, mode);
+        return;
+    }
+    int16_t index = first;
+    if (chosen == -1) {
+        const int32_t cells = picture->spec.rows() * picture->spec.columns();
+        if (segmentHighlighted && cells >= 4)
+            index = static_cast<int16_t>(fragmentHighlighted ? cells - 1 : cells - 2);
+        else
+            index = fragmentHighlighted && cells > 1 ? 1 : 0;
+    }
+    if (context.fDrawSelection && context.fSelectionEnd >= fFirstIndex &&
+        context.fSelectionStart <= fEndIndex)
+        mode = 1;
+    picture->drawCell(rect, nullptr, index, mode);
+}
