@@ -66,7 +66,8 @@ AVQDataFile::~AVQDataFile()
 
 void AVQDataFile::readHeader(AFile& file)
 {
-    const int32_t at = JQF_Tell(file.file());
+    JQF_File* open = file.file();
+    const int32_t at = open->fOps->tell(open);
     short end = 0;
     const AString line = file.readLine(&end);
     int32_t version = 10;
@@ -76,7 +77,7 @@ void AVQDataFile::readHeader(AFile& file)
     fFileVersion = number(version);
     // A file without header begins with its count.
     if (version == 10)
-        JQF_Seek(file.file(), at, 0);
+        open->fOps->seek(open, at, 0);
 }
 
 void AVQDataFile::read(AFile& file)
@@ -150,7 +151,9 @@ void AVQDataFile::dropUnusedEntries()
 
 int32_t AVQDataFile::addEntry(const char* text)
 {
-    const int32_t key = nextFreeKey();
+    // Keys 0 to count - 1 all in use: the first free one is the count, found without a walk.
+    const Pix last = fTexts.last();
+    const int32_t key = !last ? 0 : fTexts.key(last) == fTexts.count() - 1 ? fTexts.count() : nextFreeKey();
     void*& slot = fTexts[key];
     slot = checkAlloc(new AString(text), kUnit, __LINE__);
     return key;
