@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -184,6 +186,69 @@ TEST_F(SampleDataSets, TheLongTableGivesTheSameNumbersAndNoDataSetForAbsentDiscs
         EXPECT_EQ(manager->getDataSet(n), nullptr) << n;
         EXPECT_EQ(manager->getDataSet(n), nullptr) << n;
     }
+}
+
+// A data set on a disc that is not in a drive answers null, and the same request gives it
+// once the disc is there; released before a disc change, it is mounted again when asked.
+TEST_F(SampleDataSets, ADataSetOnAnAbsentDiscComesBackWithTheDisc)
+{
+    const std::string disc = home.home() + "/disc3";
+    std::filesystem::create_directories(disc);
+    const char* const fields[] = {"doc", "ext", "title", "leg", "text", "copyright", "par"};
+    std::string dbs;
+    for (const char* f : fields) {
+        for (const char* ext : {".fmt", ".of7"})
+            std::filesystem::copy_file(base() + "/data/sons_" + f + ext, disc + "/sons_" + f + ext);
+        std::string id = f;
+        for (char& c : id)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        dbs += "<db id=\"" + id + "\">sons_" + f + "</db>";
+    }
+    std::string text = readFile(base() + "/vastoria.sgm");
+    text.insert(text.find("</pathinfo>"),
+                "<path id=\"CD3\" type=\"sgn\" mountable=\"Y\">VQDISC3:vq3.sgn</path>");
+    text.insert(text.find("</common>"),
+                "<base id=\"SONSCD\"><data path=\"CD3\">" + dbs +
+                    "</data><support num=\"0\" firstdoc=\"0\" nbdoc=\"1\"></support></base>");
+    std::ofstream(base() + "/disc.sgm", std::ios::binary) << text;
+
+    delete manager;
+    manager = nullptr;
+    delete app->fFsSalleBase;
+    delete app->fFsSalleOngletBase;
+    app->fFsSalleBase = app->fFsSalleOngletBase = nullptr;
+    delete gDocBase;
+    gDocBase = nullptr;
+    JQ_CloseDescFile(&record);
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(base() + "/disc.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(base()).c_str()),
+              0)
+        << JQ_LastErrorText;
+    gDocBase = new JQDocBase;
+    gDocBase->attach(record);
+    gDataSetTable = kCDDataSetTable;
+    manager = new AVQDataManager(gDocBase);
+
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    std::ofstream(disc + "/vq3.sgn") << "";
+    ASSERT_TRUE(VqMapDrive('F', disc, "VQDISC3", 5));
+    JQAccessor* sounds = manager->getDataSet(21);
+    ASSERT_NE(sounds, nullptr);
+    AString title;
+    EXPECT_STREQ(sounds->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
+    EXPECT_NE(manager->getDataSet(1), nullptr);
+
+    // Before the disc goes: its data set is closed, the others stay.
+    manager->releaseDiscDataSets();
+    VqMapDrive('F', "", "", 0);
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    EXPECT_NE(manager->getDataSet(1), nullptr);
+    ASSERT_TRUE(VqMapDrive('F', disc, "VQDISC3", 5));
+    ASSERT_NE(manager->getDataSet(21), nullptr);
+    EXPECT_STREQ(manager->getDataSet(21)->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
+    manager->releaseDiscDataSets();
+    VqMapDrive('F', "", "", 0);
 }
 
 TEST_F(SampleDataSets, SearchContextsRunTheirEntrysSearchForm)
