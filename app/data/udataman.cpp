@@ -8,6 +8,8 @@
 #include "framework/fcursors.h"
 #include "search/lo.h"
 
+#include <memory>
+
 namespace {
 
 const char kUnit[] = "udataman";
@@ -141,15 +143,10 @@ int32_t ASearchContextBase::search(int32_t, int32_t b)
 {
     checkOpen();
     {
-        // The engine's progress procedure cannot be passed as a number: the run has none.
-        AAnimatedCursor* busy = gApp ? new AAnimatedCursor(gApp, 312, 1) : nullptr;
-        try {
-            fRunResult = fSearchBase->fQuery->run(0, nullptr, b);
-        } catch (...) {
-            delete busy;
-            throw;
-        }
-        delete busy;
+        // The busy cursor while the query runs; the engine's progress procedure cannot be
+        // passed as a number, so the run has none.
+        std::unique_ptr<AAnimatedCursor> busy(gApp ? new AAnimatedCursor(gApp, 312, 1) : nullptr);
+        fRunResult = fSearchBase->fQuery->run(0, nullptr, b);
     }
     const int32_t found = fSearchBase->fQuery->getCount(0);
     fHasResults = found > 0 ? 1 : 0;

@@ -112,6 +112,9 @@ protected:
 
     void TearDown() override
     {
+        // The engine's flags are the process's: the other suites find them as they were.
+        countsMode = 0;
+        firstPosMode = 0;
         delete manager;
         if (app) {
             delete app->fFsSalleBase;
@@ -251,7 +254,7 @@ TEST_F(SampleDataSets, ADataSetOnAnAbsentDiscComesBackWithTheDisc)
     VqMapDrive('F', "", "", 0);
 }
 
-TEST_F(SampleDataSets, SearchContextsRunTheirEntrysSearchForm)
+TEST_F(SampleDataSets, SearchContextsRunTheSearchFormOfTheirEntry)
 {
     const std::string word = "Seine";
     const std::set<int32_t> expected = docsWithWord(articles, word, false);
