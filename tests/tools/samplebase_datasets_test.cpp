@@ -401,41 +401,60 @@ TEST_F(SampleDataSets, CountryStatisticsRecords)
     EXPECT_EQ(none.typeId(), 9);
 }
 
+// The key of a room's tab page in the index of FS keys: its name in capitals.
+std::string pageKey(int16_t room, int16_t tab)
+{
+    std::string name = samplebase::roomPageName(room, tab);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
 TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
 {
-    const AFSEntry history("appl=salle_histoire");
-    EXPECT_EQ(history.isEmpty(), 0);
-    EXPECT_EQ(history.fSalle, 1);
-    EXPECT_EQ(history.fDocType, 1);
-    EXPECT_EQ(history.fMode, 1);
-    EXPECT_STREQ(history.getKind().text(), "appl");
-    EXPECT_STREQ(history.getTarget().text(), "salle_histoire");
-    EXPECT_STREQ(history.getSalleType().text(), "P");
-    EXPECT_EQ(history.fParam1, 3);
-    EXPECT_STREQ(history.getFileName().text(), "salles/histoire.htm");
-    EXPECT_STREQ(history.getTitle(0).text(), "Salle d'histoire");
+    const std::string first = samplebase::roomPageName(1, 1);
+    const AFSEntry page(pageKey(1, 1).c_str());
+    EXPECT_EQ(page.isEmpty(), 0);
+    EXPECT_EQ(page.fSalle, 1);
+    EXPECT_EQ(page.fDocType, 1);
+    EXPECT_EQ(page.fMode, 1);
+    EXPECT_STREQ(page.getKind().text(), "appl");
+    EXPECT_EQ(page.getTarget().text(), first);
+    EXPECT_STREQ(page.getSalleType().text(), "P");
+    EXPECT_EQ(page.fParam1, 1);
+    EXPECT_EQ(page.getFileName().text(), "salles/" + first + ".htm");
+    EXPECT_STREQ(page.getTitle(0).text(), "Salle 1, onglet 1");
+    // Every tab of every room, by its key and by its numbers.
+    for (int16_t room = 1; room <= 12; ++room)
+        for (int16_t tab = 1; tab <= 2; ++tab) {
+            const AFSEntry byKey(pageKey(room, tab).c_str());
+            const AFSEntry byNumbers = AFSEntry::fromRoomTab(room, tab);
+            EXPECT_EQ(byKey.fSalle, room) << room << "_" << tab;
+            EXPECT_EQ(byNumbers.fSalle, room) << room << "_" << tab;
+            EXPECT_STREQ(byKey.getTarget().text(), byNumbers.getTarget().text());
+        }
 
-    // Lower-case type, a title that keeps its colon, the full-size flag.
-    const AFSEntry frieze = AFSEntry::fromRoomTab(0, 1);
+    // A movie named in small letters, a title that keeps its colon, the full-size flag.
+    const AFSEntry frieze = AFSEntry::fromRoomTab(1, 2);
     EXPECT_EQ(frieze.fDocType, 3);
     EXPECT_EQ(frieze.fFullSize, 1);
     EXPECT_EQ(frieze.fParam4, 0);
     EXPECT_STREQ(frieze.getTitle(1).text(), "Frise : de -52 \xE0 1903");
 
     // No title of its own: the parent's when inheriting.
-    const AFSEntry quiz("web=quiz");
-    EXPECT_STREQ(quiz.getTitle(0).text(), "");
-    EXPECT_STREQ(quiz.getTitle(1).text(), "Salle d'histoire");
-    EXPECT_EQ(AFSEntry::fromRoomTab(2, 0).fParam3, 7);
+    const AFSEntry cinema(pageKey(3, 1).c_str());
+    EXPECT_STREQ(cinema.getTitle(0).text(), "");
+    EXPECT_STREQ(cinema.getTitle(1).text(), "Salle 1, onglet 1");
+    EXPECT_EQ(cinema.fParam3, 7);
 
-    // A chain of parents that loops ends.
-    const AFSEntry loop("sm=boucle_a");
+    // Two pages each the other's parent: the walk ends.
+    const AFSEntry loop(pageKey(2, 2).c_str());
     EXPECT_EQ(loop.isEmpty(), 0);
     EXPECT_STREQ(loop.getTitle(1).text(), "");
 
     // Absent keys: the defaults, one message line for a key looked up.
     basetest::ErrorStreamCapture errors;
-    const AFSEntry absent("appl=nulle_part");
+    const AFSEntry absent("SALLE_NULLE_PART");
     EXPECT_EQ(absent.isEmpty(), 1);
     EXPECT_STREQ(absent.getKind().text(), "appl");
     EXPECT_EQ(absent.fDocType, -1);
@@ -444,7 +463,7 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
     EXPECT_EQ(AFSEntry("").isEmpty(), 1);
     EXPECT_EQ(AFSEntry::fromRoomTab(-1, 0).isEmpty(), 1);
     EXPECT_EQ(errors.stream.text,
-              "appl=nulle_part non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
+              "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
 }
 
 TEST_F(SampleDataSets, DayEventsKeepEachItemsListsUnderItsIndex)
