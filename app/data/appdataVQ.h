@@ -176,7 +176,3 @@ private:
 extern AVQDataManager* gAppDataManager;
 // Set by the product data manager's constructor, cleared by its destructor.
 extern AVQDataManager* gProductDataManager;
-
-// The text without its two-character inline codes ("/" and one more character) unless a
-// backslash comes before them, "/$" as a line break, the backslashes dropped.
-AString plainOfStyledText(const char* text);

@@ -246,29 +246,8 @@ AString AVQDataManager::filterText(const char* text)
 
 AString AVQDataManager::filterStyledText(const char* text)
 {
-    AString plain = plainOfStyledText(text);
+    AString plain = TheApp::stripInlineCodes(text ? text : "");
     if (fFilter)
         fFilter->filterInPlace(plain);
     return plain;
-}
-
-AString plainOfStyledText(const char* text)
-{
-    const char* p = text ? text : "";
-    if (std::strlen(p) >= 32000)
-        assertFailed(kUnit, __LINE__);
-    AString out;
-    for (; *p; ++p) {
-        if (*p == '\\') {
-            if (p[1])
-                out.append(++p, 1);
-        } else if (*p == '/' && p[1]) {
-            if (p[1] == '$')
-                out.append("\n");
-            ++p;
-        } else {
-            out.append(p, 1);
-        }
-    }
-    return out;
 }

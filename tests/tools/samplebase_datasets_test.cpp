@@ -345,6 +345,10 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
     EXPECT_EQ(manager->getDocRecord(-1).fNumber, -1);
     EXPECT_EQ(manager->lookupRef("", "13"), -1);
     EXPECT_EQ(manager->lookupRef(nullptr, "10"), -1);
+    // The capitals filter of the description's entry "MAJ", after the inline codes go.
+    EXPECT_STREQ(manager->filterText("Paris \xE9t\xE9").text(), "PARIS \xC9T\xC9");
+    EXPECT_STREQ(manager->filterText("").text(), "");
+    EXPECT_STREQ(manager->filterStyledText("/BParis/A \\/x/$fin").text(), "PARIS /X\nFIN");
     EXPECT_STREQ(manager->makeDocRef(1234, "13").text(), "1234");
     EXPECT_EQ(manager->parseDocRef("12ab", "13"), 12);
     EXPECT_EQ(manager->parseDocRef("", "13"), 0);
