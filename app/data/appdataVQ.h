@@ -117,17 +117,62 @@ public:
 
 // ---- the product's data manager -------------------------------------------------------
 
-// The data sets of the product's table over the document base, and the disc whose files
-// it uses.
+class APxrRecord;
+class AppState;
+class ATextFilter;
+class JQAbpBase;
+
+// The data sets of the product's table over the document base, the lookups that turn a
+// document number into its record and texts, the two indexes of reference numbers and the
+// group lists of data set 1. Every lookup reads the data sets again: nothing is cached.
 class AVQDataManager : public ADataManager
 {
 public:
-    explicit AVQDataManager(JQDocBase* base) : ADataManager(base) {}
-    void init() {}
+    // Opens the indexes "NREFABPV10" and "NREFABP"; raises what they raise.
+    explicit AVQDataManager(JQDocBase* base);
+    ~AVQDataManager() override;
+
+    // Loads the filter of the path entry "MAJ" and the texts of the six group lists.
+    void init();
+
+    // The stored list text of group 1 to 6 (column 2 of entries 1 to 6 of data set 1).
+    AString getGroupListText(int16_t group);
+
+    ADocRecord getDocRecord(int32_t doc);
+    APxrRecord getPxrRecord(int32_t entry);
+    AString getPxrTitle(int32_t entry);
+    AString getListLine(int16_t dataSet, int32_t entry);
+    AString getDocTitle(int32_t doc);
+    AString getDocAuthor(int32_t doc);
+    AString getDocLegend(int32_t doc);
+    AString getDocCopyright(int32_t doc);
+    // The chronology's date of a document, 0 (and first -1) when it has none.
+    int32_t getDocDate(int32_t doc, int32_t* first, int32_t* second);
+    // The reference-number text of the current numbering, or of version "10".
+    AString getDocLabel(int32_t doc, const char* version);
+    int32_t lookupRef(const char* text, const char* version);
+    AString makeDocRef(int32_t doc, const char* version);
+    int32_t parseDocRef(const char* text, const char* version);
+    AString getStateTitle(AppState* state);
+    AString filterText(const char* text);
+    AString filterStyledText(const char* text);
+
+    // Field 0 of the entry in that column of the data set.
+    AString getField(int16_t dataSet, int16_t column, int32_t entry);
+
+    ATextFilter* fFilter = nullptr;
+    AString fGroupLists[7];
+    JQAbpBase* fRefIndexV10 = nullptr;
+    JQAbpBase* fRefIndex = nullptr;
 
     // The disc whose files the data sets use: 0 the DVD, -1 none in particular.
     int16_t fCurrentDisc = -1;
+
+private:
+    JQAccessor* dataSet(int16_t number);
 };
 
 // The data manager while it exists; the disc switching reads its current disc.
 extern AVQDataManager* gAppDataManager;
+// Set by the product data manager's constructor, cleared by its destructor.
+extern AVQDataManager* gProductDataManager;

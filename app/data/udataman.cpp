@@ -1,7 +1,14 @@
 #include "app/data/udataman.h"
 
 #include "base/berror.h"
+#include "document/darora.h"
 #include "document/jqdocbase.h"
+#include "document/ucdnet.h"
+#include "framework/fappli.h"
+#include "framework/fcursors.h"
+#include "search/lo.h"
+
+#include <memory>
 
 namespace {
 
@@ -92,38 +99,211 @@ int16_t dataSetCount(const ADataSetEntry* table)
     return n;
 }
 
-ADataManager::ADataManager(JQDocBase* base) : fBase(base)
+ADataManager* gDataManager = nullptr;
+
+// ---- search contexts --------------------------------------------------------------------
+
+ASearchBase::ASearchBase(JQDocBase* docBase, const char* baseName)
 {
-    fCount = dataSetCount(gDataSetTable);
-    fDataSets = checkAlloc(new JQAccessor*[static_cast<size_t>(fCount)](), kUnit, 120);
+    if (!docBase)
+        assertFailed(kUnit, __LINE__);
+    JQQuery* query = docBase->makeQuery(baseName, "SEARCH");
+    query->setClient(this);
+}
+
+JQRequestEntry& ASearchBase::getRequest(JQRequestEntry& out, int16_t field)
+{
+    out = JQRequestEntry();
+    const auto at = fFields.find(field);
+    if (at != fFields.end())
+        out.fText = at->second;
+    return out;
+}
+
+void ASearchBase::setField(int16_t field, const char* text)
+{
+    fFields[field] = AString(text);
+    JQRequestEntry entry;
+    fQuery->setRequest(field, getRequest(entry, field), 1);
+}
+
+AString ASearchBase::getField(int16_t field) const
+{
+    const auto at = fFields.find(field);
+    return at == fFields.end() ? AString() : at->second;
+}
+
+void ASearchContextBase::checkOpen() const
+{
+    if (!fSearchBase)
+        assertFailed(kUnit, __LINE__);
+}
+
+int32_t ASearchContextBase::search(int32_t, int32_t b)
+{
+    checkOpen();
+    {
+        // The busy cursor while the query runs; the engine's progress procedure cannot be
+        // passed as a number, so the run has none.
+        std::unique_ptr<AAnimatedCursor> busy(gApp ? new AAnimatedCursor(gApp, 312, 1) : nullptr);
+        fRunResult = fSearchBase->fQuery->run(0, nullptr, b);
+    }
+    const int32_t found = fSearchBase->fQuery->getCount(0);
+    fHasResults = found > 0 ? 1 : 0;
+    return found;
+}
+
+void ASearchContextBase::setQueryField(int16_t field, const char* text)
+{
+    checkOpen();
+    fSearchBase->setField(field, text);
+}
+
+AString ASearchContextBase::getQueryField(int16_t field)
+{
+    checkOpen();
+    return fSearchBase->getField(field);
+}
+
+ASearchContext::ASearchContext(ADataManager* manager, int16_t entry) : fManager(manager), fEntry(entry) {}
+
+ASearchContext::~ASearchContext()
+{
+    close();
+}
+
+void ASearchContext::open()
+{
+    if (fSearchBase)
+        return;
+    const AString name = fManager->getEntryName(fEntry);
+    JQDocBase* base = fManager->getDocBase();
+    if (!base || name.length() == 0)
+        assertFailed(kUnit, __LINE__);
+    fSearchBase = checkAlloc(new ASearchBase(base, name.text()), kUnit, __LINE__);
+    fHasResults = 0;
+}
+
+void ASearchContext::close()
+{
+    fHasResults = 0;
+    delete fSearchBase;
+    fSearchBase = nullptr;
+}
+
+// ---- the manager ------------------------------------------------------------------------
+
+ADataManager::ADataManager(JQDocBase* base)
+{
+    gDataManager = this;
+    setDocBase(base);
 }
 
 ADataManager::~ADataManager()
 {
-    for (int16_t n = 0; n < fCount; ++n)
-        delete fDataSets[n];
+    closeAll();
     delete[] fDataSets;
+    delete[] fSearchContexts;
+    if (gDataManager == this)
+        gDataManager = nullptr;
+}
+
+void ADataManager::setDocBase(JQDocBase* base)
+{
+    if (base == fDocBase)
+        return;
+    // One manager serves one document base for its whole life.
+    if (fDocBase)
+        assertFailed(kUnit, __LINE__);
+    fDocBase = base;
+    if (fCount != 0)
+        return;
+    fCount = dataSetCount(gDataSetTable);
+    if (fCount > 0) {
+        fDataSets = checkAlloc(new JQAccessor*[static_cast<size_t>(fCount)](), kUnit, __LINE__);
+        fSearchContexts = checkAlloc(new ASearchContext*[static_cast<size_t>(fCount)](), kUnit, __LINE__);
+    }
+    fCurrentSearch = -1;
+}
+
+void ADataManager::checkNumber(int16_t number, int32_t line) const
+{
+    if (number < 0 || number >= fCount || !fDataSets)
+        assertFailed(kUnit, line);
 }
 
 JQAccessor* ADataManager::getDataSet(int16_t number)
 {
-    if (number < 0 || number >= fCount)
-        assertFailed(kUnit, 140);
-    if (!fDataSets[number] && fBase) {
+    checkNumber(number, __LINE__);
+    if (!fDataSets[number] && fDocBase) {
         const ADataSetEntry& entry = gDataSetTable[number];
+        if (!entry.fFields)
+            return nullptr;
         try {
-            fDataSets[number] = fBase->makeAccessor(entry.fFields, entry.fFilter);
+            fDataSets[number] = fDocBase->makeAccessor(entry.fFields, entry.fFilter);
         } catch (const AError&) {
-            // A data set on a disc that is not in a drive cannot be opened now.
+            // A base that cannot be opened now (its disc absent, its files missing) gives
+            // no data set; the next request tries again.
             fDataSets[number] = nullptr;
         }
     }
     return fDataSets[number];
 }
 
+ASearchContext* ADataManager::getSearchContext(int16_t number)
+{
+    checkNumber(number, __LINE__);
+    if (!fSearchContexts[number])
+        fSearchContexts[number] = checkAlloc(new ASearchContext(this, number), kUnit, __LINE__);
+    return fSearchContexts[number];
+}
+
+void ADataManager::selectSearchContext(int16_t number, int16_t occurrenceCounts, int16_t occurrencePositions)
+{
+    countsMode = occurrencePositions ? 1 : occurrenceCounts;
+    firstPosMode = occurrencePositions;
+    if (number == fCurrentSearch)
+        return;
+    if (fCurrentSearch >= 0 && fCurrentSearch < fCount && fSearchContexts[fCurrentSearch]) {
+        ASearchContext* current = fSearchContexts[fCurrentSearch];
+        searchContextClosing(current->getSearchBase());
+        current->close();
+    }
+    fCurrentSearch = number;
+    if (number != -1)
+        getSearchContext(number)->open();
+}
+
 AString ADataManager::getEntryName(int16_t number)
 {
     if (number < 0 || number >= fCount)
-        assertFailed(kUnit, 160);
+        assertFailed(kUnit, __LINE__);
     return AString(gDataSetTable[number].fName);
+}
+
+void ADataManager::closeDataSet(int16_t number)
+{
+    checkNumber(number, __LINE__);
+    delete fDataSets[number];
+    fDataSets[number] = nullptr;
+    if (fSearchContexts[number] && fCurrentSearch == number)
+        fCurrentSearch = -1;
+    delete fSearchContexts[number];
+    fSearchContexts[number] = nullptr;
+}
+
+void ADataManager::closeAll()
+{
+    for (int16_t n = 0; n < fCount; ++n)
+        closeDataSet(n);
+    fCurrentSearch = -1;
+}
+
+void ADataManager::releaseDiscDataSets()
+{
+    for (int16_t n = 0; n < fCount; ++n)
+        if (fDataSets[n] && fDataSets[n]->hasMountableBase())
+            closeDataSet(n);
+    if (fDocBase && fDocBase->fCommon)
+        JQ_DiscardMountableBases(fDocBase->fCommon);
 }

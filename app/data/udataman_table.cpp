@@ -1,12 +1,17 @@
 #include "app/data/udataman_table.h"
 
 #include "app/frame/appdata.h"
+#include "base/berror.h"
 #include "base/bstream.h"
 #include "base/jqfile.h"
+#include "framework/fextras.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+const char kUnit[] = "udataman";
 
 void putNumber(AFile& file, int32_t value)
 {
@@ -43,7 +48,8 @@ void ALongStringTable::writeTo(AFile& file)
     for (Pix p = fEntries.first(); p; fEntries.next(p)) {
         putNumber(file, fEntries.key(p));
         const AString* text = static_cast<const AString*>(fEntries.contents(p));
-        JQF_PutLine(text ? text->text() : "", file.file());
+        // Line breaks are escaped so that every text reads back as written.
+        JQF_PutLine(encodeLine(text ? text->text() : "").text(), file.file());
     }
     putNumber(file, fCarried);
 }
@@ -58,10 +64,98 @@ void ALongStringTable::readFrom(AFile& file)
         const int32_t key = numberOf(file.readLine(&end));
         if (end)
             break;
-        const AString text = file.readLine(&end);
+        const AString text = decodeLine(file.readLine(&end));
         void*& slot = fEntries[key];
         delete static_cast<AString*>(slot);
         slot = new AString(text);
     }
     fCarried = static_cast<int16_t>(numberOf(file.readLine(&end)));
+}
+
+// ---- index views ------------------------------------------------------------------------
+
+int16_t ADataView::hasNext(int16_t wrap)
+{
+    const int32_t n = count();
+    return fCurrent < n - 1 || (wrap && n > 1) ? 1 : 0;
+}
+
+int16_t ADataView::hasPrevious(int16_t wrap)
+{
+    return fCurrent > 0 || (wrap && count() > 1) ? 1 : 0;
+}
+
+void ADataView::setCurrent(int32_t index)
+{
+    if (index < 0 || index > count() - 1)
+        assertFailed(kUnit, __LINE__);
+    fCurrent = index;
+    currentChanged();
+}
+
+int32_t ADataView::next(int16_t wrap)
+{
+    if (hasNext(0)) {
+        setCurrent(fCurrent + 1);
+        return currentValue();
+    }
+    if (wrap && count() > 0) {
+        setCurrent(0);
+        return currentValue();
+    }
+    return -1;
+}
+
+int32_t ADataView::previous(int16_t wrap)
+{
+    if (hasPrevious(0)) {
+        setCurrent(fCurrent - 1);
+        return currentValue();
+    }
+    if (wrap && count() > 0) {
+        setCurrent(count() - 1);
+        return currentValue();
+    }
+    return -1;
+}
+
+AListDataView::AListDataView(const char* text)
+{
+    if (!text)
+        return;
+    for (const char* p = text;;) {
+        append(static_cast<int32_t>(std::atol(p)));
+        p = std::strpbrk(p, ",:");
+        if (!p)
+            break;
+        ++p;
+    }
+}
+
+int32_t AListDataView::valueAt(int32_t index)
+{
+    const Pix p = fValues.seek(index);
+    if (!p)
+        assertFailed(kUnit, __LINE__);
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(fValues.contents(p)));
+}
+
+void AListDataView::copyValues(ALongMap& out)
+{
+    for (Pix p = fValues.first(); p; fValues.next(p))
+        out[fValues.key(p)] = fValues.contents(p);
+}
+
+void AListDataView::append(int32_t value)
+{
+    fValues[fValues.count()] = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+}
+
+void deleteStringAndClear(AString** holder)
+{
+    if (!holder || !*holder)
+        return;
+    AString* text = *holder;
+    *holder = nullptr;
+    delete text;
 }

@@ -320,6 +320,9 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return error;
     if (!(error = writeNamedBases(sourceDir, articles, keys.bytes, outDir, &fills)).empty())
         return error;
+    DataSetDescription dataSets;
+    if (!(error = writeDataSets(articles, pictures, bitmaps, outDir, &dataSets)).empty())
+        return error;
 
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;
@@ -475,6 +478,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return "cannot copy the styles";
     if (!readFile(sourceDir + "/vastoria.sgm", &text))
         return "cannot read the description";
+    text = withDataSets(text, dataSets);
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     for (const auto& [name, count] : fills)
         text = replaceAll(text, "@" + name + "@", std::to_string(count));

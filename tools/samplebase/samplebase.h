@@ -71,9 +71,28 @@ std::string writeSideBases(const std::vector<Article>& articles, const unsigned 
 // The five named keyed bases of the reader's look-ups ("FSSALLEABP", "FSSALLEONGLETABP",
 // "CLASSIFABP", "FSATLASABP", "FSHOTSPOTABP"), written into outDir/index; their widths go
 // into fills under their names. "" or the reason it failed.
+// The name of a room's tab page (room 1 to 12, tab 1 or 2), its key in "FSSALLEABP".
+std::string roomPageName(int32_t room, int32_t tab);
 std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
                             const unsigned char keyTable[256], const std::string& outDir,
                             std::map<std::string, int32_t>* fills);
+
+// The dated articles in the order of the chronology's events (by year, then by rank).
+std::vector<int32_t> eventOrder(const std::vector<Article>& articles);
+
+// The data sets of the reader's table beside the main base ("GLB", "HDFILES", "TEXT",
+// "FIG", "SALLES", "EPHEMERIDE", "PXR" ...), written into outDir/data, the reference-number
+// and room-page keyed bases into outDir/index; the description's additions (bases, keyed
+// bases, filter, keyed texts) go into *description. "" or the reason it failed.
+struct DataSetDescription
+{
+    std::string resources, bases, strings;
+};
+std::string writeDataSets(const std::vector<Article>& articles, const std::vector<Picture>& pictures,
+                          const std::vector<std::string>& bitmaps, const std::string& outDir,
+                          DataSetDescription* description);
+// The description with those additions.
+std::string withDataSets(std::string text, const DataSetDescription& description);
 
 // A text as the keys of an index hold it: through the key table, dropped bytes left out.
 std::string keyOf(const unsigned char table[256], const std::string& word);

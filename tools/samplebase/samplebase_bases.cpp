@@ -214,6 +214,22 @@ std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
     return out;
 }
 
+std::vector<int32_t> eventOrder(const std::vector<Article>& articles)
+{
+    std::vector<Event> events;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        int32_t year = 0;
+        if (yearOf(articles[n].date, &year))
+            events.push_back({year, int32_t(n)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& x, const Event& y) { return x.year < y.year; });
+    std::vector<int32_t> out;
+    for (const Event& e : events)
+        out.push_back(e.doc);
+    return out;
+}
+
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
                            const std::string& outDir, std::map<std::string, int32_t>* fills)
 {

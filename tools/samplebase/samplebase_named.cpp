@@ -44,6 +44,11 @@ std::string writeNamed(const std::string& path, const char* name,
 
 } // namespace
 
+std::string roomPageName(int32_t room, int32_t tab)
+{
+    return "salle_" + std::string(kRooms[room - 1]) + "_" + std::to_string(tab);
+}
+
 std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
                             const unsigned char keyTable[256], const std::string& outDir,
                             std::map<std::string, int32_t>* fills)
@@ -57,7 +62,7 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
     int32_t entry = 0;
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= kTabs; ++tab, ++entry) {
-            pages["salle_" + std::string(kRooms[room - 1]) + "_" + std::to_string(tab)] = entry;
+            pages[roomPageName(room, tab)] = entry;
             tabs[std::to_string(room) + "_" + std::to_string(tab)] = entry;
         }
     std::map<std::string, int32_t> themes, places, hotspots;

@@ -60,6 +60,27 @@ TEST(Link, ParsesLinkTexts)
         {"vq::  :atl?map=3: extra?dropped :var?v", 9, "atl", "map", "3", "extra", "v", ""},
         {"vq", 9, "", "", "", "", "", ""},
         {"", 9, "", "", "", "", "", ""},
+        // The texts of the pages and movies.
+        {"vq10:?sm=mus_histoire", 10, "sm", "", "mus_histoire", "", "", ""},
+        {"vqjq:?ssp=ATLASHISTOIRE:title?Accueil", 10, "ssp", "", "ATLASHISTOIRE", "", "", "Accueil"},
+        {"vq10:?cmd=rech_simple:var?3", 10, "cmd", "", "rech_simple", "", "3", ""},
+        {"exec:12:title?Guide", 10, "classif", "", "12", "", "", ""},
+        {":cmd?go_atlas3D", 9, "cmd", "go_atlas3D", "go_atlas3D", "", "", ""},
+        {":nav?1=2450:7", 9, "nav", "1", "2450", "7", "", ""},
+        {":web?page", 9, "web", "", "", "", "", ""},
+        {"me:2450", 9, "2450", "", "", "", "", ""},
+        {"vq10", 10, "", "", "", "", "", ""},
+        {"exec", 10, "classif", "", "", "", "", ""},
+        {" vq10 :?me=42", 10, "me", "", "42", "", "", ""},
+        {"VQ10:?me=42", 9, "", "", "", "", "", ""},
+        {"vq10:?me= 42 =x", 10, "me", "", "42", "", "", ""},
+        {"vq10:? web =x", 10, " web ", "", "x", "", "", ""},
+        {":cmd?a=b", 9, "cmd", "a=b", "a=b", "", "", ""},
+        {":me?a?b", 9, "me", "a", "", "", "", ""},
+        {":?x:me?1=2", 9, "me", "1", "2", "", "", ""},
+        {"vq10:?me=42::title?A:title?B", 10, "me", "", "42", "", "", "B"},
+        {"vq10:?me=42:var", 10, "me", "", "42", "", "", ""},
+        {"vq10:?me=42:var ?3", 10, "me", "", "42", "var", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

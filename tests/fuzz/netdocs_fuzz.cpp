@@ -1,0 +1,107 @@
+// The reader's files of the data managers as they are found on disc: the online-documents
+// file, the search-form texts, and the lines of the data sets read into day-event lists
+// and country records. What is read is written again and read back: the second text must
+// be the first.
+#include "fuzz_support.h"
+
+#include "app/data/appclassVQ.h"
+#include "app/data/appclassVQ_netdocs.h"
+#include "app/data/appdataVQ_fields.h"
+#include "app/data/udataman_table.h"
+#include "base/bstream.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<AFile> openText(const std::string& path, const char* mode)
+{
+    return std::make_unique<AFile>(AFileSpec(APath(path.c_str()), 1, &kDefaultCache, 0), mode);
+}
+
+std::string bytesOf(const std::string& path)
+{
+    auto in = openText(path, "rb");
+    std::string out;
+    short end = 0;
+    for (AString line = in->readLine(&end); !end; line = in->readLine(&end))
+        out += std::string(line.text(), line.length()) + "\n";
+    return out;
+}
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('\\'));
+}
+
+void netDocsRoundTrip()
+{
+    const APath folder(folderOf(vqfuzz::writeScratchFile("first.txt", nullptr, 0)).c_str());
+    {
+        AVQDataFile input(folder, "input.txt", 1, nullptr, 0);
+        input.saveAs(folder, "first.txt");
+    }
+    AVQDataFile first(folder, "first.txt", 1, nullptr, 0);
+    first.saveAs(folder, "second.txt");
+}
+
+void tableRoundTrip(const std::string& input)
+{
+    const std::string first = vqfuzz::writeScratchFile("first.txt", nullptr, 0);
+    const std::string second = vqfuzz::writeScratchFile("second.txt", nullptr, 0);
+    for (const auto& [from, to] : {std::pair{input, first}, std::pair{first, second}}) {
+        ALongStringTable* table = new ALongStringTable;
+        ARefCounted::addRef(table);
+        {
+            auto in = openText(from, "rb");
+            table->readFrom(*in);
+            auto out = openText(to, "w+");
+            table->writeTo(*out);
+        }
+        ARefCounted::release(table);
+    }
+    if (bytesOf(first) != bytesOf(second))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size == 0 || size > 0x10000)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    vqfuzz::guarded([&] {
+        switch (data[0] % 4) {
+        case 0: {
+            const std::string input = vqfuzz::writeScratchFile("input.txt", data + 1, size - 1);
+            const std::string first = folderOf(input) + "\\first.txt";
+            const std::string second = folderOf(input) + "\\second.txt";
+            vqfuzz::writeScratchFile("first.txt", nullptr, 0);
+            vqfuzz::writeScratchFile("second.txt", nullptr, 0);
+            netDocsRoundTrip();
+            if (bytesOf(first) != bytesOf(second))
+                std::abort(); // what was read does not write back the same
+            break;
+        }
+        case 1:
+            tableRoundTrip(vqfuzz::writeScratchFile("input.txt", data + 1, size - 1));
+            break;
+        case 2: {
+            AFieldList list(10, 0, -1, -1);
+            list.loadText(text.c_str(), int32_t(text.size() % 7) - 1);
+            (void)list.getText(0);
+            break;
+        }
+        default: {
+            APxrRecord record(0, 20, 1);
+            record.parse(text.c_str());
+            break;
+        }
+        }
+    });
+    return 0;
+}

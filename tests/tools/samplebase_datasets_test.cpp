@@ -1,0 +1,547 @@
+// The reader's numbered data sets over the built sample: opened from the table in force,
+// searched through their search contexts, and read by the product data manager's lookups,
+// the room pages, the days' events, the include reader and the picture resolvers; every
+// answer compared with the builder's inputs.
+#include "tools/samplebase_support.h"
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fields.h"
+#include "app/data/appdataVQ_fs.h"
+#include "app/frame/appservices.h"
+#include "base/berror.h"
+#include "document/darora.h"
+#include "document/jqdata.h"
+#include "document/mapping_desc.h"
+#include "document/ucdnet.h"
+#include "platform/kernel/paths.h"
+#include "search/lo.h"
+#include "support/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace sbtest;
+
+namespace {
+
+class TestedApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
+// The content data set of a document line is named by the data set's own name.
+class NamedLetterBases : public AAppServices
+{
+public:
+    int16_t letterBase(const char* name) override
+    {
+        for (int16_t n = 0; gDataSetTable[n].fFields; ++n)
+            if (std::string(gDataSetTable[n].fName) == name)
+                return n;
+        return -1;
+    }
+    int16_t letterBaseCD(const char* name) override { return letterBase(name); }
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes a file description names.
+std::string bytesOf(const ADataFileSpec& spec)
+{
+    const char* path = spec.fFileSpec.fPath.fPath;
+    if (!spec.fOpenFile && !path)
+        return "(none)";
+    std::string linux;
+    if (!path || !VqLinuxPathOf(path, &linux))
+        return "(unnamed)";
+    return readFile(linux).substr(size_t(spec.fBegin), size_t(spec.fEnd - spec.fBegin));
+}
+
+class SampleDataSets : public ::testing::Test
+{
+protected:
+    // The base is built once for the tests, which only read it.
+    static void SetUpTestSuite()
+    {
+        built = new vqtest::TempDir;
+        buildError = samplebase::buildSampleBase(kSources, built->path() + "/base");
+    }
+    static void TearDownTestSuite()
+    {
+        delete built;
+        built = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(buildError, "");
+        ASSERT_EQ(samplebase::readArticles(kSources, &articles), "");
+        ASSERT_EQ(samplebase::readPictures(kSources, &pictures), "");
+        app = new TestedApp;
+        ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(base() + "/vastoria.sgm").c_str(), &record, nullptr,
+                                  vqtest::windowsPath(base()).c_str()),
+                  0)
+            << JQ_LastErrorText;
+        JQ_InstallDataAccess();
+        gDocBase = new JQDocBase;
+        gDocBase->attach(record);
+        gDataSetTable = kStandardDataSetTable;
+        setAppServices(&services);
+        try {
+            manager = new AVQDataManager(gDocBase);
+            manager->init();
+            app->fFsSalleBase = new JQAbpBase(gDocBase, "FSSALLEABP");
+            app->fFsSalleOngletBase = new JQAbpBase(gDocBase, "FSSALLEONGLETABP");
+        } catch (const AError& e) {
+            FAIL() << "raised: " << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine << " "
+                   << errorMessage;
+        }
+    }
+
+    void TearDown() override
+    {
+        // The engine's flags are the process's: the other suites find them as they were.
+        countsMode = 0;
+        firstPosMode = 0;
+        delete manager;
+        if (app) {
+            delete app->fFsSalleBase;
+            delete app->fFsSalleOngletBase;
+            app->fFsSalleBase = app->fFsSalleOngletBase = nullptr;
+        }
+        setAppServices(nullptr);
+        gDataSetTable = kStandardDataSetTable;
+        delete app; // deletes the document base
+        if (record)
+            JQ_CloseDescFile(&record);
+    }
+
+    static std::string base() { return built->path() + "/base"; }
+    int32_t figure(size_t n) const { return int32_t(articles.size() + n); }
+
+    static vqtest::TempDir* built;
+    static std::string buildError;
+    vqtest::IsolatedHome home;
+    std::vector<samplebase::Article> articles;
+    std::vector<samplebase::Picture> pictures;
+    NamedLetterBases services;
+    TheApp* app = nullptr;
+    JQ_CommonRef* record = nullptr;
+    AVQDataManager* manager = nullptr;
+};
+
+vqtest::TempDir* SampleDataSets::built = nullptr;
+std::string SampleDataSets::buildError;
+
+TEST_F(SampleDataSets, EveryEntryOfTheTableOpensOnFirstUseAndStaysOpen)
+{
+    ASSERT_EQ(manager->getCount(), 21);
+    EXPECT_EQ(gProductDataManager, manager);
+    EXPECT_EQ(gDataManager, manager);
+    for (int16_t n = 0; n < 21; ++n) {
+        SCOPED_TRACE(n);
+        JQAccessor* set = manager->getDataSet(n);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(manager->getDataSet(n), set);
+        // One column a pair of the entry's list.
+        const std::string fields = kStandardDataSetTable[n].fFields;
+        EXPECT_EQ(set->entryCount(), int16_t(std::count(fields.begin(), fields.end(), ',') + 1));
+        EXPECT_STREQ(manager->getEntryName(n).text(), kStandardDataSetTable[n].fName);
+    }
+    EXPECT_STREQ(manager->getEntryName(0).text(), "");
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getDataSet(21); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getEntryName(-1); }), "");
+
+    // Closed, a data set opens again at the next request.
+    manager->closeDataSet(13);
+    EXPECT_NE(manager->getDataSet(13), nullptr);
+    EXPECT_STREQ(manager->getDocTitle(0).text(), articles[0].title.c_str());
+    manager->releaseDiscDataSets();
+    EXPECT_NE(manager->getDataSet(1), nullptr);
+}
+
+TEST_F(SampleDataSets, TheLongTableGivesTheSameNumbersAndNoDataSetForAbsentDiscs)
+{
+    delete manager;
+    gDataSetTable = kCDDataSetTable;
+    manager = new AVQDataManager(gDocBase);
+    ASSERT_EQ(manager->getCount(), 27);
+    EXPECT_STREQ(manager->getEntryName(26).text(), "VIDEOS3");
+    EXPECT_STREQ(manager->getEntryName(20).text(), "PXR");
+    // The document table has its further column here.
+    ASSERT_NE(manager->getDataSet(13), nullptr);
+    EXPECT_EQ(manager->getDataSet(13)->entryCount(), 9);
+    EXPECT_STREQ(manager->getDocLabel(3, "13").text(), "R00033");
+    // The sample holds none of the bases of the further discs: each answers null, again.
+    for (int16_t n = 21; n < 27; ++n) {
+        EXPECT_EQ(manager->getDataSet(n), nullptr) << n;
+        EXPECT_EQ(manager->getDataSet(n), nullptr) << n;
+    }
+}
+
+// A data set on a disc that is not in a drive answers null, and the same request gives it
+// once the disc is there; released before a disc change, it is mounted again when asked.
+TEST_F(SampleDataSets, ADataSetOnAnAbsentDiscComesBackWithTheDisc)
+{
+    const std::string disc = home.home() + "/disc3";
+    std::filesystem::create_directories(disc);
+    const char* const fields[] = {"doc", "ext", "title", "leg", "text", "copyright", "par"};
+    std::string dbs;
+    for (const char* f : fields) {
+        for (const char* ext : {".fmt", ".of7"})
+            std::filesystem::copy_file(base() + "/data/sons_" + f + ext, disc + "/sons_" + f + ext);
+        std::string id = f;
+        for (char& c : id)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        dbs += "<db id=\"" + id + "\">sons_" + f + "</db>";
+    }
+    std::string text = readFile(base() + "/vastoria.sgm");
+    text.insert(text.find("</pathinfo>"),
+                "<path id=\"CD3\" type=\"sgn\" mountable=\"Y\">VQDISC3:vq3.sgn</path>");
+    text.insert(text.find("</common>"),
+                "<base id=\"SONSCD\"><data path=\"CD3\">" + dbs +
+                    "</data><support num=\"0\" firstdoc=\"0\" nbdoc=\"1\"></support></base>");
+    std::ofstream(base() + "/disc.sgm", std::ios::binary) << text;
+
+    delete manager;
+    manager = nullptr;
+    delete app->fFsSalleBase;
+    delete app->fFsSalleOngletBase;
+    app->fFsSalleBase = app->fFsSalleOngletBase = nullptr;
+    delete gDocBase;
+    gDocBase = nullptr;
+    JQ_CloseDescFile(&record);
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(base() + "/disc.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(base()).c_str()),
+              0)
+        << JQ_LastErrorText;
+    gDocBase = new JQDocBase;
+    gDocBase->attach(record);
+    gDataSetTable = kCDDataSetTable;
+    manager = new AVQDataManager(gDocBase);
+
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    std::ofstream(disc + "/vq3.sgn") << "";
+    ASSERT_TRUE(VqMapDrive('F', disc, "VQDISC3", 5));
+    JQAccessor* sounds = manager->getDataSet(21);
+    ASSERT_NE(sounds, nullptr);
+    AString title;
+    EXPECT_STREQ(sounds->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
+    EXPECT_NE(manager->getDataSet(1), nullptr);
+
+    // Before the disc goes: its data set is closed, the others stay.
+    manager->releaseDiscDataSets();
+    VqMapDrive('F', "", "", 0);
+    EXPECT_EQ(manager->getDataSet(21), nullptr);
+    EXPECT_NE(manager->getDataSet(1), nullptr);
+    ASSERT_TRUE(VqMapDrive('F', disc, "VQDISC3", 5));
+    ASSERT_NE(manager->getDataSet(21), nullptr);
+    EXPECT_STREQ(manager->getDataSet(21)->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
+    manager->releaseDiscDataSets();
+    VqMapDrive('F', "", "", 0);
+}
+
+TEST_F(SampleDataSets, SearchContextsRunTheSearchFormOfTheirEntry)
+{
+    const std::string word = "Seine";
+    const std::set<int32_t> expected = docsWithWord(articles, word, false);
+    ASSERT_FALSE(expected.empty());
+
+    manager->selectSearchContext(1, 0, 1);
+    EXPECT_EQ(countsMode, 1); // positions need counts
+    EXPECT_EQ(firstPosMode, 1);
+    EXPECT_EQ(manager->getCurrentSearch(), 1);
+    ASearchContext* context = manager->getSearchContext(1);
+    ASSERT_NE(context->getSearchBase(), nullptr);
+    context->setQueryField(1, word.c_str());
+    EXPECT_STREQ(context->getQueryField(1).text(), word.c_str());
+    EXPECT_EQ(context->search(0, 1), int32_t(expected.size()));
+    EXPECT_EQ(context->fHasResults, 1);
+    std::set<int32_t> found;
+    JQQuery* query = context->getSearchBase()->fQuery;
+    for (int32_t rank = 1; rank <= int32_t(expected.size()); ++rank) {
+        uint32_t doc = 0;
+        int32_t asked = rank;
+        ASSERT_EQ(query->getHitAt(&doc, &asked), 0);
+        found.insert(int32_t(doc & 0xFFFFFF));
+    }
+    EXPECT_EQ(found, expected);
+
+    // Selected again: the flags change, the context stays open with its query.
+    manager->selectSearchContext(1, 0, 0);
+    EXPECT_EQ(countsMode, 0);
+    EXPECT_EQ(context->getSearchBase() != nullptr, true);
+    EXPECT_STREQ(context->getQueryField(1).text(), word.c_str());
+
+    context->setQueryField(1, "zzzqqq");
+    EXPECT_EQ(context->search(0, 1), 0);
+    EXPECT_EQ(context->fHasResults, 0);
+
+    manager->selectSearchContext(-1, 1, 1);
+    EXPECT_EQ(manager->getCurrentSearch(), -1);
+    EXPECT_EQ(context->getSearchBase(), nullptr);
+    EXPECT_NE(fwtest::assertionOf([&] { context->search(0, 1); }), "");
+    // Closing a data set drops its context; the selection does not point at it any more.
+    manager->selectSearchContext(1, 1, 1);
+    manager->closeDataSet(1);
+    EXPECT_EQ(manager->getCurrentSearch(), -1);
+}
+
+TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
+{
+    for (size_t n = 0; n < articles.size(); ++n) {
+        SCOPED_TRACE(n);
+        const int32_t doc = int32_t(n);
+        const ADocRecord record = manager->getDocRecord(doc);
+        EXPECT_EQ(record.fNumber, doc);
+        EXPECT_EQ(record.fLetterBase, 5);
+        EXPECT_STREQ(manager->getDocTitle(doc).text(), articles[n].title.c_str());
+        EXPECT_EQ(std::string(manager->getDocAuthor(doc).text()), "R\xE9"
+                                                                  "daction " +
+                                                                      articles[n].theme);
+        char label[32];
+        std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
+        EXPECT_STREQ(manager->getDocLabel(doc, "13").text(), label);
+        EXPECT_EQ(manager->lookupRef(label, "13"), doc);
+        std::snprintf(label, sizeof label, "V%05d", doc * 10 + 5);
+        EXPECT_STREQ(manager->getDocLabel(doc, " 10").text(), label);
+        EXPECT_EQ(manager->lookupRef(label, "10"), doc);
+        EXPECT_EQ(manager->lookupRef(label, "13"), -1);
+        // The stored list of the article's links, whatever data-set number is passed.
+        const std::vector<int32_t> links = samplebase::seeAlso(articles, n);
+        std::string list = std::to_string(links.size()) + ":" + std::to_string(articles.size() - 1) + ":";
+        for (size_t i = 0; i < links.size(); ++i)
+            list += (i ? "," : "") + std::to_string(links[i]);
+        EXPECT_EQ(manager->getListLine(0, doc).text(), list);
+        EXPECT_EQ(manager->getListLine(7, doc).text(), list);
+    }
+    const char* const copyrights[] = {"\xA9 Vastoria", "\xA9 Phototh\xE8que d'exemple",
+                                      "\xA9 Atelier de cartographie"};
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_STREQ(manager->getDocTitle(figure(n)).text(), pictures[n].legend.c_str());
+        EXPECT_STREQ(manager->getDocLegend(figure(n)).text(), pictures[n].legend.c_str());
+        EXPECT_STREQ(manager->getDocCopyright(figure(n)).text(), copyrights[n % 3]);
+    }
+    // A text document has no legend.
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getDocLegend(0); }), "");
+    for (const AString& text :
+         {manager->getDocTitle(-1), manager->getDocAuthor(-1), manager->getDocLegend(-1),
+          manager->getDocCopyright(-1), manager->getDocLabel(-1, "13"), manager->getPxrTitle(-1)})
+        EXPECT_STREQ(text.text(), "");
+    EXPECT_EQ(manager->getDocRecord(-1).fNumber, -1);
+    EXPECT_EQ(manager->lookupRef("", "13"), -1);
+    EXPECT_EQ(manager->lookupRef(nullptr, "10"), -1);
+    // The capitals filter of the description's entry "MAJ", after the inline codes go.
+    EXPECT_STREQ(manager->filterText("Paris \xE9t\xE9").text(), "PARIS \xC9T\xC9");
+    EXPECT_STREQ(manager->filterText("").text(), "");
+    EXPECT_STREQ(manager->filterStyledText("/BParis/A \\/x/$fin").text(), "PARIS /X\nFIN");
+    EXPECT_STREQ(manager->makeDocRef(1234, "13").text(), "1234");
+    EXPECT_EQ(manager->parseDocRef("12ab", "13"), 12);
+    EXPECT_EQ(manager->parseDocRef("", "13"), 0);
+}
+
+TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
+{
+    const std::vector<int32_t> events = samplebase::eventOrder(articles);
+    ASSERT_FALSE(events.empty());
+    for (size_t i = 0; i < events.size(); ++i) {
+        int32_t first = 0, second = 77;
+        EXPECT_EQ(manager->getDocDate(events[i], &first, &second),
+                  std::atol(articles[size_t(events[i])].date.c_str()));
+        EXPECT_GE(first, 1);
+        EXPECT_EQ(second, 0);
+    }
+    // An article without a date: 0, the first value -1, the second untouched.
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].date.empty()) {
+            int32_t first = 5, second = 77;
+            EXPECT_EQ(manager->getDocDate(int32_t(n), &first, &second), 0);
+            EXPECT_EQ(first, -1);
+            EXPECT_EQ(second, 77);
+            break;
+        }
+    // Group 1: the articles of the first theme.
+    std::vector<int32_t> members;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme == articles[0].theme)
+            members.push_back(int32_t(n));
+    std::string list = std::to_string(members.size()) + ":" + std::to_string(members.back()) + ":";
+    for (size_t i = 0; i < members.size(); ++i)
+        list += (i ? "," : "") + std::to_string(members[i]);
+    EXPECT_EQ(manager->getGroupListText(1).text(), list);
+    EXPECT_NE(std::string(manager->getGroupListText(6).text()), "");
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupListText(0); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupListText(7); }), "");
+}
+
+TEST_F(SampleDataSets, CountryStatisticsRecords)
+{
+    const APxrRecord france = manager->getPxrRecord(0);
+    EXPECT_EQ(france.fNumber, 0);
+    EXPECT_EQ(france.fLine, 0);
+    EXPECT_EQ(france.fDataSet, 20);
+    EXPECT_STREQ(france.fText1.text(), "FR");
+    EXPECT_STREQ(france.fText6.text(), "euro");
+    EXPECT_STREQ(france.fTitle.text(), "France");
+    EXPECT_STREQ(manager->getPxrTitle(2).text(), "\xC9gypte");
+    EXPECT_EQ(manager->getPxrRecord(2).fNumber, 5);
+    const APxrRecord none = manager->getPxrRecord(-1);
+    EXPECT_EQ(none.fNumber, -1);
+    EXPECT_STREQ(none.fText2.text(), "-1");
+    EXPECT_EQ(none.typeId(), 9);
+}
+
+// The key of a room's tab page in the index of FS keys: its name in capitals.
+std::string pageKey(int16_t room, int16_t tab)
+{
+    std::string name = samplebase::roomPageName(room, tab);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
+{
+    const std::string first = samplebase::roomPageName(1, 1);
+    const AFSEntry page(pageKey(1, 1).c_str());
+    EXPECT_EQ(page.isEmpty(), 0);
+    EXPECT_EQ(page.fSalle, 1);
+    EXPECT_EQ(page.fDocType, 1);
+    EXPECT_EQ(page.fMode, 1);
+    EXPECT_STREQ(page.getKind().text(), "appl");
+    EXPECT_EQ(page.getTarget().text(), first);
+    EXPECT_STREQ(page.getSalleType().text(), "P");
+    EXPECT_EQ(page.fParam1, 1);
+    EXPECT_EQ(page.getFileName().text(), "salles/" + first + ".htm");
+    EXPECT_STREQ(page.getTitle(0).text(), "Salle 1, onglet 1");
+    // Every tab of every room, by its key and by its numbers.
+    for (int16_t room = 1; room <= 12; ++room)
+        for (int16_t tab = 1; tab <= 2; ++tab) {
+            const AFSEntry byKey(pageKey(room, tab).c_str());
+            const AFSEntry byNumbers = AFSEntry::fromRoomTab(room, tab);
+            EXPECT_EQ(byKey.fSalle, room) << room << "_" << tab;
+            EXPECT_EQ(byNumbers.fSalle, room) << room << "_" << tab;
+            EXPECT_STREQ(byKey.getTarget().text(), byNumbers.getTarget().text());
+        }
+
+    // A movie named in small letters, a title that keeps its colon, the full-size flag.
+    const AFSEntry frieze = AFSEntry::fromRoomTab(1, 2);
+    EXPECT_EQ(frieze.fDocType, 3);
+    EXPECT_EQ(frieze.fFullSize, 1);
+    EXPECT_EQ(frieze.fParam4, 0);
+    EXPECT_STREQ(frieze.getTitle(1).text(), "Frise : de -52 \xE0 1903");
+
+    // No title of its own: the parent's when inheriting.
+    const AFSEntry cinema(pageKey(3, 1).c_str());
+    EXPECT_STREQ(cinema.getTitle(0).text(), "");
+    EXPECT_STREQ(cinema.getTitle(1).text(), "Salle 1, onglet 1");
+    EXPECT_EQ(cinema.fParam3, 7);
+
+    // Two pages each the other's parent: the walk ends.
+    const AFSEntry loop(pageKey(2, 2).c_str());
+    EXPECT_EQ(loop.isEmpty(), 0);
+    EXPECT_STREQ(loop.getTitle(1).text(), "");
+
+    // Absent keys: the defaults, one message line for a key looked up.
+    basetest::ErrorStreamCapture errors;
+    const AFSEntry absent("SALLE_NULLE_PART");
+    EXPECT_EQ(absent.isEmpty(), 1);
+    EXPECT_STREQ(absent.getKind().text(), "appl");
+    EXPECT_EQ(absent.fDocType, -1);
+    EXPECT_EQ(absent.fParam1, -1);
+    EXPECT_EQ(AFSEntry::fromRoomTab(9, 9).isEmpty(), 1);
+    EXPECT_EQ(AFSEntry("").isEmpty(), 1);
+    EXPECT_EQ(AFSEntry::fromRoomTab(-1, 0).isEmpty(), 1);
+    EXPECT_EQ(errors.stream.text,
+              "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
+}
+
+TEST_F(SampleDataSets, DayEventsKeepEachItemsListsUnderItsIndex)
+{
+    // Entry 0: a malformed item, then two well-formed ones.
+    AFieldList day(10, 0, 0, 2);
+    EXPECT_EQ(day.fCount, 3);
+    EXPECT_EQ(day.fItemPart0, 1903);
+    EXPECT_EQ(day.fItemPart1, 1);
+    EXPECT_EQ(day.fItemPart2, 4);
+    EXPECT_EQ(day.fItemPart3, 1);
+    EXPECT_STREQ(day.getText(2).text(), "2:9:5,9");
+    EXPECT_STREQ(day.getSingleDocText(2).text(), "1:4:4");
+    EXPECT_STREQ(day.getText(1).text(), "0:-1:");
+    EXPECT_STREQ(day.getText(0).text(), "");
+
+    AFieldList bastille(10, 0, 31 * 6 + 13, 0);
+    EXPECT_EQ(bastille.fItemPart0, 1789);
+    EXPECT_EQ(bastille.fItemPart2, 2);
+    EXPECT_STREQ(manager->getDocTitle(bastille.fItemPart2).text(), articles[2].title.c_str());
+    AString event;
+    manager->getDataSet(10)->getDocField(event, 1, bastille.fItemPart1, 0);
+    EXPECT_STREQ(event.text(), "La prise de la Bastille");
+}
+
+TEST_F(SampleDataSets, IncludesPullThemeTextsAndPictureTexts)
+{
+    AIncludeReader reader;
+    EXPECT_STREQ(reader.includedText(AString("anything")).text(), "xxx REzivuve included string xxx");
+    // "T", one character skipped, the entry of the theme information text.
+    const std::string theme1 = bytesOf(reader.includedFile(AString("T_1")));
+    EXPECT_NE(theme1.find("Th\xE8me : "), std::string::npos);
+    EXPECT_EQ(bytesOf(reader.includedFile(AString("Tx0"))).find(articles[0].theme), 10u);
+    // "T" alone names nothing.
+    EXPECT_EQ(bytesOf(reader.includedFile(AString("T"))), "(none)");
+    // A picture document includes its "PAR" text; an article has none.
+    EXPECT_EQ(bytesOf(reader.includedFile(AString(std::to_string(figure(1)).c_str()))),
+              "/I" + pictures[1].legend + "/A\r\n");
+    EXPECT_EQ(bytesOf(reader.includedFile(AString("0"))), "(none)");
+    EXPECT_EQ(bytesOf(reader.includedFile(AString("-3"))), "(none)");
+}
+
+TEST_F(SampleDataSets, PictureResolversReadTheDataSetAtEachPicture)
+{
+    const std::string bitmap = readFile(base() + "/data/glb_docvig.fmt");
+    AVQPictureResolver* single = new AVQPictureResolver(1, 9);
+    ARefCounted::addRef(single);
+    APictureSpec spec;
+    single->resolve(reinterpret_cast<intptr_t>("3"), spec);
+    const std::string third = bytesOf(spec.getFileSpec());
+    EXPECT_EQ(third.substr(0, 2), "BM");
+    EXPECT_NE(bitmap.find(third), std::string::npos);
+    // Closed before a disc change, the data set is opened again for the next picture.
+    manager->closeAll();
+    single->resolve(reinterpret_cast<intptr_t>("3"), spec);
+    EXPECT_EQ(bytesOf(spec.getFileSpec()), third);
+    ARefCounted::release(single);
+
+    AVQMultiPictureResolver* multi = new AVQMultiPictureResolver(0);
+    ARefCounted::addRef(multi);
+    multi->addSource(AString("M"), 1, 9);
+    multi->addSource(AString("F"), 6, 0);
+    multi->addSource(AString("M"), 6, 0); // the first registration stays
+    multi->resolve(reinterpret_cast<intptr_t>("3"), spec);
+    EXPECT_EQ(bytesOf(spec.getFileSpec()), third);
+    multi->resolve(reinterpret_cast<intptr_t>("F0"), spec);
+    EXPECT_EQ(bytesOf(spec.getFileSpec()).substr(0, 2), "BM");
+    // A reference that names no picture shows none.
+    for (const char* none : {"-1", "F-1"}) {
+        APictureSpec empty;
+        multi->resolve(reinterpret_cast<intptr_t>(none), empty);
+        EXPECT_EQ(bytesOf(empty.getFileSpec()), "(none)") << none;
+    }
+    ARefCounted::release(multi);
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+// The data sets the reader opens by number beside the main base: the document table
+// ("HDFILES") over the articles and the pictures, the articles' headings ("GLB"), their
+// texts ("TEXT"), the pictures and media ("FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"), the
+// rooms' pages ("SALLES") with their keyed bases, the days' events ("EPHEMERIDE"), the
+// country statistics ("PXR") and the small sets the screens read; the keyed bases of the
+// reference numbers.
+#include "tools/samplebase/samplebase.h"
+
+#include "tools/vqindex/filterwriter.h"
+#include "tools/vqindex/indexwriter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace samplebase {
+
+namespace {
+
+using Docs = std::vector<std::string>;
+
+// The articles' headings are searched through the form "SEARCH" over the main base's
+// indexes of the texts and titles: their documents are the articles.
+const char kSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" "
+                            "nbdoc=\"@TEXTE@\">texte</idx><idx id=\"TITRES\" prox=\"PROXW\" "
+                            "nbdoc=\"@TITRES@\">titres</idx></index>";
+const char kSearchForm[] =
+    "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+    "<op>ET</op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+    "<form id=\"SEARCH\" nbReq=\"1\">\r\n<formDefaults>\r\n"
+    "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\">\r\n</form>\r\n</mapping>\r\n";
+
+struct Field
+{
+    const char* id;
+    Docs docs;
+};
+
+// A base of the description: its data bases, each as many documents as the base.
+struct Base
+{
+    std::string id;
+    std::vector<Field> fields;
+    std::string extra; // what the description adds inside the base (its index and forms)
+};
+
+std::string number(long value)
+{
+    return std::to_string(value);
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The files of each field ("<base>_<field>.fmt" and ".of7") and the base's description.
+std::string writeBase(const std::string& folder, const Base& base, std::string* description)
+{
+    size_t count = 0;
+    for (const Field& f : base.fields)
+        count = std::max(count, f.docs.size());
+    std::string dbs;
+    for (const Field& f : base.fields) {
+        Docs docs = f.docs;
+        docs.resize(count);
+        const std::string file = lower(base.id) + "_" + lower(f.id);
+        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs);
+        // The headings of a searched base are read as a heading file.
+        if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
+            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", docs);
+        if (!error.empty())
+            return error;
+        dbs += std::string("<db id=\"") + f.id + "\">" + file + "</db>";
+    }
+    const std::string data = "<data path=\"DATA\">" + dbs + "</data>";
+    const std::string support =
+        "<support num=\"0\" firstdoc=\"0\" nbdoc=\"" + number(long(count)) + "\"></support>";
+    if (base.extra.empty())
+        *description += "<base id=\"" + base.id + "\">\r\n" + data + "\r\n" + support + "\r\n</base>\r\n";
+    else
+        *description += "<base id=\"" + base.id + "\" order=\"norm\">\r\n<general path=\"INDEX\">\r\n" +
+                        data + "\r\n" + base.extra + "\r\n</general>\r\n" + support + "\r\n" + kSearchForm +
+                        "</base>\r\n";
+    return "";
+}
+
+// Keyed base "id" (file lower(id).abp in index, headings lower(id).hdg in data): each key,
+// as it stands, leads to its number; the reader looks these keys up as they are written.
+std::string writeKeyedBase(const std::string& outDir, const std::string& id,
+                           const std::vector<std::pair<std::string, int32_t>>& keys, std::string* resources)
+{
+    std::map<std::string, int32_t> byKey;
+    Docs headings;
+    for (const auto& [key, value] : keys) {
+        const std::string& k = key;
+        if (k.empty() || k.size() > 126 || k.find('@') != std::string::npos ||
+            !byKey.emplace(k, value).second)
+            return "a key the keyed base " + id + " cannot hold: " + key;
+        headings.push_back(key);
+    }
+    std::vector<vqindex::KeyRecord> records;
+    for (const auto& [key, value] : byKey)
+        records.push_back(vqindex::KeyRecord{key, value, {}});
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(std::max<size_t>(headings.size(), 1));
+    vqindex::BaseInfo info;
+    const std::string file = lower(id);
+    std::string error = vqindex::writeIndexBase(outDir + "/index/" + file + ".abp", records, layout, &info);
+    if (error.empty())
+        error = writeDataFile(outDir + "/data/" + file + ".hdg", outDir + "/data/" + file + ".hd7", headings);
+    if (!error.empty())
+        return error;
+    *resources += "<lex id=\"" + id + "\"><lexabp prox=\"noprox\" dup=\"N\" nbdoc=\"" +
+                  number(long(info.widthArgument)) + "\" path=\"INDEX\">" + file +
+                  "</lexabp><lexhdg path=\"DATA\">" + file + "</lexhdg></lex>\r\n";
+    return "";
+}
+
+} // namespace
+
+std::string withDataSets(std::string text, const DataSetDescription& d)
+{
+    for (const auto& [close, added] :
+         {std::pair<std::string, const std::string*>{"</resource>", &d.resources},
+          {"</userstr>", &d.strings},
+          {"</common>", &d.bases}}) {
+        const size_t at = text.find(close);
+        if (at != std::string::npos)
+            text.insert(at, *added);
+    }
+    return text;
+}
+
+// The sample's copyright texts: a picture's field "COPYRIGHT" is as long as the number of
+// its text here.
+const char* const kCopyrights[] = {"\xA9 Vastoria", "\xA9 Phototh\xE8que d'exemple",
+                                   "\xA9 Atelier de cartographie"};
+
+std::string writeDataSets(const std::vector<Article>& articles, const std::vector<Picture>& pictures,
+                          const std::vector<std::string>& bitmaps, const std::string& outDir,
+                          DataSetDescription* description)
+{
+    const std::string folder = outDir + "/data/";
+    const size_t a = articles.size(), p = pictures.size();
+    if (p < 2 || bitmaps.size() != p)
+        return "too few pictures for the data sets";
+    std::vector<std::string> themes;
+    for (const Article& art : articles)
+        if (std::find(themes.begin(), themes.end(), art.theme) == themes.end())
+            themes.push_back(art.theme);
+
+    // The document table: the articles, then the pictures, then one map, sound, media and
+    // video. A line names its content data set and its entry there.
+    struct Doc
+    {
+        std::string title, code;
+        int32_t entry, kind;
+    };
+    std::vector<Doc> docs;
+    for (size_t n = 0; n < a; ++n)
+        docs.push_back({articles[n].title, "TEXT", int32_t(n), 0});
+    for (size_t n = 0; n < p; ++n)
+        docs.push_back({pictures[n].legend, "FIG", int32_t(n), 1});
+    docs.push_back({"La carte de France", "CARTES", 0, 2});
+    docs.push_back({"Le chant du merle", "SONS", 0, 4});
+    docs.push_back({"Le vol des grues", "MEDIA", 0, 5});
+    docs.push_back({"La fus\xE9"
+                    "e Ariane",
+                    "VIDEOS", 0, 6});
+    std::vector<int32_t> events = eventOrder(articles);
+    Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
+    std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
+    for (size_t d = 0; d < docs.size(); ++d) {
+        const Doc& doc = docs[d];
+        std::string flags(16, '0');
+        if (doc.kind == 0 && d == 0)
+            flags[4] = '1'; // the first article lies in the first thematic room
+        hdgLib.push_back(doc.title);
+        hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + "\t-1\t-1\t" +
+                          doc.code + ":" + number(doc.entry) + "\t-1\t");
+        alpha.push_back(doc.title);
+        words.push_back(number(1 + long(doc.title.size()) / 5));
+        icon.push_back(number(doc.kind));
+        // The extent of the field is one more than the document's event in the chronology.
+        const auto at = std::find(events.begin(), events.end(), int32_t(d));
+        chrHdg.push_back(
+            doc.kind == 0 && at != events.end() ? std::string(size_t(at - events.begin()) + 1, '*') : "");
+        char label[32];
+        std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
+        nref.push_back(label);
+        refKeys.emplace_back(label, int32_t(d));
+        std::snprintf(label, sizeof label, "V%05ld", long(d) * 10 + 5);
+        nref10.push_back(label);
+        ref10Keys.emplace_back(label, int32_t(d));
+        infoBase.push_back("");
+    }
+
+    // The articles' headings, their group lists and the shared texts.
+    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, empty;
+    for (size_t n = 0; n < a; ++n) {
+        hdg.push_back(articles[n].title);
+        aut.push_back("R\xE9"
+                      "daction " +
+                      articles[n].theme);
+    }
+    for (size_t g = 1; g <= 6 && g < a; ++g) {
+        std::vector<int32_t> members;
+        if (g <= themes.size()) {
+            for (size_t n = 0; n < a; ++n)
+                if (articles[n].theme == themes[g - 1])
+                    members.push_back(int32_t(n));
+        } else {
+            for (size_t n = 0; n < p; ++n)
+                members.push_back(int32_t(a + n));
+        }
+        std::string list =
+            number(long(members.size())) + ":" + number(members.empty() ? -1 : members.back()) + ":";
+        for (size_t i = 0; i < members.size(); ++i)
+            list += (i ? "," : "") + number(members[i]);
+        vect[g] = list;
+    }
+    for (const char* c : kCopyrights)
+        copyright.push_back(c);
+    docvig = bitmaps;
+    for (const std::string& t : themes)
+        themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
+
+    // Pictures and media, with the texts their articles include ("PAR").
+    Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
+    for (size_t n = 0; n < p; ++n) {
+        figDoc.push_back(bitmaps[n]);
+        figExt.push_back("bmp");
+        figTitle.push_back(pictures[n].legend);
+        figLeg.push_back(pictures[n].legend);
+        figDim.push_back(number(pictures[n].width) + "x" + number(pictures[n].height));
+        figCopy.push_back(std::string(n % 3, '*'));
+        figPar.push_back("/I" + pictures[n].legend + "/A\r\n");
+        figStop.push_back("");
+    }
+
+    // The rooms' pages, one a tab of the twelve rooms' two tabs, in the order of the named
+    // bases' entries: "room:type:mode:kind=target:room type:p1:p2:p3:file:full size:parent:
+    // title" (the room counted from 0). A few pages show the forms the reader meets: a
+    // movie named in small letters, a title with a colon, a page that takes its parent's
+    // title, and two pages each the other's parent.
+    Docs fs, roomUrl;
+    for (int32_t room = 1; room <= 12; ++room)
+        for (int32_t tab = 1; tab <= 2; ++tab) {
+            const std::string name = roomPageName(room, tab);
+            fs.push_back(number(room - 1) + ":HTML:1:appl=" + name + ":P:" + number(room) + ":-1:-1:salles/" +
+                         name + ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
+            roomUrl.push_back("");
+        }
+    // The parents are named by their keys in "FSSALLEABP": the names in capitals.
+    const auto key = [](int32_t room, int32_t tab) {
+        std::string name = roomPageName(room, tab);
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return name;
+    };
+    fs[1] = "0:swf:2:sm=" + roomPageName(1, 2) + ":A:1:2:3:salles/frise.swf:1:" + key(1, 1) +
+            ":Frise : de -52 \xE0 1903";
+    fs[2] = "1:Html:1:appl=" + roomPageName(2, 1) + ":I:4:::salles/biblio.htm:0:" + key(2, 2);
+    fs[3] = "1:SWF:3:sm=" + roomPageName(2, 2) + ":X:::::0:" + key(2, 1);
+    fs[4] = "2:HTML:1:web=" + roomPageName(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + key(1, 1);
+    roomUrl[2] = "http://www.vastoria.example/salles/biblio.htm";
+
+    // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:documents...".
+    Docs dayItems(31 * 12), dayTexts(31 * 12);
+    dayItems[0] = "12:13,1789:0:2:0,1903:1:4:1:5:9";
+    dayItems[31 * 6 + 13] = "1789:2:2:0:3:1";
+    dayTexts[0] = "La premi\xE8re page de l'ann\xE9"
+                  "e";
+    dayTexts[1] = "Un d\xE9part de course";
+    dayTexts[2] = "La prise de la Bastille";
+
+    // Country statistics: "document TAB six texts TAB title".
+    const Docs pxr = {"0\tFR\t67\t551\tEurope\tParis\teuro\tFrance",
+                      "2\tDE\t84\t357\tEurope\tBerlin\teuro\tAllemagne",
+                      "5\tEG\t105\t1001\tAfrique\tLe Caire\tlivre\t\xC9gypte"};
+
+    const std::vector<Base> bases = {
+        {"COM", {{"AIDE", {"aide"}}, {"POPS", {""}}, {"AVSRC", {""}}, {"TYPESEARCH", {""}}}, ""},
+        {"GLB",
+         {{"HDG", hdg},
+          {"HDGTHM", empty},
+          {"HDGVECT", vect},
+          {"THMLST", empty},
+          {"TITTHM", empty},
+          {"THMHDG", empty},
+          {"ESSLST", empty},
+          {"THMEXT", empty},
+          {"FRISE", empty},
+          {"DOCVIG", docvig},
+          {"THEMES", empty},
+          {"COPYRIGHT", copyright},
+          {"URL", empty},
+          {"HS", empty},
+          {"AUT", aut},
+          {"THMINFO", themeInfo}},
+         kSearchIndex},
+        {"EXPERT", {{"HDGLIB", {"Expert"}}}, ""},
+        {"VQX", {{"HDG", hdg}}, ""},
+        {"TEXT",
+         {{"DOC", {}},
+          {"EXT", {}},
+          {"TITLE", hdg},
+          {"STRUCT", {}},
+          {"STRUCTPOS", {}},
+          {"FORMULE", {}},
+          {"DECOUPE", {}}},
+         ""},
+        {"CARTES",
+         {{"DOC", {bitmaps[0]}},
+          {"EXT", {"bmp"}},
+          {"TITLE", {"La carte de France"}},
+          {"LEG", {"Les r\xE9gions de France"}},
+          {"DIM", {"160x200"}},
+          {"PREVIEW", {""}},
+          {"FS", {""}},
+          {"VECTEUR", {""}},
+          {"COPYRIGHT", {"**"}},
+          {"PAR", {"/ILes r\xE9gions de France/A\r\n"}}},
+         ""},
+        {"AUTEURS",
+         {{"DOC", {"0", "1"}}, {"NOMS", {"Jeanne Martin", "Louis Bernard"}}, {"DOCLIST", {"1:0:0", "1:1:1"}}},
+         ""},
+        {"SALLES", {{"NIV", {}}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
+        {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},
+        {"PHONEM", {{"HDG", {"siege", "canal", "seine"}}}, ""},
+        {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
+        {"HDFILES",
+         {{"HDGLIB", hdgLib},
+          {"HDGINFO", hdgInfo},
+          {"ALPHATRI", alpha},
+          {"NBMOTS", words},
+          {"ICONTYPE", icon},
+          {"CHRHDG", chrHdg},
+          {"NREF", nref},
+          {"NREFV10", nref10},
+          {"INFOBASE", infoBase}},
+         ""},
+        {"FIG",
+         {{"DOC", figDoc},
+          {"EXT", figExt},
+          {"TITLE", figTitle},
+          {"LEG", figLeg},
+          {"DIM", figDim},
+          {"COPYRIGHT", figCopy},
+          {"PAR", figPar},
+          {"SWFSTOP", figStop}},
+         ""},
+        {"SONS",
+         {{"DOC", {""}},
+          {"EXT", {"wav"}},
+          {"TITLE", {"Le chant du merle"}},
+          {"LEG", {"Un merle au printemps"}},
+          {"TEXT", {""}},
+          {"COPYRIGHT", {"*"}},
+          {"PAR", {"/IUn merle au printemps/A\r\n"}}},
+         ""},
+        {"MEDIA",
+         {{"DOC", {""}},
+          {"EXT", {"swf"}},
+          {"TITLE", {"Le vol des grues"}},
+          {"LEG", {"Les grues en migration"}},
+          {"DIM", {"320x240"}},
+          {"APPNAME", {""}},
+          {"COPYRIGHT", {""}},
+          {"VIDNAME", {""}},
+          {"DCRNAME", {""}},
+          {"ININAME", {""}},
+          {"PAR", {"/ILes grues en migration/A\r\n"}},
+          {"SWFSTOP", {""}}},
+         ""},
+        {"VIDEOS",
+         {{"DOC", {""}},
+          {"EXT", {"mpg"}},
+          {"TITLE",
+           {"La fus\xE9"
+            "e Ariane"}},
+          {"LEG",
+           {"Un d\xE9"
+            "collage"}},
+          {"VIDNAME", {""}},
+          {"DCRNAME", {""}},
+          {"COPYRIGHT", {"**"}},
+          {"PAR",
+           {"/IUn d\xE9"
+            "collage/A\r\n"}},
+          {"SWFSTOP", {""}}},
+         ""},
+        {"EDITFILTER", {{"HDG", {"edition"}}}, ""},
+        {"GLOSSAIRE", {{"BASE", {"Abside", "Bastide"}}}, ""},
+        {"PXR",
+         {{"HDG", pxr},
+          {"DOC", {"", "", ""}},
+          {"POPS", {}},
+          {"ANN", {}},
+          {"PAYS", {}},
+          {"PNOM", {}},
+          {"GRF", {}}},
+         ""},
+    };
+    for (const Base& base : bases) {
+        std::string error = writeBase(folder, base, &description->bases);
+        if (!error.empty())
+            return error;
+    }
+    for (const auto& [id, keys] : {std::pair{"NREFABP", refKeys}, std::pair{"NREFABPV10", ref10Keys}}) {
+        std::string error = writeKeyedBase(outDir, id, keys, &description->resources);
+        if (!error.empty())
+            return error;
+    }
+    // The capitals filter of the product's lookups: a-z and the accented small letters of
+    // Windows-1252 to their capitals.
+    vqindex::FilterImage capitals;
+    for (int b = 0; b < 256; ++b)
+        capitals.single[size_t(b)] =
+            int16_t((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? b - 0x20 : b);
+    if (!vqindex::writeFileAtomically(outDir + "/res/maj.rck", vqindex::compiledFilterBytes(capitals)))
+        return "cannot write the capitals filter";
+    description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
+                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">maj</platform></filter>\r\n";
+    description->strings +=
+        "<str id=\"MAXSIREQ\">5</str><str id=\"LETTERBASE\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
+    for (const char* code : {"TEXT", "FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"})
+        description->strings += std::string("<str id=\"LETTERBASE_") + code + "\">" + code + "</str>";
+    return "";
+}
+
+} // namespace samplebase
