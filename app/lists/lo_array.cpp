@@ -143,7 +143,8 @@ void ALoArray::readBody(AFile* file)
     loCheck(loSeek(file, fDataStart) == fDataStart, 2212);
     const int32_t bytes = fDataEnd - fDataStart;
     // The entries counted must lie in the body.
-    loCheck(bytes >= 0 && bytes % 4 == 0 && fCount >= 0 && fCount <= bytes / 4, 2209);
+    loCheck(bytes >= 0 && bytes <= loFileSize(file) && bytes % 4 == 0 && fCount >= 0 && fCount <= bytes / 4,
+            2209);
     allocate(bytes / 4);
     loCheck(loRead(file, fEntries, bytes) == bytes, 2215);
     rewind();

@@ -57,6 +57,11 @@ int32_t loTell(AFile* file)
     return file->fFile->fOps->tell(file->fFile);
 }
 
+int32_t loFileSize(AFile* file)
+{
+    return JQF_GetSize(file->fFile);
+}
+
 AFile* loOpenFile(const APath& path, const char* mode, int32_t line)
 {
     AFile* file = checkAlloc(new (std::nothrow) AFile(), kLoUnit, line);

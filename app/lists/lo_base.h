@@ -138,6 +138,8 @@ int32_t loRead(AFile* file, void* buffer, int32_t n);
 int32_t loWrite(AFile* file, const void* buffer, int32_t n);
 int32_t loSeek(AFile* file, int32_t position);
 int32_t loTell(AFile* file);
+// The size of the open file: what a header read from it may claim at the most.
+int32_t loFileSize(AFile* file);
 // A decimal number read as the C library's atol reads it: leading blanks and a sign, then
 // digits up to the first other character; 0 without digits. Saturates at the 32-bit ends.
 int32_t loAtol(const char* text);

@@ -314,8 +314,8 @@ void ALoBitSet::readHeader(AFile* file)
     int32_t bytes = 0;
     getLE(file, bytes);
     fDataStart += 4;
-    // A damaged header must not size the array.
-    loCheck(bytes > 0, 1118);
+    // A damaged header must not size the array beyond what the file holds.
+    loCheck(bytes > 0 && bytes <= loFileSize(file), 1118);
     allocate(bytes);
 }
 
@@ -562,7 +562,7 @@ void ALoResult::readBody(AFile* file)
     loCheck(loSeek(file, fDataStart) == fDataStart, 1441);
     readBits(file, fBitsEnd - fDataStart, 1444);
     if (fHasWeights) {
-        loCheck(fCount >= 0, 1456);
+        loCheck(fCount >= 0 && fCount <= loFileSize(file) / 4, 1456);
         allocateWeights(fCount);
         loRead(file, fWeights, 2 * fWeightSlots);
         loRead(file, fSecondValues, 2 * fWeightSlots);

@@ -107,8 +107,11 @@ void ALoFile::open()
         readHeader(fFile);
         // A file that is not a file list, or whose header does not hold together, is
         // refused before anything is read from its pages.
+        const int64_t pageBits = 8 * static_cast<int64_t>(fDataEnd - kLoHeaderBytes);
+        const int64_t entryBits = kLoFileValueBits * (fWeighted ? 2 : 1);
         loCheck(fKind == kLoFile && fDataStart == kLoHeaderBytes && fDataEnd >= kLoHeaderBytes &&
-                    fCount >= 0 && (fDataEnd - kLoHeaderBytes) % (4 * kWordsPerPage) == 0,
+                    fDataEnd <= loFileSize(fFile) && (fDataEnd - kLoHeaderBytes) % (4 * kWordsPerPage) == 0 &&
+                    fCount >= 0 && fCount * entryBits <= pageBits,
                 1736);
         fPages = checkAlloc(new (std::nothrow) ALoBitPage(fFile, fDataStart, fDataEnd, kWordsPerPage,
                                                           static_cast<uint8_t>(kLoFileValueBits)),

@@ -130,10 +130,12 @@ void ALoMap::savedFilesReplaced()
 void ALoMap::readLoMap(AFile& file, int16_t copyFirst, const APath& folder)
 {
     destroyLoMap();
-    const int32_t n = loAtol(file.readLine(nullptr).text());
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t key = loAtol(file.readLine(nullptr).text());
-        const AString text = file.readLine(nullptr);
+    short end = 0;
+    const int32_t n = loAtol(file.readLine(&end).text());
+    // A count beyond the lines that follow stops at the end of the file.
+    for (int32_t i = 0; i < n && !end; ++i) {
+        const int32_t key = loAtol(file.readLine(&end).text());
+        const AString text = file.readLine(&end);
         if (text.length() == 0)
             continue;
         APath path(text.text(), false);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -111,6 +112,53 @@ TEST_F(LoBaseTest, EveryKindWritesItsHeaderBodyAndWordsAndReadsThemBack)
         EXPECT_EQ(walk(*back), members);
         EXPECT_EQ(back->fQuery.length(), 0u);
         EXPECT_TRUE(back->fWords.contains("mer") && back->fWords.contains("vent"));
+    }
+}
+
+TEST_F(LoBaseTest, ADamagedListFileIsRefusedBeforeItSizesAnything)
+{
+    ALoBitSet bits("3:100:5,7,99");
+    const APath good = home.tempFile("cpy");
+    bits.writeTo(good, 1);
+    ALoFile file(bits, 1);
+    file.ensureClosed();
+    ALoArray array("2:9:4,8");
+    const APath goodArray = home.tempFile("cpy");
+    array.writeTo(goodArray, 1);
+
+    struct Case
+    {
+        const char* what;
+        APath source;
+        size_t offset;
+        int32_t value;
+        std::function<void(const APath&)> read;
+    };
+    auto asBits = [](const APath& p) {
+        ALoBitSet b;
+        b.fPath = p;
+        b.load();
+    };
+    auto asArray = [](const APath& p) {
+        ALoArray a("0:1:");
+        a.fPath = p;
+        a.load();
+    };
+    const Case cases[] = {
+        {"bit array beyond the file", good, 30, 0x7FFFFFF0, asBits},
+        {"negative bit array", good, 30, -4, asBits},
+        {"count beyond the pages", file.fPath, 2, 2000, [](const APath& p) { ALoFile f(p); }},
+        {"end beyond the file", file.fPath, 10, 30 + 3 * 4096, [](const APath& p) { ALoFile f(p); }},
+        {"body beyond the file", goodArray, 10, 1 << 30, asArray},
+        {"count beyond the body", goodArray, 2, 3, asArray},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = bytesOf(c.source);
+        for (int i = 0; i < 4; ++i)
+            bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.value) >> (8 * i));
+        const APath damaged = home.tempFile("bad");
+        std::ofstream(linuxOf(damaged), std::ios::binary) << bytes;
+        EXPECT_THROW(c.read(damaged), AAssertError) << c.what;
     }
 }
 
