@@ -68,7 +68,7 @@ void ALoArray::add(int32_t document, int32_t, int32_t)
     loCheck(fEntries != nullptr, 2145);
     loCheck(fIndex + 1 >= 0 && fIndex + 1 < fEntriesSize / 4, 2146);
     ++fIndex;
-    const int32_t stored = document - fBase;
+    const int32_t stored = loSub(document, fBase);
     fEntries[fIndex] = stored;
     if (stored > fMax)
         fMax = stored;

@@ -34,5 +34,5 @@ public:
 private:
     // The constructors build on it, so that a failure in their bodies frees the array.
     ALoArray();
-    int32_t atCursor() const { return fCurrent == -1 ? -1 : fCurrent + fBase; }
+    int32_t atCursor() const { return fCurrent == -1 ? -1 : loAdd(fCurrent, fBase); }
 };

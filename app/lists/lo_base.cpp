@@ -221,7 +221,7 @@ int32_t ALo::documentAt(int32_t n)
             previous();
     }
     loCheck(fCurrent >= 0 && fIndex == n, 669);
-    return fCurrent + fBase;
+    return loAdd(fCurrent, fBase);
 }
 
 ALo* ALo::duplicate(int16_t withMembers)

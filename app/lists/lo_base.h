@@ -16,6 +16,23 @@ class ALoQueryResult;
 // The unit name that the lists' failed checks and allocations carry.
 extern const char* const kLoUnit;
 
+// A stored number and the list's offset, added or taken apart in 32 bits that wrap: a
+// damaged file's offset gives other numbers, never an overflow.
+inline int32_t loAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t loSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// The size a copy of a list needs: its largest stored number plus a positive offset.
+inline int32_t loCopyMaximum(int32_t max, int32_t base)
+{
+    const int64_t m = static_cast<int64_t>(max) + (base > 0 ? base : 0);
+    return m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
+}
+
 // Raises the lists' assertion error for the line unless the condition holds.
 inline void loCheck(bool condition, int32_t line)
 {

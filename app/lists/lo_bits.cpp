@@ -73,7 +73,7 @@ ALoBitSet::ALoBitSet() : fBits(nullptr), fBytes(0), fByte(0), fByteValue(0), fBi
 ALoBitSet::ALoBitSet(ALo& source, int16_t withMembers) : ALoBitSet()
 {
     // A copy holds the documents, offset included: the copy's own offset is 0.
-    reserveFor(source.fMax + (source.fBase > 0 ? source.fBase : 0));
+    reserveFor(loCopyMaximum(source.fMax, source.fBase));
     if (withMembers)
         copyFrom(source);
 }
@@ -85,7 +85,7 @@ ALoBitSet::ALoBitSet(int32_t maximum, int32_t count, int32_t first) : ALoBitSet(
     reserveFor(maximum);
     if (fAllocated && count != 0) {
         for (int32_t i = 0; i < count; ++i)
-            add(first + i, -1, 0);
+            add(loAdd(first, i), -1, 0);
         add(-1, -1, 0);
     }
     rewind();
@@ -150,7 +150,7 @@ void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
 {
     if (document == -1)
         return;
-    const int32_t v = document - fBase;
+    const int32_t v = loSub(document, fBase);
     loCheck(v >= 0, 1086);
     loCheck(fBits != nullptr && v / 8 < fBytes, 1088);
     if (!testBit(v, fBits)) {
@@ -171,7 +171,7 @@ void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
 
 int16_t ALoBitSet::contains(int32_t document)
 {
-    const int32_t v = document - fBase;
+    const int32_t v = loSub(document, fBase);
     loCheck(v >= 0, 1074);
     if (!fBits || v / 8 >= fBytes)
         return 0;
@@ -183,7 +183,7 @@ int32_t ALoBitSet::found(int32_t indexStep)
     loCheck(fBit >= 0 && fBit <= 7, indexStep > 0 ? 1030 : 1055);
     fCurrent = 8 * fByte + fBit;
     fIndex += indexStep;
-    return fCurrent + fBase;
+    return loAdd(fCurrent, fBase);
 }
 
 int32_t ALoBitSet::first()
@@ -315,7 +315,7 @@ void ALoBitSet::readHeader(AFile* file)
     getLE(file, bytes);
     fDataStart += 4;
     // A damaged header must not size the array beyond what the file holds.
-    loCheck(bytes > 0 && bytes <= loFileSize(file), 1118);
+    loCheck(bytes > 0 && bytes <= loFileSize(file) && bytes <= INT32_MAX / 8, 1118);
     allocate(bytes);
 }
 
@@ -358,7 +358,7 @@ ALoResult::ALoResult()
 ALoResult::ALoResult(ALo& source, int16_t withMembers) : ALoResult()
 {
     rewind();
-    reserveFor(source.fMax + (source.fBase > 0 ? source.fBase : 0));
+    reserveFor(loCopyMaximum(source.fMax, source.fBase));
     if (source.fKind == kLoResult) {
         fWeightScale = source.weightScale();
         fHasWeights = static_cast<uint16_t>(source.hasWeights());

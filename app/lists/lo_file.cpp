@@ -165,7 +165,7 @@ void ALoFile::add(int32_t document, int32_t weight, int32_t)
 {
     int32_t stored = -1;
     if (document != -1) {
-        stored = document - fBase;
+        stored = loSub(document, fBase);
         loCheck(stored >= 0, 1776);
     }
     if (stored == fCurrent && fCount != 0 && (weight & fWeightMask) == (fWeight & fWeightMask))
@@ -176,12 +176,13 @@ void ALoFile::add(int32_t document, int32_t weight, int32_t)
         // entry, in ascending order, by steps the 18-bit values hold.
         loCheck(fCount == 0 || (fIndex == fCount - 1 && fCurrent >= 0), 1777);
         loCheck(stored >= fCurrent, 1778);
-        loCheck(stored - fCurrent < kLoFileValueLimit, 1779);
-        fPages->write(static_cast<uint32_t>(stored - fCurrent));
+        const int64_t step = static_cast<int64_t>(stored) - fCurrent;
+        loCheck(step < kLoFileValueLimit, 1779);
+        fPages->write(static_cast<uint32_t>(step));
         if (fWeighted) {
             if (stored != fCurrent)
                 fWeight = 0;
-            fPages->write(static_cast<uint32_t>(weight - fWeight));
+            fPages->write(static_cast<uint32_t>(loSub(weight, fWeight)));
         }
     }
     fWeight = weight;
@@ -216,17 +217,17 @@ int32_t ALoFile::next()
         }
         uint32_t d = 0;
         fPages->read(&d);
-        fCurrent += static_cast<int32_t>(d);
+        fCurrent = loAdd(fCurrent, static_cast<int32_t>(d));
         if (fWeighted) {
             if (d != 0)
                 fWeight = 0;
             uint32_t w = 0;
             fPages->read(&w);
-            fWeight += static_cast<int32_t>(w);
+            fWeight = loAdd(fWeight, static_cast<int32_t>(w));
         }
         if (fCurrent == remembered && sameEntry(rememberedWeight))
             continue;
-        return fCurrent + fBase;
+        return loAdd(fCurrent, fBase);
     }
 }
 
@@ -242,7 +243,7 @@ int32_t ALoFile::first()
         fPages->rewind(0);
         next();
     }
-    return fCurrent == -1 ? -1 : fCurrent + fBase;
+    return fCurrent == -1 ? -1 : loAdd(fCurrent, fBase);
 }
 
 int32_t ALoFile::previous()
@@ -256,7 +257,7 @@ int32_t ALoFile::previous()
         if (fWeighted)
             fPages->readBackward(&value);
         fPages->readBackward(&value);
-        fCurrent -= static_cast<int32_t>(value);
+        fCurrent = loSub(fCurrent, static_cast<int32_t>(value));
         --fIndex;
         if (fIndex == -1) {
             fCurrent = -1;
@@ -265,7 +266,7 @@ int32_t ALoFile::previous()
         }
         if (fCurrent == remembered && sameEntry(fWeight))
             continue;
-        return fCurrent + fBase;
+        return loAdd(fCurrent, fBase);
     }
 }
 
@@ -274,7 +275,7 @@ int32_t ALoFile::last()
     first();
     while (fIndex != -1 && fIndex < fCount - 1)
         next();
-    return fCurrent == -1 ? -1 : fCurrent + fBase;
+    return fCurrent == -1 ? -1 : loAdd(fCurrent, fBase);
 }
 
 void ALoFile::appendAll(ALo* other)

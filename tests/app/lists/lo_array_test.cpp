@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace lotest;
 
 namespace {
@@ -67,6 +69,29 @@ TEST_F(LoArrayTest, MovedIntoAFileAndLoaded)
     EXPECT_EQ(list.fKept, 1);
     list.load();
     EXPECT_EQ(walk(list), (std::vector<int32_t>{50, 2, 7}));
+}
+
+TEST_F(LoArrayTest, AFilesOffsetWrapsTheNumbersHandedOut)
+{
+    // An array file whose offset and entries add up beyond 32 bits.
+    std::string bytes(38, '\0');
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bytes[0] = 4;
+    put(2, 2);
+    put(6, 30);
+    put(10, 38);
+    put(22, 0x5D5D5D5D);
+    put(30, 0x5D5D5D5D);
+    put(34, 1);
+    const APath path = home.tempFile("bad");
+    std::ofstream(linuxOf(path), std::ios::binary) << bytes;
+    ALoArray list("0:1:");
+    list.fPath = path;
+    list.load();
+    EXPECT_EQ(walk(list), (std::vector<int32_t>{static_cast<int32_t>(0xBABABABAu), 0x5D5D5D5E}));
 }
 
 } // namespace
