@@ -1,5 +1,6 @@
 #include "app/data/appclassVQ_lines.h"
 
+#include "app/application/app.h"
 #include "app/lists/lo_base.h"
 #include "base/bstrutil.h"
 
@@ -34,19 +35,6 @@ void ALineRowServices::install(const ALineRowHooks& hooks)
 const ALineRowHooks& ALineRowServices::hooks()
 {
     return gRowHooks;
-}
-
-AString ALineRowServices::escapeChars(const char* text, const char* set)
-{
-    AString out;
-    if (!text)
-        return out;
-    for (const char* p = text; *p; ++p) {
-        if (std::strchr(set, *p))
-            out.append("\\", 1);
-        out.append(p, 1);
-    }
-    return out;
 }
 
 AString ALineRowServices::escapeRowText(const char* text, const char* set)
@@ -259,7 +247,7 @@ AString& ADataSetLineFormatter::format(AString& out, int32_t, const char* line, 
 {
     const ASplitString pieces(line, "#", 0);
     out = "/&TABLE:100%:N0:[[100,0,0,0,0:0|//";
-    out += ALineRowServices::escapeChars(pieces.item(0), "[]&#|{}:*");
+    out += TheApp::escapeChars(pieces.item(0), "[]&#|{}:*");
     out += "]]&/#";
     out += pieces.item(1);
     return out;

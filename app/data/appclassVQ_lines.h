@@ -25,9 +25,7 @@ public:
     static void install(const ALineRowHooks& hooks);
     static const ALineRowHooks& hooks();
 
-    // The text with a backslash before every character of the set.
-    static AString escapeChars(const char* text, const char* set);
-    // escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
+    // TheApp::escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
     // doubled, so that a row's key begins at the "#" that the writer puts after the text.
     static AString escapeRowText(const char* text, const char* set);
     // The type icon, then the post-it and folder icons that apply; their number in count.
