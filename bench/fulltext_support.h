@@ -94,8 +94,9 @@ inline Term o(const char* s, uint8_t unit = 0, int distance = 0)
     return {s, true, unit, distance};
 }
 
-// Parses and evaluates one query; answers the number of documents found.
-inline int32_t run(const std::vector<Term>& terms)
+// Parses and evaluates one query; answers the engine's code and leaves its result list in
+// *list (-1 for none).
+inline int32_t evaluate(const std::vector<Term>& terms, int32_t* list)
 {
     QStackClear();
     QuestCreate();
@@ -110,9 +111,17 @@ inline int32_t run(const std::vector<Term>& terms)
     }
     int32_t code = QuestParse(nullptr, nullptr);
     QuestFree();
-    int32_t list = -1;
+    *list = -1;
     if (code == 0)
-        code = EvalQuest(&list, 0, nullptr);
+        code = EvalQuest(list, 0, nullptr);
+    return code;
+}
+
+// Parses and evaluates one query; answers the number of documents found.
+inline int32_t run(const std::vector<Term>& terms)
+{
+    int32_t list = -1;
+    evaluate(terms, &list);
     int32_t count = 0;
     if (list >= 0)
         count = LoRecordOf(list)->count;

@@ -1,35 +1,19 @@
 // A query mix over a full-text index of 50,000 documents built when the benchmark starts:
 // words, AND, OR, EXCEPT, prefixes and proximity, parsed and evaluated as a session would.
-#include "bench/fulltext_support.h"
-#include "support/corpus.h"
+#include "bench/fulltext_index.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kDocuments = 50000;
-
+using Fixture = vqbench::EngineIndex;
 using vqbench::o;
 using vqbench::Term;
 using vqbench::w;
 
-struct Fixture : vqbench::EngineIndex
-{
-    Fixture() : EngineIndex(documents()) {}
-
-    static std::vector<vqindex::Document> documents()
-    {
-        std::string wordList = vqtest::frenchCorpus(1 << 20);
-        if (wordList.empty())
-            return {};
-        return vqindex::generateDocuments(vqindex::vocabularyFrom(wordList, 20000, 1), kDocuments, 2);
-    }
-};
-
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    return vqbench::corpusIndex();
 }
 
 void queries(benchmark::State& state, std::vector<Term> (*make)(const Fixture&, size_t))

@@ -1,0 +1,254 @@
+#include "app/data/appclassVQ_lines.h"
+
+#include "app/application/app.h"
+#include "app/lists/lo_base.h"
+#include "base/bstrutil.h"
+
+#include <cstring>
+
+namespace {
+
+ALineRowHooks gRowHooks;
+
+const char* const kTableEscapes = "&<>*[]|";
+
+AString number(int32_t value)
+{
+    return AString(static_cast<long>(value), "%ld");
+}
+
+// The type code of a record: the low 16 bits of its number.
+int16_t typeCode(const char* text)
+{
+    return static_cast<int16_t>(static_cast<uint32_t>(loAtol(text)) & 0xFFFF);
+}
+
+} // namespace
+
+// ---- row services -----------------------------------------------------------------------
+
+void ALineRowServices::install(const ALineRowHooks& hooks)
+{
+    gRowHooks = hooks;
+}
+
+const ALineRowHooks& ALineRowServices::hooks()
+{
+    return gRowHooks;
+}
+
+AString ALineRowServices::escapeRowText(const char* text, const char* set)
+{
+    AString out;
+    if (!text)
+        return out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '#' || std::strchr(set, *p))
+            out.append("\\", 1);
+        else if (*p == '\\' && (p[1] == '#' || p[1] == 0))
+            out.append("\\", 1);
+        out.append(p, 1);
+    }
+    return out;
+}
+
+AString ALineRowServices::buildRowIcons(int16_t type, int32_t document, int16_t* count)
+{
+    AString icons = "/!" + number(type + 4) + "!/";
+    int16_t n = 1;
+    if (gRowHooks.hasPostit && gRowHooks.hasPostit(document)) {
+        icons += "/!25!/";
+        ++n;
+    }
+    if (document >= 0 && gRowHooks.inFolder && gRowHooks.inFolder(document)) {
+        icons += "/!26!/";
+        ++n;
+    }
+    if (count)
+        *count = n;
+    return icons;
+}
+
+AString ALineRowServices::buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly)
+{
+    int16_t n = 1;
+    const AString icons = typeIconOnly ? "/!" + number(type + 4) + "!/" : buildRowIcons(type, document, &n);
+    return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
+}
+
+int16_t ALineRowServices::useRefDb()
+{
+    return gRowHooks.useRefDb ? gRowHooks.useRefDb() : 0;
+}
+
+AString ALineRowServices::readRefDbEntry(int32_t document)
+{
+    if (!useRefDb() || !gRowHooks.readRefDbEntry)
+        return AString();
+    return gRowHooks.readRefDbEntry(document);
+}
+
+// ---- ATableLineFormatter ----------------------------------------------------------------
+
+ATableLineFormatter::ATableLineFormatter() : fTypeIconOnly(0), fLabelStyleB(1)
+{
+    fWidthPercent = 100;
+}
+
+AString ATableLineFormatter::tableRow(const char* line, int16_t selected)
+{
+    const ASplitString fields(line, '\t', 0);
+    const int32_t reference = loAtol(fields.item(0));
+    const int16_t type = typeCode(fields.item(1));
+    const AString label = ALineRowServices::escapeRowText(fields.item(2), kTableEscapes);
+
+    AString cell;
+    if (!ALineRowServices::useRefDb()) {
+        cell = fLabelStyleB ? "/B " : "/A ";
+        if (selected && !fNoMark)
+            cell += "/@C9/";
+        else if (type != 0)
+            cell += "/@C12/";
+        cell += label;
+    } else {
+        cell = label.removeChars("\r\n") + "/8\t" + ALineRowServices::readRefDbEntry(reference) + "/0";
+    }
+
+    if (!fTable) {
+        int16_t n = 0;
+        return ALineRowServices::buildRowIcons(type, reference, &n) + cell;
+    }
+    AString row = "/&TABLE:" + fWidth + ":N0:[[";
+    if (type != 0)
+        row += ALineRowServices::buildIconCell(type, reference, fTypeIconOnly);
+    else
+        row += "-5,0,0,0,0:0| ";
+    row += "*";
+    row += type != 0 ? "100,0,0,0,14:0|" : "100,0,0,0,0:0|";
+    row += cell;
+    row += "]]&/";
+    return row;
+}
+
+AString& ATableLineFormatter::format(AString& out, int32_t, const char* line, int16_t, int16_t selected)
+{
+    out = tableRow(line, selected);
+    return out;
+}
+
+// ---- AListLineFormatter -----------------------------------------------------------------
+
+AString& AListLineFormatter::format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                                    int16_t selected)
+{
+    ATableLineFormatter::format(out, record, line, rowMode, selected);
+    const ASplitString fields(line, '\t', 0);
+    out += "#";
+    out += fields.item(0);
+    return out;
+}
+
+// ---- ARechIndexLineFormatter ------------------------------------------------------------
+
+ARechIndexLineFormatter::ARechIndexLineFormatter(int32_t headingRecord) : fHeadingRecord(headingRecord) {}
+
+AString& ARechIndexLineFormatter::format(AString& out, int32_t record, const char* line, int16_t,
+                                         int16_t selected)
+{
+    const ASplitString fields(line, '\t', 0);
+    const char* heading = fields.item(0);
+    const char* countText = fields.item(1);
+    const int32_t n = loAtol(countText);
+    const int32_t digits = n >= 10000 ? 5 : n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    const int32_t width = 9 * (digits + 2);
+
+    out = AString();
+    if (!fTable) {
+        out += heading;
+        out += " (";
+        out += countText;
+        out += ")";
+    } else if (record == fHeadingRecord) {
+        out += "/\"1 ";
+        out += ALineRowServices::escapeRowText(heading, kTableEscapes);
+    } else {
+        out += "/&TABLE:100%:N0:[[T100,0,0,0,0:0|";
+        if (selected)
+            out += "/9 ";
+        out += "///B ";
+        out += ALineRowServices::escapeRowText(heading, kTableEscapes);
+        out += "*-" + number(width) + ",0,0,0,0:0|/>";
+        if (selected)
+            out += "/9";
+        out += "/B  (";
+        out += countText;
+        out += ")]]&/";
+    }
+    out += "#";
+    if (record != fHeadingRecord) {
+        out += fields.item(2);
+        out += ":";
+        out += fields.item(3);
+        out += ":";
+        out += fields.item(4);
+        out += ":";
+        out += number(record);
+    }
+    return out;
+}
+
+// ---- AFolderLineFormatter ---------------------------------------------------------------
+
+AString& AFolderLineFormatter::format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                                      int16_t selected)
+{
+    const ASplitString fields(line, '\t', 0);
+    AString list;
+    for (int16_t i = 1; i < fields.count(); ++i) {
+        if (i > 1)
+            list += ",";
+        list += number(i);
+    }
+    const AString rest = fields.joinItems("\t", list.text());
+    const int32_t kind = loAtol(fields.item(0));
+
+    if (kind == 2)
+        out = formatPxrRow(record, rest.text(), rowMode, selected);
+    else
+        ATableLineFormatter::format(out, record, rest.text(), rowMode, selected);
+
+    const ASplitString restFields(rest.text(), '\t', 0);
+    out += "#";
+    out += fields.item(0);
+    out += ",";
+    out += restFields.item(0);
+    return out;
+}
+
+AString AFolderLineFormatter::formatPxrRow(int32_t, const char* rest, int16_t, int16_t selected)
+{
+    const ASplitString fields(rest, '\t', 0);
+    AString row = "/&TABLE:" + fWidth + ":N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|";
+    row += fLabelStyleB ? "/B " : "/A ";
+    row += selected && !fNoMark ? "/@C9/" : "/@C12/";
+    row += ALineRowServices::escapeRowText(fields.item(1), kTableEscapes);
+    row += "]]&/";
+    return row;
+}
+
+// ---- ADataSetLineFormatter --------------------------------------------------------------
+
+ADataSetLineFormatter::ADataSetLineFormatter()
+{
+    fWidthPercent = 100;
+}
+
+AString& ADataSetLineFormatter::format(AString& out, int32_t, const char* line, int16_t, int16_t)
+{
+    const ASplitString pieces(line, "#", 0);
+    out = "/&TABLE:100%:N0:[[100,0,0,0,0:0|//";
+    out += TheApp::escapeChars(pieces.item(0), "[]&#|{}:*");
+    out += "]]&/#";
+    out += pieces.item(1);
+    return out;
+}

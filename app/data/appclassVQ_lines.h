@@ -1,0 +1,90 @@
+// The product's line formatters: each turns one TAB-separated record into the display
+// markup of a list row followed by "#" and the row's key (documents, index results,
+// folder entries and data-set entries).
+#pragma once
+
+#include "app/lists/sfeeders.h"
+#include "base/bstring.h"
+
+#include <cstdint>
+
+// The list-row services of the application that the row writers call. The application
+// installs what it knows of post-its, folders and the reference database; without it no
+// document has a post-it or stands in a folder and the reference database is off.
+struct ALineRowHooks
+{
+    int16_t (*hasPostit)(int32_t document) = nullptr;
+    int16_t (*inFolder)(int32_t document) = nullptr;
+    int16_t (*useRefDb)() = nullptr;
+    AString (*readRefDbEntry)(int32_t document) = nullptr;
+};
+
+class ALineRowServices
+{
+public:
+    static void install(const ALineRowHooks& hooks);
+    static const ALineRowHooks& hooks();
+
+    // TheApp::escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
+    // doubled, so that a row's key begins at the "#" that the writer puts after the text.
+    static AString escapeRowText(const char* text, const char* set);
+    // The type icon, then the post-it and folder icons that apply; their number in count.
+    static AString buildRowIcons(int16_t type, int32_t document, int16_t* count);
+    // The icon column of a table row: its specification and its icons.
+    static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
+    static AString readRefDbEntry(int32_t document);
+    static int16_t useRefDb();
+};
+
+class ATableLineFormatter : public ALineFormatter
+{
+public:
+    ATableLineFormatter();
+
+    // The row without a key.
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
+
+    int16_t fTypeIconOnly;
+    int16_t fLabelStyleB;
+
+protected:
+    AString tableRow(const char* line, int16_t selected);
+};
+
+class AListLineFormatter : public ATableLineFormatter
+{
+public:
+    // The row, "#" and the document reference.
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
+};
+
+class ARechIndexLineFormatter : public ALineFormatter
+{
+public:
+    explicit ARechIndexLineFormatter(int32_t headingRecord);
+
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
+
+    int32_t fHeadingRecord;
+};
+
+class AFolderLineFormatter : public ATableLineFormatter
+{
+public:
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
+    // The row of a country-statistics entry (the rest of the line: number, TAB, title).
+    AString formatPxrRow(int32_t record, const char* rest, int16_t rowMode, int16_t selected);
+};
+
+class ADataSetLineFormatter : public ALineFormatter
+{
+public:
+    ADataSetLineFormatter();
+
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
+};

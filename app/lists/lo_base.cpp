@@ -1,0 +1,498 @@
+#include "app/lists/lo_base.h"
+
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/lo_query.h"
+#include "base/berror.h"
+#include "base/jqfile.h"
+#include "base/pathlog.h"
+#include "search/lo.h"
+
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+const char* const kLoUnit = "lo";
+
+namespace {
+
+APath* gLoTempFolder = nullptr;
+
+void putLE(uint8_t* out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t getLE(const uint8_t* in, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<uint32_t>(in[i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+// ---- file access ------------------------------------------------------------------------
+
+int32_t loRead(AFile* file, void* buffer, int32_t n)
+{
+    return file->fFile->fOps->read(file->fFile, buffer, n);
+}
+
+int32_t loWrite(AFile* file, const void* buffer, int32_t n)
+{
+    return file->fFile->fOps->write(file->fFile, buffer, n);
+}
+
+int32_t loSeek(AFile* file, int32_t position)
+{
+    return file->fFile->fOps->seek(file->fFile, position, 0);
+}
+
+int32_t loTell(AFile* file)
+{
+    return file->fFile->fOps->tell(file->fFile);
+}
+
+int32_t loFileSize(AFile* file)
+{
+    return JQF_GetSize(file->fFile);
+}
+
+AFile* loOpenFile(const APath& path, const char* mode, int32_t line)
+{
+    AFile* file = checkAlloc(new (std::nothrow) AFile(), kLoUnit, line);
+    try {
+        file->open(AFileSpec(path, 0, nullptr, 0), mode);
+    } catch (...) {
+        delete file;
+        throw;
+    }
+    return file;
+}
+
+// ---- AOpenable --------------------------------------------------------------------------
+
+AOpenable::~AOpenable() = default;
+
+// ---- ALo --------------------------------------------------------------------------------
+
+ALo::ALo()
+{
+    ALo::reset();
+}
+
+ALo::~ALo()
+{
+    ensureClosed();
+    if (!fKept)
+        logOwnFile();
+    delete fFile;
+}
+
+const APath& ALo::tempFolder()
+{
+    if (!gLoTempFolder)
+        gLoTempFolder = new ATempFolder();
+    return *gLoTempFolder;
+}
+
+void ALo::rereadTempFolder()
+{
+    delete gLoTempFolder;
+    gLoTempFolder = nullptr;
+}
+
+void ALo::logOwnFile()
+{
+    if (fMadeFile && !fPath.isEmpty() && fPath.exists() && gPathLog)
+        gPathLog->add(fPath.text());
+}
+
+void ALo::reset()
+{
+    fKind = 0;
+    fCount = 0;
+    fDataStart = 0;
+    fDataEnd = 0;
+    fWeighted = 0;
+    fWeightMask = 0;
+    fBase = 0;
+    fMax = 0;
+    fCurrent = 0;
+    fWeight = 0;
+    fSecondValue = 0;
+    fIndex = 0;
+    fFile = nullptr;
+    fKept = 0;
+    fAllocated = 0;
+    fOnePerDocument = 0;
+    fFromFile = 0;
+    fMadeFile = 0;
+}
+
+void ALo::ensureOpen()
+{
+    if (fOpen <= 0) {
+        open();
+        fOpen = 1;
+    }
+}
+
+void ALo::ensureClosed()
+{
+    if (fOpen > 0) {
+        fOpen = 0;
+        close();
+    }
+}
+
+int16_t ALo::contains(int32_t document)
+{
+    for (int32_t d = first(); d != -1; d = next())
+        if (d == document)
+            return 1;
+    return 0;
+}
+
+int32_t ALo::indexOf(int32_t document)
+{
+    ensureOpen();
+    int32_t index = 0;
+    for (int32_t d = first(); d != -1; d = next(), ++index)
+        if (d == document)
+            return index;
+    return -1;
+}
+
+int32_t ALo::weightAt(int32_t)
+{
+    return -1;
+}
+
+int32_t ALo::secondValueAt(int32_t)
+{
+    return -1;
+}
+
+int16_t ALo::hasWeights()
+{
+    return 0;
+}
+
+int32_t ALo::weightScale()
+{
+    return 1;
+}
+
+void ALo::setBase(int32_t offset)
+{
+    fBase = offset;
+}
+
+void ALo::rewind()
+{
+    fCurrent = -1;
+    fWeight = 0;
+    fSecondValue = -1;
+    fIndex = -1;
+}
+
+void ALo::add(int32_t, int32_t, int32_t) {}
+
+int32_t ALo::documentAt(int32_t n)
+{
+    ensureOpen();
+    loCheck(n >= 0 && n < fCount, 649);
+    if (n == 0)
+        fIndex = -1;
+    if (fIndex == -1) {
+        first();
+        while (fIndex < n && fIndex != -1)
+            next();
+    } else if (n > fIndex) {
+        while (fIndex < n && fIndex != -1)
+            next();
+    } else if (n < fIndex) {
+        while (fIndex > n && fIndex != -1)
+            previous();
+    }
+    loCheck(fCurrent >= 0 && fIndex == n, 669);
+    return loAdd(fCurrent, fBase);
+}
+
+ALo* ALo::duplicate(int16_t withMembers)
+{
+    switch (fKind) {
+    case kLoBitSet:
+        return checkAlloc(new (std::nothrow) ALoBitSet(*this, withMembers), kLoUnit, 388);
+    case kLoFile:
+        return checkAlloc(new (std::nothrow) ALoFile(*this, withMembers), kLoUnit, 391);
+    case kLoEmpty:
+        return checkAlloc(new (std::nothrow) ALoEmpty(*this, withMembers), kLoUnit, 394);
+    case kLoArray:
+        return checkAlloc(new (std::nothrow) ALoArray(*this, withMembers), kLoUnit, 397);
+    case kLoResult:
+        return checkAlloc(new (std::nothrow) ALoResult(*this, withMembers), kLoUnit, 400);
+    default:
+        return nullptr;
+    }
+}
+
+ALo* ALo::intersect(ALo* filter)
+{
+    ensureOpen();
+    filter->ensureOpen();
+    ALo* copy = duplicate(0);
+    if (copy) {
+        try {
+            for (int32_t d = first(); d != -1; d = next())
+                if (filter->contains(d))
+                    copy->add(d, fWeight, fSecondValue);
+        } catch (...) {
+            delete copy;
+            throw;
+        }
+    }
+    filter->ensureClosed();
+    return copy;
+}
+
+void ALo::addAll(ALo* other)
+{
+    if (!other)
+        return;
+    other->ensureOpen();
+    for (int32_t d = other->first(); d != -1; d = other->next())
+        add(d, other->fWeight, 0);
+    fWords.addAll(other->fWords);
+    other->ensureClosed();
+}
+
+void ALo::copyFrom(ALo& other)
+{
+    other.ensureOpen();
+    other.rewind();
+    for (int32_t d = other.first(); d != -1; d = other.next())
+        add(d, other.fWeight, other.fSecondValue);
+    fWords = other.fWords;
+    other.ensureClosed();
+}
+
+void ALo::makeTempPath()
+{
+    fPath = ATempFile("lo", tempFolder());
+    fMadeFile = 1;
+}
+
+int32_t ALo::fillFromOccurrences(int32_t occurrenceList)
+{
+    rewind();
+    int32_t entries = 0, document = 0, value = 0, second = 0;
+    if (int32_t code = LoFirst(occurrenceList, &entries, &document, &value, &second))
+        return code;
+    if (entries == 0)
+        return 0;
+    while (document != -1) {
+        int32_t low = static_cast<int16_t>(second & 0xFFFF);
+        add(document, value, low < 0 ? 0 : low);
+        if (int32_t code = LoNext(occurrenceList, &document, &value, &second))
+            return code;
+    }
+    add(-1, -1, -1);
+    LoClose(occurrenceList);
+    return 0;
+}
+
+void ALo::takeQuery(ALoQueryResult& result)
+{
+    fQuery = result.queryText(1);
+    if (char** words = result.words())
+        for (char** w = words; *w; ++w)
+            fWords.addKey(*w);
+}
+
+// ---- files ------------------------------------------------------------------------------
+
+void ALo::putHeaderFields(AFile* file)
+{
+    uint8_t header[kLoHeaderBytes];
+    putLE(header, fKind, 2);
+    const int32_t fields[7] = {fCount, fDataStart, fDataEnd, fWeighted, fWeightMask, fBase, fMax};
+    for (int i = 0; i < 7; ++i)
+        putLE(header + 2 + 4 * i, static_cast<uint32_t>(fields[i]), 4);
+    fDataStart = loWrite(file, header, kLoHeaderBytes);
+}
+
+void ALo::getHeaderFields(AFile* file)
+{
+    uint8_t header[kLoHeaderBytes] = {};
+    const int32_t got = loRead(file, header, kLoHeaderBytes);
+    // A short file leaves the fields it does not hold as they were.
+    auto field = [&](int offset, int bytes, auto& out) {
+        if (got >= offset + bytes)
+            out = static_cast<std::remove_reference_t<decltype(out)>>(getLE(header + offset, bytes));
+    };
+    field(0, 2, fKind);
+    int32_t* fields[7] = {&fCount, &fDataStart, &fDataEnd, &fWeighted, &fWeightMask, &fBase, &fMax};
+    for (int i = 0; i < 7; ++i)
+        field(2 + 4 * i, 4, *fields[i]);
+    fDataStart = got < 0 ? 0 : got;
+}
+
+void ALo::writeHeader(AFile* file, int16_t)
+{
+    loCheck(file != nullptr, 571);
+    loCheck(loSeek(file, 0) == 0, 574);
+    putHeaderFields(file);
+}
+
+void ALo::readHeader(AFile* file)
+{
+    loCheck(file != nullptr, 591);
+    loCheck(loSeek(file, 0) == 0, 594);
+    getHeaderFields(file);
+}
+
+void ALo::readBody(AFile*) {}
+
+void ALo::writeBody(AFile*, int16_t) {}
+
+void ALo::readWordLines(AFile* file)
+{
+    fWords.readKeys(*file);
+}
+
+void ALo::writeWordLines(AFile* file)
+{
+    if (int32_t code = fWords.writeKeys(*file))
+        throwFileError(__LINE__, code);
+}
+
+void ALo::readContents(AFile* file)
+{
+    loCheck(file != nullptr, 732);
+    readHeader(file);
+    readBody(file);
+    readWordLines(file);
+}
+
+void ALo::writeContents(AFile* file, int16_t asCopy)
+{
+    loCheck(file != nullptr, 739);
+    writeHeader(file, asCopy);
+    writeBody(file, asCopy);
+    loSeek(file, fDataEnd);
+    writeWordLines(file);
+    writeHeader(file, asCopy);
+}
+
+AString ALo::writeTo(const APath& destination, int16_t asCopy)
+{
+    AFile* file = loOpenFile(destination, "wb+", 520);
+    try {
+        writeContents(file, asCopy);
+    } catch (...) {
+        delete file;
+        throw;
+    }
+    file->close();
+    delete file;
+    if (!asCopy) {
+        fPath = destination;
+        fKept = 1;
+        fMadeFile = 1;
+    }
+    return destination.path();
+}
+
+AString ALo::storageFile()
+{
+    if (fKept)
+        return fPath.path();
+    if (!fPath.isEmpty() && fPath.exists())
+        logOwnFile();
+    makeTempPath();
+    return writeTo(fPath, 0);
+}
+
+void loCopyFile(const APath& from, const APath& to, int32_t line)
+{
+    AFile* out = loOpenFile(to, "w+", line);
+    AFile* in = nullptr;
+    try {
+        in = loOpenFile(from, "rb", line);
+        if (int32_t code = in->copyTo(*out))
+            throwFileError(line, code);
+        in->close();
+        out->close();
+    } catch (...) {
+        delete in;
+        delete out;
+        throw;
+    }
+    delete in;
+    delete out;
+}
+
+AString ALo::saveAs(const APath& destination)
+{
+    ensureClosed();
+    storageFile();
+    loCopyFile(fPath, destination, 540);
+    return destination.path();
+}
+
+AString ALo::load()
+{
+    AFile* file = loOpenFile(fPath, "rb", 560);
+    try {
+        readContents(file);
+    } catch (...) {
+        delete file;
+        throw;
+    }
+    delete file;
+    fKept = 1;
+    return fPath.path();
+}
+
+// ---- text form --------------------------------------------------------------------------
+
+int32_t loAtol(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (value <= INT32_MAX)
+            value = value * 10 + (*p - '0');
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
+                         int32_t secondColonLine)
+{
+    const char* first = std::strchr(text, ':');
+    loCheck(first != nullptr, firstColonLine);
+    *count = loAtol(text);
+    const char* second = std::strchr(first + 1, ':');
+    loCheck(second != nullptr, secondColonLine);
+    *maximum = loAtol(first + 1);
+    if (*maximum == 0)
+        *maximum = 1;
+    return second + 1;
+}

@@ -1,0 +1,590 @@
+#include "app/lists/lo_bits.h"
+
+#include "app/lists/lo_query.h"
+#include "base/berror.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void putLE32(AFile* file, int32_t value)
+{
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    loWrite(file, bytes, 4);
+}
+
+void putLE16(AFile* file, uint16_t value)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    loWrite(file, bytes, 2);
+}
+
+template <class T> void getLE(AFile* file, T& out)
+{
+    uint8_t bytes[sizeof(T)] = {};
+    if (loRead(file, bytes, sizeof(T)) != static_cast<int32_t>(sizeof(T)))
+        return;
+    uint32_t value = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    out = static_cast<T>(value);
+}
+
+// The values are kept in this machine's order, which is the files' little-endian one.
+void writeValues(AFile* file, const uint16_t* values, int32_t n)
+{
+    if (n > 0 && values)
+        loWrite(file, values, 2 * n);
+}
+
+} // namespace
+
+int16_t setBit(int32_t n, uint8_t* bytes, int16_t flag)
+{
+    if (flag)
+        bytes[n >> 3] = static_cast<uint8_t>(bytes[n >> 3] | (1u << (n & 7)));
+    else
+        bytes[n >> 3] = static_cast<uint8_t>(bytes[n >> 3] & ~(1u << (n & 7)));
+    return 1;
+}
+
+int16_t testBit(int32_t n, const uint8_t* bytes)
+{
+    return (bytes[n >> 3] >> (n & 7)) & 1;
+}
+
+uint16_t clampToUnsigned16(int32_t value)
+{
+    return static_cast<uint16_t>(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
+}
+
+// ---- ALoBitSet --------------------------------------------------------------------------
+
+ALoBitSet::ALoBitSet() : fBits(nullptr), fBytes(0), fByte(0), fByteValue(0), fBit(-1)
+{
+    ALoBitSet::reset();
+    ALoBitSet::rewind();
+}
+
+ALoBitSet::ALoBitSet(ALo& source, int16_t withMembers) : ALoBitSet()
+{
+    // A copy holds the documents, offset included: the copy's own offset is 0.
+    reserveFor(loCopyMaximum(source.fMax, source.fBase));
+    if (withMembers)
+        copyFrom(source);
+}
+
+ALoBitSet::ALoBitSet(int32_t maximum, int32_t count, int32_t first) : ALoBitSet()
+{
+    loCheck(maximum != 0, 859);
+    rewind();
+    reserveFor(maximum);
+    if (fAllocated && count != 0) {
+        for (int32_t i = 0; i < count; ++i)
+            add(loAdd(first, i), -1, 0);
+        add(-1, -1, 0);
+    }
+    rewind();
+}
+
+ALoBitSet::ALoBitSet(const char* text) : ALoBitSet()
+{
+    int32_t count = 0, maximum = 0;
+    const char* items = loTextFields(text, &count, &maximum, 918, 922);
+    rewind();
+    reserveFor(maximum);
+    if (fAllocated)
+        loForEachItem(items, [&](int32_t n) { add(n, -1, 0); });
+    rewind();
+}
+
+ALoBitSet::~ALoBitSet()
+{
+    ensureClosed();
+    std::free(fBits);
+    fBits = nullptr;
+}
+
+void ALoBitSet::reset()
+{
+    fKind = kLoBitSet;
+}
+
+void ALoBitSet::reserveFor(int32_t maximum)
+{
+    loCheck(maximum >= 0, 896);
+    allocate(maximum / 8 + 1);
+}
+
+void ALoBitSet::allocate(int32_t bytes)
+{
+    if (fAllocated)
+        return;
+    loCheck(bytes > 0, 896);
+    std::free(fBits);
+    fBits = nullptr;
+    fBits = checkAlloc(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1)), kLoUnit, 897);
+    fAllocated = 1;
+    fBytes = bytes;
+}
+
+void ALoBitSet::release()
+{
+    fAllocated = 0;
+    std::free(fBits);
+    fBits = nullptr;
+}
+
+void ALoBitSet::rewind()
+{
+    ALo::rewind();
+    fByte = 0;
+    fByteValue = 0;
+}
+
+void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
+{
+    if (document == -1)
+        return;
+    const int32_t v = loSub(document, fBase);
+    loCheck(v >= 0, 1086);
+    loCheck(fBits != nullptr && v / 8 < fBytes, 1088);
+    if (!testBit(v, fBits)) {
+        setBit(v, fBits, 1);
+        ++fCount;
+    }
+    fCurrent = v;
+    // The walk's cursor stands on the entry added, where fIndex counts it.
+    fByte = v / 8;
+    fByteValue = fBits[fByte];
+    fBit = static_cast<int8_t>(v % 8);
+    if (v > fMax)
+        fMax = v;
+    fWeight = weight;
+    fSecondValue = secondValue;
+    ++fIndex;
+}
+
+int16_t ALoBitSet::contains(int32_t document)
+{
+    const int32_t v = loSub(document, fBase);
+    loCheck(v >= 0, 1074);
+    if (!fBits || v / 8 >= fBytes)
+        return 0;
+    return testBit(v, fBits);
+}
+
+int32_t ALoBitSet::found(int32_t indexStep)
+{
+    loCheck(fBit >= 0 && fBit <= 7, indexStep > 0 ? 1030 : 1055);
+    fCurrent = 8 * fByte + fBit;
+    fIndex += indexStep;
+    return loAdd(fCurrent, fBase);
+}
+
+int32_t ALoBitSet::first()
+{
+    rewind();
+    fByte = 0;
+    fBit = -1;
+    if (!fBits || fBytes == 0) {
+        fIndex = -1;
+        return -1;
+    }
+    fByteValue = fBits[0];
+    return next();
+}
+
+int32_t ALoBitSet::next()
+{
+    // A set without its array (moved into a file) has no member to give.
+    if (!fBits) {
+        fIndex = -1;
+        return -1;
+    }
+    for (;;) {
+        ++fBit;
+        if (fBit > 7) {
+            do {
+                if (++fByte >= fBytes) {
+                    fByte = fBytes;
+                    fBit = 8;
+                    fIndex = -1;
+                    return -1;
+                }
+            } while (fBits[fByte] == 0);
+            fByteValue = fBits[fByte];
+            fBit = 0;
+        }
+        if ((fByteValue >> fBit) & 1)
+            break;
+    }
+    return found(1);
+}
+
+int32_t ALoBitSet::previous()
+{
+    if (!fBits || fBytes == 0) {
+        fIndex = -1;
+        return -1;
+    }
+    for (;;) {
+        if (fBit - 1 < 0 || fByte >= fBytes) {
+            do {
+                if (fByte <= 0) {
+                    fByte = 0;
+                    fBit = 0;
+                    fIndex = -1;
+                    return -1;
+                }
+                --fByte;
+                if (fByte >= fBytes)
+                    fByte = fBytes - 1;
+            } while (fBits[fByte] == 0);
+            fByteValue = fBits[fByte];
+            fBit = 7;
+        } else {
+            --fBit;
+        }
+        if ((fByteValue >> fBit) & 1)
+            break;
+    }
+    return found(-1);
+}
+
+int32_t ALoBitSet::last()
+{
+    rewind();
+    if (!fBits || fBytes == 0) {
+        fIndex = -1;
+        return -1;
+    }
+    fByte = fBytes - 1;
+    fByteValue = fBits[fByte];
+    fBit = 8;
+    fIndex = fCount;
+    return previous();
+}
+
+void ALoBitSet::appendAll(ALo* other)
+{
+    if (!other)
+        return;
+    last();
+    addAll(other);
+    rewind();
+    ensureClosed();
+}
+
+AString ALoBitSet::storageFile()
+{
+    if (fKept)
+        return fPath.path();
+    loCheck(fPath.isEmpty(), 1155);
+    makeTempPath();
+    return writeTo(fPath, 0);
+}
+
+void ALoBitSet::readContents(AFile* file)
+{
+    loCheck(file != nullptr, 1173);
+    ALo::readContents(file);
+}
+
+void ALoBitSet::writeContents(AFile* file, int16_t asCopy)
+{
+    loCheck(file != nullptr, 1180);
+    ALo::writeContents(file, asCopy);
+}
+
+void ALoBitSet::writeHeader(AFile* file, int16_t asCopy)
+{
+    ALo::writeHeader(file, asCopy);
+    putLE32(file, fBytes);
+    fDataStart += 4;
+}
+
+void ALoBitSet::readHeader(AFile* file)
+{
+    ALo::readHeader(file);
+    int32_t bytes = 0;
+    getLE(file, bytes);
+    fDataStart += 4;
+    // A damaged header must not size the array beyond what the file holds.
+    loCheck(bytes > 0 && bytes <= loFileSize(file) && bytes <= INT32_MAX / 8, 1118);
+    allocate(bytes);
+}
+
+void ALoBitSet::writeBody(AFile* file, int16_t asCopy)
+{
+    loCheck(file != nullptr, 1103);
+    if (fBits && fBytes > 0)
+        loWrite(file, fBits, fBytes);
+    if (!asCopy)
+        release();
+    fDataEnd = loTell(file);
+}
+
+void ALoBitSet::readBits(AFile* file, int32_t bytes, int32_t line)
+{
+    loCheck(bytes > 0, line);
+    loCheck(fBits != nullptr && bytes <= fBytes, line);
+    fBytes = bytes;
+    loRead(file, fBits, bytes);
+}
+
+void ALoBitSet::readBody(AFile* file)
+{
+    loCheck(file != nullptr, 1112);
+    loCheck(loSeek(file, fDataStart) == fDataStart, 1115);
+    readBits(file, fDataEnd - fDataStart, 1118);
+    loCheck(loTell(file) == fDataEnd, 1122);
+    rewind();
+}
+
+// ---- ALoResult --------------------------------------------------------------------------
+
+ALoResult::ALoResult()
+    : fHasWeights(0), fWeights(nullptr), fSecondValues(nullptr), fWeightSlots(0), fBitsEnd(0), fWeightsEnd(0),
+      fWeightScale(0)
+{
+    ALoResult::reset();
+}
+
+ALoResult::ALoResult(ALo& source, int16_t withMembers) : ALoResult()
+{
+    rewind();
+    reserveFor(loCopyMaximum(source.fMax, source.fBase));
+    if (source.fKind == kLoResult) {
+        fWeightScale = source.weightScale();
+        fHasWeights = static_cast<uint16_t>(source.hasWeights());
+    }
+    allocateWeights(source.fCount);
+    if (withMembers)
+        copyFrom(source);
+}
+
+ALoResult::ALoResult(const APath& path) : ALoResult()
+{
+    fPath = path;
+    ALoResult::reset();
+    fFromFile = 1;
+    load();
+    fKept = 1;
+}
+
+ALoResult::ALoResult(ALoQueryResult& result, int16_t withWeights) : ALoResult()
+{
+    fHasWeights = static_cast<uint16_t>(withWeights);
+    int32_t firstHit = -1, hits = 0;
+    result.firstHit(&firstHit, &hits);
+    reserveFor(result.documentBound());
+    allocateWeights(hits);
+    fillFromOccurrences(result.occurrenceList());
+    ensureClosed();
+    takeQuery(result);
+    fWeightScale = result.weightScale();
+}
+
+ALoResult::~ALoResult()
+{
+    freeWeights();
+}
+
+void ALoResult::reset()
+{
+    fKind = kLoResult;
+}
+
+void ALoResult::freeWeights()
+{
+    std::free(fWeights);
+    std::free(fSecondValues);
+    fWeights = nullptr;
+    fSecondValues = nullptr;
+}
+
+void ALoResult::allocateWeights(int32_t entries)
+{
+    fAllocated = 0;
+    freeWeights();
+    if (!fHasWeights) {
+        fAllocated = 1;
+        fWeightSlots = 0;
+        return;
+    }
+    loCheck(entries >= 0, 1253);
+    const size_t bytes = 2 * static_cast<size_t>(entries > 0 ? entries : 1);
+    fWeights = checkAlloc(static_cast<uint16_t*>(std::calloc(bytes, 1)), kLoUnit, 1253);
+    fSecondValues = checkAlloc(static_cast<uint16_t*>(std::calloc(bytes, 1)), kLoUnit, 1254);
+    fAllocated = 1;
+    fWeightSlots = entries;
+}
+
+int32_t ALoResult::weightScale()
+{
+    return fWeightScale;
+}
+
+int16_t ALoResult::hasWeights()
+{
+    return static_cast<int16_t>(fHasWeights);
+}
+
+int32_t ALoResult::weightAt(int32_t index)
+{
+    if (!fHasWeights || !fWeights || index < 0 || index >= fWeightSlots)
+        return 0;
+    return fWeights[index];
+}
+
+int32_t ALoResult::secondValueAt(int32_t index)
+{
+    if (!fHasWeights || !fSecondValues || index < 0 || index >= fWeightSlots)
+        return 0;
+    return fSecondValues[index];
+}
+
+int32_t ALoResult::withValues(int32_t document)
+{
+    if (document != -1) {
+        fWeight = weightAt(fIndex);
+        fSecondValue = secondValueAt(fIndex);
+    }
+    return document;
+}
+
+int32_t ALoResult::first()
+{
+    return withValues(ALoBitSet::first());
+}
+
+int32_t ALoResult::next()
+{
+    return withValues(ALoBitSet::next());
+}
+
+int32_t ALoResult::previous()
+{
+    return withValues(ALoBitSet::previous());
+}
+
+int32_t ALoResult::last()
+{
+    return withValues(ALoBitSet::last());
+}
+
+void ALoResult::add(int32_t document, int32_t weight, int32_t secondValue)
+{
+    if (document == -1)
+        return;
+    ALoBitSet::add(document, weight, secondValue);
+    if (fHasWeights) {
+        // Entries beyond the slots that the hit count gave keep no values.
+        if (fIndex >= 0 && fIndex < fWeightSlots && fWeights && fSecondValues) {
+            fWeights[fIndex] = clampToUnsigned16(weight);
+            fSecondValues[fIndex] = static_cast<uint16_t>(secondValue);
+        }
+        fWeight = weight;
+        fSecondValue = secondValue;
+    } else {
+        fWeight = 0;
+        fSecondValue = 0;
+    }
+}
+
+AString ALoResult::storageFile()
+{
+    if (fKept)
+        return fPath.path();
+    loCheck(fPath.isEmpty(), 1490);
+    makeTempPath();
+    return writeTo(fPath, 0);
+}
+
+void ALoResult::readContents(AFile* file)
+{
+    loCheck(file != nullptr, 1508);
+    ALo::readContents(file);
+}
+
+void ALoResult::writeContents(AFile* file, int16_t asCopy)
+{
+    loCheck(file != nullptr, 1515);
+    ALo::writeContents(file, asCopy);
+}
+
+void ALoResult::writeHeader(AFile* file, int16_t asCopy)
+{
+    ALoBitSet::writeHeader(file, asCopy);
+    putLE16(file, fHasWeights);
+    putLE32(file, fWeightScale);
+    putLE32(file, fBitsEnd);
+    putLE32(file, fWeightsEnd);
+    fDataStart += 14;
+}
+
+void ALoResult::readHeader(AFile* file)
+{
+    ALoBitSet::readHeader(file);
+    getLE(file, fHasWeights);
+    getLE(file, fWeightScale);
+    getLE(file, fBitsEnd);
+    getLE(file, fWeightsEnd);
+    fDataStart += 14;
+}
+
+void ALoResult::writeBody(AFile* file, int16_t asCopy)
+{
+    loCheck(file != nullptr, 1103);
+    if (fBits && fBytes > 0)
+        loWrite(file, fBits, fBytes);
+    if (!asCopy)
+        release();
+    fBitsEnd = loTell(file);
+    if (fHasWeights) {
+        writeValues(file, fWeights, fWeightSlots);
+        fWeightsEnd = loTell(file);
+        writeValues(file, fSecondValues, fWeightSlots);
+        if (!asCopy)
+            freeWeights();
+    }
+    fDataEnd = loTell(file);
+}
+
+void ALoResult::readBody(AFile* file)
+{
+    loCheck(file != nullptr, 1438);
+    loCheck(loSeek(file, fDataStart) == fDataStart, 1441);
+    readBits(file, fBitsEnd - fDataStart, 1444);
+    if (fHasWeights) {
+        loCheck(fCount >= 0 && fCount <= loFileSize(file) / 4, 1456);
+        allocateWeights(fCount);
+        loRead(file, fWeights, 2 * fWeightSlots);
+        loRead(file, fSecondValues, 2 * fWeightSlots);
+        loCheck(loTell(file) == fDataEnd, 1456);
+    }
+    rewind();
+}
+
+// ---- ALoEmpty ---------------------------------------------------------------------------
+
+ALoEmpty::ALoEmpty(ALo&, int16_t)
+{
+    rewind();
+    fKind = kLoEmpty;
+}
+
+AString ALoEmpty::writeTo(const APath&, int16_t)
+{
+    return AString();
+}
+
+AString ALoEmpty::storageFile()
+{
+    return AString();
+}

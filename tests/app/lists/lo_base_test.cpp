@@ -1,0 +1,285 @@
+// Every kind of document list: written behind the common header and read back, checked
+// against an independent reading of the bytes; walked by position; duplicated and
+// intersected against a model set.
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "lo_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace lotest;
+
+namespace {
+
+using Members = std::vector<int32_t>;
+
+// A list of each kind holding the members (ascending, distinct).
+std::unique_ptr<ALo> makeList(uint16_t kind, const Members& members)
+{
+    std::string text =
+        std::to_string(members.size()) + ":" + std::to_string(members.empty() ? 1 : members.back()) + ":";
+    for (size_t i = 0; i < members.size(); ++i)
+        text += (i ? "," : "") + std::to_string(members[i]);
+    ALoArray array(text.c_str());
+    switch (kind) {
+    case kLoBitSet:
+        return std::make_unique<ALoBitSet>(text.c_str());
+    case kLoArray:
+        return std::make_unique<ALoArray>(text.c_str());
+    case kLoFile:
+        return std::make_unique<ALoFile>(array, 1);
+    case kLoResult:
+        return std::make_unique<ALoResult>(array, 1);
+    default:
+        return std::make_unique<ALoEmpty>(array, 1);
+    }
+}
+
+const uint16_t kKinds[] = {kLoBitSet, kLoFile, kLoEmpty, kLoArray, kLoResult};
+
+class LoBaseTest : public ::testing::Test
+{
+protected:
+    LoHome home;
+};
+
+TEST_F(LoBaseTest, EveryKindWritesItsHeaderBodyAndWordsAndReadsThemBack)
+{
+    const Members members = {0, 5, 7, 31, 32, 999};
+    struct Case
+    {
+        uint16_t kind;
+        int32_t dataStart;
+    };
+    for (const Case& c : {Case{kLoBitSet, 34}, Case{kLoFile, 30}, Case{kLoArray, 30}, Case{kLoResult, 48}}) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<ALo> list = makeList(c.kind, members);
+        list->fWords.addKey("vent");
+        list->fWords.addKey("mer");
+        list->fQuery = "vent ET mer";
+        const APath dest = home.tempFile("cpy");
+        EXPECT_EQ(list->writeTo(dest, 1), dest.path());
+
+        const std::string bytes = bytesOf(dest);
+        const Header h = headerOf(bytes);
+        EXPECT_EQ(h.kind, c.kind);
+        EXPECT_EQ(h.count, 6);
+        EXPECT_EQ(h.dataStart, c.dataStart);
+        EXPECT_EQ(h.base, 0);
+        Members read;
+        if (c.kind == kLoBitSet || c.kind == kLoResult) {
+            const int32_t bytesField = le32(bytes, 30);
+            EXPECT_EQ(bytesField, 999 / 8 + 1);
+            const int32_t bitsEnd = c.kind == kLoResult ? le32(bytes, 40) : h.dataEnd;
+            EXPECT_EQ(bitsEnd - h.dataStart, bytesField);
+            read = bitMembers(bytes, h.dataStart, bytesField, h.base);
+            EXPECT_EQ(h.max, 999);
+        } else if (c.kind == kLoArray) {
+            EXPECT_EQ(h.dataEnd - h.dataStart, 4 * 6);
+            for (int32_t i = 0; i < h.count; ++i)
+                read.push_back(le32(bytes, h.dataStart + 4 * i));
+        } else {
+            EXPECT_EQ(h.dataEnd, 30 + 4096);
+            int32_t previous = -1;
+            for (uint32_t step : packedValues(bytes, 30, h.count))
+                read.push_back(previous += static_cast<int32_t>(step));
+            EXPECT_EQ(h.max, 999);
+        }
+        EXPECT_EQ(read, members);
+        EXPECT_EQ(wordLinesOf(bytes, h.dataEnd), (std::vector<std::string>{"mer", "vent"}));
+
+        // Read back through the list classes.
+        std::unique_ptr<ALo> back;
+        if (c.kind == kLoFile) {
+            back = std::make_unique<ALoFile>(dest);
+        } else if (c.kind == kLoResult) {
+            back = std::make_unique<ALoResult>(dest);
+        } else {
+            back.reset(list->duplicate(0));
+            back->fPath = dest;
+            back->load();
+        }
+        EXPECT_EQ(back->fKind, c.kind);
+        EXPECT_EQ(back->fCount, 6);
+        EXPECT_EQ(walk(*back), members);
+        EXPECT_EQ(back->fQuery.length(), 0u);
+        EXPECT_TRUE(back->fWords.contains("mer") && back->fWords.contains("vent"));
+    }
+}
+
+TEST_F(LoBaseTest, ADamagedListFileIsRefusedBeforeItSizesAnything)
+{
+    ALoBitSet bits("3:100:5,7,99");
+    const APath good = home.tempFile("cpy");
+    bits.writeTo(good, 1);
+    ALoFile file(bits, 1);
+    file.ensureClosed();
+    ALoArray array("2:9:4,8");
+    const APath goodArray = home.tempFile("cpy");
+    array.writeTo(goodArray, 1);
+
+    struct Case
+    {
+        const char* what;
+        APath source;
+        size_t offset;
+        int32_t value;
+        std::function<void(const APath&)> read;
+    };
+    auto asBits = [](const APath& p) {
+        ALoBitSet b;
+        b.fPath = p;
+        b.load();
+    };
+    auto asArray = [](const APath& p) {
+        ALoArray a("0:1:");
+        a.fPath = p;
+        a.load();
+    };
+    const Case cases[] = {
+        {"bit array beyond the file", good, 30, 0x7FFFFFF0, asBits},
+        {"negative bit array", good, 30, -4, asBits},
+        {"count beyond the pages", file.fPath, 2, 2000, [](const APath& p) { ALoFile f(p); }},
+        {"end beyond the file", file.fPath, 10, 30 + 3 * 4096, [](const APath& p) { ALoFile f(p); }},
+        {"body beyond the file", goodArray, 10, 1 << 30, asArray},
+        {"count beyond the body", goodArray, 2, 3, asArray},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = bytesOf(c.source);
+        for (int i = 0; i < 4; ++i)
+            bytes[c.offset + i] = static_cast<char>(static_cast<uint32_t>(c.value) >> (8 * i));
+        const APath damaged = home.tempFile("bad");
+        std::ofstream(linuxOf(damaged), std::ios::binary) << bytes;
+        EXPECT_THROW(c.read(damaged), AAssertError) << c.what;
+    }
+}
+
+TEST_F(LoBaseTest, AnEmptyListWritesNothing)
+{
+    std::unique_ptr<ALo> list = makeList(kLoEmpty, {1, 2});
+    const APath dest(linuxOf(home.tempFile("cpy")).c_str(), false);
+    std::filesystem::remove(linuxOf(dest));
+    EXPECT_EQ(list->writeTo(dest, 1).length(), 0u);
+    EXPECT_EQ(list->storageFile().length(), 0u);
+    EXPECT_FALSE(fileExists(dest));
+    EXPECT_EQ(list->indexOf(1), -1);
+    EXPECT_EQ(list->contains(1), 0);
+    EXPECT_EQ(walk(*list), Members{});
+}
+
+TEST_F(LoBaseTest, DocumentAtStepsFromTheCursorBothWays)
+{
+    std::mt19937 rng(7);
+    Members members;
+    for (int32_t d = 3; d < 5000; d += 1 + static_cast<int32_t>(rng() % 40))
+        members.push_back(d);
+    for (uint16_t kind : {kLoBitSet, kLoFile, kLoArray, kLoResult}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<ALo> list = makeList(kind, members);
+        list->ensureOpen();
+        for (int i = 0; i < 300; ++i) {
+            const int32_t n = static_cast<int32_t>(rng() % members.size());
+            ASSERT_EQ(list->documentAt(n), members[n]) << n;
+        }
+        EXPECT_EQ(list->documentAt(0), members[0]);
+        for (int32_t n : {static_cast<int32_t>(members.size()), -1})
+            EXPECT_THROW(list->documentAt(n), AAssertError);
+        EXPECT_EQ(list->indexOf(members[17]), 17);
+        EXPECT_EQ(list->indexOf(members[17] + 1 == members[18] ? -5 : members[17] + 1), -1);
+        list->ensureClosed();
+    }
+}
+
+TEST_F(LoBaseTest, IntersectionsAndDuplicatesMatchAModelSet)
+{
+    std::mt19937 rng(11);
+    auto randomSet = [&](int32_t n, int32_t bound) {
+        std::set<int32_t> s;
+        while (static_cast<int32_t>(s.size()) < n)
+            s.insert(static_cast<int32_t>(rng() % bound));
+        return Members(s.begin(), s.end());
+    };
+    for (int round = 0; round < 3; ++round) {
+        const Members a = randomSet(400, 3000), b = randomSet(900, 3000);
+        Members expected;
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(expected));
+        for (uint16_t kind : kKinds) {
+            for (uint16_t filterKind : kKinds) {
+                SCOPED_TRACE(std::to_string(kind) + " by " + std::to_string(filterKind));
+                std::unique_ptr<ALo> list = makeList(kind, a);
+                std::unique_ptr<ALo> filter = makeList(filterKind, b);
+                std::unique_ptr<ALo> both(list->intersect(filter.get()));
+                ASSERT_TRUE(both);
+                EXPECT_EQ(both->fKind, kind);
+                const bool empty = kind == kLoEmpty || filterKind == kLoEmpty;
+                EXPECT_EQ(walk(*both), empty ? Members{} : expected);
+                EXPECT_EQ(both->fCount, empty ? 0 : static_cast<int32_t>(expected.size()));
+                EXPECT_EQ(both->fWords.count(), 0);
+            }
+            std::unique_ptr<ALo> list = makeList(kind, a);
+            list->fWords.addKey("terre");
+            std::unique_ptr<ALo> copy(list->duplicate(1)), bare(list->duplicate(0));
+            EXPECT_EQ(walk(*copy), kind == kLoEmpty ? Members{} : a);
+            EXPECT_EQ(copy->fWords.contains("terre"), kind != kLoEmpty);
+            EXPECT_EQ(walk(*bare), Members{});
+        }
+    }
+}
+
+TEST_F(LoBaseTest, OpeningIsAFlagAndAddAllCarriesNoSecondValues)
+{
+    EnginePackage engine(1000);
+    EngineResult hits({{4, 9}, {8, 3}, {15, 70000}}, 1000);
+    ALoResult result(hits, 1);
+    result.ensureOpen();
+    result.ensureOpen();
+    result.ensureClosed();
+    EXPECT_EQ(result.fOpen, 0);
+
+    ALoResult target(result, 0);
+    target.fHasWeights = 1;
+    target.allocateWeights(3);
+    result.fSecondValues[1] = 44;
+    target.addAll(&result);
+    EXPECT_EQ(target.secondValueAt(1), 0);
+    ALoResult copied(result, 1);
+    EXPECT_EQ(copied.secondValueAt(1), 44);
+    EXPECT_EQ(copied.weightAt(0), 9);
+    // A weight beyond 16 bits keeps the top of the range.
+    EXPECT_EQ(copied.weightAt(2), 0xFFFF);
+    EXPECT_TRUE(target.fWords.contains("autre"));
+}
+
+TEST_F(LoBaseTest, TheTextFormOfAStoredList)
+{
+    struct Case
+    {
+        const char* text;
+        Members bits;
+        int32_t bytes;
+    };
+    const Case cases[] = {
+        {"3:100:98,99,100", {98, 99, 100}, 13}, {"2:0:0,7", {0, 7}, 1},
+        {"4:20:1,,3\n", {0, 1, 3}, 3},          {"1:20:", {}, 3},
+        {"2:20: 5,-0,+6", {0, 5, 6}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ALoBitSet bits(c.text);
+        EXPECT_EQ(walk(bits), c.bits);
+        EXPECT_EQ(bits.fBytes, c.bytes);
+    }
+    EXPECT_THROW(ALoBitSet("3:100"), AAssertError);
+    EXPECT_THROW(ALoBitSet("nothing"), AAssertError);
+    EXPECT_THROW(ALoBitSet("1:0:8"), AAssertError);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Bit sets and engine results: members in ascending order from a bit array, sized from the
+// whole maximum; engine results with their weights and second values through a file.
+#include "app/lists/lo_bits.h"
+#include "lo_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace lotest;
+
+namespace {
+
+class LoBitsTest : public ::testing::Test
+{
+protected:
+    LoHome home;
+};
+
+TEST_F(LoBitsTest, RangesWalksAndCapacity)
+{
+    ALoBitSet range(100, 3, 98);
+    EXPECT_EQ(range.fBytes, 13);
+    EXPECT_EQ(walk(range), (std::vector<int32_t>{98, 99, 100}));
+    EXPECT_THROW(range.add(104, 0, 0), AAssertError);
+
+    ALoBitSet pair("2:10:3,10");
+    EXPECT_EQ(pair.last(), 10);
+    EXPECT_EQ(pair.fIndex, 1);
+    EXPECT_EQ(pair.previous(), 3);
+    EXPECT_EQ(pair.previous(), -1);
+    EXPECT_EQ(pair.first(), 3);
+    EXPECT_EQ(pair.next(), 10);
+    EXPECT_EQ(pair.next(), -1);
+    EXPECT_EQ(pair.fIndex, -1);
+    EXPECT_EQ(pair.next(), -1);
+
+    ALoBitSet twice(10, 0, 0);
+    twice.rewind();
+    twice.add(4, 0, 0);
+    twice.add(4, 0, 0);
+    EXPECT_EQ(twice.fCount, 1);
+    EXPECT_EQ(twice.fIndex, 1);
+
+    ALoBitSet zero("1:0:0");
+    std::unique_ptr<ALo> copy(zero.duplicate(1));
+    EXPECT_EQ(walk(*copy), (std::vector<int32_t>{0}));
+    EXPECT_THROW(ALoBitSet(0, 1, 0), AAssertError);
+}
+
+TEST_F(LoBitsTest, AMaximumBeyondSixteenBitsSizesTheWholeSet)
+{
+    ALoBitSet big("2:70000:5,69999");
+    EXPECT_EQ(big.fBytes, 70000 / 8 + 1);
+    EXPECT_EQ(walk(big), (std::vector<int32_t>{5, 69999}));
+    ALoBitSet all(200000, 200000, 0);
+    EXPECT_EQ(all.fCount, 200000);
+    EXPECT_EQ(all.last(), 199999);
+    // Written and read back whole.
+    const APath dest = home.tempFile("cpy");
+    big.writeTo(dest, 0);
+    EXPECT_EQ(big.fBits, nullptr);
+    big.load();
+    EXPECT_EQ(walk(big), (std::vector<int32_t>{5, 69999}));
+}
+
+TEST_F(LoBitsTest, EngineResultsKeepTheirWeightsThroughAFile)
+{
+    EnginePackage engine(100000);
+    const std::vector<std::pair<int32_t, int32_t>> hits = {{2, 30}, {9, 12}, {77, 5}, {99000, 61}};
+    EngineResult query(hits, 100000);
+    ALoResult result(query, 1);
+    EXPECT_EQ(result.fQuery, "mot ET autre");
+    EXPECT_EQ(result.weightScale(), 7);
+    EXPECT_EQ(result.hasWeights(), 1);
+    EXPECT_EQ(walk(result), (std::vector<int32_t>{2, 9, 77, 99000}));
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(result.weightAt(static_cast<int32_t>(i)), hits[i].second);
+    result.ensureOpen();
+    EXPECT_EQ(result.last(), 99000);
+    EXPECT_EQ(result.fWeight, 61);
+
+    const APath dest = home.tempFile("cpy");
+    result.writeTo(dest, 1);
+    const std::string bytes = bytesOf(dest);
+    const Header h = headerOf(bytes);
+    EXPECT_EQ(h.kind, kLoResult);
+    EXPECT_EQ(h.dataStart, 48);
+    EXPECT_EQ(le16(bytes, 34), 1);
+    EXPECT_EQ(le32(bytes, 36), 7);
+    const int32_t bitsEnd = le32(bytes, 40), weightsEnd = le32(bytes, 44);
+    EXPECT_EQ(bitMembers(bytes, 48, bitsEnd - 48, 0), (std::vector<int32_t>{2, 9, 77, 99000}));
+    EXPECT_EQ(weightsEnd - bitsEnd, 8);
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(le16(bytes, bitsEnd + 2 * i), hits[i].second);
+    EXPECT_EQ(h.dataEnd, weightsEnd + 8);
+
+    ALoResult back(dest);
+    EXPECT_EQ(back.fKept, 1);
+    EXPECT_EQ(back.weightScale(), 7);
+    EXPECT_EQ(back.hasWeights(), 1);
+    EXPECT_EQ(walk(back), (std::vector<int32_t>{2, 9, 77, 99000}));
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(back.weightAt(static_cast<int32_t>(i)), hits[i].second);
+    EXPECT_TRUE(back.fWords.contains("autre"));
+
+    ALoResult plain(query, 0);
+    EXPECT_EQ(plain.hasWeights(), 0);
+    EXPECT_EQ(plain.weightAt(1), 0);
+}
+
+TEST_F(LoBitsTest, StorageFileMovesTheMembersIntoAFile)
+{
+    ALoBitSet bits("3:40:1,2,39");
+    const AString path = bits.storageFile();
+    EXPECT_EQ(bits.fKept, 1);
+    EXPECT_EQ(bits.fBits, nullptr);
+    EXPECT_EQ(bits.storageFile(), path);
+    EXPECT_EQ(walk(bits), std::vector<int32_t>{});
+    bits.load();
+    EXPECT_EQ(walk(bits), (std::vector<int32_t>{1, 2, 39}));
+}
+
+} // namespace

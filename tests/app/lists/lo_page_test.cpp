@@ -1,0 +1,100 @@
+// The paged stream of packed values: values across word and page boundaries, read forwards
+// and backwards, and pages written only whole.
+#include "app/lists/lo_base.h"
+#include "app/lists/lo_page.h"
+#include "lo_support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace lotest;
+
+namespace {
+
+class LoPageTest : public ::testing::Test
+{
+protected:
+    LoHome home;
+    APath path = home.tempFile("pg");
+    std::unique_ptr<AFile> file{loOpenFile(path, "w+", 1)};
+
+    // The range begins after a header, as in a list file.
+    void SetUp() override { loWrite(file.get(), std::string(30, '\0').data(), 30); }
+};
+
+TEST_F(LoPageTest, ValuesCrossWordsAndPagesBothWays)
+{
+    // Small pages put many boundaries under test.
+    const int32_t words = 4;
+    std::mt19937 rng(3);
+    std::vector<uint32_t> values;
+    for (int i = 0; i < 200; ++i)
+        values.push_back(rng() & 0x3FFFF);
+    {
+        ALoBitPage out(file.get(), 30, 0, words, 18);
+        EXPECT_EQ(out.fLastPage, -1);
+        for (uint32_t v : values)
+            out.write(v | 0xFFF00000u); // bits above the width are not stored
+        out.flush();
+        EXPECT_EQ((out.fEnd - 30) % 16, 0);
+        EXPECT_EQ(out.fEnd, 30 + 16 * ((200 * 18 + 127) / 128));
+    }
+    const int32_t end = 30 + 16 * ((200 * 18 + 127) / 128);
+    ALoBitPage in(file.get(), 30, end, words, 18);
+    std::vector<uint32_t> read(values.size());
+    for (uint32_t& v : read)
+        in.read(&v);
+    EXPECT_EQ(read, values);
+    // Back from the end: each value again, last first.
+    for (size_t i = values.size(); i-- > 0;) {
+        uint32_t v = 0;
+        in.readBackward(&v);
+        ASSERT_EQ(v, values[i]) << i;
+    }
+    // A forward read after a backward one gives the same value.
+    uint32_t a = 0, b = 0;
+    in.read(&a);
+    in.readBackward(&b);
+    EXPECT_EQ(a, values[0]);
+    EXPECT_EQ(b, values[0]);
+    EXPECT_EQ(packedValues(bytesOf(path), 30, 200), values);
+}
+
+TEST_F(LoPageTest, AFullPageIsWrittenOnlyWhenTheNextValueBegins)
+{
+    ALoBitPage out(file.get(), 30, 0, 1024, 16);
+    for (int i = 0; i < 2048; ++i)
+        EXPECT_EQ(out.write(1), 0);
+    EXPECT_EQ(out.fEnd, 30);
+    EXPECT_EQ(out.write(2), 4096);
+    EXPECT_EQ(out.fEnd, 30 + 4096);
+    out.flush();
+    EXPECT_EQ(out.fEnd, 30 + 8192);
+}
+
+TEST_F(LoPageTest, ZeroValuesReadBackAsZero)
+{
+    {
+        ALoBitPage out(file.get(), 30, 0, 2, 18);
+        out.write(5);
+        for (int i = 0; i < 10; ++i)
+            out.write(0);
+        out.flush();
+    }
+    ALoBitPage in(file.get(), 30, 30 + 8 * 3, 2, 18);
+    std::vector<uint32_t> read(11);
+    for (uint32_t& v : read)
+        in.read(&v);
+    EXPECT_EQ(read, (std::vector<uint32_t>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(LoPageTest, AnEndOffsetOfZeroIsAnEmptyRangeAndPartPagesDoNotCount)
+{
+    ALoBitPage empty(file.get(), 30, 0, 1024, 18);
+    EXPECT_EQ(empty.fLastPage, -1);
+    ALoBitPage part(file.get(), 30, 30 + 4096 + 100, 1024, 18);
+    EXPECT_EQ(part.fLastPage, 0);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// Document lists from outside: the text form of a stored list read as a bit set and as an
+// array, list files of every kind read back, and the saved form of a keyed map of lists.
+// Whatever is read is walked both ways and filtered. A failed check is the lists' answer to
+// damaged data; only what the sanitizers see is a finding.
+#include "fuzz_support.h"
+
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/lo_map.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void walk(ALo& list)
+{
+    list.ensureOpen();
+    int steps = 0;
+    for (int32_t d = list.first(); d != -1 && steps < 20000; d = list.next())
+        ++steps;
+    steps = 0;
+    for (int32_t d = list.last(); d != -1 && steps < 20000; d = list.previous())
+        ++steps;
+    ALoBitSet filter(5000, 2500, 0);
+    std::unique_ptr<ALo> both(list.intersect(&filter));
+    list.ensureClosed();
+}
+
+template <class Make> void readAndWalk(Make make)
+{
+    vqfuzz::guarded([&] {
+        std::unique_ptr<ALo> list(make());
+        if (list)
+            walk(*list);
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
+    if (size == 0 || size > 0x10000)
+        return 0;
+    ALo::rereadTempFolder();
+    const uint8_t mode = data[0] % 6;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const APath path(vqfuzz::writeScratchFile("list.TMP", data + 1, size - 1).c_str());
+    switch (mode) {
+    case 0:
+        readAndWalk([&] { return new ALoBitSet(text.c_str()); });
+        break;
+    case 1:
+        readAndWalk([&] { return new ALoArray(text.c_str()); });
+        break;
+    case 2:
+        readAndWalk([&] { return new ALoFile(path); });
+        break;
+    case 3:
+        readAndWalk([&] { return new ALoResult(path); });
+        break;
+    case 4:
+        readAndWalk([&] {
+            ALoArray* list = new ALoArray("0:1:");
+            list->fPath = path;
+            try {
+                list->load();
+            } catch (...) {
+                delete list;
+                throw;
+            }
+            return list;
+        });
+        break;
+    default:
+        vqfuzz::guarded([&] {
+            AFile file(AFileSpec(path, 0, nullptr, 0), "rb");
+            ALoMap map;
+            map.readLoMap(file, 0, APath());
+        });
+        break;
+    }
+    return 0;
+}
