@@ -803,6 +803,27 @@ struct StepCursor
 //   take in, from a window on the input read one symbol behind, off the chain.
 // - The shifts are 16 - bits(w - 1), one fewer where lo and hi differ above bit b = bits(w - 1)
 //   - 1 and bit b is not a straddle's (lo 1, hi 0).
+// The cursor's fields in the asm below. g++ takes the cursor as a memory operand and puts a
+// field's offset before it; clang's assembler takes no offset before a bare "(%reg)", which
+// that operand becomes wherever the cursor's place is a register alone (unoptimised, or at
+// the stack's top), so under clang the asm is given the cursor's address in a register.
+#if defined(__clang__)
+#define CUR_POS "0(%[cur])"
+#define CUR_OUT "8(%[cur])"
+#define CUR_LEFT "16(%[cur])"
+#define CUR_LOWBITS "24(%[cur])"
+#define CUR_RANGE "32(%[cur])"
+#define CUR_MEMORY
+#define CUR_ADDRESS , [cur] "r"(&cur)
+#else
+#define CUR_POS "%[cur]"
+#define CUR_OUT "8+%[cur]"
+#define CUR_LEFT "16+%[cur]"
+#define CUR_LOWBITS "24+%[cur]"
+#define CUR_RANGE "32+%[cur]"
+#define CUR_MEMORY , [cur] "+m"(cur)
+#define CUR_ADDRESS
+#endif
 [[gnu::always_inline]] inline void quickSteps(ArithTable*& table, uint32_t& low32, uint32_t& range32,
                                               uint32_t& code32, StepCursor& cur)
 {
@@ -885,9 +906,9 @@ struct StepCursor
         // that symbol's bits, which keeps the read off the chain from symbol to symbol.
         "neg %[shift]\n\t"
         "add $44, %[shift]\n\t" // the last symbol's shifts
-        "add %[cur], %[shift]\n\t"
-        "mov %[cur], %[off]\n\t"
-        "mov %[shift], %[cur]\n\t" // the place now
+        "add " CUR_POS ", %[shift]\n\t"
+        "mov " CUR_POS ", %[off]\n\t"
+        "mov %[shift], " CUR_POS "\n\t" // the place now
         "and $-8, %[off]\n\t"
         "sub %[off], %[shift]\n\t"
         "shr $3, %[off]\n\t"
@@ -912,21 +933,21 @@ struct StepCursor
         "lea -17(%[a]), %k[top]\n\t"
         "sub %k[low], %k[top]\n\t" // top = the shifts
         // The next offset, for products unshifted: ((offset + 1) << (44 - shifts)) - 1.
-        "shrx %[top], 24+%[cur], %[off]\n\t"
+        "shrx %[top], " CUR_LOWBITS ", %[off]\n\t"
         "or %[y], %[off]\n\t"
         "mov $44, %k[shift]\n\t"
         "sub %k[top], %k[shift]\n\t"
         "shlx %k[top], %k[unit], %k[a]\n\t"
-        "mov %k[a], 32+%[cur]\n\t" // the range
+        "mov %k[a], " CUR_RANGE "\n\t" // the range
         "shlx %k[top], %k[bot], %k[bot]\n\t"
         "mov %k[bot], %k[low]\n\t"
         "and $0x7FFF, %k[low]\n\t"
         "lea %[tables], %[bot]\n\t"
         // The symbol out, and counted: it moves ahead of the entries of its count.
         "movzbl (%[np],%[i],2), %k[a]\n\t"
-        "mov 8+%[cur], %[y]\n\t"
+        "mov " CUR_OUT ", %[y]\n\t"
         "mov %b[a], (%[y])\n\t"
-        "incq 8+%[cur]\n\t"
+        "incq " CUR_OUT "\n\t"
         "xor %k[top], %k[top]\n\t"
         "cmp 1(%[np]), %b[x]\n\t"
         "adc $0, %k[top]\n\t"
@@ -967,7 +988,7 @@ struct StepCursor
         // On to the next context (read after the stores: it may be this one).
         "mov %[nx], %[t]\n\t"
         "imul %c[oInv](%[t]), %[unit]\n\t"
-        "decq 16+%[cur]\n\t"
+        "decq " CUR_LEFT "\n\t"
         "jnz 1b\n\t"
         "jmp 9f\n"
         "4:\n\t"
@@ -1054,13 +1075,13 @@ struct StepCursor
         "jnz 14b\n\t"
         "jmp 15b\n"
         "9:"
-        : [t] "+r"(t), [low] "+r"(low), [off] "+r"(off), [unit] "+r"(unit), [shift] "+r"(shift),
-          [cur] "+m"(cur), [a] "=&r"(a), [top] "=&r"(top), [bot] "=&r"(bot), [x] "=&r"(x), [y] "=&r"(y),
-          [i] "=&r"(i), [nx] "=&r"(nx), [np] "=&r"(np)
+        : [t] "+r"(t), [low] "+r"(low), [off] "+r"(off), [unit] "+r"(unit), [shift] "+r"(shift), [a] "=&r"(a),
+          [top] "=&r"(top), [bot] "=&r"(bot), [x] "=&r"(x), [y] "=&r"(y), [i] "=&r"(i), [nx] "=&r"(nx),
+          [np] "=&r"(np)CUR_MEMORY
         : [tables] "m"(kTables), [raiseAt] "i"(offsetof(DecodeTables, raise)),
           [rowBytes] "i"(sizeof kTables.raise[0]), [inverseAt] "i"(offsetof(DecodeTables, inverse)),
           [oInv] "i"(offsetof(ArithTable, fInverse)), [oSum] "i"(offsetof(ArithTable, fSum)),
-          [oNext] "i"(offsetof(ArithTable, fNext)), [oAfter] "i"(offsetof(ArithTable, fAfter))
+          [oNext] "i"(offsetof(ArithTable, fNext)), [oAfter] "i"(offsetof(ArithTable, fAfter))CUR_ADDRESS
         : "cc", "memory");
     table = reinterpret_cast<ArithTable*>(t);
     low32 = static_cast<uint32_t>(low);
@@ -1068,6 +1089,13 @@ struct StepCursor
     code32 = static_cast<uint32_t>((low + (off >> shift)) & 0xFFFF);
     cur.bitPos += 44 - shift;
 }
+#undef CUR_POS
+#undef CUR_OUT
+#undef CUR_LEFT
+#undef CUR_LOWBITS
+#undef CUR_RANGE
+#undef CUR_MEMORY
+#undef CUR_ADDRESS
 #endif
 
 // The decoder's loop while the input is memory with more than a window of bytes left and the

@@ -1,6 +1,7 @@
 #include "base/bfixed.h"
 
 #include "base/berror.h"
+#include "base/bsanitize.h"
 #include "base/trace.h"
 #include "platform/kernel/kernel_memory.h"
 
@@ -10,11 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VQ_ASAN
 #include <sanitizer/asan_interface.h>
-#define VQ_ASAN 1
-#else
-#define VQ_ASAN 0
 #endif
 
 // Under AddressSanitizer the heap keeps the sanitizer informed: metadata words, free

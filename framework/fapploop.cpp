@@ -12,7 +12,6 @@
 #include "framework/wxframes.h"
 
 namespace {
-const char kUnit[] = "fappli";
 constexpr uint32_t kPollInterval = 100;
 
 uint32_t gEventNumber = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/application/app.h"
 #include "app/application/app_shared_panes.h"
@@ -25,6 +26,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/wxframes.h"
+#include "fw_loop_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/dde_client.h"
@@ -77,13 +79,7 @@ public:
 
     void TearDown() override
     {
-        if (app) {
-            if (app->getFrameWindow())
-                app->closeAllWindows(0);
-            AApp* doomed = app;
-            app = nullptr;
-            deleteObject(doomed);
-        }
+        fwtest::endApp(std::exchange(app, nullptr));
         started = false;
         delete gInstallSettings;
         gInstallSettings = nullptr;
@@ -117,20 +113,7 @@ public:
         return true;
     }
 
-    void drain()
-    {
-        MSG msg;
-        for (int turns = 0; turns < 1000 && !app->isQuitting(); ++turns) {
-            if (app->needsUpdate())
-                app->processPending();
-            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-                if (!app->needsUpdate())
-                    break;
-                continue;
-            }
-            app->processNextEvent();
-        }
-    }
+    void drain() { fwtest::drainApp(app); }
 
     HWND mdiClient() const { return app->getMdiClient(); }
 

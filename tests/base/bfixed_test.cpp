@@ -1,9 +1,11 @@
 #include "base/berror.h"
 #include "base/bfixed.h"
+#include "base/bsanitize.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +146,27 @@ TEST(PoolDeathTest, DestroyingAPoolWithBlocksOutStops)
             delete pool;
         },
         testing::ExitedWithCode(kErrorExitCode), "File bfixed;line 174");
+}
+
+// The pool hands out slots of its own chunks, which the sanitizer cannot see freed unless
+// the pool tells it: a read of a freed slot must still be reported, whichever compiler built it.
+TEST(PoolDeathTest, AReadOfAFreedSlotIsReportedUnderAddressSanitizer)
+{
+#if !VQ_ASAN
+    GTEST_SKIP() << "only AddressSanitizer watches the pool's slots";
+#else
+    EXPECT_DEATH(
+        {
+            AFixedAllocator* owner = nullptr;
+            auto* pool = new AFixedAllocator(40, 10, &owner);
+            owner = pool;
+            pool->allocate(40); // keeps the chunk open
+            auto* freed = static_cast<volatile unsigned char*>(pool->allocate(40));
+            pool->free(const_cast<unsigned char*>(freed));
+            std::printf("%d\n", freed[8]);
+        },
+        "use-after-poison");
+#endif
 }
 
 TEST(MemoryCheckTest, EndWritesTheLeakLineAtLevel5)

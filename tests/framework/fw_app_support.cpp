@@ -1,9 +1,11 @@
 #include "fw_app_support.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "framework/fappli.h"
 #include "framework/fwindow.h"
+#include "fw_loop_support.h"
 #include "platform/kernel/module.h"
 #include "platform/testing/testing.h"
 #include "support/resource_script.h"
@@ -52,29 +54,12 @@ bool AppTest::start(const char* name, int32_t width, int32_t height, uint16_t fl
 
 void AppTest::drain()
 {
-    MSG msg;
-    for (int turns = 0; turns < 1000 && !app->isQuitting(); ++turns) {
-        // The loop's turn would wait for a message: only take one when there is one.
-        if (app->needsUpdate())
-            app->processPending();
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!app->needsUpdate())
-                break;
-            continue;
-        }
-        app->processNextEvent();
-    }
+    drainApp(app);
 }
 
 void AppTest::TearDown()
 {
-    if (app) {
-        if (app->getFrameWindow())
-            app->closeAllWindows(0);
-        AApp* doomed = app;
-        app = nullptr;
-        deleteObject(doomed);
-    }
+    endApp(std::exchange(app, nullptr));
     AClassInfo::releaseNameIndex();
     vqtest::runUntilIdle();
     vqtest::takeQuit();

@@ -90,6 +90,24 @@ bool fileExists(const std::string& path)
     return f != nullptr;
 }
 
+// Answers the next print dialog with the given choices, then prints the pages by their
+// print command.
+void printPages(AApp* app, printtest::TPages* pages, const vqtest::PrintAnswer& answer)
+{
+    vqtest::answerNextPrintDialog(answer);
+    EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    app->processPending();
+}
+
+// The texts of the message boxes shown so far.
+std::vector<std::string> shownBoxes()
+{
+    std::vector<std::string> texts;
+    for (const auto& box : vqtest::shownMessageBoxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
 class PrinterTest : public fwtest::FrameworkTest
 {
 protected:
@@ -119,19 +137,7 @@ protected:
         unsetenv("VQ_PRINTER_PAPER");
         FrameworkTest::TearDown();
     }
-    void print(const vqtest::PrintAnswer& answer)
-    {
-        vqtest::answerNextPrintDialog(answer);
-        EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
-        app->processPending();
-    }
-    std::vector<std::string> shownBoxes()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : vqtest::shownMessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    void print(const vqtest::PrintAnswer& answer) { printPages(app, pages, answer); }
 
     vqtest::TempDir dir;
     std::string pdf = dir.file("job.pdf");
@@ -414,19 +420,7 @@ protected:
         unsetenv("VQ_PRINTER_PDF");
         unsetenv("VQ_PRINTER_DPI");
     }
-    void print(const vqtest::PrintAnswer& answer)
-    {
-        vqtest::answerNextPrintDialog(answer);
-        EXPECT_EQ(pages->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
-        app->processPending();
-    }
-    std::vector<std::string> shownBoxes()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : vqtest::shownMessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    void print(const vqtest::PrintAnswer& answer) { printPages(app, pages, answer); }
 
     vqtest::TempDir dir;
     std::string pdf = dir.file("job.pdf");
