@@ -364,7 +364,7 @@ public:
     // Clicks on links, note calls and internal links; the note menu of a context click.
     ACommand* activateHit(const ALineHit& hit) override;
     void followNoteCall(ADocModel* model, AFragment* fragment);
-    virtual ACommand* contextClick(const ALocatedPoint& point);
+    ACommand* contextClick(const ALocatedPoint& point) override;
     virtual ACommand* noteMenuAt(const ALocatedPoint& point);
     virtual ACommand* showNoteMenu(ALineHit hit, int16_t onNote, int32_t position, int32_t noteId);
     virtual bool isLineList() const { return false; }

@@ -72,7 +72,7 @@ public:
     virtual int16_t canPrint(int16_t kind);
     int16_t printPageCount(const ARect& page) override;
     bool hasMorePrintPages() override;
-    virtual void beginPrint(const ARect& page);
+    void beginPrint(const ARect& page) override;
     void endPrint() override;
     void abortPrint() override;
     int16_t printPageOrientation(int16_t page) override;
@@ -144,7 +144,7 @@ public:
 
     virtual AComponent* printObjectFor(AComponent* component);
     virtual int16_t canPrintFor(AComponent* component, int16_t kind);
-    virtual AHelpInfo getHelpInfo(const APoint& point);
+    AHelpInfo getHelpInfo(const APoint& point) override;
 
     virtual void writeContent(AFile& file, uint32_t format);
     int16_t saveRtf(const APath& path);
