@@ -462,6 +462,7 @@ public:
     AString getText() override { return fPictureName; }
     void setPicture(const APictureSpec& spec, int16_t cell);
     void setCell(int16_t cell) { fCell = cell; }
+    int16_t getCell() const { return fCell; }
     void setCellLayout(int16_t layout) { fCellLayout = layout; }
     void setTile(int16_t tile) { fTile = tile; }
     APicture* getPicture() const { return fPicture; }
