@@ -297,6 +297,26 @@ ARect AEditBox::nativeRect(const ARect& frame, int32_t line, bool single) const
     return ARect(frame.left + 2, frame.top + inset, frame.right - 2, frame.bottom - inset);
 }
 
+void AEditBox::nativeWindowMoved()
+{
+    HWND hwnd = fNative ? fNative->getHandle() : nullptr;
+    if (!hwnd || !gApp || !gApp->getWindowManager())
+        return;
+    ADisplayComponent* parent = getDisplayParent();
+    const APoint offset = parent ? parent->getWindowOffset() : APoint(0, 0);
+    const ARect placed = gApp->getWindowManager()->getClientRectIn(hwnd);
+    const ARect frameInWindow(fFrame.left + offset.h, fFrame.top + offset.v, fFrame.right + offset.h,
+                              fFrame.bottom + offset.v);
+    const int32_t line = measureLineHeight();
+    const bool single = !(GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE);
+    if (placed == nativeRect(frameInWindow, line, single))
+        return;
+    storeFrame(ARect(placed.left - offset.h, placed.top - offset.v, placed.right - offset.h,
+                     placed.bottom - offset.v));
+    const ARect r = nativeRect(placed, line, single);
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 void AEditBox::attachToParent()
 {
     AControl::attachToParent();

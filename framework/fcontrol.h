@@ -204,6 +204,8 @@ public:
     ACommand* doRightMouseDown(ALocatedPoint& event) override;
     // The wheel goes to what lies under the mouse in the enclosing window.
     int32_t dispatchMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
+    // A control moved to a new frame takes it as the field's frame and sits inset in it.
+    void nativeWindowMoved() override;
 
     void setFilter(AEditFilter* filter);
     void setMaxLength(int32_t n);

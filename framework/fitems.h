@@ -151,6 +151,8 @@ public:
     ACommand* makeNotifyCommand(int16_t argument);
     // Notifies the target through a command object rather than by a direct call.
     int32_t sendNotify(int16_t argument);
+    // The item's own control was moved or sized by the window manager.
+    virtual void nativeWindowMoved() {}
 };
 
 class AAtomicItem : public ACommandItem

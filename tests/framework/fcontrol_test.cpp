@@ -653,6 +653,36 @@ TEST_F(AppTest, TheWheelOverAnotherItemReachesItWhileAFieldHasTheFocus)
     closeWindow(window);
 }
 
+TEST_F(AppTest, TheNativeFieldFollowsItsFrame)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* box = initObject(new AEditBox(window, 30, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+    box->show();
+    drain();
+    auto nativeRect = [&]() {
+        RECT r{};
+        GetWindowRect(box->getHwnd(), &r);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(window->getHwnd(), &tl);
+        ScreenToClient(window->getHwnd(), &br);
+        return ARect(tl.x, tl.y, br.x, br.y);
+    };
+    ARect before = nativeRect();
+    EXPECT_EQ(before.left, 12);
+    EXPECT_EQ(before.right, 198);
+    EXPECT_EQ(before.top - 10, 32 - before.bottom); // one line centred in the height
+    box->moveToFrame(ARect(30, 40, 330, 72));
+    drain();
+    EXPECT_EQ(box->getFrame(), ARect(30, 40, 330, 72));
+    ARect after = nativeRect();
+    EXPECT_EQ(after.left, 32);
+    EXPECT_EQ(after.right, 328);
+    EXPECT_EQ(after.top - 40, 72 - after.bottom);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    closeWindow(window);
+}
+
 TEST_F(AppTest, CopiesFromAFieldCarryNoNotice)
 {
     ASSERT_TRUE(start());
