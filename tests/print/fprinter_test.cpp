@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "document/gexport.h"
+#include "document/gfrag.h"
 #include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
 #include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fdraw.h"
@@ -24,6 +29,7 @@
 #include "platform/gdi/gdi_printer.h"
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
+#include "print/gexport_writers.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -314,6 +320,34 @@ TEST_F(PrinterTest, APrintCommandDuringAJobIsRefused)
     EXPECT_EQ(summaryOf(pagesOf(pdf)),
               (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
     EXPECT_EQ(pages->dispatchCommandStatus(18, nullptr), 1);
+}
+
+TEST_F(PrinterTest, AnExportDuringAJobIsRefused)
+{
+    AExportWritersInstall();
+    const std::string text = "Un texte \xE0 exporter.";
+    auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    auto exported = [&](int32_t mode) {
+        AString out;
+        model->exportRange(ARange{0, 0}, out, mode);
+        return std::string(out.text(), out.length());
+    };
+    std::vector<std::string> during;
+    pages->fOnPage = [&](int16_t page) {
+        if (page == 0)
+            for (int32_t mode : {kExportPlain, kExportTagged, kExportRtf})
+                during.push_back(exported(mode));
+    };
+    print(vqtest::PrintAnswer{});
+    EXPECT_EQ(during, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
+    // After the job the same exports write the text again.
+    EXPECT_NE(exported(kExportPlain).find("exporter"), std::string::npos);
+    EXPECT_NE(exported(kExportRtf).find("{\\rtf"), std::string::npos);
+    ARefCounted::release(model);
 }
 
 TEST_F(PrinterTest, ThePrintProfileKeepsItsOptionsFromOneRunToTheNext)
