@@ -509,7 +509,7 @@ TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
 namespace {
 
 // A renderer view's article printed through the printer: the body's lines run on from
-// page to page between the header and the numbered footers.
+// page to page between the header and the numbered footers, in each of two copies.
 class ArticlePrintTest : public PrinterTest
 {
 };
@@ -529,15 +529,25 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
     view->show();
     app->processPending();
 
-    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    vqtest::PrintAnswer answer;
+    answer.copies = 2;
+    answer.collate = true;
+    vqtest::answerNextPrintDialog(answer);
     EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
     app->processPending();
     EXPECT_TRUE(shownBoxes().empty());
 
+    // Two copies, one after the other: a renderer lets its pages go at the end of a copy.
     const auto printed = pagesOf(pdf);
-    ASSERT_GE(printed.size(), 2u);
+    ASSERT_GE(printed.size(), 4u);
+    ASSERT_EQ(printed.size() % 2, 0u);
+    const size_t perCopy = printed.size() / 2;
     int next = 1001;
     for (size_t p = 0; p < printed.size(); ++p) {
+        if (p == perCopy) {
+            EXPECT_EQ(next, 1001 + kLines) << "every line printed once in the first copy";
+            next = 1001;
+        }
         std::string number;
         for (size_t i = 0; i < printed[p].size(); ++i) {
             const std::string& w = printed[p][i].text;
@@ -548,9 +558,9 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
             if (w == "Page" && i + 1 < printed[p].size())
                 number = printed[p][i + 1].text;
         }
-        EXPECT_EQ(number, std::to_string(p + 1)) << "the footer numbers the page";
+        EXPECT_EQ(number, std::to_string(p % perCopy + 1)) << "the footer numbers the page";
     }
-    EXPECT_EQ(next, 1001 + kLines) << "every line printed once";
+    EXPECT_EQ(next, 1001 + kLines) << "every line printed once in the second copy";
 }
 
 } // namespace
