@@ -210,6 +210,7 @@ public:
     bool startDdeServer();
     void stopDdeServer();
     DWORD getDdeInstance() const { return fDdeInstance; }
+    PFNCALLBACK getDdeCallback() const { return fDdeCallback; }
     HSZ getDdeServerName() const { return fDdeServerName; }
     // A request on a topic (its first four characters as a code): a global memory block
     // holding the answer, in the format left in format, or null for no data.

@@ -11,11 +11,11 @@ constexpr uint32_t kUnreadableTopic = fourCharCode("****");
 
 uint32_t topicCode(DWORD instance, HSZ topic)
 {
-    if (!topic)
-        return kUnreadableTopic;
-    // Shorter topics are padded with zeros.
+    // Shorter topics are padded with zeros; a handle the library does not know reads as
+    // nothing, which is no topic either.
     char text[5] = {};
-    DdeQueryStringA(instance, topic, text, sizeof text, CP_WINANSI);
+    if (!topic || DdeQueryStringA(instance, topic, text, sizeof text, CP_WINANSI) == 0)
+        return kUnreadableTopic;
     return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16) |

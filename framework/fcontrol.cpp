@@ -4,9 +4,11 @@
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
+#include "framework/fdraw_env.h"
 #include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
 #include "framework/wxchilds.h"
 
 #include <algorithm>
@@ -272,37 +274,58 @@ void AEditBox::readFrom(ATemplateStream& stream)
     fwCheck(stream.readEndMarker(), kUnit, 4100);
 }
 
-namespace {
-
-// The height of one line of the control's font, leading included.
-int32_t lineHeight(HWND parent)
-{
-    HDC dc = GetDC(parent);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(parent, dc);
-    return tm.tmHeight + tm.tmExternalLeading;
-}
-
-} // namespace
-
 bool AEditBox::isMultiLine()
 {
     HWND hwnd = getHwnd();
     return hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE);
 }
 
+int32_t AEditBox::measureLineHeight()
+{
+    AMeasureDisplayLock lock(this);
+    ADisplayEnv* env = getDisplayEnv();
+    AFont* font = env && env->font ? env->font : (gApp ? gApp->getDefaultFont() : nullptr);
+    fwCheck(font != nullptr, kUnit, 4125);
+    AFontMetrics metrics = (*font)->getMetrics();
+    return metrics.ascent + metrics.descent + metrics.leading;
+}
+
+ARect AEditBox::nativeRect(const ARect& frame, int32_t line, bool single) const
+{
+    // A single line sits centred in the frame's height.
+    int32_t inset = single ? (frame.bottom - frame.top - line) / 2 : 2;
+    return ARect(frame.left + 2, frame.top + inset, frame.right - 2, frame.bottom - inset);
+}
+
+void AEditBox::nativeWindowMoved()
+{
+    HWND hwnd = fNative ? fNative->getHandle() : nullptr;
+    if (!hwnd || !gApp || !gApp->getWindowManager())
+        return;
+    ADisplayComponent* parent = getDisplayParent();
+    const APoint offset = parent ? parent->getWindowOffset() : APoint(0, 0);
+    const ARect placed = gApp->getWindowManager()->getClientRectIn(hwnd);
+    const ARect frameInWindow(fFrame.left + offset.h, fFrame.top + offset.v, fFrame.right + offset.h,
+                              fFrame.bottom + offset.v);
+    const int32_t line = measureLineHeight();
+    const bool single = !(GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE);
+    if (placed == nativeRect(frameInWindow, line, single))
+        return;
+    storeFrame(ARect(placed.left - offset.h, placed.top - offset.v, placed.right - offset.h,
+                     placed.bottom - offset.v));
+    const ARect r = nativeRect(placed, line, single);
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 void AEditBox::attachToParent()
 {
     AControl::attachToParent();
-    ARect frame = getPlacementFrame();
+    ADisplayComponent* parent = getDisplayParent();
+    ARect frame = parent ? parent->localToWindowRect(getPlacementFrame()) : getPlacementFrame();
     DWORD style = extraStyles(fItemFlags);
     if (fItemFlags & kPassword)
         style |= ES_PASSWORD;
-    AComponent* parent = getParent();
-    int32_t line = lineHeight(parent ? parent->findNativeHwnd() : nullptr);
+    int32_t line = measureLineHeight();
     int32_t height = frame.bottom - frame.top;
     bool single = !(fItemFlags & kAlwaysMultiLine) && 2 * (line + 2) > height;
     if (single) {
@@ -313,14 +336,19 @@ void AEditBox::attachToParent()
         if (fItemFlags & kAutoScroll)
             style |= ES_AUTOVSCROLL;
     }
-    // The native field sits inside the frame, a single line centred in its height.
-    int32_t inset = single ? (height - line) / 2 : 2;
-    ARect native(frame.left + 2, frame.top + inset, frame.right - 2, frame.bottom - inset);
-    fNative =
-        checkAlloc(static_cast<ANativeControl*>(new ANativeEditBox(this, fText.text(), style, native, true)),
-                   kUnit, 4120);
+    // The environment's alignment value: 2 and 3 centre, 1 aligns right.
+    const int16_t align = getEnvAlignment(getDisplayEnv());
+    if (align & AStaticText::kCentred)
+        style |= ES_CENTER;
+    else if (align & AStaticText::kRight)
+        style |= ES_RIGHT;
+    fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeEditBox(
+                             this, fText.text(), style, nativeRect(frame, line, single), true)),
+                         kUnit, 4120);
     checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4121);
     SendMessageA(fNative->getHandle(), EM_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
+    if (fCursorId == 0)
+        fCursorId = 32513; // the system I-beam
 }
 
 void AEditBox::detachFromParent()
@@ -498,6 +526,92 @@ bool AEditBox::draw(const ARect&)
 void AEditBox::listCopyFormats(AList& formats)
 {
     formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_TEXT)));
+}
+
+AString AEditBox::getClipboardNote()
+{
+    return AString();
+}
+
+void AEditBox::activate()
+{
+    if (!(fItemFlags & kMultiLineKeys) && fNative && fNative->getHandle())
+        selectAll();
+}
+
+void AEditBox::setActive(bool active)
+{
+    AControl::setActive(active);
+    if (fItemFlags & kHalo)
+        invalidateBorderInParent();
+}
+
+void AEditBox::targetChainChanged(bool on)
+{
+    AControl::targetChainChanged(on);
+    if (fItemFlags & kHalo)
+        invalidateBorderInParent();
+}
+
+ARect AEditBox::getVisibleFrame()
+{
+    if (fItemFlags & kHalo)
+        return ARect(fFrame.left - 4, fFrame.top - 4, fFrame.right + 4, fFrame.bottom + 4);
+    return AControl::getVisibleFrame();
+}
+
+void AEditBox::drawBorder(ADisplayComponent*, const ARect& visibleFrame, const ARect&)
+{
+    if (!(fItemFlags & kHalo))
+        return;
+    // The ring shows while the field has the focus of an active window.
+    bool focused = hasFlag(kActive) && (getFlags() & kTargetChain);
+    drawFocusRing(gGraphicSystem ? gGraphicSystem->currentContext() : nullptr, visibleFrame,
+                  (fItemFlags & kBorder) != 0, focused);
+}
+
+ACommand* AEditBox::doMouseDown(ALocatedPoint&)
+{
+    // The first click into a field that is not the target only makes it the target.
+    if (fClickTakesFocus && (!gApp || gApp->getTarget() != this)) {
+        becomeTarget(true);
+        invalidate();
+        return gNoChangeCommand;
+    }
+    return gPassThroughCommand;
+}
+
+ACommand* AEditBox::doMouseUp(ALocatedPoint& event)
+{
+    postChange(2);
+    return AControl::doMouseUp(event);
+}
+
+ACommand* AEditBox::doRightMouseDown(ALocatedPoint&)
+{
+    return gPassThroughCommand2;
+}
+
+int32_t AEditBox::dispatchMouseWheel(ALocatedPoint& event, AWheelEvent& wheel)
+{
+    // A control is no root: the enclosing window finds what lies under the mouse.
+    ADisplayComponent* root = getDisplayParent();
+    while (root && !objectCast<AWindow>(root))
+        root = root->getDisplayParent();
+    if (!root)
+        return 0;
+    HWND own = getHwnd();
+    HWND outer = root->getHwnd();
+    if (!own || !outer || !gApp || !gApp->getWindowManager())
+        return 0;
+    AWindowManager* manager = gApp->getWindowManager();
+    APoint from = manager->clientToDesktop(own);
+    APoint to = manager->clientToDesktop(outer);
+    APoint inOwn = localToWindow(event.point());
+    APoint inOuter(inOwn.h + from.h - to.h, inOwn.v + from.v - to.v);
+    ALocatedPoint located = event;
+    located.setPoint(root->windowToLocal(inOuter));
+    return root->dispatchMouseWheel(located, wheel);
 }
 
 // ---------------------------------------------------------------------------

@@ -185,8 +185,27 @@ public:
     ACommand* importData(uint32_t format, HGLOBAL data) override;
     ACommand* clearSelection() override;
     void listCopyFormats(AList& formats) override;
+    // Copied text gets no notice appended.
+    AString getClipboardNote() override;
     // With the border bit and no halo, a one-pixel frame round the item.
     bool draw(const ARect& rect) override;
+
+    // Becoming the target with notification selects the whole text of a one-line field.
+    void activate() override;
+    // The halo ring is redrawn on activation and when the focus comes or goes.
+    void setActive(bool active) override;
+    void targetChainChanged(bool on) override;
+    // With the halo bit: 4 more pixels on each side, where the focus ring is drawn.
+    ARect getVisibleFrame() override;
+    void drawBorder(ADisplayComponent* parent, const ARect& visibleFrame, const ARect& update) override;
+
+    ACommand* doMouseDown(ALocatedPoint& event) override;
+    ACommand* doMouseUp(ALocatedPoint& event) override;
+    ACommand* doRightMouseDown(ALocatedPoint& event) override;
+    // The wheel goes to what lies under the mouse in the enclosing window.
+    int32_t dispatchMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
+    // A control moved to a new frame takes it as the field's frame and sits inset in it.
+    void nativeWindowMoved() override;
 
     void setFilter(AEditFilter* filter);
     void setMaxLength(int32_t n);
@@ -203,6 +222,9 @@ public:
 
 private:
     HWND checkedHwnd();
+    // The line height of the environment's font, and the native field's place in a frame.
+    int32_t measureLineHeight();
+    ARect nativeRect(const ARect& frame, int32_t line, bool single) const;
     AString fText;
     AEditFilter* fFilter = nullptr;
     int32_t fMaxLength = 1024;
@@ -376,6 +398,9 @@ public:
     void mouseEntered() override;
     void mouseExited() override;
     void setHilite(bool on) override;
+    // Static images inside the button show the button's cell instead of a picture of its own.
+    void adoptDescendant(AComponent* descendant) override;
+    void forgetDescendant(AComponent* descendant) override;
 
     virtual void trackBegin(ATracker* tracker);
     virtual void trackStep(ATracker* tracker);
@@ -392,6 +417,9 @@ public:
     void setAutoRepeat(int32_t interval, int32_t firstDelay);
     void setSingleCell(bool on);
     APoint getPictureSize();
+    // No picture of its own and at least one linked image.
+    bool usesLinkedImages() const { return !fPicture && fLinkedImages.count() > 0; }
+    int16_t getLinkedImageCount() const { return fLinkedImages.count(); }
     APicture* getPicture() const { return fPicture; }
     uint16_t getStyle() const { return fItemFlags; }
     void setStyleBits(uint16_t bits, bool on);
@@ -413,6 +441,38 @@ protected:
     int16_t fRollover = 0;
     int16_t fPressed = 0;
     int16_t fRepeated = 0;
+    // Not owned: the images belong to the button's subtree.
+    AList fLinkedImages;
+};
+
+// An icon button of one centred cell whose background takes the environment's colours:
+// the background colour while the mouse is over it, the text colour while pressed.
+class AFramedButton : public AIconButton
+{
+    VQ_DECLARE_CLASS(AFramedButton)
+public:
+    AFramedButton() = default;
+    AFramedButton(AComponent* parent, int16_t id, const AResizeRect& frame, const char* pictureName = "")
+        : AIconButton(parent, id, frame, pictureName)
+    {
+    }
+
+    void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    bool draw(const ARect& area) override;
+    void attributesChanged(void* holder, int32_t changedBits) override;
+
+    APoint getPictureOffset() const { return APoint(fPictureX, fPictureY); }
+    COLORREF getPressedFill() const { return fPressedFill; }
+    COLORREF getHoverFill() const { return fHoverFill; }
+
+private:
+    int32_t fPictureX = 0;
+    int32_t fPictureY = 0;
+    COLORREF fPressedFill = 0;
+    COLORREF fHoverFill = 0;
+    // 0 until attached: colours given before then are not taken.
+    uint16_t fAcceptedParts = 0;
 };
 
 class ADisplayEnv;

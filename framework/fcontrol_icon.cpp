@@ -4,6 +4,7 @@
 #include "framework/fcheck.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
@@ -160,13 +161,45 @@ APoint AIconButton::getPictureSize()
 bool AIconButton::draw(const ARect& area)
 {
     const int16_t cell = cellIndex(fItemFlags, fState, fPressed != 0 || fHeld != 0, fRollover != 0);
-    if (fPicture && cell >= 0) {
-        APoint size = (*fPicture)->getCellSize();
-        (*fPicture)->drawCell(ARect(0, 0, size.h, size.v), nullptr, cell, kDrawFromOwner);
+    if (fPicture) {
+        if (cell >= 0) {
+            APoint size = (*fPicture)->getCellSize();
+            (*fPicture)->drawCell(ARect(0, 0, size.h, size.v), nullptr, cell, kDrawFromOwner);
+        } else {
+            eraseBackground(area);
+        }
+    } else if (fLinkedImages.count() > 0) {
+        // The images are painted after the button, each with the button's cell.
+        if (cell >= 0) {
+            AListIterator it(fLinkedImages);
+            for (void* p = it.first(); it.isValid(); p = it.next())
+                static_cast<AStaticImage*>(p)->setCell(cell);
+        }
     } else {
         eraseBackground(area);
     }
     return true;
+}
+
+void AIconButton::adoptDescendant(AComponent* descendant)
+{
+    APushButton::adoptDescendant(descendant);
+    fwCheck(descendant != nullptr, kUnit, 4230);
+    if (auto* image = objectCast<AStaticImage>(descendant)) {
+        image->setCellLayout(cellLayout(fItemFlags));
+        image->setTile(1);
+        // The image never takes the mouse: presses reach the button.
+        image->setEnabled(false);
+        fLinkedImages.append(image);
+    }
+}
+
+void AIconButton::forgetDescendant(AComponent* descendant)
+{
+    fwCheck(descendant != nullptr, kUnit, 4240);
+    if (objectCast<AStaticImage>(descendant))
+        fLinkedImages.remove(descendant);
+    APushButton::forgetDescendant(descendant);
 }
 
 void AIconButton::setHilite(bool on)
@@ -286,4 +319,61 @@ ACommand* AIconButton::trackEnd(ATracker* tracker)
     if (releasedInside && !fRepeated)
         notifyTarget(1);
     return gNoChangeCommand;
+}
+
+// ---------------------------------------------------------------------------
+// Framed button
+
+VQ_IMPLEMENT_CLASS(AFramedButton, AIconButton, "AFramedButton", 343)
+
+void AFramedButton::readFrom(ATemplateStream& stream)
+{
+    AIconButton::readFrom(stream);
+    fwCheck(stream.readEndMarker(), kUnit, 4300);
+}
+
+void AFramedButton::attachToParent()
+{
+    setSingleCell(true);
+    AIconButton::attachToParent();
+    AMeasureDisplayLock lock(this);
+    fAcceptedParts = 0xff;
+    attributesChanged(getDisplayEnv(), 0xff);
+    // Placed once: later size changes keep the offsets.
+    const APoint size = getSize();
+    const APoint cell = getPictureSize();
+    fPictureX = (size.h - cell.h) / 2;
+    fPictureY = (size.v - cell.v) / 2;
+}
+
+bool AFramedButton::draw(const ARect& area)
+{
+    const int16_t cell = cellIndex(fItemFlags, fState, fPressed != 0, fRollover != 0);
+    if (cell < 0 || !fPicture)
+        eraseBackground(area);
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (context) {
+        if (fRollover)
+            context->fillRect(area, fHoverFill);
+        else if (fPressed)
+            context->fillRect(area, fPressedFill);
+    }
+    if (cell >= 0 && fPicture) {
+        const APoint size = (*fPicture)->getCellSize();
+        (*fPicture)->drawCell(ARect(fPictureX, fPictureY, fPictureX + size.h, fPictureY + size.v), nullptr,
+                              cell, kDrawFromOwner);
+    }
+    return true;
+}
+
+void AFramedButton::attributesChanged(void* holder, int32_t changedBits)
+{
+    AIconButton::attributesChanged(holder, changedBits);
+    auto* env = static_cast<ADisplayEnv*>(holder);
+    if (!env)
+        return;
+    if (changedBits & fAcceptedParts & ADisplayEnv::kTextColorPart)
+        fPressedFill = env->textColor;
+    if (changedBits & fAcceptedParts & ADisplayEnv::kBackColorPart)
+        fHoverFill = env->backColor;
 }

@@ -1289,6 +1289,30 @@ void ADisplayComponent::eraseBackground(const ARect& rect)
 
 void ADisplayComponent::drawBorder(ADisplayComponent*, const ARect&, const ARect&) {}
 
+namespace {
+
+// A frame of the given width inside r, filled in one colour.
+void fillFrame(AGraphicContext* context, const ARect& r, int32_t width, COLORREF color)
+{
+    context->fillRect(ARect(r.left, r.top, r.right, r.top + width), color);
+    context->fillRect(ARect(r.left, r.bottom - width, r.right, r.bottom), color);
+    context->fillRect(ARect(r.left, r.top + width, r.left + width, r.bottom - width), color);
+    context->fillRect(ARect(r.right - width, r.top + width, r.right, r.bottom - width), color);
+}
+
+} // namespace
+
+void drawFocusRing(AGraphicContext* context, const ARect& outer, bool bordered, bool focused)
+{
+    if (!context)
+        return;
+    if (bordered)
+        fillFrame(context, ARect(outer.left + 3, outer.top + 3, outer.right - 3, outer.bottom - 3), 1,
+                  GetSysColor(COLOR_WINDOWFRAME));
+    if (focused)
+        fillFrame(context, outer, 2, GetSysColor(COLOR_HIGHLIGHT));
+}
+
 // ---------------------------------------------------------------------------
 // Hit testing and mouse dispatch
 

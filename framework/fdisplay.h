@@ -388,6 +388,11 @@ public:
     ANativeHandler* fSizeBox = nullptr;
 };
 
+// The focus ring in the 4-pixel band outside a frame, the band's outer rectangle given:
+// with `focused` a 2-pixel ring in the selection colour at its outer edge; the bordered
+// form adds a one-pixel frame right round the frame, drawn whether focused or not.
+void drawFocusRing(AGraphicContext* context, const ARect& outer, bool bordered, bool focused);
+
 // A template item that has another template built in its place, then goes away.
 class ATreeIncluder : public AComponent
 {

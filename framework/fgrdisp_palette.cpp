@@ -10,8 +10,8 @@ AComponent* APaletteTable::ownerOf(AComponent* component)
 {
     if (AWindow* window = component ? component->getWindow() : nullptr)
         return window;
-    // The main frame is no component here: what lies outside every window belongs to
-    // the application.
+    // The main window is itself a window, so the steps above answer it and whatever lies
+    // inside it; what lies outside every window belongs to the application.
     return gApp;
 }
 

@@ -151,6 +151,8 @@ public:
     ACommand* makeNotifyCommand(int16_t argument);
     // Notifies the target through a command object rather than by a direct call.
     int32_t sendNotify(int16_t argument);
+    // The item's own control was moved or sized by the window manager.
+    virtual void nativeWindowMoved() {}
 };
 
 class AAtomicItem : public ACommandItem
@@ -462,6 +464,7 @@ public:
     AString getText() override { return fPictureName; }
     void setPicture(const APictureSpec& spec, int16_t cell);
     void setCell(int16_t cell) { fCell = cell; }
+    int16_t getCell() const { return fCell; }
     void setCellLayout(int16_t layout) { fCellLayout = layout; }
     void setTile(int16_t tile) { fTile = tile; }
     APicture* getPicture() const { return fPicture; }

@@ -123,8 +123,8 @@ void ASliderButton::placeAt(const APoint& value, const APoint& range)
 
 void ASliderButton::sizeFor(const APoint& page, const APoint& range)
 {
-    // A thumb with a picture of its own keeps the picture's size.
-    if (getPicture() || fPictureName.length() != 0)
+    // Only a thumb drawn from its linked images stretches; a picture keeps its size.
+    if (!usesLinkedImages())
         return;
     ADisplayComponent* parent = getDisplayParent();
     const APoint e = parent ? parent->getSize() : APoint(0, 0);

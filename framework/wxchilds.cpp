@@ -41,9 +41,14 @@ void ANativeItemHandler::dispatch(ANativeResult* result, ANativeMessage* message
 {
     switch (message->message) {
     case WM_PAINT:
-    case WM_WINDOWPOSCHANGED:
-        // The control draws itself, and its frame stays the item's own.
+        // The control draws itself.
         AComponentHandler::dispatch(result, message);
+        return;
+    case WM_WINDOWPOSCHANGED:
+        // The frame stays the item's own; the item may place its control in it again.
+        AComponentHandler::dispatch(result, message);
+        if (fItem)
+            fItem->nativeWindowMoved();
         return;
     default:
         AWindowHandler::dispatch(result, message);

@@ -481,8 +481,13 @@ ACommand* APrinter::runJob(const APrintRange& range)
     {
         APrintJob job(this);
         job.begin();
-        for (int16_t copy = 0; copy < range.fCopies && canContinue(); ++copy)
+        for (int16_t copy = 0; copy < range.fCopies && canContinue(); ++copy) {
+            // A target may let its pages go when a copy ends (a renderer does): counting
+            // them again makes them anew, or the next copy would print nothing.
+            if (copy > 0)
+                getPageCount();
             printCopy(range, job);
+        }
         // The document reaches the printer only when it ends: an end that fails is a
         // failed job.
         if (!job.end(fCancelled != 0) && !fCancelled)

@@ -4,6 +4,7 @@
 
 #include "document/gfrag.h"
 #include "document/gstyles.h"
+#include "framework/fprinting.h"
 #include "print/gexport_writers.h"
 
 namespace {
@@ -435,6 +436,9 @@ void ARtfWriter::endCell(void*)
 
 AExportWriter* makeExportWriter(int32_t mode, AString& out)
 {
+    // An export reached through a running job's cancel check is refused: it writes nothing.
+    if (isPrintJobRunning())
+        return nullptr;
     switch (mode) {
     case kExportTagged:
         return new ATaggedTextWriter(out);

@@ -123,6 +123,19 @@ TEST_F(DdeServer, PokesAreCommandsNamedByTheirTopic)
     EXPECT_EQ(app->heard.size(), before);
 }
 
+TEST_F(DdeServer, ATopicThatCannotBeReadIsPassedOnAsStars)
+{
+    // A string handle the library never made, and none at all.
+    for (HSZ topic : {reinterpret_cast<HSZ>(uintptr_t{0x7ffe1234}), static_cast<HSZ>(nullptr)}) {
+        HDDEDATA answer = app->getDdeCallback()(XTYP_POKE, CF_TEXT, nullptr, topic, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(answer, nullptr); // not a command the application knows
+        ASSERT_FALSE(app->heard.empty());
+        EXPECT_EQ(app->heard.back().first, fourCharCode("****"));
+        EXPECT_EQ(app->heard.back().second, "");
+    }
+    EXPECT_EQ(app->heard.size(), 2u);
+}
+
 TEST_F(DdeServer, WhileTheApplicationIsInactiveTheSelectionIsThePreviousTargets)
 {
     TSelection* other = initObject(new TSelection(app));

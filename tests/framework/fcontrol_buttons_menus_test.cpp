@@ -5,11 +5,14 @@
 #include "fw_app_support.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/dobject.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/ftrack.h"
@@ -129,6 +132,7 @@ protected:
     }
 
     void pictureNames();
+    void framedButton();
 
     std::string library;
     AWindow* window = nullptr;
@@ -280,6 +284,111 @@ void IconButtonTest::pictureNames()
     // Disabled, rollover and the one enabled cell: the resource is made again in three.
     EXPECT_EQ((*button->getPicture())->getSpec().cells, 0x0103);
     EXPECT_EQ(button->cellIndex(button->getStyle(), AClusterItem::kEnabled, true, true), 1);
+}
+
+// A framed button whose picture comes from the test's library.
+class TFramed : public AFramedButton
+{
+public:
+    TFramed(AComponent* parent, int16_t id, const AResizeRect& frame, std::string library)
+        : AFramedButton(parent, id, frame, "STRIP"), fLibrary(std::move(library))
+    {
+    }
+    APicture* makePicture(const AString&) override
+    {
+        return new APicture(
+            APictureSpec(AResourceName("STRIP", APath(fLibrary.c_str())), cellLayout(getStyle()), 0));
+    }
+    std::string fLibrary;
+};
+
+TEST_F(IconButtonTest, AButtonWithoutAPictureDrivesTheImagesInsideIt)
+{
+    auto* host = initObject(new AIconButton(window, 11, AResizeRect(ARect(60, 20, 76, 32))));
+    host->setStyleBits(AIconButton::kDisabledCell, true);
+    host->setState(AClusterItem::kEnabled);
+    auto* image = initObject(new AStaticImage(host, 12, AResizeRect(ARect(0, 0, 16, 12)), "", 0));
+    image->setPicture(APictureSpec(AResourceName("STRIP", APath(library.c_str())), 4, 0), 0);
+    host->show();
+    image->show();
+    EXPECT_TRUE(host->usesLinkedImages());
+    EXPECT_FALSE(button->usesLinkedImages()); // a picture of its own
+    EXPECT_FALSE(image->isEnabled());         // the presses go to the button
+    drain();
+    auto at = [&](int x, int y) {
+        drain();
+        APoint offset = host->getWindowOffset();
+        return vqtest::clientPixel(hwnd, x + offset.h, y + offset.v);
+    };
+    // The image repeats the button's cell over its whole area.
+    EXPECT_EQ(image->getCell(), 1);
+    EXPECT_EQ(at(3, 3), kGreen);
+    EXPECT_EQ(at(12, 9), kGreen);
+    APoint offset = host->getWindowOffset();
+    POINT s = vqtest::screenPoint(hwnd, offset.h + 4, offset.v + 4);
+    vqtest::moveMouse(s.x, s.y);
+    EXPECT_EQ(at(12, 9), kBlue);
+    EXPECT_EQ(image->getCell(), 2);
+    vqtest::mouseDown();
+    EXPECT_EQ(at(3, 3), kYellow);
+    vqtest::mouseUp();
+    mouseTo(100, 100);
+    host->setState(AClusterItem::kDisabled);
+    EXPECT_EQ(at(3, 3), kRed);
+    // An image that leaves the button is forgotten.
+    AComponent* gone = image;
+    deleteObject(gone);
+    EXPECT_EQ(host->getLinkedImageCount(), 0);
+    EXPECT_FALSE(host->usesLinkedImages());
+}
+
+TEST_F(IconButtonTest, AFramedButtonFillsWithItsEnvironmentsColoursAndCentresItsCell)
+{
+    try {
+        framedButton();
+    } catch (const AError& e) {
+        FAIL() << "error " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+    }
+}
+
+void IconButtonTest::framedButton()
+{
+    const AClassInfo* info = AClassInfo::findByName("AFramedButton");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->fClassId, 343);
+    const COLORREF purple = RGB(128, 0, 128), teal = RGB(0, 128, 128);
+    ADisplayEnv env(nullptr, purple, ADisplayEnv::kInherit, 0);
+    auto* framed = new TFramed(window, 13, AResizeRect(ARect(100, 20, 140, 40)), library);
+    framed->setEnv(env);
+    EXPECT_EQ(framed->getPressedFill(), 0u); // not taken before the attach
+    initObject(framed);
+    framed->setState(AClusterItem::kEnabled);
+    framed->show();
+    EXPECT_EQ(framed->getPressedFill(), purple);
+    // One cell of 16 x 6 (two cells a row: single and rollover), centred in 40 x 20.
+    EXPECT_EQ(framed->getPictureOffset(), APoint(12, 7));
+    auto at = [&](int x, int y) {
+        drain();
+        APoint offset = framed->getWindowOffset();
+        return vqtest::clientPixel(hwnd, x + offset.h, y + offset.v);
+    };
+    EXPECT_EQ(at(13, 8), kRed); // the cell's first band
+    env.setBackColor(teal);
+    framed->setEnv(env);
+    EXPECT_EQ(framed->getHoverFill(), teal);
+    ALocatedPoint over(2, 2, 0);
+    framed->doMouseMove(over);
+    EXPECT_TRUE(framed->isRollover());
+    EXPECT_EQ(at(1, 1), teal);
+    EXPECT_EQ(at(13, 8), kRed); // every state shows the one cell
+    framed->mouseExited();
+    EXPECT_FALSE(framed->isRollover());
+    framed->setHilite(true);
+    EXPECT_EQ(at(1, 1), purple);
+    framed->setHilite(false);
+    // The offsets stay as the attach placed them.
+    framed->moveToFrame(ARect(100, 20, 160, 50));
+    EXPECT_EQ(framed->getPictureOffset(), APoint(12, 7));
 }
 
 } // namespace

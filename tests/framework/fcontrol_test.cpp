@@ -1,10 +1,15 @@
 // Control items on their native controls: a click reaches the bound action only while the
 // item is enabled, the state word drives the native check, enabling and default style,
 // the press flash, and the change codes of edit, list and combo records.
+// The edit box under injected input: the first click makes it the target and selects its
+// text, the halo ring follows the focus and the window's activation, the environment
+// aligns the text, the wheel reaches what lies under the mouse, and copied text gets no
+// notice.
 #include "fw_app_support.h"
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -461,6 +466,248 @@ TEST_F(AppTest, ADialogOfControlItemsAnswersTheUserAndLooksLikeOne)
     HWND frame = GetAncestor(ok->getHwnd(), GA_ROOT);
     ASSERT_TRUE(vqtest::saveWindowPng(frame, std::string(VQ_BUILD_DIR) + "/framework-dialog.png"));
     EXPECT_EQ(vqtest::clientPixel(ok->getHwnd(), 0, 0), GetSysColor(COLOR_WINDOWFRAME)); // the default mark
+    closeWindow(window);
+}
+
+// A window whose copies carry a notice, as the application's do.
+class TNoticeWindow : public AWindow
+{
+public:
+    using AWindow::AWindow;
+    AString getClipboardNote() override { return AString("(c) Vastoria"); }
+};
+
+// An edit box that records the selection changes (code 2) it posts.
+class TRecordingEdit : public AEditBox
+{
+public:
+    using AEditBox::AEditBox;
+    void postChange(int32_t code) override
+    {
+        if (code == 2)
+            ++fSelectionChanges;
+        AEditBox::postChange(code);
+    }
+    int fSelectionChanges = 0;
+};
+
+// A drawn item that counts the wheel turns it receives.
+class TWheelCounter : public AClusterItem
+{
+public:
+    TWheelCounter(AComponent* parent, int16_t id, const AResizeRect& frame) : AClusterItem(parent, id, frame)
+    {
+    }
+    ACommand* doMouseWheel(ALocatedPoint&, AWheelEvent&) override
+    {
+        ++fTurns;
+        return gNoChangeCommand;
+    }
+    int fTurns = 0;
+};
+
+void clickAt(AEditBox* box, int x, int y)
+{
+    POINT p = vqtest::screenPoint(box->getHwnd(), x, y);
+    vqtest::click(p.x, p.y);
+}
+
+TEST_F(AppTest, TheFirstClickIntoAFieldMakesItTheTargetAndSelectsItsText)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* name =
+        initObject(new TRecordingEdit(window, 30, AResizeRect(ARect(10, 10, 200, 32)), 0, "Bonjour"));
+    auto* other = initObject(new TRecordingEdit(window, 31, AResizeRect(ARect(10, 50, 200, 72)), 0, "Monde"));
+    auto* notes = initObject(new TRecordingEdit(window, 32, AResizeRect(ARect(10, 90, 200, 180)),
+                                                AEditBox::kMultiLineKeys, "Une ligne"));
+    for (AEditBox* box :
+         {static_cast<AEditBox*>(name), static_cast<AEditBox*>(other), static_cast<AEditBox*>(notes)})
+        box->show();
+    drain();
+    EXPECT_EQ(name->getCursorId(), 32513); // the I-beam, as the field has no cursor of its own
+    other->becomeTarget(false);
+    drain();
+    ASSERT_EQ(app->getTarget(), other);
+
+    clickAt(name, 30, 5);
+    drain();
+    EXPECT_EQ(app->getTarget(), name);
+    EXPECT_EQ(GetFocus(), name->getHwnd());
+    EXPECT_EQ(name->getSelection(), (std::pair<int32_t, int32_t>(0, 7)));
+    EXPECT_EQ(name->fSelectionChanges, 1); // the release
+    // The next click goes to the field and places the caret.
+    clickAt(name, 1, 5);
+    drain();
+    auto [start, end] = name->getSelection();
+    EXPECT_EQ(start, end);
+    EXPECT_EQ(name->fSelectionChanges, 2);
+
+    // A field that keeps its line breaks selects nothing on becoming the target.
+    notes->setSelection(2, 2);
+    clickAt(notes, 30, 5);
+    drain();
+    EXPECT_EQ(app->getTarget(), notes);
+    EXPECT_EQ(notes->getSelection(), (std::pair<int32_t, int32_t>(2, 2)));
+
+    // A field that does not take the focus on a click leaves the press to the control.
+    other->fClickTakesFocus = false;
+    clickAt(other, 1, 5);
+    drain();
+    EXPECT_EQ(GetFocus(), other->getHwnd());
+    auto [from, to] = other->getSelection();
+    EXPECT_EQ(from, to);
+    closeWindow(window);
+}
+
+void haloAndAlignment(fwtest::StartedApp* app, const std::function<void()>& drain);
+
+TEST_F(AppTest, TheHaloRingFollowsTheFocusAndTheEnvironmentAlignsTheText)
+{
+    ASSERT_TRUE(start());
+    try {
+        haloAndAlignment(app, [this]() { drain(); });
+    } catch (const AError& e) {
+        FAIL() << "error " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+    }
+}
+
+void haloAndAlignment(fwtest::StartedApp* app, const std::function<void()>& drain)
+{
+    AWindow* window = makeWindow(app);
+    const ARect bordered(20, 20, 220, 44), plain(20, 70, 220, 94);
+    auto* first = initObject(
+        new AEditBox(window, 30, AResizeRect(bordered), AEditBox::kHalo | AEditBox::kBorder, "Encadr\xE9"));
+    auto* second = initObject(new AEditBox(window, 31, AResizeRect(plain), AEditBox::kHalo, "Halo"));
+    ADisplayEnv centred(nullptr, ADisplayEnv::kInherit, ADisplayEnv::kInherit, AStaticText::kCentred);
+    ADisplayEnv right(nullptr, ADisplayEnv::kInherit, ADisplayEnv::kInherit, AStaticText::kRight);
+    // The environment's alignment value: 2 centres, 1 aligns right.
+    for (ADisplayEnv* env : {&centred, &right}) {
+        auto* aligned = new AEditBox(window, 32, AResizeRect(ARect(240, 20, 420, 44)), 0, "Milieu");
+        aligned->setEnv(*env);
+        initObject(aligned);
+        EXPECT_EQ(GetWindowLongA(aligned->getHwnd(), GWL_STYLE) & (ES_CENTER | ES_RIGHT),
+                  env == &centred ? ES_CENTER : ES_RIGHT);
+        EXPECT_EQ(aligned->getVisibleFrame(), aligned->AControl::getVisibleFrame());
+        AComponent* gone = aligned;
+        deleteObject(gone);
+    }
+    for (AEditBox* box : {first, second})
+        box->show();
+    drain();
+    EXPECT_FALSE(GetWindowLongA(first->getHwnd(), GWL_STYLE) & (ES_CENTER | ES_RIGHT));
+    EXPECT_EQ(first->getVisibleFrame(), ARect(16, 16, 224, 48));
+
+    HWND client = window->getHwnd();
+    const COLORREF ring = GetSysColor(COLOR_HIGHLIGHT), line = GetSysColor(COLOR_WINDOWFRAME);
+    const COLORREF ground = vqtest::clientPixel(client, 5, 5);
+    auto pixel = [&](int x, int y) {
+        drain();
+        return vqtest::clientPixel(client, x, y);
+    };
+    // Outer edge of the ring, and the bordered form's line right round the frame.
+    const int y1 = (bordered.top + bordered.bottom) / 2, y2 = (plain.top + plain.bottom) / 2;
+    first->becomeTarget(true);
+    EXPECT_EQ(pixel(bordered.left - 4, y1), ring);
+    EXPECT_EQ(pixel(bordered.left - 1, y1), line);
+    EXPECT_EQ(pixel(plain.left - 4, y2), ground);
+    ASSERT_TRUE(vqtest::saveWindowPng(GetAncestor(client, GA_ROOT),
+                                      std::string(VQ_BUILD_DIR) + "/framework-edit-halo.png"));
+
+    second->becomeTarget(true);
+    EXPECT_EQ(pixel(plain.left - 4, y2), ring);
+    EXPECT_EQ(pixel(plain.left - 1, y2), ground); // the plain form has no line
+    EXPECT_EQ(pixel(bordered.left - 4, y1), ground);
+    EXPECT_EQ(pixel(bordered.left - 1, y1), line);
+
+    // A window that loses its activation shows no ring; it comes back with the activation.
+    window->activateWindow(false);
+    EXPECT_EQ(pixel(plain.left - 4, y2), ground);
+    window->activateWindow(true);
+    EXPECT_EQ(pixel(plain.left - 4, y2), ring);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, TheWheelOverAnotherItemReachesItWhileAFieldHasTheFocus)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* field = initObject(new AEditBox(window, 30, AResizeRect(ARect(10, 10, 200, 32)), 0, "Texte"));
+    auto* list = initObject(new TWheelCounter(window, 31, AResizeRect(ARect(10, 60, 200, 200))));
+    field->show();
+    list->show();
+    field->becomeTarget(true);
+    drain();
+    ASSERT_EQ(GetFocus(), field->getHwnd());
+    POINT p = vqtest::screenPoint(window->getHwnd(), 100, 120);
+    vqtest::moveMouse(p.x, p.y);
+    vqtest::wheel(-WHEEL_DELTA);
+    drain();
+    EXPECT_EQ(list->fTurns, 1);
+    // Over the field itself, nothing takes the turn.
+    p = vqtest::screenPoint(window->getHwnd(), 100, 20);
+    vqtest::moveMouse(p.x, p.y);
+    vqtest::wheel(WHEEL_DELTA);
+    drain();
+    EXPECT_EQ(list->fTurns, 1);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, TheNativeFieldFollowsItsFrame)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* box = initObject(new AEditBox(window, 30, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+    box->show();
+    drain();
+    auto nativeRect = [&]() {
+        RECT r{};
+        GetWindowRect(box->getHwnd(), &r);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(window->getHwnd(), &tl);
+        ScreenToClient(window->getHwnd(), &br);
+        return ARect(tl.x, tl.y, br.x, br.y);
+    };
+    ARect before = nativeRect();
+    EXPECT_EQ(before.left, 12);
+    EXPECT_EQ(before.right, 198);
+    EXPECT_EQ(before.top - 10, 32 - before.bottom); // one line centred in the height
+    box->moveToFrame(ARect(30, 40, 330, 72));
+    drain();
+    EXPECT_EQ(box->getFrame(), ARect(30, 40, 330, 72));
+    ARect after = nativeRect();
+    EXPECT_EQ(after.left, 32);
+    EXPECT_EQ(after.right, 328);
+    EXPECT_EQ(after.top - 40, 72 - after.bottom);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    closeWindow(window);
+}
+
+TEST_F(AppTest, CopiesFromAFieldCarryNoNotice)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = initObject(
+        new TNoticeWindow(app, 0, AResizeRect(ARect(40, 40, 440, 300)), "Champs", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    window->activateWindow(true);
+    auto* box = initObject(new AEditBox(window, 30, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+    // A long copied text: the window would add its notice, the field adds none.
+    std::string text(120, 'a');
+    auto block = [&]() {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+        GlobalUnlock(h);
+        return h;
+    };
+    auto content = [](HGLOBAL h) {
+        std::string s(static_cast<const char*>(GlobalLock(h)));
+        GlobalUnlock(h);
+        GlobalFree(h);
+        return s;
+    };
+    EXPECT_EQ(content(app->amendClipboardData(box, CF_TEXT, block())), text);
+    EXPECT_NE(content(app->amendClipboardData(window, CF_TEXT, block())).find("(c) Vastoria"),
+              std::string::npos);
     closeWindow(window);
 }
 

@@ -373,6 +373,12 @@ TEST_F(SettingsFiles, DamagedCountsReadOnlyWhatIsThere)
         EXPECT_EQ(file.fTexts.count(), c.texts) << c.what;
         EXPECT_EQ(file.get(1), c.value) << c.what;
     }
+    // Missing pairs are not stored under key 0: a real setting there keeps its value.
+    dir.write("key0.ini", "4\n0\n7\n1\n10\n");
+    ASettingsFile file(folder, "key0.ini", 0);
+    file.load();
+    EXPECT_EQ(file.count(), 2);
+    EXPECT_EQ(file.get(0), 7);
 }
 
 // ---- The string map --------------------------------------------------------------------

@@ -39,6 +39,8 @@ public:
             pageOn = initObject(new AIconButton(track, kPageOnId, AResizeRect(ARect(0, 40, 16, 50))));
         }
         thumb = initObject(new ASliderButton(track, kThumbId, AResizeRect(ARect(0, 0, 16, 10))));
+        // Drawn from the image inside it, the thumb stretches with the page.
+        initObject(new AStaticImage(thumb, 0, AResizeRect(ARect(0, 0, 16, 10)), "", 0));
     }
     bool fPageAreas;
     uint16_t fArrowStyle;

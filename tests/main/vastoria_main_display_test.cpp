@@ -262,6 +262,12 @@ protected:
     {
         return vqtest::commandOutput("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null");
     }
+    // A click at a point of a window, in the window's coordinates.
+    void clickIn(const std::string& window, int x0, int y0) const
+    {
+        x("xdotool mousemove --window " + window + " " + std::to_string(x0) + " " + std::to_string(y0) +
+          " click 1");
+    }
     std::vector<std::string> visibleWindows(const std::string& className) const
     {
         std::vector<std::string> ids;
@@ -689,10 +695,7 @@ TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
     ASSERT_FALSE(dialog.empty());
     // Where GTK's dialog has its controls (it opens at its natural size): the Pages choice and
     // its entry, the copies' "+", the Page Setup tab, the orientation and the Print button.
-    auto clickAt = [&](int x0, int y0) {
-        x("xdotool mousemove --window " + dialog + " " + std::to_string(x0) + " " + std::to_string(y0) +
-          " click 1");
-    };
+    auto clickAt = [&](int x0, int y0) { clickIn(dialog, x0, y0); };
     ASSERT_TRUE(within(10s, [&] { return geometry(dialog).width >= 600; }));
     clickAt(36, 427);
     clickAt(190, 427);
@@ -707,6 +710,59 @@ TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
     EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Page imprim\u00e9e"),
               std::string::npos);
     EXPECT_NE(vqtest::commandOutput("pdfinfo '" + pdf + "'").find("841.89 x 595.276"), std::string::npos);
+}
+
+// The printing layer's job under GTK's print dialog: an article's print command opens the
+// dialog, two copies are chosen there, and the article's pages reach the PDF printer's file
+// in order, each with its numbered footer, once for each copy.
+TEST_F(RealDisplay, AnArticlePrintedThroughTheDialogReachesTheFile)
+{
+    const int kLines = 200;
+    const std::string pdf = fHome.dir().file("article.pdf");
+    std::map<std::string, std::string> env = realEnv();
+    for (const auto& [name, value] : std::map<std::string, std::string>{
+             {"VQ_PRINTER_PDF", pdf}, {"VQ_PRINTER_DPI", "150"}, {"VQ_PRINTER_PAPER", "A4"}})
+        env[name] = value;
+    Child probe({VQ_BUILD_DIR "/tests/print_probe", std::to_string(kLines)}, env);
+    const std::string printDialog = windowNamed("Imprimer");
+    ASSERT_FALSE(printDialog.empty());
+    // The copies' "+" once, then the Print button (the dialog at its natural size; the page
+    // range is not offered to this job).
+    ASSERT_TRUE(within(10s, [&] { return geometry(printDialog).width >= 600; }));
+    clickIn(printDialog, 550, 371);
+    clickIn(printDialog, 580, 487);
+    ASSERT_EQ(probe.waitExit(60s), 0) << probe.output();
+    EXPECT_EQ(probe.output(), "printed\n");
+
+    // Read page by page: each copy holds every line once, in order, under numbered footers.
+    const std::string info = vqtest::commandOutput("pdfinfo '" + pdf + "'");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos);
+    const int pages = std::stoi(info.substr(at + 6));
+    ASSERT_GE(pages, 4);
+    ASSERT_EQ(pages % 2, 0) << "two copies";
+    const int perCopy = pages / 2;
+    int next = 1001;
+    for (int p = 1; p <= pages; ++p) {
+        if (p == perCopy + 1) {
+            EXPECT_EQ(next, 1001 + kLines) << "the first copy holds every line";
+            next = 1001;
+        }
+        const std::string text = vqtest::commandOutput("pdftotext -f " + std::to_string(p) + " -l " +
+                                                       std::to_string(p) + " '" + pdf + "' -");
+        std::istringstream words(text);
+        std::string footer;
+        for (std::string w, previous; words >> w; previous = w) {
+            if (w.rfind("Ligne", 0) == 0) {
+                EXPECT_EQ(w, "Ligne" + std::to_string(next)) << "page " << p;
+                ++next;
+            }
+            if (previous == "Page")
+                footer = w;
+        }
+        EXPECT_EQ(footer, std::to_string((p - 1) % perCopy + 1)) << "page " << p;
+    }
+    EXPECT_EQ(next, 1001 + kLines) << "the second copy holds every line";
 }
 
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels

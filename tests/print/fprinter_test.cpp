@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "document/gexport.h"
+#include "document/gfrag.h"
 #include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
 #include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fdraw.h"
@@ -24,6 +29,7 @@
 #include "platform/gdi/gdi_printer.h"
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
+#include "print/gexport_writers.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -322,6 +328,34 @@ TEST_F(PrinterTest, APrintCommandDuringAJobIsRefused)
     EXPECT_EQ(pages->dispatchCommandStatus(18, nullptr), 1);
 }
 
+TEST_F(PrinterTest, AnExportDuringAJobIsRefused)
+{
+    AExportWritersInstall();
+    const std::string text = "Un texte \xE0 exporter.";
+    auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
+    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    auto exported = [&](int32_t mode) {
+        AString out;
+        model->exportRange(ARange{0, 0}, out, mode);
+        return std::string(out.text(), out.length());
+    };
+    std::vector<std::string> during;
+    pages->fOnPage = [&](int16_t page) {
+        if (page == 0)
+            for (int32_t mode : {kExportPlain, kExportTagged, kExportRtf})
+                during.push_back(exported(mode));
+    };
+    print(vqtest::PrintAnswer{});
+    EXPECT_EQ(during, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
+    // After the job the same exports write the text again.
+    EXPECT_NE(exported(kExportPlain).find("exporter"), std::string::npos);
+    EXPECT_NE(exported(kExportRtf).find("{\\rtf"), std::string::npos);
+    ARefCounted::release(model);
+}
+
 TEST_F(PrinterTest, ThePrintProfileKeepsItsOptionsFromOneRunToTheNext)
 {
     const APath folder(vqtest::windowsPath(dir.path()).c_str());
@@ -469,7 +503,7 @@ TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
 namespace {
 
 // A renderer view's article printed through the printer: the body's lines run on from
-// page to page between the header and the numbered footers.
+// page to page between the header and the numbered footers, in each of two copies.
 class ArticlePrintTest : public PrinterTest
 {
 };
@@ -489,15 +523,25 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
     view->show();
     app->processPending();
 
-    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    vqtest::PrintAnswer answer;
+    answer.copies = 2;
+    answer.collate = true;
+    vqtest::answerNextPrintDialog(answer);
     EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
     app->processPending();
     EXPECT_TRUE(shownBoxes().empty());
 
+    // Two copies, one after the other: a renderer lets its pages go at the end of a copy.
     const auto printed = pagesOf(pdf);
-    ASSERT_GE(printed.size(), 2u);
+    ASSERT_GE(printed.size(), 4u);
+    ASSERT_EQ(printed.size() % 2, 0u);
+    const size_t perCopy = printed.size() / 2;
     int next = 1001;
     for (size_t p = 0; p < printed.size(); ++p) {
+        if (p == perCopy) {
+            EXPECT_EQ(next, 1001 + kLines) << "every line printed once in the first copy";
+            next = 1001;
+        }
         std::string number;
         for (size_t i = 0; i < printed[p].size(); ++i) {
             const std::string& w = printed[p][i].text;
@@ -508,9 +552,9 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
             if (w == "Page" && i + 1 < printed[p].size())
                 number = printed[p][i + 1].text;
         }
-        EXPECT_EQ(number, std::to_string(p + 1)) << "the footer numbers the page";
+        EXPECT_EQ(number, std::to_string(p % perCopy + 1)) << "the footer numbers the page";
     }
-    EXPECT_EQ(next, 1001 + kLines) << "every line printed once";
+    EXPECT_EQ(next, 1001 + kLines) << "every line printed once in the second copy";
 }
 
 } // namespace
