@@ -16,6 +16,7 @@
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fcheck.h"
+#include "framework/fprinting.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
 #include "platform/win32/win32.h"
@@ -789,6 +790,9 @@ int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* exte
     // Without a layer there is nothing to save: a failure the caller reports, not a
     // success that leaves no file.
     if (!fRendererLayer)
+        return 0;
+    // No exporter is made while a print job runs: refuse before the file is emptied.
+    if (isPrintJobRunning())
         return 0;
     APath target(path);
     target.setExtension(extension, 0);

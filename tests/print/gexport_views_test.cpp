@@ -12,6 +12,7 @@
 #include "document/gviews.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
+#include "framework/fprinting.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "print/gexport_writers.h"
@@ -159,3 +160,25 @@ TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
 }
 
 } // namespace
+
+TEST_F(ViewExportTest, ASaveDuringAPrintJobIsRefusedAndKeepsTheEarlierFile)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    const APath path(dir.file("article").c_str());
+    ASSERT_EQ(view->saveText(path), 1);
+    const std::string before = vqtest::TempDir::read(dir.file("article.txt"));
+    ASSERT_FALSE(before.empty());
+
+    // Only whether a job runs matters to the view: no exporter is made meanwhile, so a save
+    // would have emptied the file and said it succeeded.
+    renderer->setModelFromText("Autre texte.\n", nullptr);
+    alignas(8) static char running[8];
+    gActivePrintJob = reinterpret_cast<APrintJob*>(running);
+    const int16_t during = view->saveText(path);
+    gActivePrintJob = nullptr;
+    EXPECT_EQ(during, 0);
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("article.txt")), before);
+    ASSERT_EQ(view->saveText(path), 1);
+    EXPECT_NE(vqtest::TempDir::read(dir.file("article.txt")).find("Autre texte."), std::string::npos);
+}
