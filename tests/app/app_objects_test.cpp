@@ -552,8 +552,7 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
 
 TEST_F(DictionaryLink, AMissingLibraryIsToldOnceAndNothingIsInitialised)
 {
-    // The first of two keys of one name is the one read.
-    addToDescription("<str id=\"DICO_DLL\">absent.so</str>");
+    fs::remove(installation() + "/dico/lexical.so");
     start();
     vqtest::resetDisplayRecords();
     EXPECT_EQ(dictionary.open(), -1);
@@ -565,7 +564,7 @@ TEST_F(DictionaryLink, AMissingLibraryIsToldOnceAndNothingIsInitialised)
 
 TEST_F(DictionaryLink, ALibraryThatRefusesItsFilesLeavesTheLinkUninitialised)
 {
-    addToDescription("<str id=\"DICO_LEXIQUE\">absent.txt</str>");
+    fs::remove(installation() + "/dico/lexique.txt");
     start();
     vqtest::resetDisplayRecords();
     EXPECT_EQ(dictionary.open(), -1);

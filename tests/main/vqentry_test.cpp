@@ -18,6 +18,13 @@
 
 namespace {
 
+// Errors reach the test rather than a box.
+class QuietApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
 TEST(LayerHooks, TheEntryInstallsPrintingExportAndTheOnlineService)
 {
     gPrintServices = nullptr;
@@ -64,7 +71,7 @@ TEST(LayerHooks, TheApplicationsProxyCommandRunsTheContextsDialogThroughTheServi
     vqtest::IsolatedHome home;
     setOnlineService(nullptr);
     installLayerHooks();
-    TheApp app;
+    QuietApp app;
     AHttpContext* context = onlineService()->makeContext();
     app.fHttpContext = context;
     // A context without its settings object refuses its dialog: the refusal shows that
