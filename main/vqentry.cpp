@@ -30,6 +30,7 @@ public:
     }
     void saveAccount(VqNetInfo* account) override { account->save(); }
     void deleteAccount(VqNetInfo* account) override { delete account; }
+    void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
 
     AString fReferer;
 };

@@ -1,6 +1,5 @@
 #include "online/uconnect.h"
 
-#include "app/application/app.h"
 #include "base/berror.h"
 #include "platform/net/httpfetch.h"
 
@@ -28,7 +27,6 @@ AHttpContext::AHttpContext()
     // while they wait as it does.
     netSetProxyAuthHook(proxyAuthCallback);
     netSetWaitHook(httpWaitHook);
-    TheApp::sProxyDialogHook = [](AHttpContext* context) { context->showProxyDialog(); };
     gHttpContext = this;
 }
 

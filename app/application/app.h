@@ -123,11 +123,9 @@ public:
     void openMainFrame();
 
     // --- online: the proxy settings dialog of the HTTP context ---
-    // Runs the context's dialog; nothing without a context or before the online layer
-    // installed the hook. The outcome is in fModalResult.
+    // Runs the context's dialog through the online service; nothing without a context or
+    // a service. The outcome is in fModalResult.
     void showProxyDialog();
-    // The online layer's runner of that dialog on a context.
-    static void (*sProxyDialogHook)(AHttpContext* context);
 
     // --- DDE: the framework's service on the per-user socket ---
     HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format) override
@@ -212,6 +210,8 @@ public:
     ATileList* createTileList(ARendererView* view, int16_t sheet);
     // Starts the browser engine for the run and writes the product's preferences.
     void startBrowser();
+    // Stops the browser engine and deletes it; only while one runs.
+    void shutdownBrowser();
     // The default display kind where a pane has no document state; nothing changes it.
     int16_t gDefaultDocType = 0;
 

@@ -1,10 +1,11 @@
 // The second stage of the start-up, once the frame window is shown: the start-up
-// services, the letter bases and the five named index bases, then the main frame on the
+// services, the browser engine, the letter bases and the five named index bases, then the main frame on the
 // next turn of the event loop. Also the reader's stores that the services load, save and
 // delete.
 #include <cstdlib>
 
 #include "app/application/app.h"
+#include "app/application/dictionarydll.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/install/download.h"
@@ -35,6 +36,7 @@ void TheApp::openData()
     // Only a quit decided at the disc prompt leaves the services without a data manager.
     if (!fDataManager)
         return;
+    startBrowser();
     createAtlasLink();
     makeThemeLabels();
     loadLetterBases(keyedText("LETTERBASE").text());
@@ -58,9 +60,15 @@ void TheApp::startServices()
     openLog("vqnet.log");
     if (!makeDataManager(gDocBase))
         return;
+    loadStyleSheets();
     setCopyrightText(keyedText("COPYRIGHT_WIN"));
+    loadRelevanceSettings();
     loadPrefs();
     loadVersionRecord();
+    // The link tells the reader itself when the library cannot be opened; the run goes on
+    // without a dictionary.
+    gDictionaryDll = checkAlloc(new ADictionaryDll(), kUnit, 1440);
+    gDictionaryDll->open();
     // Files the previous run listed are deleted now; this run's are listed afresh.
     gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kUnit, 1410);
 }

@@ -1,11 +1,11 @@
-// The proxy settings dialog belongs to the online layer above this one: it installs the
-// runner when it makes its HTTP context.
+// The proxy settings dialog belongs to the online layer above this one: it is reached
+// through the online service that layer's owner installs.
 #include "app/application/app.h"
-
-void (*TheApp::sProxyDialogHook)(AHttpContext* context) = nullptr;
+#include "app/application/app_shared_online.h"
 
 void TheApp::showProxyDialog()
 {
-    if (fHttpContext && sProxyDialogHook)
-        sProxyDialogHook(fHttpContext);
+    AOnlineService* service = onlineService();
+    if (fHttpContext && service)
+        service->showProxyDialog(fHttpContext);
 }

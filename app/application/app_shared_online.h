@@ -29,6 +29,9 @@ public:
     virtual VqNetInfo* loadAccount(const APath& folder, const char* fileName) = 0;
     virtual void saveAccount(VqNetInfo* account) = 0;
     virtual void deleteAccount(VqNetInfo* account) = 0;
+    // Runs the context's proxy settings dialog; the outcome is in the application's
+    // fModalResult.
+    virtual void showProxyDialog(AHttpContext* context) = 0;
 };
 
 // The installed service, or null.

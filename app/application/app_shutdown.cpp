@@ -1,6 +1,8 @@
 // The end of the application object's life, after the event loop: the reader's history is
 // written back, then everything the application owns is released in a fixed order.
 #include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
+#include "app/application/dictionarydll.h"
 #include "app/data/appdataVQ.h"
 #include "app/install/installsettings.h"
 #include "base/pathlog.h"
@@ -32,10 +34,17 @@ void TheApp::detachFromParent()
     fStyleSheets = nullptr;
     deletePanesObjects();
     deleteAtlasLink();
+    if (fBrowserEngine)
+        shutdownBrowser();
     deleteUserFiles();
     for (JQAbpBase** base :
          {&fFsSalleBase, &fFsSalleOngletBase, &fClassifBase, &fFsAtlasBase, &fFsHotspotBase})
         releaseBase(*base);
+    if (ADictionaryDll* dictionary = gDictionaryDll) {
+        dictionary->close();
+        gDictionaryDll = nullptr;
+        delete dictionary;
+    }
     deleteDataManager();
     deleteHttpContext();
     delete gPathLog;
@@ -44,6 +53,14 @@ void TheApp::detachFromParent()
     delete gInstallSettings;
     gInstallSettings = nullptr;
     AQuickTimeApp::detachFromParent();
+}
+
+void TheApp::shutdownBrowser()
+{
+    AMozillaFeature* engine = fBrowserEngine;
+    fBrowserEngine = nullptr;
+    engine->term();
+    delete engine;
 }
 
 void TheApp::removeDescriptionCopy()

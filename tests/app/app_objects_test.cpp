@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/application/app_browserprefs.h"
 #include "app/application/app_textobj.h"
+#include "app/application/dictionarydll.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "base/pathlog.h"
 #include "base/textfilter.h"
 #include "document/ghotspot.h"
 #include "document/glist.h"
@@ -26,6 +29,7 @@
 #include "framework/wxframes.h"
 #include "fw_window_support.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
@@ -481,3 +485,90 @@ TEST_F(AppObjects, InlineCodesRefuseTooLongAText)
 }
 
 } // namespace
+
+// The dictionary link on the sample's dictionary, and on a description whose files are
+// missing.
+class DictionaryLink : public AppObjects
+{
+public:
+    void TearDown() override
+    {
+        if (dictionary.fLoaded)
+            dictionary.close();
+        delete gPathLog;
+        gPathLog = nullptr;
+        AppObjects::TearDown();
+    }
+    std::vector<std::string> boxTexts()
+    {
+        std::vector<std::string> texts;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+            EXPECT_EQ(box.caption, "Erreur");
+            EXPECT_EQ(box.type, 0x30u);
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    ADictionaryDll dictionary;
+};
+
+TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFileToTheNextStart)
+{
+    start();
+    vqtest::resetDisplayRecords();
+    ASSERT_EQ(dictionary.open(), 0);
+    EXPECT_EQ(dictionary.fInitialised, 1);
+    EXPECT_EQ(dictionary.fLoaded, 1);
+    EXPECT_NE(GetModuleHandleA(dictionary.fLibraryPath.text()), nullptr);
+    const int32_t handle = dictionary.fHandle;
+    // A second open does not load the library again.
+    ASSERT_EQ(dictionary.open(), 0);
+    EXPECT_NE(dictionary.fHandle, handle) << "the library opened its dictionary once more";
+
+    ASSERT_EQ(dictionary.request("Volcan"), 0);
+    EXPECT_STREQ(dictionary.fAnswer.text(), "volcan");
+    const std::string definition = dictionary.getDefinition().text();
+    EXPECT_NE(definition.find("<mot>volcan</mot>"), std::string::npos) << definition;
+    // An unknown word answers -1 quietly and keeps the last definition.
+    EXPECT_EQ(dictionary.request("xylophage"), -1);
+    EXPECT_EQ(std::string(dictionary.getDefinition().text()), definition);
+    EXPECT_TRUE(boxTexts().empty());
+
+    gPathLog = new APathLog("vqfiles.txt");
+    const std::string library = dictionary.fLibraryPath.text();
+    ASSERT_EQ(dictionary.close(), 0);
+    EXPECT_EQ(dictionary.fInitialised, 0);
+    EXPECT_EQ(dictionary.fLoaded, 0);
+    EXPECT_EQ(GetModuleHandleA(library.c_str()), nullptr);
+    std::string logFile;
+    ASSERT_TRUE(VqLinuxPathOf(gPathLog->fLogPath.path().text(), &logFile));
+    const std::string listed = readText(logFile);
+    EXPECT_NE(listed.find("\\synapse.xml"), std::string::npos) << listed;
+    // Without the library every call is told as a missing entry point.
+    EXPECT_EQ(dictionary.request("volcan"), -1);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Dictionnaire : probleme lors de l'appel de Lexical_radical"});
+}
+
+TEST_F(DictionaryLink, AMissingLibraryIsToldOnceAndNothingIsInitialised)
+{
+    fs::remove(installation() + "/dico/lexical.so");
+    start();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.open(), -1);
+    EXPECT_EQ(dictionary.fInitialised, 0);
+    EXPECT_EQ(dictionary.fLoaded, 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire"});
+}
+
+TEST_F(DictionaryLink, ALibraryThatRefusesItsFilesLeavesTheLinkUninitialised)
+{
+    fs::remove(installation() + "/dico/lexique.txt");
+    start();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.open(), -1);
+    EXPECT_EQ(dictionary.fInitialised, 0);
+    EXPECT_EQ(dictionary.fLoaded, 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible d'initialiser le dictionnaire"});
+}

@@ -1,6 +1,7 @@
-// The application's proxy command reaches the dialog of the layer above through the hook
-// that layer installs, and does nothing without a context or a hook.
+// The application's proxy command reaches the dialog of the layer above through the
+// online service that layer installs, and does nothing without a context or a service.
 #include "app/application/app.h"
+#include "app/application/app_shared_online.h"
 
 #include "support/isolated_home.h"
 
@@ -10,33 +11,45 @@
 
 namespace {
 
-std::vector<AHttpContext*> gShownFor;
-
-void recordDialog(AHttpContext* context)
+// Records the contexts whose dialog it was asked to run; nothing else is called.
+class RecordingService : public AOnlineService
 {
-    gShownFor.push_back(context);
-}
+public:
+    AHttpContext* makeContext() override { return nullptr; }
+    void deleteContext(AHttpContext*) override {}
+    AString getUserAgent(AHttpContext*) override { return AString(); }
+    void setUserAgent(AHttpContext*, const AString&) override {}
+    void setReferer(AHttpContext*, const AString&) override {}
+    AString getProxyUrl(AHttpContext*) override { return AString(); }
+    void installEventCallback() override {}
+    VqNetInfo* loadAccount(const APath&, const char*) override { return nullptr; }
+    void saveAccount(VqNetInfo*) override {}
+    void deleteAccount(VqNetInfo*) override {}
+    void showProxyDialog(AHttpContext* context) override { fShownFor.push_back(context); }
 
-TEST(TheAppProxy, TheDialogRunsOnTheApplicationsContextThroughTheHook)
+    std::vector<AHttpContext*> fShownFor;
+};
+
+TEST(TheAppProxy, TheDialogRunsOnTheApplicationsContextThroughTheOnlineService)
 {
     vqtest::IsolatedHome home;
-    gShownFor.clear();
     TheApp app;
-    auto* context = reinterpret_cast<AHttpContext*>(&gShownFor); // only passed on, never used
-    void (*installed)(AHttpContext*) = TheApp::sProxyDialogHook;
+    RecordingService service;
+    auto* context = reinterpret_cast<AHttpContext*>(&service); // only passed on, never used
+    AOnlineService* installed = onlineService();
 
-    TheApp::sProxyDialogHook = nullptr;
+    setOnlineService(nullptr);
     app.fHttpContext = context;
-    app.showProxyDialog(); // no hook yet: nothing
-    TheApp::sProxyDialogHook = recordDialog;
+    app.showProxyDialog(); // no service yet: nothing
+    setOnlineService(&service);
     app.fHttpContext = nullptr;
     app.showProxyDialog(); // no context: nothing
     app.fHttpContext = context;
     app.showProxyDialog();
-    EXPECT_EQ(gShownFor, std::vector<AHttpContext*>{context});
+    EXPECT_EQ(service.fShownFor, std::vector<AHttpContext*>{context});
 
     app.fHttpContext = nullptr;
-    TheApp::sProxyDialogHook = installed;
+    setOnlineService(installed);
 }
 
 } // namespace

@@ -75,6 +75,9 @@ public:
         fs::create_directories(windowsFolder());
         fs::copy_file(installation() + "/vq.gen", windowsFolder() + "/vq.gen");
         writeKeys("InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        // The style file beside the program, which the test program is not: the user's.
+        fs::create_directories(home.home() + "/data/Vastoria");
+        fs::copy_file(installation() + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
     }
 
     void TearDown() override

@@ -1,5 +1,5 @@
 // The installed program on the sample installation, headless: it starts through its entry,
-// opens its data, shows the main frame, saves the screen once idle and ends; the online
+// opens its data with no error box, shows the main frame, saves the screen once idle and ends; the online
 // layer's service that the entry installs made and wrote the reader's account file.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/isolated_home.h"
@@ -19,13 +21,19 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
+    const std::string errors = home.home() + "/errors.txt";
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
-        "' '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
+        "' '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>'" + errors + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(fs::exists(shot));
+    // The style file, the relevance filter and the dictionary library were all found: the
+    // headless display tells every message box on the error output.
+    std::ifstream told(errors);
+    const std::string text((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("message box"), std::string::npos) << text;
     // The account, loaded through the online service after the post-attach step and
     // written back when the program ends.
     EXPECT_TRUE(fs::exists(home.home() + "/data/VastoriaV13/vqnet.v13"));

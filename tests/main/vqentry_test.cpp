@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "app/application/app.h"
 #include "app/application/app_shared_online.h"
+#include "base/berror.h"
 #include "base/bstream.h"
 #include "document/gexport.h"
 #include "framework/fprinting.h"
@@ -15,6 +17,13 @@
 #include "support/isolated_home.h"
 
 namespace {
+
+// Errors reach the test rather than a box.
+class QuietApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
 
 TEST(LayerHooks, TheEntryInstallsPrintingExportAndTheOnlineService)
 {
@@ -55,6 +64,24 @@ TEST(LayerHooks, TheEntryInstallsPrintingExportAndTheOnlineService)
     account = online->loadAccount(where, "vqnet.v13");
     EXPECT_STREQ(account->getLogin().text(), "lecteur");
     online->deleteAccount(account);
+}
+
+TEST(LayerHooks, TheApplicationsProxyCommandRunsTheContextsDialogThroughTheService)
+{
+    vqtest::IsolatedHome home;
+    setOnlineService(nullptr);
+    installLayerHooks();
+    QuietApp app;
+    AHttpContext* context = onlineService()->makeContext();
+    app.fHttpContext = context;
+    // A context without its settings object refuses its dialog: the refusal shows that
+    // the command reached the context's own dialog.
+    AProxySettings* kept = context->fProxySettings;
+    context->fProxySettings = nullptr;
+    EXPECT_THROW(app.showProxyDialog(), AAssertError);
+    context->fProxySettings = kept;
+    app.fHttpContext = nullptr;
+    onlineService()->deleteContext(context);
 }
 
 } // namespace

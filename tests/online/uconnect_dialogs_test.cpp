@@ -314,19 +314,6 @@ TEST_F(ProxyDialogs, ShowProxyDialogRunsTheDialogOnTheContextsSettings)
     drain();
     EXPECT_EQ(app->fModalResult, 2);
     EXPECT_STREQ(settings->fHost.text(), "p");
-    // The application's command reaches the same dialog through the hook the context set.
-    ASSERT_NE(TheApp::sProxyDialogHook, nullptr);
-    schedule({[&] {
-        ProxyDlg* dialog = openDialog<ProxyDlg>();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->fSettings, settings);
-        typeInto(dialog, 4101, "q");
-        key(VK_RETURN);
-    }});
-    TheApp::sProxyDialogHook(context);
-    drain();
-    EXPECT_EQ(app->fModalResult, 2);
-    EXPECT_STREQ(settings->fHost.text(), "pq");
     // Without its settings object the context refuses and shows nothing.
     AProxySettings* kept = context->fProxySettings;
     context->fProxySettings = nullptr;

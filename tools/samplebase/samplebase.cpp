@@ -498,6 +498,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!vqindex::writeFileAtomically(outDir + "/vastoria.gen", coded) ||
         !vqindex::writeFileAtomically(outDir + "/vastoria.sgm", text))
         return "cannot write the description";
+    if (!(error = writeDictionary(sourceDir, outDir)).empty())
+        return error;
     return writeInstallation(sourceDir, outDir, text);
 }
 
@@ -507,8 +509,9 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
     std::error_code ec;
     fs::create_directories(outDir + "/articles", ec);
     fs::create_directories(outDir + "/res", ec);
-    for (const char* f : {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt",
-                          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst", "/installation.lst"})
+    for (const char* f :
+         {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt", "/res/thesaurus.txt",
+          "/res/texte.txt", "/images.lst", "/installation.lst", "/dictionnaire.txt"})
         if (!ec)
             fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
     if (ec)

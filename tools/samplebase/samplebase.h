@@ -100,6 +100,10 @@ std::string keyOf(const unsigned char table[256], const std::string& word);
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
 
+// The dictionary of samples/dictionnaire.txt (headword, tab, definition markup, a line
+// each) and its lexicon of headwords, written into outDir/dico. "" or the reason it failed.
+std::string writeDictionary(const std::string& sourceDir, const std::string& outDir);
+
 // Makes the built base a hard-disk installation: the description's template "vq.gen"
 // (its paths below the installation's path block), the install key file naming outDir as
 // the data folder, the folder "MAJ" and the pictures beside it (samples/installation.lst,

@@ -1,0 +1,40 @@
+// The sample's dictionary: the folder "dico" of the installation holds the dictionary of
+// definitions and its lexicon, which the dictionary library reads; the library itself is
+// put beside them by the build.
+#include "tools/samplebase/samplebase.h"
+
+#include "tools/vqindex/filterwriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace samplebase {
+
+std::string writeDictionary(const std::string& sourceDir, const std::string& outDir)
+{
+    std::ifstream in(sourceDir + "/dictionnaire.txt", std::ios::binary);
+    if (!in)
+        return "cannot read " + sourceDir + "/dictionnaire.txt";
+    std::ostringstream definitions;
+    definitions << in.rdbuf();
+    // The lexicon: the headwords, one a line.
+    std::string lexicon;
+    std::istringstream lines(definitions.str());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0)
+            return "a line of the dictionary has no headword: " + line;
+        lexicon += line.substr(0, tab) + "\r\n";
+    }
+    std::error_code ec;
+    fs::create_directories(outDir + "/dico", ec);
+    if (ec || !vqindex::writeFileAtomically(outDir + "/dico/dictionnaire.txt", definitions.str()) ||
+        !vqindex::writeFileAtomically(outDir + "/dico/lexique.txt", lexicon))
+        return "cannot write the dictionary into " + outDir + "/dico";
+    return "";
+}
+
+} // namespace samplebase
