@@ -68,6 +68,15 @@ public:
     std::string searched;
 };
 
+// A pane of a screen holder, found by its item number.
+class HolderPane : public AStaticItem, public Pane
+{
+public:
+    HolderPane(AComponent* parent, int16_t id) : AStaticItem(parent, id, AResizeRect(ARect(0, 0, 100, 100)))
+    {
+    }
+};
+
 // A component that follows the frame's changes.
 class Follower : public AComponent
 {
@@ -256,17 +265,36 @@ TEST_F(Frame1Test, BackAndForwardButtonsMoveThroughTheHistory)
     EXPECT_EQ(services.saves, 5);
 }
 
+TEST_F(Frame1Test, TheResizableTwinHasTheSameItemsAndAGrowBox)
+{
+    Frame1* twin = nullptr;
+    ASSERT_NO_THROW(twin = objectCast<Frame1>(loadComponent(app, "Frame1", 0)));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_GT(twin->getFrame().right - twin->getFrame().left, 810);
+    EXPECT_NE(twin->fForwardButton, nullptr);
+    EXPECT_NE(twin->fMessageArea, nullptr);
+    EXPECT_NE(twin->findChild(0, false), nullptr);
+    AWindow* window = twin;
+    deleteObject(window);
+}
+
 TEST_F(Frame1Test, TheStateShownPicksItsScreenHolder)
 {
     open();
     auto* dock = objectCast<ADisplayComponent>(frame->getItem(1200, 1));
     auto* home = objectCast<ADisplayComponent>(frame->getItem(1201, 1));
+    auto* dockPane = initObject(new HolderPane(dock, 1002));
+    auto* homePane = initObject(new HolderPane(home, 1001));
     push(1, 1);
     EXPECT_FALSE(dock->hasFlag(ADisplayComponent::kVisible));
     EXPECT_TRUE(home->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_EQ(homePane->refreshes, 1);
+    EXPECT_EQ(dockPane->refreshes, 0);
     push(2, 2);
     EXPECT_TRUE(dock->hasFlag(ADisplayComponent::kVisible));
     EXPECT_FALSE(home->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_EQ(homePane->refreshes, 1);
+    EXPECT_EQ(dockPane->refreshes, 1);
     // Another pane number changes neither.
     push(3, 7);
     EXPECT_TRUE(dock->hasFlag(ADisplayComponent::kVisible));
