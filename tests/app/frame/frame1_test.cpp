@@ -10,6 +10,7 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
+#include "document/jqdocbase.h"
 #include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fitems.h"
@@ -89,6 +90,19 @@ public:
         AComponent::update(source, codes);
     }
     int targetChanges = 0;
+};
+
+// A description that holds one user string, "MAX_EXPORT_LIST".
+class ExportLimitBase : public JQDocBase
+{
+public:
+    AString& lookupUserString(AString& out, const char* key) override
+    {
+        out = std::string(key) == "MAX_EXPORT_LIST" && fHasValue ? fValue : "";
+        return out;
+    }
+    bool fHasValue = false;
+    const char* fValue = "";
 };
 
 const COLORREF kToolBarBlue = RGB(19, 45, 77);
@@ -197,6 +211,29 @@ TEST_F(Frame1Test, OpensFromItsTemplateWithItsItemsHelpAndPopupTexts)
     EXPECT_EQ(frame->fMaxExportList, 100);
     EXPECT_EQ(frame->fHistoryLimit, 5);
     EXPECT_EQ(frame->fFullHistoryLimit, 5);
+}
+
+TEST_F(Frame1Test, TheExportLimitComesFromTheDescription)
+{
+    struct Case
+    {
+        bool present;
+        const char* text;
+        int32_t limit;
+    } cases[] = {
+        {false, "", 100}, {true, "250", 250}, {true, "0", 100}, {true, "beaucoup", 100}, {true, " 40", 40}};
+    ExportLimitBase base;
+    gDocBase = &base;
+    for (const Case& k : cases) {
+        base.fHasValue = k.present;
+        base.fValue = k.text;
+        auto* opened = objectCast<Frame1>(loadComponent(app, "Frame1Fixed", 0));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->fMaxExportList, k.limit) << k.text;
+        AWindow* window = opened;
+        deleteObject(window);
+    }
+    gDocBase = nullptr;
 }
 
 TEST_F(Frame1Test, WithoutItsPopupTextsTheFrameIsNotMade)
