@@ -137,6 +137,8 @@ public:
     int16_t fFlashPrintValue = 0;
     AComponent* fAltExportTarget = nullptr;
     int32_t fMaxExportList = 0;
+    // The index of the on-this-day event shown; -1 until the on-this-day pane shows one.
+    int16_t fEphemerideEvent = -1;
 
 private:
     // The registration of a target: the frame is a dependent of the component it holds,

@@ -211,6 +211,7 @@ TEST_F(Frame1Test, OpensFromItsTemplateWithItsItemsHelpAndPopupTexts)
     EXPECT_EQ(frame->fMaxExportList, 100);
     EXPECT_EQ(frame->fHistoryLimit, 5);
     EXPECT_EQ(frame->fFullHistoryLimit, 5);
+    EXPECT_EQ(frame->fEphemerideEvent, -1);
 }
 
 TEST_F(Frame1Test, TheExportLimitComesFromTheDescription)
