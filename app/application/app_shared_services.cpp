@@ -39,6 +39,16 @@ public:
         gTheAppObject->traceState(state, label);
     }
     void bringToFront() override { gTheAppObject->bringToFront(); }
+    bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
+    {
+        text = "";
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        JQAccessor* set = data ? data->getDataSet(dataSet) : nullptr;
+        if (!set)
+            return false;
+        set->getDocField(text, base, entry, field);
+        return true;
+    }
 };
 
 ATheAppServices gServices;

@@ -5,6 +5,7 @@
 #include "app/frame/appservices.h"
 #include "app/frame/statepane.h"
 #include "base/berror.h"
+#include "base/trace.h"
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
@@ -278,8 +279,9 @@ void Frame1::loadToolMenus()
     int16_t entry = 0;
     for (int16_t button : kPopupButtons) {
         AString text;
+        // Without the data set the pop-ups stay empty: the reader still starts.
         if (!appServices().getDataSetField(text, kToolMenuDataSet, kToolMenuBase, entry++, 0))
-            assertFailed(kUnit, 2095);
+            tracePrintf(1, "#Frame1::loadToolMenus: no data set 0\n");
         fToolMenuTexts[button] = checkAlloc(new AString(text), kUnit, 2100);
     }
 }

@@ -237,10 +237,13 @@ TEST_F(Frame1Test, TheExportLimitComesFromTheDescription)
     gDocBase = nullptr;
 }
 
-TEST_F(Frame1Test, WithoutItsPopupTextsTheFrameIsNotMade)
+TEST_F(Frame1Test, WithoutItsPopupTextsTheFrameOpensWithEmptyOnes)
 {
     services.hasPopups = false;
-    EXPECT_THROW(loadComponent(app, "Frame1Fixed", 0), AAssertError);
+    open();
+    AString text("x");
+    frame->getToolMenuText(text, 1041);
+    EXPECT_STREQ(text.text(), "");
 }
 
 TEST_F(Frame1Test, TheSnapshotShowsTheToolBarAndTheOnlineStatus)
