@@ -3,6 +3,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appservices.h"
+#include "base/berror.h"
 #include "document/jqdocbase.h"
 
 namespace {
@@ -46,7 +47,13 @@ public:
         JQAccessor* set = data ? data->getDataSet(dataSet) : nullptr;
         if (!set)
             return false;
-        set->getDocField(text, base, entry, field);
+        // An entry the data set does not hold reads as missing.
+        try {
+            set->getDocField(text, base, entry, field);
+        } catch (const AError&) {
+            text = "";
+            return false;
+        }
         return true;
     }
 };
