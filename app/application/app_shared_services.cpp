@@ -3,6 +3,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appservices.h"
+#include "base/berror.h"
 #include "document/jqdocbase.h"
 
 namespace {
@@ -39,6 +40,22 @@ public:
         gTheAppObject->traceState(state, label);
     }
     void bringToFront() override { gTheAppObject->bringToFront(); }
+    bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
+    {
+        text = "";
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        JQAccessor* set = data ? data->getDataSet(dataSet) : nullptr;
+        if (!set)
+            return false;
+        // An entry the data set does not hold reads as missing.
+        try {
+            set->getDocField(text, base, entry, field);
+        } catch (const AError&) {
+            text = "";
+            return false;
+        }
+        return true;
+    }
 };
 
 ATheAppServices gServices;

@@ -1,11 +1,13 @@
 #include "app/frame/appservices.h"
 
+#include "app/frame/frame1_history.h"
 #include "app/install/installsettings.h"
 
 namespace {
 
 AAppServices gDefaults;
 AAppServices* gInstalled = nullptr;
+AFrameHistory* gMainHistory = nullptr;
 
 } // namespace
 
@@ -81,9 +83,35 @@ void AAppServices::saveReaderFiles() {}
 
 void AAppServices::bringToFront() {}
 
-void AAppServices::unlinkFullState(AppState*) {}
+void AAppServices::unlinkFullState(AppState* fullState)
+{
+    if (gMainHistory)
+        gMainHistory->unlinkFullState(fullState);
+}
 
-void AAppServices::unlinkPartialState(AppState*) {}
+void AAppServices::unlinkPartialState(AppState* state)
+{
+    if (gMainHistory)
+        gMainHistory->unlinkPartialState(state);
+}
+
+bool AAppServices::getDataSetField(AString& text, int16_t, int16_t, int32_t, int16_t)
+{
+    text = "";
+    return false;
+}
+
+int16_t AAppServices::getParentalLevel()
+{
+    return 2;
+}
+
+bool AAppServices::isOnlineAccessAvailable()
+{
+    return false;
+}
+
+void AAppServices::showNetDialog(int16_t) {}
 
 AAppServices& appServices()
 {
@@ -93,4 +121,14 @@ AAppServices& appServices()
 void setAppServices(AAppServices* services)
 {
     gInstalled = services;
+}
+
+void setMainHistory(AFrameHistory* history)
+{
+    gMainHistory = history;
+}
+
+AFrameHistory* mainHistory()
+{
+    return gMainHistory;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AFrameHistory;
 class AppState;
 class AVQLoSearchState;
 
@@ -47,12 +48,29 @@ public:
     // online documents, each as the reader's options say.
     virtual void saveReaderFiles();
     virtual void bringToFront();
-    // Deleting a state: the main frame forgets the links its chains hold to it.
+    // Deleting a state: the main frame forgets the links its chains hold to it (by
+    // default the main history's).
     virtual void unlinkFullState(AppState* fullState);
     virtual void unlinkPartialState(AppState* state);
+
+    // The main frame's questions.
+    // A field of an entry of one base of a data set; false when the data set cannot be
+    // opened.
+    virtual bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field);
+    // The online-service account's parental-control level (2 without an account) and
+    // whether online access is available to this installation.
+    virtual int16_t getParentalLevel();
+    virtual bool isOnlineAccessAvailable();
+    // Opens the online-service account dialog on a page and waits until it closes.
+    virtual void showNetDialog(int16_t page);
 };
 
 // The installed services, or the defaults.
 AAppServices& appServices();
 // Null puts the defaults back.
 void setAppServices(AAppServices* services);
+
+// The history of the main frame, which forgets the states deleted while it lives; null
+// when there is none.
+void setMainHistory(AFrameHistory* history);
+AFrameHistory* mainHistory();

@@ -1,20 +1,300 @@
 #include "app/frame/frame1.h"
 
-#include "framework/fcommand.h"
+#include <cstdlib>
 
+#include "app/frame/appservices.h"
+#include "app/frame/statepane.h"
+#include "base/berror.h"
+#include "base/trace.h"
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fcontrol.h"
+#include "framework/fdisplay.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fextras.h"
+#include "framework/fresourc.h"
+
+VQ_IMPLEMENT_CLASS(AShowNetDlgCommand, ACommand, "AShowNetDlgCommand", 0)
 VQ_IMPLEMENT_CLASS(Frame1, AWindow, "Frame1", 0)
 
-ACommand* Frame1::findInText(const char*)
+namespace {
+
+const char kUnit[] = "frame1";
+
+// The buttons with a help text, in the order of their texts in the string list.
+const int16_t kHelpButtons[] = {1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047};
+constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kFirstHelpString = 13;
+
+// The pop-up buttons, in the order of their texts in the pop-up base of data set 0.
+const int16_t kPopupButtons[] = {1041, 1042, 1046, 1047, 1048};
+constexpr int16_t kToolMenuDataSet = 0;
+constexpr int16_t kToolMenuBase = 1;
+
+constexpr int32_t kDefaultMaxExportList = 100;
+
+} // namespace
+
+void AShowNetDlgCommand::doIt()
 {
-    return gNoChangeCommand;
+    appServices().showNetDialog(fPage);
 }
 
-void Frame1::setHistoryLimit(int32_t limit)
+Frame1::Frame1()
 {
-    fHistoryLimit = limit < 5 ? 5 : limit;
+    fHistoryLimit = kMinHistoryLimit;
+    fFullHistoryLimit = kMinHistoryLimit;
+    setMainHistory(this);
 }
 
-void Frame1::setFullHistoryLimit(int32_t limit)
+Frame1::~Frame1()
 {
-    fFullHistoryLimit = limit < 5 ? 5 : limit;
+    clearToolMenus();
+    // A frame that was never attached still holds its chains.
+    deleteHistories();
+    if (mainHistory() == this)
+        setMainHistory(nullptr);
+}
+
+template <class T> T* Frame1::fetchItem(int16_t id, int32_t line)
+{
+    return checkAlloc(objectCast<T>(getItem(id)), kUnit, line);
+}
+
+// ---- attaching ------------------------------------------------------------------------
+
+void Frame1::attachToParent()
+{
+    AWindow::attachToParent();
+    loadToolMenus();
+}
+
+void Frame1::attachItems()
+{
+    AWindow::attachItems();
+    fToolBar = fetchItem<AStaticItem>(kToolBar, 1880);
+    fHomeButton = fetchItem<AIconButton>(kHomeButton, 1881);
+    fSearchModeButton = fetchItem<AIconButton>(kSearchModeButton, 1882);
+    fToolsButton = fetchItem<AIconButton>(kToolsButton, 1883);
+    fInternetButton = fetchItem<AIconButton>(kInternetButton, 1884);
+    fDiscoverButton = fetchItem<AIconButton>(kDiscoverButton, 1885);
+    fBackButton = fetchItem<AIconButton>(kBackButton, 1886);
+    fHistoryButton = fetchItem<AIconButton>(kHistoryButton, 1887);
+    fForwardButton = fetchItem<AIconButton>(kForwardButton, 1888);
+    fScreenHolder = fetchItem<AStaticItem>(kDockScreen, 1889);
+    // The dock screen is drawn by its panes: nothing is erased under it.
+    fScreenHolder->setOpaque(false);
+    fScreenHolder->setTransparent(true);
+    fOnlineIcon = fetchItem<AStaticImage>(kOnlineIcon, 1892);
+    fParentalIcon = fetchItem<AStaticImage>(kParentalIcon, 1893);
+
+    int32_t index = kFirstHelpString;
+    for (int16_t id : kHelpButtons) {
+        AString help;
+        getResourceString(help, kHelpStrings, index++);
+        fetchItem<AClusterItem>(id, 1900)->setHelp(help.text(), 0);
+    }
+
+    fMessageText = fetchItem<AStaticText>(kMessageText, 1910);
+    fMessageArea = checkAlloc(
+        objectCast<ASizerGroup>(fMessageText->findAncestor(ASizerGroup::staticClassInfo())), kUnit, 1911);
+    hideMessageArea();
+
+    AString maxExport;
+    if (gDocBase)
+        gDocBase->userString(maxExport, "MAX_EXPORT_LIST");
+    fMaxExportList = static_cast<int32_t>(std::atol(maxExport.text()));
+    if (fMaxExportList == 0)
+        fMaxExportList = kDefaultMaxExportList;
+}
+
+void Frame1::detachFromParent()
+{
+    deleteHistories();
+    clearToolMenus();
+    delete fExportProfile;
+    fExportProfile = nullptr;
+    delete fPrintProfile;
+    fPrintProfile = nullptr;
+    AWindow::detachFromParent();
+}
+
+void Frame1::installActions()
+{
+    AWindow::installActions();
+    addAction(kToolBar, this, kToolBar, nullptr);
+    for (int16_t id = kHomeButton; id <= kNinthButton; ++id)
+        addAction(id, this, id, nullptr);
+}
+
+// ---- the tool bar ---------------------------------------------------------------------
+
+ACommand* Frame1::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kBackButton:
+        goBack(1);
+        return gNoChangeCommand;
+    case kForwardButton:
+        goForward();
+        return gNoChangeCommand;
+    case kHomeButton:
+    case kSearchModeButton:
+    case kDiscoverButton:
+    case kHistoryButton:
+    case kToolsButton:
+    case kInternetButton:
+    case kNinthButton:
+    case kToolBar:
+        // The home command and the pop-ups belong to the tool commands.
+        return gNoChangeCommand;
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}
+
+int16_t Frame1::commandStatus(int16_t command, AActionEvent* value)
+{
+    constexpr int16_t kOn = 1;
+    constexpr int16_t kOff = 2;
+    switch (command) {
+    case kBackButton:
+        return canGoBack() ? kOn : kOff;
+    case kHistoryButton:
+        return hasHistory() ? kOn : kOff;
+    case kForwardButton:
+        return canGoForward() ? kOn : kOff;
+    case kToolBar:
+        showParentalIcon();
+        showOnlineIcon();
+        return kOn;
+    case kHomeButton:
+    case kSearchModeButton:
+    case kDiscoverButton:
+    case kToolsButton:
+    case kInternetButton:
+    case kNinthButton:
+        return kOn;
+    default:
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+void Frame1::update(AComponent* source, AChangeSet& codes)
+{
+    // The frame holds no print or export menu of its own to refresh.
+    AWindow::update(source, codes);
+}
+
+bool Frame1::sizeChanged(const APoint& size)
+{
+    postChange(0);
+    if (fDockLCRPane)
+        fDockLCRPane->resyncSizer();
+    return AWindow::sizeChanged(size);
+}
+
+void Frame1::findPrintTitle(AString& text, ADisplayComponent*)
+{
+    text = "";
+}
+
+bool Frame1::isPrintable()
+{
+    if (!fCurrentState || fCurrentState->fScreenMode == kScreenModeAccueil ||
+        fCurrentState->fScreenMode == kScreenModeSalleAccueil)
+        return false;
+    if (fCurrentState->fDocNo < 0)
+        return false;
+    for (AStatePane* pane : {fDocPanes[0], fDocPanes[1], fFlashPane})
+        if (pane && pane->isShown())
+            return true;
+    return false;
+}
+
+void Frame1::refreshMenus(AMenuBar*)
+{
+    postChange(0);
+}
+
+// ---- panes ----------------------------------------------------------------------------
+
+ACommand* Frame1::findInText(const char* text)
+{
+    return fActiveDocPane ? fActiveDocPane->findInText(text) : gNoChangeCommand;
+}
+
+bool Frame1::isDocumentShown()
+{
+    AStatePane* article = fDocPanes[0];
+    AStatePane* pxr = fDocPanes[1];
+    return fCurrentState && article && pxr && (article->isShown() || pxr->isShown()) &&
+           fCurrentState->fDocNo >= 0;
+}
+
+// ---- online status and the message area -----------------------------------------------
+
+void Frame1::showParentalIcon()
+{
+    if (!fParentalIcon)
+        return;
+    fParentalIcon->show();
+    const auto picture = static_cast<int16_t>(kFirstStatusPicture + appServices().getParentalLevel());
+    fParentalIcon->setPicture(APictureSpec(picture, 1, false, 0), 0);
+}
+
+void Frame1::showOnlineIcon()
+{
+    if (!fOnlineIcon)
+        return;
+    const int16_t picture = appServices().isOnlineAccessAvailable() ? kFirstStatusPicture : kOfflinePicture;
+    fOnlineIcon->setPicture(APictureSpec(picture, 1, false, 0), 0);
+}
+
+void Frame1::setMessageText(const char* text)
+{
+    if (fMessageText)
+        fMessageText->setText(AString(text ? text : ""));
+}
+
+void Frame1::showMessageArea()
+{
+    if (!fMessageArea)
+        return;
+    fMessageArea->show();
+    fMessageArea->redraw(false);
+}
+
+void Frame1::hideMessageArea()
+{
+    if (fMessageArea)
+        fMessageArea->hide();
+}
+
+// ---- tool pop-up texts ----------------------------------------------------------------
+
+void Frame1::loadToolMenus()
+{
+    clearToolMenus();
+    int16_t entry = 0;
+    for (int16_t button : kPopupButtons) {
+        AString text;
+        // Without the data set the pop-ups stay empty: the reader still starts.
+        if (!appServices().getDataSetField(text, kToolMenuDataSet, kToolMenuBase, entry++, 0))
+            tracePrintf(1, "#Frame1::loadToolMenus: no data set 0\n");
+        fToolMenuTexts[button] = checkAlloc(new AString(text), kUnit, 2100);
+    }
+}
+
+void Frame1::clearToolMenus()
+{
+    for (Pix p = fToolMenuTexts.first(); p; fToolMenuTexts.next(p))
+        delete static_cast<AString*>(fToolMenuTexts.contents(p));
+    fToolMenuTexts.clear();
+}
+
+void Frame1::getToolMenuText(AString& text, int16_t button)
+{
+    Pix p = fToolMenuTexts.seek(button);
+    text = p ? *static_cast<AString*>(fToolMenuTexts.contents(p)) : AString();
 }

@@ -1,22 +1,165 @@
-// The main frame window (template "Frame1Fixed"): what the application object asks of it
-// while it starts it and hands it keys.
+// The main frame window (template "Frame1Fixed"): the tool bar, the two screen holders
+// and the message area, the main panes as they attach, the navigation history, and the
+// print and export targets that the panes register.
 #pragma once
 
 #include <cstdint>
 
+#include "app/frame/frame1_history.h"
+#include "base/bstring.h"
+#include "base/clongdic.h"
+#include "framework/fcommand.h"
 #include "framework/fwindow.h"
 
-class Frame1 : public AWindow
+class AIconButton;
+class AMenuBar;
+class ASettingsFile;
+class ASizerGroup;
+class AStaticImage;
+class AStaticItem;
+class AStaticText;
+
+class Frame1 : public AWindow, public AFrameHistory
 {
     VQ_DECLARE_CLASS(Frame1)
 public:
-    // The command of the current document pane's search in the text; no change while the
-    // frame shows no document pane.
-    ACommand* findInText(const char* text);
-    // The lengths of the navigation history and of the full history, 5 at least.
-    void setHistoryLimit(int32_t limit);
-    void setFullHistoryLimit(int32_t limit);
+    // Template items of the frame.
+    enum : int16_t {
+        kToolBar = 1015,
+        kHomeButton = 1040,
+        kSearchModeButton = 1041,
+        kDiscoverButton = 1042,
+        kBackButton = 1043,
+        kHistoryButton = 1044,
+        kForwardButton = 1045,
+        kToolsButton = 1046,
+        kInternetButton = 1047,
+        kNinthButton = 1048,
+        kOnlineIcon = 1050,
+        kParentalIcon = 1051,
+        kDockScreen = 1200,
+        kHomeScreen = 1201,
+        kMessageText = 1295,
+        kHomePane = 1001,
+        kDockLCRPane = 1002
+    };
+    // The pictures of the online-status items: the first of the parental levels, and the
+    // picture of an installation without online access.
+    static constexpr int16_t kFirstStatusPicture = 1096;
+    static constexpr int16_t kOfflinePicture = 1099;
 
-    int32_t fHistoryLimit = 50;
-    int32_t fFullHistoryLimit = 50;
+    Frame1();
+    ~Frame1() override;
+
+    // --- attaching and the tool bar ---
+    void attachToParent() override;
+    void attachItems() override;
+    void detachFromParent() override;
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void update(AComponent* source, AChangeSet& codes) override;
+    bool sizeChanged(const APoint& size) override;
+    // Display items asking the frame for a title get none.
+    void findPrintTitle(AString& text, ADisplayComponent* asker) override;
+    bool isPrintable();
+    void showCurrentState() override;
+
+    // --- print and export targets ---
+    void setPrintTarget(AComponent* component);
+    void setExportTarget(AComponent* component);
+    void setResultList(AComponent* component);
+    void setAltExportTarget(AComponent* component);
+    void setFlashPrintSource(AComponent* pane, const char* movie, int16_t value);
+    AComponent* getPrintTarget() { return liveTarget(fPrintTarget); }
+    AComponent* getExportTarget() { return liveTarget(fExportTarget); }
+    AComponent* getResultList() { return liveTarget(fResultList); }
+    AComponent* getAltExportTarget() { return liveTarget(fAltExportTarget); }
+    AComponent* getFlashPrintSource() { return liveTarget(fFlashPrintSource); }
+
+    // --- panes ---
+    ACommand* findInText(const char* text);
+    AStatePane* getDockLCRPane() const { return fDockLCRPane; }
+    bool isDocumentShown();
+    void updateTargetMenus() {}
+    void refreshMenus(AMenuBar* menu);
+
+    // --- online status, message area, tool pop-up texts ---
+    void showParentalIcon();
+    void showOnlineIcon();
+    void setMessageText(const char* text);
+    void showMessageArea();
+    void hideMessageArea();
+    void loadToolMenus();
+    void clearToolMenus();
+    void getToolMenuText(AString& text, int16_t button);
+
+    // --- the history pop-up ---
+    // The value of a history row naming a full-history state, and the state it names
+    // (null when it names none).
+    static AString historyEntryValue(int16_t index);
+    AppState* findHistoryEntry(const char* value) const;
+    // Goes back to the full-history state the row names, unless the reader is there.
+    void showHistoryEntry(const char* rowValue);
+
+    // Members, in declared order; the history's are those of the base. Panes store
+    // themselves when they attach; none of them is owned.
+    AStatePane* fDockLCRPane = nullptr;
+    AStatePane* fFlashPane = nullptr;
+    AStatePane* fHtmlPane = nullptr;
+    AStatePane* fHtmlNetPane = nullptr;
+    AStatePane* fComplWebPane = nullptr;
+    AStatePane* fDockTopLeftRechPane = nullptr;
+    AStatePane* fDockTopAccueilPane = nullptr;
+    AComponent* fPrintTarget = nullptr;
+    AComponent* fExportTarget = nullptr;
+    AComponent* fResultList = nullptr;
+    ASettingsFile* fExportProfile = nullptr; // owned
+    ASettingsFile* fPrintProfile = nullptr;  // owned
+    AStaticItem* fToolBar = nullptr;
+    AIconButton* fHomeButton = nullptr;
+    AIconButton* fSearchModeButton = nullptr;
+    AIconButton* fDiscoverButton = nullptr;
+    AIconButton* fBackButton = nullptr;
+    AIconButton* fHistoryButton = nullptr;
+    AIconButton* fForwardButton = nullptr;
+    AIconButton* fToolsButton = nullptr;
+    AIconButton* fInternetButton = nullptr;
+    AStaticItem* fScreenHolder = nullptr;
+    AStaticImage* fOnlineIcon = nullptr;
+    AStaticImage* fParentalIcon = nullptr;
+    ALongMap fToolMenuTexts; // button number to an owned AString
+    AStatePane* fActiveDocPane = nullptr;
+    AStaticText* fMessageText = nullptr;
+    ASizerGroup* fMessageArea = nullptr;
+    AComponent* fFlashPrintSource = nullptr;
+    AString fFlashPrintMovie;
+    int16_t fFlashPrintValue = 0;
+    AComponent* fAltExportTarget = nullptr;
+    int32_t fMaxExportList = 0;
+    // The index of the on-this-day event shown; -1 until the on-this-day pane shows one.
+    int16_t fEphemerideEvent = -1;
+
+private:
+    // The registration of a target: the frame is a dependent of the component it holds,
+    // and tells its own dependents of every change.
+    void registerTarget(AComponent*& member, AComponent* component);
+    // The held component, or null once it left the tree (it is no longer one of the
+    // frame's sources); the member forgets it then.
+    AComponent* liveTarget(AComponent*& member);
+    // Whether another target member than this one holds the component.
+    bool heldElsewhere(const AComponent* const* member, const AComponent* component) const;
+    template <class T> T* fetchItem(int16_t id, int32_t line);
+};
+
+// Opens the online-service account dialog of the frame on a page, once the command runs.
+class AShowNetDlgCommand : public ACommand
+{
+    VQ_DECLARE_CLASS(AShowNetDlgCommand)
+public:
+    AShowNetDlgCommand() = default;
+    AShowNetDlgCommand(Frame1* frame, int16_t page) : ACommand(frame, 0, 1), fPage(page) {}
+    void doIt() override;
+
+    int16_t fPage = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "framework/fcommand.h"
+
 class APaneState;
 
 class AStatePane
@@ -23,4 +25,8 @@ public:
     virtual void saveChildStates(APaneState* state) = 0;
     // Runs after the frame had the pane store its contents.
     virtual void stateSaved() = 0;
+    // Looks the text up in the pane's document; a pane without one changes nothing.
+    virtual ACommand* findInText(const char*) { return gNoChangeCommand; }
+    // A dock lays its panes out again after the frame's size changed.
+    virtual void resyncSizer() {}
 };

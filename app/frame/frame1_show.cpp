@@ -1,0 +1,107 @@
+// Showing the current state of the history in the frame, and going back to a state
+// chosen in the history pop-up.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
+#include "base/berror.h"
+#include "framework/fappli.h"
+#include "framework/fcursors.h"
+#include "framework/fmenu.h"
+
+namespace {
+
+// The busy cursor shown while the panes display the state.
+constexpr int16_t kBusyCursor = 257;
+constexpr int16_t kBusyFrames = 7;
+
+AStatePane* paneOf(AComponent* component)
+{
+    return dynamic_cast<AStatePane*>(component);
+}
+
+} // namespace
+
+void Frame1::showCurrentState()
+{
+    if (gApp && gApp->getMenuBar() && gApp->getMenuBar()->isChanged())
+        gApp->getMenuBar()->redraw();
+    AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
+
+    // The panes that show the state register their targets again.
+    setExportTarget(nullptr);
+    ALeftPaneState* left = getLeftState();
+    if (!left || !left->fClone)
+        setResultList(nullptr);
+    setPrintTarget(nullptr);
+    setFlashPrintSource(nullptr, "", 0);
+    setAltExportTarget(nullptr);
+
+    AStaticItem* dockScreen = fetchItem<AStaticItem>(kDockScreen, 2010);
+    AStaticItem* homeScreen = fetchItem<AStaticItem>(kHomeScreen, 2011);
+    const int16_t pane = fCurrentState ? fCurrentState->fPane : 0;
+    if (pane == 1) {
+        dockScreen->hide();
+        if (AStatePane* home = paneOf(findChild(kHomePane, false)))
+            home->refresh();
+        homeScreen->show();
+    } else if (pane == 2) {
+        homeScreen->hide();
+        if (AStatePane* dock = paneOf(findChild(kDockLCRPane, false)))
+            dock->refresh();
+        dockScreen->show();
+    }
+
+    if (gApp && !gApp->getTarget())
+        becomeTarget(false);
+    postChange(0);
+    refreshMenus(nullptr);
+}
+
+// ---- the history pop-up ---------------------------------------------------------------
+
+// A row names its full-history state by its place counted back from the newest one.
+AString Frame1::historyEntryValue(int16_t index)
+{
+    return AString(static_cast<long>(index), "%ld");
+}
+
+AppState* Frame1::findHistoryEntry(const char* value) const
+{
+    if (!value || !*value)
+        return nullptr;
+    char* end = nullptr;
+    const long index = std::strtol(value, &end, 10);
+    if (*end != '\0' || index < 0)
+        return nullptr;
+    AppState* s = fFullHistoryHead;
+    for (long i = 0; s && i < index; ++i)
+        s = s->fPrevState;
+    return s;
+}
+
+void Frame1::showHistoryEntry(const char* rowValue)
+{
+    AppState* chosen = findHistoryEntry(rowValue);
+    if (!chosen)
+        return;
+    const AppState* current = fCurrentState;
+    bool go = true;
+    if (current) {
+        const int16_t mode = current->fScreenMode;
+        if (mode == kScreenModeAccueil && chosen->fScreenMode != kScreenModeAccueil) {
+            go = true;
+        } else if (mode != kScreenModeSalleAccueil && mode != kScreenModeSalle) {
+            go = chosen->fDocNo != current->fDocNo;
+        } else {
+            const AString chosenPage = chosen->getUserText(kUserTextPageEntry);
+            const AString currentPage = current->getUserText(kUserTextPageEntry);
+            go = !(chosen->fScreenMode == mode && chosen->fSalle == current->fSalle &&
+                   std::strcmp(chosenPage.text(), currentPage.text()) == 0 &&
+                   chosen->fDocNo == current->fDocNo);
+        }
+    }
+    if (go)
+        pushFullStateCopy(chosen);
+}

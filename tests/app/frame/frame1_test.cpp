@@ -1,0 +1,508 @@
+// The main frame opened from its template "Frame1Fixed" in a started application on the
+// headless display: its items, help texts and tool pop-up texts, the online-status
+// pictures, the back and forward buttons clicked through the history, the screen
+// holders switched by the state shown, the targets it follows, and its snapshot.
+#include "fw_app_support.h"
+
+#include <string>
+#include <vector>
+
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
+#include "document/jqdocbase.h"
+#include "framework/fcontrol.h"
+#include "framework/fdisplay.h"
+#include "framework/fitems.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+class FrameServices : public AAppServices
+{
+public:
+    bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
+    {
+        asked.push_back({dataSet, base, entry, field});
+        if (!hasPopups)
+            return false;
+        text = AString(("pop-up " + std::to_string(entry) + "#1:" + std::to_string(entry)).c_str());
+        return true;
+    }
+    int16_t getParentalLevel() override { return parentalLevel; }
+    bool isOnlineAccessAvailable() override { return online; }
+    void showNetDialog(int16_t page) override { netPages.push_back(page); }
+    void saveReaderFiles() override { ++saves; }
+
+    struct Field
+    {
+        int32_t dataSet, base, entry, field;
+    };
+    std::vector<Field> asked;
+    bool hasPopups = true;
+    int16_t parentalLevel = 1;
+    bool online = false;
+    std::vector<int16_t> netPages;
+    int saves = 0;
+};
+
+class Pane : public AStatePane
+{
+public:
+    bool isActive() override { return true; }
+    bool isShown() override { return shown; }
+    void setVisible(int16_t) override {}
+    void refresh() override { ++refreshes; }
+    void saveState(APaneState*) override {}
+    void saveChildStates(APaneState*) override {}
+    void stateSaved() override {}
+    ACommand* findInText(const char* text) override
+    {
+        searched = text;
+        return gPassThroughCommand;
+    }
+    void resyncSizer() override { ++resyncs; }
+
+    bool shown = false;
+    int refreshes = 0;
+    int resyncs = 0;
+    std::string searched;
+};
+
+// A pane of a screen holder, found by its item number.
+class HolderPane : public AStaticItem, public Pane
+{
+public:
+    HolderPane(AComponent* parent, int16_t id) : AStaticItem(parent, id, AResizeRect(ARect(0, 0, 100, 100)))
+    {
+    }
+};
+
+// A component that follows the frame's changes.
+class Follower : public AComponent
+{
+public:
+    Follower() : AComponent(nullptr, 1) {}
+    void update(AComponent* source, AChangeSet& codes) override
+    {
+        if (hasChangeCode(codes, 6))
+            ++targetChanges;
+        AComponent::update(source, codes);
+    }
+    int targetChanges = 0;
+};
+
+// A description that holds one user string, "MAX_EXPORT_LIST".
+class ExportLimitBase : public JQDocBase
+{
+public:
+    AString& lookupUserString(AString& out, const char* key) override
+    {
+        out = std::string(key) == "MAX_EXPORT_LIST" && fHasValue ? fValue : "";
+        return out;
+    }
+    bool fHasValue = false;
+    const char* fValue = "";
+};
+
+const COLORREF kToolBarBlue = RGB(19, 45, 77);
+
+class Frame1Test : public fwtest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setAppServices(&services);
+        ASSERT_TRUE(start());
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            AWindow* window = frame;
+            frame = nullptr;
+            deleteObject(window);
+        }
+        AppTest::TearDown();
+        setAppServices(nullptr);
+    }
+    void open()
+    {
+        try {
+            frame = objectCast<Frame1>(loadComponent(app, "Frame1Fixed", 0));
+        } catch (const AError& e) {
+            FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+        }
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        frame->activateWindow(true);
+        drain();
+    }
+    AppState* push(int32_t docNo, int16_t pane = 2)
+    {
+        AppState* s = frame->buildAppState(0, 0, 0, 0, -1, 0, 1);
+        s->setDocNo(docNo);
+        s->fPane = pane;
+        frame->pushState(s, 1, 1);
+        drain();
+        return s;
+    }
+    // Clicks the middle of a template item.
+    void clickItem(int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(frame->getItem(id, 1));
+        HWND hwnd = item->findNativeHwnd();
+        const APoint at = item->getWindowOffset();
+        const ARect& r = item->getFrame();
+        POINT s = vqtest::screenPoint(hwnd, at.h + (r.right - r.left) / 2, at.v + (r.bottom - r.top) / 2);
+        vqtest::click(s.x, s.y);
+        drain();
+    }
+    COLORREF pixelOfItem(int16_t id, int x, int y)
+    {
+        auto* item = objectCast<ADisplayComponent>(frame->getItem(id, 1));
+        const APoint at = item->getWindowOffset();
+        return vqtest::clientPixel(item->findNativeHwnd(), at.h + x, at.v + y);
+    }
+
+    FrameServices services;
+    Frame1* frame = nullptr;
+};
+
+TEST_F(Frame1Test, OpensFromItsTemplateWithItsItemsHelpAndPopupTexts)
+{
+    open();
+    EXPECT_EQ(frame->fToolBar, frame->getItem(1015));
+    const AIconButton* buttons[] = {frame->fHomeButton,  frame->fSearchModeButton, frame->fDiscoverButton,
+                                    frame->fBackButton,  frame->fHistoryButton,    frame->fForwardButton,
+                                    frame->fToolsButton, frame->fInternetButton};
+    for (int16_t i = 0; i < 8; ++i)
+        EXPECT_EQ(buttons[i], frame->getItem(static_cast<int16_t>(1040 + i))) << i;
+    EXPECT_EQ(frame->fScreenHolder, frame->getItem(1200));
+    EXPECT_EQ(frame->fOnlineIcon, frame->getItem(1050));
+    EXPECT_EQ(frame->fParentalIcon, frame->getItem(1051));
+    ASSERT_NE(frame->fMessageArea, nullptr);
+    EXPECT_FALSE(frame->fMessageArea->hasFlag(ADisplayComponent::kVisible));
+
+    // Each help text begins with a blank; the ninth button has none.
+    EXPECT_STREQ(frame->fHomeButton->getHelp().text(), " retourner \xE0 la page d'accueil");
+    EXPECT_STREQ(frame->fForwardButton->getHelp().text(), " page suivante");
+    EXPECT_STREQ(frame->fInternetButton->getHelp().text(), " utiliser les options Internet");
+    EXPECT_STREQ(frame->getItem(1048)->getHelp().text(), "");
+
+    // The pop-up texts are entries 0 to 4 of base 1 of data set 0, in the buttons' order.
+    ASSERT_EQ(services.asked.size(), 5u);
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(services.asked[k].dataSet, 0);
+        EXPECT_EQ(services.asked[k].base, 1);
+        EXPECT_EQ(services.asked[k].entry, k);
+        EXPECT_EQ(services.asked[k].field, 0);
+    }
+    const int16_t popups[] = {1041, 1042, 1046, 1047, 1048};
+    for (int k = 0; k < 5; ++k) {
+        AString text;
+        frame->getToolMenuText(text, popups[k]);
+        EXPECT_EQ(std::string(text.text()), "pop-up " + std::to_string(k) + "#1:" + std::to_string(k));
+    }
+    AString none("x");
+    frame->getToolMenuText(none, 1040);
+    EXPECT_STREQ(none.text(), "");
+    // No description: no limit given, the default one.
+    EXPECT_EQ(frame->fMaxExportList, 100);
+    EXPECT_EQ(frame->fHistoryLimit, 5);
+    EXPECT_EQ(frame->fFullHistoryLimit, 5);
+    EXPECT_EQ(frame->fEphemerideEvent, -1);
+}
+
+TEST_F(Frame1Test, TheExportLimitComesFromTheDescription)
+{
+    struct Case
+    {
+        bool present;
+        const char* text;
+        int32_t limit;
+    } cases[] = {
+        {false, "", 100}, {true, "250", 250}, {true, "0", 100}, {true, "beaucoup", 100}, {true, " 40", 40}};
+    ExportLimitBase base;
+    gDocBase = &base;
+    for (const Case& k : cases) {
+        base.fHasValue = k.present;
+        base.fValue = k.text;
+        auto* opened = objectCast<Frame1>(loadComponent(app, "Frame1Fixed", 0));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->fMaxExportList, k.limit) << k.text;
+        AWindow* window = opened;
+        deleteObject(window);
+    }
+    gDocBase = nullptr;
+}
+
+TEST_F(Frame1Test, WithoutItsPopupTextsTheFrameOpensWithEmptyOnes)
+{
+    services.hasPopups = false;
+    open();
+    AString text("x");
+    frame->getToolMenuText(text, 1041);
+    EXPECT_STREQ(text.text(), "");
+}
+
+TEST_F(Frame1Test, TheSnapshotShowsTheToolBarAndTheOnlineStatus)
+{
+    services.parentalLevel = 1;
+    services.online = true;
+    open();
+    EXPECT_EQ(frame->commandStatus(1015, nullptr), 1);
+    drain();
+    ASSERT_TRUE(
+        vqtest::saveWindowPng(frame->findNativeHwnd(), std::string(VQ_BUILD_DIR) + "/app-frame1.png"));
+    // The strip past the last button, and the back button's own ground.
+    EXPECT_EQ(pixelOfItem(1015, 600, 20), kToolBarBlue);
+    EXPECT_EQ(pixelOfItem(1015, 2, 2), kToolBarBlue);
+    // Online: picture 1096 (green); parental level 1: picture 1097 (amber).
+    EXPECT_EQ(pixelOfItem(1050, 14, 6), RGB(40, 160, 70));
+    EXPECT_EQ(pixelOfItem(1051, 14, 6), RGB(230, 170, 30));
+    services.online = false;
+    services.parentalLevel = 2;
+    frame->commandStatus(1015, nullptr);
+    drain();
+    EXPECT_EQ(pixelOfItem(1050, 14, 6), RGB(150, 150, 150));
+    EXPECT_EQ(pixelOfItem(1051, 14, 6), RGB(220, 110, 30));
+    // A glyph of the home button is drawn in the dark blue of the normal cell.
+    bool glyph = false;
+    for (int x = 4; x < 28 && !glyph; ++x)
+        glyph = pixelOfItem(1040, x, 20) == kToolBarBlue;
+    EXPECT_TRUE(glyph);
+}
+
+TEST_F(Frame1Test, BackAndForwardButtonsMoveThroughTheHistory)
+{
+    open();
+    EXPECT_EQ(frame->commandStatus(1043, nullptr), 2);
+    EXPECT_EQ(frame->commandStatus(1044, nullptr), 2);
+    EXPECT_EQ(frame->commandStatus(1045, nullptr), 2);
+    AppState* first = push(10);
+    AppState* second = push(20);
+    AppState* third = push(30);
+    EXPECT_EQ(frame->getAppState(), third);
+    EXPECT_EQ(frame->commandStatus(1043, nullptr), 1);
+    EXPECT_EQ(frame->commandStatus(1044, nullptr), 1);
+    EXPECT_EQ(frame->commandStatus(1045, nullptr), 2);
+
+    clickItem(1043);
+    EXPECT_EQ(frame->getAppState(), second);
+    clickItem(1043);
+    EXPECT_EQ(frame->getAppState(), first);
+    // The first state: back is disabled, and a click does nothing.
+    EXPECT_EQ(frame->commandStatus(1043, nullptr), 2);
+    clickItem(1043);
+    EXPECT_EQ(frame->getAppState(), first);
+    clickItem(1045);
+    EXPECT_EQ(frame->getAppState(), second);
+    EXPECT_EQ(frame->commandStatus(1045, nullptr), 1);
+    // Three pushes, two steps back, one forward: each adds a full copy, four kept.
+    EXPECT_EQ(frame->getFullHistoryCount(), 4);
+    EXPECT_EQ(frame->getHistoryCount(), 3);
+    // Each push and each step back saves the reader's files; forward does not.
+    EXPECT_EQ(services.saves, 5);
+}
+
+TEST_F(Frame1Test, TheResizableTwinHasTheSameItemsAndAGrowBox)
+{
+    Frame1* twin = nullptr;
+    ASSERT_NO_THROW(twin = objectCast<Frame1>(loadComponent(app, "Frame1", 0)));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_GT(twin->getFrame().right - twin->getFrame().left, 810);
+    EXPECT_NE(twin->fForwardButton, nullptr);
+    EXPECT_NE(twin->fMessageArea, nullptr);
+    EXPECT_NE(twin->findChild(0, false), nullptr);
+    AWindow* window = twin;
+    deleteObject(window);
+}
+
+TEST_F(Frame1Test, TheStateShownPicksItsScreenHolder)
+{
+    open();
+    auto* dock = objectCast<ADisplayComponent>(frame->getItem(1200, 1));
+    auto* home = objectCast<ADisplayComponent>(frame->getItem(1201, 1));
+    auto* dockPane = initObject(new HolderPane(dock, 1002));
+    auto* homePane = initObject(new HolderPane(home, 1001));
+    push(1, 1);
+    EXPECT_FALSE(dock->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_TRUE(home->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_EQ(homePane->refreshes, 1);
+    EXPECT_EQ(dockPane->refreshes, 0);
+    push(2, 2);
+    EXPECT_TRUE(dock->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_FALSE(home->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_EQ(homePane->refreshes, 1);
+    EXPECT_EQ(dockPane->refreshes, 1);
+    // Another pane number changes neither.
+    push(3, 7);
+    EXPECT_TRUE(dock->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_FALSE(home->hasFlag(ADisplayComponent::kVisible));
+}
+
+TEST_F(Frame1Test, ShowingAStateClearsTheTargetsButAKeptResultList)
+{
+    open();
+    auto& follower = *initObject(new Follower);
+    frame->addDependent(&follower);
+    auto& printed = *initObject(new AComponent(nullptr, 2));
+    auto& exported = *initObject(new AComponent(nullptr, 3));
+    auto& list = *initObject(new AComponent(nullptr, 4));
+    push(1);
+    frame->setPrintTarget(&printed);
+    frame->setExportTarget(&exported);
+    frame->setResultList(&list);
+    frame->setFlashPrintSource(&printed, "film.swf", 4);
+    drain();
+    EXPECT_GT(follower.targetChanges, 0);
+    // Setting the same component again posts nothing.
+    follower.targetChanges = 0;
+    frame->setPrintTarget(&printed);
+    drain();
+    EXPECT_EQ(follower.targetChanges, 0);
+    // The same Flash source with a new movie keeps the source, takes the movie.
+    frame->setFlashPrintSource(&printed, "autre.swf", 7);
+    EXPECT_STREQ(frame->fFlashPrintMovie.text(), "autre.swf");
+    EXPECT_EQ(frame->fFlashPrintValue, 7);
+    EXPECT_EQ(frame->getFlashPrintSource(), &printed);
+
+    // A state that keeps its left pane keeps the result list.
+    AppState* kept = frame->buildAppState(1, 0, 0, 0, -1, 0, 1);
+    kept->fLeftState->fClone = 1;
+    frame->pushState(kept, 1, 1);
+    EXPECT_EQ(frame->getPrintTarget(), nullptr);
+    EXPECT_EQ(frame->getExportTarget(), nullptr);
+    EXPECT_EQ(frame->getFlashPrintSource(), nullptr);
+    EXPECT_STREQ(frame->fFlashPrintMovie.text(), "");
+    EXPECT_EQ(frame->getResultList(), &list);
+    push(2);
+    EXPECT_EQ(frame->getResultList(), nullptr);
+    // The frame follows none of them any more.
+    EXPECT_EQ(printed.dependents().count(), 0);
+    EXPECT_EQ(list.dependents().count(), 0);
+    for (AComponent* c : {&printed, &exported, &list, static_cast<AComponent*>(&follower)})
+        deleteObject(c);
+}
+
+TEST_F(Frame1Test, ATargetThatGoesFirstIsForgotten)
+{
+    open();
+    auto* target = initObject(new AComponent(nullptr, 5));
+    frame->setPrintTarget(target);
+    frame->setExportTarget(target);
+    // Leaving the print target keeps the frame a dependent while it is the export target.
+    frame->setPrintTarget(nullptr);
+    EXPECT_EQ(target->dependents().count(), 1);
+    EXPECT_EQ(frame->getExportTarget(), target);
+    deleteObject(target);
+    EXPECT_EQ(frame->getExportTarget(), nullptr);
+    auto* other = initObject(new AComponent(nullptr, 6));
+    frame->setExportTarget(other);
+    EXPECT_EQ(frame->getExportTarget(), other);
+    deleteObject(other);
+}
+
+TEST_F(Frame1Test, PanesAnswerForTheFrame)
+{
+    open();
+    Pane article, pxr, flash, dock;
+    EXPECT_EQ(frame->findInText("Paris"), gNoChangeCommand);
+    frame->fActiveDocPane = &article;
+    EXPECT_EQ(frame->findInText("Paris"), gPassThroughCommand);
+    EXPECT_EQ(article.searched, "Paris");
+
+    frame->fDocPanes[0] = &article;
+    frame->fDocPanes[1] = &pxr;
+    frame->fFlashPane = &flash;
+    EXPECT_FALSE(frame->isPrintable());
+    EXPECT_FALSE(frame->isDocumentShown());
+    push(-1);
+    pxr.shown = true;
+    EXPECT_FALSE(frame->isPrintable());
+    EXPECT_FALSE(frame->isDocumentShown());
+    push(12);
+    EXPECT_TRUE(frame->isPrintable());
+    EXPECT_TRUE(frame->isDocumentShown());
+    pxr.shown = false;
+    flash.shown = true;
+    EXPECT_TRUE(frame->isPrintable());
+    EXPECT_FALSE(frame->isDocumentShown());
+    // The home screen and the room home screen print nothing.
+    for (int16_t mode : {0, 3}) {
+        frame->getAppState()->fScreenMode = mode;
+        EXPECT_FALSE(frame->isPrintable()) << mode;
+    }
+
+    frame->fDockLCRPane = &dock;
+    frame->sizeChanged(APoint(800, 580));
+    EXPECT_EQ(dock.resyncs, 1);
+    frame->fActiveDocPane = nullptr;
+    frame->fDocPanes[0] = frame->fDocPanes[1] = nullptr;
+    frame->fFlashPane = frame->fDockLCRPane = nullptr;
+}
+
+TEST_F(Frame1Test, TheMessageAreaShowsItsText)
+{
+    open();
+    frame->setMessageText("Recherche en cours...");
+    frame->showMessageArea();
+    drain();
+    EXPECT_TRUE(frame->fMessageArea->hasFlag(ADisplayComponent::kVisible));
+    EXPECT_STREQ(frame->fMessageText->getText().text(), "Recherche en cours...");
+    frame->hideMessageArea();
+    EXPECT_FALSE(frame->fMessageArea->hasFlag(ADisplayComponent::kVisible));
+}
+
+TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
+{
+    open();
+    frame->setHistoryLimit(20);
+    frame->setFullHistoryLimit(20);
+    push(10);
+    push(20);
+    // Rows count back from the newest full state.
+    EXPECT_EQ(frame->findHistoryEntry(Frame1::historyEntryValue(0).text()), frame->getFullHistoryHead());
+    EXPECT_EQ(frame->findHistoryEntry("9"), nullptr);
+    EXPECT_EQ(frame->findHistoryEntry("x"), nullptr);
+    EXPECT_EQ(frame->findHistoryEntry("-1"), nullptr);
+    // The same document as the current one: nothing.
+    const int16_t count = frame->getHistoryCount();
+    frame->showHistoryEntry("0");
+    EXPECT_EQ(frame->getHistoryCount(), count);
+    // Another document: a copy of it is pushed.
+    frame->showHistoryEntry("1");
+    EXPECT_EQ(frame->getHistoryCount(), count + 1);
+    EXPECT_EQ(frame->getAppState()->getDocNo(), 10);
+    EXPECT_EQ(frame->getAppState()->fHisto, 1);
+    EXPECT_EQ(frame->getAppState()->fIsFullState, 0);
+
+    // In a room: the same document in another room page is gone to.
+    AppState* room = push(30);
+    room->fScreenMode = 4;
+    room->fSalle = 2;
+    room->setUserText(kUserTextPageEntry, "page-b");
+    AppState* otherPage = room->cloneFull();
+    otherPage->fUserTxtInfo.set(kUserTextPageEntry, "page-a");
+    frame->appendFullHistory(otherPage, room);
+    const int16_t before = frame->getHistoryCount();
+    frame->showHistoryEntry("0");
+    EXPECT_EQ(frame->getHistoryCount(), before + 1);
+    EXPECT_STREQ(frame->getAppState()->getUserText(kUserTextPageEntry).text(), "page-a");
+    // And the room page the reader is on is not.
+    frame->showHistoryEntry("1");
+    EXPECT_EQ(frame->getHistoryCount(), before + 1);
+}
+
+TEST_F(Frame1Test, TheNetDialogCommandOpensItsPage)
+{
+    open();
+    auto* command = initObject(new AShowNetDlgCommand(frame, 3));
+    frame->doCommand(command);
+    drain();
+    ASSERT_EQ(services.netPages.size(), 1u);
+    EXPECT_EQ(services.netPages[0], 3);
+}
+
+} // namespace
