@@ -119,6 +119,7 @@ public:
 
 class APxrRecord;
 class AppState;
+class ALo;
 class ATextFilter;
 class JQAbpBase;
 
@@ -132,11 +133,12 @@ public:
     explicit AVQDataManager(JQDocBase* base);
     ~AVQDataManager() override;
 
-    // Loads the filter of the path entry "MAJ" and the texts of the six group lists.
+    // Loads the filter of the path entry "MAJ" and the six group lists.
     void init();
 
-    // The stored list text of group 1 to 6 (column 2 of entries 1 to 6 of data set 1).
-    AString getGroupListText(int16_t group);
+    // The group list 1 to 6 (column 2 of entries 1 to 6 of data set 1), borrowed: a caller
+    // that keeps it adds its own reference.
+    ALo* getGroupList(int16_t group);
 
     ADocRecord getDocRecord(int32_t doc);
     APxrRecord getPxrRecord(int32_t entry);
@@ -161,7 +163,8 @@ public:
     AString getField(int16_t dataSet, int16_t column, int32_t entry);
 
     ATextFilter* fFilter = nullptr;
-    AString fGroupLists[7];
+    // Index 0 stays null; each list holds one reference.
+    ALo* fGroupLists[7] = {};
     JQAbpBase* fRefIndexV10 = nullptr;
     JQAbpBase* fRefIndex = nullptr;
 

@@ -6,6 +6,7 @@
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
+#include "app/lists/lo_bits.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "base/textfilter.h"
@@ -52,8 +53,11 @@ AVQDataManager::~AVQDataManager()
 {
     delete fFilter;
     fFilter = nullptr;
-    for (AString& text : fGroupLists)
-        text = AString();
+    for (ALo*& list : fGroupLists) {
+        if (list)
+            ARefCounted::release(list);
+        list = nullptr;
+    }
     delete fRefIndexV10;
     fRefIndexV10 = nullptr;
     delete fRefIndex;
@@ -68,11 +72,19 @@ void AVQDataManager::init()
     fDocBase->getPath(spec, "MAJ");
     delete fFilter;
     fFilter = checkAlloc(new ATextFilter(spec.fFileSpec), kUnit, __LINE__);
-    for (int16_t n = 1; n <= 6; ++n)
-        fGroupLists[n] = getField(kGlb, 2, n);
+    for (int16_t n = 1; n <= 6; ++n) {
+        if (fGroupLists[n])
+            ARefCounted::release(fGroupLists[n]);
+        fGroupLists[n] = nullptr;
+        const AString text = getField(kGlb, 2, n);
+        // A group without members is stored as an empty text: an empty set, not a damaged one.
+        ALo* list = text.length() == 0 ? new ALoBitSet() : new ALoBitSet(text.text());
+        fGroupLists[n] = checkAlloc(list, kUnit, __LINE__);
+        ARefCounted::addRef(list);
+    }
 }
 
-AString AVQDataManager::getGroupListText(int16_t group)
+ALo* AVQDataManager::getGroupList(int16_t group)
 {
     if (group < 1 || group > 6)
         assertFailed(kUnit, __LINE__);

@@ -10,6 +10,7 @@
 #include "app/data/appdataVQ_fields.h"
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
+#include "app/lists/lo_base.h"
 #include "base/berror.h"
 #include "document/darora.h"
 #include "document/jqdata.h"
@@ -379,13 +380,19 @@ TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
     for (size_t n = 0; n < articles.size(); ++n)
         if (articles[n].theme == articles[0].theme)
             members.push_back(int32_t(n));
-    std::string list = std::to_string(members.size()) + ":" + std::to_string(members.back()) + ":";
-    for (size_t i = 0; i < members.size(); ++i)
-        list += (i ? "," : "") + std::to_string(members[i]);
-    EXPECT_EQ(manager->getGroupListText(1).text(), list);
-    EXPECT_NE(std::string(manager->getGroupListText(6).text()), "");
-    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupListText(0); }), "");
-    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupListText(7); }), "");
+    // Each group is a bit set read from its stored text, walked in document order.
+    ALo* group = manager->getGroupList(1);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->fKind, kLoBitSet);
+    std::vector<int32_t> walked;
+    for (int32_t doc = group->first(); doc >= 0; doc = group->next())
+        walked.push_back(doc);
+    EXPECT_EQ(walked, members);
+    ALo* last = manager->getGroupList(6);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT(last->fCount, 0);
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupList(0); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupList(7); }), "");
 }
 
 TEST_F(SampleDataSets, CountryStatisticsRecords)
