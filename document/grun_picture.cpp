@@ -75,19 +75,22 @@ void APictureRun::measure(ALineBuilder& builder)
             number = 4;
     }
     if (number == -1) {
-        if (!renderer->fPictureResolver)
-            assertFailed(kUnit, 1348);
-        // The reference is the text the picture code names.
-        AString reference;
-        fFragment->displayText(reference);
+        // The reference is the text the picture code names. Without a resolver the text
+        // names nothing: the picture is missing, as one the resolver cannot find.
         APictureSpec spec;
-        renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&reference), spec);
+        if (renderer->fPictureResolver) {
+            AString reference;
+            fFragment->displayText(reference);
+            renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&reference), spec);
+        }
         fPicture = checkAlloc(new APictureObject(spec), kUnit, 1350);
     } else {
         fPicture = sheet ? sheet->getBitmap(number) : nullptr;
     }
+    // A picture code the style sheet does not hold comes from the article's text: it shows
+    // as a missing picture rather than stopping the reader.
     if (!fPicture)
-        assertFailed(kUnit, 1355);
+        fPicture = checkAlloc(new APictureObject(APictureSpec()), kUnit, 1355);
     ARefCounted::addRef(fPicture);
     APoint size = cellSizeOf(fPicture);
     if (size.h <= 0 || size.v <= 0)

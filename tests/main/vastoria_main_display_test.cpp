@@ -301,13 +301,15 @@ protected:
     }
     // The quit question (captioned with the reader's title) answered OK, then the credits
     // picture that replaces the frame clicked away.
+    // The limits are generous: on a loaded two-core machine the release of the data and
+    // the files written before the credits take seconds.
     void confirmQuit(const std::string& frame) const
     {
-        ASSERT_TRUE(within(10s, [&] { return windowsNamed(kReaderTitle).size() == 2; }))
+        ASSERT_TRUE(within(30s, [&] { return windowsNamed(kReaderTitle).size() == 2; }))
             << "the quit question never appeared";
         x("xdotool key Return");
         std::string credits;
-        ASSERT_TRUE(within(10s, [&] {
+        ASSERT_TRUE(within(30s, [&] {
             std::vector<std::string> shown = visibleWindows("vastoria");
             credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
             return !credits.empty();
