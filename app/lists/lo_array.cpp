@@ -2,7 +2,10 @@
 
 #include "base/berror.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 ALoArray::ALoArray() : fEntries(nullptr), fEntriesSize(0)
 {
@@ -25,7 +28,11 @@ ALoArray::ALoArray(const char* text) : ALoArray()
     int32_t count = 0, maximum = 0;
     const char* items = loTextFields(text, &count, &maximum, 2082, 2086);
     rewind();
-    allocate(count);
+    // The count sizes the array, spare slots included; but each number of the text takes a
+    // digit and a comma at least, so a count far beyond what the text holds is damage and
+    // must not size it.
+    const size_t room = (std::strlen(items) + 1) / 2 + 1024;
+    allocate(count > 0 && static_cast<size_t>(count) > room ? static_cast<int32_t>(room) : count);
     int32_t read = 0;
     loForEachItem(items, [&](int32_t v) {
         loCheck(v <= maximum, 2099);
