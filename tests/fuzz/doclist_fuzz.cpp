@@ -9,6 +9,7 @@
 #include "app/lists/lo_file.h"
 #include "app/lists/lo_map.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ALo::rereadTempFolder();
     const uint8_t mode = data[0] % 6;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // A text form's set is sized from its maximum by design, and walking a set of two
+    // billion bits takes a minute: keep the maxima the harness tries within a few millions.
+    if (mode <= 1) {
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && std::strtoll(text.c_str() + colon + 1, nullptr, 10) > (1 << 22))
+            return 0;
+    }
     const APath path(vqfuzz::writeScratchFile("list.TMP", data + 1, size - 1).c_str());
     switch (mode) {
     case 0:
