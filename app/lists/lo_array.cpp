@@ -148,10 +148,11 @@ void ALoArray::readBody(AFile* file)
 {
     loCheck(file != nullptr, 2208);
     loCheck(loSeek(file, fDataStart) == fDataStart, 2212);
-    const int32_t bytes = fDataEnd - fDataStart;
-    // The entries counted must lie in the body.
-    loCheck(bytes >= 0 && bytes <= loFileSize(file) && bytes % 4 == 0 && fCount >= 0 && fCount <= bytes / 4,
-            2209);
+    // The entries counted must lie in the body; a damaged header's offsets may be anything.
+    const int64_t span = static_cast<int64_t>(fDataEnd) - fDataStart;
+    loCheck(span >= 0 && span <= loFileSize(file) && span % 4 == 0, 2209);
+    const int32_t bytes = static_cast<int32_t>(span);
+    loCheck(fCount >= 0 && fCount <= bytes / 4, 2209);
     allocate(bytes / 4);
     loCheck(loRead(file, fEntries, bytes) == bytes, 2215);
     rewind();

@@ -3,6 +3,7 @@
 #include "app/lists/lo_query.h"
 #include "base/berror.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -341,7 +342,10 @@ void ALoBitSet::readBody(AFile* file)
 {
     loCheck(file != nullptr, 1112);
     loCheck(loSeek(file, fDataStart) == fDataStart, 1115);
-    readBits(file, fDataEnd - fDataStart, 1118);
+    // A damaged header's offsets may be anything: their difference must not wrap.
+    const int64_t span = static_cast<int64_t>(fDataEnd) - fDataStart;
+    loCheck(span > 0 && span <= INT32_MAX, 1118);
+    readBits(file, static_cast<int32_t>(span), 1118);
     loCheck(loTell(file) == fDataEnd, 1122);
     rewind();
 }
