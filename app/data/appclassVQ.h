@@ -81,7 +81,7 @@ public:
     // The first registration of a name stays.
     void addSource(const AString& name, int16_t dataSet, int16_t base);
     // A reference that names no picture (a negative number, a source not registered)
-    // leaves the spec empty: no picture is shown.
+    // leaves the picture record empty: no picture is shown.
     void resolve(intptr_t reference, APictureSpec& spec) override;
 
     AStringKeyMap fSources;
