@@ -3,6 +3,7 @@
 #include "app/lists/lo_query.h"
 #include "base/berror.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -336,6 +337,11 @@ void ALoBitSet::readBits(AFile* file, int32_t bytes, int32_t line)
     loCheck(fBits != nullptr && bytes <= fBytes, line);
     fBytes = bytes;
     loRead(file, fBits, bytes);
+    // The walk's index runs from the header's count: a count the bits do not hold is refused.
+    int64_t held = 0;
+    for (int32_t i = 0; i < bytes; ++i)
+        held += std::popcount(static_cast<uint8_t>(fBits[i]));
+    loCheck(held == fCount, line);
 }
 
 void ALoBitSet::readBody(AFile* file)
@@ -564,7 +570,9 @@ void ALoResult::readBody(AFile* file)
 {
     loCheck(file != nullptr, 1438);
     loCheck(loSeek(file, fDataStart) == fDataStart, 1441);
-    readBits(file, fBitsEnd - fDataStart, 1444);
+    const int64_t span = static_cast<int64_t>(fBitsEnd) - fDataStart;
+    loCheck(span > 0 && span <= INT32_MAX, 1444);
+    readBits(file, static_cast<int32_t>(span), 1444);
     if (fHasWeights) {
         loCheck(fCount >= 0 && fCount <= loFileSize(file) / 4, 1456);
         allocateWeights(fCount);

@@ -107,7 +107,7 @@ void ALoFile::open()
         readHeader(fFile);
         // A file that is not a file list, or whose header does not hold together, is
         // refused before anything is read from its pages.
-        const int64_t pageBits = 8 * static_cast<int64_t>(fDataEnd - kLoHeaderBytes);
+        const int64_t pageBits = 8 * (static_cast<int64_t>(fDataEnd) - kLoHeaderBytes);
         const int64_t entryBits = kLoFileValueBits * (fWeighted ? 2 : 1);
         loCheck(fKind == kLoFile && fDataStart == kLoHeaderBytes && fDataEnd >= kLoHeaderBytes &&
                     fDataEnd <= loFileSize(fFile) && (fDataEnd - kLoHeaderBytes) % (4 * kWordsPerPage) == 0 &&

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+#include <memory>
+
 using namespace lotest;
 
 namespace {
@@ -120,3 +124,44 @@ TEST_F(LoBitsTest, StorageFileMovesTheMembersIntoAFile)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of a file with one header field replaced.
+void patch32(const APath& path, size_t at, int32_t value)
+{
+    std::string bytes = bytesOf(path);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] =
+            static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    std::ofstream(linuxOf(path), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+// A damaged header is refused with the lists' assertion: a count the bits do not hold would
+// run the walk's index out of range, and offsets far apart would wrap their difference.
+TEST_F(LoBitsTest, DamagedHeadersOfBitSetFilesAreRefused)
+{
+    EnginePackage engine(1000);
+    EngineResult query({{2, 30}, {9, 12}, {77, 5}}, 1000);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    } cases[] = {
+        {"count beyond the bits", 2, 4},
+        {"count below the bits", 2, 2},
+        {"negative count", 2, INT32_MIN},
+        {"bits end far below the start", 40, INT32_MIN + 7},
+    };
+    for (const Case& c : cases) {
+        ALoResult result(query, 1);
+        const APath dest = home.tempFile("res");
+        result.writeTo(dest, 1);
+        ASSERT_EQ(walk(*std::make_unique<ALoResult>(dest)), (std::vector<int32_t>{2, 9, 77}));
+        patch32(dest, c.at, c.value);
+        EXPECT_THROW(ALoResult{dest}, AAssertError) << c.what;
+    }
+}
