@@ -301,6 +301,9 @@ void PopupTree::relayout()
     frame.bottom += dh;
     frame.right += dw + 15;
     moveToFrame(frame);
+    // The view follows the window before the table lines are laid out in it.
+    placeFrame();
+    layoutNow();
 }
 
 ARect PopupTree::placement(const ARect& r, int32_t flags, int32_t cw, int32_t ch, const ARect& frame)

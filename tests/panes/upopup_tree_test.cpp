@@ -203,4 +203,73 @@ TEST_F(PopupTreeWindow, LosingTheActivationClosesTheChain)
     EXPECT_EQ(fSource.fEvents, (std::vector<std::string>{"selected 1@0"})) << "no choice";
 }
 
+// Preset rows in place of entries: "label#key" lines.
+class PresetRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t row, int16_t) override
+    {
+        out = (std::string("Ligne ") + std::to_string(row) + "#k" + std::to_string(row)).c_str();
+    }
+    int32_t lineCount() override { return 3; }
+};
+
+TEST_F(PopupTreeWindow, PresetRowsReportTheChoiceOrOnlySelect)
+{
+    for (bool withSource : {true, false}) {
+        fSource.fEvents.clear();
+        auto* tree = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+        ASSERT_NE(tree, nullptr);
+        tree->setup(app, withSource ? &fSource : nullptr, "PopupTree", 0x42, 0);
+        auto* rows = new PresetRows;
+        ARefCounted::addRef(rows);
+        tree->setLineSource(rows, 0);
+        tree->showAt(ARect(100, 20, 140, 40));
+        drain();
+        HWND hwnd = tree->getHwnd();
+        clickLine(tree, 2);
+        if (withSource) {
+            EXPECT_EQ(fSource.fEvents, (std::vector<std::string>{"selected 2@0", "chosen k2 2"}));
+            // Hidden, it loses the activation, and that deletes it.
+            EXPECT_FALSE(IsWindow(hwnd));
+        } else {
+            EXPECT_TRUE(fSource.fEvents.empty());
+            EXPECT_EQ(tree->fSelection, 2);
+            EXPECT_TRUE(IsWindowVisible(hwnd));
+        }
+        vqtest::deactivateApp();
+        drain();
+        EXPECT_FALSE(IsWindow(hwnd));
+        vqtest::activateApp();
+        drain();
+    }
+}
+
+TEST_F(PopupTreeWindow, TableModeAndMinimumWidth)
+{
+    auto* narrow = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+    ASSERT_NE(narrow, nullptr);
+    narrow->setMinWidth(146);
+    narrow->setup(app, &fSource, "PopupTree", 0x42, 0);
+    narrow->loadEntries("a#1\nb#2");
+    narrow->showAt(ARect(100, 20, 140, 40));
+    drain();
+    // The lines are far narrower: the window takes the minimum.
+    EXPECT_GE(narrow->getFrame().right - narrow->getFrame().left, 146);
+    EXPECT_LT(narrow->getFrame().right - narrow->getFrame().left, 160);
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
+
+    PopupTree* table = open(0x1042);
+    ASSERT_NE(table, nullptr);
+    APopupTreeLineSource source(table, 0, 1);
+    AString line;
+    source.lineText(line, 1, 0);
+    EXPECT_EQ(std::string(line.text()),
+              "/&TABLE:100%:N0:[[100,0,0,0,0:0| >Couleurs*-15,0,0,0,0:0|/!5!/]]&/#col");
+    EXPECT_TRUE(IsWindowVisible(table->getHwnd()));
+}
+
 } // namespace
