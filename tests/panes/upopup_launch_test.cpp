@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,7 @@ protected:
         setenv("VQ_ATLAS_REPORT", fReport.c_str(), 1);
         fOldBound = setLaunchInputIdleBound(10000);
         // A current folder other than the program's.
+        fOldFolder = VqCurrentFolder();
         VqSetCurrentFolder(vqtest::windowsPath(fElsewhere.path()).c_str());
     }
     void TearDown() override
@@ -42,6 +45,7 @@ protected:
             waitpid(fPid, nullptr, 0);
         }
         setLaunchInputIdleBound(fOldBound);
+        VqSetCurrentFolder(fOldFolder.c_str());
         for (const char* v :
              {"VQ_RUNTIME_DIR", "VQ_ATLAS_REPORT", "VQ_ATLAS_MINIMIZED", "VQ_ATLAS_NO_WINDOW"})
             unsetenv(v);
@@ -57,12 +61,26 @@ protected:
         fPid = std::atoi(pid.c_str());
     }
 
+    // The stand-in writes its report as it starts; a launch that did not wait for it
+    // looks until it is there, for a while.
+    bool reportWritten() const
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(fReport))
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            else
+                sched_yield();
+        return true;
+    }
+
     APath standIn() const { return APath(vqtest::windowsPath(kStandIn).c_str()); }
 
     vqtest::TempDir fRuntime;
     vqtest::TempDir fElsewhere;
     std::string fReport = fRuntime.file("atlas.report");
     uint32_t fOldBound = 0;
+    std::string fOldFolder;
     pid_t fPid = 0;
 };
 
@@ -111,8 +129,7 @@ TEST_F(Launcher, WaitOnAProgramThatNeverBecomesReadyEndsWithTheBound)
     setLaunchInputIdleBound(INFINITE);
     ASSERT_EQ(launchExternalProgram(standIn(), nullptr, 0), 1);
     std::string folder;
-    while (!std::filesystem::exists(fReport))
-        sched_yield();
+    ASSERT_TRUE(reportWritten());
     readReport(&folder);
     kill(fPid, SIGTERM);
     waitpid(fPid, nullptr, 0);
@@ -121,8 +138,7 @@ TEST_F(Launcher, WaitOnAProgramThatNeverBecomesReadyEndsWithTheBound)
 
     setLaunchInputIdleBound(200);
     EXPECT_EQ(launchExternalProgram(standIn(), nullptr, 1), 1) << "started, past the bound";
-    while (!std::filesystem::exists(fReport))
-        sched_yield();
+    ASSERT_TRUE(reportWritten());
     readReport(&folder);
     EXPECT_EQ(kill(fPid, 0), 0) << "still running, never ready";
     HWND none = nullptr;
