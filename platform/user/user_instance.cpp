@@ -2,6 +2,7 @@
 // single-instance check: each instance with windows listens on a local socket in a
 // private per-user runtime folder and answers lookups and a few requests about them.
 #include "platform/display/display.h"
+#include "platform/kernel/kernel_process.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user_internal.h"
 
@@ -283,6 +284,14 @@ void publishTopLevelWindows()
     State& s = state();
     if (s.desktop && !s.desktop->children.empty())
         startServer();
+    // A started program is ready for input once its first top-level window is up and can be
+    // found by the others.
+    if (s.desktop)
+        for (Window* w : s.desktop->children)
+            if (w->visible() && !w->dead) {
+                VqReportInputIdle();
+                break;
+            }
 }
 
 HWND findRemoteWindow(const char* className, const char* title)

@@ -1,0 +1,96 @@
+// The vertical layout box that stacks a dock pane's sections as an accordion: fixed
+// sections keep their length; an open stretch section takes its header length plus an
+// equal share of what is left, a closed one its header length only. Linked sections
+// close one another.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ADisplayComponent;
+class ALayoutBox;
+
+// What a box needs of the pane that owns it: the height to fill, and a word on each
+// section that the reader opened or closed.
+class ALayoutBoxOwner
+{
+public:
+    virtual ~ALayoutBoxOwner() = default;
+    // The component whose frame height the box fills.
+    virtual ADisplayComponent* layoutFrameComponent() = 0;
+    // State 1: the section is now open, 2: closed. False refuses the change.
+    virtual int16_t sectionToggled(int16_t itemId, int16_t state) = 0;
+};
+
+class ALayoutItem
+{
+public:
+    // A closed fixed item with no lengths, box or links.
+    explicit ALayoutItem(ADisplayComponent* component);
+    virtual ~ALayoutItem();
+    ALayoutItem(const ALayoutItem&) = delete;
+    ALayoutItem& operator=(const ALayoutItem&) = delete;
+
+    // Posts change code 0 for the component, also when the flag stays.
+    void setVisible(int16_t visible);
+    void toggleVisible();
+    // Links other (once); mutual: other links this one too, and when both are open other
+    // is closed.
+    void link(ALayoutItem* other, int16_t mutual);
+    int16_t isLinked(ALayoutItem* item) const;
+    ALayoutItem* firstLinkedExcept(ALayoutItem* item) const;
+    void hideLinked();
+    void showFirstLinked();
+    // False for the only open sharing item without links: it cannot be closed.
+    int16_t canHide() const;
+    void toggleInBox();
+    // The owner's answer to the item's new state; true accepts it.
+    int16_t notifyOwner();
+    // The length before any share.
+    int32_t baseLength() const;
+    // The component's resize frame gets top and bottom, keeping their anchoring.
+    void place(int32_t top, int32_t bottom);
+
+    ADisplayComponent* fComponent;
+    ALayoutBox* fBox;
+    int16_t fVisible;
+    int32_t fHeaderLength;
+    // 0 or less: the component's current height.
+    int32_t fFixedLength;
+    // Not 0: an open item takes exactly this length, no share, and counts as fixed.
+    int32_t fOpenLength;
+    int16_t fStretch;
+    std::vector<ALayoutItem*> fLinked;
+};
+
+class ALayoutBox
+{
+public:
+    explicit ALayoutBox(ALayoutBoxOwner* owner);
+    ~ALayoutBox();
+    ALayoutBox(const ALayoutBox&) = delete;
+    ALayoutBox& operator=(const ALayoutBox&) = delete;
+
+    // Appends the item at the bottom, open or closed, linked both ways with linkTo (may
+    // be null). Does not arrange.
+    void addItem(ALayoutItem* item, int16_t stretch, int16_t open, ALayoutItem* linkTo);
+    // Closes every item and empties the box; the items keep their box.
+    void removeAll();
+    // The reader's toggle of a stretch item, undone when the owner refuses it.
+    void toggleItem(ALayoutItem* item);
+    // Lengths of all items, placed from top to bottom. Nothing is clamped.
+    void arrange();
+    int32_t availableLength() const;
+    // Bit i: the i-th item from the top is open.
+    uint32_t visibilityMask() const;
+    // Opens or closes every item from its bit; no links, no arrangement.
+    void setVisibilityMask(uint32_t mask);
+    int16_t itemCount() const { return static_cast<int16_t>(fItems.size()); }
+
+    ALayoutBoxOwner* fOwner;
+    std::vector<ALayoutItem*> fItems;
+    int32_t fMargin;
+    int32_t fGap;
+    // The sharing items of the last arrangement.
+    int16_t fOpenCount;
+};

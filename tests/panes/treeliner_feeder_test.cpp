@@ -1,0 +1,131 @@
+// The feeder liner: the expansion tree built from a tree-liner's levels, and the segments
+// that show its lines, expanded and with a part collapsed.
+#include "panes/lists/treeliner_feeder.h"
+#include "panes/lists/treeliner_group.h"
+
+#include "document/gsegment.h"
+#include "fw_support.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Rows : public ALineSource
+{
+public:
+    explicit Rows(std::vector<std::string> rows) : fRows(std::move(rows)) {}
+    void lineText(AString& out, int32_t row, int16_t) override
+    {
+        out = fRows.at(static_cast<size_t>(row)).c_str();
+    }
+    int32_t lineCount() override { return static_cast<int32_t>(fRows.size()); }
+    std::vector<std::string> fRows;
+};
+
+// A node as (item start, item end, body start, body end, children).
+std::string shape(const AExpandItem* item)
+{
+    std::string s = "(" + std::to_string(item->fItemStart) + "," + std::to_string(item->fItemEnd) + "," +
+                    std::to_string(item->fBodyStart) + "," + std::to_string(item->fBodyEnd);
+    if (const AExpandItem* child = item->fFirstChild)
+        do {
+            s += " " + shape(child);
+            child = child->fNext;
+        } while (child != item->fFirstChild);
+    return s + ")";
+}
+
+class FeederLiner : public fwtest::FrameworkTest
+{
+protected:
+    // The outline model over the liner, as the outline panes build it.
+    AOutlineModel* model(ALiner* liner)
+    {
+        fLiner = liner;
+        ARefCounted::addRef(fLiner);
+        fParser = new AFeederLiner(liner);
+        fModel = new AOutlineModel(fParser, new AMarkFragParser('/'), nullptr);
+        ARefCounted::addRef(fModel);
+        return fModel;
+    }
+    void dropModel()
+    {
+        if (fModel)
+            ARefCounted::release(fModel);
+        fModel = nullptr;
+    }
+    void TearDown() override
+    {
+        dropModel();
+        if (fLiner)
+            ARefCounted::release(fLiner);
+        FrameworkTest::TearDown();
+    }
+    // The line shown for a row and where its segment ends.
+    std::string segment(int32_t row)
+    {
+        ASegment* s = fParser->parse(fModel, row, 0);
+        if (!s)
+            return "none";
+        ARefCounted::addRef(s);
+        std::string out = std::to_string(s->start()) + "-" + std::to_string(s->end()) + " " + s->fText.text();
+        ARefCounted::release(s);
+        return out;
+    }
+
+    ALiner* fLiner = nullptr;
+    AFeederLiner* fParser = nullptr;
+    AOutlineModel* fModel = nullptr;
+};
+
+TEST_F(FeederLiner, LevelOutlineFoldsUnderItsParents)
+{
+    model(new ALevelTreeLiner(new Rows({"Asia#1", "\tIran#2", "\t\tTehran#3", "\tIraq#4", "Europe#5"})));
+    EXPECT_EQ(shape(fModel->expandState()), "(0,5,0,5 (0,4,1,4 (1,3,2,3)))");
+    EXPECT_EQ(segment(0), "0-1 Asia>1");
+    EXPECT_EQ(segment(2), "2-3 \t\tTehran#3");
+    EXPECT_EQ(segment(4), "4-5 Europe#5");
+
+    // Iran collapsed: Tehran is hidden, and a request for it is served by Iran's line.
+    AExpandItem* iran = fModel->expandState()->fFirstChild->fFirstChild;
+    iran->toggle();
+    EXPECT_EQ(segment(1), "1-3 \tIran>2");
+    EXPECT_EQ(segment(2), "1-3 \tIran>2");
+    EXPECT_EQ(segment(3), "3-4 \tIraq#4");
+}
+
+TEST_F(FeederLiner, FlatAndEmptyLinersHaveTheRootOnly)
+{
+    model(new ATreeLiner(new Rows({"a#1", "\tb#2"})));
+    EXPECT_EQ(shape(fModel->expandState()), "(0,2,0,2)");
+    EXPECT_EQ(segment(1), "1-2 \tb#2");
+    dropModel();
+    ARefCounted::release(fLiner);
+
+    model(new ALevelTreeLiner(new Rows({})));
+    EXPECT_EQ(shape(fModel->expandState()), "(0,0,0,0)");
+}
+
+TEST_F(FeederLiner, GroupOutlineHasANodePerHeader)
+{
+    ATreeLabels labels("7\tArts\n9\tSciences\n");
+    auto* pairs = new Rows({"7\t0", "7\t1", "9\t2"});
+    ARefCounted::addRef(pairs);
+    model(new AGroupTreeLiner(new Rows({"r0#0", "r1#1", "r2#2"}), &labels, new AFeederGroupIndex(pairs)));
+    EXPECT_EQ(shape(fModel->expandState()), "(0,5,0,5 (0,3,1,3) (3,5,4,5))");
+    EXPECT_EQ(segment(3), "3-4 Sciences (1 )>-1");
+    dropModel();
+    ARefCounted::release(fLiner);
+    fLiner = nullptr;
+    ARefCounted::release(pairs);
+}
+
+TEST_F(FeederLiner, NoLinerIsAnAssertion)
+{
+    AFeederLiner none(nullptr);
+    EXPECT_NE(fwtest::assertionOf([&] { none.textLength(); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { delete none.buildExpander(); }), "");
+}
+
+} // namespace

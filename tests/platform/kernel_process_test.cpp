@@ -1,0 +1,116 @@
+// Starting programs: no shell between the command line and the program, the folder it
+// runs in, and the input-idle wait against programs that never report.
+#include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_handle.h"
+#include "platform/kernel/kernel_process.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Started
+{
+    BOOL ok = FALSE;
+    PROCESS_INFORMATION info{};
+};
+
+Started start(const std::string& program, const char* commandLine, const std::string& folder)
+{
+    Started s;
+    std::string line = commandLine ? commandLine : "";
+    std::string winFolder = folder.empty() ? "" : vqtest::windowsPath(folder);
+    STARTUPINFOA startup;
+    GetStartupInfoA(&startup);
+    s.ok = CreateProcessA(vqtest::windowsPath(program).c_str(), commandLine ? line.data() : nullptr, nullptr,
+                          nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                          winFolder.empty() ? nullptr : winFolder.c_str(), &startup, &s.info);
+    return s;
+}
+
+void closeBoth(const Started& s)
+{
+    EXPECT_TRUE(CloseHandle(s.info.hProcess));
+    EXPECT_TRUE(CloseHandle(s.info.hThread));
+}
+
+// touch makes one file per argument it is given, in its current folder: the files show
+// how the command line was cut and where the program ran. Its end, without a report,
+// ends the wait.
+TEST(KernelProcess, CommandLineReachesTheProgramAsArgumentsWithoutAShell)
+{
+    struct Case
+    {
+        const char* line;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"touch a b", {"a", "b"}},
+        {"touch \"two words\" c", {"two words", "c"}},
+        {"touch \"x;touch y\" $(z) `w`", {"x;touch y", "$(z)", "`w`"}},
+        {"touch say\\\"hi\\\"", {"say\"hi\""}},
+    };
+    for (const Case& c : cases) {
+        vqtest::TempDir dir;
+        Started s = start("/usr/bin/touch", c.line, dir.path());
+        ASSERT_TRUE(s.ok) << c.line;
+        EXPECT_EQ(WaitForInputIdle(s.info.hProcess, INFINITE), WAIT_FAILED) << "ended without a window";
+        closeBoth(s);
+        std::vector<std::string> made;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            made.push_back(e.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::vector<std::string> wanted = c.files;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(made, wanted) << c.line;
+    }
+}
+
+TEST(KernelProcess, RefusesWhatCannotBeStarted)
+{
+    vqtest::TempDir dir;
+    std::string script = dir.write("notes.txt", "plain text");
+    struct Case
+    {
+        std::string program;
+        std::string folder;
+        DWORD error;
+    } cases[] = {
+        {dir.file("missing"), "", ERROR_FILE_NOT_FOUND},
+        {dir.path(), "", ERROR_FILE_NOT_FOUND},
+        {"/usr/bin/touch", dir.file("nofolder"), ERROR_PATH_NOT_FOUND},
+        {script, "", ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        Started s = start(c.program, nullptr, c.folder);
+        EXPECT_FALSE(s.ok) << c.program;
+        EXPECT_EQ(GetLastError(), c.error) << c.program;
+        EXPECT_EQ(s.info.hProcess, nullptr);
+    }
+}
+
+TEST(KernelProcess, InputIdleWaitIsBoundedAndRefusesOtherHandles)
+{
+    // sleep never shows a window: the wait ends with its bound while it runs.
+    Started s = start("/usr/bin/sleep", "sleep 30", "");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, 50), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_GT(GetProcessId(s.info.hProcess), 0u);
+    kill(static_cast<pid_t>(GetProcessId(s.info.hProcess)), SIGTERM);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, INFINITE), WAIT_FAILED) << "it ended";
+    EXPECT_EQ(WaitForInputIdle(s.info.hThread, 0), WAIT_FAILED) << "a thread is no process";
+    closeBoth(s);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, 0), WAIT_FAILED) << "closed";
+    EXPECT_FALSE(CloseHandle(s.info.hProcess));
+}
+
+} // namespace
