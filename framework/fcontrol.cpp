@@ -17,8 +17,8 @@
 
 namespace {
 const char kUnit[] = "fcontrol";
+} // namespace
 
-// WS_TABSTOP and WS_GROUP from the item flags; nothing else.
 DWORD extraStyles(uint16_t itemFlags)
 {
     DWORD style = 0;
@@ -28,7 +28,6 @@ DWORD extraStyles(uint16_t itemFlags)
         style |= WS_GROUP;
     return style;
 }
-} // namespace
 
 VQ_IMPLEMENT_CLASS(AControl, AAtomicItem, "AControl", 110)
 VQ_IMPLEMENT_CLASS(AButton, AControl, "AButton", 111)
@@ -214,6 +213,8 @@ void ACheckBox::readFrom(ATemplateStream& stream)
 
 ANativeControl* ACheckBox::makeNative(DWORD style, const ARect& frame)
 {
+    if (appWantsBorderedControls())
+        return new ANativeBorCheck(this, fCaption.text(), style, frame, true);
     return new ANativeCheckBox(this, fCaption.text(), style, frame, true);
 }
 
@@ -225,6 +226,8 @@ void ARadioButton::readFrom(ATemplateStream& stream)
 
 ANativeControl* ARadioButton::makeNative(DWORD style, const ARect& frame)
 {
+    if (appWantsBorderedControls())
+        return new ANativeBorRadio(this, fCaption.text(), style, frame, true);
     return new ANativeRadioButton(this, fCaption.text(), style, frame, true);
 }
 

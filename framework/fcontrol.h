@@ -8,6 +8,9 @@
 
 class ANativeControl;
 
+// WS_TABSTOP and WS_GROUP from a control's item flags; nothing else.
+DWORD extraStyles(uint16_t itemFlags);
+
 class AControl : public AAtomicItem
 {
     VQ_DECLARE_CLASS(AControl)
@@ -398,6 +401,8 @@ public:
     void mouseEntered() override;
     void mouseExited() override;
     void setHilite(bool on) override;
+    void nativeHook() override { fNative = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
     // Static images inside the button show the button's cell instead of a picture of its own.
     void adoptDescendant(AComponent* descendant) override;
     void forgetDescendant(AComponent* descendant) override;
@@ -443,6 +448,8 @@ protected:
     int16_t fRepeated = 0;
     // Not owned: the images belong to the button's subtree.
     AList fLinkedImages;
+    // Only with the native-button style: the bordered bitmap button window.
+    ANativeControl* fNative = nullptr;
 };
 
 // An icon button of one centred cell whose background takes the environment's colours:

@@ -9,6 +9,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fresourc.h"
 #include "framework/ftrack.h"
+#include "framework/wxchilds.h"
 
 namespace {
 const char kUnit[] = "fcontrol";
@@ -29,7 +30,7 @@ AIconButton::AIconButton(AComponent* parent, int16_t id, const AResizeRect& fram
 
 AIconButton::~AIconButton()
 {
-    fwCheck(fPicture == nullptr, kUnit, 4100);
+    fwCheck(fPicture == nullptr && fNative == nullptr, kUnit, 4100);
 }
 
 void AIconButton::readFrom(ATemplateStream& stream)
@@ -44,6 +45,14 @@ void AIconButton::readFrom(ATemplateStream& stream)
 void AIconButton::attachToParent()
 {
     APushButton::attachToParent();
+    if (fItemFlags & kNativeButton) {
+        // Clicks come through the control, as for the text buttons; no picture of its own.
+        fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeBorButton(
+                                 this, "", extraStyles(fItemFlags), getPlacementFrame(), true)),
+                             kUnit, 4120);
+        checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4121);
+        return;
+    }
     // The button covers its whole frame with its cell: no erase before drawing it.
     setOpaque(false);
     if (fItemFlags & kTransparentLook)
@@ -54,6 +63,8 @@ void AIconButton::attachToParent()
 
 void AIconButton::detachFromParent()
 {
+    delete fNative;
+    fNative = nullptr;
     releasePicture();
     APushButton::detachFromParent();
 }
@@ -216,8 +227,15 @@ ATracker* AIconButton::makeTracker(ALocatedPoint& event)
     return checkAlloc(static_cast<ATracker*>(new AComponentTracker(this, event)), kUnit, 4250);
 }
 
+ANativeHandler* AIconButton::nativeWindowRecord()
+{
+    return fNative;
+}
+
 ACommand* AIconButton::doMouseDown(ALocatedPoint& event)
 {
+    if (fNative)
+        return APushButton::doMouseDown(event);
     ATracker* tracker = makeTracker(event);
     if (!tracker)
         return APushButton::doMouseDown(event);

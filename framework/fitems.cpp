@@ -982,7 +982,7 @@ void AStaticText::attachToParent()
         if (fItemFlags & kGroupStart)
             style |= WS_GROUP;
         fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeStaticText(
-                                       this, fText.text(), style, getNativeFrame(), true)),
+                                       this, fText.text(), style, getPlacementFrame(), true)),
                                    kUnit, 1500);
         checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1501);
         return;
@@ -1112,16 +1112,21 @@ void AStaticImage::readFrom(ATemplateStream& stream)
 void AStaticImage::attachToParent()
 {
     AStaticItem::attachToParent();
-    // The Borland bitmap control is not there: such a picture draws itself.
-    if (fItemFlags & kNativeIcon) {
-        DWORD style = ((fItemFlags & kGroupStart) ? WS_GROUP : 0) | SS_ICON;
-        fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeStaticIcon(
-                                       this, fPictureName.text(), style, getNativeFrame(), true)),
+    const DWORD style = (fItemFlags & kGroupStart) ? WS_GROUP : 0;
+    if (fItemFlags & kNativeBitmap) {
+        fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeStaticBitmap(
+                                       this, "", style | 0x8000, getPlacementFrame(), true)),
                                    kUnit, 1620);
-        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1621);
+    } else if (fItemFlags & kNativeIcon) {
+        fNativeWindow =
+            checkAlloc(static_cast<ANativeControl*>(new ANativeStaticIcon(
+                           this, fPictureName.text(), style | SS_ICON, getPlacementFrame(), true)),
+                       kUnit, 1620);
+    } else {
+        setText(fPictureName);
         return;
     }
-    setText(fPictureName);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1621);
 }
 
 void AStaticImage::detachFromParent()
@@ -1159,6 +1164,8 @@ void AStaticImage::setText(const AString& text)
         AStaticItem::setText(text);
         return;
     }
+    if (fItemFlags & kNativeBitmap)
+        return;
     const char* name = fPictureName.text();
     setOpaque(false);
     if (!name || !*name) {
@@ -1218,8 +1225,8 @@ void AGroupBox::attachToParent()
     AStaticItem::attachToParent();
     if (nativeStatics()) {
         DWORD style = (fItemFlags & kGroupStart) ? WS_GROUP : 0;
-        fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeGroupBox(this, fText.text(), style,
-                                                                                    getNativeFrame(), true)),
+        fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeGroupBox(
+                                       this, fText.text(), style, getPlacementFrame(), true)),
                                    kUnit, 1670);
         checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1671);
         return;
@@ -1283,9 +1290,42 @@ void AAdornment::readFrom(ATemplateStream& stream)
     fwCheck(stream.readEndMarker(), kUnit, 1700);
 }
 
+AAdornment::~AAdornment()
+{
+    fwCheck(fNativeWindow == nullptr, kUnit, 1705);
+}
+
+void AAdornment::attachToParent()
+{
+    AStaticItem::attachToParent();
+    if (!appWantsBorderedControls())
+        return;
+    DWORD style = ((fItemFlags & kGroupStart) ? WS_GROUP : 0) | (fItemFlags & 0x0F);
+    if (fItemFlags & kShadeCaption)
+        style |= 0x00C00000;
+    fNativeWindow = checkAlloc(
+        static_cast<ANativeControl*>(new ANativeBorShade(this, "", style, getPlacementFrame(), true)), kUnit,
+        1720);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1721);
+}
+
+void AAdornment::detachFromParent()
+{
+    delete fNativeWindow;
+    fNativeWindow = nullptr;
+    AStaticItem::detachFromParent();
+}
+
+ANativeHandler* AAdornment::nativeWindowRecord()
+{
+    return fNativeWindow;
+}
+
 bool AAdornment::draw(const ARect&)
 {
-    // The Borland shade control is not there: the adornment always draws itself.
+    // The shade control draws the bordered form.
+    if (appWantsBorderedControls())
+        return false;
     AGraphicContext* context = drawingContext(1710);
     ARect r = getLocalBounds();
     uint16_t shape = fItemFlags & 0x0F;

@@ -510,12 +510,23 @@ class AAdornment : public AStaticItem
 {
     VQ_DECLARE_CLASS(AAdornment)
 public:
+    // The bordered shade's caption and border.
+    enum : uint16_t { kShadeCaption = 0x8000 };
+
     AAdornment() = default;
     AAdornment(AComponent* parent, int16_t id, const AResizeRect& frame, uint16_t flags)
         : AStaticItem(parent, id, frame)
     {
         fItemFlags |= flags;
     }
+    ~AAdornment() override;
     void readFrom(ATemplateStream& stream) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void nativeHook() override { fNativeWindow = nullptr; }
+    ANativeHandler* nativeWindowRecord() override;
     bool draw(const ARect& rect) override;
+
+private:
+    ANativeControl* fNativeWindow = nullptr;
 };

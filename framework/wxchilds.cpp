@@ -1,5 +1,6 @@
 #include "framework/wxchilds.h"
 
+#include "framework/fappli.h"
 #include "framework/fappmain.h"
 #include "framework/fcheck.h"
 #include "framework/fcompo.h"
@@ -15,15 +16,21 @@ namespace {
 const char kUnit[] = "wxchilds";
 
 // The framework's child control classes, each a superclass of a system control. The
-// Borland classes of "bwcc32.dll" are left out: the application never asks for them.
+// bordered ones superclass the custom-controls library's classes, which is loaded on
+// their first use (and is missing on a machine without it).
 AWindowClassRecord gScrollBarClass("SCROLLBAR", "JQ_ScrollBar", nullptr, nullptr);
 AWindowClassRecord gGrowBoxClass("SCROLLBAR", "JQ_GrowBox", nullptr, nullptr);
+AWindowClassRecord gBorShadeClass("BorShade", "JQ_BorShade", nullptr, kBorlandLibrary);
 AWindowClassRecord gGroupBoxClass("BUTTON", "JQ_GroupBox", nullptr, nullptr);
 AWindowClassRecord gStaticTextClass("STATIC", "JQ_StaticText", nullptr, nullptr);
+AWindowClassRecord gStaticBitmapClass("BorBtn", "JQ_StaticBitmap", nullptr, kBorlandLibrary);
 AWindowClassRecord gStaticIconClass("STATIC", "JQ_StaticIcon", nullptr, nullptr);
 AWindowClassRecord gPushButtonClass("BUTTON", "JQ_PushButton", nullptr, nullptr);
 AWindowClassRecord gRadioButtonClass("BUTTON", "JQ_RadioButton", nullptr, nullptr);
 AWindowClassRecord gCheckBoxClass("BUTTON", "JQ_CheckBox", nullptr, nullptr);
+AWindowClassRecord gBorButtonClass("BorBtn", "JQ_BorButton", nullptr, kBorlandLibrary);
+AWindowClassRecord gBorRadioClass("BorRadio", "JQ_BorRadio", nullptr, kBorlandLibrary);
+AWindowClassRecord gBorCheckClass("BorCheck", "JQ_BorCheck", nullptr, kBorlandLibrary);
 AWindowClassRecord gEditBoxClass("EDIT", "JQ_EditBox", nullptr, nullptr);
 AWindowClassRecord gListBoxClass("LISTBOX", "JQ_ListBox", nullptr, nullptr);
 AWindowClassRecord gComboBoxClass("COMBOBOX", "JQ_ComboBox", nullptr, nullptr);
@@ -31,6 +38,11 @@ AWindowClassRecord gComboBoxClass("COMBOBOX", "JQ_ComboBox", nullptr, nullptr);
 const int kClicked = 0;
 
 } // namespace
+
+bool appWantsBorderedControls()
+{
+    return gApp && (gApp->getAppFlags() & (0x4000 | 0x8000)) != 0;
+}
 
 ANativeItemHandler::ANativeItemHandler(AComponent* owner, ACommandItem* item)
     : AWindowHandler(objectCast<ADisplayComponent>(owner)), fItem(item)
@@ -103,6 +115,11 @@ VQ_NATIVE_CONTROL_BODY(ANativeStaticIcon, gStaticIconClass, 0, false)
 VQ_NATIVE_CONTROL_BODY(ANativePushButton, gPushButtonClass, BS_PUSHBUTTON, true)
 VQ_NATIVE_CONTROL_BODY(ANativeRadioButton, gRadioButtonClass, BS_RADIOBUTTON, true)
 VQ_NATIVE_CONTROL_BODY(ANativeCheckBox, gCheckBoxClass, BS_CHECKBOX, true)
+VQ_NATIVE_CONTROL_BODY(ANativeBorShade, gBorShadeClass, 0, false)
+VQ_NATIVE_CONTROL_BODY(ANativeStaticBitmap, gStaticBitmapClass, 0, false)
+VQ_NATIVE_CONTROL_BODY(ANativeBorButton, gBorButtonClass, 0, true)
+VQ_NATIVE_CONTROL_BODY(ANativeBorRadio, gBorRadioClass, 0, true)
+VQ_NATIVE_CONTROL_BODY(ANativeBorCheck, gBorCheckClass, 0, true)
 #undef VQ_NATIVE_CONTROL_BODY
 
 ANativeListBox::ANativeListBox(AComponent* owner, const char* text, DWORD style, const ARect& frame,

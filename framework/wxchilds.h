@@ -68,6 +68,14 @@ VQ_NATIVE_CONTROL(ANativeRadioButton)
 VQ_NATIVE_CONTROL(ANativeCheckBox)
 VQ_NATIVE_CONTROL(ANativeListBox)
 VQ_NATIVE_CONTROL(ANativeComboBox)
+// Whether the application's flag word asks for the bordered controls (bit 0x4000 or 0x8000).
+bool appWantsBorderedControls();
+
+VQ_NATIVE_CONTROL(ANativeBorShade)
+VQ_NATIVE_CONTROL(ANativeStaticBitmap)
+VQ_NATIVE_CONTROL(ANativeBorButton)
+VQ_NATIVE_CONTROL(ANativeBorRadio)
+VQ_NATIVE_CONTROL(ANativeBorCheck)
 #undef VQ_NATIVE_CONTROL
 
 // The edit control's record remembers the text length to tell an emptied or a first

@@ -40,7 +40,6 @@ bool fillWithAppBackground(HWND hwnd, WPARAM dc)
 
 // The custom-controls library, when an application asks for it, and its two default
 // procedures.
-const char kBorlandLibrary[] = "bwcc32.dll";
 HMODULE gBwccModule = nullptr;
 WNDPROC gBwccDefMdiChildProc = nullptr;
 WNDPROC gBwccDefWindowProc = nullptr;

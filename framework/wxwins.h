@@ -94,6 +94,9 @@ class ANativeHandler;
 
 // One framework window class, registered on first use and unregistered when the
 // application shuts down. Records are static objects linked into one list.
+// The custom-controls library that the bordered window classes come from.
+inline constexpr char kBorlandLibrary[] = "bwcc32.dll";
+
 class AWindowClassRecord
 {
 public:

@@ -17,6 +17,7 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fdraw_env.h"
+#include "framework/fitems.h"
 #include "framework/fwindow.h"
 #include "framework/wxchilds.h"
 #include "platform/testing/testing.h"
@@ -712,3 +713,63 @@ TEST_F(AppTest, CopiesFromAFieldCarryNoNotice)
 }
 
 } // namespace
+
+// The bordered controls superclass the custom-controls library's classes. This machine has
+// no such library, as a Windows machine without it: asking for one names the library in a
+// box and stops on the framework's assertion, and nothing of the item is left behind.
+TEST_F(AppTest, BorderedControlsNeedTheCustomControlsLibrary)
+{
+    ASSERT_TRUE(start("VqTest", 0, 0, 0x4000));
+    AWindow* window = makeWindow(app);
+    vqtest::resetDisplayRecords();
+    const int32_t live = AObject::liveCount();
+    auto expectLibraryRefused = [&](AComponent* item, const char* what) {
+        const size_t boxes = vqtest::shownMessageBoxes().size();
+        try {
+            initObject(item);
+            ADD_FAILURE() << what << ": made without the library";
+        } catch (const AAssertError& e) {
+            EXPECT_STREQ(e.fFile, "wxwins") << what;
+            EXPECT_EQ(e.fLine, 186) << what;
+        }
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1) << what;
+        EXPECT_EQ(vqtest::shownMessageBoxes().back().text, "bwcc32.dll") << what;
+        EXPECT_EQ(AObject::liveCount(), live) << what;
+        EXPECT_EQ(window->children().count(), 0) << what;
+    };
+    const AResizeRect frame(ARect(20, 20, 120, 44));
+    auto* button = new AIconButton(window, 20, frame, "#0");
+    button->setStyleBits(AIconButton::kNativeButton, true);
+    expectLibraryRefused(button, "native icon button");
+    // The application's flag word makes check boxes and radio buttons bordered ones.
+    expectLibraryRefused(new ACheckBox(window, 21, frame, "Phon\xE9tique"), "check box");
+    expectLibraryRefused(new ARadioButton(window, 22, frame, "Articles"), "radio button");
+    expectLibraryRefused(new AAdornment(window, 23, frame, 0x1), "adornment");
+    auto* bitmap = new AStaticImage(window, 24, frame, "#3", AStaticImage::kNativeBitmap);
+    expectLibraryRefused(bitmap, "bitmap picture");
+    closeWindow(window);
+}
+
+// Without the flag word's bits the same items are the system's controls or draw themselves.
+TEST_F(AppTest, PlainControlsWithoutTheBorderedFlags)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    vqtest::resetDisplayRecords();
+    auto* box = initObject(new ACheckBox(window, 21, AResizeRect(ARect(20, 20, 160, 40)), "Phon\xE9tique"));
+    auto* shade = initObject(new AAdornment(window, 23, AResizeRect(ARect(20, 50, 160, 52)), 0x1));
+    // A picture shown through the system's icon control is placed at the item's frame.
+    auto* icon = initObject(
+        new AStaticImage(window, 25, AResizeRect(ARect(20, 60, 52, 92)), "#3", AStaticImage::kNativeIcon));
+    drain();
+    char cls[32] = {};
+    GetClassNameA(box->getHwnd(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "JQ_CheckBox");
+    EXPECT_EQ(shade->getHwnd(), nullptr);
+    ASSERT_NE(icon->getHwnd(), nullptr);
+    GetClassNameA(icon->getHwnd(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "JQ_StaticIcon");
+    EXPECT_EQ(icon->getNativeFrame(), ARect(20, 60, 52, 92));
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    closeWindow(window);
+}
