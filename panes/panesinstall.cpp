@@ -4,6 +4,7 @@
 #include "panes/base/TextPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
+#include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
 
 void APanesInstall()
@@ -14,6 +15,7 @@ void APanesInstall()
           RechPane::staticClassInfo(), TextPane::staticClassInfo(), FindDialog::staticClassInfo(),
           CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
           DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
+          AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
           ADockLeftCmd::staticClassInfo()})
         (void)info;
 }

@@ -203,4 +203,47 @@ TEST_F(DockLCRPaneTest, ATextLinkFromTheHomeScreenOpensTheDocumentScreen)
     EXPECT_EQ(opened->fLeftState->fExpand, 2);
 }
 
+// The reader drags the sizer: the left dock's width mode follows where it is let go, and
+// the state keeps the position of mode 3.
+TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)
+{
+    AppState* state = push(1, 0, 2, false);
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    auto drag = [&](int32_t dx) {
+        const ARect r = sizer()->getBoundsInWindow();
+        const POINT from =
+            vqtest::screenPoint(frame()->getHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        vqtest::moveMouse(from.x, from.y);
+        vqtest::mouseDown();
+        drain();
+        vqtest::moveMouse(from.x + dx / 2, from.y);
+        drain();
+        vqtest::moveMouse(from.x + dx, from.y);
+        drain();
+        vqtest::mouseUp();
+        drain();
+    };
+    const int32_t home = sizer()->getFrame().left;
+    drag(60);
+    EXPECT_EQ(sizer()->getFrame().left, home + 60);
+    EXPECT_EQ(state->fLeftState->fExpand, 3);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, 0), home + 60);
+    EXPECT_EQ(right(DockLCRPane::kLeftRegion), home + 60 + 21);
+    EXPECT_TRUE(top->fCornerItem->isShown());
+    snapshot("dragged_mode3");
+
+    // So far right that the centre would be narrower than 341 pixels: the widest mode.
+    drag(400);
+    EXPECT_EQ(state->fLeftState->fExpand, 4);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
+    EXPECT_EQ(sizer()->getFrame().right, 800 - 340) << "held by its limit";
+
+    // Back home: the normal mode, and no position to keep.
+    drag(home - sizer()->getFrame().left);
+    EXPECT_EQ(sizer()->getFrame().left, home);
+    EXPECT_EQ(state->fLeftState->fExpand, 2);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
+    EXPECT_FALSE(top->fCornerItem->isShown());
+}
+
 } // namespace
