@@ -8,6 +8,7 @@
 #include "framework/fitems.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockTopPane.h"
+#include "panes/docks/dockitems.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ DockLCRPane::~DockLCRPane()
 
 template <class T> T* DockLCRPane::fetchItem(int16_t id, int32_t line)
 {
-    return checkAlloc(objectCast<T>(getItem(id)), kUnit, line);
+    return dockItem<T>(this, id, kUnit, line);
 }
 
 AStaticItem* DockLCRPane::cornerPiece() const

@@ -8,6 +8,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/docks/dockitems.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ constexpr int32_t kWidest = 10000;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return checkAlloc(objectCast<T>(cluster->getItem(id)), kUnit, line);
-}
-
-// Before the first layout only the template's frame tells the width.
-int32_t widthOf(ADisplayComponent* component)
-{
-    if (component->hasFlag(ADisplayComponent::kFramePlaced))
-        return component->getVisibleSize().h;
-    return component->getResizeFrame().getWidth();
+    return dockItem<T>(cluster, id, kUnit, line);
 }
 
 void shiftEdge(AResizeRect& frame, int side, int32_t delta)
@@ -68,8 +61,8 @@ void DockLeftPane::attachItems()
     fShrinkButton = itemOf<AIconButton>(this, kShrinkButton, __LINE__);
     for (int i = 1; i < 5; ++i)
         fContainers[i]->setTransparent(true);
-    fDockWidth = widthOf(itemOf<AStaticItem>(fDockLCR, DockLCRPane::kLeftRegion, __LINE__));
-    fStripWidth = widthOf(fStrip);
+    fDockWidth = dockItemWidth(itemOf<AStaticItem>(fDockLCR, DockLCRPane::kLeftRegion, __LINE__));
+    fStripWidth = dockItemWidth(fStrip);
     fExpandMode = -1;
     TheApp* app = gTheAppObject;
     fLeftDockMode = app && app->fSettings ? static_cast<int16_t>(app->fSettings->get(kLeftDockSetting)) : 0;
@@ -203,7 +196,7 @@ void DockLeftPane::setExpandMode(int16_t mode)
     AResizeRect bottomFrame = bottom->getResizeFrame();
     int32_t delta = 0;
     if (mode == 1) {
-        fDockWidth = widthOf(dock);
+        fDockWidth = dockItemWidth(dock);
         delta = -(fDockWidth - fStripWidth);
         sizer->setVisible(false);
         if (left)

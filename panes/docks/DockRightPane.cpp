@@ -8,6 +8,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/docks/dockitems.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ constexpr int16_t kHelpStrings = 6007;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return checkAlloc(objectCast<T>(cluster->getItem(id)), kUnit, line);
-}
-
-// Before the first layout only the template's frame tells the width.
-int32_t widthOf(ADisplayComponent* component)
-{
-    if (component->hasFlag(ADisplayComponent::kFramePlaced))
-        return component->getVisibleSize().h;
-    return component->getResizeFrame().getWidth();
+    return dockItem<T>(cluster, id, kUnit, line);
 }
 
 } // namespace
@@ -44,8 +37,8 @@ void AppDockRightPane::attachItems()
     fShowButton = itemOf<AIconButton>(this, kShowButton, __LINE__);
     for (AStaticItem* item : {fWidePage, fNarrowPage, fArtHolder})
         item->setTransparent(true);
-    fWideWidth = widthOf(fWidePage);
-    fNarrowWidth = widthOf(fNarrowPage);
+    fWideWidth = dockItemWidth(fWidePage);
+    fNarrowWidth = dockItemWidth(fNarrowPage);
     fPage = 2;
     fCanShow = 1;
     setItemHelp(kHideButton, kHelpStrings, 5, 0);
