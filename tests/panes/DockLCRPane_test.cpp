@@ -25,12 +25,17 @@ protected:
         SampleAppTest::SetUp();
         ASSERT_TRUE(start());
         ASSERT_NE(dock(), nullptr);
+        // Beside it the right dock shows its wide page.
+        related = sampleDocument(true);
+        ASSERT_GE(related, 0);
     }
     AStaticItem* region(int16_t id) { return objectCast<AStaticItem>(dock()->getItem(id)); }
     int32_t width(int16_t id) { return region(id)->getSize().h; }
     int32_t left(int16_t id) { return region(id)->getFrame().left; }
     int32_t right(int16_t id) { return region(id)->getFrame().right; }
     ASizerButton* sizer() { return dock()->fSizer; }
+
+    int32_t related = -1;
 };
 
 TEST_F(DockLCRPaneTest, EntersItselfAndTheDocksInTheDirectories)
@@ -96,7 +101,7 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
     auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppState* state = push(1, 0, c.expand, c.right);
+        AppState* state = push(1, 0, c.expand, c.right, related);
         if (c.expand == 3) {
             // The dock applies a state's mode when it shows it.
             state->fLeftState->setUserInfo(DockLeftPane::kKeySizerPosition, 210);

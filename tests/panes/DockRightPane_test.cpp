@@ -26,11 +26,8 @@ protected:
         ASSERT_TRUE(start());
         right = objectCast<DockRightPane>(dock()->fDockRightPane);
         ASSERT_NE(right, nullptr);
-        // Documents of the sample with and without relations, as its document table says.
-        for (int32_t doc = 0; doc < 60 && (related < 0 || plain < 0); ++doc) {
-            const bool any = app->getDataManager()->getDocRecord(doc).fRoomFlags.hasAny() != 0;
-            (any ? related : plain) = (any ? related : plain) < 0 ? doc : (any ? related : plain);
-        }
+        related = sampleDocument(true);
+        plain = sampleDocument(false);
         ASSERT_GE(related, 0);
         ASSERT_GE(plain, 0);
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/application/app_shared_panes.h"
+#include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
 #include "framework/fappli.h"
@@ -93,6 +94,14 @@ AppState* SampleAppTest::push(int16_t screenMode, int16_t docKind, int16_t leftE
 ARect SampleAppTest::windowFrame(ADisplayComponent* component)
 {
     return component->getBoundsInWindow();
+}
+
+int32_t SampleAppTest::sampleDocument(bool withRelations) const
+{
+    for (int32_t doc = 0; doc < 60; ++doc)
+        if ((app->getDataManager()->getDocRecord(doc).fRoomFlags.hasAny() != 0) == withRelations)
+            return doc;
+    return -1;
 }
 
 std::string SampleAppTest::snapshot(const std::string& name)

@@ -39,6 +39,9 @@ protected:
     AppState* push(int16_t screenMode, int16_t docKind, int16_t leftExpand, bool right, int32_t doc = 3);
     // The frame of a component in the coordinates of the frame's window.
     static ARect windowFrame(ADisplayComponent* component);
+    // The first document of the sample that has relations (or has none), as its document
+    // table says.
+    int32_t sampleDocument(bool withRelations) const;
     // Saves the screen into the build folder (for the reader of the test's output) and
     // answers the file.
     std::string snapshot(const std::string& name);
