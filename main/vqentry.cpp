@@ -4,6 +4,7 @@
 #include "base/berror.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
+#include "panes/panesinstall.h"
 #include "print/fprinter.h"
 #include "print/gexport_writers.h"
 
@@ -41,6 +42,7 @@ AOnlineLayerService gOnlineLayer;
 
 void installLayerHooks()
 {
+    APanesInstall();
     APrintingInstall();
     AExportWritersInstall();
     setOnlineService(&gOnlineLayer);

@@ -85,6 +85,10 @@ void Frame1::attachItems()
     // The dock screen is drawn by its panes: nothing is erased under it.
     fScreenHolder->setOpaque(false);
     fScreenHolder->setTransparent(true);
+    // The docks come from the panes' layer, in a program that has it.
+    if (AClassInfo::findByName("DockLCRPane"))
+        checkAlloc(objectCast<ADisplayComponent>(loadComponent(fScreenHolder, "DOCKLCR", 0)), kUnit, 1890)
+            ->show();
     fOnlineIcon = fetchItem<AStaticImage>(kOnlineIcon, 1892);
     fParentalIcon = fetchItem<AStaticImage>(kParentalIcon, 1893);
 

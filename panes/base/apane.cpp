@@ -1,0 +1,3 @@
+#include "panes/base/apane.h"
+
+VQ_IMPLEMENT_CLASS(APane, ALocalCluster, "APane", 0)

@@ -1,0 +1,21 @@
+#include "panes/panesinstall.h"
+
+#include "panes/base/CenterPane.h"
+#include "panes/base/TextPane.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockLeftPane.h"
+#include "panes/docks/DockRightPane.h"
+#include "panes/docks/DockTopPane.h"
+
+void APanesInstall()
+{
+    // The classes register themselves in their units, which this brings into the program.
+    for (const AClassInfo* info :
+         {APane::staticClassInfo(), VQPane::staticClassInfo(), SearchPane::staticClassInfo(),
+          RechPane::staticClassInfo(), TextPane::staticClassInfo(), FindDialog::staticClassInfo(),
+          CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
+          DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
+          AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
+          ADockLeftCmd::staticClassInfo()})
+        (void)info;
+}

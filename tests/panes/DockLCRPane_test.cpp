@@ -1,0 +1,254 @@
+// The dock frame in the main frame of the application started on the sample: its
+// regions and sizer in each width mode of the left dock and with the right dock shown or
+// hidden (the centre keeping its 340 pixels), the decorations that follow the width mode,
+// the directory the docks enter themselves in, and the opening of documents by number.
+#include <gtest/gtest.h>
+
+#include "app/frame/appclass.h"
+#include "framework/fitems.h"
+#include "framework/fsizbut.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockLeftPane.h"
+#include "panes/docks/DockTopPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+class DockLCRPaneTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(dock(), nullptr);
+        // Beside it the right dock shows its wide page.
+        related = sampleDocument(true);
+        ASSERT_GE(related, 0);
+    }
+    AStaticItem* region(int16_t id) { return objectCast<AStaticItem>(dock()->getItem(id)); }
+    int32_t width(int16_t id) { return region(id)->getSize().h; }
+    int32_t left(int16_t id) { return region(id)->getFrame().left; }
+    int32_t right(int16_t id) { return region(id)->getFrame().right; }
+    ASizerButton* sizer() { return dock()->fSizer; }
+
+    int32_t related = -1;
+};
+
+TEST_F(DockLCRPaneTest, EntersItselfAndTheDocksInTheDirectories)
+{
+    EXPECT_EQ(frame()->getDockLCRPane(), static_cast<AStatePane*>(dock()));
+    ASSERT_NE(dock()->fDockLeftPane, nullptr);
+    ASSERT_NE(dock()->fDockTopPane, nullptr);
+    EXPECT_EQ(frame()->fLeftDock, static_cast<AStatePane*>(dock()->fDockLeftPane));
+    EXPECT_EQ(dock()->fOwnerFrame, frame());
+    EXPECT_EQ(dock()->fSizerHomeX, 230);
+    EXPECT_EQ(dock()->fDockLeftPane->fStripWidth, 24);
+    EXPECT_EQ(dock()->fDockLeftPane->fDockWidth, 251);
+    // The sizer's help text and the corner piece it moves with the top dock.
+    AString help = dock()->getItemHelpById(DockLCRPane::kSizer);
+    EXPECT_STREQ(help.text(), " \xE9tirer la fen\xEAtre");
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->fCornerItem, top->fCornerItemForDock);
+    ASSERT_NE(dock()->fCornerWatcher, nullptr);
+    EXPECT_EQ(dock()->fCornerWatcher->fWatched, top->fCornerItem);
+    EXPECT_EQ(sizer()->afterCount(), 2);  // the centre and the bottom dock
+    EXPECT_EQ(sizer()->beforeCount(), 2); // the left dock and the corner piece
+}
+
+TEST_F(DockLCRPaneTest, HomeScreenStateLeavesTheDocksInactive)
+{
+    push(0, 0, 2, true);
+    EXPECT_FALSE(dock()->isActive());
+    push(1, 0, 2, true);
+    EXPECT_TRUE(dock()->isActive());
+}
+
+// Each width mode of the left dock, with and without the right dock, one after the
+// other as the reader would meet them: where the sizer and the regions stand, and what
+// the decorations show.
+TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t expand; // 0: no left pane state
+        bool right;
+        bool sizerShown, tabShown, cornerShown;
+        int32_t sizerLeft;   // -1: not checked
+        int32_t centreLeft;  // where the left dock ends and the centre begins
+        int32_t centreRight; // where the right dock begins, or the window's edge
+    };
+    const Case cases[] = {
+        // The design leaves the centre 339 pixels: the left dock gives one up.
+        {"mode2_right", 2, true, true, false, false, 229, 250, 590},
+        {"mode2_noright", 2, false, true, false, false, 229, 250, 800},
+        // Folded to its strip; the sizer goes with it.
+        {"mode1_right", 1, true, false, true, false, -1, 24, 590},
+        // As wide as the sizer's limits let it: the right dock and 340 pixels are kept clear.
+        {"mode4_right", 4, true, true, false, true, 241, 262, 590},
+        // The mode does not change when the right dock goes, nor does the sizer.
+        {"mode4_noright", 4, false, true, false, true, 241, 262, 800},
+        // Where the reader dragged the sizer.
+        {"mode3_right", 3, true, true, false, true, 210, 231, 590},
+        // Without a left pane state the left dock takes its normal width, without a sizer.
+        {"noleft_right", 0, true, false, false, false, 230, 251, 590},
+    };
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState* state = push(1, 0, c.expand, c.right, related);
+        if (c.expand == 3) {
+            // The dock applies a state's mode when it shows it.
+            state->fLeftState->setUserInfo(DockLeftPane::kKeySizerPosition, 210);
+            dock()->fDockLeftPane->fExpandMode = -1;
+            frame()->showCurrentState();
+            drain();
+        }
+        snapshot(c.name);
+        EXPECT_EQ(sizer()->isShown(), c.sizerShown);
+        EXPECT_EQ(dock()->fTabStripShown->isShown(), c.tabShown);
+        EXPECT_EQ(top->fCornerItem->isShown(), c.cornerShown);
+        if (c.sizerLeft >= 0) {
+            EXPECT_EQ(sizer()->getFrame().left, c.sizerLeft);
+        }
+        EXPECT_EQ(sizer()->getMargins().right, c.right ? width(DockLCRPane::kRightRegion) + 340 : 340);
+        EXPECT_EQ(right(DockLCRPane::kLeftRegion), c.centreLeft);
+        EXPECT_EQ(left(DockLCRPane::kCentre), c.centreLeft);
+        EXPECT_EQ(left(DockLCRPane::kBottomRegion), c.centreLeft);
+        EXPECT_EQ(right(DockLCRPane::kCentre), c.centreRight);
+        EXPECT_EQ(right(DockLCRPane::kTopRegion), c.centreRight);
+        EXPECT_EQ(region(DockLCRPane::kRightRegion)->getFrame().left, 590)
+            << "the right dock keeps its place";
+        EXPECT_EQ(dock()->fDockLeftPane->fExpandMode, c.expand == 0 ? 2 : c.expand);
+    }
+}
+
+// Opening a document by number from a list row (openDocument) or a text link
+// (openTextDocument): what is pushed on the history, and what is not.
+TEST_F(DockLCRPaneTest, OpeningADocumentPushesAStateForIt)
+{
+    // The sample's first article, as the application tells it (the sample has no media
+    // document among its numbered documents).
+    int32_t article = -1;
+    for (int32_t doc = 0; doc < 20 && article < 0; ++doc)
+        if (app->isArticleDoc(doc) && !app->isMediaDoc(doc))
+            article = doc;
+    ASSERT_GE(article, 0);
+    const int32_t other = article == 3 ? 4 : 3;
+
+    AppState* shown = push(1, 0, 3, true, other);
+    shown->fLeftState->setUserInfo(9, 210);
+    const int16_t count = frame()->getHistoryCount();
+    struct NoPush
+    {
+        const char* why;
+        int32_t doc;
+        bool fromText;
+    };
+    const NoPush noPush[] = {{"negative", -1, false},
+                             {"negative text", -5, true},
+                             {"current", other, false},
+                             {"current text", other, true}};
+    for (const NoPush& n : noPush) {
+        if (n.fromText)
+            dock()->openTextDocument(n.doc);
+        else
+            dock()->openDocument(n.doc);
+        drain();
+        EXPECT_EQ(frame()->getHistoryCount(), count) << n.why;
+        EXPECT_EQ(frame()->getAppState(), shown) << n.why;
+    }
+
+    // Unlocked: the left state and the screen mode go on, the right state is a new one.
+    dock()->openDocument(article);
+    drain();
+    AppState* opened = frame()->getAppState();
+    ASSERT_NE(opened, shown);
+    EXPECT_EQ(opened->fDocNo, article);
+    EXPECT_EQ(opened->fScreenMode, 1);
+    ASSERT_NE(opened->fLeftState, nullptr);
+    EXPECT_EQ(opened->fLeftState->fExpand, 3);
+    EXPECT_EQ(opened->fLeftState->getUserInfo(9, 0), 210);
+    ASSERT_NE(opened->fDocState, nullptr);
+    EXPECT_EQ(opened->fDocState->fDocType, app->docDisplayKind(article, 0));
+    EXPECT_EQ(frame()->getHistoryCount(), count + 1);
+
+    // Locked: the right pane state is kept.
+    opened->fRightState->fCadenas = 1;
+    opened->fRightState->setUserInfo(2010, 4);
+    dock()->openDocument(other);
+    drain();
+    ASSERT_NE(frame()->getAppState()->fRightState, nullptr);
+    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2010, 0), 4);
+    frame()->getAppState()->fRightState->fCadenas = 0;
+    dock()->openDocument(article);
+    drain();
+    ASSERT_NE(frame()->getAppState()->fRightState, nullptr);
+    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2010, 0), 0);
+}
+
+TEST_F(DockLCRPaneTest, ATextLinkFromTheHomeScreenOpensTheDocumentScreen)
+{
+    push(0, 0, 0, false, -1);
+    dock()->openDocument(3);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->fScreenMode, 0) << "a list row keeps the screen";
+    dock()->openTextDocument(4);
+    drain();
+    AppState* opened = frame()->getAppState();
+    EXPECT_EQ(opened->fDocNo, 4);
+    EXPECT_EQ(opened->fScreenMode, 1);
+    ASSERT_NE(opened->fLeftState, nullptr);
+    EXPECT_EQ(opened->fLeftState->fMode, 1);
+    EXPECT_EQ(opened->fLeftState->fExpand, 2);
+}
+
+// The reader drags the sizer: the left dock's width mode follows where it is let go, and
+// the state keeps the position of mode 3.
+TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)
+{
+    AppState* state = push(1, 0, 2, false);
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    auto drag = [&](int32_t dx) {
+        const ARect r = sizer()->getBoundsInWindow();
+        const POINT from =
+            vqtest::screenPoint(frame()->getHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        vqtest::moveMouse(from.x, from.y);
+        vqtest::mouseDown();
+        drain();
+        vqtest::moveMouse(from.x + dx / 2, from.y);
+        drain();
+        vqtest::moveMouse(from.x + dx, from.y);
+        drain();
+        vqtest::mouseUp();
+        drain();
+    };
+    const int32_t home = sizer()->getFrame().left;
+    drag(60);
+    EXPECT_EQ(sizer()->getFrame().left, home + 60);
+    EXPECT_EQ(state->fLeftState->fExpand, 3);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, 0), home + 60);
+    EXPECT_EQ(right(DockLCRPane::kLeftRegion), home + 60 + 21);
+    EXPECT_TRUE(top->fCornerItem->isShown());
+    snapshot("dragged_mode3");
+
+    // So far right that the centre would be narrower than 341 pixels: the widest mode.
+    drag(400);
+    EXPECT_EQ(state->fLeftState->fExpand, 4);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
+    EXPECT_EQ(sizer()->getFrame().right, 800 - 340) << "held by its limit";
+
+    // Back home: the normal mode, and no position to keep.
+    drag(home - sizer()->getFrame().left);
+    EXPECT_EQ(sizer()->getFrame().left, home);
+    EXPECT_EQ(state->fLeftState->fExpand, 2);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
+    EXPECT_FALSE(top->fCornerItem->isShown());
+}
+
+} // namespace

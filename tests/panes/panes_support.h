@@ -1,0 +1,53 @@
+// The application started on a copy of the sample installation with the panes' classes
+// in, as the program's entry starts it, on the headless display: its main frame holds the
+// dock frame. States are pushed through the frame as the panes push them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "support/isolated_home.h"
+
+class DockLCRPane;
+
+namespace panestest {
+
+// Errors are thrown to the test instead of stopping the program.
+class TestedApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
+class SampleAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the application and shows its main frame; false when it did not start.
+    bool start();
+    void drain();
+    Frame1* frame() const { return app ? app->fFrame : nullptr; }
+    DockLCRPane* dock() const;
+    // A state of that screen mode pushed and shown: a document state of that kind, a
+    // left pane state of that width mode (none for 0), a right pane state when asked.
+    AppState* push(int16_t screenMode, int16_t docKind, int16_t leftExpand, bool right, int32_t doc = 3);
+    // The frame of a component in the coordinates of the frame's window.
+    static ARect windowFrame(ADisplayComponent* component);
+    // The first document of the sample that has relations (or has none), as its document
+    // table says.
+    int32_t sampleDocument(bool withRelations) const;
+    // Saves the screen into the build folder (for the reader of the test's output) and
+    // answers the file.
+    std::string snapshot(const std::string& name);
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+} // namespace panestest
