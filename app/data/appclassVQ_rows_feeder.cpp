@@ -1,5 +1,8 @@
 #include "app/data/appclassVQ_rows_feeder.h"
 
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+
 AFeeder::AFeeder() = default;
 
 AFeeder::~AFeeder()
@@ -54,4 +57,23 @@ void deleteFormatterAndClear(ALineFormatter** formatter)
         return;
     *formatter = nullptr;
     delete doomed;
+}
+
+ADataSetFeeder::ADataSetFeeder(JQAbpBase* base, const ARange* range)
+    : fBase(base), fRange(range ? *range : kWholeFileRange)
+{
+    if (!fBase)
+        assertFailed("sfeeders", 2039);
+}
+
+int32_t ADataSetFeeder::count()
+{
+    return fRange.end == fRange.start ? fBase->getDocCount() : fRange.end - fRange.start;
+}
+
+AString& ADataSetFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    fBase->getDocText(out, fRange.start + record);
+    out += "\n";
+    return out;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class JQAbpBase;
+
 // The order of a feeder's rows: which record a display row shows. Shared by reference
 // count; this base keeps the record order.
 class AFeederOrder : public ARefCounted
@@ -52,6 +54,21 @@ public:
     ALineFormatter* fFormatter = nullptr;
     AFeederOrder* fOrder = nullptr;
     int16_t fClickableRows = 0;
+};
+
+// The entries of a keyed base, from the start of a range to its end, or every entry when the
+// range is empty. The base is the pane's: the feeder never closes it.
+class ADataSetFeeder : public AFeeder
+{
+public:
+    ADataSetFeeder(JQAbpBase* base, const ARange* range);
+
+    int32_t count() override;
+    // The entry's text and a line feed.
+    AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override;
+
+    JQAbpBase* fBase;
+    ARange fRange;
 };
 
 // Sets the pointer to null, then destroys the formatter it held.

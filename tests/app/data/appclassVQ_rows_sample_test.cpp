@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ_rows_dataset.h"
 #include "app/data/appclassVQ_rows_excerpt.h"
 #include "app/data/appclassVQ_rows_links.h"
 #include "app/data/appclassVQ_rows_lo.h"
@@ -368,6 +369,87 @@ TEST_F(RowsOnSample, SummaryRowsOfArticlesAndOtherDocuments)
             EXPECT_EQ(parsed.cells[0].back(), title);
             EXPECT_EQ(parsed.key, "0");
         }
+    }
+}
+
+// The entries of the sample's title index: every entry in the base's order, or the entries a
+// map names; each raw line is the entry's text and one line feed.
+TEST_F(RowsOnSample, IndexBaseRowsAndTheEntriesOfAMap)
+{
+    JQAbpBase titles(gDocBase, "TITRESABP");
+    const int32_t entries = titles.getDocCount();
+    ASSERT_GT(entries, 12);
+
+    auto* all = new AFormattedDataSetFeeder(&titles, &kWholeFileRange);
+    ARefCounted::addRef(all);
+    ASSERT_NE(all->fFormatter, nullptr);
+    EXPECT_EQ(all->fFormatter->fTable, 1);
+    EXPECT_EQ(all->count(), entries);
+    const std::vector<std::string> lines = rawLines(*all);
+    for (int32_t n : {0, 5, entries - 1})
+        EXPECT_EQ(lines[static_cast<size_t>(n)], title(n) + "\n");
+    ARefCounted::release(all);
+
+    const ARange some{3, 6};
+    auto* az = new ARechAZFeeder(&titles, &some);
+    ARefCounted::addRef(az);
+    EXPECT_EQ(rawLines(*az), (std::vector<std::string>{title(3) + "\n", title(4) + "\n", title(5) + "\n"}));
+    EXPECT_EQ(az->fFormatter->fTable, 1);
+    ARefCounted::release(az);
+
+    auto* map = new AAtlasMapFeeder(&titles);
+    ARefCounted::addRef(map);
+    EXPECT_EQ(map->count(), 0);
+    AString line;
+    map->rawLine(line, 7, -1, 0);
+    EXPECT_EQ(std::string(line.text()), title(7) + "\n") << "without rows the record is the entry";
+    map->setRows("9,2:4");
+    EXPECT_EQ(rawLines(*map), (std::vector<std::string>{title(9) + "\n", title(2) + "\n", title(4) + "\n"}));
+    map->setRows("1");
+    EXPECT_EQ(rawLines(*map), std::vector<std::string>{title(1) + "\n"}) << "rows are replaced, not added";
+    for (int32_t record : {1, -1}) {
+        try {
+            map->rawLine(line, record, -1, 0);
+            ADD_FAILURE() << "record " << record << " read past the rows";
+        } catch (const AAssertError& error) {
+            EXPECT_STREQ(error.fFile, "cbinary");
+            EXPECT_EQ(error.fLine, 202);
+        }
+    }
+    ARefCounted::release(map);
+    EXPECT_THROW(AFormattedDataSetFeeder(nullptr, &kWholeFileRange), AAssertError);
+}
+
+TEST_F(RowsOnSample, MapRowsAreTheNumbersOfTheText)
+{
+    JQAbpBase titles(gDocBase, "TITRESABP");
+    AAtlasMapFeeder map(&titles);
+    struct Case
+    {
+        const char* text;
+        std::vector<int32_t> rows;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, {}},       {"", {0}},         {"12,7:3", {12, 7, 3}}, {"5,", {5, 0}},       {",5", {0, 5}},
+        {"4,,9", {4, 0, 9}}, {"  42abc", {42}}, {"-3", {-3}},           {"7,7,1", {7, 7, 1}}, {"x:2", {0, 2}},
+    };
+    for (const Case& c : cases) {
+        map.setRows(c.text);
+        EXPECT_EQ(std::vector<int32_t>(map.fRows.fStorage, map.fRows.fStorage + map.fRows.fCount), c.rows)
+            << (c.text ? c.text : "null");
+        EXPECT_EQ(map.count(), static_cast<int32_t>(c.rows.size()));
+    }
+    map.setRows(nullptr);
+    EXPECT_EQ(map.fRows.fStorage, nullptr);
+    EXPECT_EQ(map.fRows.fCapacity, -1);
+    for (const auto& [n, capacity] : std::vector<std::pair<int, int>>{{99, 100}, {100, 200}, {250, 300}}) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += (i ? "," : "") + std::to_string(i);
+        map.setRows(text.c_str());
+        EXPECT_EQ(map.fRows.fCount, n);
+        EXPECT_EQ(map.fRows.fCapacity, capacity);
+        EXPECT_EQ(map.fRows.at(n - 1), n - 1);
     }
 }
 
