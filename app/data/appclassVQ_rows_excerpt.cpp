@@ -65,7 +65,7 @@ AString plainText(ADocModel* model, const ARange& range)
         return text;
     model->setSelectionRange(range, 0);
     text = model->getText(model->getSelectionRange());
-    return ALineRowServices::escapeRowText(text.removeChars("\t\n\r").text(), kAllMarkup);
+    return rowtext::escape(text.removeChars("\t\n\r").text(), kAllMarkup);
 }
 
 } // namespace
@@ -162,7 +162,7 @@ AString& AExcerptLineFormatter::format(AString& out, int32_t, const char* line, 
     const int32_t document = loAtol(fields.item(0));
     const int16_t type = rowtext::typeCode(fields.item(1));
     // The title keeps its inline codes; what would break the table or start the key is escaped.
-    const AString title = ALineRowServices::escapeRowText(fields.item(2), "&<>*[]|");
+    const AString title = rowtext::escape(fields.item(2), "&<>*[]|");
     const AString excerpt = type == 0 ? buildExcerpt(document) : AString();
     int16_t count = 0;
     const AString icons = ALineRowServices::buildRowIcons(type, document, &count);

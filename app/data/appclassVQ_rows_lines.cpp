@@ -40,6 +40,26 @@ AString rowtext::iconCode(int32_t value)
     return "/!" + number(value) + "!/";
 }
 
+AString rowtext::escape(const char* text, const char* set)
+{
+    const auto escaped = [set](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return c == '#' || (u >= 14 && u <= 31) || (c != 0 && std::strchr(set, c));
+    };
+    // A run of backslashes before an escaped character or the end is doubled, so that none of
+    // them takes the escape's backslash; elsewhere a backslash is copied as it stands.
+    AString out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const char* after = p;
+        while (*after == '\\')
+            ++after;
+        if (escaped(*p) || (*p == '\\' && (*after == 0 || escaped(*after))))
+            out.append("\\", 1);
+        out.append(p, 1);
+    }
+    return out;
+}
+
 bool TheApp::isMediaType(int16_t type)
 {
     return type < 0 || (type >= 5 && type <= 17) || type == 70;
@@ -52,7 +72,7 @@ ANetLineFormatter::ANetLineFormatter(int16_t showSummary) : fShowSummary(showSum
 AString& ANetLineFormatter::format(AString& out, int32_t, const char* line, int16_t, int16_t selected)
 {
     const ASplitString fields(line, '\t', 0, "\n");
-    const AString title = ALineRowServices::escapeRowText(fields.item(0), kAllMarkup);
+    const AString title = rowtext::escape(fields.item(0), kAllMarkup);
     const AString key = netKeyOf(fields.item(1));
     const AString icon = rowtext::iconCode(23);
 
@@ -70,9 +90,9 @@ AString& ANetLineFormatter::format(AString& out, int32_t, const char* line, int1
         if (fShowSummary) {
             // The summary's markup is meant to take effect, but a "#" would start the key.
             row += "]*[0,0,2,0,0:0|/A/@C12/";
-            row += ALineRowServices::escapeRowText(fields.item(3), "");
+            row += rowtext::escape(fields.item(3), "");
             row += "]*[0,0,2,0,0:0|/A/0";
-            row += ALineRowServices::escapeRowText(key.text(), kAllMarkup);
+            row += rowtext::escape(key.text(), kAllMarkup);
         }
         row += "]]&/";
     } else {
@@ -93,7 +113,7 @@ AString& ADisplayModeLineFormatter::format(AString& out, int32_t, const char* li
     const ASplitString fields(line, '\t', 0, "\n");
     const int16_t type = rowtext::typeCode(fields.item(1));
     // A "#" in a title would start the row's key: it is escaped with the table characters.
-    const AString title = ALineRowServices::escapeRowText(fields.item(2), kTableMarkup);
+    const AString title = rowtext::escape(fields.item(2), kTableMarkup);
     const AString icon = rowtext::iconCode(type + 4);
     const int32_t document = loAtol(fields.item(0));
 
@@ -114,8 +134,7 @@ AString& AHistoryLineFormatter::format(AString& out, int32_t, const char* line, 
 {
     const ASplitString fields(line, '\t', 0, "\n");
     const int16_t type = rowtext::typeCode(fields.item(1));
-    const AString title =
-        ALineRowServices::escapeRowText(TheApp::stripStyleCodes(fields.item(2)).text(), kAllMarkup);
+    const AString title = rowtext::escape(TheApp::stripStyleCodes(fields.item(2)).text(), kAllMarkup);
     const AString icon = rowtext::iconCode(type + 4);
 
     if (!fTable)

@@ -45,4 +45,8 @@ namespace rowtext {
 int16_t typeCode(const char* text);
 // "/!", the number, "!/".
 AString iconCode(int32_t number);
+// The text as row markup shows it: a backslash before "#", before each character of the set
+// and before the control characters that protect the next one (14 to 31); a backslash that
+// would protect an escaped character or the row's key is itself escaped.
+AString escape(const char* text, const char* set);
 } // namespace rowtext

@@ -1,6 +1,6 @@
 #include "app/data/appclassVQ_rows_theme.h"
 
-#include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_rows_lines.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ AString themeTreeLabel(const char* label, int16_t hasChildren, int16_t tableMode
     if (level > kDeepestLevel)
         level = kDeepestLevel;
     // The label's inline codes stay; what would split the table or start the key is escaped.
-    const AString shown = ALineRowServices::escapeRowText(text, "&<>*[]|");
+    const AString shown = rowtext::escape(text, "&<>*[]|");
 
     AString out;
     if (tableMode) {

@@ -100,6 +100,7 @@ TEST(NetLineFormatter, HostileResultsParseBackWithTheirTextAndKey)
         {"C# <et> {F#}", "X/Y", "fin\\", "fin\\"},
         {"slash/ et #", "Z", "ok", "ok"},
         {"fin\\", "Q", "", ""},
+        {"ctrl\x19#", "R", "s\x19#", "s\x19#"},
     };
     vqtest::TempDir dir;
     AVQDataFile docs(APath(vqtest::windowsPath(dir.path()).c_str()), "docnet.v13", 1, "13.0", 0);
@@ -193,7 +194,8 @@ TEST(HistoryLineFormatter, IconTitleAndSelection)
 // there; the history shows it as text.
 TEST(RowTitles, HostileTitlesParseBackWhole)
 {
-    const std::vector<std::string> titles = {"a]]&b", "x*y|z", "C# [1]", "<&>", "fin\\", "#"};
+    const std::vector<std::string> titles = {"a]]&b", "x*y|z", "C# [1]", "<&>",
+                                             "fin\\", "#",     "a\\[b]", "\x19#"};
     ADisplayModeLineFormatter tiles;
     tiles.fTable = 1;
     AHistoryLineFormatter history;
@@ -206,7 +208,7 @@ TEST(RowTitles, HostileTitlesParseBackWhole)
         EXPECT_EQ(tile.cells[1], std::vector<std::string>{title});
         EXPECT_EQ(tile.key, "77");
 
-        for (const std::string& shown : {title, "/B/@C9/]]&/" + title}) {
+        for (const std::string& shown : {title, "/B/@C9/]]&/" + title, title + "\\/B"}) {
             const rowstest::ParsedRow state = parseRow(formatted(history, "9\t17\t" + shown));
             EXPECT_EQ(state.errors, "");
             ASSERT_EQ(state.cells.size(), 1u);

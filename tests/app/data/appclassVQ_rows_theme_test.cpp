@@ -60,7 +60,7 @@ TEST(ThemeTreeLabel, PlainRowsIndentWithBlanks)
 // table whole and their text as written.
 TEST(ThemeTreeLabel, HostileLabelsParseBackWhole)
 {
-    for (const std::string text : {"a]]&b", "x*y|z", "C# [1]", "<&>", "fin\\"}) {
+    for (const std::string text : {"a]]&b", "x*y|z", "C# [1]", "<&>", "fin\\", "a\\[b]", "\x19#"}) {
         SCOPED_TRACE(text);
         const std::string row = std::string(themeTreeLabel(("\t" + text).c_str(), 0, 1).text()) + "#42";
         const rowstest::ParsedRow parsed = rowstest::parseRow(row);
