@@ -1,5 +1,6 @@
 #include "base/cbinary.h"
 
+#include "base/berror.h"
 #include "base/trace.h"
 
 #include <cstdlib>
@@ -38,4 +39,34 @@ void bremove(const void* key, void* base, uint32_t count, size_t size, ABinaryCo
         return;
     char* end = static_cast<char*>(base) + count * size;
     std::memmove(found, found + size, static_cast<size_t>(end - found) - size);
+}
+
+void ALongArray::append(int32_t value)
+{
+    const int32_t count = fCount + 1;
+    const int32_t wanted = count + 100 - count % 100;
+    if (wanted != fCapacity) {
+        void* grown = memRealloc(fStorage, static_cast<size_t>(wanted) * sizeof(int32_t));
+        if (!grown)
+            throwMemError(AMemError("cbinary", 190));
+        fStorage = static_cast<int32_t*>(grown);
+        fCapacity = wanted;
+    }
+    fStorage[fCount] = value;
+    fCount = count;
+}
+
+int32_t ALongArray::at(int32_t index) const
+{
+    if (index < 0 || index >= fCount)
+        assertFailed("cbinary", 202);
+    return fStorage[index];
+}
+
+void ALongArray::clear()
+{
+    memFree(fStorage);
+    fStorage = nullptr;
+    fCount = 0;
+    fCapacity = -1;
 }

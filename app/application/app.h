@@ -215,6 +215,11 @@ public:
     // The default display kind where a pane has no document state; nothing changes it.
     int16_t gDefaultDocType = 0;
 
+    // --- list rows (app/data/appclassVQ_rows_lines) ---
+    // The type codes whose rows show the document's picture: 5 to 17, 70 and every
+    // negative code (a wider set than the media documents' display kind).
+    static bool isMediaType(int16_t type);
+
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;
     static constexpr int16_t kAboutMenuItem = 933;

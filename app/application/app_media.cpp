@@ -32,6 +32,7 @@ bool isArticleType(int16_t type)
 {
     return oneOf(type, {0, 1, 2, 3, 4, 18, 23, 25, 26, 68});
 }
+// The media documents' type codes; TheApp::isMediaType is the wider set of the list rows.
 bool isMediaType(int16_t type)
 {
     return oneOf(type, {5, 6, 7, 8, 9, 10, 11, 15, 16, 70});
@@ -78,7 +79,7 @@ bool TheApp::isArticleDoc(int32_t doc)
 
 bool TheApp::isMediaDocType(int32_t doc)
 {
-    return isMediaType(getDocType(doc));
+    return ::isMediaType(getDocType(doc));
 }
 
 bool TheApp::isMapDoc(int32_t doc)
@@ -108,7 +109,7 @@ int16_t TheApp::docDisplayKind(int32_t doc, int16_t defaultKind)
 
 int16_t TheApp::displayKindOfType(int16_t type, int16_t defaultKind)
 {
-    if (isMediaType(type))
+    if (::isMediaType(type))
         return defaultKind;
     if (isArticleType(type))
         return 0;

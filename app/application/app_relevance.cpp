@@ -5,12 +5,36 @@
 #include "base/berror.h"
 #include "base/textfilter.h"
 #include "document/jqdocbase.h"
+#include "search/relevance.h"
 
 #include <cstdlib>
 
 namespace {
 
 const char kUnit[] = "app";
+
+// What the ranking of entries reads of the application: the four field labels, the document
+// base's filter and the relevance filter.
+void relevanceLabels(AString labels[4])
+{
+    for (int i = 0; i < 4; ++i)
+        labels[i] = gTheAppObject ? gTheAppObject->fRelevanceFields[i] : AString();
+}
+
+void relevanceBaseFilter(AString& text)
+{
+    if (!gDocBase)
+        return;
+    AString filtered;
+    gDocBase->filterText(filtered, text.text());
+    text = filtered;
+}
+
+void relevanceFilterInPlace(const ATextFilter* filter, AString& text)
+{
+    if (filter)
+        filter->filterInPlace(text);
+}
 
 } // namespace
 
@@ -28,4 +52,7 @@ void TheApp::loadRelevanceSettings()
     AString mode;
     gDocBase->lookupUserString(mode, "PERTINENCE");
     fRelevanceMode = static_cast<int16_t>(std::atoi(mode.text()));
+    gRelevanceLabels = relevanceLabels;
+    gRelevanceBaseFilter = relevanceBaseFilter;
+    gRelevanceFilterInPlace = relevanceFilterInPlace;
 }

@@ -54,6 +54,10 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs);
 
+// The articles' texts as the documents of the text data set, in the documents' order: the
+// result lists read them for the excerpts of their rows.
+std::vector<std::string> articleTexts(const std::vector<Article>& articles);
+
 // The documents an article links to, in the order of their first link: link targets are
 // article numbers; a number no article has is left out, and so is the article itself.
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);

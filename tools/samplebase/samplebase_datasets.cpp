@@ -309,7 +309,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"EXPERT", {{"HDGLIB", {"Expert"}}}, ""},
         {"VQX", {{"HDG", hdg}}, ""},
         {"TEXT",
-         {{"DOC", {}},
+         {{"DOC", articleTexts(articles)},
           {"EXT", {}},
           {"TITLE", hdg},
           {"STRUCT", {}},

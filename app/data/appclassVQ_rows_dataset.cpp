@@ -1,0 +1,53 @@
+#include "app/data/appclassVQ_rows_dataset.h"
+
+#include "app/data/appclassVQ_lines.h"
+#include "app/lists/lo_base.h"
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+
+#include <cstring>
+
+namespace {
+
+const char kUnit[] = "appclassVQ";
+
+} // namespace
+
+ARechAZFeeder::ARechAZFeeder(JQAbpBase* base, const ARange* range) : ADataSetFeeder(base, range)
+{
+    ALineFormatter* formatter = checkAlloc(new (kUnit, 1847) AListLineFormatter, kUnit, 1847);
+    formatter->fTable = 1;
+    fFormatter = formatter;
+}
+
+AFormattedDataSetFeeder::AFormattedDataSetFeeder(JQAbpBase* base, const ARange* range)
+    : ADataSetFeeder(base, range)
+{
+    ALineFormatter* formatter = checkAlloc(new (kUnit, 1888) ADataSetLineFormatter, kUnit, 1888);
+    formatter->fTable = 1;
+    fFormatter = formatter;
+}
+
+AAtlasMapFeeder::AAtlasMapFeeder(JQAbpBase* base) : AFormattedDataSetFeeder(base, &kWholeFileRange) {}
+
+void AAtlasMapFeeder::setRows(const char* text)
+{
+    fRows.clear();
+    if (!text)
+        return;
+    for (const char* p = text;;) {
+        fRows.append(loAtol(p));
+        const char* separator = std::strpbrk(p, ",:");
+        if (!separator)
+            return;
+        p = separator + 1;
+    }
+}
+
+AString& AAtlasMapFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    const int32_t entry = fRows.fCount ? fRows.at(record) : record;
+    fBase->getDocText(out, entry);
+    out += "\n";
+    return out;
+}

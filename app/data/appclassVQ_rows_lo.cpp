@@ -1,0 +1,124 @@
+#include "app/data/appclassVQ_rows_lo.h"
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/lists/lo_base.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "base/textfilter.h"
+#include "document/jqdocbase.h"
+#include "search/relevance.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const char kUnit[] = "appclassVQ";
+
+// Characters trimmed off both ends of the query before ranking.
+const char kQueryTrim[] = " \xA0.;,:'!";
+
+constexpr int32_t kWorstRank = 7;
+// Keys of one rank lie in a stride of their own: the original stride of 100000, widened
+// for longer lists so that the record part never reaches the next rank; the largest stride
+// keeps the seven ranks below the summary row's key.
+constexpr int32_t kRankStride = 100000;
+constexpr int32_t kLastKey = 0x7FFFFFFF;
+constexpr int32_t kMaxRankStride = kLastKey / (kWorstRank + 1);
+
+} // namespace
+
+// ---- ALoFeeder -----------------------------------------------------------------------------
+
+ALoFeeder::ALoFeeder(JQAccessor* accessor, int16_t baseIndex, ALo* list)
+    : fBaseIndex(baseIndex), fAccessor(accessor), fList(list)
+{
+    if (!fAccessor)
+        assertFailed(kUnit, 1922);
+    if (!fList)
+        assertFailed(kUnit, 1923);
+}
+
+int32_t ALoFeeder::count()
+{
+    return fList->fCount;
+}
+
+AString& ALoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    if (record >= fList->fCount)
+        assertFailed(kUnit, 1933);
+    const int32_t doc = fList->documentAt(record);
+    return fAccessor->getDocField(out, fBaseIndex, doc, 1);
+}
+
+void ALoFeeder::loadRecord(int32_t record, int16_t)
+{
+    AString line;
+    rawLine(line, record, -1, 0);
+    fCurrentLine = line;
+    fCurrentRecord = record;
+}
+
+// ---- AHeadedLoFeeder -----------------------------------------------------------------------
+
+AHeadedLoFeeder::AHeadedLoFeeder(JQAccessor* accessor, int16_t baseIndex, ALo* list, const char* tailText,
+                                 const char* headText)
+    : ALoFeeder(accessor, baseIndex, list), fTailText(tailText), fHeadText(headText)
+{
+}
+
+int32_t AHeadedLoFeeder::count()
+{
+    return ALoFeeder::count() + (fHeadText.length() ? 1 : 0) + (fTailText.length() ? 1 : 0);
+}
+
+AString& AHeadedLoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    if (fHeadText.length() && record == 0) {
+        out = fHeadText;
+        return out;
+    }
+    if (fTailText.length() && record == count() - 1) {
+        out = fTailText;
+        return out;
+    }
+    return ALoFeeder::rawLine(out, fHeadText.length() ? record - 1 : record, -1, 0);
+}
+
+// ---- ARechIndexFeeder ----------------------------------------------------------------------
+
+ARechIndexFeeder::ARechIndexFeeder(JQAccessor* accessor, int16_t baseIndex, ALo* list, const char* tailText,
+                                   const char* headText, const char* queryText)
+    : AHeadedLoFeeder(accessor, baseIndex, list, tailText, headText)
+{
+    AString filtered = TheApp::filterText(queryText);
+    if (gTheAppObject && gTheAppObject->fRelevanceFilter)
+        gTheAppObject->fRelevanceFilter->filterInPlace(filtered);
+    std::string trimmed(filtered.text());
+    trimCharsInPlace(trimmed.data(), kQueryTrim);
+    fQueryText = trimmed.c_str();
+
+    const int32_t heading = headText && *headText ? 0 : -1;
+    ALineFormatter* formatter = checkAlloc(new (kUnit, 2016) ARechIndexLineFormatter(heading), kUnit, 2016);
+    formatter->fTable = 1;
+    fFormatter = formatter;
+}
+
+int32_t ARechIndexFeeder::keyNumber(int16_t)
+{
+    const int32_t rows = count();
+    if (fCurrentRecord == rows - 1)
+        return kLastKey;
+    const ASplitString fields(fCurrentLine.text(), '\t', 0, "\n");
+    const ATextFilter* filter = gTheAppObject ? gTheAppObject->fRelevanceFilter : nullptr;
+    return rankedKey(rankEntryMatch(fQueryText.text(), AString(fields.item(0)), filter), fCurrentRecord,
+                     rows);
+}
+
+int32_t rankedKey(int32_t rank, int32_t record, int32_t rows)
+{
+    const int32_t stride = std::min(std::max(kRankStride, rows), kMaxRankStride);
+    return rank * stride + std::min(record, stride - 1) + 1;
+}
