@@ -77,6 +77,6 @@ AString AJSAppFunCallBack::call(const char* name, int16_t number, const char* ar
     text += argument ? argument : "";
     text += ")";
     if (AApp* app = theApp())
-        app->messageBox(text.text(), app->getAppNameCopy().text(), 0x40);
+        app->messageBox(text.text(), app->AApp::getAppTitle().text(), 0x40);
     return AString("returned value");
 }

@@ -182,7 +182,7 @@ int32_t AMozillaFeature::startRuntime()
         return NS_ERROR_FAILURE;
     }
     AApp* app = theApp();
-    const AString appName = app ? app->getAppNameCopy() : AString();
+    const AString appName = app ? app->AApp::getAppTitle() : AString();
     auto* provider =
         checkAlloc(new AMozillaFileLocationProvider(appName.text(), "JQMozilla"), kUnit, __LINE__);
     const int32_t rc = NS_InitXPCOM2(nullptr, binDirectory, provider);

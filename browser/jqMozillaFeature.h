@@ -86,30 +86,6 @@ int32_t createJqService(nsISupports* outer, const char* iid, void** result);
 extern nsIEventQueue* gEventQueue;
 int32_t JqGetEventQueue();
 
-// The engine's content types as the policy sees them.
-enum : int32_t {
-    TYPE_OTHER = 0,
-    TYPE_SCRIPT = 1,
-    TYPE_IMAGE = 2,
-    TYPE_STYLESHEET = 3,
-    TYPE_OBJECT = 4,
-    TYPE_SUBDOCUMENT = 5,
-    TYPE_CONTROL_TAG = 6,
-    TYPE_RAW_URL = 7,
-    TYPE_DOCUMENT = 8
-};
-
-class nsIContentPolicy : public nsISupports
-{
-public:
-    // context: the view that loads (the subject of a notification); requestingPage: the
-    // address of the page that asked for the load, "" for the reader's own request.
-    virtual int32_t ShouldLoad(int32_t contentType, nsIURI* location, nsISupports* context,
-                               const char* requestingPage, bool* accept) = 0;
-    virtual int32_t ShouldProcess(int32_t contentType, nsIURI* location, nsISupports* context,
-                                  const char* requestingPage, bool* accept) = 0;
-};
-
 class AMozillaContentPolicy : public nsIContentPolicy
 {
 public:

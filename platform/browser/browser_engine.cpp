@@ -771,6 +771,30 @@ int32_t nsIURI::SetSpec(const char* spec)
     return NS_OK;
 }
 
+bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* view,
+                           const char* requestingPage)
+{
+    if (!url)
+        return false;
+    nsIContentPolicy* policy = nullptr;
+    if (NS_FAILED(VqGetServiceByContractID(NS_CONTENTPOLICY_CONTRACTID, NS_ICONTENTPOLICY_IID,
+                                           reinterpret_cast<void**>(&policy))) ||
+        !policy)
+        return true;
+    nsIURI uri(*url);
+    bool accept = false;
+    try {
+        if (NS_FAILED(
+                policy->ShouldLoad(contentType, &uri, view, requestingPage ? requestingPage : "", &accept)))
+            accept = false;
+    } catch (...) {
+        accept = false;
+    }
+    policy->Release();
+    uri.GetSpec(url);
+    return accept;
+}
+
 std::string VqUrlOrigin(const std::string& url)
 {
     nsIURI uri(url);

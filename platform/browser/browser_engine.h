@@ -236,6 +236,37 @@ private:
     std::string fSpec;
 };
 
+// The engine's content types as the policy sees them.
+enum : int32_t {
+    TYPE_OTHER = 0,
+    TYPE_SCRIPT = 1,
+    TYPE_IMAGE = 2,
+    TYPE_STYLESHEET = 3,
+    TYPE_OBJECT = 4,
+    TYPE_SUBDOCUMENT = 5,
+    TYPE_CONTROL_TAG = 6,
+    TYPE_RAW_URL = 7,
+    TYPE_DOCUMENT = 8
+};
+
+class nsIContentPolicy : public nsISupports
+{
+public:
+    // context: the view that loads (the subject of a notification); requestingPage: the
+    // address of the page that asked for the load, "" for the reader's own request.
+    virtual int32_t ShouldLoad(int32_t contentType, nsIURI* location, nsISupports* context,
+                               const char* requestingPage, bool* accept) = 0;
+    virtual int32_t ShouldProcess(int32_t contentType, nsIURI* location, nsISupports* context,
+                                  const char* requestingPage, bool* accept) = 0;
+};
+
+// What a view's load asks of the content policy the program registered, on either back
+// end: true when the load goes on, with the address to load (a rewrite changes it; the
+// view then loads the new address once). Without a policy the load goes on; a policy that
+// fails refuses it, and nothing it raises leaves here.
+bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* view,
+                           const char* requestingPage);
+
 // The origin of an address: its scheme, host and port ("http://host:port"), "" when it
 // has none (a file, a script, an internal page).
 std::string VqUrlOrigin(const std::string& url);

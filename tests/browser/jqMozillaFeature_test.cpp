@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/berror.h"
 #include "engine_support.h"
 #include "platform/browser/browser_engine.h"
 #include "platform/shell/registry.h"
@@ -273,6 +274,33 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
     policy->Release();
     EXPECT_EQ(VqObserverService()->RemoveObserver(&observer, "JQTOPIC"), NS_OK);
     EXPECT_EQ(observer.refs, 0u);
+}
+
+TEST_F(EngineTest, ViewsAskTheRegisteredPolicy)
+{
+    std::string url = std::string(kObservePrefix) + "JQTOPIC&x";
+    EXPECT_TRUE(VqContentPolicyAllows(TYPE_DOCUMENT, &url, nullptr, ""))
+        << "no policy before the engine runs";
+    ASSERT_EQ(start(), 1);
+    RecordingObserver observer;
+    VqObserverService()->AddObserver(&observer, "JQTOPIC");
+    EXPECT_FALSE(VqContentPolicyAllows(TYPE_DOCUMENT, &url, nullptr, "http://www.vastoria.example/a.html"));
+    ASSERT_EQ(observer.seen.size(), 1u);
+    EXPECT_EQ(observer.seen[0].data, "x");
+    feature->setContentPolicyCallBack(new MovingCallBack);
+    url = "http://old.example/page";
+    EXPECT_TRUE(VqContentPolicyAllows(TYPE_DOCUMENT, &url, nullptr, ""));
+    EXPECT_EQ(url, "http://new.example/page");
+    // A policy that raises refuses the load; nothing leaves the engine's call.
+    struct Raising : AContentPolicyCallBack
+    {
+        Raising() : AContentPolicyCallBack(AString(kObservePrefix)) {}
+        AString mapUrl(const char*) override { throw AMemError("test", 1); }
+    };
+    feature->setContentPolicyCallBack(new Raising);
+    url = "http://old.example/page";
+    EXPECT_FALSE(VqContentPolicyAllows(TYPE_DOCUMENT, &url, nullptr, ""));
+    VqObserverService()->RemoveObserver(&observer, "JQTOPIC");
 }
 
 TEST_F(EngineTest, AFailingRuntimeShowsItsBoxOnceAndTheReaderGoesOn)
