@@ -94,7 +94,7 @@ void ASocketListener::setIgnoreCount(int16_t count)
     fReadWhenEmpty = 0;
 }
 
-void ASocketListener::accepted(VqSocketConnection* connection)
+void ASocketListener::OnSocketAccepted(VqSocketConnection* connection)
 {
     if (fIgnoreCount > 0) {
         if (--fIgnoreCount == 0)
@@ -124,6 +124,11 @@ void ASocketListener::onRead(void* self, const char* bytes, size_t count, bool t
     listener->Release();
 }
 
+int32_t ASocketListener::OnStopListening(int32_t)
+{
+    return NS_OK;
+}
+
 void ASocketListener::refused(int64_t peerUid)
 {
     errorStream(5) << "#socket: a connection of user " << static_cast<long>(peerUid) << " was refused\n";
@@ -146,8 +151,11 @@ AMozillaServer::AMozillaServer(const char*, int32_t port, AMozillaServerCallback
 AMozillaServer::~AMozillaServer()
 {
     // Listening stops before the listener goes; a read under way keeps its own reference.
+    const bool listened = isListening();
     delete fRefs;
     if (fListener) {
+        if (listened)
+            fListener->OnStopListening(NS_OK);
         fListener->setHandler(nullptr);
         fListener->Release();
     }

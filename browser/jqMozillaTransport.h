@@ -66,8 +66,10 @@ public:
     // connection is read only when bytes are already there.
     void setIgnoreCount(int16_t count);
 
-    void accepted(VqSocketConnection* connection) override;
+    void OnSocketAccepted(VqSocketConnection* connection) override;
     void refused(int64_t peerUid) override;
+    // The server stopped listening: nothing to do.
+    int32_t OnStopListening(int32_t status);
 
     int32_t fRefCount = 0;
     AMozillaServerCallback* fHandler = nullptr;

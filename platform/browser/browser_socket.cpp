@@ -274,7 +274,7 @@ void VqSocketServer::onAcceptable(void* self)
         auto* connection = new VqSocketConnection;
         connection->fSocket = accepted;
         if (server->fHandler)
-            server->fHandler->accepted(connection);
+            server->fHandler->OnSocketAccepted(connection);
         else
             connection->close();
     }

@@ -63,12 +63,12 @@ private:
 class VqSocketServer
 {
 public:
-    // accepted: a connection of the reader's own user, the callee reads or closes it;
+    // OnSocketAccepted: a connection of the reader's own user, the callee reads or closes it;
     // refused: the peer's user id (-1 when it cannot be found) of a connection closed unread.
     struct Handler
     {
         virtual ~Handler() = default;
-        virtual void accepted(VqSocketConnection* connection) = 0;
+        virtual void OnSocketAccepted(VqSocketConnection* connection) = 0;
         virtual void refused(int64_t peerUid) = 0;
     };
 

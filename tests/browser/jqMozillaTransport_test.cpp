@@ -212,6 +212,22 @@ TEST_F(Transport, ATransportSendsAndReadsWhatCameBack)
     EXPECT_STREQ(nowhere.receive().text(), "");
 }
 
+TEST_F(Transport, AServerThatCannotListenStaysWithItsTraceLine)
+{
+    basetest::ErrorStreamCapture log;
+    Recorder other;
+    AMozillaServer* busy = feature->newServer("127.0.0.1", port, &other);
+    EXPECT_FALSE(busy->isListening());
+    EXPECT_EQ(busy->boundPort(), 0);
+    EXPECT_NE(log.stream.text.find("Failed to init socket server..."), std::string::npos) << log.stream.text;
+    busy->ignoreConnections(1);
+    delete busy;
+    // The first server still reads its peers.
+    EXPECT_EQ(serveUntilEnded(startPeer(port, "still")), 0);
+    EXPECT_EQ(recorder.texts, std::vector<std::string>{"still"});
+    EXPECT_TRUE(other.texts.empty());
+}
+
 TEST(TransportWithoutEngine, NothingIsMadeWithoutTheSocketService)
 {
     basetest::ErrorStreamCapture log;
