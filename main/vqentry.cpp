@@ -2,6 +2,7 @@
 
 #include "app/application/app_shared_online.h"
 #include "base/berror.h"
+#include "browser/jqMozillaFeature.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 #include "panes/panesinstall.h"
@@ -46,4 +47,5 @@ void installLayerHooks()
     APrintingInstall();
     AExportWritersInstall();
     setOnlineService(&gOnlineLayer);
+    setBrowserService(mozillaBrowserService());
 }

@@ -24,6 +24,8 @@ packages=(
   libsoup-3.0-dev glib-networking
   # the real display
   libgtk-3-dev
+  # the browser engine on the real display
+  libwebkit2gtk-4.1-dev
   # outside oracles and corpora used by the tests
   openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
   # the real display's tests: an X server of their own, input, screenshots, the clipboard

@@ -24,7 +24,7 @@ class ATileList;
 class AAtlasLink;
 class AFolderStore;
 class AHttpContext;
-class AMozillaFeature;
+class AAppFeature;
 class APackageVersions;
 class APhonemLookup;
 class APicture;
@@ -251,7 +251,7 @@ public:
     ASelectionMenuHandler* fSelectionMenus[2] = {nullptr, nullptr};
     ALongMap fMediaWindows;                  // the windows are not owned
     MediaWin* fCurrentMediaWindow = nullptr; // not owned
-    AMozillaFeature* fBrowserEngine = nullptr;
+    AAppFeature* fBrowserEngine = nullptr;
     AAppBrowserListener* fBrowserListener = nullptr; // one reference held
     AAtlasLink* fAtlasLink = nullptr;
     AVQDataFile* fNetDocs = nullptr;

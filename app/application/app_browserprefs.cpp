@@ -1,5 +1,5 @@
-// The browser feature object, the engine's preferences, and the application's start of
-// the browser: the engine runs for the whole run with the product's preferences.
+// The engine's preferences, and the application's start of the browser: the engine runs
+// for the whole run with the product's preferences.
 #include "app/application/app_browserprefs.h"
 
 #include "app/application/app.h"
@@ -10,24 +10,13 @@
 
 #include <string>
 
-AMozillaFeature* gMozillaFeature = nullptr;
-
 namespace {
 
-const char kUnit[] = "jqMozillaFeature";
-const char kObservePrefix[] = "http://www.vastoria.example/observe?topic=";
+ABrowserService* gBrowserService = nullptr;
+
 // Nothing reads the marker back: it only marks the preferences as the product's.
 const char kMarkerName[] = "vastoriamk";
 const char kMarkerValue[] = "vastoria.13a";
-
-template <class T> void replaceOwned(T*& member, T* given)
-{
-    if (given == member)
-        return;
-    T* old = member;
-    member = given;
-    delete old;
-}
 
 // The service, or the failure code of a missing one.
 VqBrowserPrefs* service(int32_t* code)
@@ -46,54 +35,14 @@ int32_t saved(VqBrowserPrefs* prefs, int32_t code)
 
 } // namespace
 
-AMozillaFeature::AMozillaFeature()
+ABrowserService* browserService()
 {
-    gMozillaFeature = this;
-    fContentPolicyCallBack = checkAlloc(new AContentPolicyCallBack(AString(kObservePrefix)), kUnit, 120);
-    fJSAppFunCallBack = checkAlloc(new AJSAppFunCallBack(), kUnit, 121);
+    return gBrowserService;
 }
 
-AMozillaFeature::~AMozillaFeature()
+void setBrowserService(ABrowserService* service)
 {
-    gMozillaFeature = nullptr;
-    replaceOwned<AMozillaWindowCreatorCallBack>(fWindowCreatorCallBack, nullptr);
-    replaceOwned<AContentPolicyCallBack>(fContentPolicyCallBack, nullptr);
-    replaceOwned<AAlertCallBack>(fAlertCallBack, nullptr);
-    replaceOwned<AJSAppFunCallBack>(fJSAppFunCallBack, nullptr);
-}
-
-int16_t AMozillaFeature::init(AApp*)
-{
-    if (!VqBrowserStart())
-        return 0;
-    fUserAgent = VqBrowserUserAgent().c_str();
-    return 1;
-}
-
-int16_t AMozillaFeature::term()
-{
-    VqBrowserStop();
-    return 1;
-}
-
-void AMozillaFeature::setWindowCreatorCallBack(AMozillaWindowCreatorCallBack* callBack)
-{
-    replaceOwned(fWindowCreatorCallBack, callBack);
-}
-
-void AMozillaFeature::setContentPolicyCallBack(AContentPolicyCallBack* callBack)
-{
-    replaceOwned(fContentPolicyCallBack, callBack);
-}
-
-void AMozillaFeature::setAlertCallBack(AAlertCallBack* callBack)
-{
-    replaceOwned(fAlertCallBack, callBack);
-}
-
-void AMozillaFeature::setJSAppFunCallBack(AJSAppFunCallBack* callBack)
-{
-    replaceOwned(fJSAppFunCallBack, callBack);
+    gBrowserService = service;
 }
 
 int32_t JqMozillaSetCharPref(const char* name, const char* value)
@@ -145,7 +94,10 @@ void TheApp::startBrowser()
 {
     // The engine's version is not registered machine-wide: the program's own settings are
     // all it writes.
-    fBrowserEngine = checkAlloc(new AMozillaFeature(), "app", 2401);
+    ABrowserService* browser = browserService();
+    if (!browser)
+        return;
+    fBrowserEngine = checkAlloc(browser->makeFeature(), "app", 2401);
     fBrowserEngine->init(this);
 
     AString agent;
@@ -153,7 +105,7 @@ void TheApp::startBrowser()
     JqMozillaSetCharPref(kMarkerName, kMarkerValue);
     JqMozillaSetBoolPref("privacy.popups.firstTime", 0);
     AString userAgent;
-    fBrowserEngine->getUserAgent(userAgent);
+    browser->getUserAgent(fBrowserEngine, userAgent);
     const std::string own(userAgent.text(), userAgent.length());
     if (own.find(agent.text()) == std::string::npos) {
         userAgent += " - ";

@@ -57,7 +57,7 @@ void TheApp::detachFromParent()
 
 void TheApp::shutdownBrowser()
 {
-    AMozillaFeature* engine = fBrowserEngine;
+    AAppFeature* engine = fBrowserEngine;
     fBrowserEngine = nullptr;
     engine->term();
     delete engine;

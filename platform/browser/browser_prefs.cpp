@@ -195,3 +195,25 @@ std::string VqBrowserUserAgent()
 {
     return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)";
 }
+
+std::string VqBrowserEffectiveUserAgent()
+{
+    std::string agent;
+    if (gPrefs && gPrefs->getChar("general.useragent.override", &agent) == kBrowserOk && !agent.empty())
+        return agent;
+    return VqBrowserUserAgent();
+}
+
+bool VqBrowserHttpProxy(std::string* host, int32_t* port)
+{
+    int32_t type = 0;
+    std::string name;
+    int32_t number = 0;
+    if (!gPrefs || gPrefs->getInt("network.proxy.type", &type) != kBrowserOk || type != 1 ||
+        gPrefs->getChar("network.proxy.http", &name) != kBrowserOk || name.empty())
+        return false;
+    gPrefs->getInt("network.proxy.http_port", &number);
+    *host = name;
+    *port = number;
+    return true;
+}

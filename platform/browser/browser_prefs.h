@@ -59,3 +59,8 @@ VqBrowserPrefs* VqBrowserPrefService();
 std::string VqBrowserUserAgent();
 // The Linux path of the preference file ("" without a configuration folder).
 std::string VqBrowserPrefsPath();
+// What the views apply from the preferences: the user agent the pages see (the override
+// the program set, else the engine's own), and the HTTP proxy ("network.proxy.type" 1
+// with a host; false, with nothing set, for none).
+std::string VqBrowserEffectiveUserAgent();
+bool VqBrowserHttpProxy(std::string* host, int32_t* port);

@@ -54,6 +54,26 @@ void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The browser layer lies above the application: its feature here is the engine's
+// preference service and user agent alone, which is what the application's start uses.
+class PrefsOnlyFeature : public AAppFeature
+{
+public:
+    int16_t init(AApp*) override { return VqBrowserStart() ? 1 : 0; }
+    int16_t term() override
+    {
+        VqBrowserStop();
+        return 1;
+    }
+};
+
+class PrefsOnlyBrowser : public ABrowserService
+{
+public:
+    AAppFeature* makeFeature() override { return new PrefsOnlyFeature; }
+    void getUserAgent(AAppFeature*, AString& out) override { out = VqBrowserUserAgent().c_str(); }
+};
+
 // The sample installed on the hard disk, started as the process entry starts it, with the
 // data manager made.
 class AppObjects : public ::testing::Test
@@ -66,6 +86,7 @@ public:
         vqtest::setScreenSize(1024, 768);
         setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
         AClassInfo::buildNameIndex();
+        setBrowserService(&browser);
         fs::copy(VQ_BUILD_DIR "/samples", installation(), fs::copy_options::recursive);
         fs::create_directories(home.configFolder());
         writeText(home.configFolder() + "/vqv13.ini",
@@ -89,6 +110,7 @@ public:
             app = nullptr;
             deleteObject(doomed);
         }
+        setBrowserService(nullptr);
         delete gInstallSettings;
         gInstallSettings = nullptr;
         gDataSetTable = kStandardDataSetTable;
@@ -134,6 +156,7 @@ public:
     }
 
     vqtest::IsolatedHome home;
+    PrefsOnlyBrowser browser;
     TheApp* app = nullptr;
 };
 
@@ -329,7 +352,6 @@ TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
     start();
     app->startBrowser();
     ASSERT_NE(app->fBrowserEngine, nullptr);
-    EXPECT_EQ(gMozillaFeature, app->fBrowserEngine);
 
     AString agent;
     EXPECT_EQ(JqMozillaGetCharPref("general.useragent.override", agent), 0);
@@ -371,35 +393,6 @@ TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
     EXPECT_LT(JqMozillaSetCharPref("x.y", "z"), 0);
     EXPECT_LT(JqMozillaGetCharPref("x.y", text), 0);
     EXPECT_STREQ(text.text(), "kept");
-}
-
-TEST(BrowserFeature, CallbacksAreOwnedAndReplaced)
-{
-    static int deleted = 0;
-    struct Alert : AAlertCallBack
-    {
-        ~Alert() override { ++deleted; }
-    };
-    deleted = 0;
-    {
-        AMozillaFeature feature;
-        EXPECT_EQ(gMozillaFeature, &feature);
-        ASSERT_NE(feature.fContentPolicyCallBack, nullptr);
-        EXPECT_STREQ(feature.fContentPolicyCallBack->fObservePrefix.text(),
-                     "http://www.vastoria.example/observe?topic=");
-        AString agent("x");
-        feature.getUserAgent(agent);
-        EXPECT_STREQ(agent.text(), "") << "empty before the engine starts";
-        Alert* first = new Alert;
-        feature.setAlertCallBack(first);
-        feature.setAlertCallBack(first);
-        EXPECT_EQ(deleted, 0) << "the same pointer again deletes nothing";
-        feature.setAlertCallBack(new Alert);
-        EXPECT_EQ(deleted, 1);
-        EXPECT_NE(feature.getRemarkHandler(), nullptr);
-    }
-    EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(gMozillaFeature, nullptr);
 }
 
 TEST(DocumentTypes, DisplayKindsAndTheirPanes)

@@ -37,6 +37,8 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
     // The account, loaded through the online service after the post-attach step and
     // written back when the program ends.
     EXPECT_TRUE(fs::exists(home.home() + "/data/VastoriaV13/vqnet.v13"));
+    // The browser's runtime started on the recording engine with its profile made.
+    EXPECT_TRUE(fs::is_directory(home.home() + "/data/Vastoria V13/JQMozilla/Profiles/default"));
     // The application's own online log, opened by the data opening.
     EXPECT_TRUE(fs::exists(home.privateFolder() + "/vqnet.log"));
 }

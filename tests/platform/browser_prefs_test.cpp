@@ -84,4 +84,42 @@ TEST(BrowserPrefs, TheEngineKeepsItsPreferencesInTheUsersConfiguration)
     VqBrowserStop();
 }
 
+TEST(BrowserPrefs, TheViewsApplyTheAgentOverrideAndTheProxy)
+{
+    vqtest::IsolatedHome home;
+    ASSERT_TRUE(VqBrowserStart());
+    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    struct Case
+    {
+        const char* agent;
+        int32_t type;
+        const char* host;
+        bool proxy;
+    };
+    const Case cases[] = {
+        {nullptr, 1, "proxy.example", true},
+        {"Agent - Vastoria/13", 0, "proxy.example", false},
+        {"", 1, "", false},
+    };
+    for (const Case& c : cases) {
+        prefs->fValues.clear();
+        if (c.agent)
+            prefs->setChar("general.useragent.override", c.agent);
+        prefs->setInt("network.proxy.type", c.type);
+        prefs->setChar("network.proxy.http", c.host);
+        prefs->setInt("network.proxy.http_port", 8080);
+        EXPECT_EQ(VqBrowserEffectiveUserAgent(), c.agent && *c.agent ? c.agent : VqBrowserUserAgent());
+        std::string host = "untouched";
+        int32_t port = -1;
+        EXPECT_EQ(VqBrowserHttpProxy(&host, &port), c.proxy);
+        EXPECT_EQ(host, c.proxy ? c.host : "untouched");
+        EXPECT_EQ(port, c.proxy ? 8080 : -1);
+    }
+    VqBrowserStop();
+    std::string host;
+    int32_t port = 0;
+    EXPECT_FALSE(VqBrowserHttpProxy(&host, &port));
+    EXPECT_EQ(VqBrowserEffectiveUserAgent(), VqBrowserUserAgent());
+}
+
 } // namespace

@@ -1,0 +1,444 @@
+#include "browser/jqMozillaFeature.h"
+
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "base/trace.h"
+#include "browser/AMozillaFileLocationProvider.h"
+#include "browser/jqMozillaTransport.h"
+#include "framework/fappli.h"
+#include "framework/fappmain.h"
+#include "platform/browser/browser_prefs.h"
+#include "platform/shell/registry.h"
+#include "platform/win32/win32.h"
+
+#include <cstring>
+#include <string>
+
+AMozillaFeature* gMozillaFeature = nullptr;
+const char kObservePrefix[] = "http://www.vastoria.example/observe?topic=";
+int16_t gRuntimeStarted = 0;
+nsIEventQueue* gEventQueue = nullptr;
+nsISocketTransportService* gSocketTransportService = nullptr;
+
+const char AMozillaContentPolicy::kAdScriptUrl[] = "http://ads.adserver.example/display/show_ads.js";
+
+namespace {
+
+const char kUnit[] = "jqMozillaFeature";
+// Where the original kept its engine: the vendor's key, then the engine's own sub-path.
+const char kGreKey[] = "Software\\mozilla.org\\GRE\\wxMozilla\\1.3";
+
+template <class T> void replaceOwned(T*& member, T* given)
+{
+    if (given == member)
+        return;
+    T* old = member;
+    member = given;
+    delete old;
+}
+
+const nsModuleComponentInfo kComponents[] = {
+    {"Prompt Service", "a2112d6a-0e28-421f-b46a-25c0b308cbd0", NS_PROMPTSERVICE_CONTRACTID,
+     createPromptService},
+    {"content-policy", "0e3afd3d-eb60-4c2b-963b-56d7c439f124", NS_CONTENTPOLICY_CONTRACTID,
+     createContentPolicy},
+    {"A tessarune XPCOM Sample", "597a60b0-5272-4284-90f6-e96c242d7406", JQSERVICE_CONTRACTID,
+     createJqService},
+};
+
+// The engine's constructors: no aggregation, no exception, the object's own answer.
+template <class T> int32_t construct(nsISupports* outer, const char* iid, void** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    if (outer)
+        return NS_ERROR_NO_AGGREGATION;
+    T* object = new (std::nothrow) T;
+    if (!object)
+        return NS_ERROR_OUT_OF_MEMORY;
+    object->AddRef();
+    const int32_t rc = object->QueryInterface(iid, result);
+    object->Release();
+    return rc;
+}
+
+// Objects whose count drops to zero are destroyed once: the count is set to 1 first.
+template <class T> uint32_t releaseObject(T* object, uint32_t& count)
+{
+    if (--count != 0)
+        return count;
+    count = 1;
+    delete object;
+    return 0;
+}
+
+// Eight upper-case hexadecimal digits, as the trace writes a pointer.
+const void* hexCode(int32_t code)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<uint32_t>(code)));
+}
+
+std::u16string widen(const AString& text)
+{
+    std::u16string out;
+    for (uint32_t i = 0; i < text.length(); ++i)
+        out += static_cast<char16_t>(static_cast<unsigned char>(text.text()[i]));
+    return out;
+}
+
+class AMozillaBrowserService : public ABrowserService
+{
+public:
+    AAppFeature* makeFeature() override { return new AMozillaFeature(); }
+    void getUserAgent(AAppFeature* feature, AString& out) override
+    {
+        static_cast<AMozillaFeature*>(feature)->getUserAgent(out);
+    }
+};
+
+} // namespace
+
+ABrowserService* mozillaBrowserService()
+{
+    static AMozillaBrowserService service;
+    return &service;
+}
+
+AMozillaFeature::AMozillaFeature()
+{
+    gMozillaFeature = this;
+    fContentPolicyCallBack = checkAlloc(new AContentPolicyCallBack(AString(kObservePrefix)), kUnit, __LINE__);
+    fJSAppFunCallBack = checkAlloc(new AJSAppFunCallBack(), kUnit, __LINE__);
+}
+
+AMozillaFeature::~AMozillaFeature()
+{
+    gMozillaFeature = nullptr;
+    replaceOwned<AMozillaWindowCreatorCallBack>(fWindowCreatorCallBack, nullptr);
+    replaceOwned<AContentPolicyCallBack>(fContentPolicyCallBack, nullptr);
+    replaceOwned<AAlertCallBack>(fAlertCallBack, nullptr);
+    replaceOwned<AJSAppFunCallBack>(fJSAppFunCallBack, nullptr);
+}
+
+int16_t AMozillaFeature::init(AApp*)
+{
+    startRuntime();
+    nsISocketTransportService* sockets = VqSocketTransportService();
+    // The engine's failure code does not fit the answer: 0 stands for it.
+    if (!sockets)
+        return 0;
+    gSocketTransportService = sockets;
+    sockets->Init();
+    if (VqEngineInitialised())
+        fUserAgent = VqBrowserUserAgent().c_str();
+    return 1;
+}
+
+int16_t AMozillaFeature::term()
+{
+    if (gSocketTransportService)
+        gSocketTransportService->Shutdown();
+    stopRuntime();
+    return 1;
+}
+
+AString AMozillaFeature::readGreHome()
+{
+    AString result;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGreKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return result;
+    char buffer[1024] = {};
+    DWORD size = sizeof buffer;
+    if (RegQueryValueExA(key, "GreHome", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size) ==
+        ERROR_SUCCESS) {
+        const DWORD read = size < sizeof buffer ? size : sizeof buffer;
+        result = AString(buffer, static_cast<uint32_t>(strnlen(buffer, read)));
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+int32_t AMozillaFeature::startRuntime()
+{
+    AString folder = readGreHome();
+    if (folder.length() == 0)
+        folder = ACurrentFolder().path();
+    std::string xpcom = folder.text();
+    if (xpcom.empty() || xpcom.back() != '\\')
+        xpcom += '\\';
+    xpcom += "xpcom.dll";
+    if (NS_FAILED(XPCOMGlueStartup(xpcom.c_str()))) {
+        MessageBoxA(nullptr,
+                    "Could not initialize XPCOM. Perhaps the GRE\nis not installed or could not be found?",
+                    "MFCEmbed", MB_ICONERROR | MB_OK);
+        return NS_ERROR_FAILURE;
+    }
+    nsILocalFile* binDirectory = nullptr;
+    if (NS_FAILED(NS_NewNativeLocalFile(folder.text(), true, &binDirectory))) {
+        errorStream(5) << "Did not create local file!"
+                       << "\n";
+        return NS_ERROR_FAILURE;
+    }
+    AApp* app = theApp();
+    const AString appName = app ? app->AApp::getAppTitle() : AString();
+    auto* provider =
+        checkAlloc(new AMozillaFileLocationProvider(appName.text(), "JQMozilla"), kUnit, __LINE__);
+    const int32_t rc = NS_InitXPCOM2(nullptr, binDirectory, provider);
+    binDirectory->Release();
+    if (NS_FAILED(rc)) {
+        // The engine never took the provider.
+        provider->AddRef();
+        provider->Release();
+        errorStream(5) << "NS_InitXPCOM2 failed!"
+                       << "\n";
+        return NS_ERROR_FAILURE;
+    }
+    registerComponents();
+    if (NS_FAILED(VqAppShellStart())) {
+        errorStream(5) << "Failed to create appshell!"
+                       << "\n";
+        return NS_ERROR_FAILURE;
+    }
+    gRuntimeStarted = 1;
+    return selectProfile();
+}
+
+void AMozillaFeature::stopRuntime()
+{
+    if (!gRuntimeStarted)
+        return;
+    VqAppShellStop();
+    if (gEventQueue) {
+        gEventQueue->Release();
+        gEventQueue = nullptr;
+    }
+    NS_ShutdownXPCOM(nullptr);
+    XPCOMGlueShutdown();
+}
+
+AMozillaTransport* AMozillaFeature::newTransport(const char* host, int32_t port)
+{
+    return checkAlloc(new AMozillaTransport(host, port), kUnit, __LINE__);
+}
+
+AMozillaServer* AMozillaFeature::newServer(const char* host, int32_t port, AMozillaServerCallback* callback)
+{
+    return checkAlloc(new AMozillaServer(host, port, callback), kUnit, __LINE__);
+}
+
+void AMozillaFeature::setWindowCreatorCallBack(AMozillaWindowCreatorCallBack* callBack)
+{
+    replaceOwned(fWindowCreatorCallBack, callBack);
+}
+
+void AMozillaFeature::setContentPolicyCallBack(AContentPolicyCallBack* callBack)
+{
+    replaceOwned(fContentPolicyCallBack, callBack);
+}
+
+void AMozillaFeature::setAlertCallBack(AAlertCallBack* callBack)
+{
+    replaceOwned(fAlertCallBack, callBack);
+}
+
+void AMozillaFeature::setJSAppFunCallBack(AJSAppFunCallBack* callBack)
+{
+    replaceOwned(fJSAppFunCallBack, callBack);
+}
+
+const nsModuleComponentInfo* getComponents(int32_t* count)
+{
+    if (count)
+        *count = static_cast<int32_t>(std::size(kComponents));
+    return kComponents;
+}
+
+int32_t createPromptService(nsISupports* outer, const char* iid, void** result)
+{
+    return construct<AMozillaPromptService>(outer, iid, result);
+}
+
+int32_t createContentPolicy(nsISupports* outer, const char* iid, void** result)
+{
+    return construct<AMozillaContentPolicy>(outer, iid, result);
+}
+
+int32_t createJqService(nsISupports* outer, const char* iid, void** result)
+{
+    return construct<JqService>(outer, iid, result);
+}
+
+int32_t registerComponents()
+{
+    nsIComponentRegistrar* registrar = NS_GetComponentRegistrar();
+    if (!registrar)
+        return NS_ERROR_FAILURE;
+    int32_t count = 0;
+    const nsModuleComponentInfo* components = getComponents(&count);
+    int32_t rc = NS_OK;
+    for (int32_t i = 0; i < count; ++i) {
+        nsIFactory* factory = nullptr;
+        const int32_t made = NS_NewGenericFactory(&factory, &components[i]);
+        if (NS_FAILED(made)) {
+            rc = made;
+            continue;
+        }
+        bool registered = false;
+        registrar->IsCIDRegistered(components[i].mCID, &registered);
+        rc = registrar->RegisterFactory(components[i].mCID, components[i].mDescription,
+                                        components[i].mContractID, factory);
+        factory->Release();
+    }
+    return rc;
+}
+
+int32_t selectProfile()
+{
+    nsIProfile* profiles = VqProfileService();
+    if (!profiles)
+        return NS_ERROR_FAILURE;
+    int32_t count = 0;
+    const int32_t rc = profiles->GetProfileCount(&count);
+    if (NS_FAILED(rc))
+        return rc;
+    if (count == 0) {
+        const std::u16string name = u"default";
+        if (NS_FAILED(profiles->CreateNewProfile(name.c_str(), nullptr, nullptr, false)) ||
+            NS_FAILED(profiles->SetCurrentProfile(name.c_str())))
+            return NS_ERROR_FAILURE;
+        return NS_OK;
+    }
+    char16_t* current = nullptr;
+    if (NS_FAILED(profiles->GetCurrentProfile(&current)))
+        return NS_ERROR_FAILURE;
+    const int32_t set = profiles->SetCurrentProfile(current);
+    VqEngineFree(current);
+    return NS_FAILED(set) ? NS_ERROR_FAILURE : NS_OK;
+}
+
+int32_t JqGetEventQueue()
+{
+    if (!VqEngineInitialised()) {
+        errorStream(5) << "do_GetService(EventQueueService)"
+                       << ": failed - " << hexCode(NS_ERROR_NOT_INITIALIZED) << "\n";
+        return NS_ERROR_NOT_INITIALIZED;
+    }
+    nsIEventQueue* queue = nullptr;
+    const int32_t rc = VqGetThreadEventQueue(&queue);
+    if (NS_FAILED(rc)) {
+        errorStream(5) << "GetThreadEventQueue"
+                       << ": failed - " << hexCode(rc) << "\n";
+        return rc;
+    }
+    if (gEventQueue)
+        gEventQueue->Release();
+    gEventQueue = queue;
+    return NS_OK;
+}
+
+bool mayNotify(const char* requestingPage, const AString& observePrefix)
+{
+    // The reader's own load, or one of its own files.
+    if (!requestingPage || !*requestingPage)
+        return true;
+    nsIURI page(requestingPage);
+    std::string scheme;
+    if (!NS_FAILED(page.GetScheme(&scheme)) && scheme == "file")
+        return true;
+    const std::string site = VqUrlOrigin(observePrefix.text());
+    return !site.empty() && VqUrlOrigin(requestingPage) == site;
+}
+
+int32_t AMozillaContentPolicy::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, NS_ICONTENTPOLICY_IID);
+}
+
+uint32_t AMozillaContentPolicy::Release()
+{
+    return releaseObject(this, fRefCount);
+}
+
+int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location, nsISupports* context,
+                                          const char* requestingPage, bool* accept)
+{
+    if (!accept)
+        return NS_ERROR_NULL_POINTER;
+    *accept = true;
+    if (!location)
+        return NS_OK;
+    switch (contentType) {
+    case TYPE_IMAGE:
+    case TYPE_STYLESHEET:
+    case TYPE_OBJECT:
+    case TYPE_SUBDOCUMENT:
+        return NS_OK;
+    case TYPE_SCRIPT: {
+        std::string spec;
+        location->GetSpec(&spec);
+        *accept = spec != kAdScriptUrl;
+        return NS_OK;
+    }
+    default:
+        break;
+    }
+    std::string scheme;
+    location->GetScheme(&scheme);
+    if (scheme != "http" && scheme != "https" && scheme != "ftp")
+        return NS_OK;
+    AContentPolicyCallBack* callBack = gMozillaFeature ? gMozillaFeature->fContentPolicyCallBack : nullptr;
+    if (!callBack)
+        return NS_OK;
+    std::string host;
+    std::string spec;
+    location->GetHost(&host);
+    location->GetSpec(&spec);
+    AString topic;
+    AString data;
+    AString newUrl;
+    if (callBack->parseObserveUrl(spec.c_str(), topic, data) ||
+        callBack->parseExtraUrl(spec.c_str(), topic, data)) {
+        *accept = false;
+        if (!mayNotify(requestingPage, callBack->fObservePrefix)) {
+            errorStream(5) << "#observe address refused from " << requestingPage << "\n";
+            return NS_OK;
+        }
+        nsIObserverService* observers = VqObserverService();
+        if (observers && topic.length() && data.length())
+            observers->NotifyObservers(context, topic.text(), widen(data).c_str());
+        return NS_OK;
+    }
+    if (callBack->rewriteUrl(host.c_str(), spec.c_str(), newUrl))
+        location->SetSpec(newUrl.text());
+    return NS_OK;
+}
+
+int32_t AMozillaContentPolicy::ShouldProcess(int32_t, nsIURI*, nsISupports*, const char*, bool* accept)
+{
+    if (!accept)
+        return NS_ERROR_NULL_POINTER;
+    *accept = true;
+    return NS_OK;
+}
+
+int32_t AMozillaPromptService::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, NS_IPROMPTSERVICE_IID);
+}
+
+uint32_t AMozillaPromptService::Release()
+{
+    return releaseObject(this, fRefCount);
+}
+
+int32_t JqService::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, IJQSERVICE_IID);
+}
+
+uint32_t JqService::Release()
+{
+    return releaseObject(this, fRefCount);
+}

@@ -1,0 +1,145 @@
+// The browser feature object: the program's one point of contact with the browser engine
+// as a whole. It starts the engine's runtime with the program's directory provider and
+// components and stops it again, keeps the application's callbacks that the engine-side
+// objects consult and the engine's own user agent, makes the local transports of the
+// atlas link and hands the loaders the UI thread's event queue. Beside it: the table of
+// components the program gives the engine, and the content policy among them.
+#pragma once
+
+#include <cstdint>
+
+#include "app/application/app_browserprefs.h"
+#include "base/bstring.h"
+#include "browser/jqMozillaCallBacks.h"
+#include "platform/browser/browser_engine.h"
+
+class AApp;
+class AMozillaServer;
+class AMozillaServerCallback;
+class AMozillaTransport;
+
+class AMozillaFeature : public AAppFeature
+{
+public:
+    AMozillaFeature();
+    ~AMozillaFeature() override;
+    AMozillaFeature(const AMozillaFeature&) = delete;
+    AMozillaFeature& operator=(const AMozillaFeature&) = delete;
+
+    // Starts the runtime, then the socket transport service and the user agent: 1 when
+    // the socket service was had, else 0.
+    int16_t init(AApp* app) override;
+    // Stops the socket service and the runtime; 1.
+    int16_t term() override;
+
+    // The runtime folder the registry names, "" without one.
+    static AString readGreHome();
+    int32_t startRuntime();
+    void stopRuntime();
+
+    // Makers of the atlas link's local transports; the caller owns what they make.
+    AMozillaTransport* newTransport(const char* host, int32_t port);
+    AMozillaServer* newServer(const char* host, int32_t port, AMozillaServerCallback* callback);
+
+    // Each takes the callback over and deletes the one it replaces; the same pointer again
+    // changes nothing.
+    void setWindowCreatorCallBack(AMozillaWindowCreatorCallBack* callBack);
+    void setContentPolicyCallBack(AContentPolicyCallBack* callBack);
+    void setAlertCallBack(AAlertCallBack* callBack);
+    void setJSAppFunCallBack(AJSAppFunCallBack* callBack);
+    AAlertCallBack* getRemarkHandler() const { return fAlertCallBack; }
+    AJSAppFunCallBack* getScriptListener() const { return fJSAppFunCallBack; }
+    void getUserAgent(AString& out) const { out = fUserAgent; }
+
+    AMozillaWindowCreatorCallBack* fWindowCreatorCallBack = nullptr;
+    AContentPolicyCallBack* fContentPolicyCallBack = nullptr;
+    AAlertCallBack* fAlertCallBack = nullptr;
+    AJSAppFunCallBack* fJSAppFunCallBack = nullptr;
+    AString fUserAgent;
+};
+
+// The browser layer's answer to the application: it makes this feature.
+ABrowserService* mozillaBrowserService();
+
+// The one feature object, from its construction to its destruction.
+extern AMozillaFeature* gMozillaFeature;
+// The observe prefix of the product's site: pages send messages by loading it.
+extern const char kObservePrefix[];
+// The engine's socket service, once the start-up had it; never cleared.
+extern nsISocketTransportService* gSocketTransportService;
+// Set once the application shell was started; never cleared.
+extern int16_t gRuntimeStarted;
+
+// Makes the program's components known to the engine (the code of the last record) and
+// selects the engine profile, making "default" on a first run.
+int32_t registerComponents();
+int32_t selectProfile();
+
+// The program's components, in the order prompt service, content policy, sample service.
+const nsModuleComponentInfo* getComponents(int32_t* count);
+int32_t createPromptService(nsISupports* outer, const char* iid, void** result);
+int32_t createContentPolicy(nsISupports* outer, const char* iid, void** result);
+int32_t createJqService(nsISupports* outer, const char* iid, void** result);
+
+// The UI thread's event queue into gEventQueue (one reference, which the caller releases
+// and clears); 0 or the failure code.
+extern nsIEventQueue* gEventQueue;
+int32_t JqGetEventQueue();
+
+class AMozillaContentPolicy : public nsIContentPolicy
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    int32_t ShouldLoad(int32_t contentType, nsIURI* location, nsISupports* context,
+                       const char* requestingPage, bool* accept) override;
+    int32_t ShouldProcess(int32_t contentType, nsIURI* location, nsISupports* context,
+                          const char* requestingPage, bool* accept) override;
+
+    // The outside advertising service's display script, never loaded.
+    static const char kAdScriptUrl[];
+
+    // Public for the engine's release alone: nothing else deletes it.
+    ~AMozillaContentPolicy() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+};
+
+// A page may send the application a message only from the reader's own files or from the
+// product's site, the origin of the observe prefix.
+bool mayNotify(const char* requestingPage, const AString& observePrefix);
+
+// The engine's prompts in the program's dialogs, and the maker's sample service: both
+// answer their interfaces; what they do comes with the browser's dialogs.
+class AMozillaPromptService : public nsISupports
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+
+    // Public for the engine's release alone: nothing else deletes it.
+    ~AMozillaPromptService() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+};
+
+#define IJQSERVICE_IID "IJqService"
+#define JQSERVICE_CONTRACTID "@vastoria.example/jqservice;1"
+
+class JqService : public nsISupports
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+
+    // Public for the engine's release alone: nothing else deletes it.
+    ~JqService() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+};

@@ -1,0 +1,40 @@
+// Addresses pages load: the observe address's topic and data, the scheme, host and origin
+// the content policy decides on. Whatever a page asks, the parse holds its invariants.
+#include "fuzz_support.h"
+
+#include "browser/jqMozillaCallBacks.h"
+#include "browser/jqMozillaFeature.h"
+#include "platform/browser/browser_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    const std::string url(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    AContentPolicyCallBack callBack{AString(kObservePrefix)};
+    AString topic;
+    AString text;
+    if (callBack.parseObserveUrl(url.c_str(), topic, text)) {
+        // The topic is what lies between the prefix and the first "&".
+        if (url.compare(0, std::strlen(kObservePrefix), kObservePrefix) != 0 || std::strchr(topic.text(), '&'))
+            std::abort();
+    }
+    // Decoding never lengthens the text.
+    std::string copy = url;
+    if (unescapeUrlText(copy.data()) > url.size())
+        std::abort();
+    nsIURI uri(url);
+    std::string scheme;
+    std::string host;
+    uri.GetScheme(&scheme);
+    uri.GetHost(&host);
+    const std::string origin = VqUrlOrigin(url);
+    // An origin is the scheme and host it was made of.
+    if (!origin.empty() && origin.compare(0, scheme.size() + 3 + host.size(), scheme + "://" + host) != 0)
+        std::abort();
+    mayNotify(url.c_str(), callBack.fObservePrefix);
+    return 0;
+}
