@@ -39,6 +39,7 @@ class AVQDataFile;
 class AVQDataManager;
 class AVQFullHistoryFile;
 class AVQHistoryFile;
+class AVQLoSearchState;
 class AVQSavedSearchesFile;
 class AVQSettingsFile;
 class AWindow;
@@ -47,6 +48,8 @@ class DockLCRPane;
 class Frame1;
 class JQAbpBase;
 class JQDocBase;
+class JQQuery;
+class AFile;
 class MediaWin;
 class VqNetInfo;
 struct AKeyEvent;
@@ -215,6 +218,80 @@ public:
     // The default display kind where a pane has no document state; nothing changes it.
     int16_t gDefaultDocType = 0;
 
+    // --- navigation: search requests, document types and row icons, document and web
+    // page states, atlas and hotspot lines, local file URLs and temporary copies, saved-state
+    // field lines (app_nav_search, app_nav_types, app_nav_states, app_nav_atlas,
+    // app_nav_files, app_nav_fields) ---
+    // Fills the first or the second half of the context's fields with the filtered query,
+    // grouped, and runs it; the context's query, or null when its base has none.
+    JQQuery* runSearch(int16_t context, int16_t relevance, int16_t secondHalf, const char* query,
+                       const char* proximity);
+    static int16_t hasQueryText(const char* text);
+    // Key 4 the text shown in the form, key 3 the query run.
+    static void storeSearchTexts(AVQLoSearchState* state, int16_t unused, const char* shown,
+                                 const char* query);
+    // "W" and the distance of the preferences, or empty when proximity search is off.
+    AString getProximityOperator();
+    // Whether the text is one word between separators, and that word a stop word.
+    int16_t isStopWordQuery(const char* text, const char* separators);
+    // The text without every keyword (any case) and the digits right after it.
+    static AString stripKeyedNumbers(const char* text, const char* keyword);
+    // False when a blank-separated word holding "*" is shorter than 4 bytes.
+    static int16_t checkTruncation(const char* text);
+    bool isRightDockFirstPageDoc(int32_t doc);
+    bool isAppletDoc(int32_t doc);
+    bool isIniDoc(int32_t doc);
+    bool isExpandedDoc(int32_t doc);
+    bool isCurrentDocExpanded();
+    // 2 while the current state shows a country-statistics entry, else 0.
+    int16_t currentDocNoteKind();
+    static AString docTypeIconCode(int16_t type);
+    static AString postitIconCode(int32_t doc, int16_t kind);
+    static AString folderIconCode(int32_t doc);
+    static AString buildRowIcons(int16_t type, int32_t doc, int16_t* count);
+    static AString buildIconCell(int16_t type, int32_t doc, int16_t typeOnly);
+    void setSelectionFlag(int16_t flag);
+    // The builders push their state; -1 stands for the current state's document.
+    void showDocument(int32_t doc);
+    void showDocumentFromPane(int32_t doc);
+    void showInChronology(int32_t date);
+    void setChronologyPosition(AppState* state);
+    void showClassification(int32_t doc);
+    void showClassificationDocument(int32_t doc);
+    void inheritStateContext(AppState* state);
+    void openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom);
+    AString getCurrentDocTitle(AString& out);
+    // The online document whose address is the text's first ";" item, or -1.
+    int32_t findNetDoc(const char* text);
+    // The atlas line of the key, traced when absent or malformed; empty when absent.
+    AString getFSAtlasInfo(const char* key);
+    // The hotspot line of the name, prefixed by the current state's museum.
+    AString getFSHotspotInfo(const char* name);
+    // "File:///" and the path's components, each escaped, joined by "/".
+    static AString makeFileUrl(const char* path);
+    // Copies the files and the folder that share the media file's base name into the
+    // temporary folder; a name that is not a plain name copies nothing.
+    static void copyMediaToTemp(const APath& folder, const char* fileName);
+    // Copies the file at the relative path ("/" or ":" apart) under the folder into the
+    // temporary folder unless an entry of its name is there; a path with an empty or ".."
+    // item copies nothing.
+    static void copyFileToTemp(const APath& baseFolder, const char* relativePath);
+    // Deletes what the folder holds, sub-folders first; the folder stays.
+    static void deleteFolderTree(const APath& folder);
+    // Field lines; a text is kept on one line, its line breaks marked.
+    static void writeIntField(AFile& file, const char* label, int32_t value);
+    static void writeStringField(AFile& file, const char* label, const char* text);
+    static int32_t loadFlagLong(AFile& file, const char* key);
+    static AString loadFlagString(AFile& file, const char* key);
+    static void writeFlagMap(AFile& file, const char* label, const ALongMap& map);
+    static void loadFlagMap(AFile& file, const char* label, ALongMap& map);
+
+private:
+    AppState* currentAppState();
+    AppState* buildNavState(int32_t doc, int16_t keepLeft, int16_t keepSearch, int16_t docType,
+                            int16_t screenMode);
+
+public:
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;
     static constexpr int16_t kAboutMenuItem = 933;
