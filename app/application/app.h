@@ -50,6 +50,9 @@ class JQAbpBase;
 class JQDocBase;
 class JQQuery;
 class AFile;
+class AFSEntry;
+class ALink;
+class ALinkOpener;
 class MediaWin;
 class VqNetInfo;
 struct AKeyEvent;
@@ -245,11 +248,6 @@ public:
     bool isCurrentDocExpanded();
     // 2 while the current state shows a country-statistics entry, else 0.
     int16_t currentDocNoteKind();
-    static AString docTypeIconCode(int16_t type);
-    static AString postitIconCode(int32_t doc, int16_t kind);
-    static AString folderIconCode(int32_t doc);
-    static AString buildRowIcons(int16_t type, int32_t doc, int16_t* count);
-    static AString buildIconCell(int16_t type, int32_t doc, int16_t typeOnly);
     void setSelectionFlag(int16_t flag);
     // The builders push their state; -1 stands for the current state's document.
     void showDocument(int32_t doc);
@@ -278,6 +276,26 @@ public:
     static void copyFileToTemp(const APath& baseFolder, const char* relativePath);
     // Deletes what the folder holds, sub-folders first; the folder stays.
     static void deleteFolderTree(const APath& folder);
+    // Page commands: a named command runs the frame's tool command, others go back to
+    // the pane or become an FS state pushed on the history. A command raised by a pane is
+    // obeyed only from a page of the base's files or of the product's site (pageUrl).
+    void dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUrl);
+    static bool isTrustedPageOrigin(const char* pageUrl);
+    void setCurrentStateText(const char* text);
+    void runToolCommand(int16_t group, int16_t item);
+    AppState* openFSCommand(ALink link, int16_t docType, int16_t room);
+    void applyFSEntry(AFSEntry entry, AppState* state);
+    AppState* makeRoomPageState(ALink link);
+    AppState* makeHtmlPageState(const char* key);
+    AppState* makeFlashPageState(const char* key, const char* title);
+    AppState* makeClassifState(const char* node, int16_t docType);
+    static AString getRoomFSCommand(int16_t room);
+    int16_t getRoomListStyle();
+    // Online service: the redirect URL of a page id, with the parental filter and the data
+    // version; whether a network action may go ahead (its refusal shown).
+    AString& makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value);
+    AString& getAssistanceUrl(AString& out);
+    int16_t ensureConnection(const char* url);
     // Field lines; a text is kept on one line, its line breaks marked.
     static void writeIntField(AFile& file, const char* label, int32_t value);
     static void writeStringField(AFile& file, const char* label, const char* text);

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "app/application/app.h"
+#include "app/application/app_nav.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fs.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
@@ -73,17 +75,6 @@ TEST(SearchTexts, KeywordRunsAndShortTruncationsAreFound)
                                       "aise ");
 }
 
-TEST(RowIcons, TheTypeIconIsTheTypePlusFour)
-{
-    EXPECT_STREQ(TheApp::docTypeIconCode(0).text(), "/!4!/");
-    EXPECT_STREQ(TheApp::docTypeIconCode(26).text(), "/!30!/");
-    int16_t count = 0;
-    EXPECT_STREQ(TheApp::buildRowIcons(3, 12, &count).text(), "/!7!/");
-    EXPECT_EQ(count, 1);
-    EXPECT_STREQ(TheApp::buildIconCell(0, 12, 0).text(), "-16,0,0,0,0:0|/!4!/");
-    EXPECT_STREQ(TheApp::folderIconCode(-1).text(), "");
-}
-
 class TestedApp : public TheApp
 {
 public:
@@ -110,7 +101,15 @@ public:
         const std::string installation = home.home() + "/installation";
         fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
         fs::create_directories(home.configFolder());
-        fs::copy_file(installation + "/vq.gen", home.configFolder() + "/vq.gen");
+        // The keyed texts of the online service and of a room command.
+        std::ifstream in(installation + "/vq.gen", std::ios::binary);
+        std::string description((std::istreambuf_iterator<char>(in)), {});
+        description.replace(description.find("<userstr>") + 9, 0,
+                            "<str id=\"VQSITE\">http://www.vastoria.example</str>"
+                            "<str id=\"REDIRECT\">/redirect.php</str>"
+                            "<str id=\"FSCMD_SALLE4\">SALLE_DOSSIER_1</str>"
+                            "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>");
+        writeText(home.configFolder() + "/vq.gen", description);
         writeText(home.configFolder() + "/vqv13.ini",
                   "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
         fs::create_directories(home.home() + "/data/Vastoria");
@@ -286,6 +285,280 @@ TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)
     EXPECT_STREQ(app->getFSHotspotInfo(hotspot).text(), line.text());
     current()->setUserInfo(1175, 1);
     EXPECT_STREQ(app->getFSHotspotInfo(hotspot).text(), "");
+}
+
+TEST(PageOrigins, OriginsAreComparedWhole)
+{
+    const struct
+    {
+        const char* url;
+        const char* origin;
+    } cases[] = {
+        {"http://www.vastoria.example/salles/a.htm", "http://www.vastoria.example:80"},
+        {"HTTP://WWW.Vastoria.example:80?x", "http://www.vastoria.example:80"},
+        {"https://user:pw@www.vastoria.example/", "https://www.vastoria.example:443"},
+        {"http://www.vastoria.example.evil.test/", "http://www.vastoria.example.evil.test:80"},
+        {"http://evil.test/@www.vastoria.example/", "http://evil.test:80"},
+        {"http://[::1]:8080/x", "http://[::1]:8080"},
+        {"File:///C%3A/a.htm", "file://"},
+        {"file:///tmp/x", "file://"},
+        {"javascript:alert(1)", ""},
+        {"about:blank", ""},
+        {"salles/a.htm", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(urlOrigin(c.url), c.origin) << c.url;
+    EXPECT_EQ(urlOrigin(nullptr), "");
+}
+
+// The tool commands the frame was asked to run.
+std::vector<std::pair<int16_t, int16_t>> gToolRuns;
+void recordTool(int16_t group, int16_t item)
+{
+    gToolRuns.emplace_back(group, item);
+}
+
+class RecordingPane : public ALinkOpener
+{
+public:
+    void openLink(const ALink& link) override
+    {
+        opened.push_back(link.getKindWord() + "=" + link.getTarget());
+    }
+    std::vector<AString> opened;
+};
+
+class DispatchOnSample : public NavOnSample
+{
+public:
+    void SetUp() override
+    {
+        NavOnSample::SetUp();
+        gToolRuns.clear();
+        previous = setToolCommandHandler(recordTool);
+    }
+    void TearDown() override
+    {
+        setToolCommandHandler(previous);
+        NavOnSample::TearDown();
+    }
+    AToolCommandHandler previous = nullptr;
+};
+
+TEST_F(DispatchOnSample, NamedCommandsRunTheirToolCommands)
+{
+    const struct
+    {
+        const char* target;
+        int16_t group, item;
+    } cases[] = {
+        {"rech_simple", 1, 1}, {"rech_expert", 1, 2}, {"rech_alpha", 1, 3},      {"rech_theme", 1, 4},
+        {"rech_chrono", 1, 5}, {"rech_pxr", 1, 6},    {"TAVUNE", 1, 6},          {"rech_dico", 3, 3},
+        {"go_atlas3D", 3, 12}, {"go_dossiers", 2, 4}, {"go_complements", 2, 12},
+    };
+    RecordingPane pane;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        pushArticle(2, 5);
+        gToolRuns.clear();
+        // The kind does not matter for a named command.
+        app->dispatchFSCommand(ALink(c.target, "ssp", "", "arg", ""), &pane, "file:///C:/page.htm");
+        EXPECT_EQ(gToolRuns, (std::vector<std::pair<int16_t, int16_t>>{{c.group, c.item}}));
+        EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+    }
+    EXPECT_TRUE(pane.opened.empty());
+
+    // Another letter case is no named command; an empty argument keeps the stored one.
+    gToolRuns.clear();
+    app->dispatchFSCommand(ALink("RECH_PXR", "cmd", "", "", ""), nullptr, nullptr);
+    EXPECT_TRUE(gToolRuns.empty());
+    EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+    // An empty target does nothing at all.
+    app->dispatchFSCommand(ALink("", "cmd", "", "autre", ""), nullptr, nullptr);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+}
+
+TEST_F(DispatchOnSample, LinksGoBackToThePaneOrBecomeStates)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    for (const char* kind : {"me", "nav", "mus", "appl", "md", "autre", "fla", "atl", "sm"})
+        app->dispatchFSCommand(ALink("cible", kind, "", "", ""), &pane, "file:///C:/page.htm");
+    app->dispatchFSCommand(ALink("abc", "ini", "12", "", ""), &pane, "file:///C:/page.htm");
+    app->dispatchFSCommand(ALink("abc", "ini", "", "", ""), &pane, "http://www.vastoria.example:80/p.htm");
+    const std::vector<AString> expected = {"me=cible", "nav=cible",   "mus=cible", "appl=cible",
+                                           "md=cible", "autre=cible", "fla=cible", "atl=cible",
+                                           "sm=cible", "ini=abc:12",  "ini=abc"};
+    EXPECT_EQ(pane.opened, expected);
+
+    // Without a pane those links are dropped; "cmd" and "pxr" links do nothing.
+    const int16_t count = app->fFrame->getHistoryCount();
+    for (const char* kind : {"me", "ini", "cmd", "pxr"})
+        app->dispatchFSCommand(ALink("cible", kind, "1", "", ""), nullptr, nullptr);
+    EXPECT_EQ(pane.opened.size(), expected.size());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+
+    // Pages of the base's rooms, pushed as room page states.
+    app->dispatchFSCommand(ALink("salle_art_1", "shtml", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(current()->getScreenMode(), 3);
+    EXPECT_EQ(current()->fDocState->fPane, 3005);
+    EXPECT_EQ(current()->fDocState->fDocType, 1);
+    EXPECT_EQ(current()->fLeftState->getUserInfo(8, 0), 1);
+    EXPECT_STREQ(current()->getUserText(1173).text(), "shtml=salle_art_1");
+    EXPECT_EQ(current()->fSalle, 5);
+    app->dispatchFSCommand(ALink("frise", "sfla", "", "", "La frise"), nullptr, nullptr);
+    EXPECT_EQ(current()->fDocState->fPane, 3005);
+    EXPECT_EQ(current()->fDocState->fDocType, 3);
+    EXPECT_EQ(current()->fLeftState, nullptr);
+    EXPECT_STREQ(current()->getTitle().text(), "La frise");
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count + 2);
+
+    // A room page or a web page that the FS table does not hold pushes nothing.
+    app->dispatchFSCommand(ALink("absente", "ssp", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count + 2);
+}
+
+TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    const int16_t count = app->fFrame->getHistoryCount();
+    for (const char* page : {"http://evil.test/p.htm", "http://www.vastoria.example.evil.test/p.htm",
+                             "https://www.vastoria.example/p.htm", "http://www.vastoria.example:8080/",
+                             "about:blank", "", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(page ? page : "null");
+        gToolRuns.clear();
+        app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "autre", ""), &pane, page);
+        app->dispatchFSCommand(ALink("cible", "me", "", "", ""), &pane, page);
+        app->dispatchFSCommand(ALink("x", "shtml", "", "", ""), &pane, page);
+        EXPECT_TRUE(gToolRuns.empty());
+    }
+    EXPECT_TRUE(pane.opened.empty());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+    // The site of the base's description is obeyed.
+    app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "", ""), &pane,
+                           "http://www.vastoria.example/p.htm");
+    EXPECT_EQ(gToolRuns.size(), 1u);
+}
+
+TEST_F(DispatchOnSample, ClassificationLinksKeepTheNode)
+{
+    // From the only state of the history, which stays: the search screen, its texts kept.
+    pushArticle(2, 5);
+    ASSERT_EQ(current()->getPrevState(), nullptr);
+    current()->setUserText(1176, "");
+    current()->setUserText(1173, "sm=salle");
+    app->dispatchFSCommand(ALink("007", "classif", "", "", ""), nullptr, nullptr);
+    AppState* state = current();
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
+    EXPECT_EQ(state->getScreenMode(), 1);
+    EXPECT_STREQ(state->getUserText(1176).text(), "7");
+    EXPECT_STREQ(state->getUserText(1173).text(), "sm=salle");
+    ASSERT_NE(state->fLeftState, nullptr);
+    EXPECT_EQ(state->fLeftState->fMode, 4);
+    EXPECT_EQ(state->fLeftState->getUserInfo(4, 0), 1);
+    EXPECT_EQ(state->fLeftState->getUserInfo(1027, 0), app->fClassifBase->findExact("7", nullptr));
+    EXPECT_EQ(state->getDocNo(), -1);
+
+    // With a command argument: the themes room; the classification state it leaves is
+    // dropped from the history.
+    app->dispatchFSCommand(ALink("12", "classif", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
+    EXPECT_STREQ(current()->getUserText(1173).text(), "classif");
+    EXPECT_EQ(current()->fSalle, 12);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+    AppState* none = app->makeClassifState(nullptr, 3);
+    EXPECT_STREQ(none->getUserText(1176).text(), "");
+    delete none;
+}
+
+TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
+{
+    const struct
+    {
+        const char* entry;
+        int8_t salleType;
+        int32_t doc, info1066;
+        int16_t frames;
+        int32_t left1144, left1148;
+    } cases[] = {
+        {"SALLE_ART_1", 'P', 1, 1, 2, 0, 0},
+        {"SALLE_ART_2", 'A', -1, 0, 0, 1, 0},
+        {"SALLE_BIBLIO_2", 'X', -1, 0, 0, 0, 0},
+    };
+    pushArticle(2, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const AFSEntry entry(c.entry);
+        AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, -1, 1, 4);
+        state->setDocNo(-1);
+        app->applyFSEntry(entry, state);
+        EXPECT_EQ(state->fSalle, entry.fSalle);
+        EXPECT_EQ(state->fLeftState->fMode, entry.fMode);
+        EXPECT_EQ(state->fLeftState->fSalleType, c.salleType);
+        EXPECT_EQ(state->getDocNo(), c.doc);
+        EXPECT_EQ(state->getUserInfo(1066), c.info1066);
+        EXPECT_EQ(state->fNbFrame, c.frames);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1144, 0), c.left1144);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1148, -5), c.salleType == 'A' ? c.left1148 : -5);
+        delete state;
+    }
+    // An online page: the web pane, its document that of the redirect URL.
+    const AFSEntry online("SALLE_BIBLIO_1");
+    AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, -1, 1, 4);
+    app->applyFSEntry(online, state);
+    EXPECT_EQ(state->fDocState->fDocType, 8);
+    EXPECT_EQ(state->fDocState->fPane, 3005);
+    EXPECT_EQ(state->fLeftState->getUserInfo(8, 0), 1);
+    EXPECT_EQ(state->fLeftState->fExpand, 1);
+    delete state;
+}
+
+TEST_F(DispatchOnSample, RoomTextsAndStyles)
+{
+    EXPECT_STREQ(app->getRoomFSCommand(4).text(), "SALLE_DOSSIER_1");
+    EXPECT_STREQ(app->getRoomFSCommand(5).text(), "");
+    const struct
+    {
+        int16_t room, mode, style;
+    } cases[] = {{1, 3, 1532},  {2, 2, 1532},  {2, 3, 1509},  {4, 4, 1533},  {4, 5, 1509}, {5, 1, 1535},
+                 {5, 6, 1533},  {5, 7, 1509},  {8, 0, 1540},  {9, 1, 1533},  {9, 2, 1509}, {9, 3, 1533},
+                 {10, 1, 1533}, {11, 2, 1509}, {12, 1, 1509}, {-1, 1, 1509}, {7, 0, 1533}};
+    for (const auto& c : cases) {
+        pushArticle(2, c.room);
+        current()->fLeftState->fMode = c.mode;
+        EXPECT_EQ(app->getRoomListStyle(), c.style) << c.room << " " << c.mode;
+    }
+}
+
+TEST_F(DispatchOnSample, RedirectUrlsCarryTheFilterAndTheVersion)
+{
+    AString url;
+    EXPECT_STREQ(app->makeRedirectUrl(url, "ext_rech", "ref", "abc").text(),
+                 ("http://www.vastoria.example/redirect.php?id=ext_rech&ref=abc&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->makeRedirectUrl(url, "liens_compl", "ref", "\xE9t\xE9 & co/1").text(),
+                 ("http://www.vastoria.example/"
+                  "redirect.php?id=liens_compl&ref=%E9t%E9%20%26%20co%2F1&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->makeRedirectUrl(url, "hom", "", "x").text(),
+                 ("http://www.vastoria.example/redirect.php?id=hom&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->getAssistanceUrl(url).text(), "http://www.vastoria.example/redirect.php?id=assistance");
+
+    // Without online access a network action is refused with its message.
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    const auto& box = vqtest::shownMessageBoxes().back();
+    EXPECT_EQ(box.text, "Pas d'acc\xE8s");
+    EXPECT_EQ(box.caption, "Connection Internet");
+    EXPECT_EQ(box.type & 0xF0u, 0x40u);
 }
 
 } // namespace
