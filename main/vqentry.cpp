@@ -2,6 +2,7 @@
 
 #include "app/application/app_shared_online.h"
 #include "base/berror.h"
+#include "online/netaccess.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 #include "print/fprinter.h"
@@ -44,4 +45,5 @@ void installLayerHooks()
     APrintingInstall();
     AExportWritersInstall();
     setOnlineService(&gOnlineLayer);
+    installNetAccess();
 }

@@ -296,6 +296,14 @@ public:
     AString& makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value);
     AString& getAssistanceUrl(AString& out);
     int16_t ensureConnection(const char* url);
+    // The connection mode of the account from the reader's setting and a connection test.
+    void SetupConnectionStatus(int16_t force, const char* url);
+    int16_t testConnection(const char* url);
+    void showNetAccessRequired();
+    void openExternalSearch(const char* text);
+    void openComplementLinks(const char* text);
+    void openOnlineComplement(int16_t asPage);
+    void openWebDirectory();
     // Field lines; a text is kept on one line, its line breaks marked.
     static void writeIntField(AFile& file, const char* label, int32_t value);
     static void writeStringField(AFile& file, const char* label, const char* text);
@@ -306,6 +314,7 @@ public:
 
 private:
     AppState* currentAppState();
+    bool mayOpenServicePage();
     AppState* buildNavState(int32_t doc, int16_t keepLeft, int16_t keepSearch, int16_t docType,
                             int16_t screenMode);
 

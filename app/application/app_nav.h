@@ -1,11 +1,14 @@
-// What the application object's page-command dispatch needs of the layers above it: the
-// pane that raised a command opens the links it keeps for itself, and the main frame runs
-// its tool commands. Both are installed by their owners; the application's own tests
-// install recorders.
+// What the application object's navigation needs of the layers above it: the pane that
+// raised a page command opens the links it keeps for itself, the main frame runs its tool
+// commands, and the online layer keeps the account's connection state and loads a page to
+// test the connection. Each is installed by its owner; without them the reader has no
+// online access, and the application's own tests install recorders.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "base/bstring.h"
 
 class ALink;
 
@@ -26,3 +29,24 @@ AToolCommandHandler setToolCommandHandler(AToolCommandHandler handler);
 // default port of http and https written out; "file://" for every local file; empty when
 // the text is no absolute URL.
 std::string urlOrigin(const char* url);
+
+// The online-service account and the connection test, as the online layer gives them.
+class ANetAccess
+{
+public:
+    virtual ~ANetAccess() = default;
+    virtual int16_t getConnectionMode() = 0;
+    virtual void setConnectionMode(int16_t mode) = 0;
+    // 1 after a successful connection test, else 0.
+    virtual void setTestResult(int16_t result) = 0;
+    // The shared work-online flag of a network installation's account.
+    virtual int16_t getWorkOnline() = 0;
+    virtual int16_t getStatusFlag1() = 0;
+    virtual int16_t getStatusFlag2() = 0;
+    // Loads the URL as it stands, showing no network error box: 1 when it loaded.
+    virtual int16_t fetchQuietly(const char* url) = 0;
+};
+
+// Null takes the access away.
+void setNetAccess(ANetAccess* access);
+ANetAccess* netAccess();

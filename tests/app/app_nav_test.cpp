@@ -23,7 +23,9 @@
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 #include "fw_loop_support.h"
+#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
+#include "support/http_server.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
@@ -108,7 +110,10 @@ public:
                             "<str id=\"VQSITE\">http://www.vastoria.example</str>"
                             "<str id=\"REDIRECT\">/redirect.php</str>"
                             "<str id=\"FSCMD_SALLE4\">SALLE_DOSSIER_1</str>"
-                            "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>");
+                            "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>"
+                            "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Hors connexion</str>"
+                            "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
+                            "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>");
         writeText(home.configFolder() + "/vq.gen", description);
         writeText(home.configFolder() + "/vqv13.ini",
                   "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
@@ -559,6 +564,133 @@ TEST_F(DispatchOnSample, RedirectUrlsCarryTheFilterAndTheVersion)
     EXPECT_EQ(box.text, "Pas d'acc\xE8s");
     EXPECT_EQ(box.caption, "Connection Internet");
     EXPECT_EQ(box.type & 0xF0u, 0x40u);
+}
+
+// The account's connection state kept here; the connection test loads the page for real.
+class LoadingNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return mode; }
+    void setConnectionMode(int16_t m) override { mode = m; }
+    void setTestResult(int16_t r) override { testResult = r; }
+    int16_t getWorkOnline() override { return workOnline; }
+    int16_t getStatusFlag1() override { return flag1; }
+    int16_t getStatusFlag2() override { return flag2; }
+    int16_t fetchQuietly(const char* url) override
+    {
+        fetched.push_back(url);
+        // Only the test's own loopback servers are asked; other hosts count as unreachable.
+        if (std::string(url).rfind("http://127.0.0.1:", 0) != 0)
+            return 0;
+        return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
+    }
+    int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0;
+    std::vector<std::string> fetched;
+};
+
+class ConnectionOnSample : public NavOnSample
+{
+public:
+    void SetUp() override
+    {
+        NavOnSample::SetUp();
+        setNetAccess(&access);
+    }
+    void TearDown() override
+    {
+        setNetAccess(nullptr);
+        NavOnSample::TearDown();
+    }
+    std::string lastBox() const
+    {
+        const auto& boxes = vqtest::shownMessageBoxes();
+        return boxes.empty() ? "" : boxes.back().caption + ": " + boxes.back().text;
+    }
+    LoadingNetAccess access;
+};
+
+TEST_F(ConnectionOnSample, TheModeFollowsTheSettingAndTheTest)
+{
+    vqtest::LoopbackHttpServer server({vqtest::LoopbackHttpServer::reply(200, "ok")});
+    const std::string up = server.url() + "/test.htm";
+    const std::string down = "http://127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort()) + "/";
+    struct Case
+    {
+        int32_t workOnline;
+        const std::string* url;
+        int16_t flag1, flag2, mode, result;
+        size_t fetches;
+    } cases[] = {
+        {0, &up, 0, 0, 1, 0, 0}, {1, &down, 1, 0, 1, 0, 1}, {1, &up, 1, 1, 4, 1, 1},
+        {1, &up, 0, 1, 3, 1, 1}, {1, &up, 0, 0, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.url + " " + std::to_string(c.workOnline));
+        app->fSettings->set(1009, c.workOnline);
+        access.fetched.clear();
+        access.flag1 = c.flag1;
+        access.flag2 = c.flag2;
+        for (int16_t force : {0, 1}) {
+            app->SetupConnectionStatus(force, c.url->c_str());
+            EXPECT_EQ(access.mode, c.mode);
+            EXPECT_EQ(access.testResult, c.result);
+        }
+        EXPECT_EQ(access.fetched.size(), 2 * c.fetches);
+    }
+    EXPECT_GE(server.requests().size(), 1u);
+    EXPECT_NE(server.requests().front().find("GET /test.htm"), std::string::npos);
+}
+
+TEST_F(ConnectionOnSample, ARefusedNetworkActionSaysWhy)
+{
+    const size_t before = vqtest::shownMessageBoxes().size();
+    access.mode = 0;
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Pas d'acc\xE8s");
+    access.mode = 1;
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Hors connexion");
+    access.mode = 2;
+    EXPECT_EQ(app->ensureConnection(nullptr), 1);
+    // With a URL the connection is tested again: a failed test names the failure.
+    app->fSettings->set(1009, 1);
+    const std::string down = "http://127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort()) + "/";
+    EXPECT_EQ(app->ensureConnection(down.c_str()), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Connexion impossible");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before + 3);
+
+    // Working offline, the service's pages are refused before any request.
+    app->fSettings->set(1009, 0);
+    access.mode = 2;
+    access.fetched.clear();
+    const int16_t count = app->fFrame->getHistoryCount();
+    app->openOnlineComplement(1);
+    EXPECT_EQ(lastBox(), "Service Vastoria DISCNET: Pas d'acc\xE8s");
+    app->openWebDirectory();
+    EXPECT_TRUE(access.fetched.empty());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+}
+
+TEST_F(ConnectionOnSample, TheServicePagesOpenAsWebPages)
+{
+    pushArticle(2, 5);
+    access.mode = 2;
+    app->openExternalSearch("abc");
+    const std::string version = std::to_string(app->getMajorVersion());
+    EXPECT_EQ(current()->getScreenMode(), 4);
+    EXPECT_EQ(current()->getUserInfo(3005), 1);
+    app->openComplementLinks("x y");
+    EXPECT_EQ(current()->getUserInfo(3005), 0);
+    EXPECT_EQ(current()->fSalle, 5);
+
+    // The directory: tested through the assistance page first, then left without a room.
+    app->fSettings->set(1009, 1);
+    app->openWebDirectory();
+    ASSERT_FALSE(access.fetched.empty());
+    EXPECT_EQ(access.fetched.back(), "http://www.vastoria.example/redirect.php?id=assistance");
+    // The service's host is not reached: no connection, and the page is refused.
+    EXPECT_EQ(access.mode, 1);
+    EXPECT_EQ(lastBox(), "Connection Internet: Hors connexion");
 }
 
 } // namespace
