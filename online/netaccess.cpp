@@ -30,6 +30,13 @@ public:
     int16_t getWorkOnline() override { return account() ? account()->getAdminWorkOnline() : 0; }
     int16_t getStatusFlag1() override { return account() ? account()->getStatusFlag1() : 0; }
     int16_t getStatusFlag2() override { return account() ? account()->getStatusFlag2() : 0; }
+    int16_t getAutoRefresh() override { return account() ? account()->getAdminOnlineHome() : 0; }
+    AString getHomeCopyName() override { return account() ? account()->getHomePageDate() : AString(); }
+    void setHomeCopyName(const AString& name) override
+    {
+        if (account())
+            account()->setHomePageDate(name);
+    }
     int16_t fetchQuietly(const char* url) override
     {
         AString agent;

@@ -304,6 +304,15 @@ public:
     void openComplementLinks(const char* text);
     void openOnlineComplement(int16_t asPage);
     void openWebDirectory();
+    // The online home page or its local copy, by the connection and the refresh setting.
+    AString getHomePageUrl(int16_t force);
+    // The day's copy, or the default page installed with the data, as a file URL.
+    AString getLocalHomePageUrl();
+    // Saves the complement pane's page as the day's copy, once a day; the copy runs no
+    // script when it is shown from its file.
+    void saveHomePageCopy();
+    // "WIN", the platform identifier, the major and the minor version of the system.
+    static AString getPlatformString();
     // Field lines; a text is kept on one line, its line breaks marked.
     static void writeIntField(AFile& file, const char* label, int32_t value);
     static void writeStringField(AFile& file, const char* label, const char* text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bstream.h"
 #include "base/bstring.h"
 
 class ALink;
@@ -43,9 +44,19 @@ public:
     virtual int16_t getWorkOnline() = 0;
     virtual int16_t getStatusFlag1() = 0;
     virtual int16_t getStatusFlag2() = 0;
+    // The shared automatic-refresh flag of a network installation's account.
+    virtual int16_t getAutoRefresh() = 0;
+    // The date stamp naming the local copy of the online home page, empty before the first.
+    virtual AString getHomeCopyName() = 0;
+    virtual void setHomeCopyName(const AString& name) = 0;
     // Loads the URL as it stands, showing no network error box: 1 when it loaded.
     virtual int16_t fetchQuietly(const char* url) = 0;
 };
+
+// Saves the page that the online-complement pane shows into the file, with its parts in
+// the folder named after the file with "_files"; installed by the pane's owner.
+using AHomePageSaver = void (*)(const APath& file);
+AHomePageSaver setHomePageSaver(AHomePageSaver saver);
 
 // Null takes the access away.
 void setNetAccess(ANetAccess* access);

@@ -11,6 +11,7 @@
 #include "base/berror.h"
 #include "base/trace.h"
 #include "document/jqdocbase.h"
+#include "platform/kernel/kernel_version.h"
 
 namespace {
 
@@ -233,4 +234,17 @@ void TheApp::openWebDirectory()
         state->fLeftState->fMode = -1;
         state->fSalle = -1;
     }
+}
+
+AString TheApp::getPlatformString()
+{
+    AString text("WIN");
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info))
+        return text;
+    text += AString(static_cast<long>(info.dwPlatformId), "%ld");
+    text += AString(static_cast<long>(info.dwMajorVersion), "%ld");
+    text += AString(static_cast<long>(info.dwMinorVersion), "%ld");
+    return text;
 }

@@ -4,7 +4,9 @@
 // and hotspot lines; with the text checks that need no base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +25,7 @@
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 #include "fw_loop_support.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/http_server.h"
@@ -113,7 +116,9 @@ public:
                             "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>"
                             "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Hors connexion</str>"
                             "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
-                            "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>");
+                            "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>"
+                            "<str id=\"ACCUEIL_WEB_HTML\">http://www.vastoria.example/accueil.htm</str>"
+                            "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>");
         writeText(home.configFolder() + "/vq.gen", description);
         writeText(home.configFolder() + "/vqv13.ini",
                   "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
@@ -576,6 +581,9 @@ public:
     int16_t getWorkOnline() override { return workOnline; }
     int16_t getStatusFlag1() override { return flag1; }
     int16_t getStatusFlag2() override { return flag2; }
+    int16_t getAutoRefresh() override { return autoRefresh; }
+    AString getHomeCopyName() override { return copyName; }
+    void setHomeCopyName(const AString& name) override { copyName = name; }
     int16_t fetchQuietly(const char* url) override
     {
         fetched.push_back(url);
@@ -584,7 +592,8 @@ public:
             return 0;
         return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
     }
-    int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0;
+    int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0, autoRefresh = 0;
+    AString copyName;
     std::vector<std::string> fetched;
 };
 
@@ -691,6 +700,122 @@ TEST_F(ConnectionOnSample, TheServicePagesOpenAsWebPages)
     // The service's host is not reached: no connection, and the page is refused.
     EXPECT_EQ(access.mode, 1);
     EXPECT_EQ(lastBox(), "Connection Internet: Hors connexion");
+}
+
+// The page the complement pane shows, as the browser saves it: a script, and a frame in
+// its companion folder.
+int gSaves = 0;
+void savePage(const APath& file)
+{
+    ++gSaves;
+    std::string linux;
+    ASSERT_TRUE(VqLinuxPathOf(file.text(), &linux));
+    writeText(linux, "<html><body onload=\"go()\"><script>go()</script>jour " + std::to_string(gSaves) +
+                         "</body></html>");
+    const std::string companion = linux.substr(0, linux.size() - 4) + "_files";
+    fs::create_directories(companion + "/sous");
+    writeText(companion + "/cadre.html", "<script>x()</script>");
+    writeText(companion + "/sous/image.gif", "GIF89a");
+}
+
+std::string readFile(const APath& path)
+{
+    std::string linux, bytes;
+    if (VqLinuxPathOf(path.text(), &linux))
+        VqReadWholeFile(linux, &bytes);
+    return bytes;
+}
+
+class HomePageOnSample : public ConnectionOnSample
+{
+public:
+    void SetUp() override
+    {
+        ConnectionOnSample::SetUp();
+        gSaves = 0;
+        previous = setHomePageSaver(savePage);
+        folder = gInstallSettings->getUserFilesFolder();
+        std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%d-%m-%y", std::localtime(&now));
+        today = text;
+    }
+    void TearDown() override
+    {
+        setHomePageSaver(previous);
+        ConnectionOnSample::TearDown();
+    }
+    APath copy(const char* digits) const { return APath(folder, (std::string(digits) + ".htm").c_str()); }
+    AHomePageSaver previous = nullptr;
+    APath folder;
+    std::string today;
+};
+
+TEST_F(HomePageOnSample, TheDaysCopyIsSavedOnceWithItsScriptsOff)
+{
+    // Before any copy: the default page beside the data, or nothing at all.
+    const APath fallback = app->getMajSiblingFile("accueil.htm");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), "File:///");
+    std::string fallbackFile;
+    ASSERT_TRUE(VqLinuxPathOf(fallback.text(), &fallbackFile));
+    writeText(fallbackFile, "<html>accueil</html>");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(fallback.path().text()).text());
+
+    // An earlier day's copy, its companion folder with a sub-folder.
+    access.copyName = "13-12-20";
+    savePage(copy("131220"));
+    gSaves = 0;
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(copy("131220").path().text()).text());
+
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 1);
+    EXPECT_EQ(std::string(access.copyName.text()), today);
+    std::string digits = today;
+    digits.erase(std::remove(digits.begin(), digits.end(), '-'), digits.end());
+    const APath page = copy(digits.c_str());
+    ASSERT_TRUE(page.exists());
+    EXPECT_FALSE(copy("131220").exists());
+    const APath oldCompanion(folder, "131220_files");
+    EXPECT_TRUE(oldCompanion.isDirectory());
+    EXPECT_FALSE(APath(oldCompanion, "cadre.html").exists());
+    EXPECT_FALSE(APath(oldCompanion, "sous").exists());
+    // The saved pages start with the policy that keeps their scripts from running.
+    const std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; "
+                               "object-src 'none'\">\r\n";
+    EXPECT_EQ(readFile(page),
+              policy + "<html><body onload=\"go()\"><script>go()</script>jour 1</body></html>");
+    const APath companion(folder, (digits + "_files").c_str());
+    EXPECT_EQ(readFile(APath(companion, "cadre.html")), policy + "<script>x()</script>");
+    EXPECT_EQ(readFile(APath(APath(companion, "sous"), "image.gif")), "GIF89a");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(page.path().text()).text());
+
+    // Twice on the same day: nothing changes.
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 1);
+    // The day's copy deleted by hand: written again.
+    page.remove(0);
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 2);
+    EXPECT_EQ(readFile(page).rfind(policy, 0), 0u);
+}
+
+TEST_F(HomePageOnSample, TheOnlinePageNeedsAConnectionAndTheRefreshOrTheForce)
+{
+    const std::string online = "http://www.vastoria.example/accueil.htm";
+    const std::string local = app->getLocalHomePageUrl().text();
+    struct Case
+    {
+        int16_t mode;
+        int32_t refresh;
+        int16_t force;
+        bool isOnline;
+    } cases[] = {{2, 0, 0, false}, {2, 0, 1, true}, {2, 1, 0, true}, {1, 1, 1, false}, {4, 1, 0, true}};
+    for (const Case& c : cases) {
+        access.mode = c.mode;
+        app->fSettings->set(1010, c.refresh);
+        EXPECT_EQ(std::string(app->getHomePageUrl(c.force).text()), c.isOnline ? online : local)
+            << c.mode << c.refresh << c.force;
+    }
 }
 
 } // namespace
