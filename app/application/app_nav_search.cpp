@@ -116,7 +116,6 @@ JQQuery* TheApp::runSearch(int16_t context, int16_t relevance, int16_t secondHal
     JQQuery* result = base ? base->fQuery : nullptr;
     if (!result)
         return nullptr;
-    result->excludeSupport(0);
     if (fFrame) {
         fFrame->setMessageText("  Recherche en cours ...");
         fFrame->showMessageArea();

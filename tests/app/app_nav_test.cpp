@@ -24,6 +24,7 @@
 #include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
+#include "document/ucdnet.h"
 #include "fw_loop_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
@@ -182,6 +183,33 @@ TEST_F(NavOnSample, OnlyALoneStopWordIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(app->isStopWordQuery(c.text, separators), c.stop) << c.text;
     EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 1);
+}
+
+TEST_F(NavOnSample, ARunFillsOneHalfOfTheFieldsAndFindsTheWord)
+{
+    for (int16_t secondHalf : {1, 0}) {
+        SCOPED_TRACE(secondHalf);
+        JQQuery* result = app->runSearch(1, 1, secondHalf, "bastille", "W3");
+        ASSERT_NE(result, nullptr);
+        ASearchContext* context = app->getDataManager()->getSearchContext(1);
+        EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 1);
+        const int16_t n = static_cast<int16_t>(result->getRequestCount());
+        ASSERT_GE(n, 1);
+        const int16_t first = secondHalf ? static_cast<int16_t>(n / 2 + 1) : 1;
+        const int16_t last = secondHalf ? n : static_cast<int16_t>(n / 2);
+        for (int16_t field = 1; field <= n; ++field) {
+            const bool filled = field >= first && field <= last;
+            EXPECT_EQ(context->getQueryField(field).length() != 0, filled) << field;
+        }
+        // With one field the first half is empty (fields 1 to 0): nothing is looked for.
+        if (first <= last) {
+            EXPECT_GT(result->getCount(0), 0);
+        }
+    }
+    // A word the base does not hold finds nothing.
+    JQQuery* none = app->runSearch(1, 0, 1, "zzzqqq", "");
+    ASSERT_NE(none, nullptr);
+    EXPECT_LE(none->getCount(0), 0);
 }
 
 TEST_F(NavOnSample, TheProximityOperatorFollowsThePreferences)
