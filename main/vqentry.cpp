@@ -3,6 +3,7 @@
 #include "app/application/app_shared_online.h"
 #include "base/berror.h"
 #include "browser/jqMozillaFeature.h"
+#include "online/netaccess.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 #include "panes/panesinstall.h"
@@ -48,4 +49,5 @@ void installLayerHooks()
     AExportWritersInstall();
     setOnlineService(&gOnlineLayer);
     setBrowserService(mozillaBrowserService());
+    installNetAccess();
 }

@@ -145,6 +145,8 @@ public:
     // Two flags no caller sets; they read 0.
     int16_t getStatusFlag1() { return 0; }
     int16_t getStatusFlag2() { return 0; }
+    // 1 after a successful connection test, 0 otherwise; not saved.
+    int16_t fConnectionTestResult = 0;
 
     VqNetAccountFile* accountFile() const { return fAccountFile; }
     VqNetUserFile* userFile() const { return fUserFile; }

@@ -39,6 +39,7 @@ class AVQDataFile;
 class AVQDataManager;
 class AVQFullHistoryFile;
 class AVQHistoryFile;
+class AVQLoSearchState;
 class AVQSavedSearchesFile;
 class AVQSettingsFile;
 class AWindow;
@@ -47,6 +48,11 @@ class DockLCRPane;
 class Frame1;
 class JQAbpBase;
 class JQDocBase;
+class JQQuery;
+class AFile;
+class AFSEntry;
+class ALink;
+class ALinkOpener;
 class MediaWin;
 class VqNetInfo;
 struct AKeyEvent;
@@ -220,6 +226,113 @@ public:
     // negative code (a wider set than the media documents' display kind).
     static bool isMediaType(int16_t type);
 
+    // --- navigation: search requests, document types and row icons, document and web
+    // page states, atlas and hotspot lines, local file URLs and temporary copies, saved-state
+    // field lines (app_nav_search, app_nav_types, app_nav_states, app_nav_atlas,
+    // app_nav_files, app_nav_fields) ---
+    // Fills the first or the second half of the context's fields with the filtered query,
+    // grouped, and runs it; the context's query, or null when its base has none.
+    JQQuery* runSearch(int16_t context, int16_t relevance, int16_t secondHalf, const char* query,
+                       const char* proximity);
+    static int16_t hasQueryText(const char* text);
+    // Key 4 the text shown in the form, key 3 the query run.
+    static void storeSearchTexts(AVQLoSearchState* state, int16_t unused, const char* shown,
+                                 const char* query);
+    // "W" and the distance of the preferences, or empty when proximity search is off.
+    AString getProximityOperator();
+    // Whether the text is one word between separators, and that word a stop word.
+    int16_t isStopWordQuery(const char* text, const char* separators);
+    // The text without every keyword (any case) and the digits right after it.
+    static AString stripKeyedNumbers(const char* text, const char* keyword);
+    // False when a blank-separated word holding "*" is shorter than 4 bytes.
+    static int16_t checkTruncation(const char* text);
+    bool isRightDockFirstPageDoc(int32_t doc);
+    bool isAppletDoc(int32_t doc);
+    bool isIniDoc(int32_t doc);
+    bool isExpandedDoc(int32_t doc);
+    bool isCurrentDocExpanded();
+    // 2 while the current state shows a country-statistics entry, else 0.
+    int16_t currentDocNoteKind();
+    void setSelectionFlag(int16_t flag);
+    // The builders push their state; -1 stands for the current state's document.
+    void showDocument(int32_t doc);
+    void showDocumentFromPane(int32_t doc);
+    void showInChronology(int32_t date);
+    void setChronologyPosition(AppState* state);
+    void showClassification(int32_t doc);
+    void showClassificationDocument(int32_t doc);
+    void inheritStateContext(AppState* state);
+    void openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom);
+    AString getCurrentDocTitle(AString& out);
+    // The online document whose address is the text's first ";" item, or -1.
+    int32_t findNetDoc(const char* text);
+    // The atlas line of the key, traced when absent or malformed; empty when absent.
+    AString getFSAtlasInfo(const char* key);
+    // The hotspot line of the name, prefixed by the current state's museum.
+    AString getFSHotspotInfo(const char* name);
+    // "File:///" and the path's components, each escaped, joined by "/".
+    static AString makeFileUrl(const char* path);
+    // Copies the files and the folder that share the media file's base name into the
+    // temporary folder; a name that is not a plain name copies nothing.
+    static void copyMediaToTemp(const APath& folder, const char* fileName);
+    // Copies the file at the relative path ("/" or ":" apart) under the folder into the
+    // temporary folder unless an entry of its name is there; a path with an empty or ".."
+    // item copies nothing.
+    static void copyFileToTemp(const APath& baseFolder, const char* relativePath);
+    // Deletes what the folder holds, sub-folders first; the folder stays.
+    static void deleteFolderTree(const APath& folder);
+    // Page commands: a named command runs the frame's tool command, others go back to
+    // the pane or become an FS state pushed on the history. A command raised by a pane is
+    // obeyed only from a page of the base's files or of the product's site (pageUrl).
+    void dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUrl);
+    static bool isTrustedPageOrigin(const char* pageUrl);
+    void setCurrentStateText(const char* text);
+    void runToolCommand(int16_t group, int16_t item);
+    AppState* openFSCommand(ALink link, int16_t docType, int16_t room);
+    void applyFSEntry(AFSEntry entry, AppState* state);
+    AppState* makeRoomPageState(ALink link);
+    AppState* makeHtmlPageState(const char* key);
+    AppState* makeFlashPageState(const char* key, const char* title);
+    AppState* makeClassifState(const char* node, int16_t docType);
+    static AString getRoomFSCommand(int16_t room);
+    int16_t getRoomListStyle();
+    // Online service: the redirect URL of a page id, with the parental filter and the data
+    // version; whether a network action may go ahead (its refusal shown).
+    AString& makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value);
+    AString& getAssistanceUrl(AString& out);
+    int16_t ensureConnection(const char* url);
+    // The connection mode of the account from the reader's setting and a connection test.
+    void SetupConnectionStatus(int16_t force, const char* url);
+    int16_t testConnection(const char* url);
+    void showNetAccessRequired();
+    void openExternalSearch(const char* text);
+    void openComplementLinks(const char* text);
+    void openOnlineComplement(int16_t asPage);
+    void openWebDirectory();
+    // The online home page or its local copy, by the connection and the refresh setting.
+    AString getHomePageUrl(int16_t force);
+    // The day's copy, or the default page installed with the data, as a file URL.
+    AString getLocalHomePageUrl();
+    // Saves the complement pane's page as the day's copy, once a day; the copy runs no
+    // script when it is shown from its file.
+    void saveHomePageCopy();
+    // "WIN", the platform identifier, the major and the minor version of the system.
+    static AString getPlatformString();
+    // Field lines; a text is kept on one line, its line breaks marked.
+    static void writeIntField(AFile& file, const char* label, int32_t value);
+    static void writeStringField(AFile& file, const char* label, const char* text);
+    static int32_t loadFlagLong(AFile& file, const char* key);
+    static AString loadFlagString(AFile& file, const char* key);
+    static void writeFlagMap(AFile& file, const char* label, const ALongMap& map);
+    static void loadFlagMap(AFile& file, const char* label, ALongMap& map);
+
+private:
+    AppState* currentAppState();
+    bool mayOpenServicePage();
+    AppState* buildNavState(int32_t doc, int16_t keepLeft, int16_t keepSearch, int16_t docType,
+                            int16_t screenMode);
+
+public:
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;
     static constexpr int16_t kAboutMenuItem = 933;

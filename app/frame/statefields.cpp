@@ -106,8 +106,7 @@ void loadFlagMap(AFile& file, const char* label, ALongMap& map)
     map.clear();
     loadFlagString(file, label);
     const int32_t count = loadFlagLong(file, "<!--diclength-->");
-    const int32_t n = count < 0 ? 0 : static_cast<uint16_t>(count);
-    for (int32_t i = 0; i < n && !atEndOfFile(file); ++i) {
+    for (int32_t i = 0; i < count && !atEndOfFile(file); ++i) {
         const int32_t key = loadFlagLong(file, "<!--key-->");
         const int32_t value = loadFlagLong(file, "<!--val-->");
         map[key] = reinterpret_cast<void*>(static_cast<intptr_t>(value));

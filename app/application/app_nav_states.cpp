@@ -1,0 +1,199 @@
+// States that show a document in the chronology, the classification or the article pane,
+// and web pages in the room screen: each is built from the current state by the frame,
+// given the fields its display reads, and pushed on the history.
+#include "app/application/app.h"
+#include "app/data/appclassVQ_netdocs.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
+#include "base/bstrutil.h"
+
+#include <cstring>
+
+namespace {
+
+// Document types of a document pane state.
+constexpr int16_t kArticleType = 0;
+constexpr int16_t kHtmlType = 1;
+constexpr int16_t kMapType = 2;
+constexpr int16_t kClassifType = 3;
+constexpr int16_t kChronoType = 7;
+constexpr int16_t kWebType = 8;
+
+// Keys of the state's user info and texts.
+constexpr int32_t kChronoEvent = 1190;
+constexpr int32_t kChronoSetting = 1191;
+constexpr int32_t kMapDoc = 1310;
+constexpr int16_t kFsName = 1173;
+constexpr int16_t kCommandArgument = 1176;
+constexpr int32_t kTemporaryPage = 3004;
+constexpr int32_t kNoFreeNavigation = 3005;
+constexpr int32_t kWebPage = 3006;
+constexpr int32_t kLeftWebPage = 8;
+
+} // namespace
+
+AppState* TheApp::currentAppState()
+{
+    return fFrame ? fFrame->getAppState() : nullptr;
+}
+
+// A state kept by the caller's flags, with the document replaced by the current one for -1.
+AppState* TheApp::buildNavState(int32_t doc, int16_t keepLeft, int16_t keepSearch, int16_t docType,
+                                int16_t screenMode)
+{
+    AppState* current = currentAppState();
+    if (doc == -1 && current)
+        doc = current->getDocNo();
+    AppState* state =
+        fFrame->buildAppState(keepLeft, 0, 0, keepSearch, -1, docType,
+                              screenMode < 0 && current ? current->getScreenMode() : screenMode);
+    state->setDocNo(doc);
+    return state;
+}
+
+void TheApp::showDocument(int32_t doc)
+{
+    if (!fFrame)
+        return;
+    AppState* state = buildNavState(doc, 1, 1, kChronoType, -1);
+    setChronologyPosition(state);
+    fFrame->pushState(state, 1, 1);
+}
+
+void TheApp::showDocumentFromPane(int32_t doc)
+{
+    AppState* current = currentAppState();
+    if (!current || !current->fDocState)
+        return;
+    if (doc == -1)
+        doc = current->getDocNo();
+    AppState* state = buildNavState(doc, 1, 1, doc > -1 ? kArticleType : kHtmlType, -1);
+    setChronologyPosition(state);
+    fFrame->pushState(state, 1, 1);
+}
+
+void TheApp::showInChronology(int32_t date)
+{
+    if (!fFrame)
+        return;
+    AppState* state = buildNavState(-1, 1, 1, kChronoType, -1);
+    if (state->fDocState) {
+        state->fDocState->fDate = date;
+        state->fDocState->setUserInfo(kChronoEvent, -1);
+    }
+    fFrame->pushState(state, 1, 1);
+}
+
+void TheApp::setChronologyPosition(AppState* state)
+{
+    if (!state || !state->fDocState)
+        return;
+    const int32_t doc = state->getDocNo();
+    int32_t event = 0;
+    int32_t date = 0;
+    if (doc >= 0)
+        date = getDataManager()->getDocDate(doc, &event, nullptr);
+    state->fDocState->fDate = date;
+    state->fDocState->setUserInfo(kChronoEvent, event);
+    int32_t setting = 0;
+    if (state->fLeftState) {
+        // Read through the map's index, which adds the key with 0 when it is missing.
+        setting =
+            static_cast<int32_t>(reinterpret_cast<intptr_t>(state->fLeftState->fUserInfo[kChronoSetting]));
+    }
+    state->fDocState->setUserInfo(kChronoSetting, setting);
+}
+
+void TheApp::showClassification(int32_t doc)
+{
+    if (!fFrame)
+        return;
+    AppState* state = buildNavState(doc, 1, 1, kClassifType, -1);
+    state->setUserText(kFsName, "classif");
+    if (state->fRightState) {
+        state->fRightState->fNew = 1;
+        state->fRightState->setExpand(0);
+    }
+    inheritStateContext(state);
+    fFrame->pushState(state, 1, 1);
+}
+
+void TheApp::showClassificationDocument(int32_t doc)
+{
+    AppState* current = currentAppState();
+    if (!current || !current->fDocState)
+        return;
+    if (doc == -1)
+        doc = current->getDocNo();
+    const int16_t type = doc <= -1 ? kHtmlType : isMapDoc(doc) ? kMapType : kArticleType;
+    AppState* state = buildNavState(doc, 1, 1, type, -1);
+    if (type == kMapType)
+        state->setUserInfo(kMapDoc, doc);
+    inheritStateContext(state);
+    fFrame->pushState(state, 1, 1);
+}
+
+void TheApp::inheritStateContext(AppState* state)
+{
+    const AppState* current = currentAppState();
+    state->setUserText(kCommandArgument, current ? current->getUserText(kCommandArgument).text() : "");
+    state->fSalle = current ? current->fSalle : -1;
+}
+
+void TheApp::openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom)
+{
+    if (!fFrame)
+        return;
+    AppState* state = fFrame->buildAppState(0, 0, 0, 0, -1, kWebType, kScreenModeSalle);
+    if (temporary) {
+        state->setUserInfo(kTemporaryPage, 1);
+        state->setUserInfo(kNoFreeNavigation, 1);
+        state->fTemporaire = 1;
+    } else {
+        state->setUserInfo(kWebPage, 1);
+    }
+    const int32_t doc = findNetDoc(url);
+    if (state->fLeftState) {
+        state->fLeftState->setExpand(1);
+        state->fLeftState->setUserInfo(kLeftWebPage, 1);
+        if (temporary || leaveRoom) {
+            state->fLeftState->fMode = -1;
+            state->fSalle = -1;
+        }
+    }
+    state->setDocNo(doc);
+    state->setUserInfo(kNoFreeNavigation, freeNavigation ? 0 : 1);
+    if (state->fDocState) {
+        state->fDocState->fPane = paneIdForDocType(kWebType);
+        state->fDocState->fDocType = kWebType;
+    }
+    fFrame->pushState(state, 1, 1);
+    // The docks read the page flags of the new state.
+    if (AStatePane* docks = fFrame->getDockLCRPane())
+        docks->refresh();
+}
+
+AString TheApp::getCurrentDocTitle(AString& out)
+{
+    const AppState* state = currentAppState();
+    out = state ? getDataManager()->getDocTitle(state->getDocNo()) : AString();
+    return out;
+}
+
+int32_t TheApp::findNetDoc(const char* url)
+{
+    const ASplitString items(url ? url : "", ';');
+    const char* address = items.item(0);
+    if (!*address || !fNetDocs)
+        return -1;
+    for (Pix p = fNetDocs->fTexts.first(); p; fNetDocs->fTexts.next(p)) {
+        const int32_t key = fNetDocs->fTexts.key(p);
+        const AString entry = fNetDocs->get(key);
+        const ASplitString entryItems(entry.text(), ';');
+        if (std::strcmp(entryItems.item(0), address) == 0)
+            return key;
+    }
+    return -1;
+}

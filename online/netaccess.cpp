@@ -1,0 +1,58 @@
+#include "online/netaccess.h"
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "online/appserver.h"
+#include "online/uconnect.h"
+#include "online/vqnetinfo.h"
+
+namespace {
+
+VqNetInfo* account()
+{
+    return gTheAppObject ? gTheAppObject->fNetInfo : nullptr;
+}
+
+class AOnlineNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return account() ? account()->getConnectionMode() : 0; }
+    void setConnectionMode(int16_t mode) override
+    {
+        if (account())
+            account()->setConnectionMode(mode);
+    }
+    void setTestResult(int16_t result) override
+    {
+        if (account())
+            account()->fConnectionTestResult = result;
+    }
+    int16_t getWorkOnline() override { return account() ? account()->getAdminWorkOnline() : 0; }
+    int16_t getStatusFlag1() override { return account() ? account()->getStatusFlag1() : 0; }
+    int16_t getStatusFlag2() override { return account() ? account()->getStatusFlag2() : 0; }
+    int16_t getAutoRefresh() override { return account() ? account()->getAdminOnlineHome() : 0; }
+    AString getHomeCopyName() override { return account() ? account()->getHomePageDate() : AString(); }
+    void setHomeCopyName(const AString& name) override
+    {
+        if (account())
+            account()->setHomePageDate(name);
+    }
+    int16_t fetchQuietly(const char* url) override
+    {
+        AString agent;
+        if (gTheAppObject && gTheAppObject->fHttpContext)
+            agent = gTheAppObject->fHttpContext->getUserAgent();
+        AServerRequest request(url ? url : "", "", "", agent.text(), "ACCESS");
+        request.fSilent = 1;
+        return request.fetch("", "", nullptr, 0) ? 1 : 0;
+    }
+};
+
+AOnlineNetAccess gNetAccess;
+
+} // namespace
+
+void installNetAccess()
+{
+    setNetAccess(&gNetAccess);
+}

@@ -1,0 +1,849 @@
+// The application object's navigation services on the sample installation, started as the
+// process entry starts it: the checks of a typed search text against the sample's stop
+// words, the document and web page states pushed on the frame's history, and the atlas
+// and hotspot lines; with the text checks that need no base.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fs.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/data/udataman.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+#include "document/ucdnet.h"
+#include "fw_loop_support.h"
+#include "platform/kernel/paths.h"
+#include "platform/net/httpfetch.h"
+#include "platform/testing/testing.h"
+#include "support/http_server.h"
+#include "support/isolated_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SearchTexts, KeywordRunsAndShortTruncationsAreFound)
+{
+    struct Strip
+    {
+        const char* text;
+        const char* keyword;
+        const char* result;
+    } strips[] = {
+        {"chat P/3 chien", "p/", "chat  chien"},
+        {"chat p/ chien", "p/", "chat  chien"},
+        {"chat P/ 3 chien", "p/", "chat  3 chien"},
+        {"guerre proxphr=12", "proxphr=", "guerre "},
+        {"PROXPAR=4 paix", "proxpar=", " paix"},
+        {"xproxpar=2y", "proxpar=", "xy"},
+        {"\xE9t\xE9 p/1p/2", "p/", "\xE9t\xE9 "},
+        {"rien", "", "rien"},
+        {"", "p/", ""},
+    };
+    for (const Strip& s : strips)
+        EXPECT_STREQ(TheApp::stripKeyedNumbers(s.text, s.keyword).text(), s.result) << s.text;
+
+    const struct
+    {
+        const char* text;
+        int16_t passes;
+    } truncations[] = {{"abc*", 1}, {"ab*", 0},      {"*", 0},       {"ab*,cd", 1}, {"sans marque", 1},
+                       {"", 1},     {"abcd* a*", 0}, {"a  *bcd", 1}, {nullptr, 1}};
+    for (const auto& t : truncations)
+        EXPECT_EQ(TheApp::checkTruncation(t.text), t.passes) << (t.text ? t.text : "null");
+
+    EXPECT_EQ(TheApp::hasQueryText(nullptr), 0);
+    EXPECT_EQ(TheApp::hasQueryText(""), 0);
+    EXPECT_EQ(TheApp::hasQueryText(" "), 1);
+    AVQLoSearchState state;
+    TheApp::storeSearchTexts(&state, 0,
+                             "R\xE9volution (fran\xE7"
+                             "aise) P/2",
+                             "R\xE9volution fran\xE7"
+                             "aise ");
+    EXPECT_STREQ(state.get(4).text(), "R\xE9volution (fran\xE7"
+                                      "aise) P/2");
+    EXPECT_STREQ(state.get(3).text(), "R\xE9volution fran\xE7"
+                                      "aise ");
+}
+
+class TestedApp : public TheApp
+{
+public:
+    int16_t handleError(const AError&) override { return 0; }
+};
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The sample installation, started with its main frame.
+class NavOnSample : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        vqtest::useTestClock(0x10000);
+        vqtest::resetDisplayRecords();
+        vqtest::resetInput();
+        vqtest::setScreenSize(1024, 768);
+        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
+        AClassInfo::buildNameIndex();
+        const std::string installation = home.home() + "/installation";
+        fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
+        fs::create_directories(home.configFolder());
+        // The keyed texts of the online service and of a room command.
+        std::ifstream in(installation + "/vq.gen", std::ios::binary);
+        std::string description((std::istreambuf_iterator<char>(in)), {});
+        description.replace(description.find("<userstr>") + 9, 0,
+                            "<str id=\"VQSITE\">http://www.vastoria.example</str>"
+                            "<str id=\"REDIRECT\">/redirect.php</str>"
+                            "<str id=\"FSCMD_SALLE4\">SALLE_DOSSIER_1</str>"
+                            "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>"
+                            "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Hors connexion</str>"
+                            "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
+                            "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>"
+                            "<str id=\"ACCUEIL_WEB_HTML\">http://www.vastoria.example/accueil.htm</str>"
+                            "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>");
+        writeText(home.configFolder() + "/vq.gen", description);
+        writeText(home.configFolder() + "/vqv13.ini",
+                  "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
+        fs::create_directories(home.home() + "/data/Vastoria");
+        fs::copy_file(installation + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
+        app = new TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+        ASSERT_NE(app->fFrame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        fwtest::endApp(std::exchange(app, nullptr));
+        delete gInstallSettings;
+        gInstallSettings = nullptr;
+        gDataSetTable = kStandardDataSetTable;
+        AClassInfo::releaseNameIndex();
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+        vqtest::resetInput();
+        vqtest::resetDisplayRecords();
+        vqtest::useRealClock();
+    }
+
+    // A state of the search screen showing the document in the article pane, in the room.
+    void pushArticle(int32_t doc, int16_t room)
+    {
+        AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, 1, 0, 1);
+        state->setDocNo(doc);
+        state->fSalle = room;
+        state->setUserText(1176, "12");
+        app->fFrame->pushState(state, 1, 1);
+    }
+    AppState* current() { return app->fFrame->getAppState(); }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+TEST_F(NavOnSample, OnlyALoneStopWordIsRefused)
+{
+    const char* separators = "', ;)-(+$\xFE!:;";
+    const struct
+    {
+        const char* text;
+        int16_t stop;
+    } cases[] = {
+        {"le", 1},
+        {" (le), ", 1},
+        {"l'", 1},
+        // Two words that would read "la" or "des" once joined are no stop word.
+        {"l'a", 0},
+        {"d'es", 0},
+        {"le chat", 0},
+        {"chat", 0},
+        {"Paris", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app->isStopWordQuery(c.text, separators), c.stop) << c.text;
+    EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 1);
+}
+
+TEST_F(NavOnSample, ARunFillsOneHalfOfTheFieldsAndFindsTheWord)
+{
+    for (int16_t secondHalf : {1, 0}) {
+        SCOPED_TRACE(secondHalf);
+        JQQuery* result = app->runSearch(1, 1, secondHalf, "bastille", "W3");
+        ASSERT_NE(result, nullptr);
+        ASearchContext* context = app->getDataManager()->getSearchContext(1);
+        EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 1);
+        const int16_t n = static_cast<int16_t>(result->getRequestCount());
+        ASSERT_GE(n, 1);
+        const int16_t first = secondHalf ? static_cast<int16_t>(n / 2 + 1) : 1;
+        const int16_t last = secondHalf ? n : static_cast<int16_t>(n / 2);
+        for (int16_t field = 1; field <= n; ++field) {
+            const bool filled = field >= first && field <= last;
+            EXPECT_EQ(context->getQueryField(field).length() != 0, filled) << field;
+        }
+        // With one field the first half is empty (fields 1 to 0): nothing is looked for.
+        if (first <= last) {
+            EXPECT_GT(result->getCount(0), 0);
+        }
+    }
+    // A word the base does not hold finds nothing.
+    JQQuery* none = app->runSearch(1, 0, 1, "zzzqqq", "");
+    ASSERT_NE(none, nullptr);
+    EXPECT_LE(none->getCount(0), 0);
+}
+
+TEST_F(NavOnSample, TheProximityOperatorFollowsThePreferences)
+{
+    struct Case
+    {
+        int32_t on, distance;
+        const char* text;
+    } cases[] = {{1, 3, "W3"}, {1, 12, "W12"}, {1, 0, ""}, {1, -2, ""}, {0, 3, ""}, {0x10000, 3, ""}};
+    for (const Case& c : cases) {
+        app->fSettings->set(1007, c.on);
+        app->fSettings->set(1008, c.distance);
+        EXPECT_STREQ(app->getProximityOperator().text(), c.text) << c.on << " " << c.distance;
+    }
+}
+
+TEST_F(NavOnSample, DocumentStatesArePushedOnTheHistory)
+{
+    pushArticle(2, 5);
+    const int16_t count = app->fFrame->getHistoryCount();
+
+    // The chronology of the current document.
+    app->showDocument(-1);
+    ASSERT_EQ(app->fFrame->getHistoryCount(), count + 1);
+    AppState* chrono = current();
+    EXPECT_EQ(chrono->getDocNo(), 2);
+    ASSERT_NE(chrono->fDocState, nullptr);
+    EXPECT_EQ(chrono->fDocState->fDocType, 7);
+    EXPECT_EQ(chrono->fDocState->fPane, 3007);
+    EXPECT_EQ(chrono->getScreenMode(), 1);
+    int32_t event = 0;
+    EXPECT_EQ(chrono->fDocState->fDate, app->getDataManager()->getDocDate(2, &event, nullptr));
+    EXPECT_EQ(chrono->fDocState->getUserInfo(1190, -99), event);
+
+    app->showInChronology(1789);
+    EXPECT_EQ(current()->fDocState->fDate, 1789);
+    EXPECT_EQ(current()->fDocState->getUserInfo(1190, 0), -1);
+    EXPECT_EQ(current()->getDocNo(), 2);
+
+    // The classification keeps the room and the command argument of the state it leaves.
+    pushArticle(3, 5);
+    app->showClassification(-1);
+    EXPECT_STREQ(current()->getUserText(1173).text(), "classif");
+    EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+    EXPECT_EQ(current()->fSalle, 5);
+    EXPECT_EQ(current()->fDocState->fDocType, 3);
+    ASSERT_NE(current()->fRightState, nullptr);
+    EXPECT_EQ(current()->fRightState->fExpand, 0);
+
+    app->showClassificationDocument(-1);
+    EXPECT_EQ(current()->fDocState->fDocType, app->isMapDoc(3) ? 2 : 0);
+    app->showDocumentFromPane(-1);
+    EXPECT_EQ(current()->fDocState->fDocType, 0);
+
+    // Without a document: an HTML page.
+    pushArticle(-1, 5);
+    app->showDocumentFromPane(-1);
+    EXPECT_EQ(current()->fDocState->fDocType, 1);
+    EXPECT_EQ(current()->getDocNo(), -1);
+}
+
+TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
+{
+    struct Case
+    {
+        int16_t temporary, free, leave;
+        int32_t flag3004, flag3005, flag3006;
+        int16_t temporaire, room;
+        bool modeKept;
+    } cases[] = {
+        {1, 1, 0, 1, 0, 0, 1, -1, false},
+        {0, 0, 0, 0, 1, 1, 0, 5, true},
+        {0, 1, 1, 0, 0, 1, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.temporary << c.free << c.leave);
+        pushArticle(2, 5);
+        const int16_t mode = current()->fLeftState->fMode;
+        app->openUrlPane("http://127.0.0.1/page.htm", c.temporary, c.free, c.leave);
+        AppState* page = current();
+        EXPECT_EQ(page->getUserInfo(3004), c.flag3004);
+        EXPECT_EQ(page->getUserInfo(3005), c.flag3005);
+        EXPECT_EQ(page->getUserInfo(3006), c.flag3006);
+        EXPECT_EQ(page->fTemporaire, c.temporaire);
+        EXPECT_EQ(page->fSalle, c.room);
+        EXPECT_EQ(page->getScreenMode(), 4);
+        EXPECT_EQ(page->getDocNo(), -1);
+        EXPECT_EQ(page->fRightState, nullptr);
+        ASSERT_NE(page->fDocState, nullptr);
+        EXPECT_EQ(page->fDocState->fPane, 3005);
+        EXPECT_EQ(page->fDocState->fDocType, 8);
+        ASSERT_NE(page->fLeftState, nullptr);
+        EXPECT_EQ(page->fLeftState->getUserInfo(8, 0), 1);
+        EXPECT_EQ(page->fLeftState->fMode, c.modeKept ? mode : -1);
+    }
+}
+
+TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)
+{
+    // An absent key gives nothing; a present one gives its line, whatever it holds.
+    EXPECT_STREQ(app->getFSAtlasInfo("NULLE PART").text(), "");
+    EXPECT_STREQ(app->getFSHotspotInfo("NULLE PART").text(), "");
+    AString line;
+
+    // A museum's hotspots are named with its prefix: the plain name is then not found.
+    const char* hotspot = "UN CADRAN SOLAIRE HORIZONTAL";
+    pushArticle(2, 5);
+    const int32_t doc = app->fFsHotspotBase->findExact(hotspot, nullptr);
+    ASSERT_GE(doc, 0);
+    app->getDataManager()->getDataSet(1)->getDocField(line, 13, doc, 0);
+    EXPECT_STREQ(app->getFSHotspotInfo(hotspot).text(), line.text());
+    current()->setUserInfo(1175, 1);
+    EXPECT_STREQ(app->getFSHotspotInfo(hotspot).text(), "");
+}
+
+TEST(PageOrigins, OriginsAreComparedWhole)
+{
+    const struct
+    {
+        const char* url;
+        const char* origin;
+    } cases[] = {
+        {"http://www.vastoria.example/salles/a.htm", "http://www.vastoria.example:80"},
+        {"HTTP://WWW.Vastoria.example:80?x", "http://www.vastoria.example:80"},
+        {"https://user:pw@www.vastoria.example/", "https://www.vastoria.example:443"},
+        {"http://www.vastoria.example.evil.test/", "http://www.vastoria.example.evil.test:80"},
+        {"http://evil.test/@www.vastoria.example/", "http://evil.test:80"},
+        {"http://[::1]:8080/x", "http://[::1]:8080"},
+        {"File:///C%3A/a.htm", "file://"},
+        {"file:///tmp/x", "file://"},
+        {"javascript:alert(1)", ""},
+        {"about:blank", ""},
+        {"salles/a.htm", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(urlOrigin(c.url), c.origin) << c.url;
+    EXPECT_EQ(urlOrigin(nullptr), "");
+}
+
+// The tool commands the frame was asked to run.
+std::vector<std::pair<int16_t, int16_t>> gToolRuns;
+void recordTool(int16_t group, int16_t item)
+{
+    gToolRuns.emplace_back(group, item);
+}
+
+class RecordingPane : public ALinkOpener
+{
+public:
+    void openLink(const ALink& link) override
+    {
+        opened.push_back(link.getKindWord() + "=" + link.getTarget());
+    }
+    std::vector<AString> opened;
+};
+
+class DispatchOnSample : public NavOnSample
+{
+public:
+    void SetUp() override
+    {
+        NavOnSample::SetUp();
+        gToolRuns.clear();
+        previous = setToolCommandHandler(recordTool);
+    }
+    void TearDown() override
+    {
+        setToolCommandHandler(previous);
+        NavOnSample::TearDown();
+    }
+    AToolCommandHandler previous = nullptr;
+};
+
+TEST_F(DispatchOnSample, NamedCommandsRunTheirToolCommands)
+{
+    const struct
+    {
+        const char* target;
+        int16_t group, item;
+    } cases[] = {
+        {"rech_simple", 1, 1}, {"rech_expert", 1, 2}, {"rech_alpha", 1, 3},      {"rech_theme", 1, 4},
+        {"rech_chrono", 1, 5}, {"rech_pxr", 1, 6},    {"TAVUNE", 1, 6},          {"rech_dico", 3, 3},
+        {"go_atlas3D", 3, 12}, {"go_dossiers", 2, 4}, {"go_complements", 2, 12},
+    };
+    RecordingPane pane;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        pushArticle(2, 5);
+        gToolRuns.clear();
+        // The kind does not matter for a named command.
+        app->dispatchFSCommand(ALink(c.target, "ssp", "", "arg", ""), &pane, "file:///C:/page.htm");
+        EXPECT_EQ(gToolRuns, (std::vector<std::pair<int16_t, int16_t>>{{c.group, c.item}}));
+        EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+    }
+    EXPECT_TRUE(pane.opened.empty());
+
+    // Another letter case is no named command; an empty argument keeps the stored one.
+    gToolRuns.clear();
+    app->dispatchFSCommand(ALink("RECH_PXR", "cmd", "", "", ""), nullptr, nullptr);
+    EXPECT_TRUE(gToolRuns.empty());
+    EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+    // An empty target does nothing at all.
+    app->dispatchFSCommand(ALink("", "cmd", "", "autre", ""), nullptr, nullptr);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+}
+
+TEST_F(DispatchOnSample, LinksGoBackToThePaneOrBecomeStates)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    for (const char* kind : {"me", "nav", "mus", "appl", "md", "autre", "fla", "atl", "sm"})
+        app->dispatchFSCommand(ALink("cible", kind, "", "", ""), &pane, "file:///C:/page.htm");
+    app->dispatchFSCommand(ALink("abc", "ini", "12", "", ""), &pane, "file:///C:/page.htm");
+    app->dispatchFSCommand(ALink("abc", "ini", "", "", ""), &pane, "http://www.vastoria.example:80/p.htm");
+    const std::vector<AString> expected = {"me=cible", "nav=cible",   "mus=cible", "appl=cible",
+                                           "md=cible", "autre=cible", "fla=cible", "atl=cible",
+                                           "sm=cible", "ini=abc:12",  "ini=abc"};
+    EXPECT_EQ(pane.opened, expected);
+
+    // Without a pane those links are dropped; "cmd" and "pxr" links do nothing.
+    const int16_t count = app->fFrame->getHistoryCount();
+    for (const char* kind : {"me", "ini", "cmd", "pxr"})
+        app->dispatchFSCommand(ALink("cible", kind, "1", "", ""), nullptr, nullptr);
+    EXPECT_EQ(pane.opened.size(), expected.size());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+
+    // Pages of the base's rooms, pushed as room page states.
+    app->dispatchFSCommand(ALink("salle_art_1", "shtml", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(current()->getScreenMode(), 3);
+    EXPECT_EQ(current()->fDocState->fPane, 3005);
+    EXPECT_EQ(current()->fDocState->fDocType, 1);
+    EXPECT_EQ(current()->fLeftState->getUserInfo(8, 0), 1);
+    EXPECT_STREQ(current()->getUserText(1173).text(), "shtml=salle_art_1");
+    EXPECT_EQ(current()->fSalle, 5);
+    app->dispatchFSCommand(ALink("frise", "sfla", "", "", "La frise"), nullptr, nullptr);
+    EXPECT_EQ(current()->fDocState->fPane, 3005);
+    EXPECT_EQ(current()->fDocState->fDocType, 3);
+    EXPECT_EQ(current()->fLeftState, nullptr);
+    EXPECT_STREQ(current()->getTitle().text(), "La frise");
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count + 2);
+
+    // A room page or a web page that the FS table does not hold pushes nothing.
+    app->dispatchFSCommand(ALink("absente", "ssp", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count + 2);
+}
+
+TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    const int16_t count = app->fFrame->getHistoryCount();
+    for (const char* page : {"http://evil.test/p.htm", "http://www.vastoria.example.evil.test/p.htm",
+                             "https://www.vastoria.example/p.htm", "http://www.vastoria.example:8080/",
+                             "about:blank", "", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(page ? page : "null");
+        gToolRuns.clear();
+        app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "autre", ""), &pane, page);
+        app->dispatchFSCommand(ALink("cible", "me", "", "", ""), &pane, page);
+        app->dispatchFSCommand(ALink("x", "shtml", "", "", ""), &pane, page);
+        EXPECT_TRUE(gToolRuns.empty());
+    }
+    EXPECT_TRUE(pane.opened.empty());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+    // The site of the base's description is obeyed.
+    app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "", ""), &pane,
+                           "http://www.vastoria.example/p.htm");
+    EXPECT_EQ(gToolRuns.size(), 1u);
+}
+
+TEST_F(DispatchOnSample, ClassificationLinksKeepTheNode)
+{
+    // From the only state of the history, which stays: the search screen, its texts kept.
+    pushArticle(2, 5);
+    ASSERT_EQ(current()->getPrevState(), nullptr);
+    current()->setUserText(1176, "");
+    current()->setUserText(1173, "sm=salle");
+    app->dispatchFSCommand(ALink("007", "classif", "", "", ""), nullptr, nullptr);
+    AppState* state = current();
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
+    EXPECT_EQ(state->getScreenMode(), 1);
+    EXPECT_STREQ(state->getUserText(1176).text(), "7");
+    EXPECT_STREQ(state->getUserText(1173).text(), "sm=salle");
+    ASSERT_NE(state->fLeftState, nullptr);
+    EXPECT_EQ(state->fLeftState->fMode, 4);
+    EXPECT_EQ(state->fLeftState->getUserInfo(4, 0), 1);
+    EXPECT_EQ(state->fLeftState->getUserInfo(1027, 0), app->fClassifBase->findExact("7", nullptr));
+    EXPECT_EQ(state->getDocNo(), -1);
+
+    // With a command argument: the themes room; the classification state it leaves is
+    // dropped from the history.
+    app->dispatchFSCommand(ALink("12", "classif", "", "", ""), nullptr, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
+    EXPECT_STREQ(current()->getUserText(1173).text(), "classif");
+    EXPECT_EQ(current()->fSalle, 12);
+    EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+    AppState* none = app->makeClassifState(nullptr, 3);
+    EXPECT_STREQ(none->getUserText(1176).text(), "");
+    delete none;
+}
+
+TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
+{
+    const struct
+    {
+        const char* entry;
+        int8_t salleType;
+        int32_t doc, info1066;
+        int16_t frames;
+        int32_t left1144, left1148;
+    } cases[] = {
+        {"SALLE_ART_1", 'P', 1, 1, 2, 0, 0},
+        {"SALLE_ART_2", 'A', -1, 0, 0, 1, 0},
+        {"SALLE_BIBLIO_2", 'X', -1, 0, 0, 0, 0},
+    };
+    pushArticle(2, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const AFSEntry entry(c.entry);
+        AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, -1, 1, 4);
+        state->setDocNo(-1);
+        app->applyFSEntry(entry, state);
+        EXPECT_EQ(state->fSalle, entry.fSalle);
+        EXPECT_EQ(state->fLeftState->fMode, entry.fMode);
+        EXPECT_EQ(state->fLeftState->fSalleType, c.salleType);
+        EXPECT_EQ(state->getDocNo(), c.doc);
+        EXPECT_EQ(state->getUserInfo(1066), c.info1066);
+        EXPECT_EQ(state->fNbFrame, c.frames);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1144, 0), c.left1144);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1148, -5), c.salleType == 'A' ? c.left1148 : -5);
+        delete state;
+    }
+    // An online page: the web pane, its document that of the redirect URL.
+    const AFSEntry online("SALLE_BIBLIO_1");
+    AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, -1, 1, 4);
+    app->applyFSEntry(online, state);
+    EXPECT_EQ(state->fDocState->fDocType, 8);
+    EXPECT_EQ(state->fDocState->fPane, 3005);
+    EXPECT_EQ(state->fLeftState->getUserInfo(8, 0), 1);
+    EXPECT_EQ(state->fLeftState->fExpand, 1);
+    delete state;
+}
+
+TEST_F(DispatchOnSample, RoomTextsAndStyles)
+{
+    EXPECT_STREQ(app->getRoomFSCommand(4).text(), "SALLE_DOSSIER_1");
+    EXPECT_STREQ(app->getRoomFSCommand(5).text(), "");
+    const struct
+    {
+        int16_t room, mode, style;
+    } cases[] = {{1, 3, 1532},  {2, 2, 1532},  {2, 3, 1509},  {4, 4, 1533},  {4, 5, 1509}, {5, 1, 1535},
+                 {5, 6, 1533},  {5, 7, 1509},  {8, 0, 1540},  {9, 1, 1533},  {9, 2, 1509}, {9, 3, 1533},
+                 {10, 1, 1533}, {11, 2, 1509}, {12, 1, 1509}, {-1, 1, 1509}, {7, 0, 1533}};
+    for (const auto& c : cases) {
+        pushArticle(2, c.room);
+        current()->fLeftState->fMode = c.mode;
+        EXPECT_EQ(app->getRoomListStyle(), c.style) << c.room << " " << c.mode;
+    }
+}
+
+TEST_F(DispatchOnSample, RedirectUrlsCarryTheFilterAndTheVersion)
+{
+    AString url;
+    EXPECT_STREQ(app->makeRedirectUrl(url, "ext_rech", "ref", "abc").text(),
+                 ("http://www.vastoria.example/redirect.php?id=ext_rech&ref=abc&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->makeRedirectUrl(url, "liens_compl", "ref", "\xE9t\xE9 & co/1").text(),
+                 ("http://www.vastoria.example/"
+                  "redirect.php?id=liens_compl&ref=%E9t%E9%20%26%20co%2F1&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->makeRedirectUrl(url, "hom", "", "x").text(),
+                 ("http://www.vastoria.example/redirect.php?id=hom&filter=3&data=v" +
+                  std::to_string(app->getMajorVersion()))
+                     .c_str());
+    EXPECT_STREQ(app->getAssistanceUrl(url).text(), "http://www.vastoria.example/redirect.php?id=assistance");
+
+    // Without online access a network action is refused with its message.
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    const auto& box = vqtest::shownMessageBoxes().back();
+    EXPECT_EQ(box.text, "Pas d'acc\xE8s");
+    EXPECT_EQ(box.caption, "Connection Internet");
+    EXPECT_EQ(box.type & 0xF0u, 0x40u);
+}
+
+// The account's connection state kept here; the connection test loads the page for real.
+class LoadingNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return mode; }
+    void setConnectionMode(int16_t m) override { mode = m; }
+    void setTestResult(int16_t r) override { testResult = r; }
+    int16_t getWorkOnline() override { return workOnline; }
+    int16_t getStatusFlag1() override { return flag1; }
+    int16_t getStatusFlag2() override { return flag2; }
+    int16_t getAutoRefresh() override { return autoRefresh; }
+    AString getHomeCopyName() override { return copyName; }
+    void setHomeCopyName(const AString& name) override { copyName = name; }
+    int16_t fetchQuietly(const char* url) override
+    {
+        fetched.push_back(url);
+        // Only the test's own loopback servers are asked; other hosts count as unreachable.
+        if (std::string(url).rfind("http://127.0.0.1:", 0) != 0)
+            return 0;
+        return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
+    }
+    int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0, autoRefresh = 0;
+    AString copyName;
+    std::vector<std::string> fetched;
+};
+
+class ConnectionOnSample : public NavOnSample
+{
+public:
+    void SetUp() override
+    {
+        NavOnSample::SetUp();
+        setNetAccess(&access);
+    }
+    void TearDown() override
+    {
+        setNetAccess(nullptr);
+        NavOnSample::TearDown();
+    }
+    std::string lastBox() const
+    {
+        const auto& boxes = vqtest::shownMessageBoxes();
+        return boxes.empty() ? "" : boxes.back().caption + ": " + boxes.back().text;
+    }
+    LoadingNetAccess access;
+};
+
+TEST_F(ConnectionOnSample, TheModeFollowsTheSettingAndTheTest)
+{
+    vqtest::LoopbackHttpServer server({vqtest::LoopbackHttpServer::reply(200, "ok")});
+    const std::string up = server.url() + "/test.htm";
+    const std::string down = "http://127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort()) + "/";
+    struct Case
+    {
+        int32_t workOnline;
+        const std::string* url;
+        int16_t flag1, flag2, mode, result;
+        size_t fetches;
+    } cases[] = {
+        {0, &up, 0, 0, 1, 0, 0}, {1, &down, 1, 0, 1, 0, 1}, {1, &up, 1, 1, 4, 1, 1},
+        {1, &up, 0, 1, 3, 1, 1}, {1, &up, 0, 0, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.url + " " + std::to_string(c.workOnline));
+        app->fSettings->set(1009, c.workOnline);
+        access.fetched.clear();
+        access.flag1 = c.flag1;
+        access.flag2 = c.flag2;
+        for (int16_t force : {0, 1}) {
+            app->SetupConnectionStatus(force, c.url->c_str());
+            EXPECT_EQ(access.mode, c.mode);
+            EXPECT_EQ(access.testResult, c.result);
+        }
+        EXPECT_EQ(access.fetched.size(), 2 * c.fetches);
+    }
+    EXPECT_GE(server.requests().size(), 1u);
+    EXPECT_NE(server.requests().front().find("GET /test.htm"), std::string::npos);
+}
+
+TEST_F(ConnectionOnSample, ARefusedNetworkActionSaysWhy)
+{
+    const size_t before = vqtest::shownMessageBoxes().size();
+    access.mode = 0;
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Pas d'acc\xE8s");
+    access.mode = 1;
+    EXPECT_EQ(app->ensureConnection(nullptr), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Hors connexion");
+    access.mode = 2;
+    EXPECT_EQ(app->ensureConnection(nullptr), 1);
+    // With a URL the connection is tested again: a failed test names the failure.
+    app->fSettings->set(1009, 1);
+    const std::string down = "http://127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort()) + "/";
+    EXPECT_EQ(app->ensureConnection(down.c_str()), 0);
+    EXPECT_EQ(lastBox(), "Connection Internet: Connexion impossible");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before + 3);
+
+    // Working offline, the service's pages are refused before any request.
+    app->fSettings->set(1009, 0);
+    access.mode = 2;
+    access.fetched.clear();
+    const int16_t count = app->fFrame->getHistoryCount();
+    app->openOnlineComplement(1);
+    EXPECT_EQ(lastBox(), "Service Vastoria DISCNET: Pas d'acc\xE8s");
+    app->openWebDirectory();
+    EXPECT_TRUE(access.fetched.empty());
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+}
+
+TEST_F(ConnectionOnSample, TheServicePagesOpenAsWebPages)
+{
+    pushArticle(2, 5);
+    access.mode = 2;
+    app->openExternalSearch("abc");
+    const std::string version = std::to_string(app->getMajorVersion());
+    EXPECT_EQ(current()->getScreenMode(), 4);
+    EXPECT_EQ(current()->getUserInfo(3005), 1);
+    app->openComplementLinks("x y");
+    EXPECT_EQ(current()->getUserInfo(3005), 0);
+    EXPECT_EQ(current()->fSalle, 5);
+
+    // The directory: tested through the assistance page first, then left without a room.
+    app->fSettings->set(1009, 1);
+    app->openWebDirectory();
+    ASSERT_FALSE(access.fetched.empty());
+    EXPECT_EQ(access.fetched.back(), "http://www.vastoria.example/redirect.php?id=assistance");
+    // The service's host is not reached: no connection, and the page is refused.
+    EXPECT_EQ(access.mode, 1);
+    EXPECT_EQ(lastBox(), "Connection Internet: Hors connexion");
+}
+
+// The page the complement pane shows, as the browser saves it: a script, and a frame in
+// its companion folder.
+int gSaves = 0;
+void savePage(const APath& file)
+{
+    ++gSaves;
+    std::string linux;
+    ASSERT_TRUE(VqLinuxPathOf(file.text(), &linux));
+    writeText(linux, "<html><body onload=\"go()\"><script>go()</script>jour " + std::to_string(gSaves) +
+                         "</body></html>");
+    const std::string companion = linux.substr(0, linux.size() - 4) + "_files";
+    fs::create_directories(companion + "/sous");
+    writeText(companion + "/cadre.html", "<script>x()</script>");
+    writeText(companion + "/sous/image.gif", "GIF89a");
+}
+
+std::string readFile(const APath& path)
+{
+    std::string linux, bytes;
+    if (VqLinuxPathOf(path.text(), &linux))
+        VqReadWholeFile(linux, &bytes);
+    return bytes;
+}
+
+class HomePageOnSample : public ConnectionOnSample
+{
+public:
+    void SetUp() override
+    {
+        ConnectionOnSample::SetUp();
+        gSaves = 0;
+        previous = setHomePageSaver(savePage);
+        folder = gInstallSettings->getUserFilesFolder();
+        std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%d-%m-%y", std::localtime(&now));
+        today = text;
+    }
+    void TearDown() override
+    {
+        setHomePageSaver(previous);
+        ConnectionOnSample::TearDown();
+    }
+    APath copy(const char* digits) const { return APath(folder, (std::string(digits) + ".htm").c_str()); }
+    AHomePageSaver previous = nullptr;
+    APath folder;
+    std::string today;
+};
+
+TEST_F(HomePageOnSample, TheDaysCopyIsSavedOnceWithItsScriptsOff)
+{
+    // Before any copy: the default page beside the data, or nothing at all.
+    const APath fallback = app->getMajSiblingFile("accueil.htm");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), "File:///");
+    std::string fallbackFile;
+    ASSERT_TRUE(VqLinuxPathOf(fallback.text(), &fallbackFile));
+    writeText(fallbackFile, "<html>accueil</html>");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(fallback.path().text()).text());
+
+    // An earlier day's copy, its companion folder with a sub-folder.
+    access.copyName = "13-12-20";
+    savePage(copy("131220"));
+    gSaves = 0;
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(copy("131220").path().text()).text());
+
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 1);
+    EXPECT_EQ(std::string(access.copyName.text()), today);
+    std::string digits = today;
+    digits.erase(std::remove(digits.begin(), digits.end(), '-'), digits.end());
+    const APath page = copy(digits.c_str());
+    ASSERT_TRUE(page.exists());
+    EXPECT_FALSE(copy("131220").exists());
+    const APath oldCompanion(folder, "131220_files");
+    EXPECT_TRUE(oldCompanion.isDirectory());
+    EXPECT_FALSE(APath(oldCompanion, "cadre.html").exists());
+    EXPECT_FALSE(APath(oldCompanion, "sous").exists());
+    // The saved pages start with the policy that keeps their scripts from running.
+    const std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; "
+                               "object-src 'none'\">\r\n";
+    EXPECT_EQ(readFile(page),
+              policy + "<html><body onload=\"go()\"><script>go()</script>jour 1</body></html>");
+    const APath companion(folder, (digits + "_files").c_str());
+    EXPECT_EQ(readFile(APath(companion, "cadre.html")), policy + "<script>x()</script>");
+    EXPECT_EQ(readFile(APath(APath(companion, "sous"), "image.gif")), "GIF89a");
+    EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(page.path().text()).text());
+
+    // Twice on the same day: nothing changes.
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 1);
+    // The day's copy deleted by hand: written again.
+    page.remove(0);
+    app->saveHomePageCopy();
+    EXPECT_EQ(gSaves, 2);
+    EXPECT_EQ(readFile(page).rfind(policy, 0), 0u);
+}
+
+TEST_F(HomePageOnSample, TheOnlinePageNeedsAConnectionAndTheRefreshOrTheForce)
+{
+    const std::string online = "http://www.vastoria.example/accueil.htm";
+    const std::string local = app->getLocalHomePageUrl().text();
+    struct Case
+    {
+        int16_t mode;
+        int32_t refresh;
+        int16_t force;
+        bool isOnline;
+    } cases[] = {{2, 0, 0, false}, {2, 0, 1, true}, {2, 1, 0, true}, {1, 1, 1, false}, {4, 1, 0, true}};
+    for (const Case& c : cases) {
+        access.mode = c.mode;
+        app->fSettings->set(1010, c.refresh);
+        EXPECT_EQ(std::string(app->getHomePageUrl(c.force).text()), c.isOnline ? online : local)
+            << c.mode << c.refresh << c.force;
+    }
+}
+
+} // namespace
