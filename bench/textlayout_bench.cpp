@@ -1,5 +1,6 @@
-// Showing a 50 KB article: parsing it, laying it out for a frame and painting it; and
-// laying it out again after a change of one character, which breaks one paragraph only.
+// Showing a 50 KB article: parsing it, laying it out for a frame and painting it; laying
+// it out again after a change of one character; and breaking the whole article into lines,
+// against a plain greedy breaker over the same font measured in the same run ("vs_greedy").
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
@@ -13,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,7 +107,8 @@ void BM_RelayoutAfterOneCharacter(benchmark::State& state)
         segment->fText.insert(at, letters[turn]);
         turn ^= 1;
         const int32_t before = renderer->laidOutSegments();
-        renderer->relayoutSegment(key);
+        renderer->model()->invalidate(ARange{key, key + 1}, false);
+        renderer->relayout(6);
         broken += renderer->laidOutSegments() - before;
         AWindowDisplayLock lock(screen.window->view, nullptr);
         renderer->paint(ARect(0, 0, 600, 800));
@@ -128,10 +133,8 @@ void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
     int32_t broken = 0;
     for (auto _ : state) {
         // The segment of the first line reaching below the frame top.
-        const ASegment* top = nullptr;
-        for (const auto& line : renderer->laidOutLines())
-            if (!top && line->fTop + line->fHeight > renderer->scrollTop())
-                top = line->segment();
+        const ALineRef line = renderer->topLine();
+        const ASegment* top = line->segment();
         renderer->model()->invalidate(ARange{top->fStart, top->fEnd}, false);
         renderer->model()->notify(6, 0);
         AWindowDisplayLock lock(screen.window->view, nullptr);
@@ -143,5 +146,74 @@ void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
     ARefCounted::release(renderer);
 }
 BENCHMARK(BM_RelayoutFrameAfterModelChange)->Unit(benchmark::kMicrosecond);
+
+// The reference: words and blanks measured one by one in the style sheet's first font and
+// put on lines greedily, a line ending at the paragraph's end or where the next word
+// passes the width. Answers the number of lines.
+int64_t greedyLines(_AFont* font, const std::string& text, int32_t width)
+{
+    int64_t lines = 0;
+    int32_t x = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++lines;
+            x = 0;
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        if (c != ' ' && c != '\t')
+            while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n')
+                ++end;
+        const int32_t w = font->measureWidth(text.data() + at, static_cast<int32_t>(end - at), nullptr);
+        if (x + w > width && x > 0 && c != ' ' && c != '\t') {
+            ++lines;
+            x = 0;
+        }
+        x += w;
+        at = end;
+    }
+    return lines;
+}
+
+double seconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole article broken into lines by the layout, against the greedy breaker on the
+// same text and font: "vs_greedy" is the ratio of the median times.
+void BM_BreakWholeArticleAgainstGreedy(benchmark::State& state)
+{
+    Screen screen;
+    const std::string text = article();
+    std::vector<double> layout;
+    std::vector<double> greedy;
+    int64_t lines = 0;
+    int64_t reference = 0;
+    for (auto _ : state) {
+        auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
+        ARefCounted::addRef(renderer);
+        renderer->setModelFromText(text.c_str(), nullptr);
+        renderer->laidOutLines(); // the model parsed and the first frame laid out
+        AWindowDisplayLock lock(screen.window->view, nullptr);
+        auto start = std::chrono::steady_clock::now();
+        lines = renderer->lines().count();
+        layout.push_back(seconds(start));
+        _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
+        start = std::chrono::steady_clock::now();
+        reference = greedyLines(font, text, renderer->layoutWidth());
+        greedy.push_back(seconds(start));
+        ARefCounted::release(renderer);
+    }
+    std::sort(layout.begin(), layout.end());
+    std::sort(greedy.begin(), greedy.end());
+    state.counters["vs_greedy"] = layout[layout.size() / 2] / greedy[greedy.size() / 2];
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["greedy_lines"] = static_cast<double>(reference);
+}
+BENCHMARK(BM_BreakWholeArticleAgainstGreedy)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

@@ -111,22 +111,15 @@ int32_t AHitNavigator::lastHitPosition()
 ARange AHitNavigator::topItemRange()
 {
     auto* layout = dynamic_cast<ALineLayout*>(fRenderer);
-    if (!layout || layout->lines().empty())
-        return ARange{0, 0};
-    const int32_t i = layout->lineIndexAtY(layout->scrollTop());
-    const ALine& line = *layout->lines()[static_cast<size_t>(i)];
-    return ARange{ALineLayout::lineStartOffset(line), ALineLayout::lineEndOffset(line)};
+    const ALineRef line = layout ? layout->topLine() : ALineRef();
+    return line ? ARange{line->startOffset(), line->endOffset()} : ARange{0, 0};
 }
 
 ARange AHitNavigator::bottomItemRange()
 {
     auto* layout = dynamic_cast<ALineLayout*>(fRenderer);
-    if (!layout || layout->lines().empty())
-        return ARange{0, 0};
-    const int32_t height = fRenderer->fFrame.bottom - fRenderer->fFrame.top;
-    const int32_t i = layout->lineIndexAtY(layout->scrollTop() + std::max(height, 1) - 1);
-    const ALine& line = *layout->lines()[static_cast<size_t>(i)];
-    return ARange{ALineLayout::lineStartOffset(line), ALineLayout::lineEndOffset(line)};
+    const ALineRef line = layout ? layout->bottomLine() : ALineRef();
+    return line ? ARange{line->startOffset(), line->endOffset()} : ARange{0, 0};
 }
 
 int32_t AHitNavigator::stepHitPosition(bool forward)

@@ -29,15 +29,33 @@ AGraphicContext* current()
 
 } // namespace
 
-ALineLayout::ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing)
-    : ARenderer(component, frame, enclosing)
+ALayoutMeasureLock::ALayoutMeasureLock(ADisplayComponent* component)
+    : fLock(current() ? nullptr : new AWindowDisplayLock(component, nullptr))
+{
+}
+
+ALayoutMeasureLock::~ALayoutMeasureLock()
+{
+    delete fLock;
+}
+
+ALineLayout::ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing,
+                         int16_t nestedHits)
+    : ARenderer(component, frame, enclosing), fLayoutWidth(frame.right - frame.left - 10),
+      fNestedHits(nestedHits)
 {
 }
 
 ALineLayout::ALineLayout(const ALineLayout& source, const ARect& frame, int32_t device, int32_t logical,
                          ARenderer* enclosing)
-    : ARenderer(source, frame, device, logical, enclosing), fMargin(source.fMargin)
+    : ARenderer(source, frame, device, logical, enclosing), fLayoutWidth(source.fLayoutWidth),
+      fMargin(source.fMargin), fNestedHits(source.fNestedHits)
 {
+    if (device != logical && logical != 0) {
+        fMargin = mulDivRound(fMargin, device, logical);
+        fLayoutWidth = mulDivRound(fLayoutWidth, device, logical);
+    }
+    computeLayoutWidth();
 }
 
 ARenderer* ALineLayout::clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing)
@@ -48,322 +66,6 @@ ARenderer* ALineLayout::clone(const ARect& frame, int32_t device, int32_t logica
 ARenderer* ATextList::clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing)
 {
     return new ATextList(*this, frame, device, logical, enclosing);
-}
-
-void ALineLayout::setModel(ADocModel* model)
-{
-    // The lines hold the old model's segments: they go with it.
-    fLines.removeAll();
-    fKept.clear();
-    fLastPage.clear();
-    fDirty = true;
-    ARenderer::setModel(model);
-}
-
-void ALineLayout::relayout(int32_t)
-{
-    fReuse = fFromModel;
-    fDirty = true;
-    invalidate();
-}
-
-void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
-{
-    fFromModel = true;
-    ARenderer::update(notifier, code, origin);
-    fFromModel = false;
-}
-
-namespace {
-
-// Measuring needs a context: the component's window gives one when none is current.
-class MeasureLock
-{
-public:
-    explicit MeasureLock(ADisplayComponent* component)
-        : fLock(current() ? nullptr : new AWindowDisplayLock(component, nullptr))
-    {
-    }
-    ~MeasureLock() { delete fLock; }
-    MeasureLock(const MeasureLock&) = delete;
-    MeasureLock& operator=(const MeasureLock&) = delete;
-
-private:
-    AWindowDisplayLock* fLock;
-};
-
-} // namespace
-
-const ALineArray& ALineLayout::lines()
-{
-    ensureLaidOut();
-    layoutWhole();
-    return fLines;
-}
-
-const ALineArray& ALineLayout::laidOutLines()
-{
-    ensureLaidOut();
-    return fLines;
-}
-
-bool ALineLayout::isFullyLaidOut()
-{
-    ensureLaidOut();
-    return fLines.empty() || (fLines.front()->segment()->fStart <= 0 && !segmentAfter(*fLines.back()));
-}
-
-void ALineLayout::ensureLaidOut()
-{
-    // A frame of another size needs other breaks.
-    if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
-        return;
-    MeasureLock lock(fComponent);
-    layoutWindow();
-}
-
-void ALineLayout::layoutWhole()
-{
-    if (fLines.empty())
-        return;
-    MeasureLock lock(fComponent);
-    while (extendDownward() > 0) {
-    }
-    while (extendUpward() > 0) {
-    }
-}
-
-int32_t ALineLayout::bandTop() const
-{
-    return fLines.empty() ? 0 : fLines.front()->fTop - fFrame.top;
-}
-
-int32_t ALineLayout::bandBottom() const
-{
-    if (fLines.empty())
-        return 0;
-    if (!isTiled())
-        return fLines.back()->fTop + fLines.back()->fHeight - fFrame.top;
-    int32_t bottom = INT32_MIN;
-    for (const auto& line : fLines)
-        bottom = std::max(bottom, line->fTop + line->fHeight);
-    return bottom - fFrame.top;
-}
-
-void ALineLayout::offsetAll(int32_t dy)
-{
-    if (dy == 0)
-        return;
-    for (auto& line : fLines)
-        line->fTop += dy;
-    fScrollTop += dy;
-    fShifted += dy;
-}
-
-ASegment* ALineLayout::segmentAfter(const ALine& line)
-{
-    ASegment* segment = line.segment();
-    if (!fModel || segment->fModel != fModel)
-        return nullptr;
-    return nextSegment(segment);
-}
-
-int32_t ALineLayout::placeSegment(ALineArray& out, ASegment* segment, int32_t top)
-{
-    std::map<ASegment*, ALineArray>* from = &fKept;
-    auto reused = fKept.find(segment);
-    if (reused == fKept.end()) {
-        // Lines broken for the last page's anchor count as broken here.
-        from = &fLastPage;
-        reused = fLastPage.find(segment);
-        if (reused != fLastPage.end())
-            ++fSegmentsBroken;
-    }
-    if (reused != from->end()) {
-        ALineArray kept = std::move(reused->second);
-        from->erase(reused);
-        if (!kept.empty()) {
-            const int32_t dy = top - kept.front()->fTop;
-            int32_t bottom = top;
-            for (ALineRef& line : kept) {
-                line->fTop += dy;
-                bottom = std::max(bottom, line->bottom());
-                out.append(line.get());
-            }
-            return bottom;
-        }
-    }
-    ASegmentRef holder(segment);
-    return appendLines(out, segment, top);
-}
-
-int32_t ALineLayout::extendDownward()
-{
-    if (!fModel || fLines.empty())
-        return 0;
-    ASegment* next = segmentAfter(*fLines.back());
-    // Segments follow each other: one that does not lie further on ends the walk.
-    if (!next || next->fStart <= fLines.back()->segment()->fStart)
-        return 0;
-    MeasureLock lock(fComponent);
-    const size_t before = fLines.size();
-    placeSegment(fLines, next, bandBottom() + fFrame.top);
-    return static_cast<int32_t>(fLines.size() - before);
-}
-
-int32_t ALineLayout::extendUpward()
-{
-    if (!fModel || fLines.empty() || fLines.front()->segment()->fStart <= 0)
-        return 0;
-    ASegment* previous = segmentAt(fLines.front()->segment()->fStart - 1, true);
-    if (!previous || previous->fStart >= fLines.front()->segment()->fStart)
-        return 0;
-    MeasureLock lock(fComponent);
-    ALineArray made;
-    const int32_t bottom = placeSegment(made, previous, 0);
-    if (made.empty())
-        return 0;
-    // The new lines end where the first old one begins.
-    made.offsetAll(fLines.front()->fTop - bottom);
-    const int32_t added = made.count();
-    for (int32_t i = 0; i < added; ++i)
-        fLines.insert(i, made[static_cast<size_t>(i)].get());
-    // With the text's first segment laid out, tops count from the text's top again.
-    if (fLines.front()->segment()->fStart <= 0)
-        offsetAll(fFrame.top - fLines.front()->fTop);
-    return added;
-}
-
-void ALineLayout::coverFrame()
-{
-    if (fLines.empty()) {
-        fScrollTop = 0;
-        return;
-    }
-    const int32_t height = frameHeight();
-    while (fScrollTop + height > bandBottom() && extendDownward() > 0) {
-    }
-    // Past the text's end: its last line at the frame bottom, or at the top when the
-    // last line may scroll up there.
-    if ((fSettings & 0x0800) && !segmentAfter(*fLines.back()))
-        fScrollTop = std::min(fScrollTop, fLines.back()->fTop - fFrame.top);
-    else if (fScrollTop + height > bandBottom())
-        fScrollTop = bandBottom() - height;
-    while (fScrollTop < bandTop() && extendUpward() > 0) {
-    }
-    if (fScrollTop < bandTop())
-        fScrollTop = bandTop();
-    settleAnchor();
-}
-
-void ALineLayout::layoutAt(int32_t offset)
-{
-    fLines.removeAll();
-    fScrollTop = 0;
-    if (!fModel)
-        return;
-    ASegment* segment = nullptr;
-    if (offset >= 0) {
-        segment = segmentAt(fModel->positionToKey(offset), true);
-        if (!segment)
-            offset = -1;
-    }
-    if (offset < 0) {
-        const int32_t length = fModel->sourceLength();
-        segment = length > 0 ? segmentAt(length - 1, true) : nullptr;
-        if (!segment)
-            segment = segmentAt(0, true);
-    }
-    if (!segment)
-        return;
-    placeSegment(fLines, segment, fFrame.top);
-    if (fLines.empty())
-        return;
-    if (fLines.front()->segment()->fStart <= 0)
-        offsetAll(fFrame.top - fLines.front()->fTop);
-    if (offset < 0)
-        fScrollTop = bandBottom() - frameHeight();
-    else
-        fScrollTop = fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(offset))]->fTop - fFrame.top;
-    coverFrame();
-}
-
-void ALineLayout::layoutWindow()
-{
-    fDirty = false;
-    const APoint size(fFrame.right - fFrame.left, frameHeight());
-    const bool sameSize = size.h == fLaidOutSize.h && size.v == fLaidOutSize.v;
-    fLaidOutSize = size;
-    // The scroll anchor: the offset at the frame top and how far into its line the top
-    // lies, kept across a new size or a change of the model's text.
-    int32_t anchorKey = -1;
-    int32_t anchor = 0;
-    int32_t into = 0;
-    if (!fLines.empty() && !(fState & kViewScrolling)) {
-        const ALine& top = *fLines[static_cast<size_t>(lineIndexAtYLaidOut(fScrollTop))];
-        anchorKey = top.segment()->fStart;
-        anchor = lineStartOffset(top);
-        into = std::max(fScrollTop - (top.fTop - fFrame.top), 0);
-    }
-    // After a change reported by the model, the lines of a segment it still holds as it
-    // was are kept: only what the change dropped is broken again.
-    std::map<ASegment*, ALineArray> kept;
-    if (fReuse && fModel && sameSize && !neverReuseLines()) {
-        kept = std::move(fKept);
-        for (ALineRef& line : fLines) {
-            ASegment* segment = line->segment();
-            if (segment->fModel == fModel)
-                kept[segment].append(line.get());
-        }
-        for (auto it = kept.begin(); it != kept.end();)
-            it = it->first->fModel == fModel ? std::next(it) : kept.erase(it);
-    }
-    fKept = std::move(kept);
-    fLastPage.clear();
-    fReuse = false;
-    fLines.removeAll();
-    fSegmentsBroken = 0;
-    fScrollTop = 0;
-    if (!fModel) {
-        fKept.clear();
-        fLastPage.clear();
-        return;
-    }
-    if (!(fState & kViewScrolling)) {
-        // The last page bounds scrolling; the bar's page is its length. Its lines are
-        // kept for the layout below.
-        fMaxAnchor = maxAnchor();
-        fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
-    }
-    ASegment* segment = segmentAt(anchorKey > 0 ? anchorKey : 0, true);
-    if (!segment && anchorKey > 0) {
-        // The text got shorter than the anchor: its end.
-        layoutAt(-1);
-    } else if (segment) {
-        placeSegment(fLines, segment, fFrame.top);
-        if (!fLines.empty()) {
-            if (fLines.front()->segment()->fStart <= 0)
-                offsetAll(fFrame.top - fLines.front()->fTop);
-            if (anchorKey >= 0) {
-                const ALine& top = *fLines[static_cast<size_t>(lineIndexOfOffsetLaidOut(anchor))];
-                fScrollTop = top.fTop - fFrame.top + std::min(into, std::max(top.fHeight - 1, 0));
-            } else {
-                fScrollTop = bandTop();
-            }
-        }
-        coverFrame();
-    }
-    // In a view that scrolls the renderer itself, the whole text is laid out.
-    if (fState & kViewScrolling) {
-        layoutWhole();
-        fScrollTop = 0;
-        fMaxAnchor = fAnchor = ARange{0, 0};
-    } else if (fModel) {
-        settleAnchor();
-    } else {
-        fMaxAnchor = fAnchor = ARange{0, 0};
-    }
-    pushBar();
 }
 
 int32_t ALineLayout::appendLines(ALineArray& lines, ASegment* segment, int32_t top)
@@ -381,8 +83,9 @@ int32_t ALineLayout::breakLines(ALineArray& lines, ASegment* segment, int32_t in
     blockLookup(segment->fModelStart);
     ALineBuilder builder(this, &lines);
     const ATextStyle defaults = fTextStyle;
-    // A frame narrower than its margins still breaks somewhere.
-    const int32_t width = std::max(lineWidth(), 1);
+    const int32_t width = layoutWidth();
+    if (width <= 0)
+        assertFailed("glines", 780);
     int32_t nextPos = segment->fStart;
     int32_t nextIndex = 0;
     int32_t at = index;
@@ -606,12 +309,13 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     if (!context)
         return;
     fDrawShift = shiftY;
-    ALineDrawContext runs(this, ARect(fFrame.left, fromY, fFrame.right, toY));
+    const ARect area(fFrame.left, fromY, fFrame.right, toY);
+    ALineDrawContext runs(this, area);
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
         const ALine* line = fLines[i].get();
-        const int32_t top = line->fTop + shiftY;
+        const int32_t top = fFrame.top + line->fTop + shiftY;
         if (top >= toY) {
             if (isTiled())
                 continue; // the next tile of the row may still start above
@@ -621,17 +325,34 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
             continue;
         drawLineBackground(*line);
         runs.setLine(APoint(line->fLeft, top + line->fAscent), fLines[i]);
-        if (line->fHasSpecialRuns)
+        const APoint origin = runs.origin();
+        // Only the runs that meet the area (strictly) draw; runs go left to right, so the
+        // first one right of it ends the pass.
+        auto pass = [&](bool background) {
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
-                if (AEmbeddedObject* object = run->embeddedObject())
-                    object->placeAt(runs.origin(), runs);
-                run->drawBackground(runs);
+                const ARect box(origin.h + run->x(), origin.v - line->fAscent, origin.h + run->right(),
+                                origin.v + line->fHeight - line->fAscent);
+                if (std::max(box.left, area.left) < std::min(box.right, area.right) &&
+                    std::max(box.top, area.top) < std::min(box.bottom, area.bottom)) {
+                    if (!background) {
+                        run->draw(runs);
+                        continue;
+                    }
+                    if (AEmbeddedObject* object = run->embeddedObject())
+                        object->placeAt(origin, runs);
+                    run->drawBackground(runs);
+                } else if (box.left >= area.right) {
+                    break;
+                }
             }
-        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
-            run->draw(runs);
+        };
+        if (line->fHasSpecialRuns)
+            pass(true);
+        pass(false);
         if ((fState & kHighlightDrawn) && fModel)
             drawLineSelection(*line, top);
     }
+    fHasDrawn = 1;
 }
 
 void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
@@ -671,14 +392,14 @@ void ALineLayout::drawSelection(bool)
 void ALineLayout::paint(const ARect& rect)
 {
     ensureLaidOut();
-    drawLines(-fScrollTop, rect.top, rect.bottom);
+    drawLines(0, rect.top, rect.bottom);
     if (current())
-        drawOverlay(-fScrollTop);
+        drawOverlay(0);
 }
 
 APoint ALineLayout::lineOrigin(const ALine& line) const
 {
-    return APoint(line.fLeft, line.fTop - fScrollTop + line.fAscent);
+    return APoint(line.fLeft, fFrame.top + line.fTop + line.fAscent);
 }
 
 void ALineLayout::placeRun(const ALine& line, ADataRun& run)
@@ -692,10 +413,11 @@ void ALineLayout::placeRun(const ALine& line, ADataRun& run)
 ALineHit ALineLayout::hitTest(const APoint& at)
 {
     ensureLaidOut();
-    const APoint point(at.h, at.v + fScrollTop);
+    const APoint point = at;
+    const int32_t y = at.v - fFrame.top;
     const bool tiled = isTiled();
     for (const auto& line : fLines) {
-        if (point.v < line->fTop || point.v >= line->fTop + line->fHeight)
+        if (y < line->fTop || y >= line->fTop + line->fHeight)
             continue;
         if (tiled && (point.h < line->fLeft || point.h >= line->fLeft + lineWidth()))
             continue;
@@ -741,8 +463,8 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
     for (const auto& line : fLines)
         for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
             if (run == tracker.fStartHit.fRun)
-                tracker.fHotRegion.setRect(ARect(line->fLeft + run->x(), line->fTop,
-                                                 line->fLeft + run->right(), line->fTop + line->fHeight));
+                tracker.fHotRegion.setRect(ARect(line->fLeft + run->x(), fFrame.top + line->fTop,
+                                                 line->fLeft + run->right(), fFrame.top + line->bottom()));
 }
 
 int32_t ALineLayout::contentWidth()
@@ -750,14 +472,12 @@ int32_t ALineLayout::contentWidth()
     int32_t widest = 0;
     for (const auto& line : lines())
         widest = std::max(widest, line->fRight);
-    return (fFrame.right - fFrame.left) + widest - layoutWidth();
+    return (fFrame.right - fFrame.left) + widest - ARenderer::layoutWidth();
 }
 
 int32_t ALineLayout::contentHeight()
 {
-    if (lines().empty())
-        return 0;
-    return bandBottom() - bandTop();
+    return lines().height();
 }
 
 void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
@@ -790,8 +510,8 @@ void ALineLayout::paintPage(const ARect& rect, int32_t page, int16_t paint, int1
     const int32_t from = tops[static_cast<size_t>(page)];
     const int32_t to =
         page + 1 < static_cast<int32_t>(tops.size()) ? tops[static_cast<size_t>(page) + 1] : INT32_MAX;
-    const int32_t shift = rect.top - from;
-    drawLines(shift, from + shift, to == INT32_MAX ? INT32_MAX : to + shift);
+    const int32_t shift = rect.top - fFrame.top - from;
+    drawLines(shift, rect.top, to == INT32_MAX ? INT32_MAX : fFrame.top + to + shift);
 }
 
 bool ALineLayout::hasPage(int32_t page, int16_t)
@@ -801,27 +521,21 @@ bool ALineLayout::hasPage(int32_t page, int16_t)
 
 // ----------------------------------------------------------------------- lookup
 
-int32_t ALineLayout::textHeight() const
-{
-    return bandBottom();
-}
-
 int32_t ALineLayout::bandIndexAtY(int32_t y)
 {
     ensureLaidOut();
-    const int32_t shifted = fShifted;
-    while (!fLines.empty() && y >= bandBottom() && extendDownward() > 0) {
+    ALayoutMeasureLock lock(fComponent);
+    while (!fLines.empty() && y >= fLines.bottom() && extendDownward() > 0) {
     }
-    while (!fLines.empty() && y + (fShifted - shifted) < bandTop() && extendUpward() > 0) {
+    while (!fLines.empty() && y < fLines.top() && extendUpward() > 0) {
     }
-    return lineIndexAtYLaidOut(y + (fShifted - shifted));
+    return lineIndexAtYLaidOut(y);
 }
 
 int32_t ALineLayout::lineIndexAtYLaidOut(int32_t y) const
 {
     if (fLines.empty())
         return -1;
-    y += fFrame.top;
     if (isTiled()) {
         // Lines of a row stand side by side: the first that spans y, else the last above it.
         int32_t above = 0;
@@ -860,10 +574,12 @@ int32_t ALineLayout::lineIndexAtY(int32_t y)
 {
     ensureLaidOut();
     // Indexes that callers keep count from the text's first line, as lines() does.
-    const int32_t shifted = fShifted;
-    while (extendUpward() > 0) {
+    {
+        ALayoutMeasureLock lock(fComponent);
+        while (extendUpward() > 0) {
+        }
     }
-    return bandIndexAtY(y + (fShifted - shifted));
+    return bandIndexAtY(y);
 }
 
 int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
@@ -944,7 +660,7 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
         const int32_t left = xOfIndex(line, a);
         const int32_t right =
             b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);
-        rects.emplace_back(left, line.fTop - fScrollTop, right, line.fTop + line.fHeight - fScrollTop);
+        rects.emplace_back(left, fFrame.top + line.fTop, right, fFrame.top + line.bottom());
     }
     delete lock;
     return rects;
@@ -953,7 +669,7 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
 int32_t ALineLayout::offsetAtPoint(const APoint& point)
 {
     ensureLaidOut();
-    const int32_t index = bandIndexAtY(point.v + fScrollTop - fFrame.top);
+    const int32_t index = bandIndexAtY(point.v - fFrame.top);
     if (index < 0)
         return 0;
     AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
@@ -983,7 +699,7 @@ APoint ALineLayout::pointOfOffset(int32_t offset)
     const int32_t x = xOfIndex(
         line, std::clamp(line.segment()->indexOfModelOffset(offset), line.fStartIndex, line.fEndIndex));
     delete lock;
-    return APoint(x, line.fTop - fScrollTop);
+    return APoint(x, fFrame.top + line.fTop);
 }
 
 int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
@@ -1006,7 +722,7 @@ int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
                          : lineEndOffset(*fLines[static_cast<size_t>(index)]);
     const APoint at = pointOfOffset(offset);
     const ALine& line = *fLines[static_cast<size_t>(target)];
-    return offsetAtPoint(APoint(at.h, line.fTop - fScrollTop));
+    return offsetAtPoint(APoint(at.h, fFrame.top + line.fTop));
 }
 
 ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
@@ -1025,7 +741,7 @@ ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
                 break;
         }
     index = std::clamp(index, holder->fFirstIndex, std::max(holder->fFirstIndex, holder->fEndIndex - 1));
-    const APoint point(xOfIndex(line, index), line.fTop);
+    const APoint point(xOfIndex(line, index), fFrame.top + line.fTop);
     return ALineHit(this, point, holder->fragment(), index, holder, point);
 }
 
@@ -1035,7 +751,7 @@ ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
     const int32_t at = bandIndexOfOffset(position + std::max(index, 0));
     if (at < 0)
         return ALineHit();
-    MeasureLock lock(fComponent);
+    ALayoutMeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
     return hitAtIndex(static_cast<size_t>(at),
                       index < 0 ? line.segment()->indexOfModelOffset(position) : index);
@@ -1047,7 +763,7 @@ ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t
     int32_t at = bandIndexOfOffset(position.fPosition);
     if (at < 0)
         return ALineHit();
-    MeasureLock lock(fComponent);
+    ALayoutMeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
     const int32_t h = x >= 0
                           ? line.fLeft + x
@@ -1074,7 +790,7 @@ int32_t ALineLayout::xInLine(int32_t at, int32_t position)
 {
     if (at < 0 || at >= fLines.count())
         return 0;
-    MeasureLock lock(fComponent);
+    ALayoutMeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
     const int32_t index =
         std::clamp(line.segment()->indexOfModelOffset(position), line.fStartIndex, line.fEndIndex);
@@ -1085,7 +801,7 @@ ALineHit ALineLayout::hitOnLine(int32_t at, int32_t x)
 {
     if (at < 0 || at >= fLines.count())
         return ALineHit();
-    MeasureLock lock(fComponent);
+    ALayoutMeasureLock lock(fComponent);
     const ALine& line = *fLines[static_cast<size_t>(at)];
     return hitAtIndex(static_cast<size_t>(at), indexOfX(line, line.fLeft + x));
 }
@@ -1104,7 +820,7 @@ ALineHit ALineLayout::hitBelow(const ADocPosition& position, int32_t x)
 
 int32_t ALineLayout::topOffset()
 {
-    return startOffsetAtY(fScrollTop);
+    return startOffsetAtY(0);
 }
 
 ARange ALineLayout::visibleRange()
@@ -1112,11 +828,11 @@ ARange ALineLayout::visibleRange()
     ensureLaidOut();
     if (fLines.empty())
         return ARange{0, 0};
-    const int32_t first = bandIndexAtY(fScrollTop);
-    int32_t last = bandIndexAtY(fScrollTop + frameHeight() - 1);
+    const int32_t first = bandIndexAtY(0);
+    int32_t last = bandIndexAtY(frameHeight() - 1);
     // Only whole lines count at the bottom.
     const ALine& bottom = *fLines[static_cast<size_t>(last)];
-    if (last > first && bottom.fTop + bottom.fHeight - fFrame.top > fScrollTop + frameHeight())
+    if (last > first && bottom.bottom() > frameHeight())
         --last;
     return ARange{lineStartOffset(*fLines[static_cast<size_t>(first)]),
                   lineEndOffset(*fLines[static_cast<size_t>(last)])};
@@ -1144,80 +860,6 @@ void ALineLayout::pushBar()
     state.page = bar.page;
     state.pos = bar.pos;
     AScroller::sSetBar(fScroller, 1, state);
-}
-
-void ALineLayout::revealRange(const ARange& offsets, int16_t flags)
-{
-    ensureLaidOut();
-    // A range far from the laid-out lines: the frame is laid out there first.
-    if (!fLines.empty() && (offsets.start >= lineEndOffset(*fLines.back()) + 4096 ||
-                            offsets.start + 4096 < lineStartOffset(*fLines.front()))) {
-        MeasureLock lock(fComponent);
-        layoutAt(offsets.start);
-        invalidate();
-    }
-    const std::vector<ARect> rects =
-        rangeRects(ARange{offsets.start, std::max(offsets.end, offsets.start + 1)});
-    if (rects.empty())
-        return;
-    // In laid-out coordinates.
-    const int32_t top = rects.front().top + fScrollTop - fFrame.top;
-    const int32_t bottom = rects.back().bottom + fScrollTop - fFrame.top;
-    const int32_t height = frameHeight();
-    const bool shown = top >= fScrollTop && bottom <= fScrollTop + height;
-    if ((flags & 0x80) && !(flags & 0x8000) && shown)
-        return;
-    int32_t target = fScrollTop;
-    if (flags & 0x10)
-        target = (top + bottom) / 2 - height / 2;
-    else if (flags & 0x20)
-        target = top;
-    else if (flags & 0x40)
-        target = bottom - height;
-    else if (top < fScrollTop)
-        target = top; // as little as possible
-    else if (bottom > fScrollTop + height)
-        target = std::min(bottom - height, top);
-    scroll(2000, target - fScrollTop);
-}
-
-// ----------------------------------------------------------------------- relayout
-
-bool ALineLayout::relayoutSegment(int32_t key)
-{
-    if (fDirty || !fModel)
-        return false;
-    ASegment* found = fModel->segmentAt(key, true);
-    if (!found)
-        return false;
-    ASegmentRef holder(found);
-    ASegment* segment = holder.get();
-    // The old lines of the segment (by its start key), replaced in place; a segment not
-    // laid out is left to the next layout that reaches it.
-    size_t first = 0;
-    while (first < fLines.size() && fLines[first]->segment()->fStart < segment->fStart)
-        ++first;
-    size_t last = first;
-    while (last < fLines.size() && fLines[last]->segment()->fStart == segment->fStart)
-        ++last;
-    if (first == last)
-        return false;
-    const int32_t top = fLines[first]->fTop;
-    const int32_t oldBottom = fLines[last - 1]->fTop + fLines[last - 1]->fHeight;
-    ALineArray made;
-    int32_t bottom;
-    {
-        MeasureLock lock(fComponent);
-        bottom = appendLines(made, segment, top);
-    }
-    fLines.removeRange(static_cast<int32_t>(first), static_cast<int32_t>(last));
-    for (int32_t i = 0; i < made.count(); ++i)
-        fLines.insert(static_cast<int32_t>(first) + i, made[static_cast<size_t>(i)].get());
-    const int32_t dy = bottom - oldBottom;
-    for (size_t i = first + made.size(); i < fLines.size(); ++i)
-        fLines[i]->fTop += dy;
-    invalidate();
-    return true;
 }
 
 // ----------------------------------------------------------------------- text object
@@ -1276,13 +918,14 @@ void ATextList::clickAt(const APoint& point, bool extend)
 {
     const int32_t offset = offsetAtPoint(point);
     if (!extend)
-        fAnchor = offset;
+        fSelectionAnchor = offset;
     fCaret = offset;
     fCaretSince = GetTickCount();
     if (fModel)
-        fModel->setSelectionRange(ARange{std::min(fAnchor, offset), std::max(fAnchor, offset)},
-                                  reinterpret_cast<intptr_t>(this));
-    if (fAnchor == offset && fModel)
+        fModel->setSelectionRange(
+            ARange{std::min(fSelectionAnchor, offset), std::max(fSelectionAnchor, offset)},
+            reinterpret_cast<intptr_t>(this));
+    if (fSelectionAnchor == offset && fModel)
         startBlinking();
     else
         stopBlinking();
@@ -1306,7 +949,7 @@ int16_t ATextList::hitPlace(AFragment* fragment, int16_t kind)
 ACommand* ATextList::selectAll()
 {
     if (fModel) {
-        fAnchor = 0;
+        fSelectionAnchor = 0;
         fCaret = fModel->modelLength();
         fModel->setSelectionRange(ARange{0, fCaret}, 0);
         invalidate();

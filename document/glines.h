@@ -200,6 +200,21 @@ private:
 
 class AGraphicContext;
 class ALineLayout;
+class AWindowDisplayLock;
+
+// Measuring needs a context: the component's window gives one while none is current, and
+// the one being drawn or measured with serves otherwise.
+class ALayoutMeasureLock
+{
+public:
+    explicit ALayoutMeasureLock(ADisplayComponent* component);
+    ~ALayoutMeasureLock();
+    ALayoutMeasureLock(const ALayoutMeasureLock&) = delete;
+    ALayoutMeasureLock& operator=(const ALayoutMeasureLock&) = delete;
+
+private:
+    AWindowDisplayLock* fLock;
+};
 
 // The drawing context of one pass over a layout's lines, holding the line being drawn.
 struct ALineDrawContext : public ARunDrawContext
@@ -211,21 +226,22 @@ struct ALineDrawContext : public ARunDrawContext
 };
 
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
-// with the fonts and colours of the style sheet. Only the segments the frame shows are laid
-// out, from the scroll anchor (the line at the frame top and how far into it the top lies);
-// scrolling and lookups add the segments next to them as they reach them. Line tops are
-// counted from the text's top while the first segment is laid out, else from wherever the
-// first laid-out one stood.
+// with the fonts and colours of the style sheet. Only the lines that fill the frame are
+// laid out, from the scroll anchor: the start offset of the line at the frame top and how
+// many pixels of it lie above the top. Line tops count from the frame top; scrolling
+// moves the anchor and lays the window out again around it, keeping the lines it can.
 class ALineLayout : public ARenderer
 {
 public:
-    ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing);
+    ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing,
+                int16_t nestedHits = 0);
     ALineLayout(const ALineLayout& source, const ARect& frame, int32_t device, int32_t logical,
                 ARenderer* enclosing);
 
+    // Lays out again for a change code: 200 only aligns the lines anew.
     void relayout(int32_t code) override;
     void setModel(ADocModel* model) override;
-    // A change the model reports keeps the lines of the segments it left in place.
+    // A selection change from another party moves the caret.
     void update(ANotifier* notifier, int32_t code, intptr_t origin) override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
     void paint(const ARect& rect) override;
@@ -250,32 +266,50 @@ public:
     void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
-    // While lines are drawn, how far down from its laid-out top each is drawn.
+    // While lines are drawn, how far down from its laid-out place each is drawn (pages).
     int32_t drawShift() const { return fDrawShift; }
     // Drawn over the lines after them (the caret).
     virtual void drawOverlay(int32_t) {}
+    // Hooks of the caret after a layout or a selection change; empty here.
+    virtual void updateCaret() {}
+    virtual void invertCaret(int16_t) {}
+
+    // The width lines break to, the margin on each side of them, and the width taken from
+    // the frame (unless settings bit 0x0100 holds it fixed; never below 1: 300 then).
+    int32_t layoutWidth() override { return fLayoutWidth; }
+    int32_t margin() const { return fMargin; }
+    int32_t layoutMargin() const { return fMargin; }
+    void setMargin(int32_t margin)
+    {
+        fMargin = margin;
+        computeLayoutWidth();
+    }
+    void setLayoutWidth(int32_t width) { fLayoutWidth = width; }
+    virtual void computeLayoutWidth();
+    // Forgets every line and anchor.
+    virtual void reset();
+    void frameMoved() override;
+    void invalidateFrame();
 
     // Every line of the text: what the frame did not need is laid out too (lists, pages).
     const ALineArray& lines();
     // The lines laid out for the frame (and what scrolling added), nothing more.
     const ALineArray& laidOutLines();
+    // The lines cover the whole text.
     bool isFullyLaidOut();
-    // Lay out the segment before the first line or after the last; answer the lines added.
-    int32_t extendUpward();
-    int32_t extendDownward();
-    int32_t layoutMargin() const { return fMargin; }
-    void setMargin(int32_t margin)
-    {
-        fMargin = margin;
-        fDirty = true;
-    }
-    // Brings the nested object of a line's run to where the line shows now (scroll applied).
+    // Lays the segment before the first line out above it, or the one after the last below
+    // it; answers the lines added.
+    int32_t extendUpward(ALineArray& lines);
+    int32_t extendDownward(ALineArray& lines);
+    int32_t extendUpward() { return extendUpward(fLines); }
+    int32_t extendDownward() { return extendDownward(fLines); }
+    // Brings the nested object of a line's run to where the line shows.
     void placeRun(const ALine& line, ADataRun& run);
-    // Where a line's origin lies in the component now: its left edge and its baseline.
+    // Where a line's origin lies in the component: its left edge and its baseline.
     APoint lineOrigin(const ALine& line) const;
     // Tiles sit side by side: lookups go by both coordinates.
     virtual bool isTiled() const { return false; }
-    // Whether a model change may keep the lines of segments it left alone.
+    // Whether a layout may keep lines already laid out (the tile list never does).
     virtual bool neverReuseLines() const { return false; }
     // The width lines break to.
     virtual int32_t lineWidth();
@@ -283,15 +317,14 @@ public:
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
     static int32_t lineStartOffset(const ALine& line) { return line.startOffset(); }
     static int32_t lineEndOffset(const ALine& line) { return line.endOffset(); }
-    // Vertical lookup in laid-out coordinates (0 at the text's top, scroll ignored):
-    // the line at a y (the first or last line beyond the ends; -1 when none), the offset
-    // at the start of that line, and the line showing an offset.
-    // Line indexes count from the text's first line, which these lay out when the frame
-    // did not need it, so that they stay good for lines().
+    // Vertical lookup by a y from the frame top: the line at y (the first or last line
+    // beyond the ends; -1 when none), the offset at the start of that line, and the line
+    // showing an offset. These lay the text above out first, so that the indexes stay good
+    // for lines().
     int32_t lineIndexAtY(int32_t y);
     int32_t startOffsetAtY(int32_t y);
     int32_t lineIndexOfOffset(int32_t offset);
-    // The rectangles a text range covers, in component coordinates (scroll applied).
+    // The rectangles a text range covers, in component coordinates.
     std::vector<ARect> rangeRects(const ARange& offsets);
 
     // Hits: the offset under a point of the component, the point (left edge, line top)
@@ -307,7 +340,7 @@ public:
     ALineHit hitBelow(const ADocPosition& position, int32_t x);
 
     // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
-    // value pixels); answers the pixels moved. Bars count text offsets.
+    // value pixels); answers how far the text moved up, in pixels, when that is known.
     int32_t scroll(int16_t code, int32_t value);
 
     // The visible band in frame coordinates (0 at the frame top), the line at a y of it
@@ -322,12 +355,23 @@ public:
 
     // Scroll anchors: the start offset of the line at the frame top and the pixels of it
     // above the top. The largest is the last page's; scrolling moves between them.
-    virtual ARange maxAnchor();
-    ARange computeMaxAnchor(int32_t positionCount);
-    int32_t layoutFromAnchor(const ARange& anchor, int16_t clamp);
+    virtual ARange maxAnchor(ALineArray& lines);
+    ARange computeMaxAnchor(ALineArray& lines, int32_t positionCount);
+    // Fills the lines so that the line holding a model position stands at y; with reuse,
+    // lines outside the band go; with adjust, a position inside a line taller than half the
+    // frame scrolls into it. Answers how far lines already laid out moved down.
+    virtual int32_t layoutFrom(ALineArray& lines, int32_t position, int32_t y, int16_t reuse, int16_t adjust);
+    int32_t layoutFromAnchor(ALineArray& lines, const ARange& anchor, int16_t reuse, int16_t adjust,
+                             int16_t clamp);
+    // Takes the anchor back from the lines.
     void settleAnchor();
+    // Lays the window out again from the item at the top (101: only the anchor moved).
+    void layoutWindow(int32_t reason);
+    // Aligns and justifies the lines laid out again, for a new width.
+    void realignLines();
     ARange getScrollAnchor() const { return fAnchor; }
     int32_t getTopOffset();
+    int32_t getTopItem();
     bool scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange) override;
     virtual ARange anchorLinesUp(int32_t n);
     virtual ARange anchorLinesDown(int32_t n);
@@ -342,11 +386,33 @@ public:
     int32_t scrollValue() override;
     int32_t pageStep() override;
     void scrolledRegion(ARegion& out) override;
-    int32_t scrollTop() const { return fScrollTop; }
     int32_t topOffset();
     // The offsets shown in the frame: first shown to last shown.
     ARange visibleRange();
+    // Brings a range into view by the reveal flags: at once when it is laid out and drawn,
+    // else from its start at the next layout.
     void revealRange(const ARange& offsets, int16_t flags) override;
+    void revealPositions(int32_t start, int32_t end, int16_t flags);
+    void revealRect(const ARect& rect, int16_t flags);
+    // What the frame shows: the lines at its top and bottom edges, the offsets there, the
+    // model positions of the lines there, the laid-out offsets, and whether an offset or a
+    // rectangle is in view along the axes asked.
+    int32_t getFirstVisibleOffset();
+    int32_t getLastVisibleOffset();
+    int32_t getOffsetAtTop();
+    int32_t getOffsetAtBottom();
+    int32_t getLaidOutStart();
+    int32_t getLaidOutEnd();
+    int32_t getBottomItem();
+    ARange getTopItemRange();
+    ARange getBottomItemRange();
+    bool isOffsetLaidOut(int32_t offset);
+    bool isOffsetShown(int32_t offset, int16_t horizontally, int16_t vertically);
+    bool isRectShown(const ARect& rect, int16_t horizontally, int16_t vertically);
+    // Makes an offset the top of the view at the next layout; a name is a number or a
+    // named target of the text.
+    void scrollToOffset(int32_t offset);
+    void scrollToName(const char* name);
     void setScroller(AScroller* scroller) { fScroller = scroller; }
     struct Bar
     {
@@ -355,10 +421,7 @@ public:
         int32_t pos = 0;
     };
     Bar scrollBar();
-
-    // Lays the segment holding the key out again, moving the lines below it: a change
-    // inside one segment leaves the others as they are. False when nothing was laid out.
-    bool relayoutSegment(int32_t key);
+    // How many segments were broken into lines since the renderer was made.
     int32_t laidOutSegments() const { return fSegmentsBroken; }
 
     // Clicks on links, note calls and internal links; the note menu of a context click.
@@ -385,16 +448,37 @@ public:
     static int32_t noteMarkId(AFragment* fragment);
     // Tells the model that the whole segment at an offset changed, and redraws.
     void refreshSegmentOf(int32_t offset);
-    int32_t fNoteDragOffset = -1;
-    int32_t fNoteDragId = -1;
-    ADocPosition fNoteDragPos;
-    // Non-zero: a click on a note call also shows the note text that follows it.
-    int16_t fFollowNoteCalls = 0;
 
     // The style and colour numbers that text of style 0 takes instead (-1: its own), as
     // in the title cells of tables.
     int16_t fBaseStyle = -1;
     int16_t fBaseColor = -1;
+    // Non-zero: a click on a note call also shows the note text that follows it.
+    int16_t fFollowNoteCalls = 0;
+
+    // The anchor of the last page, the width lines break to and the margin on each side.
+    ARange fMaxAnchor{0, 0};
+    int32_t fLayoutWidth = 300;
+    int32_t fMargin = 5;
+    // Height added to every line, and the least a line's ascent and descent take.
+    int32_t fLineSpacing = 0;
+    int32_t fMinLineHeight = 0;
+    // The lines of the window, top to bottom; what scrolling uncovered to repaint.
+    ALineArray fLines;
+    ARegion fDamageRegion;
+    ARange fAnchor{0, 0};
+    // The text length after the last page's anchor: the scroll bar's page.
+    int32_t fLastPageLength = 0;
+    int16_t fHasDrawn = 0;
+    // The model position at the top; negative: minus the length of a range waiting to be
+    // shown from the anchor, whose reveal flags are pending.
+    int32_t fTopPosition = 0;
+    int16_t fPendingReveal = 0;
+    // Hits and offsets are looked up inside the nested objects of runs.
+    int16_t fNestedHits = 0;
+    int32_t fNoteDragOffset = -1;
+    int32_t fNoteDragId = -1;
+    ADocPosition fNoteDragPos;
 
 protected:
     // Breaks a segment into lines inserted from the index on, stacked from the bottom
@@ -404,6 +488,11 @@ protected:
     int32_t appendLines(ALineArray& lines, ASegment* segment, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
     virtual void finishLine(ALine& line, int32_t top, int32_t free);
+    // Moves the old lines from the first on under a new batch ending at bottom, as long as
+    // the space is not filled (or always, without reuse); answers the last moved line's
+    // segment, bottom its bottom and index the first line not moved.
+    virtual ASegment* shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& bottom, int32_t& index,
+                                          int32_t space, int16_t reuse);
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
@@ -413,74 +502,44 @@ protected:
     int32_t lineOfPosition(int32_t position);
     int32_t xInLine(int32_t line, int32_t position);
     ALineHit hitOnLine(int32_t line, int32_t x);
-    int32_t fScrollTop = 0;
-    // Height added to every line, and the least a line's ascent and descent take.
-    int32_t fLineSpacing = 0;
-    int32_t fMinLineHeight = 0;
-    ARange fMaxAnchor{0, 0};
-    ARange fAnchor{0, 0};
-    int32_t fLastPageLength = 0;
-    ARegion fDamageRegion;
+    int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
+    // Whether the layout waits for its first layout or one after a change.
+    bool fDirty = true;
+    // The lines that break a page (its lines [first, end)) and the y its top shows.
+    size_t fPageFirst = 0;
+    size_t fPageEnd = 0;
+    int32_t fPageTop = 0;
 
 private:
     // The top line's index: the first whose bottom passes the frame top.
     int32_t topLineIndex() const;
-    // A line's top and bottom in frame coordinates.
-    int32_t frameTop(const ALine& line) const { return line.fTop - fFrame.top - fScrollTop; }
-    int32_t frameBottom(const ALine& line) const { return frameTop(line) + line.fHeight; }
-    int32_t scrollBy(const ARange& anchor);
     void ensureLaidOut();
-    // Lays out the frame again from the anchor, keeping the lines of segments a model
-    // change left alone.
-    void layoutWindow();
-    // Lays out afresh with the line holding the offset at the frame top (-1: the text's end
-    // at the frame bottom).
-    void layoutAt(int32_t offset);
-    // Adds segments above and below until the frame is covered; holds the top inside the text.
-    void coverFrame();
-    // The lines of a segment at a top: kept ones moved there, else broken anew.
-    int32_t placeSegment(ALineArray& out, ASegment* segment, int32_t top);
-    // Moves every line (and the scroll top with them) by dy.
-    void offsetAll(int32_t dy);
-    ASegment* segmentAfter(const ALine& line);
-    int32_t bandTop() const;
-    int32_t bandBottom() const;
+    // Lays the whole text out.
     void layoutWhole();
+    // The segment after a line's, while it is still the model's.
+    ASegment* segmentAfter(ASegment* segment);
+    // Appends the segments after the last line while the bottom is above the space.
+    void appendFollowing(ALineArray& lines, ASegment* segment, int32_t bottom, int32_t space);
+    ARange clampAnchor(const ARange& anchor) const;
+    // Where the lines are in view.
+    ARect shownBounds();
     ALineHit hitAtIndex(size_t line, int32_t index);
     ALineHit hitNextTo(const ADocPosition& position, int32_t x, int32_t step);
     void pushBar();
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
     int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
-    int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
-    int32_t textHeight() const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
     // Inverts the selected part of a line's runs.
     void drawLineSelection(const ALine& line, int32_t top);
     // The page breaks: the top of the first line of each page for a body of that height.
     std::vector<int32_t> pageTops(int32_t height);
 
-    ALineArray fLines;
-    bool fDirty = true;
-    int32_t fMargin = 5;
-    int32_t fScale = 1;
-    int32_t fScaleDivisor = 1;
     int32_t fSegmentsBroken = 0;
     APoint fLaidOutSize;
-    bool fFromModel = false;
-    bool fReuse = false;
     AScroller* fScroller = nullptr;
-    // The printed page: its break, its lines [first, end) and the y its top shows.
+    // The printed page's break.
     ARange fPageBreak{0, 0};
-    size_t fPageFirst = 0;
-    size_t fPageEnd = 0;
-    int32_t fPageTop = 0;
-    // Lines of segments that a model change left alone, for the next layout to take.
-    std::map<ASegment*, ALineArray> fKept;
-    // Lines of the last page, broken to find its anchor, for the layout to take.
-    std::map<ASegment*, ALineArray> fLastPage;
-    // How far the coordinates moved under the lines (a segment laid out above the first).
-    int32_t fShifted = 0;
     int32_t fDrawShift = 0;
 };
 
@@ -554,7 +613,7 @@ private:
     void startBlinking();
     void stopBlinking();
 
-    int32_t fAnchor = 0;
+    int32_t fSelectionAnchor = 0;
     int32_t fCaret = 0;
     uint32_t fCaretSince = 0;
     UINT_PTR fBlinkTimer = 0;

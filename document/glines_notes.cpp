@@ -24,27 +24,6 @@ bool isNoteMark(const AFragment* fragment)
     return fragment && (fragment->fLinkKind & 0x7000) != 0;
 }
 
-// Scrolls to the place an internal link names: a named anchor of the text, or a number
-// taken as a text offset.
-void scrollToPlace(ALineLayout& layout, ADocModel* model, const AString& name)
-{
-    const char* text = name.text();
-    if (!*text)
-        return;
-    int32_t offset = -1;
-    if (text[0] >= '0' && text[0] <= '9') {
-        offset = static_cast<int32_t>(std::atol(text));
-    } else {
-        ANamedFragmentTest test(name);
-        if (AFragment* found = model->findFragmentFrom(&test, 0, -1)) {
-            offset = found->fSegment->start();
-            ASegment::release(found->fSegment);
-        }
-    }
-    if (offset >= 0)
-        layout.scroll(4, offset);
-}
-
 } // namespace
 
 // ----------------------------------------------------------------------- hit activation
@@ -70,7 +49,7 @@ ACommand* ALineLayout::activateHit(const ALineHit& hit)
         if (!fModel)
             return gNoChangeCommand;
         setCurrentHit(hit, false);
-        scrollToPlace(*this, fModel, hitLink());
+        scrollToName(hitLink().text());
         redraw(101, true);
     } else {
         setCurrentHit(hit, true);
@@ -141,13 +120,13 @@ ALineHit ALineLayout::hitAtPosition(int32_t offset)
                 continue;
             last = run;
             if (run->fFirstIndex <= at && at < run->fEndIndex) {
-                const APoint point(pointOfOffset(offset).h, line.fTop);
+                const APoint point(pointOfOffset(offset).h, fFrame.top + line.fTop);
                 return ALineHit(this, point, run->fragment(), at, run, point);
             }
         }
         // The end of a line: the position after its last character.
         if (last && at == last->fEndIndex) {
-            const APoint point(line.fLeft + last->right(), line.fTop);
+            const APoint point(line.fLeft + last->right(), fFrame.top + line.fTop);
             return ALineHit(this, point, last->fragment(), at, last, point);
         }
     }

@@ -100,8 +100,9 @@ void ALineLayout::setPage(const ARect& rect, int16_t page, int16_t draw, int16_t
         AClipper clip{ARegion(rect)};
         // Lines are laid out from the frame's top; the page's first line comes to the
         // rectangle's top, a cut last line stays for the next page.
-        const int32_t shift = rect.top - fPageTop;
-        const int32_t to = fPageEnd < fLines.size() ? fLines[fPageEnd]->fTop + shift : rect.bottom;
+        const int32_t shift = rect.top - fFrame.top - fPageTop;
+        const int32_t to =
+            fPageEnd < fLines.size() ? fFrame.top + fLines[fPageEnd]->fTop + shift : rect.bottom;
         drawLines(shift, rect.top, std::min(to, rect.bottom));
     }
 }

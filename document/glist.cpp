@@ -115,7 +115,7 @@ ARect ALineList::itemRect(int32_t key)
         const ALine& line = **it;
         // Where the row shows now, in the component: lines stand at the frame's left and
         // top and move up as the list scrolls.
-        const int32_t top = line.fTop - scrollTop();
+        const int32_t top = fFrame.top + line.fTop;
         const ARect r(line.fLeft, top, line.fLeft + layoutWidth(), top + line.fHeight);
         if (any)
             result.unite(r);
@@ -419,7 +419,7 @@ void ALineList::drawLineBackground(const ALine& line)
     if (!context)
         return;
     const int32_t left = line.fLeft;
-    const int32_t top = line.fTop + drawShift();
+    const int32_t top = fFrame.top + line.fTop + drawShift();
     const int32_t right = layoutWidth() + line.fLeft;
     const int32_t bottom = top + line.fHeight;
     const ARect rect(left, top, right, bottom);

@@ -37,7 +37,7 @@ int16_t ATextList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 // Puts the selection between the anchor and the moving end, which the caret follows.
 void ATextList::selectFromAnchor(int32_t anchor, int32_t active)
 {
-    fAnchor = anchor;
+    fSelectionAnchor = anchor;
     fCaret = active;
     fCaretSince = GetTickCount();
     fSelectionBackward = active < anchor;
@@ -62,7 +62,7 @@ void ATextList::trackBegin(AHitTracker& tracker)
     }
     const int32_t offset = offsetAtPoint(tracker.fMouse);
     fNoteDragPos = press.fFragment ? press.docPosition() : ADocPosition(offset);
-    const int32_t anchor = (tracker.fPressModifiers & kShiftKey) ? fAnchor : offset;
+    const int32_t anchor = (tracker.fPressModifiers & kShiftKey) ? fSelectionAnchor : offset;
     tracker.fPositions[0] = ADocPosition(anchor);
     selectFromAnchor(anchor, offset);
     fGoalX = pointOfOffset(offset).h;
@@ -108,7 +108,7 @@ int32_t ATextList::dragOffset(const AHitTracker& tracker)
     // Outside the text: below or right of the press runs to the end of what is shown,
     // above or left of it to its start.
     const ARange shown = visibleRange();
-    const APoint pressed(tracker.fStartHit.fPoint.h, tracker.fStartHit.fPoint.v - fScrollTop);
+    const APoint pressed(tracker.fStartHit.fPoint.h, tracker.fStartHit.fPoint.v);
     const bool forward =
         tracker.fMouse.v != pressed.v ? tracker.fMouse.v > pressed.v : tracker.fMouse.h > pressed.h;
     return forward ? std::max(shown.start, shown.end - 1) : shown.start;
@@ -206,7 +206,7 @@ int16_t ATextList::selectWordAt(const ALineHit& hit)
     fGoalX = pointOfOffset(end).h;
     postChange(2);
     if (fSelectionMenuHandler)
-        contextClick(ALocatedPoint(APoint(hit.fPoint.h, hit.fPoint.v - fScrollTop)));
+        contextClick(ALocatedPoint(APoint(hit.fPoint.h, hit.fPoint.v)));
     return 1;
 }
 
@@ -336,7 +336,7 @@ ACommand* ATextList::handleArrowKey(int16_t key, int16_t modifiers)
         if (line >= 0 && next >= 0 && next < static_cast<int32_t>(lines().size())) {
             // Past a short line's text the caret stays on that line, at its end.
             const ALine& to = *lines()[static_cast<size_t>(next)];
-            target = std::min(offsetAtPoint(APoint(fGoalX, to.fTop - fScrollTop)),
+            target = std::min(offsetAtPoint(APoint(fGoalX, fFrame.top + to.fTop)),
                               to.segment()->modelOffset(shownEnd(to)));
         }
         break;

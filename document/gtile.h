@@ -44,8 +44,6 @@ public:
     int16_t fFixedColumns = 0;
     int32_t fTileWidth = 0;
     int16_t fColumns = 0;
-    // The layout width in use; the owner's while settings bit 0x0100 holds it fixed.
-    int32_t fLayoutWidth = 0;
 
 protected:
     // A row: the tiles from the segment on, side by side, each broken to the tile width

@@ -46,8 +46,7 @@ void ATableRun::measure(ALineBuilder& context)
 {
     // The width the text object's lines have.
     auto* text = dynamic_cast<ALineLayout*>(context.fOwner);
-    const int32_t available =
-        text ? std::max(text->layoutWidth() - 2 * text->layoutMargin() - text->lineLeft(), 0) : 0;
+    const int32_t available = text ? std::max(text->layoutWidth() - text->lineLeft(), 0) : 0;
     fTableWidth = fTable->tableWidth(available);
     std::fill(fColWidths.begin(), fColWidths.end(), 0);
     if (fRowCount <= 0 || fColCount <= 0) {

@@ -38,6 +38,12 @@ void TextView::close()
 
 VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
 
+int32_t scrolledBy(ALineLayout* layout)
+{
+    const auto& all = layout->lines();
+    return -all.top();
+}
+
 int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std::string& text)
 {
     AWindowDisplayLock lock(component, nullptr);

@@ -17,6 +17,7 @@ namespace fwtest {
 class TestWindow;
 }
 class ATextList;
+class ALineLayout;
 
 namespace doctest {
 
@@ -66,6 +67,10 @@ std::string describeWith(AFragParser* parser, const std::string& text, AFragMake
 // The width of a text in the style sheet's default font, measured for the component blank
 // by blank and word by word, as the line layout measures its runs.
 int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std::string& text);
+
+// How far a line layout's frame top lies below the top of its text: its lines' tops count
+// from the frame top, so the text's first line stands that far above it.
+int32_t scrolledBy(ALineLayout* layout);
 
 // Records the notifications it is told of.
 class TListener : public AListener

@@ -83,7 +83,8 @@ protected:
     }
     int32_t lineTop(int32_t offset)
     {
-        return renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(offset))]->fTop;
+        const auto& all = renderer->lines();
+        return all[static_cast<size_t>(renderer->lineIndexOfOffset(offset))]->fTop - all.top();
     }
 
     Article text = article();
@@ -122,10 +123,10 @@ TEST_F(HitNavigatorTest, TheModelNavigatorMovesPageByPageThroughTheHits)
     ASSERT_TRUE(nav->hasNext());
     EXPECT_EQ(nav->gotoNext(), 1);
     // Next aligns the hit's line with the top of the frame.
-    EXPECT_EQ(renderer->scrollTop(), lineTop(text.hits[1]));
+    EXPECT_EQ(scrolledBy(renderer), lineTop(text.hits[1]));
     EXPECT_TRUE(isShown(text.hits[1]));
     EXPECT_EQ(nav->gotoNext(), 1);
-    EXPECT_EQ(renderer->scrollTop(), lineTop(text.hits[2]));
+    EXPECT_EQ(scrolledBy(renderer), lineTop(text.hits[2]));
     // The last hit: its line ends at the frame's bottom, or the text's end is shown.
     EXPECT_TRUE(nav->hasLast());
     EXPECT_EQ(nav->gotoLast(), 1);
@@ -152,7 +153,7 @@ TEST_F(HitNavigatorTest, WithoutHitsNothingMoves)
     ASSERT_NE(nav, nullptr);
     EXPECT_FALSE(nav->hasFirst() || nav->hasLast() || nav->hasNext() || nav->hasPrevious());
     EXPECT_EQ(nav->gotoFirst() + nav->gotoLast() + nav->gotoNext() + nav->gotoPrevious(), 0);
-    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(scrolledBy(renderer), 0);
     EXPECT_EQ(nav->currentPosition(), -1);
 }
 
@@ -226,16 +227,19 @@ TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
     highlight();
     AHitNavigator* nav = renderer->modelNavigator();
     ASSERT_NE(nav, nullptr);
-    const ALine& line = *renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(text.hits[1]))];
-    renderer->scroll(2000, line.fTop + line.fHeight - kHeight);
-    ASSERT_EQ(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    // The hit's line, its top counted from the text's top.
+    const int32_t top = lineTop(text.hits[1]);
+    const int32_t height =
+        renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(text.hits[1]))]->fHeight;
+    renderer->scroll(2000, top + height - kHeight);
+    ASSERT_EQ(scrolledBy(renderer) + kHeight, top + height);
     EXPECT_EQ(nav->gotoNext(), 1);
     EXPECT_EQ(nav->fCurrent.start, text.hits[2]); // the whole line was shown: skipped
-    renderer->scroll(2000, line.fTop + line.fHeight / 2 - kHeight - renderer->scrollTop());
-    ASSERT_LT(renderer->scrollTop() + kHeight, line.fTop + line.fHeight);
+    renderer->scroll(2000, top + height / 2 - kHeight - scrolledBy(renderer));
+    ASSERT_LT(scrolledBy(renderer) + kHeight, top + height);
     EXPECT_EQ(nav->gotoNext(), 1);
     EXPECT_EQ(nav->fCurrent.start, text.hits[1]);
-    EXPECT_EQ(renderer->scrollTop(), line.fTop);
+    EXPECT_EQ(scrolledBy(renderer), top);
 }
 
 // A hit inside a closed outline part is out of view: the move opens the part.

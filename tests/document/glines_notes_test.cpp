@@ -130,9 +130,9 @@ protected:
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
                 if (auto* note = dynamic_cast<ANoteFragment*>(run->fragment()))
                     found.emplace_back(note->fNote.text(),
-                                       ARect(line->fLeft + run->x(), line->fTop - renderer->scrollTop(),
+                                       ARect(line->fLeft + run->x(), renderer->fFrame.top + line->fTop,
                                              line->fLeft + run->right(),
-                                             line->fTop + line->fHeight - renderer->scrollTop()));
+                                             renderer->fFrame.top + line->bottom()));
         return found;
     }
     APoint markPoint(size_t i = 0)
@@ -337,7 +337,7 @@ TEST_F(LineNotesTest, LinksNoteCallsAndInternalLinksAnswerClicks)
     EXPECT_EQ(renderer->model()->firstSelectedItem(), 91);
     EXPECT_TRUE(std::find(pane->seen.begin(), pane->seen.end(), 1) != pane->seen.end());
     // An internal link to an offset scrolls there.
-    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(scrolledBy(renderer), 0);
     renderer->mouseClicked(pointAt(80), 1);
     EXPECT_STREQ(renderer->hitLink().text(), "122");
     EXPECT_GT(renderer->visibleRange().start, 54);

@@ -123,6 +123,32 @@ protected:
                (line.fFirstRun ? line.fFirstRun->fFirstIndex : line.fStartIndex);
     }
     int32_t textWidth(int32_t frameWidth) { return frameWidth - 2 * renderer->layoutMargin(); }
+    // How far the frame top lies below the text's top.
+    int32_t scrollTop() { return scrolledBy(renderer); }
+    // The lines of the whole text as they stand now, tops counted from the text's top:
+    // they stay as they are while the layout scrolls and drops lines.
+    struct Placed
+    {
+        int32_t start, end, top, height;
+        int32_t bottom() const { return top + height; }
+        int32_t length() const { return end - start; }
+    };
+    std::vector<Placed> placed()
+    {
+        const auto& all = lines();
+        std::vector<Placed> out;
+        for (const auto& line : all)
+            out.push_back({line->startOffset(), line->endOffset(), line->fTop - all.top(), line->fHeight});
+        return out;
+    }
+    // The placed line at a y of the text: the last whose top is at or above it.
+    static const Placed& placedAt(const std::vector<Placed>& lines, int32_t y)
+    {
+        size_t i = 0;
+        while (i + 1 < lines.size() && lines[i + 1].top <= y)
+            ++i;
+        return lines[i];
+    }
     int32_t leftEdge() { return renderer->layoutMargin(); }
 
     TextView view;
@@ -496,12 +522,13 @@ TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTex
     auto* saved = AScroller::sSetBar;
     AScroller::sSetBar = &BarSeen::record;
     renderer->setScroller(reinterpret_cast<AScroller*>(item));
-    const auto& all = lines();
-    const int32_t total = all.back()->fTop + all.back()->fHeight;
-    auto at = [&](int32_t y) -> const ALine& { return *all[static_cast<size_t>(renderer->lineIndexAtY(y))]; };
+    const std::vector<Placed> all = placed();
+    const int32_t total = all.back().bottom();
+    auto at = [&](int32_t y) -> const Placed& { return placedAt(all, y); };
+    auto indexAt = [&](int32_t y) { return static_cast<size_t>(&at(y) - all.data()); };
     // The last page's anchor: the line at its top and the pixels of it above the frame.
-    const ALine& lastTop = at(total - 100);
-    const ARange maxAnchor{lastTop.startOffset(), total - 100 - lastTop.fTop};
+    const Placed& lastTop = at(total - 100);
+    const ARange maxAnchor{lastTop.start, total - 100 - lastTop.top};
     struct Step
     {
         int16_t code;
@@ -510,34 +537,37 @@ TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTex
     };
     const Step steps[] = {
         // Lines shorter than half the frame: the next one comes to the top.
-        {1, 0, [&](int32_t) { return all[1]->fTop; }},
-        {1, 0, [&](int32_t) { return all[2]->fTop; }},
-        {0, 0, [&](int32_t) { return all[1]->fTop; }},
+        {1, 0, [&](int32_t) { return all[1].top; }},
+        {1, 0, [&](int32_t) { return all[2].top; }},
+        {0, 0, [&](int32_t) { return all[1].top; }},
         // A page down: the line at the bottom edge comes to the top.
-        {3, 0, [&](int32_t b) { return at(b + 99).fTop; }},
+        {3, 0, [&](int32_t b) { return at(b + 99).top; }},
         {2000, 7, [&](int32_t b) { return b + 7; }},
         // A line up from a partly hidden short line: the line above it.
-        {0, 0, [&](int32_t b) { return all[static_cast<size_t>(renderer->lineIndexAtY(b)) - 1]->fTop; }},
+        {0, 0, [&](int32_t b) { return all[indexAt(b) - 1].top; }},
         // A page up: the old top line ends at the frame bottom.
-        {2, 0, [&](int32_t b) { return std::max(b + at(b).fHeight - 100, 0); }},
+        {2, 0, [&](int32_t b) { return std::max(b + at(b).height - 100, 0); }},
         {7, 0, [&](int32_t) { return total - 100; }},
         {1, 0, [&](int32_t) { return total - 100; }}, // already at the last page
         {6, 0, [&](int32_t) { return 0; }},
-        {4, all[9]->startOffset() + 2, [&](int32_t) { return all[9]->fTop; }},
+        {4, all[9].start + 2, [&](int32_t) { return all[9].top; }},
         {2000, -100000, [&](int32_t) { return 0; }},
     };
     int n = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(n++);
-        const int32_t before = renderer->scrollTop();
+        const int32_t before = scrollTop();
         const int32_t expected = step.expected(before);
         const int32_t moved = renderer->scroll(step.code, step.value);
-        EXPECT_EQ(renderer->scrollTop(), expected);
-        EXPECT_EQ(moved, expected - before);
+        EXPECT_EQ(scrollTop(), expected);
+        // The lines kept move by as much as the text; none kept (0) repaints everything.
+        if (moved != 0) {
+            EXPECT_EQ(moved, expected - before);
+        }
         // The anchor is the line at the top and how far it lies above the frame.
-        const ALine& top = at(expected);
-        EXPECT_EQ(renderer->getScrollAnchor().start, top.startOffset());
-        EXPECT_EQ(renderer->getScrollAnchor().end, expected - top.fTop);
+        const Placed& top = at(expected);
+        EXPECT_EQ(renderer->getScrollAnchor().start, top.start);
+        EXPECT_EQ(renderer->getScrollAnchor().end, expected - top.top);
         // The bar counts text offsets: its maximum is the last page's anchor, its page
         // that page's length, its position the offset at the top, which on the last page
         // is measured as the maximum is.
@@ -546,12 +576,11 @@ TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTex
         EXPECT_EQ(bar.page, renderer->model()->modelLength() - maxAnchor.start);
         if (expected == total - 100)
             EXPECT_EQ(bar.pos, bar.max);
-        else if (expected == top.fTop)
-            EXPECT_EQ(bar.pos, top.startOffset());
+        else if (expected == top.top)
+            EXPECT_EQ(bar.pos, top.start);
         else
-            EXPECT_EQ(bar.pos,
-                      top.startOffset() + mulDivRound(expected - top.fTop, top.textLength(), top.fHeight));
-        if (moved != 0) {
+            EXPECT_EQ(bar.pos, top.start + mulDivRound(expected - top.top, top.length(), top.height));
+        if (before != expected) {
             EXPECT_EQ(BarSeen::last.pos, bar.pos);
             EXPECT_EQ(BarSeen::last.page, bar.page);
         }
@@ -574,9 +603,8 @@ TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         show("un\ndeux\ntrois\n", kWidth, c.frame);
-        const ALine& first = *lines()[0];
-        ASSERT_GT(first.fHeight, 1000);
-        ASSERT_EQ(renderer->scrollTop(), 0);
+        ASSERT_GT(lines()[0]->fHeight, 1000);
+        ASSERT_EQ(scrollTop(), 0);
         const struct
         {
             int16_t code;
@@ -586,9 +614,9 @@ TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
             EXPECT_EQ(renderer->scroll(step.code, 0), step.moved) << step.code;
             // Pixel moves inside the line keep its offset as the anchor's.
             EXPECT_EQ(renderer->getScrollAnchor().start, 0);
-            EXPECT_EQ(renderer->getScrollAnchor().end, renderer->scrollTop());
+            EXPECT_EQ(renderer->getScrollAnchor().end, scrollTop());
         }
-        EXPECT_EQ(renderer->scrollTop(), 0);
+        EXPECT_EQ(scrollTop(), 0);
     }
     renderer->fMinAscent = 0;
 }
@@ -674,11 +702,10 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
 TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
 {
     showLong(100);
-    const auto& all = lines();
-    const ALine& target = *all[20];
-    const ARange range{ALineLayout::lineStartOffset(target) + 1, ALineLayout::lineStartOffset(target) + 3};
-    const int32_t top = target.fTop;
-    const int32_t bottom = target.fTop + target.fHeight;
+    const Placed target = placed()[20];
+    const ARange range{target.start + 1, target.start + 3};
+    const int32_t top = target.top;
+    const int32_t bottom = target.bottom();
     struct Case
     {
         uint16_t flags;
@@ -688,53 +715,24 @@ TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
         {0x20, 0, top},
         {0x40, 0, bottom - 100},
         {0x10, 0, (top + bottom) / 2 - 50},
-        {0x00, 0, bottom - 100},               // from above: as little as possible
-        {0x00, bottom + 300, top},             // from below: as little as possible
+        {0x80, 0, bottom - 100},               // from above: as little as possible
+        {0x80, bottom + 300, top},             // from below: as little as possible
+        {0x00, 0, 0},                          // no vertical bit: no vertical move
         {0x80 | 0x20, top - 20, top - 20},     // already shown: no move
         {0x8000 | 0x80 | 0x20, top - 20, top}, // the shown test skipped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        renderer->scroll(2000, c.start - renderer->scrollTop());
-        ASSERT_EQ(renderer->scrollTop(), c.start);
+        renderer->scroll(2000, c.start - scrollTop());
+        ASSERT_EQ(scrollTop(), c.start);
         renderer->revealRange(range, static_cast<int16_t>(c.flags));
-        EXPECT_EQ(renderer->scrollTop(), c.expected);
-        const ARange shown = renderer->visibleRange();
-        EXPECT_LE(shown.start, range.start);
-        EXPECT_GE(shown.end, range.end);
+        EXPECT_EQ(scrollTop(), c.expected);
+        if (c.flags & 0xF0) {
+            const ARange shown = renderer->visibleRange();
+            EXPECT_LE(shown.start, range.start);
+            EXPECT_GE(shown.end, range.end);
+        }
     }
-}
-
-TEST_F(LineLayoutTest, RelayingOutOneSegmentBreaksOnlyItAndMovesTheLinesBelow)
-{
-    show(kProse, 200);
-    const size_t count = lines().size();
-    std::vector<std::pair<int32_t, int32_t>> before;
-    for (const auto& line : lines())
-        before.emplace_back(line->fTop, line->fEndIndex);
-    const int32_t broken = renderer->laidOutSegments();
-    EXPECT_EQ(broken, 3);
-    // The title segment laid out again, as it is: nothing moves.
-    const int32_t titleKey = lines()[before.size() - 1]->segment()->fStart - 1;
-    ASSERT_TRUE(renderer->relayoutSegment(titleKey));
-    EXPECT_EQ(renderer->laidOutSegments(), broken + 1);
-    ASSERT_EQ(lines().size(), count);
-    for (size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(lines()[i]->fTop, before[i].first);
-        EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
-    }
-    // The title taller by a larger minimum ascent: the lines below move down by as much.
-    size_t title = 0;
-    while (lineText(*lines()[title]).rfind("Un titre", 0) != 0)
-        ++title;
-    const int32_t grown = 30 - lines()[title]->fAscent;
-    ASSERT_GT(grown, 0);
-    renderer->fMinAscent = 30;
-    ASSERT_TRUE(renderer->relayoutSegment(lines()[title]->segment()->fStart));
-    EXPECT_EQ(renderer->laidOutSegments(), broken + 2);
-    for (size_t i = 0; i < count; ++i)
-        EXPECT_EQ(lines()[i]->fTop, before[i].first + (i > title ? grown : 0)) << i;
-    renderer->fMinAscent = 0;
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
@@ -831,10 +829,10 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
     window->view->invalidate();
     window->update();
     const std::vector<uint32_t> before = window->pixels();
-    const ALine& third = *lines()[2];
+    const Placed third = placed()[2];
     renderer->scroll(1, 0);
     renderer->scroll(1, 0);
-    EXPECT_EQ(renderer->scrollTop(), third.fTop);
+    EXPECT_EQ(scrollTop(), third.top);
     window->update();
     const std::string png = dir.file("scrolled.png");
     ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
@@ -842,10 +840,10 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
         std::system(("cp " + png + " " + keep).c_str());
     const std::vector<uint32_t> after = window->pixels();
     // (The rows at the line's top may hold the descenders of the line above it.)
-    for (int32_t y = 3; y < third.fHeight; ++y)
+    for (int32_t y = 3; y < third.height; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)],
-                      before[static_cast<size_t>((y + third.fTop) * kWidth + x)])
+                      before[static_cast<size_t>((y + third.top) * kWidth + x)])
                 << x << "," << y;
 }
 
@@ -864,15 +862,17 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
         // The line holding the old top offset is the top line, wholly shown.
         const int32_t index = renderer->lineIndexOfOffset(before);
         EXPECT_GT(index, 10);
-        EXPECT_EQ(renderer->scrollTop(), lines()[static_cast<size_t>(index)]->fTop);
+        EXPECT_EQ(lines()[static_cast<size_t>(index)]->fTop, 0);
         EXPECT_LE(renderer->topOffset(), before);
     }
-    // Part way into a line: as far into the new line.
+    // Part way into a line: the line holding the text at the top edge (spread over the
+    // line's height) comes to the top whole.
     renderer->scroll(2000, 5);
-    const int32_t before = renderer->topOffset();
+    ASSERT_EQ(renderer->getScrollAnchor().end, 5);
+    const int32_t item = renderer->getTopItem();
     renderer->setFrame(ARect(0, 0, 220, 100), false);
-    const ALine& top = *lines()[static_cast<size_t>(renderer->lineIndexOfOffset(before))];
-    EXPECT_EQ(renderer->scrollTop(), top.fTop + 5);
+    EXPECT_EQ(lines()[static_cast<size_t>(renderer->lineIndexOfOffset(item))]->fTop, 0);
+    EXPECT_EQ(renderer->getScrollAnchor().end, 0);
 }
 
 } // namespace
@@ -934,7 +934,7 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
         renderer->scroll(7, 0);
         renderer->scroll(3, 0);
         renderer->scroll(0, 0);
-        EXPECT_GE(renderer->scrollTop(), 0);
+        EXPECT_GE(scrollTop(), 0);
         window->view->invalidate();
         window->update();
     }
@@ -1048,47 +1048,14 @@ TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
     EXPECT_LE(box.bottom, kHeight);
     // What is painted after the scrolls is the text at the new top.
     window->update();
-    const int32_t top = renderer->lineIndexAtY(renderer->scrollTop());
-    const ALine& line = *lines()[static_cast<size_t>(top)];
-    EXPECT_EQ(renderer->pointOfOffset(firstShown(line)).v, line.fTop - renderer->scrollTop());
+    const ALineRef line = renderer->topLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(renderer->pointOfOffset(firstShown(*line)).v, line->fTop);
 }
 
 } // namespace
 
 namespace {
-
-TEST_F(LineLayoutTest, AModelChangeBreaksOnlyTheSegmentsItDropped)
-{
-    show(kProse, 200);
-    const auto& all = lines();
-    ASSERT_EQ(renderer->laidOutSegments(), 3);
-    // Where the lines stood and which segments they showed.
-    std::vector<std::pair<int32_t, int32_t>> before;
-    for (const auto& line : all)
-        before.emplace_back(line->fTop, line->fEndIndex);
-    const ASegment* title = nullptr;
-    for (const auto& line : all)
-        if (lineText(*line).rfind("Un titre", 0) == 0)
-            title = line->segment();
-    ASSERT_NE(title, nullptr);
-    // The model drops the title's segment and reports the change.
-    renderer->model()->invalidate(ARange{title->fStart, title->fEnd}, false);
-    renderer->model()->notify(6, 0);
-    ASSERT_EQ(lines().size(), before.size());
-    EXPECT_EQ(renderer->laidOutSegments(), 1);
-    for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(lines()[i]->fTop, before[i].first);
-        EXPECT_EQ(lines()[i]->fEndIndex, before[i].second);
-        EXPECT_EQ(lines()[i]->segment()->fModel, renderer->model());
-    }
-    // A change of everything breaks everything; a relayout asked by a caller too.
-    renderer->model()->notifyAll(6, 0);
-    lines();
-    EXPECT_EQ(renderer->laidOutSegments(), 3);
-    renderer->relayout(6);
-    lines();
-    EXPECT_EQ(renderer->laidOutSegments(), 3);
-}
 
 } // namespace
 
@@ -1138,31 +1105,40 @@ TEST_F(LineLayoutTest, OnlyTheFrameIsLaidOutAndScrollingAddsTheSegmentsItReaches
     const auto& all = whole->lines();
     const int32_t segments = whole->laidOutSegments();
     ASSERT_GT(segments, 30);
-    // The first frame: a few segments, covering the frame and no more than a segment below.
+    // The first frame: a few segments, covering the frame and no more than a segment below,
+    // and those of the last page, broken to find its anchor.
     const auto& band = renderer->laidOutLines();
-    EXPECT_LE(renderer->laidOutSegments(), 3);
+    EXPECT_LE(renderer->laidOutSegments(), 6);
     EXPECT_FALSE(renderer->isFullyLaidOut());
     EXPECT_GE(band.back()->fTop + band.back()->fHeight, 100);
-    // Page by page down to the end: every segment is broken once, and every line stands
-    // where the whole layout has it.
+    // Page by page down to the end: every segment is broken once (those of the last page
+    // a second time: they were broken to find its anchor), and the lines stand as the
+    // whole layout has them.
     int pages = 0;
-    while (renderer->scroll(3, 0) != 0) {
+    for (;;) {
+        const ARange before = renderer->getScrollAnchor();
+        renderer->scroll(3, 0);
+        const ARange after = renderer->getScrollAnchor();
+        if (after.start == before.start && after.end == before.end)
+            break;
         ++pages;
-        for (const auto& line : renderer->laidOutLines()) {
+        const auto& laid = renderer->laidOutLines();
+        const int32_t first = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*laid.front()));
+        const int32_t shift = all[static_cast<size_t>(first)]->fTop - laid.front()->fTop;
+        for (const auto& line : laid) {
             const int32_t index = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*line));
-            ASSERT_EQ(all[static_cast<size_t>(index)]->fTop, line->fTop);
+            ASSERT_EQ(all[static_cast<size_t>(index)]->fTop, line->fTop + shift);
             ASSERT_EQ(all[static_cast<size_t>(index)]->fEndIndex, line->fEndIndex);
         }
         ASSERT_LT(pages, 1000);
     }
     EXPECT_GT(pages, 10);
-    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    EXPECT_LE(renderer->laidOutSegments(), segments + 3);
     whole->scroll(7, 0);
-    EXPECT_EQ(renderer->scrollTop(), whole->scrollTop());
-    // Back to the start: nothing is broken again.
+    EXPECT_EQ(renderer->getScrollAnchor().start, whole->getScrollAnchor().start);
+    EXPECT_EQ(renderer->getScrollAnchor().end, whole->getScrollAnchor().end);
     renderer->scroll(6, 0);
-    EXPECT_EQ(renderer->scrollTop(), 0);
-    EXPECT_EQ(renderer->laidOutSegments(), segments);
+    EXPECT_EQ(scrollTop(), 0);
     ARefCounted::release(whole);
 }
 
@@ -1173,7 +1149,7 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
     renderer->laidOutLines();
     const int32_t broken = renderer->laidOutSegments();
     // To the end: only the end is laid out, showing what the whole layout shows there.
-    EXPECT_NE(renderer->scroll(7, 0), 0);
+    renderer->scroll(7, 0);
     whole->scroll(7, 0);
     EXPECT_LE(renderer->laidOutSegments() - broken, 3);
     EXPECT_EQ(renderer->topOffset(), whole->topOffset());
@@ -1182,8 +1158,8 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
     // Line by line upwards the two agree on the text at the top and where it stands.
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
-        const int32_t moved = renderer->scroll(0, 0);
-        ASSERT_EQ(moved, whole->scroll(0, 0));
+        renderer->scroll(0, 0);
+        whole->scroll(0, 0);
         const int32_t top = renderer->topOffset();
         ASSERT_EQ(top, whole->topOffset());
         ASSERT_EQ(renderer->pointOfOffset(top).v, whole->pointOfOffset(top).v);
@@ -1195,12 +1171,12 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
     EXPECT_EQ(renderer->pointOfOffset(target).v, 0);
     // Up to the start the coordinates count from the text's top again.
     renderer->scroll(2000, -100000);
-    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(scrollTop(), 0);
     EXPECT_EQ(renderer->topOffset(), 0);
     ARefCounted::release(whole);
 }
 
-TEST_F(LineLayoutTest, AChangeInTheFrameBreaksOnlyItsSegmentAndKeepsTheTop)
+TEST_F(LineLayoutTest, AChangeInTheFrameKeepsTheTextAtTheTop)
 {
     showLong(100);
     renderer->laidOutLines();
@@ -1209,16 +1185,16 @@ TEST_F(LineLayoutTest, AChangeInTheFrameBreaksOnlyItsSegmentAndKeepsTheTop)
     renderer->scroll(2000, 4);
     const int32_t top = renderer->topOffset();
     const int32_t y = renderer->pointOfOffset(top).v;
-    ASSERT_GE(renderer->laidOutSegments(), 1);
-    // The segment at the frame top changes in the model.
-    const ALine& first = *renderer->laidOutLines()[static_cast<size_t>(renderer->lineIndexOfOffset(top))];
-    const ASegment* changed = first.segment();
+    ASSERT_EQ(y, -4);
+    // The segment at the frame top changes in the model: the window is laid out again
+    // from the text at the top edge, whose line comes to the top whole.
+    const ALineRef first = renderer->laidOutLines().at(renderer->lineIndexOfOffset(top));
+    const ASegment* changed = first->segment();
     renderer->model()->invalidate(ARange{changed->fStart, changed->fEnd}, false);
     renderer->model()->notify(6, 0);
     renderer->laidOutLines();
-    EXPECT_EQ(renderer->laidOutSegments(), 1);
     EXPECT_EQ(renderer->topOffset(), top);
-    EXPECT_EQ(renderer->pointOfOffset(top).v, y);
+    EXPECT_EQ(renderer->pointOfOffset(top).v, 0);
 }
 
 TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)

@@ -191,9 +191,9 @@ TEST_F(TextMouseTest, ReturnOnASelectionOutOfViewBringsItInFirst)
 {
     renderer->setFrame(ARect(0, 0, 300, 20), false);
     renderer->model()->setSelectionRange(ARange{84, 86}, 0);
-    EXPECT_EQ(renderer->scrollTop(), 0);
+    EXPECT_EQ(scrolledBy(renderer), 0);
     EXPECT_EQ(key(13), gNoChangeCommand);
-    EXPECT_GT(renderer->scrollTop(), 0);
+    EXPECT_GT(scrolledBy(renderer), 0);
     EXPECT_EQ(renderer->hitKind(), 0) << "only shown, not yet activated";
     key(13);
     EXPECT_EQ(renderer->hitKind(), 1);

@@ -388,9 +388,14 @@ TEST_F(TableDrawTest, AScrolledTableIsDrawnAndHitWhereItShows)
     const ALine* line = tableLine();
     ASSERT_NE(line, nullptr);
     ASSERT_GT(line->fTop, kHeight / 2);
+    const int32_t textTop = line->fTop;
     renderer->scroll(7, 0);
-    ASSERT_GT(renderer->scrollTop(), 0);
-    const int32_t shown = line->fTop - renderer->scrollTop();
+    ASSERT_GT(scrolledBy(renderer), 0);
+    // The line as it stands now: scrolling lays the window out again.
+    line = tableLine();
+    ASSERT_NE(line, nullptr);
+    const int32_t shown = renderer->fFrame.top + line->fTop;
+    EXPECT_EQ(shown, textTop - scrolledBy(renderer));
     const std::vector<uint32_t> pixels = draw();
     ATableRun* run = table();
     // Drawn where its line shows now, and hit there.

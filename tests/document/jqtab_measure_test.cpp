@@ -66,8 +66,9 @@ TEST_F(TableMeasureTest, AnAutomaticTableTakesItsWidestCellsAndNotTheLine)
             ATableSlot* s = slot(run, r, c);
             EXPECT_EQ(s->fWidth, c ? c1 : c0);
             EXPECT_EQ(s->fHeight, h);
-            EXPECT_EQ(s->fX, c ? 1 + c0 + 1 : 1);
-            EXPECT_EQ(s->fY, r ? 1 + h + 1 : 1);
+            // Placed with the table: from its top left corner.
+            EXPECT_EQ(s->fX - run->fBounds.left, c ? 1 + c0 + 1 : 1);
+            EXPECT_EQ(s->fY - run->fBounds.top, r ? 1 + h + 1 : 1);
             // The text lies inside the padding.
             EXPECT_EQ(s->fText->fFrame.right - s->fText->fFrame.left, s->fWidth - 4);
         }
@@ -125,7 +126,7 @@ TEST_F(TableMeasureTest, RowSpansSplitTheirHeightInFixedTablesAndCoverTheirRows)
     for (int16_t r = 1; r < 3; ++r) {
         EXPECT_EQ(slot(run, r, 0)->fSpanOrigin, a);
         EXPECT_EQ(slot(run, r, 0)->fHeight, 0);
-        EXPECT_EQ(slot(run, r, 1)->fY, 33 * r);
+        EXPECT_EQ(slot(run, r, 1)->fY - run->fBounds.top, 33 * r);
     }
     // The well-formed span reports no error on the cells it shifts.
     EXPECT_EQ(capture.stream.text.find("#Error"), std::string::npos) << capture.stream.text;

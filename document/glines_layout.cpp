@@ -1,0 +1,468 @@
+// The window of lines a layout keeps: filled from a model position at a y, kept across
+// scrolls where it can, laid out again from the scroll anchor after a change, and the
+// anchor of the last page that bounds scrolling.
+#include <algorithm>
+#include <climits>
+
+#include "base/berror.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/gstyles.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+#include "framework/fscroll.h"
+
+namespace {
+
+bool before(const ARange& a, const ARange& b)
+{
+    return a.start < b.start || (a.start == b.start && a.end < b.end);
+}
+
+ALine& lineAt(ALineArray& lines, int32_t index)
+{
+    return *lines[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------- width and reset
+
+void ALineLayout::computeLayoutWidth()
+{
+    if (!(fSettings & 0x0100))
+        fLayoutWidth = fFrame.right - fFrame.left - 2 * fMargin;
+    if (fLayoutWidth <= 0)
+        fLayoutWidth = 300;
+}
+
+void ALineLayout::reset()
+{
+    clearOwnHit();
+    fLines.removeAll();
+    fMaxAnchor = fAnchor = ARange{0, 0};
+    fHasDrawn = 0;
+    fTopPosition = 0;
+    fPendingReveal = 0;
+    fDamageRegion = ARegion();
+    fDirty = true;
+    if ((fState & kViewScrolling) && fScroller && !(fSettings & 0x10))
+        fScroller->scroll(AScrollSpec{AScroller::kStart, 0}, AScrollSpec{AScroller::kStart, 0});
+    clearOwnHit();
+    fState &= static_cast<uint16_t>(~kDrawn);
+}
+
+void ALineLayout::setModel(ADocModel* model)
+{
+    // The lines hold the old model's segments: they go with it.
+    reset();
+    ARenderer::setModel(model);
+}
+
+void ALineLayout::relayout(int32_t code)
+{
+    computeLayoutWidth();
+    {
+        ALayoutMeasureLock lock(fComponent);
+        // Aligning again suits only lines laid out with alignment off: aligned lines
+        // would move twice.
+        if (code == 200 && !fDirty && (fState & 0x40))
+            realignLines();
+        else
+            layoutWindow(code);
+    }
+    if (!(fSettings & 0x10))
+        invalidateFrame();
+}
+
+void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
+{
+    if (origin != reinterpret_cast<intptr_t>(this) && fModel && notifier == static_cast<ANotifier*>(fModel)) {
+        if (code == 2)
+            updateCaret();
+        // A change of the text leaves the lines stale until the next layout.
+        if (code == 6 || code == 201)
+            fDirty = true;
+    }
+    ARenderer::update(notifier, code, origin);
+}
+
+void ALineLayout::invalidateFrame()
+{
+    if (fComponent)
+        fComponent->invalidateRect(fFrame);
+}
+
+void ALineLayout::frameMoved()
+{
+    ARunContext context(this);
+    for (const ALineRef& line : fLines)
+        if (line->fHasEmbedded)
+            line->placeEmbedded(lineOrigin(*line), context);
+}
+
+// ----------------------------------------------------------------------- the lines
+
+const ALineArray& ALineLayout::lines()
+{
+    ensureLaidOut();
+    layoutWhole();
+    return fLines;
+}
+
+const ALineArray& ALineLayout::laidOutLines()
+{
+    ensureLaidOut();
+    return fLines;
+}
+
+bool ALineLayout::isFullyLaidOut()
+{
+    ensureLaidOut();
+    if (!fModel)
+        return false;
+    return fLines.firstStartOffset() == 0 && fLines.lastEndOffset() == fModel->modelLength();
+}
+
+void ALineLayout::ensureLaidOut()
+{
+    // A frame of another size needs other breaks.
+    if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
+        return;
+    computeLayoutWidth();
+    ALayoutMeasureLock lock(fComponent);
+    layoutWindow(0);
+}
+
+void ALineLayout::layoutWhole()
+{
+    if (!fModel)
+        return;
+    ALayoutMeasureLock lock(fComponent);
+    if (fLines.empty()) {
+        // A frame of no height lays nothing out: the whole text starts at its beginning.
+        ASegmentRef first(segmentAt(0, true));
+        int32_t bottom = 0;
+        if (first.get())
+            breakLines(fLines, first.get(), 0, bottom);
+    }
+    while (extendDownward(fLines) > 0) {
+    }
+    while (extendUpward(fLines) > 0) {
+    }
+}
+
+ASegment* ALineLayout::segmentAfter(ASegment* segment)
+{
+    if (!fModel || !segment || segment->fModel != fModel)
+        return nullptr;
+    return nextSegment(segment);
+}
+
+void ALineLayout::appendFollowing(ALineArray& lines, ASegment* segment, int32_t bottom, int32_t space)
+{
+    ASegmentRef next(segmentAfter(segment));
+    while (next.get() && bottom < space) {
+        breakLines(lines, next.get(), lines.count(), bottom);
+        next.reset(segmentAfter(next.get()));
+    }
+}
+
+int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, int16_t reuse, int16_t adjust)
+{
+    int32_t space = frameHeight();
+    if (!fModel) {
+        lines.removeAll();
+        return space;
+    }
+    if (neverReuseLines())
+        reuse = 0;
+    if (fState & kViewScrolling) {
+        space = INT32_MAX;
+        reuse = 0;
+    }
+    int32_t result = 0;
+    const int32_t found = lines.indexOfPosition(position, 0);
+    if (found < lines.count() && position >= lineAt(lines, found).fStartPos) {
+        // The position is laid out: its segment's lines stay together, the band moves.
+        ASegment* segment = lineAt(lines, found).segment();
+        int32_t first = 0;
+        while (first < found && lineAt(lines, first).segment() != segment)
+            ++first;
+        int32_t at = found;
+        if (reuse) {
+            lines.removeRange(0, first);
+            at -= first;
+        }
+        result = y - lineAt(lines, at).fTop;
+        lines.offsetAll(result);
+        appendFollowing(lines, lines.back()->segment(), lines.bottom(), space);
+    } else if (found == lines.count()) {
+        // Nothing laid out there: afresh from the position's segment.
+        lines.removeAll();
+        ASegmentRef segment(space != 0 ? segmentAt(position, true) : nullptr);
+        int32_t bottom = 0;
+        bool placed = false;
+        while (segment.get()) {
+            breakLines(lines, segment.get(), lines.count(), bottom);
+            if (!placed && !lines.empty()) {
+                placed = true;
+                // A segment that made no line for the position (an empty one) leaves the
+                // band where it stands.
+                const int32_t i = lines.indexOfPosition(position, 0);
+                if (i < lines.count() && position >= lineAt(lines, i).fStartPos) {
+                    const int32_t dy = y - lineAt(lines, i).fTop;
+                    lines.offsetAll(dy);
+                    bottom += dy;
+                }
+            }
+            if (bottom >= space)
+                break;
+            segment.reset(segmentAfter(segment.get()));
+        }
+    } else {
+        // A gap: the laid-out lines begin after the position. New lines go above them.
+        ASegment* oldSegment = lineAt(lines, found).segment();
+        ASegmentRef holdOld(oldSegment);
+        lines.removeRange(0, found);
+        ASegmentRef segment(space > 0 ? segmentAt(position, true) : nullptr);
+        int32_t bottom = 0;
+        int32_t index = 0;
+        while (segment.get() && segment.get() != oldSegment && bottom < space) {
+            const int32_t n = breakLines(lines, segment.get(), index, bottom);
+            if (index == 0 && n > 0) {
+                const int32_t i = lines.indexOfPosition(position, 0);
+                if (i < n && position >= lineAt(lines, i).fStartPos) {
+                    const int32_t dy = y - lineAt(lines, i).fTop;
+                    for (int32_t k = 0; k < n; ++k)
+                        lineAt(lines, k).fTop += dy;
+                    bottom += dy;
+                }
+            }
+            index += n;
+            segment.reset(segmentAfter(segment.get()));
+        }
+        if (segment.get() == oldSegment && index < lines.count()) {
+            const int32_t count = lines.count();
+            int32_t next = index;
+            ASegment* last = shiftRemainingLines(lines, index, bottom, next, space, reuse);
+            if (reuse)
+                lines.removeRange(next, count);
+            if (last)
+                appendFollowing(lines, last, bottom, space);
+        } else {
+            lines.removeRange(index, lines.count());
+        }
+    }
+    if (adjust && y == 0 && !lines.empty()) {
+        // A position inside a line taller than half the frame (a picture, a table) scrolls
+        // into it in proportion to where it lies in the line's text.
+        const int32_t offset = fModel->keyToPosition(position);
+        const int32_t i = lines.indexOfOffset(offset);
+        if (i < lines.count()) {
+            const ALine& line = lineAt(lines, i);
+            const int32_t h = line.fHeight;
+            const int32_t n = line.textLength();
+            if (h != 0 && n != 0 && h > space / 2) {
+                int32_t k = mulDivRound(offset - line.startOffset(), h, n);
+                if (k != 0) {
+                    if (k == h)
+                        k = h - 1;
+                    result += layoutFromAnchor(lines, ARange{line.startOffset(), k}, reuse, 0, 1);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+ASegment* ALineLayout::shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& bottom, int32_t& index,
+                                           int32_t space, int16_t reuse)
+{
+    index = first;
+    if (first < 0 || first >= lines.count())
+        return nullptr;
+    const int32_t dy = bottom - lineAt(lines, first).fTop;
+    ASegment* moved = nullptr;
+    for (; index < lines.count(); ++index) {
+        ALine& line = lineAt(lines, index);
+        if (reuse && bottom >= space && line.segment() != moved)
+            break;
+        line.fTop += dy;
+        bottom = line.bottom();
+        moved = line.segment();
+    }
+    return moved;
+}
+
+int32_t ALineLayout::extendUpward(ALineArray& lines)
+{
+    if (!fModel || lines.empty())
+        return 0;
+    const int32_t start = lines.firstStartPosition();
+    ASegmentRef segment(start > 0 ? segmentAt(start - 1, true) : nullptr);
+    // Segments follow each other: one that does not lie before the first line ends the walk.
+    if (!segment.get() || segment.get()->fStart >= lines.front()->segment()->fStart)
+        return 0;
+    ALayoutMeasureLock lock(fComponent);
+    const int32_t top = lines.top();
+    int32_t h = 0;
+    const int32_t n = breakLines(lines, segment.get(), 0, h);
+    for (int32_t i = 0; i < n; ++i)
+        lineAt(lines, i).fTop += top - h;
+    ALineLayout::frameMoved();
+    return n;
+}
+
+int32_t ALineLayout::extendDownward(ALineArray& lines)
+{
+    if (!fModel || lines.empty())
+        return 0;
+    ASegment* last = lines.back()->segment();
+    ASegmentRef segment(segmentAfter(last));
+    if (!segment.get() || segment.get()->fStart <= last->fStart)
+        return 0;
+    ALayoutMeasureLock lock(fComponent);
+    int32_t bottom = lines.bottom();
+    const int32_t n = breakLines(lines, segment.get(), lines.count(), bottom);
+    ALineLayout::frameMoved();
+    return n;
+}
+
+// ----------------------------------------------------------------------- anchors
+
+ARange ALineLayout::clampAnchor(const ARange& anchor) const
+{
+    if (before(anchor, ARange{0, 0}))
+        return ARange{0, 0};
+    if (before(fMaxAnchor, anchor))
+        return fMaxAnchor;
+    return anchor;
+}
+
+ARange ALineLayout::computeMaxAnchor(ALineArray& lines, int32_t count)
+{
+    if (!fModel)
+        return ARange{0, 0};
+    const int32_t h = frameHeight();
+    lines.removeAll();
+    for (int32_t i = count - 1; i >= 0;) {
+        layoutFrom(lines, i, 0, 0, 0);
+        if (lines.empty())
+            break;
+        if (lines.height() >= h) {
+            lines.offsetAll(h - lines.bottom());
+            if (fSettings & 0x0002) {
+                // The last page starts with a whole line.
+                const int32_t k = lines.lowerBound(
+                    0, lines.count(), 0, [](const ALine& line, int32_t y) { return line.bottom() <= y; });
+                if (k < lines.count() && lineAt(lines, k).fTop < 0)
+                    lines.offsetAll(-lineAt(lines, k).bottom());
+            }
+            ALineLayout::frameMoved();
+            return lines.locate(0);
+        }
+        const int32_t previous = lines.firstStartPosition() - 1;
+        // A position that does not go back would come round for ever.
+        if (previous >= i)
+            break;
+        i = previous;
+    }
+    return ARange{0, 0};
+}
+
+ARange ALineLayout::maxAnchor(ALineArray& lines)
+{
+    return fModel ? computeMaxAnchor(lines, fModel->sourceLength()) : ARange{0, 0};
+}
+
+int32_t ALineLayout::layoutFromAnchor(ALineArray& lines, const ARange& anchor, int16_t reuse, int16_t adjust,
+                                      int16_t clamp)
+{
+    if (!fModel)
+        return 0;
+    const ARange at = clamp ? clampAnchor(anchor) : anchor;
+    return layoutFrom(lines, fModel->positionToKey(at.start), -at.end, reuse, adjust);
+}
+
+void ALineLayout::settleAnchor()
+{
+    fAnchor = fLines.locate(0);
+    fTopPosition = getTopItem();
+    fPendingReveal = 0;
+}
+
+void ALineLayout::layoutWindow(int32_t reason)
+{
+    fDirty = false;
+    fLaidOutSize = APoint(fFrame.right - fFrame.left, frameHeight());
+    if (!fModel) {
+        fLines.removeAll();
+        fMaxAnchor = fAnchor = ARange{0, 0};
+        return;
+    }
+    int32_t base = fAnchor.start;
+    if (fTopPosition >= 0) {
+        // Re-anchored on the start of the item that was at the top.
+        base = fModel->keyToPosition(fTopPosition);
+        fPendingReveal = 0;
+    }
+    if (fState & kViewScrolling) {
+        fMaxAnchor = fAnchor = ARange{0, 0};
+        if (reason != 101)
+            fLines.removeAll();
+    } else {
+        fAnchor = ARange{base, 0};
+        if (reason != 101) {
+            fMaxAnchor = maxAnchor(fLines);
+            fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
+            if ((fSettings & 0x0800) && !fLines.empty())
+                fMaxAnchor = fLines.locate(fLines.back()->fTop);
+        }
+        fAnchor = clampAnchor(fAnchor);
+    }
+    const int16_t reuse = fPendingReveal == 0 ? 1 : 0;
+    layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0);
+    if (fPendingReveal != 0) {
+        ALineLayout::frameMoved();
+        revealPositions(base, base - fTopPosition, fPendingReveal);
+    }
+    if (!fLines.empty() && (fLines.front()->fStyle->fStyle.fFlags & 0x70) && isFullyLaidOut()) {
+        // A text that fits the frame whole stands where its first style puts it.
+        const int32_t h = frameHeight();
+        const int32_t t = fLines.height();
+        if (t < h) {
+            const uint16_t flags = fLines.front()->fStyle->fStyle.fFlags;
+            if (flags & 0x10)
+                fLines.offsetAll((h - t) / 2);
+            else if (flags & 0x40)
+                fLines.offsetAll(h - t);
+        }
+    }
+    ALineLayout::frameMoved();
+    settleAnchor();
+    updateCaret();
+    pushBar();
+}
+
+void ALineLayout::realignLines()
+{
+    fState &= static_cast<uint16_t>(~0x40);
+    const int32_t n = fLines.count();
+    for (int32_t i = 0; i < n; ++i) {
+        ALine& line = lineAt(fLines, i);
+        if (!line.fStyle)
+            assertFailed("glines", 1942);
+        const uint16_t flags = line.fStyle->fStyle.fFlags;
+        bool justify = !(flags & 0x200);
+        // A paragraph's last line is not justified.
+        if (justify && i < n - 1)
+            justify = lineAt(fLines, i + 1).fStyle == line.fStyle;
+        if ((flags & 0x8) && i == n - 1 && fEnclosing)
+            justify = false;
+        if (!justify && (flags & 0x8))
+            finishLine(line, line.fTop, 0);
+        else
+            finishLine(line, line.fTop, fLayoutWidth - line.fRight);
+    }
+}
