@@ -314,7 +314,8 @@ int32_t jqMozillaBrowserChrome::SetVisibility(bool visible)
     std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
     AWindow* w = window();
     errorStream(9) << address << ":Enter SetVisibility(" << (visible ? 1 : 0)
-                   << ") - CurVis=" << (w && w->isVisible() ? 1 : 0) << "\n";
+                   << ") - CurVis=" << (w && w->isVisible() ? 1 : 0) << " - SeqID=" << AApp::eventNumber()
+                   << "\n";
     if (visible) {
         if (w && !w->isVisible() && !fShown) {
             fView->setVisible(true);
