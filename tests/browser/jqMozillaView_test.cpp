@@ -15,6 +15,7 @@
 #include "platform/kernel/kernel_memory.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
+#include "support/tempdir.h"
 #include "view_support.h"
 
 namespace {
@@ -41,11 +42,13 @@ TEST_F(BrowserView, ALoadReportsItsEventsInOrderWithTheTitleIntact)
     // The page's address is reported as the program gave it.
     const std::string shown = view->getUrl().text();
     EXPECT_EQ(shown, url);
+    const std::string size =
+        std::to_string(vqtest::TempDir::read(std::string(VQ_TEST_DATA) + "/browser/page1.html").size());
     const Lines expected = {
         "UpdateProgress 0/100",
         "UpdateUrl " + shown + " 1",
         std::string("UpdateTitle ") + kTitle1,
-        "UpdateProgress 184/184",
+        "UpdateProgress " + size + "/" + size,
         "StatusChange ",
         "UpdateProgress 0/0",
         "StatusChange ",
@@ -467,7 +470,7 @@ TEST_F(BrowserView, FindSeeksForwardBackwardByWordAndCase)
         int16_t found;
         const char* selected;
     };
-    // The text: "L\x9Cil de l\x92aigle Le c\x9Cur de l\x92oiseau bat vite. Un oiseau-mouche suivant."
+    // The text: "L\x9Cil de l\x92aigle Le c\x9Cur de l\x92oiseau bat vite. Un oiseau-mouche suivant"
     const Step steps[] = {
         {"oiseau", 0, 0, 0, 0, 1, "oiseau"},   {"oiseau", 0, 0, 0, 0, 1, "oiseau"},
         {"oiseau", 0, 0, 0, 0, 0, "oiseau"},   {"oiseau", 0, 0, 1, 0, 1, "oiseau"},
