@@ -13,6 +13,8 @@ pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 # The real display.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
+# The browser engine of the real display (its view face alone includes it).
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
 find_path(JPEG_INCLUDE jpeglib.h REQUIRED)
 

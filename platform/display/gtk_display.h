@@ -33,6 +33,7 @@ struct TopLevel
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
+    GtkWidget* overlay = nullptr;  // holds the area and the child widgets shown over it
     RECT rect{};                   // the geometry last asked of GTK or taken from it (screen)
     bool awaitingGeometry = false; // asked GTK for rect; its older configures are stale
     bool shown = false;
@@ -53,7 +54,17 @@ void runDeferred();
 GdkEvent* menuTrigger(); // the last press or key, or null
 // Keys let go while a menu or box of ours had the keyboard went unseen: they are let go here.
 void resyncKeyboard();
+// Places the child widgets over their windows' GTK windows (gtk_children.cpp).
+void syncChildren();
+void detachChildren(GtkWidget* overlay);
 // Our own boxes, menus and dialogs are up: the application stays active meanwhile.
 extern int gModalDepth;
 
 } // namespace vq::gtk
+
+// A widget of another library (a web page) shown over a platform window's client area at a
+// rectangle of it, in the GTK window of the window's top level; it follows the window's
+// visibility. The display holds a reference while the widget is placed.
+void VqGtkPlaceChild(HWND hwnd, GtkWidget* child, const RECT& rectInClient);
+void VqGtkShowChild(GtkWidget* child, bool show);
+void VqGtkRemoveChild(GtkWidget* child);

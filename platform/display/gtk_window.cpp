@@ -237,7 +237,9 @@ void connectWindow(TopLevel& t)
     gtk_window_set_resizable(GTK_WINDOW(t.window), TRUE);
     t.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(t.area, 1, 1);
-    gtk_container_add(GTK_CONTAINER(t.window), t.area);
+    t.overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(t.overlay), t.area);
+    gtk_container_add(GTK_CONTAINER(t.window), t.overlay);
     g_signal_connect(t.area, "draw", G_CALLBACK(onDraw), nullptr);
     connectInput(t);
 }
@@ -302,8 +304,11 @@ void syncTopLevels()
             ++it;
             continue;
         }
-        if (it->second.window)
+        if (it->second.window) {
+            // Children of other owners outlive the window they were shown in.
+            detachChildren(it->second.overlay);
             gtk_widget_destroy(it->second.window);
+        }
         it = map.erase(it);
     }
     // The platform activated a window of its own accord: the desktop brings it forward.
@@ -316,6 +321,7 @@ void syncTopLevels()
                 gtk_window_present(GTK_WINDOW(it->second.window));
         }
     }
+    syncChildren();
     syncCaret();
     syncCursor();
 }

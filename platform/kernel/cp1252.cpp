@@ -85,3 +85,13 @@ std::string VqUtf8ToCp1252(std::string_view text)
     }
     return out;
 }
+
+uint16_t VqCp1252ToUnicode(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
+
+char VqUnicodeToCp1252(uint32_t codePoint)
+{
+    return toCp1252(codePoint);
+}

@@ -2,6 +2,7 @@
 // UTF-8. These convert at that edge only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,3 +12,8 @@ std::string VqCp1252ToUtf8(std::string_view text);
 
 // Characters outside Windows-1252 (and malformed UTF-8) become '?'.
 std::string VqUtf8ToCp1252(std::string_view text);
+
+// One character at a time, for text that crosses as UTF-16 code units: a byte's code
+// point, and the byte of a code point ('?' for one Windows-1252 cannot hold).
+uint16_t VqCp1252ToUnicode(unsigned char byte);
+char VqUnicodeToCp1252(uint32_t codePoint);

@@ -1,0 +1,457 @@
+#include "browser/jqMozillaChrome.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/berror.h"
+#include "base/trace.h"
+#include "browser/jqMozillaConvert.h"
+#include "framework/fappli.h"
+#include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
+
+namespace {
+
+const char* const kUnit = "jqMozillaChrome";
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(AShowMozillaWindowCommand, ACommand, "AShowMozillaWindowCommand", 0)
+
+AShowMozillaWindowCommand::AShowMozillaWindowCommand(AWindow* window, int16_t activate)
+    : ACommand(window, 0, 1), fWindow(window), fActivate(activate)
+{
+}
+
+void AShowMozillaWindowCommand::doIt()
+{
+    if (!fWindow)
+        return;
+    if (fActivate) {
+        fWindow->bringToFront();
+        fWindow->activateWindow(true);
+    } else {
+        fWindow->show();
+    }
+}
+
+jqMozillaBrowserChrome::jqMozillaBrowserChrome(AMozillaView* owner) : fView(owner) {}
+
+jqMozillaBrowserChrome::~jqMozillaBrowserChrome()
+{
+    *fAlive = false;
+    fView = nullptr;
+    fInModalLoop = 0;
+}
+
+int32_t jqMozillaBrowserChrome::Release()
+{
+    if (--fRefCount == 0) {
+        fRefCount = 1;
+        delete this;
+        return 0;
+    }
+    return fRefCount;
+}
+
+AWindow* jqMozillaBrowserChrome::window() const
+{
+    return fView ? fView->getWindow() : nullptr;
+}
+
+void jqMozillaBrowserChrome::perform(ACommand* command)
+{
+    if (fView && command && command != gPassThroughCommand && command != gNoChangeCommand)
+        AComponent::doCommand(command);
+}
+
+// ---------------------------------------------------------------------------
+// The container window
+
+int32_t jqMozillaBrowserChrome::SetStatus(uint32_t, const char16_t* text)
+{
+    if (fView)
+        fView->updateStatus(JqMozillaFromUnichars(text).text());
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetWebBrowser(VqBrowserView** out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    VqBrowserView* browser = fView ? fView->getBrowser() : nullptr;
+    if (!browser)
+        return kVqBrowserNotInitialized;
+    browser->addRef();
+    *out = browser;
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::SetWebBrowser(VqBrowserView* browser)
+{
+    if (!browser)
+        return kVqBrowserInvalidArg;
+    if (!fView || !fView->getBrowser())
+        return kVqBrowserNotInitialized;
+    fView->setBrowser(browser);
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetChromeFlags(uint32_t* out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    *out = fChromeFlags;
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::SetChromeFlags(uint32_t flags)
+{
+    fChromeFlags = flags;
+    return kVqBrowserNotImplemented;
+}
+
+int32_t jqMozillaBrowserChrome::DestroyBrowserWindow()
+{
+    return fView && fView->closeWindow() ? kVqBrowserOk : kVqBrowserFailed;
+}
+
+int32_t jqMozillaBrowserChrome::SizeBrowserTo(int32_t width, int32_t height)
+{
+    if (!fView)
+        return kVqBrowserOk;
+    fView->sizeBrowserTo(width, height + 26);
+    if (fChromeFlags & kChromeOpenAsDialog)
+        if (AWindow* w = window()) {
+            const AString title = w->getTitle();
+            const char* text = title.text() ? title.text() : "";
+            if (std::strstr(text, "institems"))
+                w->setText(AString("Confirmation"));
+            else if (std::strstr(text, "xpistatus"))
+                w->setText(AString("Installation"));
+        }
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::ShowAsModal()
+{
+    fInModalLoop = 1;
+    fModalStatus = kVqBrowserOk;
+    if (AWindow* w = window()) {
+        w->bringToFront();
+        w->activateWindow(true);
+    }
+    // The chrome may go while the loop runs (its view torn down): the loop then ends.
+    const std::shared_ptr<bool> alive = fAlive;
+    while (*alive && fInModalLoop && gApp)
+        gApp->processNextEvent();
+    return *alive ? fModalStatus : kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::IsWindowModal(bool* out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    *out = false;
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::ExitModalEventLoop(int32_t status)
+{
+    fInModalLoop = 0;
+    fModalStatus = status;
+    return kVqBrowserOk;
+}
+
+void jqMozillaBrowserChrome::endModalLoop()
+{
+    fInModalLoop = 0;
+    fModalStatus = kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::FocusNextElement()
+{
+    if (AWindow* w = window())
+        w->focusNextItem();
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::FocusPrevElement()
+{
+    if (AWindow* w = window())
+        w->focusPreviousItem();
+    return kVqBrowserOk;
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request,
+                                              uint32_t flags, int32_t)
+{
+    if (!fView)
+        return kVqBrowserNullPointer;
+    if (flags & kVqStateStart) {
+        if (flags & kVqStateIsNetwork) {
+            fView->setLoading(1);
+            fIsHtml = 0;
+            fStartedRequests = 0;
+            fFinishedRequests = 0;
+        }
+        if (flags & kVqStateIsRequest)
+            ++fStartedRequests;
+    } else if (flags & kVqStateStop) {
+        if (flags & kVqStateIsRequest) {
+            ++fFinishedRequests;
+            if (!fIsHtml)
+                fView->updateProgress(fFinishedRequests, fStartedRequests);
+        }
+        if (flags & kVqStateIsNetwork)
+            fView->setLoading(0);
+        if (flags & kVqStateIsDocument) {
+            AMozillaView* view = fView;
+            view->setLoading(0);
+            view->updateProgress(0, 100);
+            view->updateStatus("");
+            view->pageLoaded();
+            if ((fChromeFlags & kChromeOpenAsChrome) && frame != VqBrowserFrame::None) {
+                if (VqBrowserView* browser = view->getBrowser())
+                    browser->sizeToContent();
+                SetVisibility(true);
+            }
+        }
+    } else if (flags & kVqStateTransferring) {
+        if (flags & kVqStateIsDocument) {
+            if (!request || !request->isChannel)
+                return kVqBrowserFailed;
+            if (request->contentType == "text/html")
+                fIsHtml = 1;
+        }
+        if ((flags & kVqStateIsRequest) && !fIsHtml)
+            fView->updateProgress(fFinishedRequests, fStartedRequests);
+    }
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::OnProgressChange(VqBrowserFrame, int32_t, int32_t, int32_t curTotal,
+                                                 int32_t maxTotal)
+{
+    if (fView && fIsHtml)
+        fView->updateProgress(curTotal, maxTotal);
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::OnLocationChange(VqBrowserFrame frame, const char* location)
+{
+    // A sub-frame's address is not the page's.
+    if (frame == VqBrowserFrame::Sub || !fView)
+        return kVqBrowserOk;
+    fView->updateUrl(location);
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::OnStatusChange(int32_t, const char16_t* message)
+{
+    if (fView)
+        fView->updateStatus(JqMozillaFromUnichars(message).text());
+    return kVqBrowserOk;
+}
+
+// ---------------------------------------------------------------------------
+// The embedding window
+
+int32_t jqMozillaBrowserChrome::SetDimensions(uint32_t flags, int32_t x, int32_t y, int32_t width,
+                                              int32_t height)
+{
+    if (!fView)
+        return kVqBrowserFailed;
+    fView->setDimensions(flags, x, y, width, height);
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetDimensions(uint32_t flags, int32_t* x, int32_t* y, int32_t* width,
+                                              int32_t* height)
+{
+    AWindow* w = window();
+    if (!fView || !w)
+        return kVqBrowserFailed;
+    ARect r = (flags & kDimFlagsSizeOuter) ? w->getFrame() : w->getBoundsInWindow();
+    if (gApp && gApp->getWindowManager()) {
+        const APoint origin = gApp->getWindowManager()->desktopOrigin();
+        r = ARect(r.left + origin.h, r.top + origin.v, r.right + origin.h, r.bottom + origin.v);
+    }
+    if (x)
+        *x = r.left;
+    if (y)
+        *y = r.top;
+    if (width)
+        *width = r.right - r.left;
+    if (height)
+        *height = r.bottom - r.top;
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::SetFocus()
+{
+    const int16_t id = fView ? fView->getId() : 0;
+    errorStream(9) << id << ":Enter SetFocus...\n";
+    errorStream(9) << id << ":Exit SetFocus...\n";
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetVisibility(bool* out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    AWindow* w = window();
+    *out = w && w->isVisible();
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::SetVisibility(bool visible)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+    AWindow* w = window();
+    errorStream(9) << address << ":Enter SetVisibility(" << (visible ? 1 : 0)
+                   << ") - CurVis=" << (w && w->isVisible() ? 1 : 0) << " - SeqID=" << AApp::eventNumber()
+                   << "\n";
+    if (visible) {
+        if (w && !w->isVisible() && !fShown) {
+            fView->setVisible(true);
+            fShown = 1;
+            auto* command = checkAlloc(
+                initObject(new AShowMozillaWindowCommand(w, static_cast<int16_t>(w->getStyle() & 1))), kUnit,
+                585);
+            AComponent::doCommand(command);
+        }
+    } else if (w) {
+        w->hide();
+    }
+    errorStream(9) << address << ":Exit SetVisibility(" << (visible ? 1 : 0) << ")\n";
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetTitle(char16_t** out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    const std::u16string title = fView ? JqMozillaToUnicode(fView->getTitle()) : std::u16string();
+    auto* copy = new char16_t[title.size() + 1];
+    std::memcpy(copy, title.c_str(), (title.size() + 1) * sizeof(char16_t));
+    *out = copy;
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::SetTitle(const char16_t* title)
+{
+    if (!title)
+        return kVqBrowserNullPointer;
+    if (fView)
+        fView->updateTitle(JqMozillaFromUnichars(title));
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::GetSiteWindow(HWND* out)
+{
+    if (!out)
+        return kVqBrowserNullPointer;
+    HWND hwnd = fView ? fView->getNativeWindow() : nullptr;
+    if (!hwnd)
+        assertFailed(kUnit, 700);
+    *out = hwnd;
+    return kVqBrowserOk;
+}
+
+// ---------------------------------------------------------------------------
+// The page's input
+
+int32_t jqMozillaBrowserChrome::MouseDown(const VqDomMouseEvent& event)
+{
+    ALocatedPoint point = JqMozillaMouseEvent(event);
+    if (fView)
+        perform(fView->handleMouseDown(point));
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::MouseUp(const VqDomMouseEvent& event)
+{
+    ALocatedPoint point = JqMozillaMouseEvent(event);
+    if (fView) {
+        perform(fView->handleMouseUp(point));
+        if (fView)
+            fView->postChange(2);
+    }
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::MouseClick(const VqDomMouseEvent& event)
+{
+    return MouseDown(event);
+}
+
+int32_t jqMozillaBrowserChrome::MouseDblClick(const VqDomMouseEvent& event)
+{
+    ALocatedPoint point = JqMozillaMouseEvent(event);
+    if (fView)
+        perform(fView->handleMouseClicks(point, 2));
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::MouseOver(const VqDomMouseEvent& event)
+{
+    ALocatedPoint point = JqMozillaMouseEvent(event);
+    if (fView)
+        fView->dispatchMouseMove(point);
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::MouseOut(const VqDomMouseEvent&)
+{
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::OnShowContextMenu(uint32_t, const VqDomMouseEvent& event)
+{
+    ALocatedPoint point = JqMozillaMouseEvent(event);
+    if (fView && fView->getParent())
+        perform(fView->handleContextClick(point));
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::KeyDown(const VqDomKeyEvent&)
+{
+    return kVqBrowserNotImplemented;
+}
+
+int32_t jqMozillaBrowserChrome::KeyUp(const VqDomKeyEvent& event)
+{
+    AKeyEvent key = JqMozillaKeyEvent(event);
+    if (fView)
+        perform(fView->handleKeyEvent(key));
+    return kVqBrowserOk;
+}
+
+int32_t jqMozillaBrowserChrome::KeyPress(const VqDomKeyEvent&)
+{
+    return kVqBrowserOk;
+}
+
+// ---------------------------------------------------------------------------
+// The application's topic
+
+int32_t jqMozillaBrowserChrome::Observe(const AMozillaObserveSubject* subject, const char* topic,
+                                        const char16_t* data)
+{
+    if (!fView || !topic || std::strcmp(topic, "JQTOPIC") != 0)
+        return kVqBrowserOk;
+    AMozillaObserveEvent event;
+    event.fTopic = topic;
+    event.fData = JqMozillaFromUnichars(data);
+    if (subject) {
+        event.fSender = subject->fSender;
+        event.fOrigin = subject->fOrigin.c_str();
+    }
+    fView->fireEvent(&event);
+    return kVqBrowserOk;
+}

@@ -1,0 +1,123 @@
+// The chrome of a browser view: the engine's counterpart of the view's window. It turns
+// what the engine reports (progress, location, title, status) into the view's page state,
+// answers the page's requests about its window (size, visibility, modal loop, closing,
+// focus moves), hands the page's input to the view, and raises "Observe" for the
+// application's topic.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "browser/jqMozillaView.h"
+#include "framework/fcommand.h"
+#include "platform/browser/browser_view.h"
+
+class AWindow;
+
+constexpr uint32_t kChromeOpenAsDialog = 0x40000000u;
+constexpr uint32_t kChromeOpenAsChrome = 0x80000000u;
+constexpr uint32_t kDimFlagsSizeOuter = 4;
+
+class jqMozillaBrowserChrome : public VqBrowserClient, public AMozillaObserver
+{
+public:
+    explicit jqMozillaBrowserChrome(AMozillaView* owner);
+    ~jqMozillaBrowserChrome() override;
+    jqMozillaBrowserChrome(const jqMozillaBrowserChrome&) = delete;
+    jqMozillaBrowserChrome& operator=(const jqMozillaBrowserChrome&) = delete;
+
+    int32_t AddRef() { return ++fRefCount; }
+    // At 0 the count goes to 1 before the chrome deletes itself, so that what the
+    // destructor does with its references cannot delete it twice.
+    int32_t Release();
+
+    // The container window.
+    int32_t SetStatus(uint32_t statusType, const char16_t* text) override;
+    int32_t GetWebBrowser(VqBrowserView** out);
+    int32_t SetWebBrowser(VqBrowserView* browser);
+    int32_t GetChromeFlags(uint32_t* out);
+    int32_t SetChromeFlags(uint32_t flags);
+    int32_t DestroyBrowserWindow() override;
+    int32_t SizeBrowserTo(int32_t width, int32_t height) override;
+    int32_t ShowAsModal() override;
+    int32_t IsWindowModal(bool* out);
+    int32_t ExitModalEventLoop(int32_t status) override;
+    int32_t FocusNextElement();
+    int32_t FocusPrevElement();
+
+    // Progress.
+    int32_t OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request, uint32_t flags,
+                          int32_t status) override;
+    int32_t OnProgressChange(VqBrowserFrame frame, int32_t curSelf, int32_t maxSelf, int32_t curTotal,
+                             int32_t maxTotal) override;
+    int32_t OnLocationChange(VqBrowserFrame frame, const char* location) override;
+    int32_t OnStatusChange(int32_t status, const char16_t* message) override;
+    int32_t OnSecurityChange() { return kVqBrowserNotImplemented; }
+
+    // The embedding window.
+    int32_t SetDimensions(uint32_t flags, int32_t x, int32_t y, int32_t width, int32_t height);
+    int32_t GetDimensions(uint32_t flags, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+    int32_t SetFocus();
+    int32_t GetVisibility(bool* out);
+    int32_t SetVisibility(bool visible) override;
+    // A new UTF-16 copy of the view's title for the caller to free with delete[].
+    int32_t GetTitle(char16_t** out);
+    int32_t SetTitle(const char16_t* title) override;
+    int32_t GetSiteWindow(HWND* out);
+
+    // The page's input.
+    int32_t MouseDown(const VqDomMouseEvent& event) override;
+    int32_t MouseUp(const VqDomMouseEvent& event) override;
+    int32_t MouseClick(const VqDomMouseEvent& event) override;
+    int32_t MouseDblClick(const VqDomMouseEvent& event) override;
+    int32_t MouseOver(const VqDomMouseEvent& event) override;
+    int32_t MouseOut(const VqDomMouseEvent& event) override;
+    int32_t OnShowContextMenu(uint32_t contextFlags, const VqDomMouseEvent& event) override;
+    int32_t KeyDown(const VqDomKeyEvent& event) override;
+    int32_t KeyUp(const VqDomKeyEvent& event) override;
+    int32_t KeyPress(const VqDomKeyEvent& event) override;
+    int32_t HandleEvent() { return kVqBrowserNotImplemented; }
+
+    // The application's topic.
+    int32_t Observe(const AMozillaObserveSubject* subject, const char* topic, const char16_t* data) override;
+
+    // For the view's own code.
+    void endModalLoop();
+    void storeChromeFlags(uint32_t flags) { fChromeFlags = flags; }
+    AMozillaView* getView() const { return fView; }
+    bool inModalLoop() const { return fInModalLoop != 0; }
+    bool isHtml() const { return fIsHtml != 0; }
+    int32_t refCount() const { return fRefCount; }
+
+private:
+    AWindow* window() const;
+    // Runs a command that a handler of the view answered.
+    void perform(ACommand* command);
+
+    int32_t fRefCount = 0;
+    // False once the chrome is gone, for a modal loop that outlives it.
+    std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
+    AMozillaView* fView = nullptr;
+    uint32_t fChromeFlags = 0;
+    int16_t fShown = 0;
+    int16_t fInModalLoop = 0;
+    int32_t fModalStatus = 0;
+    int32_t fIsHtml = 0;
+    int32_t fFinishedRequests = 0;
+    int32_t fStartedRequests = 0;
+};
+
+// Shows the window a browser asked to be visible, or with `activate` shows it or brings it
+// forward and activates it.
+class AShowMozillaWindowCommand : public ACommand
+{
+    VQ_DECLARE_CLASS(AShowMozillaWindowCommand)
+public:
+    AShowMozillaWindowCommand() : AShowMozillaWindowCommand(nullptr, 0) {}
+    AShowMozillaWindowCommand(AWindow* window, int16_t activate);
+    void* self() override { return this; }
+    void doIt() override;
+
+    AWindow* fWindow;
+    int16_t fActivate;
+};

@@ -1,0 +1,579 @@
+#include "browser/jqMozillaView.h"
+
+#include "base/berror.h"
+#include "base/trace.h"
+#include "browser/jqMozillaChrome.h"
+#include "browser/jqMozillaConvert.h"
+#include "framework/fappli.h"
+#include "framework/fcontrol.h"
+#include "framework/fwindow.h"
+#include "framework/fwinmgr.h"
+#include "platform/browser/browser_prefs.h"
+
+namespace {
+
+const char* const kUnit = "jqMozillaView";
+
+AMozillaObserverServiceHook gObserverServiceHook = nullptr;
+AMozillaPagePolicy gPagePolicy = nullptr;
+
+// The observer service, or null when the engine gives none.
+AMozillaObserverService* observerService()
+{
+    return gObserverServiceHook ? gObserverServiceHook() : nullptr;
+}
+
+bool failed(int32_t code)
+{
+    return code < 0;
+}
+
+} // namespace
+
+void setMozillaObserverServiceHook(AMozillaObserverServiceHook hook)
+{
+    gObserverServiceHook = hook;
+}
+
+void setMozillaPagePolicy(AMozillaPagePolicy policy)
+{
+    gPagePolicy = policy;
+}
+
+VQ_IMPLEMENT_CLASS(AMozillaView, AView, "AMozillaView", 0)
+
+AMozillaView::AMozillaView()
+{
+    init();
+}
+
+AMozillaView::AMozillaView(AComponent* parent, int16_t id, const AResizeRect& frame)
+    : AView(parent, id, frame)
+{
+    init();
+}
+
+void AMozillaView::init()
+{
+    fUrl = "";
+    // The view is printable; it takes part in the clipboard commands through
+    // handlesClipboard.
+    fItemFlags |= kPrintable;
+}
+
+AMozillaView::~AMozillaView() = default;
+
+// ---------------------------------------------------------------------------
+// Creation and teardown
+
+void AMozillaView::attachItems()
+{
+    AView::attachItems();
+    // A view whose browser is not made stays in its window without a page.
+    createBrowser();
+}
+
+int32_t AMozillaView::createBrowser()
+{
+    fBusy = 0;
+    fInterfaces = checkAlloc(new (kUnit, 154) AMozillaViewInterfaces(), kUnit, 154);
+    // The engine must run before a page can be shown.
+    if (!VqBrowserPrefService()) {
+        errorStream(5) << "Failed to create EventQueueService!\n";
+        return kVqBrowserFailed;
+    }
+    fChrome = checkAlloc(new (kUnit, 171) jqMozillaBrowserChrome(this), kUnit, 171);
+    fChrome->AddRef();
+    const ARect r = getBoundsInWindow();
+    VqBrowserView* browser =
+        VqBrowserView::create(findNativeHwnd(), RECT{r.left, r.top, r.right, r.bottom}, fChrome);
+    if (!browser) {
+        errorStream(5) << "Failed to create web browser. Exiting...\n";
+        return kVqBrowserFailed;
+    }
+    fInterfaces->fWebBrowser = browser;
+    fInterfaces->fEventQueue = browser;
+    fInterfaces->fBaseWindow = browser;
+    browser->release();
+    browser->setPolicy(&AMozillaView::pagePolicy, this);
+    if (!browser->hasFace(VqBrowserFace::ContentWindow))
+        return kVqBrowserFailed;
+    fInterfaces->fEventReceiver = browser;
+    fInterfaces->fWebNavigation = browser;
+    if (browser->hasFace(VqBrowserFace::Focus))
+        browser->activate();
+    if (browser->hasFace(VqBrowserFace::Setup))
+        browser->setAllowPlugins(true);
+    fTitle = "jqMozillaBrowser";
+    return kVqBrowserOk;
+}
+
+VqBrowserDecision AMozillaView::pagePolicy(void* view, const VqBrowserNavigation& navigation,
+                                           std::string* newUrl)
+{
+    return gPagePolicy ? gPagePolicy(static_cast<AMozillaView*>(view), navigation, newUrl)
+                       : VqBrowserDecision::Accept;
+}
+
+void AMozillaView::detachFromParent()
+{
+    // The page's input no longer reaches the chrome.
+    if (fInterfaces && fInterfaces->fWebBrowser)
+        fInterfaces->fWebBrowser->setClient(nullptr);
+    if (fInterfaces)
+        fInterfaces->fEventReceiver = nullptr;
+    setObserving(0);
+    if (fInterfaces) {
+        fInterfaces->fWebNavigation = nullptr;
+        if (fInterfaces->fBaseWindow) {
+            fInterfaces->fBaseWindow->destroy();
+            fInterfaces->fBaseWindow = nullptr;
+        }
+        if (fInterfaces->fWebBrowser)
+            fInterfaces->fWebBrowser->setPolicy(nullptr, nullptr);
+        fInterfaces->fWebBrowser = nullptr;
+    }
+    if (jqMozillaBrowserChrome* chrome = fChrome) {
+        fChrome = nullptr;
+        delete chrome;
+    }
+    delete fInterfaces;
+    fInterfaces = nullptr;
+    while (AMozillaHandlerNode* node = fHandlers.removeLast())
+        delete node;
+    AView::detachFromParent();
+}
+
+void AMozillaView::setBrowser(VqBrowserView* browser)
+{
+    if (fInterfaces)
+        fInterfaces->fWebBrowser = browser;
+}
+
+// ---------------------------------------------------------------------------
+// Window glue
+
+void AMozillaView::changed(AChangeSet& codes)
+{
+    if (fInterfaces && fInterfaces->fEventQueue)
+        fInterfaces->fEventQueue->processPendingEvents();
+    AView::changed(codes);
+}
+
+void AMozillaView::syncNativeWindow()
+{
+    // The engine's window takes the place of the view's own.
+    const ARect r = getBoundsInWindow();
+    if (fInterfaces && fInterfaces->fBaseWindow)
+        fInterfaces->fBaseWindow->setPositionAndSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void AMozillaView::setNativeVisible(bool show)
+{
+    AView::setNativeVisible(show);
+    if (fInterfaces && fInterfaces->fBaseWindow)
+        fInterfaces->fBaseWindow->setVisibility(show);
+    // A page's modal dialog cannot outlive its view's showing.
+    if (!show && fChrome)
+        fChrome->endModalLoop();
+}
+
+int16_t AMozillaView::closeWindow()
+{
+    AWindow* window = getWindow();
+    if (!window || !window->canClose(1))
+        return 0;
+    if (fChrome)
+        fChrome->endModalLoop();
+    // The window goes after the current event, not under the engine's call.
+    ACommand* command = window->close();
+    if (command && command != gNoChangeCommand)
+        doCommand(command);
+    return 1;
+}
+
+void AMozillaView::sizeBrowserTo(int32_t width, int32_t height)
+{
+    AWindow* window = getWindow();
+    if (!window)
+        return;
+    const APoint viewSize = getSize();
+    const APoint windowSize = window->getSize();
+    window->setSize(APoint(windowSize.h + (width - viewSize.h), windowSize.v + (height - viewSize.v)), false);
+}
+
+// ---------------------------------------------------------------------------
+// Listeners
+
+void AMozillaView::addEventListener(AMozillaHandler* handler, const char* eventName)
+{
+    fHandlers.append(checkAlloc(new (kUnit, 413) AMozillaHandlerNode(handler, eventName), kUnit, 413));
+}
+
+int16_t AMozillaView::fireEvent(AMozillaEvent* event)
+{
+    if (event->fName == "Observe" && !acceptsObserveEvent())
+        return 1;
+    int16_t handled = 0;
+    AListIterator it(fHandlers);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        if (!p)
+            assertFailed(kUnit, 441);
+        if (static_cast<AMozillaHandlerNode*>(p)->dispatch(this, event))
+            handled = 1;
+    }
+    return handled;
+}
+
+int16_t AMozillaView::acceptsObserveEvent()
+{
+    if (!gApp || !gApp->getWindowManager() || !isVisible())
+        return 0;
+    const APoint mouse = gApp->getWindowManager()->getCursorPos();
+    const ARect r = getGlobalBounds();
+    return mouse.h >= r.left && mouse.h <= r.right - 1 && mouse.v >= r.top && mouse.v <= r.bottom - 1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Loading and page state
+
+int16_t AMozillaView::loadUrl(const AString& url)
+{
+    if (!fInterfaces || !fInterfaces->fWebNavigation)
+        return 1;
+    stop();
+    // The address goes whole, however long.
+    const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
+    fLoadRequested = 1;
+    if (failed(result)) {
+        errorStream(5) << "Couldn't load URL:";
+        return 0;
+    }
+    return 1;
+}
+
+int16_t AMozillaView::stop()
+{
+    if (fInterfaces && fInterfaces->fWebNavigation)
+        fInterfaces->fWebNavigation->stop();
+    return 1;
+}
+
+int16_t AMozillaView::reload()
+{
+    if (fInterfaces && fInterfaces->fWebNavigation)
+        fInterfaces->fWebNavigation->reload();
+    return 1;
+}
+
+void AMozillaView::updateUrl(const char* location)
+{
+    if (!location || !*location || fUrl == location)
+        return;
+    AMozillaUpdateUrlEvent event;
+    event.fUrl = location;
+    event.fFromLoad = fLoadRequested;
+    fireEvent(&event);
+    fLoadRequested = 0;
+    fUrl = location;
+}
+
+void AMozillaView::updateTitle(const AString& title)
+{
+    if (AString(fTitle.text() ? fTitle.text() : "") == AString(title.text() ? title.text() : "")) {
+        // The same title twice running is dropped once.
+        fTitle = "";
+        return;
+    }
+    fTitle = title;
+    AMozillaUpdateTitleEvent event;
+    event.fTitle = title;
+    if (!fireEvent(&event))
+        if (AWindow* window = getWindow())
+            window->setText(title);
+}
+
+void AMozillaView::updateStatus(const char* text)
+{
+    fStatus = text ? text : "";
+    AMozillaStatusChangedEvent event;
+    event.fStatus = fStatus;
+    fireEvent(&event);
+}
+
+void AMozillaView::updateProgress(int32_t progress, int32_t progressMax)
+{
+    AMozillaUpdateProgressEvent event;
+    event.fProgress = progress;
+    event.fProgressMax = progressMax;
+    fireEvent(&event);
+}
+
+void AMozillaView::setLoading(int16_t loading)
+{
+    fBusy = loading;
+    postChange(6);
+    if (loading) {
+        updateProgress(0, 100);
+    } else {
+        updateStatus("");
+        updateProgress(0, 0);
+    }
+}
+
+void AMozillaView::pageLoaded()
+{
+    AMozillaIsLoadedEvent event;
+    fireEvent(&event);
+}
+
+// ---------------------------------------------------------------------------
+// Observing
+
+void AMozillaView::setObserving(int16_t observing)
+{
+    AMozillaObserverService* service = observerService();
+    if (!service) {
+        errorStream(5) << "Failed to remove observer!\n";
+        return;
+    }
+    int32_t result = kVqBrowserOk;
+    if (observing && !fObserving)
+        result = service->AddObserver(fChrome, "JQTOPIC", true);
+    else if (!observing && fObserving)
+        result = service->RemoveObserver(fChrome, "JQTOPIC");
+    if (!failed(result))
+        fObserving = observing ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation, history, find, selection
+
+int16_t AMozillaView::goBack()
+{
+    if (fInterfaces && fInterfaces->fWebNavigation)
+        fInterfaces->fWebNavigation->goBack();
+    return 1;
+}
+
+int16_t AMozillaView::goForward()
+{
+    if (fInterfaces && fInterfaces->fWebNavigation)
+        fInterfaces->fWebNavigation->goForward();
+    return 1;
+}
+
+int16_t AMozillaView::canGoBack()
+{
+    if (!fInterfaces || !fInterfaces->fWebNavigation)
+        return 0;
+    return fInterfaces->fWebNavigation->canGoBack() ? 1 : 0;
+}
+
+int16_t AMozillaView::canGoForward()
+{
+    if (!fInterfaces || !fInterfaces->fWebNavigation)
+        return 1;
+    return fInterfaces->fWebNavigation->canGoForward() ? 1 : 0;
+}
+
+int16_t AMozillaView::showHistoryMenu()
+{
+    if (!fInterfaces || !fInterfaces->fWebNavigation)
+        return 1;
+    VqBrowserView* navigation = fInterfaces->fWebNavigation.get();
+    const int32_t count = navigation->historyCount();
+    if (count <= 0)
+        return 1;
+    auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, 0)), kUnit, 1007);
+    const int32_t current = navigation->historyIndex();
+    for (int32_t i = 0; i < count; ++i) {
+        menu->appendItem(JqMozillaFromUnicode(navigation->historyTitle(i)).text());
+        menu->enableItem(static_cast<int16_t>(i), true);
+        menu->checkItem(static_cast<int16_t>(i), i == current);
+    }
+    const int16_t chosen = menu->popUpAtMouse(false);
+    deleteObject(menu);
+    // The menu's wait may have ended the view's browser.
+    if (chosen < 0)
+        return 0;
+    if (fInterfaces && fInterfaces->fWebNavigation)
+        fInterfaces->fWebNavigation->gotoIndex(chosen);
+    return 1;
+}
+
+int16_t AMozillaView::find(const AString& text, int16_t matchCase, int16_t entireWord, int16_t wrap,
+                           int16_t backwards)
+{
+    VqBrowserView* browser = getBrowser();
+    if (!browser || !browser->hasFace(VqBrowserFace::Find))
+        return 0;
+    return browser->findNext(JqMozillaToUnicode(text), matchCase != 0, entireWord != 0, wrap != 0,
+                             backwards != 0)
+               ? 1
+               : 0;
+}
+
+AString AMozillaView::getSelectedText()
+{
+    VqBrowserView* browser = getBrowser();
+    std::u16string text;
+    if (!browser || !browser->hasFace(VqBrowserFace::ContentWindow) || !browser->selection(&text))
+        return JqMozillaEmptyString;
+    return JqMozillaFromUnicode(text);
+}
+
+// ---------------------------------------------------------------------------
+// Focus and the right-click menu
+
+ACommand* AMozillaView::handleMouseDown(ALocatedPoint&)
+{
+    fActive = 1;
+    becomeTarget(false);
+    return gNoChangeCommand;
+}
+
+ACommand* AMozillaView::handleMouseWheel(ALocatedPoint&, AWheelEvent&)
+{
+    if (fActive)
+        return gPassThroughCommand;
+    fActive = 1;
+    becomeTarget(false);
+    if (VqBrowserView* browser = getBrowser())
+        if (browser->hasFace(VqBrowserFace::Focus))
+            browser->activate();
+    return gPassThroughCommand;
+}
+
+ACommand* AMozillaView::handleContextClick(ALocatedPoint&)
+{
+    fActive = 1;
+    const AString text = getSelectedText();
+    if (fPopupHandler && text.length() > 0) {
+        auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, AMenuList::kRightButton)), kUnit, 262);
+        fPopupHandler->fillMenu(menu, text.text());
+        deleteObject(menu);
+    }
+    return gNoChangeCommand;
+}
+
+void AMozillaView::activate()
+{
+    if (!fActive)
+        return;
+    becomeTarget(false);
+    if (VqBrowserView* browser = getBrowser())
+        if (browser->hasFace(VqBrowserFace::Focus))
+            browser->activate();
+}
+
+void AMozillaView::deactivate()
+{
+    if (!fActive)
+        return;
+    resignTarget();
+    if (fInterfaces)
+        if (VqBrowserView* browser = getBrowser())
+            if (browser->hasFace(VqBrowserFace::Focus))
+                browser->deactivate();
+    fActive = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Commands and the clipboard
+
+void AMozillaView::installActions()
+{
+    AView::installActions();
+    addAction(36, this, 35, nullptr);
+    addAction(15, this, 12, nullptr);
+}
+
+ACommand* AMozillaView::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case 12:
+        return saveAs();
+    case 35:
+        if (VqBrowserView* browser = getBrowser())
+            if (browser->hasFace(VqBrowserFace::ClipboardCommands))
+                browser->selectAll();
+        return gNoChangeCommand;
+    default:
+        return AView::doMenuCommand(command, value);
+    }
+}
+
+int16_t AMozillaView::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == 12 || command == 35) {
+        std::string uri;
+        return fInterfaces && fInterfaces->fWebNavigation && fInterfaces->fWebNavigation->currentUri(&uri)
+                   ? 1
+                   : 2;
+    }
+    return AView::commandStatus(command, value);
+}
+
+ACommand* AMozillaView::saveAs()
+{
+    // Saving the page is the page-saving code's, which the view does not have yet.
+    return gNoChangeCommand;
+}
+
+namespace {
+
+// The clipboard commands of the view's page: null without a page or without them.
+VqBrowserView* clipboardCommands(AMozillaViewInterfaces* interfaces, bool needPage)
+{
+    if (!interfaces)
+        return nullptr;
+    if (needPage) {
+        std::string uri;
+        if (!interfaces->fWebNavigation || !interfaces->fWebNavigation->currentUri(&uri))
+            return nullptr;
+    }
+    VqBrowserView* browser = interfaces->fWebBrowser.get();
+    return browser && browser->hasFace(VqBrowserFace::ClipboardCommands) ? browser : nullptr;
+}
+
+} // namespace
+
+bool AMozillaView::canCopy()
+{
+    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
+    return commands && commands->canCopySelection();
+}
+
+bool AMozillaView::canPaste()
+{
+    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
+    return commands && commands->canPaste();
+}
+
+bool AMozillaView::canCut()
+{
+    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
+    return commands && commands->canCutSelection();
+}
+
+ACommand* AMozillaView::copy()
+{
+    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
+        commands->copySelection();
+    return gNoChangeCommand;
+}
+
+ACommand* AMozillaView::paste()
+{
+    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
+        commands->paste();
+    return gNoChangeCommand;
+}
+
+ACommand* AMozillaView::cut()
+{
+    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
+        commands->cutSelection();
+    return gNoChangeCommand;
+}

@@ -1,0 +1,228 @@
+// The browser view: a framework view that shows one engine browser in its window at its
+// rectangle, carries placement and visibility over to it, loads addresses, keeps the
+// page's address, title, status and loading state, and tells the pane what happens through
+// the listeners registered on it. It also answers the framework's focus, mouse, menu and
+// clipboard questions from the engine, and offers navigation, history, find and the
+// page's selection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/bstring.h"
+#include "browser/jqMozillaEvents.h"
+#include "framework/fview.h"
+#include "platform/browser/browser_view.h"
+
+class APopupMenu;
+class jqMozillaBrowserChrome;
+struct AMozillaObserveSubject;
+
+// A reference to an engine object: it holds one count and lets it go when it changes or
+// goes.
+template <class T> class AMozillaRef
+{
+public:
+    AMozillaRef() = default;
+    ~AMozillaRef() { assign(nullptr); }
+    AMozillaRef(const AMozillaRef&) = delete;
+    AMozillaRef& operator=(const AMozillaRef&) = delete;
+    AMozillaRef& operator=(T* object)
+    {
+        assign(object);
+        return *this;
+    }
+    T* get() const { return fObject; }
+    T* operator->() const { return fObject; }
+    explicit operator bool() const { return fObject != nullptr; }
+
+private:
+    void assign(T* object)
+    {
+        if (object)
+            object->addRef();
+        T* old = fObject;
+        fObject = object;
+        if (old)
+            old->release();
+    }
+    T* fObject = nullptr;
+};
+
+// Printing's settings, kept by the view between print jobs.
+class AMozillaPrintSettings
+{
+public:
+    virtual ~AMozillaPrintSettings() = default;
+    void addRef() { ++fRefCount; }
+    void release()
+    {
+        if (--fRefCount < 1)
+            delete this;
+    }
+
+private:
+    int32_t fRefCount = 0;
+};
+
+// The engine objects of one view, released in the reverse order of their declaration.
+// The engine's browser plays every part here, each held apart as the engine hands them.
+struct AMozillaViewInterfaces
+{
+    AMozillaRef<VqBrowserView> fBaseWindow;
+    AMozillaRef<VqBrowserView> fWebBrowser;
+    AMozillaRef<VqBrowserView> fWebNavigation;
+    AMozillaRef<VqBrowserView> fEventQueue;
+    AMozillaRef<VqBrowserView> fEventReceiver;
+    AMozillaRef<VqBrowserView> fPrint;
+    AMozillaRef<AMozillaPrintSettings> fPrintSettings;
+};
+
+// The right-click menu of a pane: it fills the menu for the page's selected text.
+class AMozillaPopupHandler
+{
+public:
+    virtual ~AMozillaPopupHandler() = default;
+    virtual void fillMenu(APopupMenu* menu, const char* selectedText) = 0;
+};
+
+// What the view needs of the engine's observer service; the engine installs it.
+class AMozillaObserver
+{
+public:
+    virtual ~AMozillaObserver() = default;
+    // The subject names the page that sent the notification, or is null.
+    virtual int32_t Observe(const AMozillaObserveSubject* subject, const char* topic,
+                            const char16_t* data) = 0;
+};
+struct AMozillaObserveSubject
+{
+    class AMozillaView* fSender = nullptr;
+    std::string fOrigin;
+};
+class AMozillaObserverService
+{
+public:
+    virtual ~AMozillaObserverService() = default;
+    virtual int32_t AddObserver(AMozillaObserver* observer, const char* topic, bool holdsWeak) = 0;
+    virtual int32_t RemoveObserver(AMozillaObserver* observer, const char* topic) = 0;
+};
+// The service the view registers with; null (no service) until the engine installs one.
+using AMozillaObserverServiceHook = AMozillaObserverService* (*)();
+void setMozillaObserverServiceHook(AMozillaObserverServiceHook hook);
+
+// The engine's decision on what a view's page may load, told which view asks; without one
+// every load goes out.
+using AMozillaPagePolicy = VqBrowserDecision (*)(class AMozillaView* view,
+                                                 const VqBrowserNavigation& navigation, std::string* newUrl);
+void setMozillaPagePolicy(AMozillaPagePolicy policy);
+
+class AMozillaView : public AView
+{
+    VQ_DECLARE_CLASS(AMozillaView)
+public:
+    AMozillaView();
+    AMozillaView(AComponent* parent, int16_t id, const AResizeRect& frame);
+    ~AMozillaView() override;
+    void* self() override { return this; }
+
+    // --- framework operations ---
+    void attachItems() override;
+    void detachFromParent() override;
+    // The engine runs what it has pending for this thread first.
+    void changed(AChangeSet& codes) override;
+    void syncNativeWindow() override;
+    void setNativeVisible(bool show) override;
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    bool handlesClipboard() override { return true; }
+    bool canCopy() override;
+    bool canPaste() override;
+    bool canCut() override;
+    ACommand* copy() override;
+    ACommand* paste() override;
+    ACommand* cut() override;
+    ACommand* handleMouseDown(ALocatedPoint& event) override;
+    ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
+    ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
+    virtual ACommand* handleContextClick(ALocatedPoint& event);
+    void activate() override;
+    virtual void deactivate();
+
+    // --- operations the class adds ---
+    virtual ACommand* saveAs();
+    // Whether "Observe" events reach the listeners: the mouse pointer lies in the shown view.
+    virtual int16_t acceptsObserveEvent();
+    virtual int16_t loadUrl(const AString& url);
+    virtual void updateUrl(const char* location);
+    virtual AString getUrl() { return fUrl; }
+
+    // --- listeners ---
+    void addEventListener(AMozillaHandler* handler, const char* eventName);
+    int16_t fireEvent(AMozillaEvent* event);
+
+    // --- loading and page state ---
+    int16_t stop();
+    int16_t reload();
+    AString getTitle() override { return fTitle; }
+    void updateTitle(const AString& title);
+    void updateStatus(const char* text);
+    void updateProgress(int32_t progress, int32_t progressMax);
+    void setLoading(int16_t loading);
+    int16_t isLoading() const { return fBusy; }
+    void pageLoaded();
+
+    // --- observing the application's topic ---
+    void setObserving(int16_t observing);
+
+    // --- navigation, history, find, selection ---
+    int16_t goBack();
+    int16_t goForward();
+    int16_t canGoBack();
+    int16_t canGoForward();
+    int16_t showHistoryMenu();
+    int16_t find(const AString& text, int16_t matchCase, int16_t entireWord, int16_t wrap, int16_t backwards);
+    AString getSelectedText();
+
+    // --- the chrome's requests ---
+    int16_t closeWindow();
+    void sizeBrowserTo(int32_t width, int32_t height);
+    void setDimensions(uint32_t, int32_t, int32_t, int32_t, int32_t) {}
+    HWND getNativeWindow() { return findNativeHwnd(); }
+
+    // --- focus and the right-click menu ---
+    void setPopupHandler(AMozillaPopupHandler* handler) { fPopupHandler = handler; }
+
+    // The engine's browser, null until made.
+    VqBrowserView* getBrowser() const { return fInterfaces ? fInterfaces->fWebBrowser.get() : nullptr; }
+    void setBrowser(VqBrowserView* browser);
+    jqMozillaBrowserChrome* getChrome() const { return fChrome; }
+    int16_t isActive() const { return fActive; }
+    int16_t isObserving() const { return fObserving; }
+    int16_t isLoadRequested() const { return fLoadRequested; }
+    const AString& getStatus() const { return fStatus; }
+    int16_t handlerCount() const { return fHandlers.count(); }
+
+protected:
+    int32_t createBrowser();
+    // Runs the engine's answer on a load of this view's page.
+    static VqBrowserDecision pagePolicy(void* view, const VqBrowserNavigation& navigation,
+                                        std::string* newUrl);
+
+    jqMozillaBrowserChrome* fChrome = nullptr;
+    AMozillaViewInterfaces* fInterfaces = nullptr;
+    AString fUrl;
+    int16_t fLoadRequested = 0;
+    AMozillaHandlerNodeList fHandlers;
+    int16_t fActive = 0;
+    AString fStatus;
+    AString fTitle;
+    int16_t fBusy = 0;
+    int16_t fObserving = 0;
+    AMozillaPopupHandler* fPopupHandler = nullptr;
+
+private:
+    void init();
+};

@@ -1,0 +1,205 @@
+// The browser engine's view face: one page shown in a child of a window at a rectangle of
+// that window's client area, with its navigation, history, find, selection, clipboard
+// commands and focus. What the page does comes back to one client in the terms of its
+// chrome: progress states, locations, titles, status texts, the page's requests about its
+// window (size, visibility, modality, closing) and the page's input.
+//
+// On the real display the page is a WebKit view, a child widget of the window's GTK
+// window; on the headless one a recording view that loads files, records what it is asked
+// and lets tests post reports, so that both speak to the client alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/windef.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+// Result codes of the view face, as the engine's.
+constexpr int32_t kVqBrowserOk = 0;
+constexpr int32_t kVqBrowserNotImplemented = static_cast<int32_t>(0x80004001u);
+constexpr int32_t kVqBrowserNullPointer = static_cast<int32_t>(0x80004003u);
+constexpr int32_t kVqBrowserFailed = static_cast<int32_t>(0x80004005u);
+constexpr int32_t kVqBrowserInvalidArg = static_cast<int32_t>(0x80070057u);
+constexpr int32_t kVqBrowserNotInitialized = static_cast<int32_t>(0xC1F30001u);
+
+// Progress-state bits of a report.
+constexpr uint32_t kVqStateStart = 0x00000001;
+constexpr uint32_t kVqStateTransferring = 0x00000004;
+constexpr uint32_t kVqStateStop = 0x00000010;
+constexpr uint32_t kVqStateIsRequest = 0x00010000;
+constexpr uint32_t kVqStateIsDocument = 0x00020000;
+constexpr uint32_t kVqStateIsNetwork = 0x00040000;
+
+// The frame a report comes from: none named, the page's top frame or one of its sub-frames.
+enum class VqBrowserFrame : uint8_t { None, Top, Sub };
+
+// The request of a progress report: whether it is a channel, and its content type.
+struct VqBrowserRequest
+{
+    bool isChannel = true;
+    std::string contentType;
+};
+
+// A page's mouse and key input, as the page saw it (client coordinates of the page).
+struct VqDomMouseEvent
+{
+    int32_t clientX = 0;
+    int32_t clientY = 0;
+    bool ctrl = false;
+    bool shift = false;
+};
+struct VqDomKeyEvent
+{
+    uint32_t keyCode = 0;
+    uint32_t charCode = 0;
+};
+
+class VqBrowserClient
+{
+public:
+    virtual ~VqBrowserClient() = default;
+    // Progress and page state; texts from the engine are UTF-16.
+    virtual int32_t OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request, uint32_t flags,
+                                  int32_t status) = 0;
+    virtual int32_t OnProgressChange(VqBrowserFrame frame, int32_t curSelf, int32_t maxSelf, int32_t curTotal,
+                                     int32_t maxTotal) = 0;
+    virtual int32_t OnLocationChange(VqBrowserFrame frame, const char* location) = 0;
+    virtual int32_t OnStatusChange(int32_t status, const char16_t* message) = 0;
+    virtual int32_t SetStatus(uint32_t statusType, const char16_t* text) = 0;
+    virtual int32_t SetTitle(const char16_t* title) = 0;
+    // The page's requests about its window.
+    virtual int32_t SizeBrowserTo(int32_t width, int32_t height) = 0;
+    virtual int32_t SetVisibility(bool visible) = 0;
+    virtual int32_t DestroyBrowserWindow() = 0;
+    virtual int32_t ShowAsModal() = 0;
+    virtual int32_t ExitModalEventLoop(int32_t status) = 0;
+    // The page's input.
+    virtual int32_t MouseDown(const VqDomMouseEvent& event) = 0;
+    virtual int32_t MouseUp(const VqDomMouseEvent& event) = 0;
+    virtual int32_t MouseClick(const VqDomMouseEvent& event) = 0;
+    virtual int32_t MouseDblClick(const VqDomMouseEvent& event) = 0;
+    virtual int32_t MouseOver(const VqDomMouseEvent& event) = 0;
+    virtual int32_t MouseOut(const VqDomMouseEvent& event) = 0;
+    virtual int32_t OnShowContextMenu(uint32_t contextFlags, const VqDomMouseEvent& event) = 0;
+    virtual int32_t KeyDown(const VqDomKeyEvent& event) = 0;
+    virtual int32_t KeyUp(const VqDomKeyEvent& event) = 0;
+    virtual int32_t KeyPress(const VqDomKeyEvent& event) = 0;
+};
+
+// A page's request to load an address, offered to the view's policy before it goes out.
+struct VqBrowserNavigation
+{
+    std::string url;
+    std::string origin; // scheme, host and port of the page that asks ("" for the program)
+    bool mainFrame = true;
+};
+enum class VqBrowserDecision : uint8_t { Accept, Refuse, Rewrite };
+using VqBrowserPolicy = VqBrowserDecision (*)(void* context, const VqBrowserNavigation& navigation,
+                                              std::string* newUrl);
+
+// The services a browser may lack (a browser whose creation stopped short, or a test's).
+enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup };
+
+class VqBrowserView
+{
+public:
+    // A new view in that window at that rectangle of its client area, reporting to the
+    // client; null when none could be made. The caller holds one reference.
+    static VqBrowserView* create(HWND parent, const RECT& rect, VqBrowserClient* client);
+
+    void addRef() { ++fRefCount; }
+    void release()
+    {
+        if (--fRefCount < 1)
+            delete this;
+    }
+
+    // The client goes (null) before the view's owner lets it go.
+    void setClient(VqBrowserClient* client) { fClient = client; }
+    void setPolicy(VqBrowserPolicy policy, void* context)
+    {
+        fPolicy = policy;
+        fPolicyContext = context;
+    }
+    virtual bool hasFace(VqBrowserFace face) const;
+
+    // The window.
+    virtual void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void setVisibility(bool visible) = 0;
+    virtual bool visibility() const = 0;
+    virtual void destroy() = 0;
+    // Runs what the engine has waiting for the client.
+    virtual void processPendingEvents() {}
+
+    // Navigation: a failure code when the address is refused.
+    virtual int32_t loadUri(const std::u16string& uri) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    // The page's address; false when none is shown.
+    virtual bool currentUri(std::string* uri) const = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    // The page history: its entries' titles, oldest first, and the current one.
+    virtual int32_t historyCount() const = 0;
+    virtual int32_t historyIndex() const = 0;
+    virtual std::u16string historyTitle(int32_t index) const = 0;
+    virtual void gotoIndex(int32_t index) = 0;
+
+    // Find: true when the text was found (and selected).
+    virtual bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
+                          bool backwards) = 0;
+    // The selection as text; false when the page has no window to ask.
+    virtual bool selection(std::u16string* text) = 0;
+
+    // Clipboard commands on the page's selection and the system clipboard.
+    virtual bool canCopySelection() = 0;
+    virtual bool canCutSelection() = 0;
+    virtual bool canPaste() = 0;
+    virtual void copySelection() = 0;
+    virtual void cutSelection() = 0;
+    virtual void paste() = 0;
+    virtual void selectAll() = 0;
+
+    // Keyboard focus.
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    // The page's window fits its content.
+    virtual void sizeToContent() = 0;
+    // Plug-ins: nothing here plays them, so the setting is only kept.
+    void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
+    bool allowPlugins() const { return fAllowPlugins; }
+
+protected:
+    VqBrowserView() = default;
+    virtual ~VqBrowserView() = default;
+    VqBrowserView(const VqBrowserView&) = delete;
+    VqBrowserView& operator=(const VqBrowserView&) = delete;
+
+    // The policy's answer for a navigation (Accept without a policy).
+    VqBrowserDecision decide(const VqBrowserNavigation& navigation, std::string* newUrl);
+
+    VqBrowserClient* fClient = nullptr;
+    VqBrowserPolicy fPolicy = nullptr;
+    void* fPolicyContext = nullptr;
+    int32_t fRefCount = 1;
+    bool fAllowPlugins = false;
+};
+
+// The web context the real display's views are made in: the engine's, through the hook it
+// installs, else one of the view face's own.
+using VqBrowserContextHook = WebKitWebContext* (*)();
+void VqSetBrowserContextHook(VqBrowserContextHook hook);
+
+// A "file:" address naming a Windows path ("File:///C:/dir/page.html") as the Linux file's
+// address; any other address as it is.
+std::string VqBrowserMapFileUrl(const std::string& url);
+// The origin (scheme, host and port) of an address; "" when it has none.
+std::string VqBrowserOriginOf(const std::string& url);
+// UTF-8 and UTF-16, for texts crossing into the engine.
+std::u16string VqBrowserUtf8ToUtf16(const std::string& text);
+std::string VqBrowserUtf16ToUtf8(const std::u16string& text);

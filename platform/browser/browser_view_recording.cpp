@@ -1,0 +1,464 @@
+#include "platform/browser/browser_view_recording.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/kernel/cp1252.h"
+#include "platform/kernel/kernel_memory.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/user.h"
+
+namespace {
+
+std::vector<VqRecordingBrowserView*>& liveViews()
+{
+    static std::vector<VqRecordingBrowserView*> views;
+    return views;
+}
+
+std::set<VqBrowserFace>& missingFaces()
+{
+    static std::set<VqBrowserFace> faces;
+    return faces;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The content type a file is served with, by its extension.
+std::string contentTypeOf(const std::string& url)
+{
+    std::string path = lower(url.substr(0, url.find_first_of("?#")));
+    size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    if (ext == "html" || ext == "htm")
+        return "text/html";
+    if (ext == "png" || ext == "gif" || ext == "jpeg")
+        return "image/" + ext;
+    if (ext == "jpg")
+        return "image/jpeg";
+    if (ext == "swf")
+        return "application/x-shockwave-flash";
+    return "text/plain";
+}
+
+// The Linux file behind a "file:" address, "" for any other.
+std::string fileOf(const std::string& url)
+{
+    std::string mapped = VqBrowserMapFileUrl(url);
+    if (lower(mapped.substr(0, 7)) != "file://")
+        return "";
+    std::string path;
+    for (size_t i = 7; i < mapped.size() && mapped[i] != '?' && mapped[i] != '#'; ++i) {
+        if (mapped[i] == '%' && i + 2 < mapped.size()) {
+            path += static_cast<char>(std::stoi(mapped.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += mapped[i];
+        }
+    }
+    return path;
+}
+
+// A page's bytes as text: UTF-8 when the page says so, else Windows-1252, the engine's
+// default character set here.
+std::u16string decodePage(const std::string& bytes)
+{
+    std::string head = lower(bytes.substr(0, 1024));
+    if (head.find("charset=utf-8") != std::string::npos ||
+        head.find("charset=\"utf-8\"") != std::string::npos)
+        return VqBrowserUtf8ToUtf16(bytes);
+    std::u16string out;
+    for (unsigned char c : bytes)
+        out += static_cast<char16_t>(VqCp1252ToUnicode(c));
+    return out;
+}
+
+// Entities of the sample pages: the five of XML, numeric ones and a few Latin letters.
+std::u16string decodeEntities(const std::u16string& text)
+{
+    static const struct
+    {
+        const char* name;
+        char16_t ch;
+    } named[] = {{"amp", u'&'},     {"lt", u'<'},      {"gt", u'>'},     {"quot", u'"'},   {"apos", u'\''},
+                 {"nbsp", 0xA0},    {"eacute", 0xE9},  {"egrave", 0xE8}, {"agrave", 0xE0}, {"ccedil", 0xE7},
+                 {"oelig", 0x0153}, {"rsquo", 0x2019}, {"laquo", 0xAB},  {"raquo", 0xBB}};
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t semi = text[i] == u'&' ? text.find(u';', i) : std::u16string::npos;
+        if (semi == std::u16string::npos || semi - i > 10) {
+            out += text[i];
+            continue;
+        }
+        std::string name;
+        for (size_t k = i + 1; k < semi; ++k)
+            name += static_cast<char>(text[k] < 0x80 ? text[k] : '?');
+        bool done = false;
+        if (!name.empty() && name[0] == '#') {
+            bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+            std::string digits = name.substr(hex ? 2 : 1);
+            if (!digits.empty() && digits.size() <= 6 &&
+                std::all_of(digits.begin(), digits.end(), [&](char c) {
+                    return hex ? std::isxdigit(static_cast<unsigned char>(c))
+                               : std::isdigit(static_cast<unsigned char>(c));
+                })) {
+                unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+                if (cp > 0 && cp < 0x10000) {
+                    out += static_cast<char16_t>(cp);
+                    done = true;
+                }
+            }
+        } else {
+            for (const auto& e : named)
+                if (name == e.name) {
+                    out += e.ch;
+                    done = true;
+                    break;
+                }
+        }
+        if (done)
+            i = semi;
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+// The title and the body's text of an HTML page, markup left out and white space folded.
+void readHtml(const std::u16string& page, std::u16string* title, std::u16string* text)
+{
+    std::u16string lowered = page;
+    for (char16_t& c : lowered)
+        if (c < 0x80)
+            c = static_cast<char16_t>(std::tolower(c));
+    size_t t = lowered.find(u"<title");
+    if (t != std::u16string::npos && (t = lowered.find(u'>', t)) != std::u16string::npos) {
+        size_t end = lowered.find(u"</title", t);
+        if (end != std::u16string::npos)
+            *title = decodeEntities(page.substr(t + 1, end - t - 1));
+    }
+    size_t body = lowered.find(u"<body");
+    size_t from = body == std::u16string::npos ? 0 : body;
+    std::u16string raw;
+    bool inTag = false, space = true;
+    for (size_t i = from; i < page.size(); ++i) {
+        char16_t c = page[i];
+        if (inTag) {
+            inTag = c != u'>';
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        bool blank = c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
+        if (blank) {
+            if (!space)
+                raw += u' ';
+            space = true;
+        } else {
+            raw += c;
+            space = false;
+        }
+    }
+    while (!raw.empty() && raw.back() == u' ')
+        raw.pop_back();
+    *text = decodeEntities(raw);
+}
+
+char16_t foldCase(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char16_t>(c + 32);
+    if (c == 0x0152)
+        return 0x0153;
+    return c;
+}
+
+bool isWordChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0x2019);
+}
+
+} // namespace
+
+VqRecordingBrowserView::VqRecordingBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client)
+    : fParent(parent), fRect(rect)
+{
+    fClient = client;
+    fFaces = {VqBrowserFace::Find, VqBrowserFace::ClipboardCommands, VqBrowserFace::Focus,
+              VqBrowserFace::ContentWindow, VqBrowserFace::Setup};
+    for (VqBrowserFace f : missingFaces())
+        fFaces.erase(f);
+    liveViews().push_back(this);
+}
+
+VqRecordingBrowserView::~VqRecordingBrowserView()
+{
+    auto& views = liveViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
+VqRecordingBrowserView* VqRecordingBrowserView::last()
+{
+    return liveViews().empty() ? nullptr : liveViews().back();
+}
+
+const std::vector<VqRecordingBrowserView*>& VqRecordingBrowserView::live()
+{
+    return liveViews();
+}
+
+void VqRecordingBrowserView::withoutFaces(std::set<VqBrowserFace> faces)
+{
+    missingFaces() = std::move(faces);
+}
+
+void VqRecordingBrowserView::post(std::function<void(VqBrowserClient&)> report)
+{
+    fPending.push_back(std::move(report));
+}
+
+void VqRecordingBrowserView::deliver(const std::function<void(VqBrowserClient&)>& report)
+{
+    if (fClient)
+        report(*fClient);
+}
+
+void VqRecordingBrowserView::processPendingEvents()
+{
+    // A report may end the view's owner, and the owner lets the view go.
+    addRef();
+    while (!fPending.empty() && fClient) {
+        auto report = std::move(fPending.front());
+        fPending.pop_front();
+        report(*fClient);
+    }
+    release();
+}
+
+void VqRecordingBrowserView::setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    fRect = RECT{x, y, x + width, y + height};
+    fCalls.push_back("place " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+                     "," + std::to_string(height));
+}
+
+void VqRecordingBrowserView::setVisibility(bool visible)
+{
+    fVisible = visible;
+    fCalls.push_back(visible ? "show" : "hide");
+}
+
+void VqRecordingBrowserView::destroy()
+{
+    fDestroyed = true;
+    fPending.clear();
+    fCalls.push_back("destroy");
+}
+
+int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
+{
+    std::string url = VqBrowserUtf16ToUtf8(uri);
+    fCalls.push_back("load " + url);
+    if (fLoadResult != 0)
+        return fLoadResult;
+    VqBrowserNavigation navigation{url, "", true};
+    std::string newUrl;
+    switch (decide(navigation, &newUrl)) {
+    case VqBrowserDecision::Refuse:
+        return kVqBrowserOk;
+    case VqBrowserDecision::Rewrite:
+        url = newUrl;
+        break;
+    case VqBrowserDecision::Accept:
+        break;
+    }
+    startLoad(url, true);
+    return kVqBrowserOk;
+}
+
+void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
+{
+    std::string type = contentTypeOf(url);
+    std::u16string title;
+    std::string linuxPath = fileOf(url);
+    std::string bytes;
+    bool found = !linuxPath.empty() && VqReadWholeFile(linuxPath, &bytes);
+    fText.clear();
+    fSelStart = fSelEnd = 0;
+    if (found && type == "text/html")
+        readHtml(decodePage(bytes), &title, &fText);
+    else if (found && type == "text/plain")
+        fText = decodePage(bytes);
+    if (record) {
+        if (fIndex + 1 < static_cast<int32_t>(fHistory.size()))
+            fHistory.erase(fHistory.begin() + fIndex + 1, fHistory.end());
+        fHistory.push_back(Entry{url, title.empty() ? VqBrowserUtf8ToUtf16(url) : title});
+        fIndex = static_cast<int32_t>(fHistory.size()) - 1;
+    }
+    const VqBrowserRequest request{true, found ? type : ""};
+    post([](VqBrowserClient& c) {
+        c.OnStateChange(VqBrowserFrame::Top, nullptr,
+                        kVqStateStart | kVqStateIsNetwork | kVqStateIsRequest | kVqStateIsDocument, 0);
+    });
+    post([url](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, url.c_str()); });
+    // The page's end ends the request, the document and the network activity at once.
+    const uint32_t end = kVqStateStop | kVqStateIsRequest | kVqStateIsDocument | kVqStateIsNetwork;
+    if (!found) {
+        post([end](VqBrowserClient& c) {
+            c.OnStateChange(VqBrowserFrame::Top, nullptr, end, kVqBrowserFailed);
+        });
+        return;
+    }
+    post([request](VqBrowserClient& c) {
+        c.OnStateChange(VqBrowserFrame::Top, &request,
+                        kVqStateTransferring | kVqStateIsRequest | kVqStateIsDocument, 0);
+    });
+    if (!title.empty())
+        post([title](VqBrowserClient& c) { c.SetTitle(title.c_str()); });
+    int32_t size = static_cast<int32_t>(bytes.size());
+    post([size](VqBrowserClient& c) { c.OnProgressChange(VqBrowserFrame::Top, size, size, size, size); });
+    post([end](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, end, 0); });
+}
+
+void VqRecordingBrowserView::stop()
+{
+    fCalls.push_back("stop");
+}
+
+void VqRecordingBrowserView::reload()
+{
+    fCalls.push_back("reload");
+    if (fIndex >= 0)
+        startLoad(fHistory[fIndex].url, false);
+}
+
+bool VqRecordingBrowserView::currentUri(std::string* uri) const
+{
+    if (fIndex < 0)
+        return false;
+    *uri = fHistory[fIndex].url;
+    return true;
+}
+
+void VqRecordingBrowserView::goBack()
+{
+    fCalls.push_back("back");
+    if (canGoBack())
+        gotoIndex(fIndex - 1);
+}
+
+void VqRecordingBrowserView::goForward()
+{
+    fCalls.push_back("forward");
+    if (canGoForward())
+        gotoIndex(fIndex + 1);
+}
+
+std::u16string VqRecordingBrowserView::historyTitle(int32_t index) const
+{
+    return index >= 0 && index < historyCount() ? fHistory[index].title : std::u16string();
+}
+
+void VqRecordingBrowserView::gotoIndex(int32_t index)
+{
+    fCalls.push_back("goto " + std::to_string(index));
+    if (index < 0 || index >= historyCount())
+        return;
+    fIndex = index;
+    startLoad(fHistory[index].url, false);
+}
+
+bool VqRecordingBrowserView::findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
+                                      bool backwards)
+{
+    fCalls.push_back("find " + VqBrowserUtf16ToUtf8(text));
+    if (text.empty() || text.size() > fText.size())
+        return false;
+    auto matchesAt = [&](size_t at) {
+        for (size_t k = 0; k < text.size(); ++k) {
+            char16_t a = fText[at + k], b = text[k];
+            if (matchCase ? a != b : foldCase(a) != foldCase(b))
+                return false;
+        }
+        // Whole words are matched at word starts, as the real engine does.
+        return !entireWord || at == 0 || !isWordChar(fText[at - 1]);
+    };
+    const size_t last = fText.size() - text.size();
+    auto search = [&](size_t from, size_t to) -> long {
+        if (!backwards) {
+            for (size_t at = from; at <= to && at <= last; ++at)
+                if (matchesAt(at))
+                    return static_cast<long>(at);
+        } else {
+            for (size_t at = std::min(from, last) + 1; at-- > to;)
+                if (matchesAt(at))
+                    return static_cast<long>(at);
+        }
+        return -1;
+    };
+    long found;
+    if (!backwards) {
+        size_t from = fSelEnd > fSelStart ? fSelStart + 1 : 0;
+        found = search(from, last);
+        if (found < 0 && wrap)
+            found = search(0, last);
+    } else {
+        size_t from = fSelEnd > fSelStart && fSelStart > 0 ? fSelStart - 1 : last;
+        found = fSelEnd > fSelStart && fSelStart == 0 ? -1 : search(from, 0);
+        if (found < 0 && wrap)
+            found = search(last, 0);
+    }
+    if (found < 0)
+        return false;
+    fSelStart = static_cast<size_t>(found);
+    fSelEnd = fSelStart + text.size();
+    return true;
+}
+
+bool VqRecordingBrowserView::selection(std::u16string* text)
+{
+    if (!fHasContentWindow)
+        return false;
+    *text = fSelEnd > fSelStart ? fText.substr(fSelStart, fSelEnd - fSelStart) : std::u16string();
+    return true;
+}
+
+void VqRecordingBrowserView::copySelection()
+{
+    fCalls.push_back("copy");
+    if (fSelEnd <= fSelStart)
+        return;
+    std::string bytes;
+    for (size_t i = fSelStart; i < fSelEnd; ++i)
+        bytes += VqUnicodeToCp1252(fText[i]);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+    if (!block)
+        return;
+    if (char* p = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(p, bytes.c_str(), bytes.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (OpenClipboard(fParent)) {
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+    } else {
+        GlobalFree(block);
+    }
+}
+
+void VqRecordingBrowserView::selectAll()
+{
+    fCalls.push_back("selectall");
+    fSelStart = 0;
+    fSelEnd = fText.size();
+}

@@ -1,0 +1,98 @@
+// The headless display's browser view: it loads files itself and reports their loads as
+// the engine does, keeps a page history, finds in the page's text and copies its
+// selection to the clipboard, and records every call it is given. Tests post reports
+// through it into the client, as the engine would, to drive the view's owner.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <set>
+
+#include "platform/browser/browser_view.h"
+
+class VqRecordingBrowserView : public VqBrowserView
+{
+public:
+    VqRecordingBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client);
+
+    // The view made last, and every live one.
+    static VqRecordingBrowserView* last();
+    static const std::vector<VqRecordingBrowserView*>& live();
+    // The next views are made without these faces (a test's engine).
+    static void withoutFaces(std::set<VqBrowserFace> faces);
+
+    // Posts a report: it reaches the client when pending events are processed.
+    void post(std::function<void(VqBrowserClient&)> report);
+    // Delivers one at once.
+    void deliver(const std::function<void(VqBrowserClient&)>& report);
+    size_t pendingCount() const { return fPending.size(); }
+    VqBrowserClient* client() const { return fClient; }
+    HWND parent() const { return fParent; }
+    const RECT& rect() const { return fRect; }
+    bool destroyed() const { return fDestroyed; }
+
+    // What the view was asked, one line a call ("load URL", "stop", "back", ...).
+    std::vector<std::string> fCalls;
+    // Loads answer this code instead of loading (0: they load).
+    int32_t fLoadResult = 0;
+    // The shown page's text (its body, tags left out) and the selection in it.
+    std::u16string fText;
+    size_t fSelStart = 0, fSelEnd = 0;
+    // The page's content window: without it, the selection cannot be asked.
+    bool fHasContentWindow = true;
+
+    bool hasFace(VqBrowserFace face) const override { return fFaces.count(face) != 0; }
+    void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void setVisibility(bool visible) override;
+    bool visibility() const override { return fVisible; }
+    void destroy() override;
+    void processPendingEvents() override;
+
+    int32_t loadUri(const std::u16string& uri) override;
+    void stop() override;
+    void reload() override;
+    bool currentUri(std::string* uri) const override;
+    bool canGoBack() const override { return fIndex > 0; }
+    bool canGoForward() const override { return fIndex + 1 < static_cast<int32_t>(fHistory.size()); }
+    void goBack() override;
+    void goForward() override;
+    int32_t historyCount() const override { return static_cast<int32_t>(fHistory.size()); }
+    int32_t historyIndex() const override { return fIndex; }
+    std::u16string historyTitle(int32_t index) const override;
+    void gotoIndex(int32_t index) override;
+
+    bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
+                  bool backwards) override;
+    bool selection(std::u16string* text) override;
+    bool canCopySelection() override { return fSelEnd > fSelStart; }
+    bool canCutSelection() override { return false; } // a shown page is not edited
+    bool canPaste() override { return false; }
+    void copySelection() override;
+    void cutSelection() override { fCalls.push_back("cut"); }
+    void paste() override { fCalls.push_back("paste"); }
+    void selectAll() override;
+    void activate() override { fCalls.push_back("activate"); }
+    void deactivate() override { fCalls.push_back("deactivate"); }
+    void sizeToContent() override { fCalls.push_back("sizetocontent"); }
+
+protected:
+    ~VqRecordingBrowserView() override;
+
+private:
+    struct Entry
+    {
+        std::string url;
+        std::u16string title;
+    };
+    // Reads the page and posts the reports of its load; with `record`, a new history entry.
+    void startLoad(const std::string& url, bool record);
+
+    HWND fParent;
+    RECT fRect;
+    bool fVisible = true;
+    bool fDestroyed = false;
+    std::set<VqBrowserFace> fFaces;
+    std::deque<std::function<void(VqBrowserClient&)>> fPending;
+    std::vector<Entry> fHistory;
+    int32_t fIndex = -1;
+};

@@ -1,0 +1,619 @@
+// The real display's browser view: a WebKit view, shown over its window's client area by
+// the display, reporting to its client in the chrome's terms. Loads are asynchronous, as
+// the engine's; what the client needs at once (the selection, whether the clipboard
+// commands apply) is kept up to date from the page, and a find waits for WebKit's answer.
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/browser/browser_view.h"
+#include "platform/display/gtk_display.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+// Reports the selection whenever it changes, through the view's message channel.
+const char* const kSelectionScript =
+    "document.addEventListener('selectionchange', function() {"
+    "  window.webkit.messageHandlers.vqSelection.postMessage(String(window.getSelection()));"
+    "});";
+
+std::string toWindowsFileUrl(const std::string& url)
+{
+    // A page of a local file is reported by its Windows path, as the program named it.
+    if (url.rfind("file://", 0) != 0)
+        return url;
+    gchar* path = g_filename_from_uri(url.c_str(), nullptr, nullptr);
+    if (!path)
+        return url;
+    std::string windowsPath;
+    const bool mapped = VqWindowsPathOf(path, &windowsPath);
+    g_free(path);
+    if (!mapped)
+        return url;
+    std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
+    size_t tail = url.find_first_of("?#");
+    return "file:///" + windowsPath + (tail == std::string::npos ? "" : url.substr(tail));
+}
+
+// The UI process's script context, which WebKit would otherwise drop and make again after
+// each idle spell, is kept for the run: one context serves every page's answers.
+void keepScriptContext(JSCValue* value)
+{
+    static JSCContext* kept = nullptr;
+    if (!kept && value)
+        kept = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+}
+
+VqDomMouseEvent mouseOf(double x, double y, guint state)
+{
+    VqDomMouseEvent e;
+    e.clientX = static_cast<int32_t>(x);
+    e.clientY = static_cast<int32_t>(y);
+    e.ctrl = (state & GDK_CONTROL_MASK) != 0;
+    e.shift = (state & GDK_SHIFT_MASK) != 0;
+    return e;
+}
+
+class WebKitView : public VqBrowserView
+{
+public:
+    WebKitView(HWND parent, const RECT& rect, VqBrowserClient* client, WebKitWebContext* context)
+        : fParent(parent), fRect(rect)
+    {
+        fClient = client;
+        fManager = webkit_user_content_manager_new();
+        fView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                             "user-content-manager", fManager, nullptr));
+        g_object_ref_sink(fView);
+        WebKitSettings* settings = webkit_web_view_get_settings(fView);
+        // Pages that name no character set are the system's own code page.
+        webkit_settings_set_default_charset(settings, "windows-1252");
+        webkit_user_content_manager_add_script(
+            fManager, webkit_user_script_new(kSelectionScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+        g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
+        webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
+        g_signal_connect(fView, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(fView, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(fView, "resource-load-started", G_CALLBACK(onResourceStarted), this);
+        g_signal_connect(fView, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+        g_signal_connect(fView, "notify::uri", G_CALLBACK(onUri), this);
+        g_signal_connect(fView, "notify::title", G_CALLBACK(onTitle), this);
+        g_signal_connect(fView, "mouse-target-changed", G_CALLBACK(onMouseTarget), this);
+        g_signal_connect(fView, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(fView, "context-menu", G_CALLBACK(onContextMenu), this);
+        g_signal_connect(fView, "button-press-event", G_CALLBACK(onButtonPress), this);
+        g_signal_connect(fView, "button-release-event", G_CALLBACK(onButtonRelease), this);
+        g_signal_connect(fView, "key-release-event", G_CALLBACK(onKeyRelease), this);
+        g_signal_connect(fView, "motion-notify-event", G_CALLBACK(onMotion), this);
+        g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
+        g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
+        g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
+        WebKitFindController* find = webkit_web_view_get_find_controller(fView);
+        g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
+        g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
+        VqGtkPlaceChild(fParent, GTK_WIDGET(fView), fRect);
+        gtk_widget_show(GTK_WIDGET(fView));
+    }
+
+    void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) override
+    {
+        fRect = RECT{x, y, x + width, y + height};
+        if (fView)
+            VqGtkPlaceChild(fParent, GTK_WIDGET(fView), fRect);
+    }
+    void setVisibility(bool visible) override
+    {
+        fVisible = visible;
+        if (fView)
+            VqGtkShowChild(GTK_WIDGET(fView), visible);
+    }
+    bool visibility() const override { return fVisible; }
+    void destroy() override
+    {
+        if (!fView)
+            return;
+        g_signal_handlers_disconnect_by_data(fView, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(fView), this);
+        g_signal_handlers_disconnect_by_data(fManager, this);
+        g_object_set_data(G_OBJECT(fView), "vq-view", nullptr);
+        VqGtkRemoveChild(GTK_WIDGET(fView));
+        gtk_widget_destroy(GTK_WIDGET(fView));
+        g_object_unref(fView);
+        fView = nullptr;
+    }
+
+    int32_t loadUri(const std::u16string& uri) override
+    {
+        if (!fView)
+            return kVqBrowserFailed;
+        const std::string url = VqBrowserUtf16ToUtf8(uri);
+        if (url.rfind("javascript:", 0) == 0) {
+            std::string script = url.substr(11);
+            gchar* unescaped = g_uri_unescape_string(script.c_str(), nullptr);
+            webkit_web_view_evaluate_javascript(fView, unescaped ? unescaped : script.c_str(), -1, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+            g_free(unescaped);
+            return kVqBrowserOk;
+        }
+        fProgramLoad = true;
+        fProvisional = true;
+        webkit_web_view_load_uri(fView, VqBrowserMapFileUrl(url).c_str());
+        return kVqBrowserOk;
+    }
+    void stop() override
+    {
+        if (fView)
+            webkit_web_view_stop_loading(fView);
+    }
+    void reload() override
+    {
+        if (fView)
+            webkit_web_view_reload(fView);
+    }
+    bool currentUri(std::string* uri) const override
+    {
+        const char* shown = fView ? webkit_web_view_get_uri(fView) : nullptr;
+        if (!shown || !*shown)
+            return false;
+        *uri = toWindowsFileUrl(shown);
+        return true;
+    }
+    bool canGoBack() const override { return fView && webkit_web_view_can_go_back(fView); }
+    bool canGoForward() const override { return fView && webkit_web_view_can_go_forward(fView); }
+    void goBack() override
+    {
+        if (fView)
+            webkit_web_view_go_back(fView);
+    }
+    void goForward() override
+    {
+        if (fView)
+            webkit_web_view_go_forward(fView);
+    }
+    int32_t historyCount() const override { return static_cast<int32_t>(history().size()); }
+    int32_t historyIndex() const override
+    {
+        if (!fView)
+            return -1;
+        WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(fView);
+        return webkit_back_forward_list_get_current_item(list)
+                   ? static_cast<int32_t>(g_list_length(webkit_back_forward_list_get_back_list(list)))
+                   : -1;
+    }
+    std::u16string historyTitle(int32_t index) const override
+    {
+        auto items = history();
+        if (index < 0 || index >= static_cast<int32_t>(items.size()))
+            return {};
+        const char* title = webkit_back_forward_list_item_get_title(items[index]);
+        return VqBrowserUtf8ToUtf16(title && *title ? title
+                                                    : webkit_back_forward_list_item_get_uri(items[index]));
+    }
+    void gotoIndex(int32_t index) override
+    {
+        auto items = history();
+        if (fView && index >= 0 && index < static_cast<int32_t>(items.size()))
+            webkit_web_view_go_to_back_forward_list_item(fView, items[index]);
+    }
+
+    bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
+                  bool backwards) override
+    {
+        if (!fView || text.empty())
+            return false;
+        WebKitFindController* find = webkit_web_view_get_find_controller(fView);
+        guint32 options = (matchCase ? 0 : WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE) |
+                          (entireWord ? WEBKIT_FIND_OPTIONS_AT_WORD_STARTS : 0) |
+                          (wrap ? WEBKIT_FIND_OPTIONS_WRAP_AROUND : 0) |
+                          (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
+        const std::string needle = VqBrowserUtf16ToUtf8(text);
+        fFindAnswer = 0;
+        if (needle == fLastFind && options == fLastFindOptions) {
+            if (backwards)
+                webkit_find_controller_search_previous(find);
+            else
+                webkit_find_controller_search_next(find);
+        } else {
+            webkit_find_controller_search(find, needle.c_str(), options, 1);
+            fLastFind = needle;
+            fLastFindOptions = options;
+        }
+        // The answer comes through the main loop; a page that does not answer within a
+        // second counts as a miss.
+        const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
+        while (fFindAnswer == 0 && g_get_monotonic_time() < until)
+            g_main_context_iteration(nullptr, FALSE);
+        return fFindAnswer > 0;
+    }
+    bool selection(std::u16string* text) override
+    {
+        if (!fView)
+            return false;
+        *text = VqBrowserUtf8ToUtf16(fSelection);
+        return true;
+    }
+    bool canCopySelection() override { return fCanCopy; }
+    bool canCutSelection() override { return fCanCut; }
+    bool canPaste() override { return fCanPaste; }
+    void copySelection() override { edit(WEBKIT_EDITING_COMMAND_COPY); }
+    void cutSelection() override { edit(WEBKIT_EDITING_COMMAND_CUT); }
+    void paste() override { edit(WEBKIT_EDITING_COMMAND_PASTE); }
+    void selectAll() override { edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); }
+    void activate() override
+    {
+        if (fView)
+            gtk_widget_grab_focus(GTK_WIDGET(fView));
+    }
+    void deactivate() override
+    {
+        if (!fView)
+            return;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
+        if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top)) == GTK_WIDGET(fView))
+            gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+    }
+    // WebKit sizes its windows itself.
+    void sizeToContent() override {}
+
+protected:
+    ~WebKitView() override
+    {
+        destroy();
+        g_object_unref(fManager);
+    }
+
+private:
+    std::vector<WebKitBackForwardListItem*> history() const
+    {
+        std::vector<WebKitBackForwardListItem*> items;
+        if (!fView)
+            return items;
+        WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(fView);
+        GList* back = webkit_back_forward_list_get_back_list(list); // nearest first
+        for (GList* l = g_list_last(back); l; l = l->prev)
+            items.push_back(WEBKIT_BACK_FORWARD_LIST_ITEM(l->data));
+        g_list_free(back);
+        if (WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(list))
+            items.push_back(current);
+        GList* forward = webkit_back_forward_list_get_forward_list(list);
+        for (GList* l = forward; l; l = l->next)
+            items.push_back(WEBKIT_BACK_FORWARD_LIST_ITEM(l->data));
+        g_list_free(forward);
+        return items;
+    }
+
+    void edit(const char* command)
+    {
+        if (fView)
+            webkit_web_view_execute_editing_command(fView, command);
+    }
+
+    // The clipboard questions are answered from the last page input.
+    void refreshEditState()
+    {
+        if (!fView)
+            return;
+        struct Ask
+        {
+            const char* command;
+            bool WebKitView::*answer;
+        };
+        for (Ask a : {Ask{WEBKIT_EDITING_COMMAND_COPY, &WebKitView::fCanCopy},
+                      Ask{WEBKIT_EDITING_COMMAND_CUT, &WebKitView::fCanCut},
+                      Ask{WEBKIT_EDITING_COMMAND_PASTE, &WebKitView::fCanPaste}}) {
+            addRef();
+            auto* pending = new std::pair<WebKitView*, bool WebKitView::*>(this, a.answer);
+            webkit_web_view_can_execute_editing_command(
+                fView, a.command, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    auto* p = static_cast<std::pair<WebKitView*, bool WebKitView::*>*>(data);
+                    gboolean can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source),
+                                                                                      result, nullptr);
+                    p->first->*(p->second) = can != FALSE;
+                    p->first->release();
+                    delete p;
+                },
+                pending);
+        }
+    }
+
+    void report(uint32_t flags, const VqBrowserRequest* request = nullptr, int32_t status = 0)
+    {
+        if (fClient)
+            fClient->OnStateChange(VqBrowserFrame::Top, request, flags, status);
+    }
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            self->fSelection.clear();
+            self->fProvisional = true;
+            self->fFailed = false;
+            self->fReportedTitle.clear();
+            self->report(kVqStateStart | kVqStateIsNetwork | kVqStateIsRequest | kVqStateIsDocument);
+            break;
+        case WEBKIT_LOAD_COMMITTED: {
+            // The page's address is its own once it is committed, as the engine reports it.
+            self->fProvisional = false;
+            self->reportUri();
+            VqBrowserRequest request;
+            if (WebKitWebResource* main = webkit_web_view_get_main_resource(self->fView))
+                if (WebKitURIResponse* response = webkit_web_resource_get_response(main))
+                    if (const char* type = webkit_uri_response_get_mime_type(response))
+                        request.contentType = type;
+            self->report(kVqStateTransferring | kVqStateIsDocument | kVqStateIsRequest, &request);
+            break;
+        }
+        case WEBKIT_LOAD_FINISHED:
+            self->fProvisional = false;
+            self->finishLoad();
+            break;
+        default:
+            break;
+        }
+    }
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+    {
+        // WebKit ends the load with its "finished" all the same.
+        static_cast<WebKitView*>(data)->fFailed = true;
+        return FALSE;
+    }
+    static void onResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                  gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        self->report(kVqStateStart | kVqStateIsRequest);
+        g_signal_connect_object(resource, "finished", G_CALLBACK(onResourceFinished), self->fView,
+                                G_CONNECT_SWAPPED);
+    }
+    static void onResourceFinished(WebKitWebView* view, WebKitWebResource*)
+    {
+        // Swapped: the view comes first; its owner is found through its data.
+        if (auto* self = static_cast<WebKitView*>(g_object_get_data(G_OBJECT(view), "vq-view")))
+            self->report(kVqStateStop | kVqStateIsRequest);
+    }
+    static void onProgress(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const auto done = static_cast<int32_t>(webkit_web_view_get_estimated_load_progress(view) * 100.0);
+        if (self->fClient)
+            self->fClient->OnProgressChange(VqBrowserFrame::Top, done, 100, done, 100);
+    }
+    // The page's title, which WebKit may tell after the load's end, is asked of the page
+    // first, so that the end comes last.
+    void finishLoad()
+    {
+        fEndStatus = fFailed ? kVqBrowserFailed : kVqBrowserOk;
+        addRef();
+        webkit_web_view_evaluate_javascript(
+            fView, "document.title", -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* self = static_cast<WebKitView*>(data);
+                JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                keepScriptContext(value);
+                if (self->fView) {
+                    gchar* title = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+                    if (title && *title)
+                        self->reportTitle(title);
+                    g_free(title);
+                    self->report(kVqStateStop | kVqStateIsRequest | kVqStateIsDocument | kVqStateIsNetwork,
+                                 nullptr, self->fEndStatus);
+                    self->refreshEditState();
+                }
+                if (value)
+                    g_object_unref(value);
+                self->release();
+            },
+            this);
+    }
+    void reportUri()
+    {
+        const char* uri = fView ? webkit_web_view_get_uri(fView) : nullptr;
+        if (fClient && uri)
+            fClient->OnLocationChange(VqBrowserFrame::Top, toWindowsFileUrl(uri).c_str());
+    }
+    void reportTitle(const char* given = nullptr)
+    {
+        const char* title = given ? given : fView ? webkit_web_view_get_title(fView) : nullptr;
+        if (!title || !*title || fReportedTitle == title)
+            return;
+        fReportedTitle = title;
+        if (fClient)
+            fClient->SetTitle(VqBrowserUtf8ToUtf16(title).c_str());
+    }
+    static void onUri(WebKitWebView*, GParamSpec*, gpointer data)
+    {
+        // A load's provisional address is not reported; moves within a page are.
+        auto* self = static_cast<WebKitView*>(data);
+        if (!self->fProvisional)
+            self->reportUri();
+    }
+    static void onTitle(WebKitWebView*, GParamSpec*, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->reportTitle();
+    }
+    static void onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const char* link =
+            webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+        const std::u16string text = VqBrowserUtf8ToUtf16(link ? link : "");
+        if (self->fClient)
+            self->fClient->SetStatus(1, text.c_str());
+    }
+    static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        if (!uri)
+            return FALSE;
+        VqBrowserNavigation navigation;
+        navigation.url = toWindowsFileUrl(uri);
+        // A load the program asked for has no page behind it.
+        const char* current = webkit_web_view_get_uri(view);
+        navigation.origin = self->fProgramLoad || !current ? "" : VqBrowserOriginOf(current);
+        navigation.mainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+        self->fProgramLoad = false;
+        std::string newUrl;
+        switch (self->decide(navigation, &newUrl)) {
+        case VqBrowserDecision::Accept:
+            return FALSE;
+        case VqBrowserDecision::Refuse:
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        case VqBrowserDecision::Rewrite:
+            webkit_policy_decision_ignore(decision);
+            webkit_web_view_load_uri(view, VqBrowserMapFileUrl(newUrl).c_str());
+            return TRUE;
+        }
+        return FALSE;
+    }
+    static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
+                                  gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        double x = 0, y = 0;
+        GdkModifierType state{};
+        if (event) {
+            gdk_event_get_coords(event, &x, &y);
+            gdk_event_get_state(event, &state);
+        }
+        if (self->fClient)
+            self->fClient->OnShowContextMenu(0, mouseOf(x, y, state));
+        // The program's menu stands in for WebKit's own.
+        return TRUE;
+    }
+    static gboolean onButtonPress(GtkWidget*, GdkEventButton* e, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->fClient && e->button == 1) {
+            if (e->type == GDK_2BUTTON_PRESS)
+                self->fClient->MouseDblClick(mouseOf(e->x, e->y, e->state));
+            else if (e->type == GDK_BUTTON_PRESS)
+                self->fClient->MouseDown(mouseOf(e->x, e->y, e->state));
+        }
+        return FALSE;
+    }
+    static gboolean onButtonRelease(GtkWidget*, GdkEventButton* e, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->fClient && e->button == 1)
+            self->fClient->MouseUp(mouseOf(e->x, e->y, e->state));
+        self->refreshEditState();
+        return FALSE;
+    }
+    static gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        VqDomKeyEvent key;
+        key.charCode = gdk_keyval_to_unicode(e->keyval);
+        guint upper = gdk_keyval_to_upper(e->keyval);
+        key.keyCode = upper < 0x80 ? upper : e->hardware_keycode;
+        if (self->fClient)
+            self->fClient->KeyUp(key);
+        self->refreshEditState();
+        return FALSE;
+    }
+    static gboolean onMotion(GtkWidget* widget, GdkEventMotion* e, gpointer)
+    {
+        // The display keeps the pointer's place from its windows' motion: it is told here
+        // too, as WebKit keeps the page's motion to itself.
+        GtkWidget* top = gtk_widget_get_toplevel(widget);
+        gboolean handled = FALSE;
+        if (GTK_IS_WINDOW(top))
+            g_signal_emit_by_name(top, "motion-notify-event", e, &handled);
+        return FALSE;
+    }
+    static void onClose(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->fClient)
+            self->fClient->DestroyBrowserWindow();
+    }
+    static void onReadyToShow(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->fClient)
+            self->fClient->SetVisibility(true);
+    }
+    static void onRunAsModal(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->fClient)
+            self->fClient->ShowAsModal();
+    }
+    static void onFound(WebKitFindController*, guint, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->fFindAnswer = 1;
+    }
+    static void onNotFound(WebKitFindController*, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->fFindAnswer = -1;
+    }
+    static void onSelection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        // The GTK 3 form of the message channel hands a result object, deprecated but the
+        // only one it has.
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+#pragma GCC diagnostic pop
+        keepScriptContext(value);
+        gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+        self->fSelection = text ? text : "";
+        g_free(text);
+    }
+
+public:
+    void tag()
+    {
+        g_object_set_data(G_OBJECT(fView), "vq-view", this);
+    }
+
+private:
+    HWND fParent;
+    RECT fRect;
+    WebKitWebView* fView = nullptr;
+    WebKitUserContentManager* fManager = nullptr;
+    bool fVisible = true;
+    bool fProgramLoad = false;
+    bool fProvisional = false; // between a load's start and its commit
+    int32_t fEndStatus = kVqBrowserOk;
+    std::string fReportedTitle;
+    bool fFailed = false;
+    bool fCanCopy = false, fCanCut = false, fCanPaste = false;
+    int fFindAnswer = 0;
+    std::string fLastFind;
+    guint32 fLastFindOptions = 0;
+    std::string fSelection;
+};
+
+} // namespace
+
+WebKitWebContext* VqDefaultBrowserContext()
+{
+    return webkit_web_context_get_default();
+}
+
+VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,
+                                       WebKitWebContext* context)
+{
+    if (!context)
+        return nullptr;
+    auto* view = new WebKitView(parent, rect, client, context);
+    view->tag();
+    return view;
+}

@@ -1,0 +1,106 @@
+// Widgets of other libraries shown over a window's client area: each keeps the platform
+// window and the rectangle it was given, and is moved into the GTK window of that window's
+// top level whenever the display brings its windows in line.
+#include <map>
+
+#include "platform/display/gtk_display.h"
+#include "platform/display/surface.h"
+#include "platform/user/user.h"
+
+namespace vq::gtk {
+
+namespace {
+
+struct Child
+{
+    HWND hwnd = nullptr;
+    RECT rect{};
+    bool shown = true;
+};
+
+std::map<GtkWidget*, Child>& children()
+{
+    static std::map<GtkWidget*, Child> map;
+    return map;
+}
+
+void unparent(GtkWidget* child)
+{
+    if (GtkWidget* parent = gtk_widget_get_parent(child))
+        gtk_container_remove(GTK_CONTAINER(parent), child);
+}
+
+} // namespace
+
+void syncChildren()
+{
+    for (auto& [widget, c] : children()) {
+        HWND top = IsWindow(c.hwnd) ? GetAncestor(c.hwnd, GA_ROOT) : nullptr;
+        auto it = top ? topLevels().find(top) : topLevels().end();
+        GtkWidget* overlay = it == topLevels().end() ? nullptr : it->second.overlay;
+        if (!overlay) {
+            unparent(widget);
+            continue;
+        }
+        if (gtk_widget_get_parent(widget) != overlay) {
+            unparent(widget);
+            gtk_overlay_add_overlay(GTK_OVERLAY(overlay), widget);
+        }
+        VqWindowTarget target{};
+        POINT origin{0, 0};
+        if (VqGetWindowTarget(c.hwnd, true, &target))
+            origin = target.origin;
+        gtk_widget_set_halign(widget, GTK_ALIGN_START);
+        gtk_widget_set_valign(widget, GTK_ALIGN_START);
+        gtk_widget_set_margin_start(widget, origin.x + c.rect.left);
+        gtk_widget_set_margin_top(widget, origin.y + c.rect.top);
+        gtk_widget_set_size_request(widget, std::max(1L, static_cast<long>(c.rect.right - c.rect.left)),
+                                    std::max(1L, static_cast<long>(c.rect.bottom - c.rect.top)));
+        const bool visible = c.shown && IsWindowVisible(c.hwnd);
+        if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
+            gtk_widget_set_visible(widget, visible);
+    }
+}
+
+void detachChildren(GtkWidget* overlay)
+{
+    for (auto& [widget, c] : children())
+        if (overlay && gtk_widget_get_parent(widget) == overlay)
+            unparent(widget);
+}
+
+} // namespace vq::gtk
+
+void VqGtkPlaceChild(HWND hwnd, GtkWidget* child, const RECT& rectInClient)
+{
+    auto& map = vq::gtk::children();
+    auto it = map.find(child);
+    if (it == map.end()) {
+        g_object_ref_sink(child);
+        it = map.emplace(child, vq::gtk::Child{}).first;
+    }
+    // The display places it when it next brings its windows in line, outside any call of
+    // the window layer.
+    it->second.hwnd = hwnd;
+    it->second.rect = rectInClient;
+}
+
+void VqGtkShowChild(GtkWidget* child, bool show)
+{
+    auto& map = vq::gtk::children();
+    auto it = map.find(child);
+    if (it == map.end())
+        return;
+    it->second.shown = show;
+}
+
+void VqGtkRemoveChild(GtkWidget* child)
+{
+    auto& map = vq::gtk::children();
+    auto it = map.find(child);
+    if (it == map.end())
+        return;
+    map.erase(it);
+    vq::gtk::unparent(child);
+    g_object_unref(child);
+}

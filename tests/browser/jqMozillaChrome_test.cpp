@@ -1,0 +1,281 @@
+#include "browser/jqMozillaChrome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/fappli.h"
+#include "framework/fwindow.h"
+#include "platform/browser/browser_prefs.h"
+#include "platform/kernel/paths.h"
+#include "view_support.h"
+
+namespace {
+
+using brtest::BrowserViewTest;
+using Lines = std::vector<std::string>;
+using BrowserChrome = BrowserViewTest;
+
+// A command run by the application's loop: it hides a view, or answers the page's modal
+// dialog, while the chrome waits in its modal loop.
+class ModalStep : public ACommand
+{
+    VQ_DECLARE_CLASS(ModalStep)
+public:
+    ModalStep() : ModalStep(nullptr, nullptr, false) {}
+    ModalStep(AComponent* target, AMozillaView* view, bool hide)
+        : ACommand(target, 0, 1), fView(view), fHide(hide)
+    {
+    }
+    void doIt() override
+    {
+        bool modal = true;
+        fView->getChrome()->IsWindowModal(&modal);
+        sModalSeen = modal;
+        if (fHide)
+            fView->hide();
+        else
+            fView->getChrome()->ExitModalEventLoop(kVqBrowserFailed);
+    }
+    AMozillaView* fView;
+    bool fHide;
+    static bool sModalSeen;
+};
+bool ModalStep::sModalSeen = true;
+VQ_IMPLEMENT_CLASS(ModalStep, ACommand, "TestModalStep", 0)
+
+TEST_F(BrowserChrome, AModalLoopEndsByHidingTheViewOrByThePage)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    struct Case
+    {
+        bool hide;
+        int32_t status;
+    };
+    for (const Case& c : {Case{true, kVqBrowserOk}, Case{false, kVqBrowserFailed}}) {
+        view->show();
+        drain();
+        ModalStep::sModalSeen = true;
+        gApp->perform(initObject(new ModalStep(app, view, c.hide)));
+        // A message, so that the loop's turn does not wait once the step has run.
+        PostMessageA(view->findNativeHwnd(), WM_NULL, 0, 0);
+        EXPECT_EQ(chrome->ShowAsModal(), c.status);
+        EXPECT_FALSE(chrome->inModalLoop());
+        EXPECT_FALSE(ModalStep::sModalSeen);
+        EXPECT_EQ(view->isVisible(), !c.hide);
+        EXPECT_EQ(engineOf(view)->visibility(), !c.hide);
+    }
+}
+
+TEST_F(BrowserChrome, FlagsAreKeptThoughTheSetterAnswersNotImplemented)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    EXPECT_EQ(chrome->SetChromeFlags(kChromeOpenAsDialog | 5), kVqBrowserNotImplemented);
+    uint32_t flags = 0;
+    EXPECT_EQ(chrome->GetChromeFlags(&flags), kVqBrowserOk);
+    EXPECT_EQ(flags, kChromeOpenAsDialog | 5);
+    EXPECT_EQ(chrome->GetChromeFlags(nullptr), kVqBrowserNullPointer);
+    EXPECT_EQ(chrome->OnSecurityChange(), kVqBrowserNotImplemented);
+    EXPECT_EQ(chrome->HandleEvent(), kVqBrowserNotImplemented);
+    EXPECT_EQ(chrome->KeyDown(VqDomKeyEvent{}), kVqBrowserNotImplemented);
+}
+
+TEST_F(BrowserChrome, APageSizesItsWindowAndRenamesInstallDialogs)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 600, 400));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    const APoint before = window->getSize();
+    // The page asks for its own area; 26 pixels more stand for the window's status line.
+    EXPECT_EQ(chrome->SizeBrowserTo(800, 574), kVqBrowserOk);
+    EXPECT_EQ(window->getSize().h, before.h + 200);
+    EXPECT_EQ(window->getSize().v, before.v + 200);
+
+    struct Case
+    {
+        uint32_t flags;
+        const char* title;
+        const char* after;
+    };
+    const Case cases[] = {
+        {kChromeOpenAsDialog, "xpistatus", "Installation"},
+        {kChromeOpenAsDialog, "institems et xpistatus", "Confirmation"},
+        {kChromeOpenAsDialog, "Autre", "Autre"},
+        {0, "xpistatus", "xpistatus"},
+    };
+    for (const Case& c : cases) {
+        chrome->storeChromeFlags(c.flags);
+        window->setText(AString(c.title));
+        chrome->SizeBrowserTo(400, 300);
+        EXPECT_STREQ(window->getTitle().text(), c.after) << c.title;
+    }
+}
+
+TEST_F(BrowserChrome, TheWindowIsShownOnceAtTheEnginesFirstAsking)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    window->hide();
+    drain();
+    bool visible = true;
+    chrome->GetVisibility(&visible);
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(chrome->SetVisibility(true), kVqBrowserOk);
+    drain();
+    EXPECT_TRUE(window->isVisible());
+    chrome->SetVisibility(false);
+    drain();
+    EXPECT_FALSE(window->isVisible());
+    chrome->SetVisibility(true);
+    drain();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(chrome->GetVisibility(nullptr), kVqBrowserNullPointer);
+}
+
+TEST_F(BrowserChrome, AChromeWindowIsShownWhenItsDocumentEnds)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    const uint32_t end = kVqStateStop | kVqStateIsDocument;
+    for (bool asChrome : {false, true}) {
+        window->hide();
+        drain();
+        chrome->storeChromeFlags(asChrome ? kChromeOpenAsChrome : 0);
+        chrome->OnStateChange(VqBrowserFrame::Top, nullptr, end, 0);
+        drain();
+        EXPECT_EQ(window->isVisible(), asChrome);
+        const auto& calls = engineOf(view)->fCalls;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "sizetocontent"), asChrome ? 1 : 0);
+    }
+}
+
+class RefusingWindow : public AWindow
+{
+public:
+    using AWindow::AWindow;
+    bool canClose(int16_t) override { return !fRefuse; }
+    bool fRefuse = true;
+};
+
+TEST_F(BrowserChrome, APageClosesItsWindowOnlyWhenTheWindowAgrees)
+{
+    auto* other = initObject(
+        new RefusingWindow(app, 0, AResizeRect(ARect(0, 0, 300, 300)), "Refus", "", 0x11, 0, 0, 0, 0, 0));
+    other->show();
+    auto* view = initObject(new AMozillaView(other, 0, AResizeRect(ARect(0, 0, 200, 200))));
+    view->show();
+    drain();
+    EXPECT_EQ(view->getChrome()->DestroyBrowserWindow(), kVqBrowserFailed);
+    drain();
+    EXPECT_TRUE(other->isVisible());
+    other->fRefuse = false;
+    EXPECT_EQ(view->getChrome()->DestroyBrowserWindow(), kVqBrowserOk);
+    EXPECT_FALSE(other->isVisible());
+    // The window goes after the engine's call, with the view and its browser.
+    VqRecordingBrowserView* engine = engineOf(view);
+    engine->addRef();
+    drain();
+    EXPECT_TRUE(engine->destroyed());
+    engine->release();
+}
+
+TEST_F(BrowserChrome, DimensionsTitleAndBrowserAnswerEvenWithMissingPointers)
+{
+    AMozillaView* view = makeView(ARect(10, 20, 210, 220));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    int32_t x = -1, y = -1, w = -1, h = -1;
+    EXPECT_EQ(chrome->GetDimensions(kDimFlagsSizeOuter, &x, nullptr, &w, nullptr), kVqBrowserOk);
+    EXPECT_EQ(w, window->getFrame().right - window->getFrame().left);
+    EXPECT_NE(x, -1);
+    EXPECT_EQ(chrome->GetDimensions(0, nullptr, &y, nullptr, &h), kVqBrowserOk);
+    EXPECT_NE(h, -1);
+
+    char16_t* title = nullptr;
+    EXPECT_EQ(chrome->GetTitle(&title), kVqBrowserOk);
+    EXPECT_EQ(std::u16string(title), u"jqMozillaBrowser");
+    delete[] title;
+    EXPECT_EQ(chrome->GetTitle(nullptr), kVqBrowserNullPointer);
+    EXPECT_EQ(chrome->SetTitle(nullptr), kVqBrowserNullPointer);
+
+    VqBrowserView* browser = nullptr;
+    EXPECT_EQ(chrome->GetWebBrowser(nullptr), kVqBrowserNullPointer);
+    EXPECT_EQ(chrome->GetWebBrowser(&browser), kVqBrowserOk);
+    EXPECT_EQ(browser, view->getBrowser());
+    browser->release();
+    EXPECT_EQ(chrome->SetWebBrowser(nullptr), kVqBrowserInvalidArg);
+    HWND site = nullptr;
+    EXPECT_EQ(chrome->GetSiteWindow(&site), kVqBrowserOk);
+    EXPECT_EQ(site, view->findNativeHwnd());
+
+    VqBrowserStop();
+    AMozillaView* bare = makeView(ARect(0, 0, 50, 50));
+    EXPECT_EQ(bare->getChrome(), nullptr);
+    jqMozillaBrowserChrome lone(bare);
+    EXPECT_EQ(lone.GetWebBrowser(&browser), kVqBrowserNotInitialized);
+    EXPECT_EQ(lone.SetWebBrowser(view->getBrowser()), kVqBrowserNotInitialized);
+}
+
+TEST_F(BrowserChrome, ReleaseDeletesOnceAtZero)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 50, 50));
+    auto* chrome = new jqMozillaBrowserChrome(view);
+    EXPECT_EQ(chrome->AddRef(), 1);
+    EXPECT_EQ(chrome->AddRef(), 2);
+    EXPECT_EQ(chrome->Release(), 1);
+    EXPECT_EQ(chrome->Release(), 0);
+}
+
+TEST_F(BrowserChrome, PageInputReachesTheView)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    VqDomMouseEvent press;
+    press.clientX = 20;
+    press.clientY = 30;
+    EXPECT_EQ(view->isActive(), 0);
+    EXPECT_EQ(chrome->MouseOver(press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseOut(press), kVqBrowserOk);
+    EXPECT_EQ(view->isActive(), 0);
+    EXPECT_EQ(chrome->MouseDown(press), kVqBrowserOk);
+    EXPECT_EQ(view->isActive(), 1);
+    EXPECT_EQ(chrome->MouseUp(press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseDblClick(press), kVqBrowserOk);
+    EXPECT_EQ(chrome->KeyUp(VqDomKeyEvent{65, 97}), kVqBrowserOk);
+    EXPECT_EQ(chrome->KeyPress(VqDomKeyEvent{65, 97}), kVqBrowserOk);
+    EXPECT_EQ(chrome->FocusNextElement(), kVqBrowserOk);
+    EXPECT_EQ(chrome->FocusPrevElement(), kVqBrowserOk);
+    EXPECT_EQ(chrome->SetFocus(), kVqBrowserOk);
+}
+
+TEST(BrowserViewFace, WindowsFileAddressesAndOrigins)
+{
+    std::string root;
+    ASSERT_TRUE(VqWindowsPathOf("/tmp", &root));
+    std::string expected = "file:///tmp/a%20b.html#top";
+    std::string windowsUrl = "File:///" + root + "/a%20b.html#top";
+    for (char& c : windowsUrl)
+        if (c == '\\')
+            c = '/';
+    EXPECT_EQ(VqBrowserMapFileUrl(windowsUrl), expected);
+    const std::pair<const char*, const char*> unchanged[] = {{"http://host/x", "http://host/x"},
+                                                             {"file:///tmp/x", "file:///tmp/x"},
+                                                             {"about:blank", "about:blank"}};
+    for (const auto& [in, out] : unchanged)
+        EXPECT_EQ(VqBrowserMapFileUrl(in), out);
+    const std::pair<const char*, const char*> origins[] = {
+        {"HTTP://User@Www.Example.com:8080/a?b", "http://www.example.com:8080"},
+        {"file:///tmp/x.html", "file://"},
+        {"about:blank", "about:"},
+        {"no scheme", ""},
+    };
+    for (const auto& [url, origin] : origins)
+        EXPECT_EQ(VqBrowserOriginOf(url), origin) << url;
+    EXPECT_EQ(VqBrowserUtf16ToUtf8(u"c\u0153ur \U0001F600"), "c\xC5\x93ur \xF0\x9F\x98\x80");
+    EXPECT_EQ(VqBrowserUtf8ToUtf16("c\xC5\x93ur"), u"c\u0153ur");
+    EXPECT_EQ(VqBrowserUtf16ToUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+} // namespace
