@@ -412,13 +412,11 @@ TEST_F(SampleDataSets, CountryStatisticsRecords)
     EXPECT_EQ(none.typeId(), 9);
 }
 
-// The key of a room's tab page in the index of FS keys: its name in capitals.
+// The key of a room's tab page in the index of FS keys: the key text of a link to it,
+// "kind=target", as a link, a page command or a saved state gives it.
 std::string pageKey(int16_t room, int16_t tab)
 {
-    std::string name = samplebase::roomPageName(room, tab);
-    for (char& c : name)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return samplebase::roomPageKey(room, tab);
 }
 
 TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
@@ -441,6 +439,8 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
             const AFSEntry byKey(pageKey(room, tab).c_str());
             const AFSEntry byNumbers = AFSEntry::fromRoomTab(room, tab);
             EXPECT_EQ(byKey.fSalle, room) << room << "_" << tab;
+            EXPECT_EQ(std::string(byKey.getKind().text()) + "=" + byKey.getTarget().text(),
+                      pageKey(room, tab));
             EXPECT_EQ(byNumbers.fSalle, room) << room << "_" << tab;
             EXPECT_STREQ(byKey.getTarget().text(), byNumbers.getTarget().text());
         }

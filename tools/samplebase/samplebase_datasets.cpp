@@ -253,23 +253,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const std::string name = roomPageName(room, tab);
-            fs.push_back(number(room - 1) + ":HTML:1:appl=" + name + ":P:" + number(room) + ":-1:-1:salles/" +
-                         name + ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
+            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + ":P:" + number(room) +
+                         ":-1:-1:salles/" + name + ".htm:0::Salle " + number(room) + ", onglet " +
+                         number(tab));
             roomUrl.push_back("");
         }
-    // The parents are named by their keys in "FSSALLEABP": the names in capitals.
-    const auto key = [](int32_t room, int32_t tab) {
-        std::string name = roomPageName(room, tab);
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return name;
-    };
-    fs[1] = "0:swf:2:sm=" + roomPageName(1, 2) + ":A:1:2:3:salles/frise.swf:1:" + key(1, 1) +
+    // The parents are named by their keys in "FSSALLEABP".
+    fs[1] = "0:swf:2:" + roomPageKey(1, 2) + ":A:1:2:3:salles/frise.swf:1:" + roomPageKey(1, 1) +
             ":Frise : de -52 \xE0 1903";
-    fs[2] = "1:Html:1:appl=" + roomPageName(2, 1) + ":I:4:::salles/biblio.htm:0:" + key(2, 2);
-    fs[3] = "1:SWF:3:sm=" + roomPageName(2, 2) + ":X:::::0:" + key(2, 1);
-    fs[4] = "2:HTML:1:web=" + roomPageName(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + key(1, 1);
+    fs[2] = "1:Html:1:" + roomPageKey(2, 1) + ":I:4:::salles/biblio.htm:0:" + roomPageKey(2, 2);
+    fs[3] = "1:SWF:3:" + roomPageKey(2, 2) + ":X:::::0:" + roomPageKey(2, 1);
+    fs[4] = "2:HTML:1:" + roomPageKey(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + roomPageKey(1, 1);
     roomUrl[2] = "http://www.vastoria.example/salles/biblio.htm";
 
     // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:documents...".
