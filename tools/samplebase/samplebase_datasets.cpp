@@ -202,7 +202,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     }
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, empty;
+    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         aut.push_back("R\xE9"
@@ -228,8 +228,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (const char* c : kCopyrights)
         copyright.push_back(c);
     docvig = bitmaps;
-    for (const std::string& t : themes)
+    for (const std::string& t : themes) {
         themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
+        themeTitles.push_back(t);
+    }
 
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
@@ -287,7 +289,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HDGTHM", empty},
           {"HDGVECT", vect},
           {"THMLST", empty},
-          {"TITTHM", empty},
+          {"TITTHM", themeTitles},
           {"THMHDG", empty},
           {"ESSLST", empty},
           {"THMEXT", empty},
