@@ -3,6 +3,7 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/statefields.h"
 #include "base/berror.h"
+#include "base/trace.h"
 
 #include <vector>
 
@@ -64,24 +65,31 @@ AVQLoSearchState* AVQSavedSearchesFile::findSearch(int32_t key) const
 void AVQSavedSearchesFile::read(AFile& file)
 {
     fLoading = 1;
-    readStates(file, 0, fFilesFolder);
-    fLoading = 0;
+    if (readStates(file, 0, fFilesFolder))
+        fLoading = 0;
 }
 
-void AVQSavedSearchesFile::readStates(AFile& file, int16_t copyFlag, const APath& folder)
+bool AVQSavedSearchesFile::readStates(AFile& file, int16_t copyFlag, const APath& folder)
 {
     const int16_t n = static_cast<int16_t>(loadFlagLong(file, "<!--nbSearchState-->"));
     if (n <= 0)
-        return;
+        return true;
     // The states held before stay alive with their holders; the file's states replace
     // them here.
     fStates.clear();
     for (int16_t i = 0; i < n; ++i) {
         const int32_t key = loadFlagLong(file, "<!--searchPtrkey-->");
+        // A key written twice is a damaged file: the reading stops there, and the store,
+        // left loading, is not written over for the rest of the run.
+        if (findSearch(key)) {
+            tracePrintf(1, "AVQSavedSearchesFile: key %ld read twice\n", static_cast<long>(key));
+            return false;
+        }
         AVQLoSearchState* state = new AVQLoSearchState(key);
-        state->read(file, copyFlag, folder);
         fStates[key] = state;
+        state->read(file, copyFlag, folder);
     }
+    return true;
 }
 
 void AVQSavedSearchesFile::write(AFile& file)

@@ -38,5 +38,6 @@ public:
 
 private:
     void setupFilesFolder(int16_t create);
-    void readStates(AFile& file, int16_t copyFlag, const APath& folder);
+    // False when the file names a key twice: the reading stopped there.
+    bool readStates(AFile& file, int16_t copyFlag, const APath& folder);
 };

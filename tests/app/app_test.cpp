@@ -27,6 +27,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
+#include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
@@ -49,22 +50,9 @@ const COLORREF kGround = RGB(0x13, 0x2D, 0x4D);
 const COLORREF kGold = RGB(0xE8, 0xC0, 0x60);
 
 // Errors are thrown to the test instead of stopping the program.
-class TestedApp : public TheApp
-{
-public:
-    int16_t handleError(const AError&) override { return 0; }
-};
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using apptest::readText;
+using apptest::TestedApp;
+using apptest::writeText;
 
 class TheAppTest : public ::testing::Test
 {

@@ -95,9 +95,13 @@ TEST_F(SavedSearches, AKeyWrittenTwiceStopsTheReadingAndTheStoreIsNotSavedOver)
                               "<!--fNetSearch-->\n0\n<!--fLoFull-->0\n<!--fLoIdxVQ-->0\n";
     dir.write("vqsearch.v13",
               "<!--nbSearchState-->2\n<!--searchPtrkey-->9\n" + block + "<!--searchPtrkey-->9\n" + block);
-    EXPECT_THROW(app.store->load(), AAssertError);
+    app.store->load();
     EXPECT_EQ(app.store->fLoading, 1);
+    EXPECT_EQ(app.store->count(), 1);
     EXPECT_NE(app.store->findSearch(9), nullptr);
+    // A state registered twice during the run is the registry's own fault.
+    AVQLoSearchState* first = app.store->findSearch(9);
+    EXPECT_THROW(app.store->registerSearch(9, first), AAssertError);
 }
 
 TEST_F(SavedSearches, TheStoreEndsTheStatesNobodyHoldsAndLeavesTheOthersToTheirHolders)
