@@ -790,6 +790,16 @@ int32_t JQ_GetFirstDocument(JQ_QueryRef* query, int32_t* total, uint32_t* ref)
     return rc;
 }
 
+int32_t JQ_OpenResultList(JQ_QueryRef* query, int32_t* handle)
+{
+    *handle = -1;
+    if (!hasSlots(query))
+        return kNoQuery;
+    if (query->total <= 0)
+        return kEmptyResult;
+    return MirOpenResultCopy(&query->session, 0, handle);
+}
+
 int32_t JQ_GetDocumentAt(JQ_QueryRef* query, uint32_t* ref, int32_t* rank)
 {
     if (ref)

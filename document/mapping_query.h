@@ -67,6 +67,9 @@ int32_t JQ_GetRequestCount(JQ_QueryRef* query, int16_t n);
 int32_t JQ_GetRequestStatus(JQ_QueryRef* query, int16_t n);
 int32_t JQ_GetFirstDocument(JQ_QueryRef* query, int32_t* total, uint32_t* ref);
 int32_t JQ_GetDocumentAt(JQ_QueryRef* query, uint32_t* ref, int32_t* rank);
+// The engine's occurrence list of the query's result, a copy of its own opened for a walk;
+// the caller frees it (LoFree). The documents are those of the local supports.
+int32_t JQ_OpenResultList(JQ_QueryRef* query, int32_t* handle);
 // The words to highlight in a document: the engine's for a local support (without the stop
 // words when the variant is set), the server's for an online one. `accessorSupport` is the
 // support of the document's accessor, or -1 without one.

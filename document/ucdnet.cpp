@@ -397,6 +397,17 @@ void JQQuery::setRequestGroup(uint16_t first, uint16_t last, int16_t op)
                  JQ_SetRequestGroup(fSession, static_cast<int16_t>(first), static_cast<int16_t>(last), op));
 }
 
+int32_t JQQuery::openResultList(int32_t* handle)
+{
+    *handle = -1;
+    return fSession ? JQ_OpenResultList(fSession, handle) : 1269;
+}
+
+int32_t JQQuery::getDocumentBound()
+{
+    return fHandle && fHandle->fBase ? fHandle->fBase->docCount : 0;
+}
+
 int32_t JQQuery::getMaxWeight()
 {
     int32_t weight = 1;

@@ -85,6 +85,11 @@ public:
     int32_t getFirstHit(uint32_t* document, int32_t* total);
     int32_t indexOfHit(int32_t value);
     int32_t getMaxWeight();
+    // The engine's occurrence list of the result, the caller's to free (LoFree); -1 and the
+    // engine's code when there is none.
+    int32_t openResultList(int32_t* handle);
+    // The number of documents of the base the query runs on.
+    int32_t getDocumentBound();
     void setClient(JQQueryClient* client);
     void refresh(int16_t n);
 

@@ -34,6 +34,9 @@ public:
     void saveAccount(VqNetInfo* account) override { account->save(); }
     void deleteAccount(VqNetInfo* account) override { delete account; }
     void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
+    int16_t parentalLevel(VqNetInfo* account) override { return account->getParentalLevel(); }
+    // Connection mode 1 is an account without an active connection.
+    bool onlineAccessAvailable(VqNetInfo* account) override { return account->getConnectionMode() != 1; }
 
     AString fReferer;
 };

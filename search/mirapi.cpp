@@ -1036,6 +1036,26 @@ int32_t MirResultCount(MirSession* s)
     return slotState(s, 0) == 0 ? s->slots[0].count : -1;
 }
 
+int32_t MirOpenResultCopy(MirSession* s, int16_t slot, int32_t* handle)
+{
+    *handle = -1;
+    if (int32_t c = checkOpen(s))
+        return c;
+    if (slot < 0 || slotState(s, slot) != 0)
+        return refuse(MIR_NO_RESULT);
+    const std::string path = joinPath(s->workDir, s->slots[slot].resultName);
+    if (int32_t c = LoLoad(path.c_str(), handle)) {
+        *handle = -1;
+        return c;
+    }
+    int32_t c = LoOpen(*handle);
+    if (c != 0 && c != QS_INDEX_OPEN) {
+        LoFree(handle);
+        return c;
+    }
+    return 0;
+}
+
 int32_t MirGetResult(MirSession* s, int32_t* doc, int32_t* value, int32_t* value2, int32_t* n)
 {
     if (int32_t c = checkOpen(s))

@@ -145,6 +145,9 @@ int32_t MirResetAll(MirSession* session);
 
 int32_t MirSlotStatus(MirSession* session, int16_t slot);
 int32_t MirResultCount(MirSession* session);
+// A list of its own over the slot's saved result, opened for a walk and left to the caller,
+// who frees it (LoFree); the session's own list and cursor are untouched.
+int32_t MirOpenResultCopy(MirSession* session, int16_t slot, int32_t* handle);
 int32_t MirGetResult(MirSession* session, int32_t* doc, int32_t* value, int32_t* value2, int32_t* n);
 char** MirHighlightWords(MirSession* session);
 char** MirContentWords(MirSession* session);

@@ -43,6 +43,7 @@ class AVQLoSearchState;
 class AVQSavedSearchesFile;
 class AVQSettingsFile;
 class AWindow;
+class ADocRecord;
 class AppState;
 class DockLCRPane;
 class Frame1;
@@ -182,6 +183,45 @@ public:
     AString themeTitleLines();
     // The application's answers to what the frame's states and records ask of it.
     static void installServices(bool on);
+
+    // --- reader's history files: saved searches, history, full history (app_shared_histories) ---
+    // Each makes its file object over its file in the user folder; with load set, reads it
+    // between its guard setting's "0" and "1" (alternate: reads nothing).
+    void loadSavedSearches(int16_t load, int16_t alternate);
+    void loadHistory(int16_t load, int16_t alternate);
+    void loadFullHistory(int16_t load, int16_t alternate);
+    void deleteSavedSearches();
+    void deleteHistory();
+    void deleteFullHistory();
+    // Each writes its object when the reader keeps the history (preference 1003) and the
+    // object's reading did not stop half-way.
+    void saveSearchesOnQuit();
+    void saveHistoryOnQuit();
+    void saveFullHistoryOnQuit();
+    void saveNetDocs();
+    // The three loads, reading only when the reader keeps the history and the last run
+    // ended their reading; then the online documents learn who holds them.
+    void loadHistoryFiles();
+    bool keepsHistory();
+    // What the online-documents file asks before it drops the entries nobody uses.
+    bool netDocsLoaded();
+    bool holdsNetDoc(int32_t key);
+    static void installNetDocHolders();
+    // The record's effective data set, and the column of its "PAR" field there (the media
+    // and picture data sets), -1 for a data set without one.
+    static void getParBase(const ADocRecord& record, int16_t& dataSet, int16_t& base);
+    // --- list-row services (app_shared_rows) ---
+    // The type icon, then the post-it and folder icons that apply; their number in count.
+    static AString buildRowIcons(int16_t type, int32_t document, int16_t* count);
+    // The icon column of a table row: its cell layout and its icons (the type icon alone
+    // when asked).
+    static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
+    // The document's entry of the reference database; empty while it is not used.
+    static AString readRefDbEntry(int32_t document);
+    // The online account's answers for the frame (through the online layer).
+    int16_t getParentalLevel();
+    bool isOnlineAccessAvailable();
+    void showNetDialog(int16_t page);
 
     // --- style sheets, font step, relevance, document types, media windows, text objects,
     // text conversions, browser start (app_styles, app_fonts, app_relevance, app_media,

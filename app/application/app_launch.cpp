@@ -56,7 +56,10 @@ void TheApp::openMainFrame()
     const int32_t historyLength = fSettings ? fSettings->get(kHistoryLengthSetting) : 50;
     fFrame->setHistoryLimit(historyLength);
     fFrame->setFullHistoryLimit(historyLength);
+    // The states of the history find their searches by key: the searches are read first.
+    loadHistoryFiles();
     fFrame->hide();
     fFrame->show();
+    fFrame->showOnlineIcon();
     fTraceStates = static_cast<int16_t>(std::atol(gInstallSettings->readKey("LogState").text()));
 }

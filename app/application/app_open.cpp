@@ -129,6 +129,12 @@ void TheApp::saveUserFiles()
 
 void TheApp::deleteUserFiles()
 {
+    saveSearchesOnQuit();
+    saveHistoryOnQuit();
+    saveFullHistoryOnQuit();
+    deleteHistory();
+    deleteFullHistory();
+    deleteSavedSearches();
     deletePrefs();
     deleteVersionRecord();
     deleteNetInfo();

@@ -72,3 +72,31 @@ bool TheApp::isDiscRequestOpen()
 {
     return fDiscRequest != nullptr;
 }
+
+void TheApp::getParBase(const ADocRecord& record, int16_t& dataSet, int16_t& base)
+{
+    dataSet = record.fLetterBaseCD;
+    switch (dataSet) {
+    case 6:
+        base = 9;
+        break;
+    case 14:
+    case 15:
+    case 21:
+    case 22:
+        base = 6;
+        break;
+    case 16:
+    case 23:
+        base = 10;
+        break;
+    case 17:
+    case 24:
+    case 25:
+    case 26:
+        base = 7;
+        break;
+    default:
+        base = -1;
+    }
+}

@@ -81,3 +81,31 @@ void TheApp::deleteNetInfo()
         gOnlineService->deleteAccount(fNetInfo);
     fNetInfo = nullptr;
 }
+
+int16_t AOnlineService::parentalLevel(VqNetInfo*)
+{
+    return 2;
+}
+
+bool AOnlineService::onlineAccessAvailable(VqNetInfo*)
+{
+    return false;
+}
+
+void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
+
+int16_t TheApp::getParentalLevel()
+{
+    return gOnlineService && fNetInfo ? gOnlineService->parentalLevel(fNetInfo) : int16_t(2);
+}
+
+bool TheApp::isOnlineAccessAvailable()
+{
+    return gOnlineService && fNetInfo && gOnlineService->onlineAccessAvailable(fNetInfo);
+}
+
+void TheApp::showNetDialog(int16_t page)
+{
+    if (gOnlineService)
+        gOnlineService->showNetDialog(fNetInfo, page);
+}

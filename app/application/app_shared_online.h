@@ -32,6 +32,13 @@ public:
     // Runs the context's proxy settings dialog; the outcome is in the application's
     // fModalResult.
     virtual void showProxyDialog(AHttpContext* context) = 0;
+    // The account's parental-control level; 2 without an account.
+    virtual int16_t parentalLevel(VqNetInfo* account);
+    // Whether the account has online access; none without an account.
+    virtual bool onlineAccessAvailable(VqNetInfo* account);
+    // Opens the account dialog on a page and returns once it closes; nothing without the
+    // dialog.
+    virtual void showNetDialog(VqNetInfo* account, int16_t page);
 };
 
 // The installed service, or null.

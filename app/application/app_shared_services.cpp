@@ -1,7 +1,10 @@
 // What the states, records and reader's files of the frame ask of the application object,
 // answered by it: installed while the application object lives.
 #include "app/application/app.h"
+#include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_saved.h"
+#include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
@@ -56,13 +59,55 @@ public:
         }
         return true;
     }
+    AVQLoSearchState* findSearch(int32_t key) override
+    {
+        AVQSavedSearchesFile* store = gTheAppObject->fSavedSearches;
+        return store ? store->findSearch(key) : nullptr;
+    }
+    // A search made while there is no store is not registered.
+    void registerSearch(AVQLoSearchState* search) override
+    {
+        if (AVQSavedSearchesFile* store = gTheAppObject->fSavedSearches)
+            store->registerSearch(search->fKey, search);
+    }
+    void unregisterSearch(AVQLoSearchState* search) override
+    {
+        if (AVQSavedSearchesFile* store = gTheAppObject->fSavedSearches)
+            store->unregisterSearch(search->fKey);
+    }
+    void saveReaderFiles() override
+    {
+        gTheAppObject->saveSearchesOnQuit();
+        gTheAppObject->saveHistoryOnQuit();
+        gTheAppObject->saveFullHistoryOnQuit();
+        gTheAppObject->saveNetDocs();
+    }
+    int16_t getParentalLevel() override { return gTheAppObject->getParentalLevel(); }
+    bool isOnlineAccessAvailable() override { return gTheAppObject->isOnlineAccessAvailable(); }
+    void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
 };
 
 ATheAppServices gServices;
+
+class ATheAppNetDocHolders : public ANetDocHolders
+{
+public:
+    bool loaded() override { return gTheAppObject && gTheAppObject->netDocsLoaded(); }
+    bool holds(int32_t key) override { return gTheAppObject && gTheAppObject->holdsNetDoc(key); }
+};
+
+ATheAppNetDocHolders gNetDocHolders;
 
 } // namespace
 
 void TheApp::installServices(bool on)
 {
     setAppServices(on ? &gServices : nullptr);
+    if (!on)
+        setNetDocHolders(nullptr);
+}
+
+void TheApp::installNetDocHolders()
+{
+    setNetDocHolders(&gNetDocHolders);
 }

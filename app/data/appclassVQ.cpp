@@ -1,5 +1,7 @@
 #include "app/data/appclassVQ.h"
 
+#include "app/application/app.h"
+
 #include "app/data/appdataVQ.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
@@ -54,29 +56,6 @@ void APxrRecord::parse(const char* line)
 
 // ---- include reader ------------------------------------------------------------------------
 
-int16_t parColumnOf(int16_t dataSet)
-{
-    switch (dataSet) {
-    case 6:
-        return 9;
-    case 14:
-    case 15:
-    case 21:
-    case 22:
-        return 6;
-    case 16:
-    case 23:
-        return 10;
-    case 17:
-    case 24:
-    case 25:
-    case 26:
-        return 7;
-    default:
-        return -1;
-    }
-}
-
 AString AIncludeReader::includedText(const AString&)
 {
     return AString("xxx REzivuve included string xxx");
@@ -100,7 +79,8 @@ ADataFileSpec AIncludeReader::includedFile(const AString& name)
     }
     const ADocRecord record = manager->getDocRecord(static_cast<int32_t>(std::atol(text)));
     const int16_t dataSet = record.fLetterBase;
-    const int16_t base = parColumnOf(record.fLetterBaseCD);
+    int16_t effective = -1, base = -1;
+    TheApp::getParBase(record, effective, base);
     if (dataSet < 0 || base < 0)
         return out;
     if (JQAccessor* accessor = manager->getDataSet(dataSet))

@@ -46,9 +46,6 @@ public:
     ADataFileSpec includedFile(const AString& name) override;
 };
 
-// The column of the "PAR" field of a data set (the media and picture data sets), or -1.
-int16_t parColumnOf(int16_t dataSet);
-
 // Pictures named by a document number of one base of a data set. The data set is asked of
 // the product data manager at each picture, so that a data set closed since (before a
 // disc change) is never read.

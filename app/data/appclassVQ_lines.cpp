@@ -52,40 +52,9 @@ AString ALineRowServices::escapeRowText(const char* text, const char* set)
     return out;
 }
 
-AString ALineRowServices::buildRowIcons(int16_t type, int32_t document, int16_t* count)
-{
-    AString icons = "/!" + number(type + 4) + "!/";
-    int16_t n = 1;
-    if (gRowHooks.hasPostit && gRowHooks.hasPostit(document)) {
-        icons += "/!25!/";
-        ++n;
-    }
-    if (document >= 0 && gRowHooks.inFolder && gRowHooks.inFolder(document)) {
-        icons += "/!26!/";
-        ++n;
-    }
-    if (count)
-        *count = n;
-    return icons;
-}
-
-AString ALineRowServices::buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly)
-{
-    int16_t n = 1;
-    const AString icons = typeIconOnly ? "/!" + number(type + 4) + "!/" : buildRowIcons(type, document, &n);
-    return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
-}
-
 int16_t ALineRowServices::useRefDb()
 {
     return gRowHooks.useRefDb ? gRowHooks.useRefDb() : 0;
-}
-
-AString ALineRowServices::readRefDbEntry(int32_t document)
-{
-    if (!useRefDb() || !gRowHooks.readRefDbEntry)
-        return AString();
-    return gRowHooks.readRefDbEntry(document);
 }
 
 // ---- ATableLineFormatter ----------------------------------------------------------------
@@ -111,16 +80,16 @@ AString ATableLineFormatter::tableRow(const char* line, int16_t selected)
             cell += "/@C12/";
         cell += label;
     } else {
-        cell = label.removeChars("\r\n") + "/8\t" + ALineRowServices::readRefDbEntry(reference) + "/0";
+        cell = label.removeChars("\r\n") + "/8\t" + TheApp::readRefDbEntry(reference) + "/0";
     }
 
     if (!fTable) {
         int16_t n = 0;
-        return ALineRowServices::buildRowIcons(type, reference, &n) + cell;
+        return TheApp::buildRowIcons(type, reference, &n) + cell;
     }
     AString row = "/&TABLE:" + fWidth + ":N0:[[";
     if (type != 0)
-        row += ALineRowServices::buildIconCell(type, reference, fTypeIconOnly);
+        row += TheApp::buildIconCell(type, reference, fTypeIconOnly);
     else
         row += "-5,0,0,0,0:0| ";
     row += "*";

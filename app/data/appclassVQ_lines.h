@@ -28,11 +28,6 @@ public:
     // TheApp::escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
     // doubled, so that a row's key begins at the "#" that the writer puts after the text.
     static AString escapeRowText(const char* text, const char* set);
-    // The type icon, then the post-it and folder icons that apply; their number in count.
-    static AString buildRowIcons(int16_t type, int32_t document, int16_t* count);
-    // The icon column of a table row: its cell layout and its icons.
-    static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
-    static AString readRefDbEntry(int32_t document);
     static int16_t useRefDb();
 };
 

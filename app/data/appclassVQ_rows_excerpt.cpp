@@ -165,7 +165,7 @@ AString& AExcerptLineFormatter::format(AString& out, int32_t, const char* line, 
     const AString title = rowtext::escape(fields.item(2), "&<>*[]|");
     const AString excerpt = type == 0 ? buildExcerpt(document) : AString();
     int16_t count = 0;
-    const AString icons = ALineRowServices::buildRowIcons(type, document, &count);
+    const AString icons = TheApp::buildRowIcons(type, document, &count);
 
     AString row;
     if (fTable) {

@@ -2,10 +2,14 @@
 
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "base/berror.h"
 #include "base/jqfile.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -72,23 +76,52 @@ APath copiedInto(const APath& source, const APath& folder, const char* prefix)
     return copy;
 }
 
-void readListPath(AFile& file, const char* flagTag, const char* pathTag, const char* prefix, int16_t copyFlag,
-                  const APath& folder, APath& path)
+// The path of a list named by the block, accepted and, with the copy flag and a folder,
+// copied there first; an empty path when the block names no list or one not accepted.
+APath readListPath(AFile& file, const char* flagTag, const char* pathTag, const char* prefix,
+                   int16_t copyFlag, const APath& folder)
 {
     if (loadFlagLong(file, flagTag) == 0)
-        return;
-    path = acceptedListPath(loadFlagString(file, pathTag), folder, prefix);
+        return APath();
+    APath path = acceptedListPath(loadFlagString(file, pathTag), folder, prefix);
     if (!path.isEmpty() && copyFlag != 0 && !folder.isEmpty())
         path = copiedInto(path, folder, prefix);
+    return path;
 }
 
-void writeListPath(AFile& file, const char* flagTag, const char* pathTag, const APath& path)
+// A list file kept from an earlier write is reused; otherwise the list goes into a new
+// file of the folder.
+void writeListPath(AFile& file, const char* flagTag, const char* pathTag, const char* prefix, ALo* list,
+                   APath& path, const APath& folder, int16_t flag)
 {
-    // The lists live in their files: a state names a list as long as its file is there.
-    const bool present = !path.isEmpty() && path.exists();
-    writeIntField(file, flagTag, present ? 1 : 0);
-    if (present)
-        writeStringField(file, pathTag, path.text());
+    writeIntField(file, flagTag, list ? 1 : 0);
+    if (!list)
+        return;
+    if (path.isEmpty() || !path.exists()) {
+        path = ATempFile(prefix, folder);
+        list->writeTo(path, flag);
+    }
+    writeStringField(file, pathTag, path.text());
+}
+
+void hold(ALo*& slot, ALo* list)
+{
+    if (list == slot)
+        return;
+    if (list)
+        ARefCounted::addRef(list);
+    ALo* old = slot;
+    slot = list;
+    if (old)
+        ARefCounted::release(old);
+}
+
+// The list of the file, held by the state: a missing file is a missing list.
+template <class L> ALo* openedList(const APath& path, int32_t line)
+{
+    if (path.isEmpty() || !path.exists())
+        return nullptr;
+    return checkAlloc(new (std::nothrow) L(path), "appdataVQ", line);
 }
 
 } // namespace
@@ -170,12 +203,47 @@ AVQLoSearchState::AVQLoSearchState(int32_t key) : fKey(key)
 
 AVQLoSearchState::~AVQLoSearchState()
 {
+    hold(fLoFull, nullptr);
+    hold(fLoIdxVQ, nullptr);
     AAppServices& app = appServices();
     fFileList.deleteFiles(app.getTempFolder());
     app.unregisterSearch(this);
 }
 
-void AVQLoSearchState::write(AFile& file, const APath& folder, int16_t)
+// A file written for the list held before does not hold the new one.
+void AVQLoSearchState::setFullList(ALo* list)
+{
+    if (list != fLoFull)
+        fLoFullPath = APath();
+    hold(fLoFull, list);
+}
+
+void AVQLoSearchState::setIndexList(ALo* list)
+{
+    if (list != fLoIdxVQ)
+        fLoIdxVQPath = APath();
+    hold(fLoIdxVQ, list);
+}
+
+AString AVQLoSearchState::getQuery() const
+{
+    if (fLoFull)
+        return fLoFull->fQuery;
+    if (fLoIdxVQ)
+        return fLoIdxVQ->fQuery;
+    return AString();
+}
+
+AString AVQLoSearchState::getQueriesText() const
+{
+    const AString full = fLoFull ? fLoFull->fWords.joinKeys(0) : AString();
+    const AString index = fLoIdxVQ ? fLoIdxVQ->fWords.joinKeys(0) : AString();
+    if (full.length() > 0 && index.length() > 0)
+        return full + "\n" + index;
+    return full.length() > 0 ? full : index;
+}
+
+void AVQLoSearchState::write(AFile& file, const APath& folder, int16_t flag)
 {
     writeStringField(file, "<!--AVQLoSearchState-->", "");
     writeTo(file);
@@ -184,8 +252,8 @@ void AVQLoSearchState::write(AFile& file, const APath& folder, int16_t)
     writeStringField(file, "<!--fNetSearch-->", "");
     fFileList.write(file);
     fFileList.copyFiles(appServices().getTempFolder(), folder);
-    writeListPath(file, "<!--fLoFull-->", "<!--fLoFullPath-->", fLoFullPath);
-    writeListPath(file, "<!--fLoIdxVQ-->", "<!--fLoIdxVQPath-->", fLoIdxVQPath);
+    writeListPath(file, "<!--fLoFull-->", "<!--fLoFullPath-->", "ft", fLoFull, fLoFullPath, folder, flag);
+    writeListPath(file, "<!--fLoIdxVQ-->", "<!--fLoIdxVQPath-->", "vq", fLoIdxVQ, fLoIdxVQPath, folder, flag);
     fSaved = 1;
 }
 
@@ -198,8 +266,12 @@ void AVQLoSearchState::read(AFile& file, int16_t copyFlag, const APath& folder)
     loadFlagString(file, "<!--fNetSearch-->");
     fFileList.read(file);
     fFileList.copyFiles(folder, appServices().getTempFolder());
-    readListPath(file, "<!--fLoFull-->", "<!--fLoFullPath-->", "ft", copyFlag, folder, fLoFullPath);
-    readListPath(file, "<!--fLoIdxVQ-->", "<!--fLoIdxVQPath-->", "vq", copyFlag, folder, fLoIdxVQPath);
+    const APath full = readListPath(file, "<!--fLoFull-->", "<!--fLoFullPath-->", "ft", copyFlag, folder);
+    setFullList(openedList<ALoResult>(full, 2540));
+    fLoFullPath = full;
+    const APath index = readListPath(file, "<!--fLoIdxVQ-->", "<!--fLoIdxVQPath-->", "vq", copyFlag, folder);
+    setIndexList(openedList<ALoFile>(index, 2541));
+    fLoIdxVQPath = index;
     if (copyFlag == 0)
         fSaved = 1;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class AFile;
+class ALo;
 
 // Names of files that belong to a search and live in the program's temporary folder.
 class AVQFileList : public AAppData
@@ -37,6 +38,15 @@ public:
 
     void setQuery(const char* query) { fQuery = query; }
     int32_t getKey() const { return fKey; }
+    // Release the list held and take a reference to the given one (or none).
+    void setFullList(ALo* list);
+    void setIndexList(ALo* list);
+    ALo* getFullList() const { return fLoFull; }
+    ALo* getIndexList() const { return fLoIdxVQ; }
+    // The full list's query when there is a full list, else the index list's, else empty.
+    AString getQuery() const;
+    // The words of each list's query, one a line: the full list's, then the index list's.
+    AString getQueriesText() const;
 
     // The search-state block; the list files are kept in, or copied into, the folder.
     void write(AFile& file, const APath& folder, int16_t flag);
@@ -48,6 +58,8 @@ public:
     int16_t fSaved = 0;
     APath fLoFullPath;
     APath fLoIdxVQPath;
+    ALo* fLoFull = nullptr;
+    ALo* fLoIdxVQ = nullptr;
     AString fQuery;
     AString fIndexQuery;
     AVQFileList fFileList;

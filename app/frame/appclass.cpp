@@ -7,7 +7,6 @@
 #include "base/bstream.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -48,24 +47,18 @@ void readUserTexts(AFile& file, AStringMap& map)
         map.read(file);
 }
 
-// Result-list filters are kept by the list panes' own states; a block written with
-// filters is passed over whole so that the fields after it stay in place.
-void writeNoFilters(AFile& file)
+// The filters' lists go into new files of the temporary folder at every write.
+void writeFilters(AFile& file, ALoMap& map)
 {
-    writeIntField(file, "<!--fLoFilter-->", 0);
+    writeIntField(file, "<!--fLoFilter-->", map.count());
+    if (map.count() > 0)
+        map.writeLoMap(file, ALo::tempFolder(), 1);
 }
 
-void skipFilters(AFile& file)
+void readFilters(AFile& file, ALoMap& map)
 {
-    if (loadFlagLong(file, "<!--fLoFilter-->") <= 0)
-        return;
-    short end = 0;
-    const int32_t n = static_cast<int32_t>(std::atol(file.readLine(&end).text()));
-    for (int32_t i = 0; i < n && !end; ++i) {
-        file.readLine(&end);
-        if (!end)
-            file.readLine(&end);
-    }
+    if (loadFlagLong(file, "<!--fLoFilter-->") > 0)
+        map.readLoMap(file, 0, APath());
 }
 
 void retain(AVQLoSearchState* search)
@@ -126,6 +119,7 @@ APaneState::APaneState(const APaneState& other)
     : fUserInfo(other.fUserInfo), fPane(other.fPane), fMode(other.fMode), fSalleType(other.fSalleType),
       fSalleLR(other.fSalleLR), fClone(other.fClone), fNew(other.fNew), fHisto(other.fHisto)
 {
+    fLoFilter.copyLoMap(const_cast<ALoMap&>(other.fLoFilter));
     fUserTxtInfo = other.fUserTxtInfo;
 }
 
@@ -180,6 +174,16 @@ void APaneState::copyUserInfo7(APaneState* target)
         target->fFullState->setUserInfo(kUserInfoCarried, value);
 }
 
+void APaneState::setLoFilter(int16_t key, ALo* list)
+{
+    fLoFilter.setLoMapList(key, list);
+}
+
+ALo* APaneState::getLoFilter(int16_t key)
+{
+    return fLoFilter.getLoMapList(key);
+}
+
 void APaneState::write(AFile& file)
 {
     writeIntField(file, "<!--fPane-->", fPane);
@@ -191,7 +195,7 @@ void APaneState::write(AFile& file)
     writeIntField(file, "<!--fHisto-->", fHisto);
     writeUserInfo(file, fUserInfo);
     writeUserTexts(file, fUserTxtInfo);
-    writeNoFilters(file);
+    writeFilters(file, fLoFilter);
 }
 
 void APaneState::read(AFile& file)
@@ -205,7 +209,7 @@ void APaneState::read(AFile& file)
     fHisto = static_cast<int16_t>(loadFlagLong(file, "<!--fHisto-->"));
     readUserInfo(file, fUserInfo);
     readUserTexts(file, fUserTxtInfo);
-    skipFilters(file);
+    readFilters(file, fLoFilter);
 }
 
 // ---- ADocState ------------------------------------------------------------------------
@@ -539,6 +543,11 @@ void AppState::write(AFile& file)
     if (fRightState)
         fRightState->write(file);
     writeStringField(file, "<!--Fin AppState-->", "");
+}
+
+void AppState::savedFilesReplaced()
+{
+    eachPaneState([](APaneState& s) { s.savedFilesReplaced(); });
 }
 
 void AppState::read(AFile& file)

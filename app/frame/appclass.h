@@ -3,6 +3,7 @@
 // twin, and written to and read from the saved-state text.
 #pragma once
 
+#include "app/lists/lo_map.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fextras.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 class AFile;
+class ALo;
 class AVQLoSearchState;
 
 // Screen modes (2 is not used).
@@ -54,8 +56,16 @@ public:
     void setUserText(int16_t key, const char* text);
     AString getUserText(int16_t key) const;
     void copyUserInfo7(APaneState* target);
+    // The state keeps its own duplicate of the list (none: an empty entry).
+    void setLoFilter(int16_t key, ALo* list);
+    // The list held, still the state's; none for an empty entry (an absent key is entered).
+    ALo* getLoFilter(int16_t key);
+    // The file naming the filters' last save has replaced the one before: the earlier
+    // saves' list files go.
+    void savedFilesReplaced() { fLoFilter.savedFilesReplaced(); }
 
     ALongMap fUserInfo;
+    ALoMap fLoFilter;
     AStringMap fUserTxtInfo;
     int16_t fPane;
     int16_t fMode = 0;
@@ -196,6 +206,9 @@ public:
 
     void write(AFile& file);
     void read(AFile& file);
+    // The file that holds the state's last write has replaced the one before: the list
+    // files of the pane states' earlier writes go.
+    void savedFilesReplaced();
 
     ALongMap fUserInfo;
     AStringMap fUserTxtInfo;

@@ -1,5 +1,7 @@
 #include "app/frame/appdata.h"
 
+#include "app/lists/lo_array.h"
+
 #include "base/bstream.h"
 #include "base/jqfile.h"
 
@@ -148,6 +150,13 @@ AString AAppDataItem::getText(int32_t key) const
 AString AAppDataItem::getSingleDocText(int32_t key) const
 {
     return textOfMap(fSingleDocLists, key);
+}
+
+int32_t AAppDataItem::firstListDocument(int32_t key) const
+{
+    ALoArray list(getText(key).text());
+    list.ensureOpen();
+    return list.first();
 }
 
 void AAppDataItem::clear()

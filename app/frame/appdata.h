@@ -75,6 +75,9 @@ public:
     AString getText(int32_t key) const;
     // The text under the key in fSingleDocLists, or an empty text.
     AString getSingleDocText(int32_t key) const;
+    // The first document of the list whose text ("count:maximum:n,n,...") is stored under
+    // the key; -1 for an empty list. Another text fails the lists' check.
+    int32_t firstListDocument(int32_t key) const;
     void clear();
 
     int32_t fEntry;

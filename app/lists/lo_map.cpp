@@ -1,6 +1,8 @@
 #include "app/lists/lo_map.h"
 
 #include "app/data/appdataVQ_search.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "base/berror.h"
 #include "base/jqfile.h"
@@ -32,6 +34,48 @@ void drop(ALo* list)
 {
     if (list)
         ARefCounted::release(list);
+}
+
+// The kind a saved list file's header names; 0 for a file too short to hold one (an empty
+// list writes nothing).
+uint16_t savedKind(const APath& path)
+{
+    AFile* file = loOpenFile(path, "rb", 2288);
+    uint8_t bytes[2] = {0, 0};
+    const bool whole = loFileSize(file) >= kLoHeaderBytes && loRead(file, bytes, 2) == 2;
+    delete file;
+    return whole ? static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)) : uint16_t(0);
+}
+
+// A list read back from its saved file, of the kind the file holds: a filter kept in memory
+// is saved in its own kind's form, which a file list does not read.
+ALo* openSavedList(const APath& path)
+{
+    const uint16_t kind = savedKind(path);
+    switch (kind) {
+    case kLoFile:
+        return checkAlloc(new (std::nothrow) ALoFile(path), kLoUnit, 2289);
+    case kLoResult:
+        return checkAlloc(new (std::nothrow) ALoResult(path), kLoUnit, 2289);
+    case kLoBitSet:
+    case kLoArray: {
+        ALo* list = kind == kLoBitSet ? static_cast<ALo*>(new (std::nothrow) ALoBitSet())
+                                      : new (std::nothrow) ALoArray("0:1:");
+        checkAlloc(list, kLoUnit, 2289);
+        try {
+            list->fPath = path;
+            list->load();
+        } catch (...) {
+            delete list;
+            throw;
+        }
+        return list;
+    }
+    default: {
+        ALoBitSet none;
+        return checkAlloc(new (std::nothrow) ALoEmpty(none, 0), kLoUnit, 2289);
+    }
+    }
 }
 
 } // namespace
@@ -153,7 +197,7 @@ void ALoMap::readLoMap(AFile& file, int16_t copyFirst, const APath& folder)
                 copy.remove(0);
             }
         }
-        ALo* list = checkAlloc(new (std::nothrow) ALoFile(path), kLoUnit, 2289);
+        ALo* list = openSavedList(path);
         // A copy made here is this program's to delete; the saved file is not.
         list->fMadeFile = madeCopy;
         try {

@@ -3,6 +3,8 @@
 // with the bound of its document numbers.
 #pragma once
 
+#include "base/bstring.h"
+
 #include <cstdint>
 
 class ALoQueryResult
@@ -22,4 +24,32 @@ public:
     virtual int32_t occurrenceList() = 0;
     // Bound of the document numbers of the hits.
     virtual int32_t documentBound() = 0;
+};
+
+class JQQuery;
+
+// The result of a query the document base ran, as the lists read it. Each occurrence list
+// is a copy of the engine's own, freed by the next one or with the object. A base that maps
+// its documents through a correspondence table has no occurrence list of the reader's
+// numbers: its lists stay empty.
+class AJQQueryResult : public ALoQueryResult
+{
+public:
+    explicit AJQQueryResult(JQQuery& query) : fQuery(query) {}
+    ~AJQQueryResult() override;
+    AJQQueryResult(const AJQQueryResult&) = delete;
+    AJQQueryResult& operator=(const AJQQueryResult&) = delete;
+
+    // The text typed into request n of the query's form.
+    const char* queryText(int16_t n) override;
+    char** words() override;
+    int32_t firstHit(int32_t* document, int32_t* hitCount) override;
+    int32_t weightScale() override;
+    int32_t occurrenceList() override;
+    int32_t documentBound() override;
+
+private:
+    JQQuery& fQuery;
+    int32_t fList = -1;
+    AString fText;
 };

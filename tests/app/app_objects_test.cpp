@@ -17,6 +17,7 @@
 #include "app/application/dictionarydll.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
+#include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "base/pathlog.h"
 #include "base/textfilter.h"
@@ -37,22 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TestedApp : public TheApp
-{
-public:
-    int16_t handleError(const AError&) override { return 0; }
-};
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using apptest::readText;
+using apptest::TestedApp;
+using apptest::writeText;
 
 // The browser layer lies above the application: its feature here is the engine's
 // preference service and user agent alone, which is what the application's start uses.

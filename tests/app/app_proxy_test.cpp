@@ -1,7 +1,9 @@
-// The application's proxy command reaches the dialog of the layer above through the
-// online service that layer installs, and does nothing without a context or a service.
+// The application's proxy command and the account's answers reach the layer above through
+// the online service that layer installs; without a context, an account or a service the
+// application does nothing and answers as an installation without an account.
 #include "app/application/app.h"
 #include "app/application/app_shared_online.h"
+#include "app/frame/appservices.h"
 
 #include "support/isolated_home.h"
 
@@ -11,7 +13,8 @@
 
 namespace {
 
-// Records the contexts whose dialog it was asked to run; nothing else is called.
+// Records the contexts whose dialog it was asked to run, and gives an account of its own
+// whose answers the test knows.
 class RecordingService : public AOnlineService
 {
 public:
@@ -22,12 +25,22 @@ public:
     void setReferer(AHttpContext*, const AString&) override {}
     AString getProxyUrl(AHttpContext*) override { return AString(); }
     void installEventCallback() override {}
-    VqNetInfo* loadAccount(const APath&, const char*) override { return nullptr; }
+    VqNetInfo* loadAccount(const APath&, const char*) override { return mine(); }
     void saveAccount(VqNetInfo*) override {}
     void deleteAccount(VqNetInfo*) override {}
     void showProxyDialog(AHttpContext* context) override { fShownFor.push_back(context); }
+    int16_t parentalLevel(VqNetInfo* account) override { return account == mine() ? 1 : -1; }
+    bool onlineAccessAvailable(VqNetInfo* account) override { return account == mine(); }
+    void showNetDialog(VqNetInfo* account, int16_t page) override
+    {
+        fPages.push_back(account == mine() ? page : -1);
+    }
+    // Only passed on, never used.
+    VqNetInfo* mine() { return reinterpret_cast<VqNetInfo*>(&fAccount); }
 
     std::vector<AHttpContext*> fShownFor;
+    std::vector<int16_t> fPages;
+    int fAccount = 0;
 };
 
 TEST(TheAppProxy, TheDialogRunsOnTheApplicationsContextThroughTheOnlineService)
@@ -49,6 +62,33 @@ TEST(TheAppProxy, TheDialogRunsOnTheApplicationsContextThroughTheOnlineService)
     EXPECT_EQ(service.fShownFor, std::vector<AHttpContext*>{context});
 
     app.fHttpContext = nullptr;
+    setOnlineService(installed);
+}
+
+TEST(TheAppAccount, TheFrameAsksTheApplicationForTheAccountsAnswers)
+{
+    vqtest::IsolatedHome home;
+    TheApp app;
+    RecordingService service;
+    AOnlineService* installed = onlineService();
+    AAppServices& services = appServices();
+
+    // No online layer: parental level 2, no online access, no dialog.
+    setOnlineService(nullptr);
+    EXPECT_EQ(services.getParentalLevel(), 2);
+    EXPECT_FALSE(services.isOnlineAccessAvailable());
+    services.showNetDialog(3);
+
+    setOnlineService(&service);
+    EXPECT_EQ(services.getParentalLevel(), 2) << "no account loaded yet";
+    EXPECT_FALSE(services.isOnlineAccessAvailable());
+    app.fNetInfo = service.mine();
+    EXPECT_EQ(services.getParentalLevel(), 1);
+    EXPECT_TRUE(services.isOnlineAccessAvailable());
+    services.showNetDialog(4);
+    EXPECT_EQ(service.fPages, (std::vector<int16_t>{4}));
+
+    app.fNetInfo = nullptr;
     setOnlineService(installed);
 }
 

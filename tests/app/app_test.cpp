@@ -11,16 +11,23 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/application/app_shared_panes.h"
+#include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_saved.h"
+#include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
 #include "app/frame/aboutdlg.h"
+#include "app/frame/appclass_files.h"
+#include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
+#include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
@@ -43,22 +50,9 @@ const COLORREF kGround = RGB(0x13, 0x2D, 0x4D);
 const COLORREF kGold = RGB(0xE8, 0xC0, 0x60);
 
 // Errors are thrown to the test instead of stopping the program.
-class TestedApp : public TheApp
-{
-public:
-    int16_t handleError(const AError&) override { return 0; }
-};
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using apptest::readText;
+using apptest::TestedApp;
+using apptest::writeText;
 
 class TheAppTest : public ::testing::Test
 {
@@ -137,6 +131,18 @@ public:
         return vqtest::clientPixel(mdiClient(), (r.right - 480) / 2 + x, (r.bottom - 300) / 2 + y);
     }
 
+    // The program ends; its installation and the reader's files stay for the next start.
+    void stop()
+    {
+        fwtest::endApp(std::exchange(app, nullptr));
+        started = false;
+        delete gInstallSettings;
+        gInstallSettings = nullptr;
+        gDataSetTable = kStandardDataSetTable;
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+    }
+
     // Another case in the same test: a fresh installation and no reader's files.
     void restart()
     {
@@ -190,7 +196,7 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
         JQAbpBase* base;
         const char* name;
         int32_t number;
-    } lookups[] = {{app->fFsSalleBase, "SALLE_GEO_2", 9},
+    } lookups[] = {{app->fFsSalleBase, "appl=salle_geo_2", 9},
                    {app->fFsSalleOngletBase, "3_2", 5},
                    {app->fClassifBase, "HISTOIRE", 0},
                    {app->fFsAtlasBase, "PARIS", 2},
@@ -629,6 +635,68 @@ public:
     int fDeleted = 0;
     int fLabels = 0, fHeadings = 0, fLink = 0;
 };
+
+TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnded)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    ASSERT_NE(app->fSavedSearches, nullptr);
+    ASSERT_NE(app->fHistory, nullptr);
+    ASSERT_NE(app->fFullHistory, nullptr);
+    // Fresh preferences keep no history: a step writes nothing.
+    auto* doc = new ADocState(1);
+    doc->fDocType = 8;
+    auto* search = new AVQLoSearchState;
+    search->setQuery("volcan");
+    EXPECT_EQ(app->fSavedSearches->findSearch(search->fKey), search);
+    const int32_t key = search->fKey;
+    auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, 42);
+    state->setNew(1);
+    app->fFrame->pushState(state, 1, 1);
+    drain();
+    std::string historyFile;
+    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &historyFile));
+    EXPECT_FALSE(fs::exists(historyFile));
+    EXPECT_TRUE(app->fHistory->refersToDocument(42));
+    EXPECT_TRUE(app->holdsNetDoc(42));
+    EXPECT_FALSE(app->holdsNetDoc(43));
+    // Without a folders store the online documents drop nothing.
+    EXPECT_FALSE(app->netDocsLoaded());
+
+    app->fSettings->set(1003, 1);
+    app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+    drain();
+    EXPECT_TRUE(fs::exists(historyFile));
+    EXPECT_NE(readText(historyFile).find("<!--nbState-->2"), std::string::npos);
+    stop();
+
+    // The next run reads the searches first, then the states that name them.
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
+    EXPECT_EQ(app->fFrame->getFullHistoryCount(), 2);
+    AppState* oldest = app->fFrame->getOldestState();
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->getDocNo(), 42);
+    ASSERT_NE(oldest->getSearchState(), nullptr);
+    EXPECT_EQ(oldest->getSearchState()->fKey, key);
+    EXPECT_STREQ(oldest->getSearchState()->fQuery.text(), "volcan");
+    EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+    stop();
+
+    // A run that stopped during a reading leaves "0": the next start reads nothing, and
+    // sets it back.
+    std::string settings = readText(userFile("infov13.ini"));
+    settings.replace(settings.find("ValidHistoQuit=1"), 16, "ValidHistoQuit=0");
+    writeText(userFile("infov13.ini"), settings);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->fValidHistoQuit, 0);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 0);
+    EXPECT_EQ(app->fSavedSearches->count(), 0);
+    EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+}
 
 TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
 {

@@ -1,14 +1,18 @@
 // The reader's saved-state texts as they are found on disc: application states with their
-// pane states, saved search states, preference files and link texts. What is read is
+// pane states, saved search states, preference files, link texts, and the saved-searches
+// and history files read into a frame's history. What is read is
 // written again and read back: the second text must be the first, or a save would change
 // what the reader left.
 #include "fuzz_support.h"
 
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_saved.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
+#include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
+#include "app/frame/frame1_history.h"
 #include "base/bstream.h"
 #include "platform/kernel/paths.h"
 
@@ -67,6 +71,12 @@ template <class Read, class Write> void roundTrip(const std::string& input, Read
         std::abort(); // what was read does not write back the same
 }
 
+class QuietFrame : public AFrameHistory
+{
+public:
+    void showCurrentState() override {}
+};
+
 struct SearchRelease
 {
     void operator()(AVQLoSearchState* s) const
@@ -94,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input = vqfuzz::writeScratchFile("input.txt", data + 1, size - 1);
     const APath folder(app.temp.c_str());
     vqfuzz::guarded([&] {
-        switch (data[0] % 4) {
+        switch (data[0] % 6) {
         case 0:
             roundTrip(
                 input,
@@ -119,6 +129,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const APath scratch(input.substr(0, input.rfind('\\')).c_str());
             AVQSettingsFile settings(scratch, "input.txt", 0, "13.0", 0);
             (void)settings.get(1004);
+            break;
+        }
+        case 4: {
+            const APath scratch(input.substr(0, input.rfind('\\')).c_str());
+            AVQSavedSearchesFile store(scratch, "input.txt", 0);
+            store.load();
+            break;
+        }
+        case 5: {
+            const APath scratch(input.substr(0, input.rfind('\\')).c_str());
+            QuietFrame frame;
+            frame.setHistoryLimit(20);
+            frame.setFullHistoryLimit(20);
+            setMainHistory(&frame);
+            AVQHistoryFile history(scratch, "input.txt", "", 0);
+            AVQFullHistoryFile full(scratch, "input.txt", "", 0);
+            try {
+                history.load();
+                full.load();
+            } catch (...) {
+                frame.deleteHistories();
+                setMainHistory(nullptr);
+                throw;
+            }
+            frame.deleteHistories();
+            setMainHistory(nullptr);
             break;
         }
         default: {

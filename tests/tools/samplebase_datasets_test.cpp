@@ -5,6 +5,7 @@
 #include "tools/samplebase_support.h"
 
 #include "app/application/app.h"
+#include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fields.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -412,13 +414,11 @@ TEST_F(SampleDataSets, CountryStatisticsRecords)
     EXPECT_EQ(none.typeId(), 9);
 }
 
-// The key of a room's tab page in the index of FS keys: its name in capitals.
+// The key of a room's tab page in the index of FS keys: the key text of a link to it,
+// "kind=target", as a link, a page command or a saved state gives it.
 std::string pageKey(int16_t room, int16_t tab)
 {
-    std::string name = samplebase::roomPageName(room, tab);
-    for (char& c : name)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return samplebase::roomPageKey(room, tab);
 }
 
 TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
@@ -441,6 +441,8 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
             const AFSEntry byKey(pageKey(room, tab).c_str());
             const AFSEntry byNumbers = AFSEntry::fromRoomTab(room, tab);
             EXPECT_EQ(byKey.fSalle, room) << room << "_" << tab;
+            EXPECT_EQ(std::string(byKey.getKind().text()) + "=" + byKey.getTarget().text(),
+                      pageKey(room, tab));
             EXPECT_EQ(byNumbers.fSalle, room) << room << "_" << tab;
             EXPECT_STREQ(byKey.getTarget().text(), byNumbers.getTarget().text());
         }
@@ -475,6 +477,58 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
     EXPECT_EQ(AFSEntry::fromRoomTab(-1, 0).isEmpty(), 1);
     EXPECT_EQ(errors.stream.text,
               "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
+}
+
+// What the panes' owner is asked to make, recorded.
+class ThemePanes : public APanesService
+{
+public:
+    AStyledTreeLabels* makeThemeLabels(const AString& lines) override
+    {
+        fLines = lines.text();
+        return reinterpret_cast<AStyledTreeLabels*>(&fLabels);
+    }
+    AThemeListSource* makeThemeHeadingLabels() override
+    {
+        return reinterpret_cast<AThemeListSource*>(&fLabels);
+    }
+    AAtlasLink* makeAtlasLink(const AString&, const AString&, const AString&) override { return nullptr; }
+    void deleteThemeLabels(AStyledTreeLabels*) override { ++fDeleted; }
+    void deleteThemeHeadingLabels(AThemeListSource*) override { ++fDeleted; }
+    void deleteAtlasLink(AAtlasLink*) override {}
+
+    std::string fLines;
+    int fLabels = 0;
+    int fDeleted = 0;
+};
+
+TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
+{
+    // The articles' themes in the order they first appear: one title a line.
+    std::vector<std::string> themes;
+    for (const samplebase::Article& art : articles)
+        if (std::find(themes.begin(), themes.end(), art.theme) == themes.end())
+            themes.push_back(art.theme);
+    ASSERT_GT(themes.size(), 1u);
+    std::string want;
+    for (const std::string& t : themes)
+        want += t + "\n";
+
+    ThemePanes panes;
+    setPanesService(&panes);
+    app->fDataManager = manager;
+    app->makeThemeLabels();
+    // The column has as many entries as the data set's other columns: the titles come
+    // first, the entries past them are empty.
+    ASSERT_GE(panes.fLines.size(), want.size());
+    EXPECT_EQ(panes.fLines.substr(0, want.size()), want);
+    EXPECT_EQ(panes.fLines.find_first_not_of('\n', want.size()), std::string::npos);
+    EXPECT_NE(app->fThemeLabels, nullptr);
+    EXPECT_NE(app->fThemeHeadingLabels, nullptr);
+    app->deletePanesObjects();
+    EXPECT_EQ(panes.fDeleted, 2);
+    app->fDataManager = nullptr;
+    setPanesService(nullptr);
 }
 
 TEST_F(SampleDataSets, DayEventsKeepEachItemsListsUnderItsIndex)

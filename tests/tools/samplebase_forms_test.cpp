@@ -3,6 +3,10 @@
 // articles' own texts.
 #include "tools/samplebase_support.h"
 
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/lo_query.h"
+
 #include "document/jqdata.h"
 #include "document/jqdocbase.h"
 #include "document/mapping.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -289,6 +294,61 @@ TEST_F(SampleQueryObjects, ANamedQueryKeepsItsRequestsAndAnswersHitsInRankOrder)
         EXPECT_EQ(q->getCount(2), int32_t(docsWithWord(articles, "Curie", true).size()));
     }
     EXPECT_EQ(docBase.findBase("VQ"), nullptr) << "the last user gone, the base is closed";
+}
+
+TEST_F(SampleQueryObjects, QueryHitsBecomeEngineResultListsWithTheirWeights)
+{
+    RecordingClient client("VQ", "AVANCEE");
+    JQQuery* q = client.fQuery;
+    ASSERT_NE(q, nullptr);
+    client.setRequest(1, "Seine", 0);
+    ASSERT_EQ(client.run(0, nullptr, 1), 0);
+    const std::set<int32_t> want = docsWithWord(articles, "Seine", false);
+    ASSERT_FALSE(want.empty());
+
+    // The engine's own walk of its occurrence list: documents and first values.
+    std::vector<std::pair<int32_t, int32_t>> engine;
+    {
+        int32_t list = -1;
+        ASSERT_EQ(q->openResultList(&list), 0);
+        int32_t count = 0, doc = -1, value = 0, second = 0;
+        ASSERT_EQ(LoFirst(list, &count, &doc, &value, &second), 0);
+        for (; doc != -1; LoNext(list, &doc, &value, &second))
+            engine.emplace_back(doc, value);
+        EXPECT_EQ(count, int32_t(engine.size()));
+        LoClose(list);
+        LoFree(&list);
+    }
+    std::set<int32_t> engineDocs;
+    for (const auto& hit : engine)
+        engineDocs.insert(hit.first);
+    EXPECT_EQ(engineDocs, want);
+
+    AJQQueryResult result(*q);
+    EXPECT_GT(result.documentBound(), *want.rbegin());
+    ALoResult weighted(result, 1);
+    EXPECT_EQ(weighted.hasWeights(), 1);
+    EXPECT_STREQ(weighted.fQuery.text(), "Seine");
+    EXPECT_TRUE(weighted.fWords.count() > 0);
+    EXPECT_EQ(weighted.weightScale(), q->getMaxWeight());
+    std::vector<int32_t> docs;
+    int32_t i = 0;
+    weighted.ensureOpen();
+    for (int32_t d = weighted.first(); d != -1; d = weighted.next(), ++i) {
+        docs.push_back(d);
+        ASSERT_LT(size_t(i), engine.size());
+        EXPECT_EQ(d, engine[size_t(i)].first);
+        EXPECT_EQ(weighted.weightAt(i), std::min(engine[size_t(i)].second, 65535)) << d;
+    }
+    EXPECT_EQ(std::set<int32_t>(docs.begin(), docs.end()), want);
+
+    // A second list from the same result walks the hits again, into a file list.
+    ALoFile file(result);
+    file.ensureOpen();
+    std::set<int32_t> fileDocs;
+    for (int32_t d = file.first(); d != -1; d = file.next())
+        fileDocs.insert(d);
+    EXPECT_EQ(fileDocs, want);
 }
 
 TEST_F(SampleQueryObjects, HitListsAreSearchedByValue)

@@ -75,8 +75,12 @@ std::string writeSideBases(const std::vector<Article>& articles, const unsigned 
 // The five named keyed bases of the reader's look-ups ("FSSALLEABP", "FSSALLEONGLETABP",
 // "CLASSIFABP", "FSATLASABP", "FSHOTSPOTABP"), written into outDir/index; their widths go
 // into fills under their names. "" or the reason it failed.
-// The name of a room's tab page (room 1 to 12, tab 1 or 2), its key in "FSSALLEABP".
+// The name of a room's tab page (room 1 to 12, tab 1 or 2), the target of its links.
 std::string roomPageName(int32_t room, int32_t tab);
+// The kind of the page's links ("appl", "sm" for a movie, "web" for a page of the site).
+std::string roomPageKind(int32_t room, int32_t tab);
+// The page's key in "FSSALLEABP": the key text of a link to it, kind "=" name.
+std::string roomPageKey(int32_t room, int32_t tab);
 std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
                             const unsigned char keyTable[256], const std::string& outDir,
                             std::map<std::string, int32_t>* fills);

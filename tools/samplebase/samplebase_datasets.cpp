@@ -202,7 +202,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     }
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, empty;
+    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         aut.push_back("R\xE9"
@@ -228,8 +228,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (const char* c : kCopyrights)
         copyright.push_back(c);
     docvig = bitmaps;
-    for (const std::string& t : themes)
+    for (const std::string& t : themes) {
         themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
+        themeTitles.push_back(t);
+    }
 
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
@@ -253,23 +255,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const std::string name = roomPageName(room, tab);
-            fs.push_back(number(room - 1) + ":HTML:1:appl=" + name + ":P:" + number(room) + ":-1:-1:salles/" +
-                         name + ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
+            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + ":P:" + number(room) +
+                         ":-1:-1:salles/" + name + ".htm:0::Salle " + number(room) + ", onglet " +
+                         number(tab));
             roomUrl.push_back("");
         }
-    // The parents are named by their keys in "FSSALLEABP": the names in capitals.
-    const auto key = [](int32_t room, int32_t tab) {
-        std::string name = roomPageName(room, tab);
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return name;
-    };
-    fs[1] = "0:swf:2:sm=" + roomPageName(1, 2) + ":A:1:2:3:salles/frise.swf:1:" + key(1, 1) +
+    // The parents are named by their keys in "FSSALLEABP".
+    fs[1] = "0:swf:2:" + roomPageKey(1, 2) + ":A:1:2:3:salles/frise.swf:1:" + roomPageKey(1, 1) +
             ":Frise : de -52 \xE0 1903";
-    fs[2] = "1:Html:1:appl=" + roomPageName(2, 1) + ":I:4:::salles/biblio.htm:0:" + key(2, 2);
-    fs[3] = "1:SWF:3:sm=" + roomPageName(2, 2) + ":X:::::0:" + key(2, 1);
-    fs[4] = "2:HTML:1:web=" + roomPageName(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + key(1, 1);
+    fs[2] = "1:Html:1:" + roomPageKey(2, 1) + ":I:4:::salles/biblio.htm:0:" + roomPageKey(2, 2);
+    fs[3] = "1:SWF:3:" + roomPageKey(2, 2) + ":X:::::0:" + roomPageKey(2, 1);
+    fs[4] = "2:HTML:1:" + roomPageKey(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + roomPageKey(1, 1);
     roomUrl[2] = "http://www.vastoria.example/salles/biblio.htm";
 
     // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:documents...".
@@ -293,7 +289,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HDGTHM", empty},
           {"HDGVECT", vect},
           {"THMLST", empty},
-          {"TITTHM", empty},
+          {"TITTHM", themeTitles},
           {"THMHDG", empty},
           {"ESSLST", empty},
           {"THMEXT", empty},

@@ -23,7 +23,7 @@ std::string writeNamed(const std::string& path, const char* name,
 {
     std::map<std::string, int32_t> byKey;
     for (const auto& [text, number] : byName) {
-        std::string key = keyOf(keyTable, text).substr(0, 126);
+        std::string key = (keyTable ? keyOf(keyTable, text) : text).substr(0, 126);
         if (key.empty() || key.find('@') != std::string::npos)
             return std::string("a name of ") + name + " gives no key: " + text;
         byKey.emplace(key, number);
@@ -49,6 +49,18 @@ std::string roomPageName(int32_t room, int32_t tab)
     return "salle_" + std::string(kRooms[room - 1]) + "_" + std::to_string(tab);
 }
 
+std::string roomPageKind(int32_t room, int32_t tab)
+{
+    if ((room == 1 || room == 2) && tab == 2)
+        return "sm";
+    return room == 3 && tab == 1 ? "web" : "appl";
+}
+
+std::string roomPageKey(int32_t room, int32_t tab)
+{
+    return roomPageKind(room, tab) + "=" + roomPageName(room, tab);
+}
+
 std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
                             const unsigned char keyTable[256], const std::string& outDir,
                             std::map<std::string, int32_t>* fills)
@@ -57,12 +69,12 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
     std::string error = readPictures(sourceDir, &pictures);
     if (!error.empty())
         return error;
-    // The page table: one entry a tab of a room page, named after the room and the tab.
+    // The page table: one entry a tab of a room page, found by the key text of a link to it.
     std::map<std::string, int32_t> pages, tabs;
     int32_t entry = 0;
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= kTabs; ++tab, ++entry) {
-            pages[roomPageName(room, tab)] = entry;
+            pages[roomPageKey(room, tab)] = entry;
             tabs[std::to_string(room) + "_" + std::to_string(tab)] = entry;
         }
     std::map<std::string, int32_t> themes, places, hotspots;
@@ -74,21 +86,24 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
     for (size_t n = 0; n < pictures.size(); ++n)
         hotspots.emplace(pictures[n].legend, int32_t(n));
     const std::string folder = outDir + "/index/";
+    // The FS keys are looked up as links and page commands write them, "kind=target",
+    // through no key table: the base names none.
     const struct
     {
         const char* file;
         const char* name;
         const std::map<std::string, int32_t>& names;
         uint32_t count;
+        const unsigned char* table;
     } bases[] = {
-        {"fssalle.abp", "FSSALLEABP", pages, uint32_t(entry)},
-        {"fssalleonglet.abp", "FSSALLEONGLETABP", tabs, uint32_t(entry)},
-        {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size())},
-        {"fsatlas.abp", "FSATLASABP", places, uint32_t(articles.size())},
-        {"fshotspot.abp", "FSHOTSPOTABP", hotspots, uint32_t(pictures.size())},
+        {"fssalle.abp", "FSSALLEABP", pages, uint32_t(entry), nullptr},
+        {"fssalleonglet.abp", "FSSALLEONGLETABP", tabs, uint32_t(entry), keyTable},
+        {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size()), keyTable},
+        {"fsatlas.abp", "FSATLASABP", places, uint32_t(articles.size()), keyTable},
+        {"fshotspot.abp", "FSHOTSPOTABP", hotspots, uint32_t(pictures.size()), keyTable},
     };
     for (const auto& base : bases)
-        if (!(error = writeNamed(folder + base.file, base.name, base.names, keyTable, base.count, fills))
+        if (!(error = writeNamed(folder + base.file, base.name, base.names, base.table, base.count, fills))
                  .empty())
             return error;
     return "";

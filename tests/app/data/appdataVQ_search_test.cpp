@@ -2,6 +2,10 @@
 // the files named by a state text accepted only when they are this program's own.
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/lo_support.h"
 #include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,10 +70,32 @@ protected:
         return state;
     }
 
+    lotest::LoHome lists;
     TempApp app;
     vqtest::TempDir saved;
     StateText text;
 };
+
+// A list file of the kind the block opens for it, written by the lists themselves.
+void writeListFile(const std::string& linuxPath, uint16_t kind)
+{
+    ALoArray members("3:20:2,5,17");
+    std::unique_ptr<ALo> list;
+    if (kind == kLoResult)
+        list = std::make_unique<ALoResult>(members, 1);
+    else
+        list = std::make_unique<ALoFile>(members, 1);
+    list->writeTo(APath(vqtest::windowsPath(linuxPath).c_str()), 1);
+}
+
+std::vector<std::string> filesOf(const vqtest::TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(SearchStates, KeysAreFreshPositiveAndRegistered)
 {
@@ -123,12 +151,12 @@ TEST_F(SearchStates, TheBlockReadsBackFieldByField)
 
 TEST_F(SearchStates, ListFilesAreAcceptedOnlyWhenTheyAreThisProgramsOwn)
 {
-    app.temp.write("ft123.tmp", "full");
-    app.temp.write("vq77.tmp", "index");
-    app.temp.write("other.tmp", "x");
-    saved.write("ft9.tmp", "saved");
+    writeListFile(app.temp.file("ft123.tmp"), kLoResult);
+    writeListFile(app.temp.file("vq77.tmp"), kLoFile);
+    writeListFile(app.temp.file("other.tmp"), kLoResult);
+    writeListFile(saved.file("ft9.tmp"), kLoResult);
     vqtest::TempDir elsewhere;
-    elsewhere.write("ft1.tmp", "foreign");
+    writeListFile(elsewhere.file("ft1.tmp"), kLoResult);
     ASSERT_EQ(symlink(elsewhere.file("ft1.tmp").c_str(), app.temp.file("ftlink.tmp").c_str()), 0);
     mkdir(app.temp.file("sub").c_str(), 0700);
 
@@ -166,8 +194,16 @@ TEST_F(SearchStates, ListFilesAreAcceptedOnlyWhenTheyAreThisProgramsOwn)
         AVQLoSearchState* state = readState(0, winPath(saved.path()));
         EXPECT_EQ(!state->fLoFullPath.isEmpty(), c.fullKept);
         EXPECT_EQ(!state->fLoIdxVQPath.isEmpty(), c.indexKept);
+        EXPECT_EQ(state->getFullList() != nullptr, c.fullKept);
+        EXPECT_EQ(state->getIndexList() != nullptr, c.indexKept);
         if (c.fullKept) {
             EXPECT_STREQ(state->fLoFullPath.text(), c.full.c_str());
+            EXPECT_EQ(state->getFullList()->fKind, kLoResult);
+            EXPECT_EQ(lotest::walk(*state->getFullList()), (std::vector<int32_t>{2, 5, 17}));
+        }
+        if (c.indexKept) {
+            EXPECT_EQ(state->getIndexList()->fKind, kLoFile);
+            EXPECT_EQ(lotest::walk(*state->getIndexList()), (std::vector<int32_t>{2, 5, 17}));
         }
         ARefCounted::addRef(state);
         ARefCounted::release(state);
@@ -176,7 +212,7 @@ TEST_F(SearchStates, ListFilesAreAcceptedOnlyWhenTheyAreThisProgramsOwn)
 
 TEST_F(SearchStates, ListFilesAreCopiedOnRequestAndWrittenBack)
 {
-    app.temp.write("ft5.tmp", "full list");
+    writeListFile(app.temp.file("ft5.tmp"), kLoResult);
     const std::string temp = vqtest::windowsPath(app.temp.path());
     text.setLines({"<!--AVQLoSearchState-->", "0", "0", "<!--fQuery-->", "<!--fIndexQuery-->",
                    "<!--fNetSearch-->", "0", "<!--fLoFull-->1", "<!--fLoFullPath-->" + temp + "\\ft5.tmp",
@@ -195,6 +231,103 @@ TEST_F(SearchStates, ListFilesAreCopiedOnRequestAndWrittenBack)
     EXPECT_EQ(lines[lines.size() - 3], "<!--fLoFull-->1");
     EXPECT_EQ(lines[lines.size() - 2], "<!--fLoFullPath-->" + copy);
     ARefCounted::release(state);
+}
+
+TEST_F(SearchStates, ListsAreWrittenOnceIntoTheFolderAndReopenedWithTheirKinds)
+{
+    lotest::EnginePackage engine(1000);
+    lotest::EngineResult hits({{3, 40}, {12, 9}, {640, 77}}, 1000);
+    AVQLoSearchState* state = new AVQLoSearchState;
+    ARefCounted::addRef(state);
+    state->setFullList(new ALoResult(hits, 1));
+    ALoArray index("2:30:4,29");
+    index.fQuery = "chat*";
+    state->setIndexList(new ALoFile(index, 1));
+    const APath folder = winPath(saved.path());
+    writeState(*state, folder);
+
+    const Lines lines = text.lines();
+    ASSERT_GE(lines.size(), 4u);
+    const std::string fullLine = lines[lines.size() - 3], indexLine = lines[lines.size() - 1];
+    EXPECT_EQ(lines[lines.size() - 4], "<!--fLoFull-->1");
+    EXPECT_EQ(lines[lines.size() - 2], "<!--fLoIdxVQ-->1");
+    const std::string prefix = vqtest::windowsPath(saved.path()) + "\\";
+    EXPECT_EQ(fullLine.rfind("<!--fLoFullPath-->" + prefix + "ft", 0), 0u) << fullLine;
+    EXPECT_EQ(indexLine.rfind("<!--fLoIdxVQPath-->" + prefix + "vq", 0), 0u) << indexLine;
+    const std::vector<std::string> files = filesOf(saved);
+    EXPECT_EQ(files.size(), 2u);
+
+    // Written again, nothing new is made; a new list held gets a new file.
+    writeState(*state, folder);
+    EXPECT_EQ(text.lines()[lines.size() - 3], fullLine);
+    EXPECT_EQ(filesOf(saved), files);
+    ALoArray other("1:9:9");
+    state->setIndexList(new ALoFile(other, 1));
+    writeState(*state, folder);
+    EXPECT_EQ(text.lines()[lines.size() - 3], fullLine);
+    EXPECT_NE(text.lines()[lines.size() - 1], indexLine);
+    EXPECT_EQ(filesOf(saved).size(), 3u);
+    ARefCounted::release(state);
+
+    text.setLines({"<!--AVQLoSearchState-->", "0", "0", "<!--fQuery-->", "<!--fIndexQuery-->",
+                   "<!--fNetSearch-->", "0", "<!--fLoFull-->1", fullLine, "<!--fLoIdxVQ-->1", indexLine});
+    AVQLoSearchState* back = readState(0, folder);
+    ARefCounted::addRef(back);
+    ASSERT_NE(back->getFullList(), nullptr);
+    ASSERT_NE(back->getIndexList(), nullptr);
+    ALo& full = *back->getFullList();
+    EXPECT_EQ(full.fKind, kLoResult);
+    EXPECT_EQ(lotest::walk(full), (std::vector<int32_t>{3, 12, 640}));
+    EXPECT_EQ(full.weightAt(2), 77);
+    EXPECT_EQ(full.weightScale(), 7);
+    EXPECT_EQ(back->getIndexList()->fKind, kLoFile);
+    EXPECT_EQ(lotest::walk(*back->getIndexList()), (std::vector<int32_t>{4, 29}));
+    // The list files keep the query's words, not its text.
+    EXPECT_STREQ(back->getQueriesText().text(), "autre\nmot");
+    ARefCounted::release(back);
+}
+
+TEST_F(SearchStates, TheQueryAndTheQueriesTextComeFromTheLists)
+{
+    struct Side
+    {
+        bool present;
+        const char* query;
+        std::vector<const char*> words;
+    };
+    struct Case
+    {
+        const char* name;
+        Side full, index;
+        const char* query;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no list", {false, "", {}}, {false, "", {}}, "", ""},
+        {"the full list's query even when empty", {true, "", {}}, {true, "idx", {"b"}}, "", "b"},
+        {"both lists' words, full first", {true, "q", {"c", "a"}}, {true, "i", {"b"}}, "q", "a\nc\nb"},
+        {"only an index list", {false, "", {}}, {true, "idx", {"x", "y"}}, "idx", "x\ny"},
+        {"two lists without words", {true, "q", {}}, {true, "i", {}}, "q", ""},
+    };
+    auto listOf = [](const Side& side) -> ALo* {
+        if (!side.present)
+            return nullptr;
+        ALo* list = new ALoArray("1:5:5");
+        list->fQuery = side.query;
+        for (const char* word : side.words)
+            list->fWords.addKey(word);
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AVQLoSearchState* state = new AVQLoSearchState;
+        ARefCounted::addRef(state);
+        state->setFullList(listOf(c.full));
+        state->setIndexList(listOf(c.index));
+        EXPECT_STREQ(state->getQuery().text(), c.query);
+        EXPECT_STREQ(state->getQueriesText().text(), c.text);
+        ARefCounted::release(state);
+    }
 }
 
 TEST_F(SearchStates, FileListsHoldPlainNamesOnly)

@@ -4,10 +4,14 @@
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_support.h"
 #include "app/state_text_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -307,6 +311,127 @@ TEST_F(AppStates, ResultListFiltersWrittenByAPaneAreStepped)
     EXPECT_EQ(state->fLeftState->fMode, 3);
     EXPECT_EQ(state->fLeftState->fExpand, 2);
     EXPECT_TRUE(atEndOfFile(*in));
+}
+
+// The pane states' result-list filters, kept in list files of the lists' temporary folder.
+class PaneFilters : public AppStates
+{
+protected:
+    lotest::LoHome lists;
+};
+
+TEST_F(PaneFilters, FiltersAreWrittenToListFilesAndReadBackAsTheStatesOwnCopies)
+{
+    auto left = new ALeftPaneState;
+    ALoBitSet first("3:40:1,8,30");
+    ALoArray second("2:900:7,812");
+    left->setLoFilter(0, &first);
+    left->setLoFilter(4, nullptr);
+    auto doc = new ADocState(3);
+    doc->setLoFilter(2, &second);
+    AppState state(kScreenModeRech, 2, doc, left, nullptr, nullptr, -1);
+    ASSERT_NE(left->getLoFilter(0), nullptr);
+    EXPECT_NE(left->getLoFilter(0), &first);
+    EXPECT_EQ(left->getLoFilter(4), nullptr);
+    // An absent key is entered, empty.
+    EXPECT_EQ(left->getLoFilter(9), nullptr);
+    EXPECT_EQ(left->fLoFilter.count(), 3);
+    left->fLoFilter.remove(10);
+
+    StateText file;
+    auto back = roundTrip(state, file);
+    const Lines lines = file.lines();
+    const std::string temp = ALo::tempFolder().text();
+    auto at = std::find(lines.begin(), lines.end(), "<!--fLoFilter-->2");
+    ASSERT_NE(at, lines.end());
+    ASSERT_LT(at + 5, lines.end());
+    EXPECT_EQ(at[1], "2");
+    EXPECT_EQ(at[2], "1");
+    EXPECT_EQ(at[3].rfind(temp, 0), 0u) << at[3];
+    EXPECT_NE(at[3].find("\\flt"), std::string::npos) << at[3];
+    EXPECT_EQ(at[4], "5");
+    EXPECT_EQ(at[5], "");
+
+    ASSERT_NE(back->fLeftState, nullptr);
+    ASSERT_NE(back->fDocState, nullptr);
+    ALo* firstBack = back->fLeftState->getLoFilter(0);
+    ASSERT_NE(firstBack, nullptr);
+    EXPECT_EQ(lotest::walk(*firstBack), (std::vector<int32_t>{1, 8, 30}));
+    EXPECT_EQ(back->fLeftState->getLoFilter(4), nullptr);
+    ASSERT_NE(back->fDocState->getLoFilter(2), nullptr);
+    EXPECT_EQ(lotest::walk(*back->fDocState->getLoFilter(2)), (std::vector<int32_t>{7, 812}));
+    EXPECT_EQ(back->fDocState->fPane, 3);
+
+    // A clone holds lists of its own with the same members.
+    std::unique_ptr<AppState> copy(back->clone());
+    ALo* cloned = copy->fLeftState->getLoFilter(0);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_NE(cloned, firstBack);
+    EXPECT_EQ(lotest::walk(*cloned), (std::vector<int32_t>{1, 8, 30}));
+    copy->setPrevState(nullptr);
+}
+
+TEST_F(PaneFilters, EarlierSavesListFilesGoOnceANewerSaveReplacedTheirFile)
+{
+    auto left = new ALeftPaneState;
+    ALoBitSet members("2:50:3,44");
+    left->setLoFilter(1, &members);
+    AppState state(kScreenModeRech, 2, nullptr, left, nullptr, nullptr, -1);
+    auto pathsWritten = [&](StateText& file) {
+        auto out = file.open("w+");
+        state.write(*out);
+        out->close();
+        std::vector<std::string> paths;
+        for (const std::string& line : file.lines())
+            if (line.find("\\flt") != std::string::npos)
+                paths.push_back(line);
+        return paths;
+    };
+    auto exists = [](const std::string& path) { return lotest::fileExists(APath(path.c_str())); };
+    StateText one, two, three;
+    const auto firstSave = pathsWritten(one);
+    const auto secondSave = pathsWritten(two);
+    ASSERT_EQ(firstSave.size(), 1u);
+    ASSERT_EQ(secondSave.size(), 1u);
+    EXPECT_NE(firstSave[0], secondSave[0]);
+    EXPECT_TRUE(exists(firstSave[0]));
+    state.savedFilesReplaced();
+    EXPECT_FALSE(exists(firstSave[0]));
+    EXPECT_TRUE(exists(secondSave[0]));
+
+    // A state read back owns the files it read once a newer save replaced them.
+    auto back = blank();
+    {
+        auto in = two.open("rb");
+        back->read(*in);
+    }
+    const auto thirdSave = [&] {
+        auto out = three.open("w+");
+        back->write(*out);
+        out->close();
+        return three.lines();
+    }();
+    back->savedFilesReplaced();
+    EXPECT_FALSE(exists(secondSave[0]));
+    EXPECT_EQ(lotest::walk(*back->fLeftState->getLoFilter(1)), (std::vector<int32_t>{3, 44}));
+    EXPECT_FALSE(thirdSave.empty());
+}
+
+TEST_F(PaneFilters, DamagedFilterCountsReadNoListAndKeepTheFieldsAfterThem)
+{
+    for (const char* count : {"-1", "0", "abc"}) {
+        SCOPED_TRACE(count);
+        StateText file;
+        file.setLines({"<!--AppState-->", "<!--fLeftState-->1", "<!--fMode-->3", "<!--fLoFilter-->1", count,
+                       "<!--fExpand-->2", "<!--fRightState-->0", "<!--Fin AppState-->"});
+        auto state = blank();
+        auto in = file.open("rb");
+        state->read(*in);
+        ASSERT_NE(state->fLeftState, nullptr);
+        EXPECT_EQ(state->fLeftState->fLoFilter.count(), 0);
+        EXPECT_EQ(state->fLeftState->fExpand, 2);
+        EXPECT_TRUE(atEndOfFile(*in));
+    }
 }
 
 TEST_F(AppStates, SearchStatesAreNamedByKey)

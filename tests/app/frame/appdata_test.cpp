@@ -1,6 +1,8 @@
 // The keyed text table and its line form, records and data items.
 #include "app/frame/appdata.h"
 #include "app/state_text_support.h"
+#include "base/berror.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,25 @@ TEST(AppDataItem, StartsEmptyAndOwnsTheTextsOfItsTables)
     EXPECT_EQ(item.fTexts.count() + item.fTexts2.count() + item.fSingleDocLists.count(), 0);
     // The sanitizer's leak check sees the texts of a filled item go with it.
     item.fTexts[4] = new AString("kept until the end");
+}
+
+TEST(AppDataItem, FirstListDocumentReadsTheStoredListText)
+{
+    basetest::TestHooks hooks(true);
+    AAppDataItem item(10, 0, 0, 0);
+    const struct
+    {
+        const char* text;
+        int32_t first;
+    } cases[] = {{"3:900:12,40,899", 12}, {"1:70000:65537", 65537}, {"0:1:", -1}};
+    for (int32_t key = 0; key < 3; ++key)
+        item.fTexts[key] = new AString(cases[key].text);
+    for (int32_t key = 0; key < 3; ++key)
+        EXPECT_EQ(item.firstListDocument(key), cases[key].first) << cases[key].text;
+    // Not a list text: the lists' own check fails.
+    item.fTexts[9] = new AString("pas une liste");
+    EXPECT_THROW(item.firstListDocument(9), AAssertError);
+    EXPECT_THROW(item.firstListDocument(8), AAssertError);
 }
 
 } // namespace

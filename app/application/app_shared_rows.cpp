@@ -1,0 +1,52 @@
+// The icons and reference-database texts that the list rows show for a document. The
+// post-it and folder stores and the reference database answer through the row hooks their
+// owners install; without them no document has a post-it or stands in a folder.
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+
+namespace {
+
+AString number(int32_t value)
+{
+    return AString(static_cast<long>(value), "%ld");
+}
+
+AString iconCode(int32_t picture)
+{
+    return "/!" + number(picture) + "!/";
+}
+
+} // namespace
+
+AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)
+{
+    const ALineRowHooks& hooks = ALineRowServices::hooks();
+    AString icons = iconCode(type + 4);
+    int16_t n = 1;
+    if (hooks.hasPostit && hooks.hasPostit(document)) {
+        icons += iconCode(25);
+        ++n;
+    }
+    if (document >= 0 && hooks.inFolder && hooks.inFolder(document)) {
+        icons += iconCode(26);
+        ++n;
+    }
+    if (count)
+        *count = n;
+    return icons;
+}
+
+AString TheApp::buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly)
+{
+    int16_t n = 1;
+    const AString icons = typeIconOnly ? iconCode(type + 4) : buildRowIcons(type, document, &n);
+    return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
+}
+
+AString TheApp::readRefDbEntry(int32_t document)
+{
+    const ALineRowHooks& hooks = ALineRowServices::hooks();
+    if (!ALineRowServices::useRefDb() || !hooks.readRefDbEntry)
+        return AString();
+    return hooks.readRefDbEntry(document);
+}

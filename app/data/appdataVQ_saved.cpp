@@ -1,0 +1,107 @@
+#include "app/data/appdataVQ_saved.h"
+
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/statefields.h"
+#include "base/berror.h"
+#include "base/trace.h"
+
+#include <vector>
+
+namespace {
+
+const char kUnit[] = "appdataVQ";
+
+} // namespace
+
+AVQSavedSearchesFile::AVQSavedSearchesFile(const APath& folder, const char* fileName, int16_t coded)
+    : APersistentFile(folder, fileName, coded, 0)
+{
+    setupFilesFolder(1);
+}
+
+AVQSavedSearchesFile::~AVQSavedSearchesFile()
+{
+    std::vector<AVQLoSearchState*> states;
+    for (Pix p = fStates.first(); p; fStates.next(p))
+        states.push_back(static_cast<AVQLoSearchState*>(fStates.contents(p)));
+    fStates.clear();
+    // The application forgets the store first, so these destructors leave the map alone.
+    for (AVQLoSearchState* state : states)
+        if (state->fRefCount <= 0)
+            delete state;
+}
+
+void AVQSavedSearchesFile::setupFilesFolder(int16_t create)
+{
+    AString name;
+    for (const char* p = fFileName.text(); *p; ++p)
+        if (*p != '.')
+            name.append(p, 1);
+    name += "_files";
+    fFilesFolder = APath(fPath.parent(0, nullptr), name.text());
+    if (create && !fFilesFolder.isEmpty() && !fFilesFolder.exists())
+        fFilesFolder.makeDirectory();
+}
+
+void AVQSavedSearchesFile::registerSearch(int32_t key, AVQLoSearchState* search)
+{
+    if (fStates.seek(key))
+        assertFailed(kUnit, 300);
+    fStates[key] = search;
+}
+
+void AVQSavedSearchesFile::unregisterSearch(int32_t key)
+{
+    if (fStates.seek(key))
+        fStates.remove(key);
+}
+
+AVQLoSearchState* AVQSavedSearchesFile::findSearch(int32_t key) const
+{
+    const Pix p = fStates.seek(key);
+    return p ? static_cast<AVQLoSearchState*>(fStates.contents(p)) : nullptr;
+}
+
+void AVQSavedSearchesFile::read(AFile& file)
+{
+    fLoading = 1;
+    if (readStates(file, 0, fFilesFolder))
+        fLoading = 0;
+}
+
+bool AVQSavedSearchesFile::readStates(AFile& file, int16_t copyFlag, const APath& folder)
+{
+    const int16_t n = static_cast<int16_t>(loadFlagLong(file, "<!--nbSearchState-->"));
+    if (n <= 0)
+        return true;
+    // The states held before stay alive with their holders; the file's states replace
+    // them here.
+    fStates.clear();
+    for (int16_t i = 0; i < n; ++i) {
+        const int32_t key = loadFlagLong(file, "<!--searchPtrkey-->");
+        // A key written twice is a damaged file: the reading stops there, and the store,
+        // left loading, is not written over for the rest of the run.
+        if (findSearch(key)) {
+            tracePrintf(1, "AVQSavedSearchesFile: key %ld read twice\n", static_cast<long>(key));
+            return false;
+        }
+        AVQLoSearchState* state = new AVQLoSearchState(key);
+        fStates[key] = state;
+        state->read(file, copyFlag, folder);
+    }
+    return true;
+}
+
+void AVQSavedSearchesFile::write(AFile& file)
+{
+    writeIntField(file, "<!--nbSearchState-->", fStates.count());
+    for (Pix p = fStates.first(); p; fStates.next(p)) {
+        writeIntField(file, "<!--searchPtrkey-->", fStates.key(p));
+        static_cast<AVQLoSearchState*>(fStates.contents(p))->write(file, fFilesFolder, 1);
+    }
+}
+
+void AVQSavedSearchesFile::writeAs(AFile& file, const APath&)
+{
+    write(file);
+}

@@ -1,0 +1,133 @@
+#include "app/frame/appclass_files.h"
+
+#include "app/frame/appclass.h"
+#include "app/frame/appservices.h"
+#include "app/frame/frame1_history.h"
+#include "app/frame/statefields.h"
+#include "app/install/installsettings.h"
+
+namespace {
+
+// Document type of a web page opened from an address.
+constexpr int16_t kNetDocType = 8;
+
+void setValidity(const AString& key, const char* value)
+{
+    if (gInstallSettings && key.length() > 0)
+        gInstallSettings->writeSetting(key.text(), value);
+}
+
+} // namespace
+
+AVQStateFile::AVQStateFile(const APath& folder, const char* fileName, const char* validityKey, int16_t flags)
+    : APersistentFile(folder, fileName, flags, 0), fValidityKey(validityKey ? validityKey : "")
+{
+}
+
+AFrameHistory* AVQStateFile::history()
+{
+    return mainHistory();
+}
+
+void AVQStateFile::read(AFile& file)
+{
+    fLoading = 1;
+    const uint16_t n = static_cast<uint16_t>(loadFlagLong(file, "<!--nbState-->"));
+    for (int32_t i = static_cast<int32_t>(n) - 1; i >= 0; --i) {
+        AppState* state = new AppState(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
+        try {
+            state->read(file);
+        } catch (...) {
+            delete state;
+            throw;
+        }
+        addState(state, i);
+    }
+    fLoading = 0;
+}
+
+void AVQStateFile::writeStates(AFile& file)
+{
+    writeIntField(file, "<!--nbState-->", countStates());
+    for (AppState* s = firstState(); s; s = s->getNextState())
+        s->write(file);
+}
+
+void AVQStateFile::write(AFile& file)
+{
+    setValidity(fValidityKey, "0");
+    writeStates(file);
+    setValidity(fValidityKey, "1");
+}
+
+void AVQStateFile::writeAs(AFile& file, const APath&)
+{
+    writeStates(file);
+}
+
+void AVQStateFile::save()
+{
+    // Without the frame's history there is nothing to write, and an empty file would
+    // replace the history the last save kept.
+    if (fReadOnly || !history())
+        return;
+    APersistentFile::save();
+    for (AppState* s = firstState(); s; s = s->getNextState())
+        s->savedFilesReplaced();
+}
+
+bool AVQStateFile::refersToDocument(int32_t document)
+{
+    for (AppState* s = firstState(); s; s = s->getNextState())
+        if (s->getDocState() && s->getDocState()->fDocType == kNetDocType && s->getDocNo() == document)
+            return true;
+    return false;
+}
+
+// ---- the history ------------------------------------------------------------------------
+
+AppState* AVQHistoryFile::firstState()
+{
+    AFrameHistory* frame = history();
+    return frame ? frame->getOldestState() : nullptr;
+}
+
+void AVQHistoryFile::addState(AppState* state, int32_t remaining)
+{
+    AFrameHistory* frame = history();
+    if ((remaining == 0 && state->getScreenMode() == kScreenModeAccueil) || !frame) {
+        delete state;
+        return;
+    }
+    frame->pushState(state, 0, fLoading == 0 ? 1 : 0);
+}
+
+int32_t AVQHistoryFile::countStates()
+{
+    AFrameHistory* frame = history();
+    return frame ? frame->getHistoryCount() : 0;
+}
+
+// ---- the full history -------------------------------------------------------------------
+
+AppState* AVQFullHistoryFile::firstState()
+{
+    AFrameHistory* frame = history();
+    return frame ? frame->getOldestFullState() : nullptr;
+}
+
+void AVQFullHistoryFile::addState(AppState* state, int32_t)
+{
+    AFrameHistory* frame = history();
+    if (!frame) {
+        delete state;
+        return;
+    }
+    frame->appendFullHistory(state, nullptr);
+}
+
+int32_t AVQFullHistoryFile::countStates()
+{
+    AFrameHistory* frame = history();
+    return frame ? frame->getFullHistoryCount() : 0;
+}
