@@ -522,9 +522,9 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
         int16_t frames;
         int32_t left1144, left1148;
     } cases[] = {
-        {"SALLE_ART_1", 'P', 1, 1, 2, 0, 0},
-        {"SALLE_ART_2", 'A', -1, 0, 0, 1, 0},
-        {"SALLE_BIBLIO_2", 'X', -1, 0, 0, 0, 0},
+        {"appl=salle_art_1", 'P', 1, 1, 2, 0, 0},
+        {"sm=salle_art_2", 'A', -1, 0, 0, 1, 0},
+        {"sm=salle_biblio_2", 'X', -1, 0, 0, 0, 0},
     };
     pushArticle(2, 5);
     for (const auto& c : cases) {
@@ -544,7 +544,7 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
         delete state;
     }
     // An online page: the web pane, its document that of the redirect URL.
-    const AFSEntry online("SALLE_BIBLIO_1");
+    const AFSEntry online("appl=salle_biblio_1");
     AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, -1, 1, 4);
     app->applyFSEntry(online, state);
     EXPECT_EQ(state->fDocState->fDocType, 8);
