@@ -311,10 +311,10 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     });
     post([url](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, url.c_str()); });
     // The page's end ends the request, the document and the network activity at once.
-    const uint32_t end = kVqStateStop | kVqStateIsRequest | kVqStateIsDocument | kVqStateIsNetwork;
+    constexpr uint32_t kEnd = kVqStateStop | kVqStateIsRequest | kVqStateIsDocument | kVqStateIsNetwork;
     if (!found) {
-        post([end](VqBrowserClient& c) {
-            c.OnStateChange(VqBrowserFrame::Top, nullptr, end, kVqBrowserFailed);
+        post([](VqBrowserClient& c) {
+            c.OnStateChange(VqBrowserFrame::Top, nullptr, kEnd, kVqBrowserFailed);
         });
         return;
     }
@@ -326,7 +326,7 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
         post([title](VqBrowserClient& c) { c.SetTitle(title.c_str()); });
     int32_t size = static_cast<int32_t>(bytes.size());
     post([size](VqBrowserClient& c) { c.OnProgressChange(VqBrowserFrame::Top, size, size, size, size); });
-    post([end](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, end, 0); });
+    post([](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, kEnd, 0); });
 }
 
 void VqRecordingBrowserView::stop()
