@@ -13,13 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
-    const std::string url(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string url(reinterpret_cast<const char*>(data),
+                          strnlen(reinterpret_cast<const char*>(data), size));
     AContentPolicyCallBack callBack{AString(kObservePrefix)};
     AString topic;
     AString text;
     if (callBack.parseObserveUrl(url.c_str(), topic, text)) {
         // The topic is what lies between the prefix and the first "&".
-        if (url.compare(0, std::strlen(kObservePrefix), kObservePrefix) != 0 || std::strchr(topic.text(), '&'))
+        if (url.compare(0, std::strlen(kObservePrefix), kObservePrefix) != 0 ||
+            std::strchr(topic.text(), '&'))
             std::abort();
     }
     // Decoding never lengthens the text.
