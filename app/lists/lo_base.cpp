@@ -307,6 +307,12 @@ int32_t ALo::fillFromOccurrences(int32_t occurrenceList)
     return 0;
 }
 
+void ALo::takeQuery(JQQuery& query)
+{
+    AJQQueryResult result(query);
+    takeQuery(result);
+}
+
 void ALo::takeQuery(ALoQueryResult& result)
 {
     fQuery = result.queryText(1);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 class ALoQueryResult;
+class JQQuery;
 
 // The unit name that the lists' failed checks and allocations carry.
 extern const char* const kLoUnit;
@@ -110,6 +111,7 @@ public:
     void makeTempPath();
     int32_t fillFromOccurrences(int32_t occurrenceList);
     void takeQuery(ALoQueryResult& result);
+    void takeQuery(JQQuery& query);
 
     // The folder of the lists' temporary files, read once; tests and a new start read it
     // again.

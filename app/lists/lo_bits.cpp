@@ -387,6 +387,11 @@ ALoResult::ALoResult(const APath& path) : ALoResult()
     fKept = 1;
 }
 
+ALoResult::ALoResult(JQQuery& query, int16_t withWeights)
+    : ALoResult(AJQQueryResult(query).self(), withWeights)
+{
+}
+
 ALoResult::ALoResult(ALoQueryResult& result, int16_t withWeights) : ALoResult()
 {
     fHasWeights = static_cast<uint16_t>(withWeights);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ALoQueryResult;
+class JQQuery;
 
 class ALoBitSet : public ALo
 {
@@ -62,6 +63,8 @@ public:
     ALoResult(ALo& source, int16_t withMembers);
     explicit ALoResult(const APath& path);
     ALoResult(ALoQueryResult& result, int16_t withWeights);
+    // The hits of a query the document base ran.
+    ALoResult(JQQuery& query, int16_t withWeights);
     ~ALoResult() override;
 
     int32_t weightAt(int32_t index) override;

@@ -33,6 +33,8 @@ ALoFile::ALoFile(const APath& path) : ALoFile()
     ensureOpen();
 }
 
+ALoFile::ALoFile(JQQuery& query) : ALoFile(AJQQueryResult(query).self()) {}
+
 ALoFile::ALoFile(ALoQueryResult& result) : ALoFile()
 {
     ALoFile::reset();

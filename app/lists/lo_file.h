@@ -9,6 +9,7 @@
 
 class ALoBitPage;
 class ALoQueryResult;
+class JQQuery;
 
 // Every value of a file list's records fits in this many bits.
 constexpr int32_t kLoFileValueBits = 18;
@@ -23,6 +24,8 @@ public:
     explicit ALoFile(const APath& path);
     // The hits of a query, closed.
     explicit ALoFile(ALoQueryResult& result);
+    // The hits of a query the document base ran.
+    explicit ALoFile(JQQuery& query);
     ~ALoFile() override;
 
     void open() override;

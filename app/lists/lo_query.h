@@ -48,6 +48,9 @@ public:
     int32_t occurrenceList() override;
     int32_t documentBound() override;
 
+    // The adapter of a query for one call, as the lists' constructors take it.
+    AJQQueryResult& self() { return *this; }
+
 private:
     JQQuery& fQuery;
     int32_t fList = -1;

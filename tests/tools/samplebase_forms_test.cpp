@@ -342,8 +342,17 @@ TEST_F(SampleQueryObjects, QueryHitsBecomeEngineResultListsWithTheirWeights)
     }
     EXPECT_EQ(std::set<int32_t>(docs.begin(), docs.end()), want);
 
-    // A second list from the same result walks the hits again, into a file list.
-    ALoFile file(result);
+    // Lists made from the query itself walk the hits again, into a file list and a list of
+    // another kind that takes the query's text.
+    ALoFile file(*q);
+    EXPECT_STREQ(file.fQuery.text(), "Seine");
+    ALoResult plain(*q, 0);
+    plain.ensureOpen();
+    std::vector<int32_t> plainDocs;
+    for (int32_t d = plain.first(); d != -1; d = plain.next())
+        plainDocs.push_back(d);
+    EXPECT_EQ(plainDocs, docs);
+    EXPECT_EQ(plain.hasWeights(), 0);
     file.ensureOpen();
     std::set<int32_t> fileDocs;
     for (int32_t d = file.first(); d != -1; d = file.next())
