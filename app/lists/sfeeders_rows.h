@@ -77,7 +77,7 @@ public:
     void setLine(const char* line, int16_t plain);
     AString& fieldText(AString& out, int16_t field);
     int16_t fieldLength(int16_t field);
-    // The row's markup; a table when a specification is given.
+    // The row's markup; a table when a table layout is given.
     AString& buildRow(AString& out, int32_t row, int16_t clickable, const ARowTableSpec* table);
     // Key mode 0: the display text; nonzero: the text key. Index: the column's place in the row.
     AString& cellText(AString& out, const ARowColumn& column, int16_t keyMode, int16_t index);

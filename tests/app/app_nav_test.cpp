@@ -22,6 +22,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
+#include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 #include "document/ucdnet.h"
@@ -81,16 +82,8 @@ TEST(SearchTexts, KeywordRunsAndShortTruncationsAreFound)
                                       "aise ");
 }
 
-class TestedApp : public TheApp
-{
-public:
-    int16_t handleError(const AError&) override { return 0; }
-};
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using apptest::TestedApp;
+using apptest::writeText;
 
 // The sample installation, started with its main frame.
 class NavOnSample : public ::testing::Test
