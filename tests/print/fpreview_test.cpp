@@ -12,6 +12,7 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"
+#include "pdf_support.h"
 #include "platform/testing/testing.h"
 #include "preview_support.h"
 #include "print/fpreview.h"
@@ -25,12 +26,7 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        setenv("VQ_PRINTER_PDF", dir.file("out.pdf").c_str(), 1);
-        setenv("VQ_PRINTER_DPI", "150", 1);
-        gScaledOutputMode = 1;
-        APrintingInstall();
-        gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
-        ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
+        ASSERT_NE(printtest::usePdfPrinter(dir.file("out.pdf")), nullptr);
         window = new fwtest::TestWindow(app, 420, 340);
         pages = initObject(new printtest::TPages(window->view, 3));
         vqtest::resetDisplayRecords();
@@ -41,11 +37,7 @@ protected:
         app->setInstanceHandle(nullptr);
         if (library)
             FreeLibrary(library);
-        gGraphicSystem->setDefaultPrinter(nullptr);
-        gPrintServices = nullptr;
-        gScaledOutputMode = 0;
-        unsetenv("VQ_PRINTER_PDF");
-        unsetenv("VQ_PRINTER_DPI");
+        printtest::dropPdfPrinter();
         FrameworkTest::TearDown();
     }
     void useTemplates() { printtest::usePreviewTemplates(app, dir, &library); }

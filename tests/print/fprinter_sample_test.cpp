@@ -37,6 +37,8 @@
 
 namespace {
 
+using printtest::utf8Of;
+
 const char kTitle[] = "Les chemins de fer en France";
 // A word found only in the article's table.
 const char kTableWord[] = "Arzviller";
@@ -74,21 +76,6 @@ SampleArticle readSampleArticle(const std::string& title)
     }
     JQ_CloseDescFile(&record);
     return found;
-}
-
-// Windows-1252 text without the 0x80-0x9F range, as UTF-8 (what pdftotext writes).
-std::string utf8Of(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The first words (up to six) of each paragraph of running text (tables left out), in order, with
@@ -224,14 +211,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
-        setenv("VQ_PRINTER_DPI", "150", 1);
-        setenv("VQ_PRINTER_PAPER", "A4", 1);
-        gScaledOutputMode = 1;
-        APrintingInstall();
-        settings = APrinterSettings::makeDefault();
+        settings = printtest::usePdfPrinter(pdf);
         ASSERT_NE(settings, nullptr);
-        gGraphicSystem->setDefaultPrinter(settings);
 
         article = readSampleArticle(kTitle);
         ASSERT_FALSE(article.text.empty()) << "the sample has its long article";
@@ -263,13 +244,7 @@ protected:
         if (library)
             FreeLibrary(library);
         styles.reset();
-        gGraphicSystem->setDefaultPrinter(nullptr);
-        gPrintServices = nullptr;
-        gScaledOutputMode = 0;
-        vqtest::resetInput();
-        unsetenv("VQ_PRINTER_PDF");
-        unsetenv("VQ_PRINTER_DPI");
-        unsetenv("VQ_PRINTER_PAPER");
+        printtest::dropPdfPrinter();
         FrameworkTest::TearDown();
     }
     void print(int copies, bool collate)

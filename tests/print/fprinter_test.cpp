@@ -90,14 +90,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
-        setenv("VQ_PRINTER_DPI", "150", 1);
-        setenv("VQ_PRINTER_PAPER", "A4", 1);
-        gScaledOutputMode = 1;
-        APrintingInstall();
-        settings = APrinterSettings::makeDefault();
+        settings = printtest::usePdfPrinter(pdf);
         ASSERT_NE(settings, nullptr);
-        gGraphicSystem->setDefaultPrinter(settings);
         window = new fwtest::TestWindow(app, 200, 150);
         pages = initObject(new printtest::TPages(window->view, 3));
         vqtest::resetDisplayRecords();
@@ -105,12 +99,7 @@ protected:
     void TearDown() override
     {
         delete window;
-        gGraphicSystem->setDefaultPrinter(nullptr);
-        gPrintServices = nullptr;
-        gScaledOutputMode = 0;
-        unsetenv("VQ_PRINTER_PDF");
-        unsetenv("VQ_PRINTER_DPI");
-        unsetenv("VQ_PRINTER_PAPER");
+        printtest::dropPdfPrinter();
         FrameworkTest::TearDown();
     }
     void print(const vqtest::PrintAnswer& answer) { printPages(app, pages, answer); }

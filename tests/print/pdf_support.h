@@ -1,6 +1,6 @@
-// Reading back what the PDF printer wrote: the words of each page with their boxes
-// (pdftotext), the page sizes (pdfinfo) and the rows of a page drawn as grey levels
-// (pdftoppm).
+// The PDF printer as the default printer of a test, and reading back what it wrote: the
+// words of each page with their boxes (pdftotext), the page sizes (pdfinfo) and the rows
+// of a page drawn as grey levels (pdftoppm).
 #pragma once
 
 #include <cmath>
@@ -10,10 +10,53 @@
 #include <string>
 #include <vector>
 
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
+#include "print/fprinter.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
 namespace printtest {
+
+// Printing installed, with the PDF printer writing the file at 150 dots per inch on A4 as
+// the default printer; answers its settings (none when it could not be made).
+inline APrinterSettings* usePdfPrinter(const std::string& pdf)
+{
+    setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "150", 1);
+    setenv("VQ_PRINTER_PAPER", "A4", 1);
+    gScaledOutputMode = 1;
+    APrintingInstall();
+    APrinterSettings* settings = APrinterSettings::makeDefault();
+    gGraphicSystem->setDefaultPrinter(settings);
+    return settings;
+}
+
+inline void dropPdfPrinter()
+{
+    gGraphicSystem->setDefaultPrinter(nullptr);
+    gPrintServices = nullptr;
+    gScaledOutputMode = 0;
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
+    unsetenv("VQ_PRINTER_PAPER");
+}
+
+// Windows-1252 text without the 0x80-0x9F range (the Latin-1 half), as UTF-8: what
+// pdftotext and the plain-text export write.
+inline std::string utf8Of(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 // A word of a page, its box in points from the page's top-left.
 struct Word
