@@ -1112,8 +1112,14 @@ void ARenderItem::printPage(const ARect& page, int16_t number, int16_t draw)
 {
     drawFrame(page, draw);
     if (fBody) {
-        AClipper clip{ARegion(fBounds)};
-        fBody->setPage(bodyRect(), number, draw, fPageValue, fLastPage);
+        // A page laid out without output (one skipped before a range) comes in a measuring
+        // context, which has no clip.
+        if (draw) {
+            AClipper clip{ARegion(fBounds)};
+            fBody->setPage(bodyRect(), number, draw, fPageValue, fLastPage);
+        } else {
+            fBody->setPage(bodyRect(), number, draw, fPageValue, fLastPage);
+        }
     }
     fLastPage = number;
 }

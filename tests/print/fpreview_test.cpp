@@ -12,35 +12,13 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"
+#include "pdf_support.h"
 #include "platform/testing/testing.h"
+#include "preview_support.h"
 #include "print/fpreview.h"
-#include "support/resource_script.h"
 #include "support/tempdir.h"
 
 namespace {
-
-// The dialogs' templates: the program has none of its own.
-const char kScript[] = R"(
-template TestPreview {
-    APreviewDlg {
-        id 0
-        frame 0 0 400 320
-        item 0 1 "#background:221,221,221#font:MS Sans Serif,8,0" end end end
-        window "Apercu" "" 0x080D 0 0 0 0 0
-        children {
-            APreviewView { id 1002 frame 0 0 400 300 item 0 1 "" end short 0 end end }
-        }
-    }
-}
-template TestOptions {
-    APrintOptionsDlg {
-        id 0
-        frame 0 0 200 80
-        item 0 1 "#background:221,221,221#font:MS Sans Serif,8,0" end end end
-        window "Options" "" 0x080D 0 0 0 0 0
-    }
-}
-)";
 
 class PreviewTest : public fwtest::FrameworkTest
 {
@@ -48,12 +26,7 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        setenv("VQ_PRINTER_PDF", dir.file("out.pdf").c_str(), 1);
-        setenv("VQ_PRINTER_DPI", "150", 1);
-        gScaledOutputMode = 1;
-        APrintingInstall();
-        gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
-        ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
+        ASSERT_NE(printtest::usePdfPrinter(dir.file("out.pdf")), nullptr);
         window = new fwtest::TestWindow(app, 420, 340);
         pages = initObject(new printtest::TPages(window->view, 3));
         vqtest::resetDisplayRecords();
@@ -64,21 +37,10 @@ protected:
         app->setInstanceHandle(nullptr);
         if (library)
             FreeLibrary(library);
-        gGraphicSystem->setDefaultPrinter(nullptr);
-        gPrintServices = nullptr;
-        gScaledOutputMode = 0;
-        unsetenv("VQ_PRINTER_PDF");
-        unsetenv("VQ_PRINTER_DPI");
+        printtest::dropPdfPrinter();
         FrameworkTest::TearDown();
     }
-    void useTemplates()
-    {
-        vqtest::CompileResult built = vqtest::compileResourceScript(dir, "preview.vqr", kScript);
-        ASSERT_EQ(built.exitCode, 0) << built.errors;
-        library = LoadLibraryA(("Z:" + built.container).c_str());
-        ASSERT_NE(library, nullptr);
-        app->setInstanceHandle(library);
-    }
+    void useTemplates() { printtest::usePreviewTemplates(app, dir, &library); }
     APreviewDlg* openPreview()
     {
         return checkAlloc(objectCast<APreviewDlg>(loadComponent(pages, "TestPreview", 0)), "test", 1);

@@ -26,6 +26,7 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"
+#include "pdf_support.h"
 #include "platform/gdi/gdi_printer.h"
 #include "platform/testing/testing.h"
 #include "print/fprinter.h"
@@ -36,28 +37,9 @@
 
 namespace {
 
-// The words of each page of a PDF, in reading order, with their boxes in points.
-struct Word
-{
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<std::vector<Word>> pagesOf(const std::string& pdf)
-{
-    const std::string html = vqtest::commandOutput("pdftotext -bbox '" + pdf + "' -");
-    std::vector<std::vector<Word>> pages;
-    const std::regex token("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                           "yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (std::sregex_iterator it(html.begin(), html.end(), token), end; it != end; ++it) {
-        if (it->str(0) == "<page ")
-            pages.emplace_back();
-        else if (!pages.empty())
-            pages.back().push_back({it->str(5), std::stod(it->str(1)), std::stod(it->str(2)),
-                                    std::stod(it->str(3)), std::stod(it->str(4))});
-    }
-    return pages;
-}
+using printtest::pagesOf;
+using printtest::sizesOf;
+using printtest::Word;
 
 // What each page shows: its body's "Contenu-n" and its footer's page number.
 std::vector<std::string> summaryOf(const std::vector<std::vector<Word>>& pages)
@@ -74,18 +56,6 @@ std::vector<std::string> summaryOf(const std::vector<std::vector<Word>>& pages)
         out.push_back(body + " " + number);
     }
     return out;
-}
-
-// Page sizes in points as pdfinfo gives them, "W x H" rounded.
-std::vector<std::string> sizesOf(const std::string& pdf)
-{
-    const std::string info = vqtest::commandOutput("pdfinfo -f 1 -l 99 '" + pdf + "'");
-    std::vector<std::string> sizes;
-    const std::regex size("Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+)");
-    for (std::sregex_iterator it(info.begin(), info.end(), size), end; it != end; ++it)
-        sizes.push_back(std::to_string(std::lround(std::stod(it->str(1)))) + "x" +
-                        std::to_string(std::lround(std::stod(it->str(2)))));
-    return sizes;
 }
 
 bool fileExists(const std::string& path)
@@ -120,14 +90,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
-        setenv("VQ_PRINTER_DPI", "150", 1);
-        setenv("VQ_PRINTER_PAPER", "A4", 1);
-        gScaledOutputMode = 1;
-        APrintingInstall();
-        settings = APrinterSettings::makeDefault();
+        settings = printtest::usePdfPrinter(pdf);
         ASSERT_NE(settings, nullptr);
-        gGraphicSystem->setDefaultPrinter(settings);
         window = new fwtest::TestWindow(app, 200, 150);
         pages = initObject(new printtest::TPages(window->view, 3));
         vqtest::resetDisplayRecords();
@@ -135,12 +99,7 @@ protected:
     void TearDown() override
     {
         delete window;
-        gGraphicSystem->setDefaultPrinter(nullptr);
-        gPrintServices = nullptr;
-        gScaledOutputMode = 0;
-        unsetenv("VQ_PRINTER_PDF");
-        unsetenv("VQ_PRINTER_DPI");
-        unsetenv("VQ_PRINTER_PAPER");
+        printtest::dropPdfPrinter();
         FrameworkTest::TearDown();
     }
     void print(const vqtest::PrintAnswer& answer) { printPages(app, pages, answer); }
@@ -234,20 +193,7 @@ TEST_F(PrinterTest, TheHeaderIsCentredOverItsRuleAndTheBodyBetween)
     }
 
     // The rule: a dark row right under the header text running across most of the page.
-    const std::string prefix = dir.file("p");
-    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()), 0);
-    const std::string image = vqtest::TempDir::read(prefix + "-1.pgm");
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    ASSERT_EQ(std::sscanf(image.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
-    const auto* px = reinterpret_cast<const unsigned char*>(image.data() + used + 1);
-    int ruleRow = -1;
-    for (int y = 0; y < h / 4 && ruleRow < 0; ++y) {
-        int dark = 0;
-        for (int x = 0; x < w; ++x)
-            dark += px[y * w + x] < 128;
-        if (dark > w / 2)
-            ruleRow = y;
-    }
+    const int ruleRow = printtest::ruleRowOf(pdf, 1, dir);
     ASSERT_GE(ruleRow, 0);
     EXPECT_GT(ruleRow, headerBottom - 2);
     EXPECT_LT(ruleRow, headerBottom + 12);

@@ -14,6 +14,7 @@
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "document/jqtab.h"
+#include "pdf_support.h"
 #include "print/gexport_writers.h"
 #include "support/capture.h"
 #include "support/tempdir.h"
@@ -113,21 +114,6 @@ std::vector<std::string> pieces(const std::string& text)
     }
     if (out.back().empty())
         out.pop_back();
-    return out;
-}
-
-// The fixture's accented letters are all in the Latin-1 half of Windows-1252.
-std::string latin1ToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     return out;
 }
 
@@ -242,7 +228,7 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
         back.erase(0, 3);
     // Each cell is a paragraph of its own there: the lines read back are the texts of our
     // plain form, cell by cell, in the same order.
-    EXPECT_EQ(pieces(back), pieces(latin1ToUtf8(article.exported(kExportPlain)))) << back;
+    EXPECT_EQ(pieces(back), pieces(printtest::utf8Of(article.exported(kExportPlain)))) << back;
 
     // Spans, fill and alignment survive too: LibreOffice writes them as HTML.
     const std::string html = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" + dir.path() +

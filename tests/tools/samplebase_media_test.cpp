@@ -72,7 +72,8 @@ TEST_F(SampleMediaTest, PicturesAreDrawnAtTheirSizeAndEveryOneIsShown)
 TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
 {
     // Rows x columns of each article's table, spans included.
-    const std::map<int32_t, std::string> expected = {{37, "4x2"}, {41, "3x3"}, {42, "4x3"}, {46, "4x2"}};
+    const std::map<int32_t, std::string> expected = {
+        {37, "4x2"}, {41, "3x3"}, {42, "4x3"}, {46, "4x2"}, {51, "10x8"}};
     std::map<int32_t, std::string> found;
     int spanning = 0;
     for (auto& a : articles) {

@@ -509,7 +509,10 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
         const char* face;
         int size;
         int16_t bold;
-    } cases[] = {{0, "Times New Roman", 11, 0}, {2, "Arial", 16, 1}, {8, "Times New Roman", 9, 0}};
+    } cases[] = {{0, "Times New Roman", 11, 0},
+                 {2, "Arial", 16, 1},
+                 {3, "Arial", 12, 1},
+                 {8, "Times New Roman", 9, 0}};
     for (const Case& c : cases) {
         const AFontSpec spec = article->getFont(c.style, 0)->fFont.getSpec();
         EXPECT_STREQ(spec.face.text(), c.face) << c.style;
@@ -523,7 +526,7 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
     for (auto& a : articles)
         for (size_t at = a.text.find('/'); at != std::string::npos; at = a.text.find('/', at + 1))
             if (at + 1 < a.text.size() && a.text[at + 1] >= 'A' && a.text[at + 1] <= 'Z') {
-                EXPECT_TRUE(std::strchr("ACI", a.text[at + 1])) << a.number << ": /" << a.text[at + 1];
+                EXPECT_TRUE(std::strchr("ACDI", a.text[at + 1])) << a.number << ": /" << a.text[at + 1];
             }
 }
 

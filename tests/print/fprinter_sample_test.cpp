@@ -1,0 +1,475 @@
+// The sample's long article printed as the reader prints it: read from the built sample
+// base, laid out with the sample's styles in a renderer view, printed through the print
+// dialog into the PDF printer and read back. Its wide table asks for a landscape page
+// between portrait ones; the preview counts the pages the footers then show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/gfrag.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
+#include "document/jqdata.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "document/mapping_desc.h"
+#include "framework/fappli.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
+#include "pdf_support.h"
+#include "platform/testing/testing.h"
+#include "preview_support.h"
+#include "print/fpreview.h"
+#include "print/fprinter.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using printtest::utf8Of;
+
+const char kTitle[] = "Les chemins de fer en France";
+// A word found only in the article's table.
+const char kTableWord[] = "Arzviller";
+
+struct SampleArticle
+{
+    std::string title, text;
+};
+
+// The article of that title as the sample base stores it, with its heading.
+SampleArticle readSampleArticle(const std::string& title)
+{
+    const std::string folder = VQ_BUILD_DIR "/samples";
+    JQ_CommonRef* record = nullptr;
+    SampleArticle found;
+    const int32_t rc = JQ_OpenDescFile(vqtest::windowsPath(folder + "/vastoria.sgm").c_str(), &record,
+                                       nullptr, vqtest::windowsPath(folder).c_str());
+    EXPECT_EQ(rc, 0) << JQ_LastErrorText;
+    if (rc != 0)
+        return found;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> access(docBase.makeAccessor("VQ:ART,VQ:TIT", nullptr));
+        for (int32_t n = 0; n < access->getDocCount(1) && found.text.empty(); ++n) {
+            AString heading;
+            access->getDocField(heading, 1, n, 0);
+            if (title == heading.text()) {
+                AString text;
+                access->getDocField(text, 0, n, 0);
+                found = {heading.text(), std::string(text.text(), text.length())};
+            }
+        }
+    }
+    JQ_CloseDescFile(&record);
+    return found;
+}
+
+// The first words (up to six) of each paragraph of running text (tables left out), in order, with
+// the markup's codes removed: what must come out once each, in this order.
+std::vector<std::string> paragraphOpenings(const std::string& markup)
+{
+    std::vector<std::string> openings;
+    size_t start = 0;
+    while (start < markup.size()) {
+        size_t end = markup.find('\n', start);
+        if (end == std::string::npos)
+            end = markup.size();
+        const std::string line = markup.substr(start, end - start);
+        start = end + 1;
+        if (line.find("/&") != std::string::npos)
+            continue;
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '/' && i + 1 < line.size())
+                ++i;
+            else if (line[i] != '\r')
+                plain += line[i];
+        }
+        std::vector<std::string> words;
+        size_t at = 0;
+        while (words.size() < 6 && at < plain.size()) {
+            const size_t from = plain.find_first_not_of(' ', at);
+            if (from == std::string::npos)
+                break;
+            const size_t to = std::min(plain.find(' ', from), plain.size());
+            words.push_back(plain.substr(from, to - from));
+            at = to;
+        }
+        if (words.size() >= 3) {
+            std::string opening = words[0];
+            for (size_t w = 1; w < words.size(); ++w)
+                opening += " " + words[w];
+            openings.push_back(utf8Of(opening));
+        }
+    }
+    return openings;
+}
+
+// What a printed page shows: the header's line, the body's words and the footer's number.
+struct PrintedPage
+{
+    std::string header, body, number;
+    double headerLeft = 0, headerRight = 0, headerBottom = 0;
+};
+
+std::string decoded(std::string text)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : entities)
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+            text.replace(at, std::strlen(from), to);
+    return text;
+}
+
+std::vector<PrintedPage> printedPages(const std::string& pdf)
+{
+    std::vector<PrintedPage> out;
+    for (const auto& words : printtest::pagesOf(pdf)) {
+        PrintedPage page;
+        if (words.empty()) {
+            out.push_back(page);
+            continue;
+        }
+        // The header is the first line; the footer's "Page n" the lowest "Page".
+        const double headerLine = words[0].yMax;
+        size_t footer = words.size();
+        for (size_t i = 0; i < words.size(); ++i)
+            if (words[i].text == "Page" && (footer == words.size() || words[i].yMin >= words[footer].yMin))
+                footer = i;
+        page.headerLeft = 1e9;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const printtest::Word& w = words[i];
+            const std::string text = decoded(w.text);
+            if (w.yMin < headerLine) {
+                page.header += (page.header.empty() ? "" : " ") + text;
+                page.headerLeft = std::min(page.headerLeft, w.xMin);
+                page.headerRight = std::max(page.headerRight, w.xMax);
+                page.headerBottom = std::max(page.headerBottom, w.yMax);
+            } else if (i == footer) {
+                if (i + 1 < words.size() && std::abs(words[i + 1].yMax - w.yMax) < 3)
+                    page.number = words[++i].text;
+            } else {
+                page.body += (page.body.empty() ? "" : " ") + text;
+            }
+        }
+        out.push_back(page);
+    }
+    return out;
+}
+
+// The words of a text, sorted.
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// The article's view in its pane: the header is the article's title, as the pane showing
+// it gives; a hook runs before each page is drawn.
+class ArticleView : public AStandardView
+{
+public:
+    ArticleView(AComponent* owner, const AResizeRect& frame) : AStandardView(owner, 0, frame) {}
+
+    void getPrintHeader(AString& text) override { text = fTitle.c_str(); }
+    void printPage(const ARect& rect, int16_t page, int16_t draw) override
+    {
+        if (draw && fOnPage)
+            fOnPage(page);
+        AStandardView::printPage(rect, page, draw);
+    }
+
+    std::string fTitle;
+    std::function<void(int16_t)> fOnPage;
+};
+
+class SampleArticlePrintTest : public fwtest::FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        settings = printtest::usePdfPrinter(pdf);
+        ASSERT_NE(settings, nullptr);
+
+        article = readSampleArticle(kTitle);
+        ASSERT_FALSE(article.text.empty()) << "the sample has its long article";
+        openings = paragraphOpenings(article.text);
+        ASSERT_GE(openings.size(), 20u);
+        styles = std::make_unique<JqStyles>(
+            APath(vqtest::windowsPath(VQ_BUILD_DIR "/samples/vqstyles.xml").c_str()), 0);
+        window = new fwtest::TestWindow(app, 420, 340);
+        view = initObject(new ArticleView(window->view, AResizeRect(ARect(0, 0, 420, 340))));
+        view->fTitle = article.title;
+        ARendererLayer* layer = view->getRendererLayer();
+        ASSERT_NE(layer, nullptr);
+        auto* renderer = new ATextList(layer, ARect(0, 0, 420, 340), nullptr);
+        layer->setRenderer(renderer);
+        // Article text, with its tables, in the article style sheet.
+        auto* fragments = new AFragParser('/');
+        fragments->setFragmentMaker(new ATableFragMaker('*'));
+        auto* reader = new AStringReader(article.text.c_str(), static_cast<int32_t>(article.text.size()));
+        renderer->setModel(new ADocModel(new ATextParser(reader), fragments, nullptr));
+        renderer->setStyleSheet(styles->getStyleSheet(1));
+        view->show();
+        app->processPending();
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        delete window;
+        app->setInstanceHandle(nullptr);
+        if (library)
+            FreeLibrary(library);
+        styles.reset();
+        printtest::dropPdfPrinter();
+        FrameworkTest::TearDown();
+    }
+    void print(int copies, bool collate)
+    {
+        vqtest::PrintAnswer answer;
+        answer.copies = copies;
+        answer.collate = collate;
+        vqtest::answerNextPrintDialog(answer);
+        EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+        app->processPending();
+    }
+
+    // Checks one copy of the article: every page headed by the title, numbered in turn
+    // ("n" or "n/total"), the paragraphs once each and in order, the table alone on the one
+    // landscape page between portrait ones. Answers the number of that page (0-based).
+    size_t checkCopy(const std::vector<PrintedPage>& pages, const std::vector<std::string>& sizes, int total)
+    {
+        const size_t n = pages.size();
+        EXPECT_GE(n, 4u) << "a long article";
+        for (size_t p = 0; p < n; ++p) {
+            EXPECT_EQ(pages[p].header, utf8Of(kTitle)) << "page " << p + 1;
+            const std::string number = std::to_string(p + 1);
+            EXPECT_EQ(pages[p].number, total ? number + "/" + std::to_string(total) : number)
+                << "page " << p + 1;
+        }
+        size_t previous = 0;
+        for (const std::string& opening : openings) {
+            std::vector<size_t> where;
+            for (size_t p = 0; p < n; ++p)
+                if (pages[p].body.find(opening) != std::string::npos)
+                    where.push_back(p);
+            EXPECT_EQ(where.size(), 1u) << opening;
+            if (where.size() == 1) {
+                EXPECT_GE(where[0], previous) << opening;
+                previous = where[0];
+            }
+        }
+        size_t landscape = n;
+        for (size_t p = 0; p < n; ++p) {
+            const bool table = pages[p].body.find(kTableWord) != std::string::npos;
+            const bool wide = p < sizes.size() && sizes[p] == "842x595";
+            EXPECT_EQ(table, wide) << "page " << p + 1 << " " << (p < sizes.size() ? sizes[p] : "");
+            if (!wide && p < sizes.size()) {
+                EXPECT_EQ(sizes[p], "595x842") << "page " << p + 1;
+            }
+            if (table)
+                landscape = p;
+        }
+        EXPECT_GT(landscape, 0u);
+        EXPECT_LT(landscape + 1, n) << "portrait pages follow the table";
+        return landscape;
+    }
+
+    vqtest::TempDir dir;
+    std::string pdf = dir.file("article.pdf");
+    APrinterSettings* settings = nullptr;
+    SampleArticle article;
+    std::vector<std::string> openings;
+    std::unique_ptr<JqStyles> styles;
+    HMODULE library = nullptr;
+    fwtest::TestWindow* window = nullptr;
+    ArticleView* view = nullptr;
+};
+
+TEST_F(SampleArticlePrintTest, CopiesOfTheArticleKeepTheirOrderAndTheirLandscapeTable)
+{
+    struct Case
+    {
+        int copies;
+        bool collate;
+    } cases[] = {{2, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copies);
+        vqtest::resetDisplayRecords();
+        print(c.copies, c.collate);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        const std::vector<PrintedPage> pages = printedPages(pdf);
+        const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+        ASSERT_EQ(sizes.size(), pages.size());
+        ASSERT_EQ(pages.size() % c.copies, 0u);
+        const size_t perCopy = pages.size() / c.copies;
+        // One copy after the other, or each page repeated in turn.
+        std::vector<PrintedPage> copy;
+        std::vector<std::string> copySizes;
+        for (size_t p = 0; p < perCopy; ++p) {
+            const size_t at = c.collate ? p : p * c.copies;
+            copy.push_back(pages[at]);
+            copySizes.push_back(sizes[at]);
+            for (int k = 1; k < c.copies; ++k) {
+                const size_t again = c.collate ? p + k * perCopy : p * c.copies + k;
+                // The same words: their order as read back may differ between two
+                // copies of a table, whose cells' text lands a fraction of a point apart.
+                EXPECT_EQ(wordsOf(pages[again].body), wordsOf(pages[at].body)) << "page " << again + 1;
+                EXPECT_EQ(pages[again].number, pages[at].number) << "page " << again + 1;
+                EXPECT_EQ(sizes[again], sizes[at]) << "page " << again + 1;
+            }
+        }
+        // The renderer cannot tell its pages before printing: the footers give the number
+        // alone.
+        const size_t landscape = checkCopy(copy, copySizes, 0);
+        EXPECT_EQ(settings->getOrientation(), 1) << "the printer is back in portrait";
+
+        // The title is centred over its rule on a portrait page and on the turned one.
+        const struct
+        {
+            size_t page;
+            double width;
+        } headed[] = {{0, 595.28}, {landscape, 841.89}};
+        for (const auto& h : headed) {
+            const PrintedPage& page = copy[h.page];
+            EXPECT_NEAR((page.headerLeft + page.headerRight) / 2, h.width / 2, 20.0) << h.page;
+            const size_t printed = c.collate ? h.page : h.page * c.copies;
+            const int rule = printtest::ruleRowOf(pdf, static_cast<int>(printed) + 1, dir);
+            EXPECT_GT(rule, page.headerBottom - 2) << h.page;
+            EXPECT_LT(rule, page.headerBottom + 12) << h.page;
+        }
+    }
+}
+
+TEST_F(SampleArticlePrintTest, ThePreviewCountsThePagesThatTheFootersThenShow)
+{
+    printtest::usePreviewTemplates(app, dir, &library);
+    APreviewDlg* dialog = objectCast<APreviewDlg>(loadComponent(view, "TestPreview", 0));
+    ASSERT_NE(dialog, nullptr);
+    // The program's own texts again (the page-number format among them) once the test's
+    // template is read.
+    app->setInstanceHandle(nullptr);
+    APreviewView* preview = dialog->fPreviewView;
+    ASSERT_NE(preview, nullptr);
+    dialog->recountPages();
+    const int16_t count = dialog->getPageCount();
+    EXPECT_GE(count, 4);
+    EXPECT_EQ(view->countPrintPages(ARect()), count) << "the view keeps the count";
+    // Stepping through the preview, the sheet lies on its side once.
+    dialog->gotoPage(0, 1);
+    std::vector<int16_t> wide;
+    for (int16_t page = 0; page < count; ++page) {
+        EXPECT_EQ(preview->fCurrentPage, page);
+        const ARect& paper = preview->fPaperRect;
+        if (paper.right - paper.left > paper.bottom - paper.top)
+            wide.push_back(page);
+        if (page + 1 < count)
+            dialog->dispatchMenuCommand(1014, nullptr);
+    }
+    ASSERT_EQ(wide.size(), 1u);
+    AComponent::doCommand(dialog->close());
+    app->processPending();
+    EXPECT_EQ(settings->getOrientation(), 1) << "the preview leaves the printer in portrait";
+
+    print(1, true);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    const std::vector<PrintedPage> pages = printedPages(pdf);
+    ASSERT_EQ(pages.size(), static_cast<size_t>(count)) << "the preview counted what prints";
+    EXPECT_EQ(checkCopy(pages, printtest::sizesOf(pdf), count), static_cast<size_t>(wide[0]));
+}
+
+TEST_F(SampleArticlePrintTest, ARangePrintsItsPagesAsTheWholeArticleHasThem)
+{
+    print(1, true);
+    const std::vector<PrintedPage> whole = printedPages(pdf);
+    const std::vector<std::string> wholeSizes = printtest::sizesOf(pdf);
+    ASSERT_GE(whole.size(), 4u);
+    // The pages before the range are laid out without output, the sheet turned for them.
+    struct Case
+    {
+        int from, to;
+    } cases[] = {{2, static_cast<int>(whole.size())}, {3, 3}, {2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+        vqtest::resetDisplayRecords();
+        // A range goes to the printer without the dialog, whose page range is fixed.
+        APrinter* printer = view->getPrinter();
+        ASSERT_NE(printer, nullptr);
+        const APrintRange range{static_cast<int16_t>(c.from - 1), static_cast<int16_t>(c.to - 1), 1, 1, 0};
+        AComponent::doCommand(printer->printRange(view, range));
+        deleteObject(printer);
+        app->processPending();
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        const std::vector<PrintedPage> pages = printedPages(pdf);
+        const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+        ASSERT_EQ(pages.size(), static_cast<size_t>(c.to - c.from + 1));
+        ASSERT_EQ(sizes.size(), pages.size());
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const PrintedPage& expected = whole[c.from - 1 + p];
+            EXPECT_EQ(pages[p].number, expected.number);
+            EXPECT_EQ(wordsOf(pages[p].body), wordsOf(expected.body)) << "page " << pages[p].number;
+            EXPECT_EQ(sizes[p], wholeSizes[c.from - 1 + p]) << "page " << pages[p].number;
+        }
+        EXPECT_EQ(settings->getOrientation(), 1);
+    }
+}
+
+TEST_F(SampleArticlePrintTest, ClosingTheProgressWindowOnTheTurnedPageCancelsAndRestoresThePrinter)
+{
+    const std::string before = "ancien contenu";
+    {
+        std::FILE* f = std::fopen(pdf.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(before.c_str(), f);
+        std::fclose(f);
+    }
+    int16_t closedOn = -1;
+    int16_t lastDrawn = -1;
+    HWND progress = nullptr;
+    view->fOnPage = [&](int16_t page) {
+        lastDrawn = page;
+        if (closedOn >= 0 || settings->getOrientation() != 2)
+            return;
+        // The window's close box, while the table's page is drawn on the turned sheet:
+        // the cancel check's pump delivers it when the page ends.
+        closedOn = page;
+        ASSERT_NE(gActivePrinter, nullptr);
+        ASSERT_NE(gActivePrinter->fProgressDialog, nullptr);
+        progress = gActivePrinter->fProgressDialog->findNativeHwnd();
+        ASSERT_NE(progress, nullptr);
+        PostMessageA(progress, WM_CLOSE, 0, 0);
+    };
+    print(1, true);
+    EXPECT_GT(closedOn, 0) << "the table's page turned the sheet";
+    EXPECT_EQ(lastDrawn, closedOn) << "no page after the cancelled one";
+    EXPECT_TRUE(vqtest::TempDir::read(pdf) == before) << "the file is left as it was";
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "a cancel is no failure";
+    EXPECT_EQ(settings->getOrientation(), 1) << "the printer is back in portrait";
+    EXPECT_FALSE(IsWindow(progress)) << "the window is gone with the job";
+    EXPECT_EQ(gActivePrintJob, nullptr);
+}
+
+} // namespace
