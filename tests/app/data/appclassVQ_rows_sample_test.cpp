@@ -133,7 +133,7 @@ AString highlightForm(const std::string& terms)
 class KeyOrder : public AFeederOrder
 {
 public:
-    explicit KeyOrder(AFeeder& feeder)
+    explicit KeyOrder(AFeeder& feeder) : AFeederOrder(&feeder, "", 0, nullptr)
     {
         std::vector<std::pair<uint32_t, int32_t>> keys;
         for (int32_t r = 0; r < feeder.count(); ++r) {
