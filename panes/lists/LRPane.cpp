@@ -1,0 +1,196 @@
+#include "panes/lists/LRPane.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/gstyles.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fitems.h"
+
+namespace {
+const char kUnit[] = "layout";
+constexpr int32_t kCountStyleSheet = 3;
+constexpr int32_t kHighlightColour = 10;
+} // namespace
+
+VQ_IMPLEMENT_CLASS(LRPane, ListPane, "LRPane", 0)
+VQ_IMPLEMENT_CLASS(LRNbResPane, LRPane, "LRNbResPane", 0)
+
+// ---- LRPane -----------------------------------------------------------------------------
+
+void LRPane::attachItems()
+{
+    ListPane::attachItems();
+    if (AComponent* button = getItem(kToggleButton))
+        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kUnit, __LINE__);
+    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kUnit, __LINE__);
+}
+
+void LRPane::detachFromParent()
+{
+    ListPane::detachFromParent();
+    setList(nullptr);
+}
+
+void LRPane::installActions()
+{
+    ListPane::installActions();
+    addAction(kToggleButton, this, kToggleButton, nullptr);
+}
+
+ACommand* LRPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleButton)
+        return ListPane::doMenuCommand(command, value);
+    if (fLayoutItem)
+        fLayoutItem->toggleInBox();
+    return gNoChangeCommand;
+}
+
+int16_t LRPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleButton)
+        return ListPane::commandStatus(command, value);
+    if (!fLayoutItem)
+        return 2;
+    return static_cast<int16_t>((fLayoutItem->canHide() ? 1 : 2) | (fLayoutItem->fVisible ? 4 : 0));
+}
+
+void LRPane::setList(ALo* list)
+{
+    if (list == fList)
+        return;
+    ALo* previous = fList;
+    fList = list;
+    if (list)
+        ARefCounted::addRef(list);
+    if (previous)
+        ARefCounted::release(previous);
+}
+
+void LRPane::readReference(const char* reference, int16_t& k, int32_t& n)
+{
+    ASplitString parts(reference ? reference : "", ':');
+    k = static_cast<int16_t>(std::atoi(parts.item(0)));
+    n = std::atol(parts.item(1));
+}
+
+ALo* LRPane::storedList(int16_t k, int32_t n)
+{
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    AString text = manager->getListLine(k, n);
+    return checkAlloc(new ALoArray(text.text()), kUnit, __LINE__);
+}
+
+int16_t LRPane::loadStoredList(const char* reference)
+{
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    // Only entries of the stored lists exist here; a negative number loads nothing.
+    if (n < 0)
+        return 0;
+    setList(nullptr);
+    ALo* list = storedList(k, n);
+    setList(list);
+    return list ? 1 : 0;
+}
+
+int32_t LRPane::getResultCount()
+{
+    return fList ? fList->fCount : 0;
+}
+
+void LRPane::setTogglePicture(int16_t picture)
+{
+    if (picture < 0 || !fToggleButton)
+        return;
+    const auto cells = fToggleButton->cellLayout(fToggleButton->getStyle());
+    fToggleButton->setPicture(APictureSpec(picture, cells, false, 0));
+}
+
+// ---- LRNbResPane ------------------------------------------------------------------------
+
+void LRNbResPane::attachItems()
+{
+    LRPane::attachItems();
+    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kUnit, __LINE__);
+    fCountText->setTransparent(true);
+    ADisplayEnv* env = fCountText->getDisplayEnv();
+    fCountColor = env ? env->textColor : 0;
+    TheApp* app = gTheAppObject;
+    AStyleSheet* sheet =
+        app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kCountStyleSheet) : nullptr;
+    if (!sheet)
+        assertFailed(kUnit, __LINE__);
+    fHighlightColor = sheet->getColor(kHighlightColour);
+    setResultCount(-1, 0);
+}
+
+void LRNbResPane::setResultCount(int32_t count, int16_t highlight)
+{
+    if (fCountText) {
+        if (ADisplayEnv* env = fCountText->getDisplayEnv())
+            env->setTextColor(highlight ? fHighlightColor : fCountColor);
+        char text[40];
+        if (count <= 0)
+            std::snprintf(text, sizeof text, "Aucun document");
+        else
+            std::snprintf(text, sizeof text, "%ld Document%s", static_cast<long>(count),
+                          count > 1 ? "s" : "");
+        fCountText->setText(AString(text));
+    }
+    fResultCount = count;
+    if (TheApp* app = gTheAppObject)
+        app->fResultCount = count;
+    postChange(0);
+}
+
+int16_t LRNbResPane::loadStoredList(const char* reference)
+{
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    if (n == -1 || n < -3)
+        return 0;
+    if (n == -3) {
+        fFromSearch = 0;
+        setList(nullptr);
+        TheApp* app = gTheAppObject;
+        AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+        JQAccessor* entries = manager ? manager->getDataSet(kPxrEntries) : nullptr;
+        const int32_t count = entries ? entries->getDocCount(0) : 0;
+        setList(checkAlloc(new ALoBitSet(count, count, 0), kUnit, __LINE__));
+        return 1;
+    }
+    if (n == -2) {
+        fFromSearch = 1;
+        setList(nullptr);
+        AppState* state = getAppState();
+        AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+        ALo* full = search ? search->getFullList() : nullptr;
+        if (!full)
+            return 0;
+        setList(checkAlloc(new ALoResult(*full, 1), kUnit, __LINE__));
+        return 1;
+    }
+    fFromSearch = 0;
+    ALo* list = storedList(k, n);
+    setList(list);
+    return list ? 1 : 0;
+}
