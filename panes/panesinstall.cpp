@@ -21,6 +21,6 @@ void APanesInstall()
           // The list panes.
           ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
-          LRNbResPane::staticClassInfo()})
+          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo()})
         (void)info;
 }

@@ -2,15 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_rows_lo.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
+#include "app/lists/sfeeders.h"
+#include "app/lists/sfeeders_order.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
+#include "document/grender.h"
 #include "document/gstyles.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
@@ -18,6 +25,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
 
 namespace {
 const char kUnit[] = "layout";
@@ -25,7 +33,46 @@ constexpr int32_t kCountStyleSheet = 3;
 constexpr int32_t kHighlightColour = 10;
 } // namespace
 
+namespace {
+
+// The rows of a document list read from the document table: the document number, then
+// its fields 0, 2 and 4, apart by tabs. The feeder keeps its own reference to the list,
+// which the model may read after the pane let go of it.
+class ADocumentRows : public ALoFeeder
+{
+public:
+    ADocumentRows(JQAccessor* table, ALo* list) : ALoFeeder(table, 0, list) { ARefCounted::addRef(list); }
+    ~ADocumentRows() override { ARefCounted::release(fList); }
+    AString& rawLine(AString& out, int32_t record, int32_t, int16_t) override
+    {
+        const int32_t doc = fList->documentAt(record);
+        char number[16];
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(doc));
+        out = number;
+        for (int16_t field : {0, 2, 4}) {
+            AString text;
+            fAccessor->getDocField(text, field, doc, 1);
+            out += "\t";
+            out += text;
+        }
+        return out;
+    }
+};
+
+AFeeder* makeDocumentRows(JQAccessor* table, ALo* list)
+{
+    auto* feeder = checkAlloc(new ADocumentRows(table, list), kUnit, __LINE__);
+    auto* formatter = checkAlloc(new AListLineFormatter, kUnit, __LINE__);
+    formatter->fTable = 1;
+    formatter->fLabelStyleB = 0;
+    feeder->fFormatter = formatter;
+    return feeder;
+}
+
+} // namespace
+
 VQ_IMPLEMENT_CLASS(LRPane, ListPane, "LRPane", 0)
+VQ_IMPLEMENT_CLASS(LRExtPane, LRPane, "LRExtPane", 0)
 VQ_IMPLEMENT_CLASS(LRNbResPane, LRPane, "LRNbResPane", 0)
 
 // ---- LRPane -----------------------------------------------------------------------------
@@ -122,6 +169,112 @@ void LRPane::setTogglePicture(int16_t picture)
         return;
     const auto cells = fToggleButton->cellLayout(fToggleButton->getStyle());
     fToggleButton->setPicture(APictureSpec(picture, cells, false, 0));
+}
+
+// ---- LRExtPane --------------------------------------------------------------------------
+
+void LRExtPane::attachItems()
+{
+    LRPane::attachItems();
+    for (AComponent* c = getParent(); c && !fArtPane; c = c->getParent())
+        fArtPane = dynamic_cast<AArticleListsOwner*>(c);
+    checkAlloc(fArtPane, kUnit, __LINE__);
+}
+
+void LRExtPane::readSavedPlace(APaneState* state)
+{
+    // A key the state lacks reads as 0 and is added.
+    for (auto [key, value] :
+         {std::pair{fTopPositionKey, &fTopPosition}, std::pair{fSelectionKey, &fSelection}}) {
+        if (key < 0)
+            continue;
+        *value = state->getUserInfo(key, 0);
+        state->setUserInfo(key, *value);
+    }
+}
+
+void LRExtPane::setQuery(const char* text)
+{
+    ARenderer* list = renderer();
+    if (!list)
+        return;
+    if (!text || !*text || std::strcmp(text, " ") == 0) {
+        list->setModelFromLineText("", nullptr);
+        return;
+    }
+    if (std::strcmp(text, "0:0:") == 0) {
+        beep(0);
+        return;
+    }
+    setList(checkAlloc(new ALoArray(text), kUnit, __LINE__));
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
+    if (!table)
+        return;
+    AFeeder* feeder = makeDocumentRows(table, fList);
+    setFeeder(feeder);
+    if (fList->fCount > 0) {
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        feeder->setOrder(order);
+        order->sortBy(0, 0);
+    }
+    list->fMinAscent = 15;
+    list->fMinDescent = 5;
+    showRows(feeder, true);
+
+    if (ARightPaneState* state = getRightState()) {
+        if (state->fNew) {
+            fTopPosition = -1;
+            fSelection = -2;
+            ListPane::saveState(state);
+        } else if (state->fHisto) {
+            readSavedPlace(state);
+        }
+    }
+    showSavedPlace();
+}
+
+void LRExtPane::refresh()
+{
+    ARenderer* list = renderer();
+    if (!list || !list->model())
+        return;
+    if (ARightPaneState* state = getRightState())
+        if (state->fClone || state->fHisto)
+            readSavedPlace(state);
+    showSavedPlace();
+}
+
+void LRExtPane::resetState(int32_t flag)
+{
+    fTopPosition = 0;
+    fSelection = -2;
+    ARenderer* list = renderer();
+    if (flag && list && list->model())
+        list->selectOnly(-1);
+}
+
+void LRExtPane::rowClicked(ARenderer* list)
+{
+    auto* dock = objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo()));
+    if (!dock || !list)
+        return;
+    // The rows carry their document number as link text.
+    if (list->hitKind() != 3)
+        return;
+    const AString link = list->hitLink();
+    if (link.length() == 0)
+        return;
+    char* end = nullptr;
+    const long doc = std::strtol(link.text(), &end, 10);
+    // A link that is no number opens nothing.
+    if (end == link.text() || *end != '\0')
+        return;
+    if (fArtPane)
+        fArtPane->clearOtherSelections(this);
+    dock->openDocument(static_cast<int32_t>(doc));
+    postChange(0);
 }
 
 // ---- LRNbResPane ------------------------------------------------------------------------

@@ -54,6 +54,48 @@ protected:
     static ALo* storedList(int16_t k, int32_t n);
 };
 
+class LRExtPane;
+
+// What a result list of the right dock asks of the article pane that holds it: that the
+// pane's other lists in use for the current document forget their selection.
+class AArticleListsOwner
+{
+public:
+    virtual ~AArticleListsOwner() = default;
+    virtual void clearOtherSelections(LRExtPane* list) = 0;
+};
+
+// A result list of the right-dock article pane: documents from a list text, opened in the
+// centre dock on a click; its place is kept in the right-pane state.
+class LRExtPane : public LRPane
+{
+    VQ_DECLARE_CLASS(LRExtPane)
+public:
+    // The document table, whose fields make the rows.
+    static constexpr int16_t kDocTable = 13;
+
+    LRExtPane() = default;
+    LRExtPane(AComponent* parent, int16_t id, const AResizeRect& frame) : LRPane(parent, id, frame) {}
+
+    void attachItems() override;
+    void detachFromParent() override { LRPane::detachFromParent(); }
+    // The place saved in a cloned or revisited right-pane state is shown again.
+    void refresh() override;
+    // Top 0 and no selection; with the flag the list shows none either.
+    void resetState(int32_t flag) override;
+    void rowClicked(ARenderer* renderer) override;
+    // "count:max:a,b,...": the rows; "" or " " empties the list, "0:0:" only beeps.
+    void setQuery(const char* text) override;
+    // The document the article pane shows (-1: none); the rows of the dock redefine it.
+    virtual void setDocument(int32_t) {}
+
+    AArticleListsOwner* fArtPane = nullptr; // the enclosing article pane
+    AComponent* fExtraItem = nullptr;       // a template item some subclasses keep
+
+private:
+    void readSavedPlace(APaneState* state);
+};
+
 class LRNbResPane : public LRPane
 {
     VQ_DECLARE_CLASS(LRNbResPane)

@@ -11,6 +11,7 @@
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 
@@ -109,6 +110,30 @@ void ListPane::showPlace(int32_t top, int32_t offset)
     if (auto* lines = dynamic_cast<ALineLayout*>(list))
         lines->scrollToOffset(top > 0 ? top : 0);
     list->selectAt(top, offset);
+}
+
+void ListPane::showSavedPlace()
+{
+    ARenderer* list = renderer();
+    if (!list || !list->model())
+        return;
+    showPlace(fTopPosition, fSelection - fTopPosition);
+    if (fSelection < 0)
+        list->selectOnly(-1);
+    list->invalidate();
+}
+
+void ListPane::showRows(AFeeder* feeder, bool tables)
+{
+    setFeeder(feeder);
+    ARenderer* list = renderer();
+    if (!list)
+        return;
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
+    if (tables)
+        fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    list->setModel(
+        checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr), kUnit, __LINE__));
 }
 
 void ListPane::reapplySelection()

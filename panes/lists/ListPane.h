@@ -49,6 +49,11 @@ public:
     // Selects the row at top + offset (an offset of -1 only scrolls) and brings top to the
     // top of the list.
     void showPlace(int32_t top, int32_t offset);
+    // The saved place shown: the selection, or none when it is negative.
+    void showSavedPlace();
+    // Keeps the feeder and has the list's model read its rows; with tables the rows may
+    // hold tables marked by '*'.
+    void showRows(AFeeder* feeder, bool tables);
 
     ARendererView* fListView = nullptr; // the template's
     AFeeder* fFeeder = nullptr;         // one reference

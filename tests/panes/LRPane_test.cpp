@@ -18,8 +18,10 @@
 #include "framework/fdraw_env.h"
 #include "framework/fitems.h"
 #include "panes_support.h"
+#include "platform/testing/testing.h"
 #include "support/fixed_lines_feeder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -254,6 +256,93 @@ TEST(ListPaneNumbers, IsDefinedNumber)
     } cases[] = {{"", false}, {"-1", false}, {"12", true}, {"abc", true}, {"0", true}, {nullptr, false}};
     for (const Case& c : cases)
         EXPECT_EQ(isDefinedNumber(c.text), c.defined) << (c.text ? c.text : "null");
+}
+
+} // namespace
+
+namespace {
+
+// The article pane as the right dock's lists see it: it records whose selection stays.
+class ArticleDock : public VQPane, public AArticleListsOwner
+{
+public:
+    ArticleDock(AComponent* parent, const AResizeRect& frame) : VQPane(parent, 0, frame) {}
+    void clearOtherSelections(LRExtPane* list) override { fKept.push_back(list); }
+    std::vector<LRExtPane*> fKept;
+};
+
+class ArticleList : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        state = push(1, 0, 0, true);
+        dock = initObject(new ArticleDock(frame(), AResizeRect(ARect(0, 0, 200, 400))));
+        pane = objectCast<LRExtPane>(loadComponent(dock, "LREXT", 0));
+        ASSERT_NE(pane, nullptr);
+        pane->fTopPositionKey = 2050;
+        pane->fSelectionKey = 2051;
+        drain();
+    }
+    std::vector<std::string> links()
+    {
+        std::vector<std::string> out;
+        for (int32_t row = 0; pane->fFeeder && row < pane->fFeeder->count(); ++row)
+            out.push_back(pane->rowLink(row).text());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    AppState* state = nullptr;
+    ArticleDock* dock = nullptr;
+    LRExtPane* pane = nullptr;
+};
+
+TEST_F(ArticleList, AListTextGivesOneRowPerDocument)
+{
+    EXPECT_EQ(pane->fArtPane, static_cast<AArticleListsOwner*>(dock));
+    state->fRightState->fNew = 1;
+    pane->setQuery("3:60:5,2,9");
+    ASSERT_NE(pane->fList, nullptr);
+    EXPECT_EQ(pane->getResultCount(), 3);
+    EXPECT_EQ(links(), (std::vector<std::string>{"2", "5", "9"})) << "each row links its document";
+    ASSERT_NE(pane->renderer()->model(), nullptr);
+    // A new right-pane state starts without a place, and keeps that.
+    EXPECT_EQ(pane->fTopPosition, -1);
+    EXPECT_EQ(pane->fSelection, -2);
+    EXPECT_EQ(state->fRightState->getUserInfo(2051, 0), -2);
+
+    ALo* shown = pane->fList;
+    const size_t beeps = vqtest::beeps().size();
+    pane->setQuery("0:0:");
+    EXPECT_EQ(vqtest::beeps().size(), beeps + 1) << "an empty result beeps";
+    EXPECT_EQ(pane->fList, shown) << "and leaves the rows";
+
+    pane->setQuery(" ");
+    EXPECT_EQ(pane->fList, shown) << "no list empties the rows but keeps the list";
+    EXPECT_EQ(pane->renderer()->model()->modelLength(), 0);
+
+    pane->resetState(1);
+    EXPECT_EQ(pane->fTopPosition, 0);
+    EXPECT_EQ(pane->fSelection, -2);
+}
+
+TEST_F(ArticleList, ARevisitedStateGivesItsPlaceBack)
+{
+    state->fRightState->fNew = 0;
+    state->fRightState->fHisto = 1;
+    state->fRightState->setUserInfo(2050, 0);
+    state->fRightState->setUserInfo(2051, 7);
+    pane->setQuery("4:60:5,2,9,11");
+    EXPECT_EQ(pane->fTopPosition, 0);
+    EXPECT_EQ(pane->fSelection, 7);
+    state->fRightState->fHisto = 0;
+    state->fRightState->fClone = 1;
+    state->fRightState->setUserInfo(2051, 3);
+    pane->refresh();
+    EXPECT_EQ(pane->fSelection, 3);
 }
 
 } // namespace
