@@ -2,7 +2,6 @@
 
 #include "app/lists/sfeeders_rows.h"
 #include "base/berror.h"
-#include "document/jqdocbase.h"
 
 // ---- ALineFormatter ---------------------------------------------------------------------
 
@@ -102,25 +101,4 @@ void AFeeder::setOrder(AFeederOrder* order)
 int32_t AFeeder::mapRow(int32_t row)
 {
     return fOrder ? fOrder->mapRow(row) : recordOfRow(row);
-}
-
-// ---- ADataSetFeeder ---------------------------------------------------------------------
-
-ADataSetFeeder::ADataSetFeeder(JQAbpBase* base, const ARange* range)
-    : fBase(base), fRange(range ? *range : kWholeFileRange)
-{
-    if (!fBase)
-        assertFailed("sfeeders", __LINE__);
-}
-
-int32_t ADataSetFeeder::count()
-{
-    return fRange.end == fRange.start ? fBase->getDocCount() : fRange.end - fRange.start;
-}
-
-AString& ADataSetFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
-{
-    fBase->getDocText(out, fRange.start + record);
-    out += "\n";
-    return out;
 }

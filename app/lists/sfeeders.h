@@ -13,7 +13,6 @@
 
 class ARowMarkupBuilder;
 class ARowTableSpec;
-class JQAbpBase;
 
 class ALineFormatter
 {
@@ -87,21 +86,6 @@ public:
     ARowMarkupBuilder* fBuilder = nullptr;
     const ARowTableSpec* fTableSpec = nullptr;
     int16_t fClickableRows = 0;
-};
-
-// The entries of a keyed base, from the start of a range to its end, or every entry when the
-// range is empty. The base is the pane's: the feeder never closes it.
-class ADataSetFeeder : public AFeeder
-{
-public:
-    ADataSetFeeder(JQAbpBase* base, const ARange* range);
-
-    int32_t count() override;
-    // The entry's text and a line feed.
-    AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override;
-
-    JQAbpBase* fBase;
-    ARange fRange;
 };
 
 // Sets the pointer to null, then destroys the formatter it held.

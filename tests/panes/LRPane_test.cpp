@@ -7,6 +7,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
+#include "app/lists/lists_support.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
 #include "document/glist.h"
@@ -19,7 +20,6 @@
 #include "framework/fitems.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
-#include "support/fixed_lines_feeder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The help texts of list rows and the row source they read: the fields kept, the style codes
 // removed, and the record that a sort order shows on a row.
 #include "app/data/appclassVQ_rows_links.h"
+#include "app/lists/lists_support.h"
 #include "app/lists/sfeeders.h"
-#include "support/fixed_lines_feeder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_rows.h"
 
+#include "app/lists/lists_support.h"
 #include "fw_app_support.h"
-#include "support/fixed_lines_feeder.h"
 
 #include <string>
 #include <vector>
