@@ -6,6 +6,7 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
+#include "panes/lists/LRPane.h"
 
 void APanesInstall()
 {
@@ -16,6 +17,10 @@ void APanesInstall()
           CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
           DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
           AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
-          ADockLeftCmd::staticClassInfo()})
+          ADockLeftCmd::staticClassInfo(),
+          // The list panes.
+          ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
+          ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
+          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo()})
         (void)info;
 }

@@ -90,11 +90,15 @@ ADataFileSpec AIncludeReader::includedFile(const AString& name)
 
 // ---- picture resolvers ---------------------------------------------------------------------
 
-AVQPictureResolver::AVQPictureResolver(int16_t dataSet, int16_t base) : fDataSet(dataSet), fBase(base) {}
-
-void AVQPictureResolver::resolve(intptr_t reference, APictureSpec& spec)
+AVQPictureResolver::AVQPictureResolver(int16_t dataSet, int16_t base)
+    : ABasePictureResolver(gProductDataManager ? gProductDataManager->getDataSet(dataSet) : nullptr, base),
+      fDataSet(dataSet)
 {
-    setPictureOf(spec, fDataSet, fBase, static_cast<int32_t>(std::atol(referenceText(reference))));
+}
+
+JQAccessor* AVQPictureResolver::currentDataSet()
+{
+    return gProductDataManager ? gProductDataManager->getDataSet(fDataSet) : nullptr;
 }
 
 AVQMultiPictureResolver::~AVQMultiPictureResolver()

@@ -2,6 +2,8 @@
 // include reader of article texts and the picture resolvers.
 #pragma once
 
+#include "app/lists/sfeeders_concrete.h"
+
 #include "app/frame/appdata.h"
 #include "base/bstring.h"
 #include "base/cstrdic.h"
@@ -48,16 +50,17 @@ public:
 
 // Pictures named by a document number of one base of a data set. The data set is asked of
 // the product data manager at each picture, so that a data set closed since (before a
-// disc change) is never read.
-class AVQPictureResolver : public APictureResolver
+// disc change) is never read through the object it was made with.
+class AVQPictureResolver : public ABasePictureResolver
 {
 public:
+    // The data set must be open when the resolver is made.
     AVQPictureResolver(int16_t dataSet, int16_t base);
-    // The reference is a C text: a document number.
-    void resolve(intptr_t reference, APictureSpec& spec) override;
 
     int16_t fDataSet;
-    int16_t fBase;
+
+protected:
+    JQAccessor* currentDataSet() override;
 };
 
 // One source of an AVQMultiPictureResolver.

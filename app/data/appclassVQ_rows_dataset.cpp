@@ -47,7 +47,7 @@ void AAtlasMapFeeder::setRows(const char* text)
 AString& AAtlasMapFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
     const int32_t entry = fRows.fCount ? fRows.at(record) : record;
-    fBase->getDocText(out, entry);
+    fEntries->getDocText(out, entry);
     out += "\n";
     return out;
 }

@@ -2,7 +2,7 @@
 // the current atlas map limited to the entries that the map names.
 #pragma once
 
-#include "app/data/appclassVQ_rows_feeder.h"
+#include "app/lists/sfeeders_concrete.h"
 #include "base/cbinary.h"
 
 #include <cstdint>

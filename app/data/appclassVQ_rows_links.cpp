@@ -1,7 +1,7 @@
 #include "app/data/appclassVQ_rows_links.h"
 
 #include "app/application/app.h"
-#include "app/data/appclassVQ_rows_feeder.h"
+#include "app/lists/sfeeders.h"
 #include "base/bstrutil.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // result rows ranked by how well their titles match the query.
 #pragma once
 
-#include "app/data/appclassVQ_rows_feeder.h"
+#include "app/lists/sfeeders.h"
 #include "base/bstring.h"
 
 #include <cstdint>

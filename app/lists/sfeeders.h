@@ -1,10 +1,18 @@
-// The base of the line formatters, which turn one record's raw line into the display
-// markup of a list row.
+// The row sources of the lists (feeders) and the line formatters that turn a record's raw
+// line into the display markup of a row. A feeder maps a display row to a record through
+// its order, reads the record's raw line and has its formatter, or an attached row markup
+// builder, write the row.
 #pragma once
 
+#include "app/lists/sfeeders_order.h"
+#include "base/bref.h"
 #include "base/bstring.h"
+#include "document/greader.h"
 
 #include <cstdint>
+
+class ARowMarkupBuilder;
+class ARowTableSpec;
 
 class ALineFormatter
 {
@@ -29,3 +37,56 @@ public:
     // The table width text.
     AString fWidth;
 };
+
+// The attribute of a row for the builder, read from its raw line; 0 here.
+class ARowAttribute
+{
+public:
+    virtual ~ARowAttribute() = default;
+    virtual int16_t attributeOf(const char*) { return 0; }
+};
+
+class AFeeder : public ALineSource
+{
+public:
+    AFeeder();
+    // Releases the order, deletes the formatter and the row attribute object; the builder
+    // and the table specification are their attacher's.
+    ~AFeeder() override;
+    AFeeder(const AFeeder&) = delete;
+    AFeeder& operator=(const AFeeder&) = delete;
+
+    // The display text of a row: the record's raw line, through the builder or the
+    // formatter when there is one.
+    AString& getLineText(AString& out, int32_t row, int16_t selected);
+    virtual int32_t count() = 0;
+    // The raw line of a record; row is -1 when the caller has no display row.
+    virtual AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected);
+    virtual int32_t recordOfRow(int32_t row) { return row; }
+    virtual int16_t rowAttribute(int32_t) { return 0; }
+    // The text key of a column of the loaded record: the builder's, else empty.
+    virtual AString& keyText(AString& out, int16_t column);
+    virtual int32_t keyNumber(int16_t) { return 0; }
+    // Makes a record the current one for the keys: loads its line into the builder.
+    virtual void loadRecord(int32_t record, int16_t forcePlain);
+
+    void setOrder(AFeederOrder* order);
+    int32_t mapRow(int32_t row);
+
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        getLineText(out, index, selected);
+    }
+    int32_t lineCount() override { return count(); }
+
+    ALineFormatter* fFormatter = nullptr;
+    ARowAttribute* fAttribute = nullptr;
+    int16_t fTaggedFields = 1;
+    AFeederOrder* fOrder = nullptr;
+    ARowMarkupBuilder* fBuilder = nullptr;
+    const ARowTableSpec* fTableSpec = nullptr;
+    int16_t fClickableRows = 0;
+};
+
+// Sets the pointer to null, then destroys the formatter it held.
+void deleteFormatterAndClear(ALineFormatter** formatter);

@@ -1,9 +1,13 @@
 #include "panes/lists/layout.h"
 
 #include "base/berror.h"
+#include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "app/frame/appclass.h"
 
 // ---------------------------------------------------------------- ALayoutItem
 
@@ -111,7 +115,7 @@ void ALayoutItem::place(int32_t top, int32_t bottom)
 
 // ---------------------------------------------------------------- ALayoutBox
 
-ALayoutBox::ALayoutBox(ALayoutBoxOwner* owner) : fOwner(owner), fMargin(0), fGap(0), fOpenCount(0) {}
+ALayoutBox::ALayoutBox(ALayoutPane* owner) : fOwner(owner), fMargin(0), fGap(0), fOpenCount(0) {}
 
 ALayoutBox::~ALayoutBox() = default;
 
@@ -169,9 +173,9 @@ void ALayoutBox::arrange()
         }
     }
     int32_t free = availableLength() - fMargin - sum - (count - 1) * fGap;
+    // With no item open (a saved mask naming none of the items) nothing shares: the
+    // closed items keep their lengths and the rest stays empty.
     int32_t sharing = open - openFixed;
-    if (open == 0)
-        assertFailed(__FILE__, __LINE__);
     // What the division leaves over stays empty below the last item.
     int32_t share = sharing > 0 ? free / sharing : 0;
     fOpenCount = static_cast<int16_t>(sharing);
@@ -190,8 +194,8 @@ void ALayoutBox::arrange()
 
 int32_t ALayoutBox::availableLength() const
 {
-    ADisplayComponent* component = fOwner ? fOwner->layoutFrameComponent() : nullptr;
-    return component ? component->getFrame().bottom - component->getFrame().top : 0;
+    return fOwner ? fOwner->ADisplayComponent::getFrame().bottom - fOwner->ADisplayComponent::getFrame().top
+                  : 0;
 }
 
 uint32_t ALayoutBox::visibilityMask() const
@@ -207,4 +211,97 @@ void ALayoutBox::setVisibilityMask(uint32_t mask)
 {
     for (size_t i = 0; i < fItems.size() && i < 32; ++i)
         fItems[i]->setVisible((mask >> i) & 1 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- ALayoutPane
+
+VQ_IMPLEMENT_CLASS(ALayoutPane, VQPane, "ALayoutPane", 0)
+
+void ALayoutPane::attachItems()
+{
+    VQPane::attachItems();
+    fBox = checkAlloc(new ALayoutBox(this), "layout", __LINE__);
+}
+
+void ALayoutPane::detachFromParent()
+{
+    VQPane::detachFromParent();
+    ALayoutBox* box = fBox;
+    fBox = nullptr;
+    delete box;
+}
+
+bool ALayoutPane::sizeChanged(const APoint& size)
+{
+    if (isShown() && fBox)
+        fBox->arrange();
+    return VQPane::sizeChanged(size);
+}
+
+void ALayoutPane::saveState(APaneState* state)
+{
+    VQPane::saveState(state);
+    if (!state)
+        return;
+    if (fVisibilityKey >= 0) {
+        fSavedVisibility = fBox ? fBox->visibilityMask() : 0;
+        state->setUserInfo(fVisibilityKey, static_cast<int32_t>(fSavedVisibility));
+    }
+    if (fStateTextKey >= 0)
+        state->setUserText(fStateTextKey, fStateText.text());
+}
+
+int16_t ALayoutPane::setStateText(const char* text)
+{
+    if (strcmp(fStateText.text(), text ? text : "") == 0)
+        return 0;
+    fStateText = text ? text : "";
+    return 1;
+}
+
+void ALayoutPane::applySavedVisibility()
+{
+    if (fSavedVisibility != 0 && fBox)
+        fBox->setVisibilityMask(fSavedVisibility);
+}
+
+// ---------------------------------------------------------------- AClientPane
+
+VQ_IMPLEMENT_CLASS(AClientPane, VQPane, "AClientPane", 0)
+
+void AClientPane::attachItems()
+{
+    VQPane::attachItems();
+    fLayoutItem = checkAlloc(new ALayoutItem(this), "layout", __LINE__);
+    fLayoutItem->fHeaderLength = kHeaderLength;
+}
+
+void AClientPane::detachFromParent()
+{
+    ALayoutItem* item = fLayoutItem;
+    fLayoutItem = nullptr;
+    delete item;
+    VQPane::detachFromParent();
+}
+
+void AClientPane::installActions()
+{
+    VQPane::installActions();
+    addAction(kToggleSection, this, kToggleSection, nullptr);
+}
+
+ACommand* AClientPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleSection)
+        return VQPane::doMenuCommand(command, value);
+    if (fLayoutItem)
+        fLayoutItem->toggleInBox();
+    return gNoChangeCommand;
+}
+
+int16_t AClientPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleSection)
+        return VQPane::commandStatus(command, value);
+    return fLayoutItem && fLayoutItem->canHide() ? 1 : 2;
 }

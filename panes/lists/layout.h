@@ -7,20 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bstring.h"
+
+#include "panes/base/VQPane.h"
+
 class ADisplayComponent;
 class ALayoutBox;
-
-// What a box needs of the pane that owns it: the height to fill, and a word on each
-// section that the reader opened or closed.
-class ALayoutBoxOwner
-{
-public:
-    virtual ~ALayoutBoxOwner() = default;
-    // The component whose frame height the box fills.
-    virtual ADisplayComponent* layoutFrameComponent() = 0;
-    // State 1: the section is now open, 2: closed. False refuses the change.
-    virtual int16_t sectionToggled(int16_t itemId, int16_t state) = 0;
-};
+class ALayoutPane;
 
 class ALayoutItem
 {
@@ -66,7 +59,7 @@ public:
 class ALayoutBox
 {
 public:
-    explicit ALayoutBox(ALayoutBoxOwner* owner);
+    explicit ALayoutBox(ALayoutPane* owner);
     ~ALayoutBox();
     ALayoutBox(const ALayoutBox&) = delete;
     ALayoutBox& operator=(const ALayoutBox&) = delete;
@@ -78,7 +71,8 @@ public:
     void removeAll();
     // The reader's toggle of a stretch item, undone when the owner refuses it.
     void toggleItem(ALayoutItem* item);
-    // Lengths of all items, placed from top to bottom. Nothing is clamped.
+    // Lengths of all items, placed from top to bottom. Nothing is clamped; with no item
+    // open the items keep their header lengths and the rest stays empty.
     void arrange();
     int32_t availableLength() const;
     // Bit i: the i-th item from the top is open.
@@ -87,10 +81,66 @@ public:
     void setVisibilityMask(uint32_t mask);
     int16_t itemCount() const { return static_cast<int16_t>(fItems.size()); }
 
-    ALayoutBoxOwner* fOwner;
+    ALayoutPane* fOwner;
     std::vector<ALayoutItem*> fItems;
     int32_t fMargin;
     int32_t fGap;
     // The sharing items of the last arrangement.
     int16_t fOpenCount;
+};
+
+// A pane whose section panes are stacked by a layout box; it keeps in its pane state which
+// sections are open and a text of its own.
+class ALayoutPane : public VQPane
+{
+    VQ_DECLARE_CLASS(ALayoutPane)
+public:
+    ALayoutPane() = default;
+    ALayoutPane(AComponent* parent, int16_t id, const AResizeRect& frame) : VQPane(parent, id, frame) {}
+
+    void attachItems() override;
+    void detachFromParent() override;
+    // Shown with a box: the box is arranged again.
+    bool sizeChanged(const APoint& size) override;
+    void saveState(APaneState* state) override;
+    void resetState(int32_t) override {}
+
+    // Fills the box; nothing here. Concrete panes empty it, add their sections' items,
+    // link exclusive sections, apply the saved visibility and arrange.
+    virtual void buildLayout() {}
+    // The reader opened (state 1) or closed (2) the section of that item id; true accepts.
+    virtual int16_t sectionToggled(int16_t, int16_t) { return 1; }
+    // False when the text is the one kept already.
+    virtual int16_t setStateText(const char* text);
+    AString getStateText() const { return fStateText; }
+    // A saved mask of 0 leaves the sections as they were added.
+    void applySavedVisibility();
+
+    ALayoutBox* fBox = nullptr; // owned
+    uint32_t fSavedVisibility = 0;
+    int16_t fVisibilityKey = -1;
+    AString fStateText;
+    int16_t fStateTextKey = -1;
+};
+
+// One section of a layout pane: it owns the item that places it and toggles it on
+// command 2121.
+class AClientPane : public VQPane
+{
+    VQ_DECLARE_CLASS(AClientPane)
+public:
+    enum : int16_t { kToggleSection = 2121, kHeaderLength = 23 };
+
+    AClientPane() = default;
+    AClientPane(AComponent* parent, int16_t id, const AResizeRect& frame) : VQPane(parent, id, frame) {}
+
+    void attachItems() override;
+    void detachFromParent() override;
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // A section shows, hides and refreshes no child pane.
+    void refresh() override {}
+
+    ALayoutItem* fLayoutItem = nullptr; // owned
 };

@@ -14,17 +14,20 @@ namespace {
 using fwtest::FrameworkTest;
 using fwtest::TestWindow;
 
-class Owner : public ALayoutBoxOwner
+// The owning pane, as a layout pane outside a main frame: the box fills its height and
+// reports toggles to it.
+class Owner : public ALayoutPane
 {
 public:
-    ADisplayComponent* layoutFrameComponent() override { return fPane; }
+    Owner(AComponent* parent, const AResizeRect& frame) : ALayoutPane(parent, 1, frame) {}
+    // A test window is no main frame: the pane does not look for one.
+    void attachToParent() override { APane::attachToParent(); }
     int16_t sectionToggled(int16_t itemId, int16_t state) override
     {
         fToggles.push_back({itemId, state});
         return fAccept;
     }
 
-    ADisplayComponent* fPane = nullptr;
     int16_t fAccept = 1;
     std::vector<std::pair<int16_t, int16_t>> fToggles;
 };
@@ -36,8 +39,7 @@ protected:
     {
         FrameworkTest::SetUp();
         fWindow = std::make_unique<TestWindow>(app, 300, 500);
-        fOwner.fPane =
-            initObject(new ADisplayComponent(fWindow->view, 1, AResizeRect(ARect(0, 0, 200, 400))));
+        fOwner = initObject(new Owner(fWindow->view, AResizeRect(ARect(0, 0, 200, 400))));
     }
     void TearDown() override
     {
@@ -50,7 +52,7 @@ protected:
     ALayoutItem* section(int32_t header = 23)
     {
         auto id = static_cast<int16_t>(100 + fItems.size());
-        auto* c = initObject(new ADisplayComponent(fOwner.fPane, id, AResizeRect(ARect(0, 0, 200, 50))));
+        auto* c = initObject(new ADisplayComponent(fOwner, id, AResizeRect(ARect(0, 0, 200, 50))));
         fItems.push_back(std::make_unique<ALayoutItem>(c));
         fItems.back()->fHeaderLength = header;
         return fItems.back().get();
@@ -61,7 +63,7 @@ protected:
     }
 
     std::unique_ptr<TestWindow> fWindow;
-    Owner fOwner;
+    Owner* fOwner = nullptr; // the window's
     std::vector<std::unique_ptr<ALayoutItem>> fItems;
 };
 
@@ -83,7 +85,7 @@ TEST_F(LayoutBox, OpenStretchSectionsShareWhatIsLeft)
     };
     for (const Case& c : cases) {
         fItems.clear();
-        ALayoutBox box(&fOwner);
+        ALayoutBox box(fOwner);
         box.fMargin = 28;
         box.fGap = 10;
         ALayoutItem* items[3] = {section(), section(), section()};
@@ -99,7 +101,7 @@ TEST_F(LayoutBox, OpenStretchSectionsShareWhatIsLeft)
 
 TEST_F(LayoutBox, FixedAndOpenLengthSectionsTakeTheirOwnLength)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     box.fGap = 10;
     ALayoutItem* fixedClosed = section();
     fixedClosed->fFixedLength = 40;
@@ -128,8 +130,8 @@ TEST_F(LayoutBox, FixedAndOpenLengthSectionsTakeTheirOwnLength)
 
 TEST_F(LayoutBox, NothingIsClampedInAShortPane)
 {
-    fOwner.fPane->setResizeFrame(AResizeRect(ARect(0, 0, 200, 60)), false);
-    ALayoutBox box(&fOwner);
+    fOwner->setResizeFrame(AResizeRect(ARect(0, 0, 200, 60)), false);
+    ALayoutBox box(fOwner);
     box.fGap = 10;
     ALayoutItem* a = section();
     ALayoutItem* b = section();
@@ -140,7 +142,7 @@ TEST_F(LayoutBox, NothingIsClampedInAShortPane)
     EXPECT_EQ(span(a), Span(0, 25));
     EXPECT_EQ(span(b), Span(35, 60));
 
-    fOwner.fPane->setResizeFrame(AResizeRect(ARect(0, 0, 200, 20)), false);
+    fOwner->setResizeFrame(AResizeRect(ARect(0, 0, 200, 20)), false);
     box.arrange();
     // 20 - 46 - 10 = -36: each loses 18 under its header.
     EXPECT_EQ(span(a), Span(0, 5));
@@ -149,19 +151,25 @@ TEST_F(LayoutBox, NothingIsClampedInAShortPane)
 
 TEST_F(LayoutBox, EmptyBoxAndBoxWithNothingOpen)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     box.arrange();
     EXPECT_EQ(box.visibilityMask(), 0u);
     ALayoutItem* a = section();
     a->fComponent->setResizeFrame(AResizeRect(ARect(0, 7, 200, 30)), false);
+    ALayoutItem* b = section();
+    box.fGap = 10;
     box.addItem(a, 1, 0, nullptr);
-    EXPECT_NE(fwtest::assertionOf([&] { box.arrange(); }), "");
-    EXPECT_EQ(span(a), Span(7, 30)) << "nothing placed";
+    box.addItem(b, 1, 0, nullptr);
+    // A saved mask naming none of the items: they keep their headers, the rest is empty.
+    EXPECT_EQ(fwtest::assertionOf([&] { box.arrange(); }), "");
+    EXPECT_EQ(span(a), Span(0, 23));
+    EXPECT_EQ(span(b), Span(33, 56));
+    EXPECT_EQ(box.fOpenCount, 0);
 }
 
 TEST_F(LayoutBox, LinkedSectionsCloseEachOther)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     ALayoutItem* a = section();
     ALayoutItem* b = section();
     ALayoutItem* c = section();
@@ -182,15 +190,15 @@ TEST_F(LayoutBox, LinkedSectionsCloseEachOther)
     box.toggleItem(a);
     EXPECT_EQ(a->fVisible, 0);
     EXPECT_EQ(b->fVisible, 1);
-    ASSERT_EQ(fOwner.fToggles.size(), 2u);
-    EXPECT_EQ(fOwner.fToggles[0], std::make_pair(int16_t(100), int16_t(1)));
-    EXPECT_EQ(fOwner.fToggles[1], std::make_pair(int16_t(100), int16_t(2)));
+    ASSERT_EQ(fOwner->fToggles.size(), 2u);
+    EXPECT_EQ(fOwner->fToggles[0], std::make_pair(int16_t(100), int16_t(1)));
+    EXPECT_EQ(fOwner->fToggles[1], std::make_pair(int16_t(100), int16_t(2)));
     EXPECT_EQ(box.visibilityMask(), 6u);
 }
 
 TEST_F(LayoutBox, CanHideOnlyWhenAnotherSectionShares)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     ALayoutItem* a = section();
     ALayoutItem* b = section();
     box.addItem(a, 1, 1, nullptr);
@@ -210,7 +218,7 @@ TEST_F(LayoutBox, CanHideOnlyWhenAnotherSectionShares)
 
 TEST_F(LayoutBox, RefusedToggleIsUndoneWithTheLinkRuleOnTheRestoredState)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     box.fGap = 10;
     ALayoutItem* a = section();
     ALayoutItem* b = section();
@@ -220,22 +228,22 @@ TEST_F(LayoutBox, RefusedToggleIsUndoneWithTheLinkRuleOnTheRestoredState)
     box.addItem(fixed, 0, 1, nullptr);
     a->link(b, 0);
     box.arrange();
-    fOwner.fAccept = 0;
+    fOwner->fAccept = 0;
     box.toggleItem(a);
     EXPECT_EQ(a->fVisible, 0);
     // Restored closed: its first linked item is opened, as it was.
     EXPECT_EQ(b->fVisible, 1);
     EXPECT_EQ(span(b), Span(33, 340));
     // A fixed item is not toggled and the owner hears nothing.
-    size_t heard = fOwner.fToggles.size();
+    size_t heard = fOwner->fToggles.size();
     box.toggleItem(fixed);
     EXPECT_EQ(fixed->fVisible, 1);
-    EXPECT_EQ(fOwner.fToggles.size(), heard);
+    EXPECT_EQ(fOwner->fToggles.size(), heard);
 }
 
 TEST_F(LayoutBox, MaskAndRemoval)
 {
-    ALayoutBox box(&fOwner);
+    ALayoutBox box(fOwner);
     ALayoutItem* items[4] = {section(), section(), section(), section()};
     for (ALayoutItem* item : items)
         box.addItem(item, 1, 1, nullptr);

@@ -21,6 +21,7 @@
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
 #include "app/lists/lo_array.h"
+#include "app/lists/sfeeders_concrete.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 #include "framework/wxframes.h"
@@ -133,7 +134,7 @@ AString highlightForm(const std::string& terms)
 class KeyOrder : public AFeederOrder
 {
 public:
-    explicit KeyOrder(AFeeder& feeder)
+    explicit KeyOrder(AFeeder& feeder) : AFeederOrder(&feeder, "", 0, nullptr)
     {
         std::vector<std::pair<uint32_t, int32_t>> keys;
         for (int32_t r = 0; r < feeder.count(); ++r) {
@@ -451,6 +452,56 @@ TEST_F(RowsOnSample, MapRowsAreTheNumbersOfTheText)
         EXPECT_EQ(map.fRows.fCapacity, capacity);
         EXPECT_EQ(map.fRows.at(n - 1), n - 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RowsOnSample, DocumentFieldRowsAndPicturesComeFromTheDocumentBase)
+{
+    JQAccessor* table = gProductDataManager->getDataSet(13);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->isSubBase(0), 0);
+    auto field = [&](int32_t doc) {
+        AString text;
+        table->getDocField(text, 0, static_cast<int32_t>(table->toDocRef(0, doc)), 1);
+        return std::string(text.text()) + "\n";
+    };
+    auto line = [](AFeeder& feeder, int32_t row) {
+        AString out;
+        feeder.getLineText(out, row, 0);
+        return std::string(out.text());
+    };
+    ADocFieldFeeder all(table, 0, ARange{0, 0});
+    ASSERT_EQ(all.count(), table->getDocCount(0));
+    ASSERT_GT(all.count(), 5);
+    EXPECT_EQ(line(all, 3), field(3));
+    ADocFieldFeeder some(table, 0, ARange{2, 5});
+    EXPECT_EQ(some.count(), 3);
+    EXPECT_EQ(some.recordOfRow(0), 2);
+    EXPECT_EQ(line(some, 0), field(2));
+    EXPECT_EQ(some.rowAttribute(2), table->getDocKind(0, static_cast<int32_t>(table->toDocRef(0, 2))));
+
+    // A picture reference is read as a document number, as atol reads it.
+    JQAccessor* articles = gProductDataManager->getDataSet(1);
+    ASSERT_NE(articles, nullptr);
+    auto* resolver = new ABasePictureResolver(articles, 9);
+    ARefCounted::addRef(resolver);
+    auto picture = [&](const char* reference) {
+        APictureSpec spec;
+        resolver->resolve(reinterpret_cast<intptr_t>(reference), spec);
+        return spec;
+    };
+    ADataFileSpec third;
+    articles->getDocFile(third, 9, 3, 0);
+    EXPECT_TRUE(picture("3") == APictureSpec(third, 4, 1));
+    EXPECT_TRUE(picture("3ab") == APictureSpec(third, 4, 1));
+    ADataFileSpec first;
+    articles->getDocFile(first, 9, 0, 0);
+    EXPECT_TRUE(picture("x") == APictureSpec(first, 4, 1));
+    EXPECT_TRUE(picture("-1") == APictureSpec()) << "no document, no picture";
+    ARefCounted::release(resolver);
 }
 
 } // namespace

@@ -1,0 +1,300 @@
+#include "app/lists/sfeeders_order.h"
+
+#include "app/lists/sfeeders.h"
+#include "app/lists/sfeeders_progress.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+
+namespace {
+
+const char kUnit[] = "sfeeders";
+const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
+
+// The column the comparisons read; set by the order that sorts, on the one thread.
+int16_t gCompareColumn = 0;
+
+int compareAscending(const void* a, const void* b)
+{
+    const uint32_t x = (*static_cast<uint32_t* const*>(a))[gCompareColumn];
+    const uint32_t y = (*static_cast<uint32_t* const*>(b))[gCompareColumn];
+    return x < y ? -1 : (x == y ? 0 : 1);
+}
+
+int compareDescending(const void* a, const void* b)
+{
+    return -compareAscending(a, b);
+}
+
+} // namespace
+
+void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void*, const void*))
+{
+    if (count < 2)
+        return;
+    auto* bytes = static_cast<unsigned char*>(base);
+    // Elements are numbered from 1.
+    auto element = [&](int32_t n) { return bytes + static_cast<size_t>(n - 1) * width; };
+    auto swap = [&](int32_t a, int32_t b) {
+        unsigned char* p = element(a);
+        unsigned char* q = element(b);
+        for (size_t i = 0; i < width; ++i) {
+            const unsigned char t = p[i];
+            p[i] = q[i];
+            q[i] = t;
+        }
+    };
+    int32_t l = count / 2 + 1;
+    int32_t r = count;
+    for (;;) {
+        int32_t j;
+        if (l > 1) {
+            j = --l;
+        } else {
+            swap(1, r);
+            if (--r == 1)
+                return;
+            j = 1;
+        }
+        while (2 * j <= r) {
+            const int32_t i = j;
+            j = 2 * j;
+            if (j < r && compare(element(j), element(j + 1)) < 0)
+                ++j;
+            if (compare(element(i), element(j)) < 0)
+                swap(i, j);
+            else
+                break;
+        }
+    }
+}
+
+// ---- ASortOrder -------------------------------------------------------------------------
+
+ASortOrder::ASortOrder(const char* specification, int16_t initialColumn) : fInitialColumn(initialColumn)
+{
+    ASplitString items(specification ? specification : "", ',');
+    fColumnCount = items.count() > 0 ? items.count() : 1;
+    fDirections = checkAlloc(new ASortDirection[static_cast<size_t>(fColumnCount)](), kUnit, __LINE__);
+    for (int16_t i = 0; i < items.count(); ++i) {
+        const char* item = items.item(i);
+        if (!*item)
+            continue;
+        const int32_t direction = indexInList(kDirectionWords, item);
+        if (direction < 0) {
+            delete[] fDirections;
+            fDirections = nullptr;
+            assertFailed(kUnit, __LINE__);
+        }
+        fDirections[i] = static_cast<ASortDirection>(direction);
+    }
+}
+
+ASortOrder::~ASortOrder()
+{
+    delete[] fDirections;
+}
+
+void ASortOrder::toggleDirection()
+{
+    fDescending = static_cast<int16_t>(1 - fDescending);
+    fDirectionChanged = 1;
+}
+
+void ASortOrder::sortBy(int16_t column, int16_t mode)
+{
+    if (column < 0) {
+        fColumn = column;
+        fColumnChanged = 1;
+        return;
+    }
+    if (column >= fColumnCount)
+        assertFailed(kUnit, __LINE__);
+    fColumnChanged = 0;
+    fDirectionChanged = 0;
+    auto applyDefault = [&] {
+        fDescending = fDirections[column];
+        fDirectionChanged = 1;
+    };
+    if (column == fColumn) {
+        if (mode == kToggle)
+            toggleDirection();
+        else if (mode == kDefault)
+            applyDefault();
+        return;
+    }
+    fColumn = column;
+    if (column == fInitialColumn) {
+        if (mode == kToggle)
+            toggleDirection();
+        else if (mode == kDefault)
+            applyDefault();
+        return;
+    }
+    fColumnChanged = 1;
+    if (mode != kToggle)
+        applyDefault();
+}
+
+// ---- AFeederOrder -----------------------------------------------------------------------
+
+AFeederOrder::AFeederOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+                           AProgressMonitor* monitor)
+    : ASortOrder(specification, initialColumn), fFeeder(feeder)
+{
+    setMonitor(monitor);
+}
+
+AFeederOrder::~AFeederOrder()
+{
+    setMonitor(nullptr);
+}
+
+void AFeederOrder::setMonitor(AProgressMonitor* monitor)
+{
+    if (monitor == fMonitor)
+        return;
+    AProgressMonitor* previous = fMonitor;
+    fMonitor = monitor;
+    delete previous;
+}
+
+void AFeederOrder::beginProgress(int16_t phase, int32_t total)
+{
+    if (!fMonitor)
+        return;
+    fRunning = 1;
+    fMonitor->begin(phase, total);
+}
+
+void AFeederOrder::showProgressCounter(int16_t flag)
+{
+    if (fMonitor)
+        fMonitor->fShowCounter = flag;
+}
+
+void AFeederOrder::reportProgress(int32_t value)
+{
+    if (!fMonitor)
+        return;
+    fMonitor->step(value);
+    if (fMonitor->fCancelled)
+        fRunning = 0;
+}
+
+void AFeederOrder::endProgress()
+{
+    if (fMonitor)
+        fMonitor->end();
+}
+
+int16_t AFeederOrder::isRunning() const
+{
+    return fMonitor ? fRunning : 1;
+}
+
+// ---- AFeederSortOrder -------------------------------------------------------------------
+
+AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+                                   AProgressMonitor* monitor)
+    : AFeederOrder(feeder, specification, initialColumn, monitor), fRowCount(feeder ? feeder->count() : 0)
+{
+    // A list without rows keeps no table and maps rows to themselves: an empty result
+    // list is shown empty.
+    fRunning = 1;
+    if (fRowCount <= 0)
+        return;
+    if (initialColumn == -1)
+        buildKeys();
+    sortBy(initialColumn, kDefault);
+}
+
+AFeederSortOrder::~AFeederSortOrder()
+{
+    freeKeys();
+}
+
+void AFeederSortOrder::freeKeys()
+{
+    if (!fKeys)
+        return;
+    for (int32_t i = 0; i < fRowCount; ++i)
+        delete[] fKeys[i];
+    delete[] fKeys;
+    fKeys = nullptr;
+}
+
+void AFeederSortOrder::buildKeys()
+{
+    if (!fFeeder)
+        assertFailed(kUnit, __LINE__);
+    beginProgress(1, fRowCount);
+    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kUnit, __LINE__);
+    for (int32_t i = 0; i < fRowCount; ++i) {
+        if (i % 100 == 0) {
+            reportProgress(i);
+            if (!isRunning())
+                break;
+        }
+        auto* row = checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kUnit, __LINE__);
+        fFeeder->loadRecord(i, 1);
+        for (int16_t c = 0; c < fColumnCount; ++c)
+            row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
+        row[fColumnCount] = static_cast<uint32_t>(i);
+        fKeys[i] = row;
+    }
+    endProgress();
+    // Cancelled while reading: the partial table goes and the record order stays.
+    if (fRowCount > 0 && !fKeys[fRowCount - 1])
+        freeKeys();
+}
+
+void AFeederSortOrder::sortKeys()
+{
+    if (!fKeys) {
+        buildKeys();
+        if (!fKeys)
+            return;
+        beginProgress(2, fRowCount);
+    }
+    gCompareColumn = fColumn;
+    heapSort(fKeys, fRowCount, sizeof(uint32_t*), fDescending ? compareDescending : compareAscending);
+    endProgress();
+}
+
+void AFeederSortOrder::sortBy(int16_t column, int16_t mode)
+{
+    ASortOrder::sortBy(column, mode);
+    if (fRowCount <= 0 || fColumn < 0)
+        return;
+    if (fColumnChanged) {
+        if (!fKeys)
+            buildKeys();
+        if (!fKeys)
+            return;
+        showProgressCounter(0);
+        beginProgress(2, fRowCount);
+        sortKeys();
+    } else if (fDirectionChanged) {
+        beginProgress(2, fRowCount);
+        sortKeys();
+    }
+}
+
+int32_t AFeederSortOrder::mapRow(int32_t row)
+{
+    if (!fKeys)
+        return row;
+    if (row < 0 || row >= fRowCount)
+        return 0;
+    return static_cast<int32_t>(fKeys[row][fColumnCount]);
+}
+
+int32_t AFeederSortOrder::rowOfRecord(int32_t record)
+{
+    if (!fKeys)
+        return record;
+    for (int32_t row = 0; row < fRowCount; ++row)
+        if (static_cast<int32_t>(fKeys[row][fColumnCount]) == record)
+            return row;
+    return 0;
+}

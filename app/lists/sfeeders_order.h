@@ -1,0 +1,89 @@
+// The sort orders of the feeders: a column specification ("NORM" ascending, "INV"
+// descending, one per key column), the current column and direction, and the row
+// permutation read from the feeder's numeric keys and sorted in place.
+#pragma once
+
+#include "base/bref.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class AFeeder;
+class AProgressMonitor;
+
+using ASortDirection = int16_t;
+
+class ASortOrder : public ARefCounted
+{
+public:
+    // Modes of sortBy.
+    enum : int16_t { kSelect = 0, kToggle = 1, kDefault = 2 };
+
+    ASortOrder(const char* specification, int16_t initialColumn);
+    ~ASortOrder() override;
+    ASortOrder(const ASortOrder&) = delete;
+    ASortOrder& operator=(const ASortOrder&) = delete;
+
+    // Selects the key column and direction; a negative column selects none.
+    virtual void sortBy(int16_t column, int16_t mode);
+    virtual void toggleDirection();
+
+    int16_t fColumnCount = 0;
+    int16_t fColumn = 0;
+    int16_t fInitialColumn;
+    ASortDirection* fDirections = nullptr; // owned, fColumnCount entries
+    int16_t fDescending = 0;
+    int16_t fColumnChanged = 0;
+    int16_t fDirectionChanged = 0;
+};
+
+// An order bound to its feeder (not held: the feeder holds the order) and to a progress
+// monitor, which it owns and may lack; it keeps the record order.
+class AFeederOrder : public ASortOrder
+{
+public:
+    AFeederOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+                 AProgressMonitor* monitor);
+    ~AFeederOrder() override;
+
+    virtual int32_t mapRow(int32_t row) { return row; }
+    virtual int32_t rowOfRecord(int32_t record) { return record; }
+
+    void setMonitor(AProgressMonitor* monitor);
+    void beginProgress(int16_t phase, int32_t total);
+    void showProgressCounter(int16_t flag);
+    void reportProgress(int32_t value);
+    void endProgress();
+    int16_t isRunning() const;
+
+    AFeeder* fFeeder;
+    AProgressMonitor* fMonitor = nullptr;
+    int16_t fRunning = 1;
+};
+
+// The rows sorted by the numbers the feeder gives for its key columns, read once for every
+// column; changing column or direction sorts the same table again.
+class AFeederSortOrder : public AFeederOrder
+{
+public:
+    AFeederSortOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+                     AProgressMonitor* monitor);
+    ~AFeederSortOrder() override;
+
+    void sortBy(int16_t column, int16_t mode) override;
+    int32_t mapRow(int32_t row) override;
+    int32_t rowOfRecord(int32_t record) override;
+
+    int32_t fRowCount;
+    // Entry k: the key row shown at display row k; each row holds the column keys, then
+    // the record number.
+    uint32_t** fKeys = nullptr;
+
+private:
+    void buildKeys();
+    void sortKeys();
+    void freeKeys();
+};
+
+// Sorts count elements of width bytes in place (not stable).
+void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void*, const void*));

@@ -1,0 +1,349 @@
+#include "panes/lists/LRPane.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/sfeeders.h"
+#include "app/lists/sfeeders_order.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/grender.h"
+#include "document/gstyles.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+const char kUnit[] = "layout";
+constexpr int32_t kCountStyleSheet = 3;
+constexpr int32_t kHighlightColour = 10;
+} // namespace
+
+namespace {
+
+// The rows of a document list read from the document table: the document number, then
+// its fields 0, 2 and 4, apart by tabs. The feeder keeps its own reference to the list,
+// which the model may read after the pane let go of it.
+class ADocumentRows : public ALoFeeder
+{
+public:
+    ADocumentRows(JQAccessor* table, ALo* list) : ALoFeeder(table, 0, list) { ARefCounted::addRef(list); }
+    ~ADocumentRows() override { ARefCounted::release(fList); }
+    AString& rawLine(AString& out, int32_t record, int32_t, int16_t) override
+    {
+        const int32_t doc = fList->documentAt(record);
+        char number[16];
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(doc));
+        out = number;
+        for (int16_t field : {0, 2, 4}) {
+            AString text;
+            fAccessor->getDocField(text, field, doc, 1);
+            out += "\t";
+            out += text;
+        }
+        return out;
+    }
+};
+
+AFeeder* makeDocumentRows(JQAccessor* table, ALo* list)
+{
+    auto* feeder = checkAlloc(new ADocumentRows(table, list), kUnit, __LINE__);
+    auto* formatter = checkAlloc(new AListLineFormatter, kUnit, __LINE__);
+    formatter->fTable = 1;
+    formatter->fLabelStyleB = 0;
+    feeder->fFormatter = formatter;
+    return feeder;
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(LRPane, ListPane, "LRPane", 0)
+VQ_IMPLEMENT_CLASS(LRExtPane, LRPane, "LRExtPane", 0)
+VQ_IMPLEMENT_CLASS(LRNbResPane, LRPane, "LRNbResPane", 0)
+
+// ---- LRPane -----------------------------------------------------------------------------
+
+void LRPane::attachItems()
+{
+    ListPane::attachItems();
+    if (AComponent* button = getItem(kToggleButton))
+        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kUnit, __LINE__);
+    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kUnit, __LINE__);
+}
+
+void LRPane::detachFromParent()
+{
+    ListPane::detachFromParent();
+    setList(nullptr);
+}
+
+void LRPane::installActions()
+{
+    ListPane::installActions();
+    addAction(kToggleButton, this, kToggleButton, nullptr);
+}
+
+ACommand* LRPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleButton)
+        return ListPane::doMenuCommand(command, value);
+    if (fLayoutItem)
+        fLayoutItem->toggleInBox();
+    return gNoChangeCommand;
+}
+
+int16_t LRPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command != kToggleButton)
+        return ListPane::commandStatus(command, value);
+    if (!fLayoutItem)
+        return 2;
+    return static_cast<int16_t>((fLayoutItem->canHide() ? 1 : 2) | (fLayoutItem->fVisible ? 4 : 0));
+}
+
+void LRPane::setList(ALo* list)
+{
+    if (list == fList)
+        return;
+    ALo* previous = fList;
+    fList = list;
+    if (list)
+        ARefCounted::addRef(list);
+    if (previous)
+        ARefCounted::release(previous);
+}
+
+void LRPane::readReference(const char* reference, int16_t& k, int32_t& n)
+{
+    ASplitString parts(reference ? reference : "", ':');
+    k = static_cast<int16_t>(std::atoi(parts.item(0)));
+    n = std::atol(parts.item(1));
+}
+
+ALo* LRPane::storedList(int16_t k, int32_t n)
+{
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    AString text = manager->getListLine(k, n);
+    return checkAlloc(new ALoArray(text.text()), kUnit, __LINE__);
+}
+
+int16_t LRPane::loadStoredList(const char* reference)
+{
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    // Only entries of the stored lists exist here; a negative number loads nothing.
+    if (n < 0)
+        return 0;
+    setList(nullptr);
+    ALo* list = storedList(k, n);
+    setList(list);
+    return list ? 1 : 0;
+}
+
+int32_t LRPane::getResultCount()
+{
+    return fList ? fList->fCount : 0;
+}
+
+void LRPane::setTogglePicture(int16_t picture)
+{
+    if (picture < 0 || !fToggleButton)
+        return;
+    const auto cells = fToggleButton->cellLayout(fToggleButton->getStyle());
+    fToggleButton->setPicture(APictureSpec(picture, cells, false, 0));
+}
+
+// ---- LRExtPane --------------------------------------------------------------------------
+
+void LRExtPane::attachItems()
+{
+    LRPane::attachItems();
+    for (AComponent* c = getParent(); c && !fArtPane; c = c->getParent())
+        fArtPane = dynamic_cast<AArticleListsOwner*>(c);
+    checkAlloc(fArtPane, kUnit, __LINE__);
+}
+
+void LRExtPane::readSavedPlace(APaneState* state)
+{
+    // A key the state lacks reads as 0 and is added.
+    for (auto [key, value] :
+         {std::pair{fTopPositionKey, &fTopPosition}, std::pair{fSelectionKey, &fSelection}}) {
+        if (key < 0)
+            continue;
+        *value = state->getUserInfo(key, 0);
+        state->setUserInfo(key, *value);
+    }
+}
+
+void LRExtPane::setQuery(const char* text)
+{
+    ARenderer* list = renderer();
+    if (!list)
+        return;
+    if (!text || !*text || std::strcmp(text, " ") == 0) {
+        list->setModelFromLineText("", nullptr);
+        return;
+    }
+    if (std::strcmp(text, "0:0:") == 0) {
+        beep(0);
+        return;
+    }
+    setList(checkAlloc(new ALoArray(text), kUnit, __LINE__));
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
+    if (!table)
+        return;
+    AFeeder* feeder = makeDocumentRows(table, fList);
+    setFeeder(feeder);
+    if (fList->fCount > 0) {
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        feeder->setOrder(order);
+        order->sortBy(0, 0);
+    }
+    list->fMinAscent = 15;
+    list->fMinDescent = 5;
+    showRows(feeder, true);
+
+    if (ARightPaneState* state = getRightState()) {
+        if (state->fNew) {
+            fTopPosition = -1;
+            fSelection = -2;
+            ListPane::saveState(state);
+        } else if (state->fHisto) {
+            readSavedPlace(state);
+        }
+    }
+    showSavedPlace();
+}
+
+void LRExtPane::refresh()
+{
+    ARenderer* list = renderer();
+    if (!list || !list->model())
+        return;
+    if (ARightPaneState* state = getRightState())
+        if (state->fClone || state->fHisto)
+            readSavedPlace(state);
+    showSavedPlace();
+}
+
+void LRExtPane::resetState(int32_t flag)
+{
+    fTopPosition = 0;
+    fSelection = -2;
+    ARenderer* list = renderer();
+    if (flag && list && list->model())
+        list->selectOnly(-1);
+}
+
+void LRExtPane::rowClicked(ARenderer* list)
+{
+    auto* dock = objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo()));
+    if (!dock || !list)
+        return;
+    // The rows carry their document number as link text.
+    if (list->hitKind() != 3)
+        return;
+    const AString link = list->hitLink();
+    if (link.length() == 0)
+        return;
+    char* end = nullptr;
+    const long doc = std::strtol(link.text(), &end, 10);
+    // A link that is no number opens nothing.
+    if (end == link.text() || *end != '\0')
+        return;
+    if (fArtPane)
+        fArtPane->clearOtherSelections(this);
+    dock->openDocument(static_cast<int32_t>(doc));
+    postChange(0);
+}
+
+// ---- LRNbResPane ------------------------------------------------------------------------
+
+void LRNbResPane::attachItems()
+{
+    LRPane::attachItems();
+    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kUnit, __LINE__);
+    fCountText->setTransparent(true);
+    ADisplayEnv* env = fCountText->getDisplayEnv();
+    fCountColor = env ? env->textColor : 0;
+    TheApp* app = gTheAppObject;
+    AStyleSheet* sheet =
+        app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kCountStyleSheet) : nullptr;
+    if (!sheet)
+        assertFailed(kUnit, __LINE__);
+    fHighlightColor = sheet->getColor(kHighlightColour);
+    setResultCount(-1, 0);
+}
+
+void LRNbResPane::setResultCount(int32_t count, int16_t highlight)
+{
+    if (fCountText) {
+        if (ADisplayEnv* env = fCountText->getDisplayEnv())
+            env->setTextColor(highlight ? fHighlightColor : fCountColor);
+        char text[40];
+        if (count <= 0)
+            std::snprintf(text, sizeof text, "Aucun document");
+        else
+            std::snprintf(text, sizeof text, "%ld Document%s", static_cast<long>(count),
+                          count > 1 ? "s" : "");
+        fCountText->setText(AString(text));
+    }
+    fResultCount = count;
+    if (TheApp* app = gTheAppObject)
+        app->fResultCount = count;
+    postChange(0);
+}
+
+int16_t LRNbResPane::loadStoredList(const char* reference)
+{
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    if (n == -1 || n < -3)
+        return 0;
+    if (n == -3) {
+        fFromSearch = 0;
+        setList(nullptr);
+        TheApp* app = gTheAppObject;
+        AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+        JQAccessor* entries = manager ? manager->getDataSet(kPxrEntries) : nullptr;
+        const int32_t count = entries ? entries->getDocCount(0) : 0;
+        setList(checkAlloc(new ALoBitSet(count, count, 0), kUnit, __LINE__));
+        return 1;
+    }
+    if (n == -2) {
+        fFromSearch = 1;
+        setList(nullptr);
+        AppState* state = getAppState();
+        AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+        ALo* full = search ? search->getFullList() : nullptr;
+        if (!full)
+            return 0;
+        setList(checkAlloc(new ALoResult(*full, 1), kUnit, __LINE__));
+        return 1;
+    }
+    fFromSearch = 0;
+    ALo* list = storedList(k, n);
+    setList(list);
+    return list ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+// The progress monitor: a busy cursor for a small phase, the dialog for a larger one with
+// its message, counter and bar, and a click on "Annuler" that the next steps turn into
+// the monitor's cancelled mark.
+#include "app/lists/sfeeders_progress.h"
+
+#include "framework/fappli.h"
+#include "framework/fcontrol.h"
+#include "framework/fcursors.h"
+#include "framework/fextras.h"
+#include "framework/fitems.h"
+#include "fw_app_support.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
+
+#include <string>
+
+namespace {
+
+class ProgressMonitor : public fwtest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+        monitor.fTitle = "Tri";
+        monitor.fFirstMessage = "Lecture des cl\xE9s";
+        monitor.fSecondMessage = "Classement";
+        monitor.fThreshold = 10;
+    }
+    void TearDown() override
+    {
+        monitor.end();
+        vqtest::resetInput();
+        AppTest::TearDown();
+    }
+    std::string counter() { return monitor.fDialog->fCounter->getText().text(); }
+    std::string message() { return monitor.fDialog->fMessage->getText().text(); }
+
+    AProgressMonitor monitor;
+};
+
+TEST_F(ProgressMonitor, ASmallPhaseOnlyTurnsTheCursor)
+{
+    monitor.begin(1, 10);
+    EXPECT_EQ(monitor.fDialog, nullptr);
+    ASSERT_NE(monitor.fBusyCursor, nullptr);
+    for (int i = 1; i <= 8; ++i) {
+        monitor.step(i);
+        EXPECT_EQ(app->getCursorId(), 257 + i % 7) << "step " << i;
+    }
+    monitor.end();
+    EXPECT_EQ(monitor.fBusyCursor, nullptr);
+    monitor.end();
+    EXPECT_EQ(monitor.fCancelled, 0);
+}
+
+TEST_F(ProgressMonitor, ALargePhaseShowsTheDialog)
+{
+    monitor.begin(1, 5000);
+    ASSERT_NE(monitor.fDialog, nullptr);
+    EXPECT_EQ(monitor.fBusyCursor, nullptr);
+    AProgressDialog* dialog = monitor.fDialog;
+    EXPECT_EQ(dialog->getTitle(), AString("Tri"));
+    EXPECT_EQ(message(), "Lecture des cl\xE9s");
+    EXPECT_EQ(dialog->ADisplayComponent::getFrame().right - dialog->ADisplayComponent::getFrame().left, 300);
+    EXPECT_EQ(dialog->fCancelButton->getText(), AString("Annuler"));
+    EXPECT_EQ(dialog->fCancelButton->ADisplayComponent::getFrame().left, 200);
+    EXPECT_EQ(counter(), "");
+    monitor.step(1200);
+    EXPECT_EQ(counter(), "") << "the counter is off";
+    EXPECT_EQ(monitor.fDialog->fBar->getValue(), 1200);
+    monitor.fShowCounter = 1;
+    monitor.step(1200);
+    EXPECT_EQ(counter(), "1200 / 5000");
+
+    // A new phase closes the dialog first and names the second message.
+    monitor.begin(2, 5000);
+    EXPECT_EQ(message(), "Classement");
+    monitor.step(0);
+    EXPECT_EQ(counter(), "0 / 5000");
+    EXPECT_EQ(monitor.fDialog->fBar->getValue(), 0);
+    monitor.end();
+    EXPECT_EQ(monitor.fDialog, nullptr);
+
+    auto* made = objectCast<AProgressDialog>(AProgressDialog::staticClassInfo()->fFactory());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->fWidth, 300);
+    delete made;
+}
+
+TEST_F(ProgressMonitor, AClickOnCancelStopsTheOperationAfterItsStep)
+{
+    monitor.begin(1, 500);
+    ASSERT_NE(monitor.fDialog, nullptr);
+    drain();
+    AProgressDialog* dialog = monitor.fDialog;
+    const POINT at = vqtest::screenPoint(dialog->fCancelButton->getHwnd(), 10, 8);
+    vqtest::click(at.x, at.y);
+    // The operation steps until the monitor says it was cancelled.
+    int32_t steps = 0;
+    for (int32_t value = 0; value < 500 && !monitor.fCancelled; value += 100) {
+        EXPECT_NE(monitor.fDialog, nullptr) << "the dialog stays open until the step that sees the cancel";
+        monitor.step(value);
+        ++steps;
+    }
+    EXPECT_EQ(monitor.fCancelled, 1);
+    EXPECT_LT(steps, 5) << "the click came within the first steps";
+    EXPECT_EQ(monitor.fDialog, nullptr) << "that step closed it";
+
+    // A later phase runs, but the mark stays.
+    monitor.begin(1, 500);
+    ASSERT_NE(monitor.fDialog, nullptr);
+    EXPECT_EQ(monitor.fDialog->fCancelled, 0);
+    monitor.step(0);
+    EXPECT_EQ(monitor.fCancelled, 1);
+}
+
+} // namespace
