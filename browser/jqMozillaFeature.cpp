@@ -5,6 +5,7 @@
 #include "base/trace.h"
 #include "browser/AMozillaFileLocationProvider.h"
 #include "browser/jqMozillaTransport.h"
+#include "browser/jqMozillaWindowCreator.h"
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
 #include "platform/browser/browser_prefs.h"
@@ -202,6 +203,8 @@ int32_t AMozillaFeature::startRuntime()
         return NS_ERROR_FAILURE;
     }
     gRuntimeStarted = 1;
+    // The windows pages open: the watcher keeps the creator until the runtime stops.
+    VqWindowWatcherSetWindowCreator(checkAlloc(new AMozillaWindowCreator(this, 1), kUnit, __LINE__));
     return selectProfile();
 }
 
@@ -210,6 +213,7 @@ void AMozillaFeature::stopRuntime()
     if (!gRuntimeStarted)
         return;
     VqAppShellStop();
+    VqWindowWatcherSetWindowCreator(nullptr);
     if (gEventQueue) {
         gEventQueue->Release();
         gEventQueue = nullptr;

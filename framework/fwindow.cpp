@@ -362,6 +362,14 @@ void AWindow::setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t ma
     fPlacementLimits[3] = maxHeight;
 }
 
+void AWindow::setSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
+{
+    fMinWidth = minWidth;
+    fMinHeight = minHeight;
+    fPlacementLimits[2] = maxWidth;
+    fPlacementLimits[3] = maxHeight;
+}
+
 ACommand* AWindow::tryClose()
 {
     return canClose(1) ? close() : gNoChangeCommand;

@@ -85,6 +85,10 @@ public:
     int16_t getIconId() const { return fIconId; }
     const int32_t* getPlacementLimits() const { return fPlacementLimits; }
     void setPlacementLimits(int32_t refWidth, int32_t refHeight, int32_t maxWidth, int32_t maxHeight);
+    // The sizes the user may drag the window to: a minimum and a maximum (0: none).
+    void setSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+    int32_t getMinWidth() const { return fMinWidth; }
+    int32_t getMinHeight() const { return fMinHeight; }
     // Adds the bits each style bit implies.
     static uint16_t normalizeStyle(uint16_t style);
 
@@ -179,6 +183,8 @@ protected:
     int16_t fDeleteOnClose = 1;
     int16_t fIconId = 0;
     int32_t fPlacementLimits[4] = {0, 0, 0, 0};
+    int32_t fMinWidth = 0;
+    int32_t fMinHeight = 0;
     int16_t fMouseActivation = 1;
     int16_t fAlwaysManaged = 0;
     int16_t fModal = 0;

@@ -214,10 +214,10 @@ uint16_t AFrameHandler::windowFlags() const
 
 void AFrameHandler::sizeLimits(int32_t limits[4]) const
 {
-    // A window has no minimum size; its placement limits give the maximum.
+    // The window's own minimum; its placement limits give the maximum.
     const int32_t* placement = fWindow->getPlacementLimits();
-    limits[0] = 0;
-    limits[1] = 0;
+    limits[0] = fWindow->getMinWidth();
+    limits[1] = fWindow->getMinHeight();
     limits[2] = placement[2];
     limits[3] = placement[3];
 }

@@ -173,6 +173,10 @@ public:
     // Plug-ins: nothing here plays them, so the setting is only kept.
     void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
     bool allowPlugins() const { return fAllowPlugins; }
+    // A browser of a window opened as chrome wraps the engine's own chrome documents; the
+    // setting is only kept.
+    void setChromeWrapper(bool wrapper) { fChromeWrapper = wrapper; }
+    bool chromeWrapper() const { return fChromeWrapper; }
 
 protected:
     VqBrowserView() = default;
@@ -188,6 +192,7 @@ protected:
     void* fPolicyContext = nullptr;
     int32_t fRefCount = 1;
     bool fAllowPlugins = false;
+    bool fChromeWrapper = false;
 };
 
 // The web context the real display's views are made in: the engine's, through the hook it

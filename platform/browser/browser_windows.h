@@ -1,0 +1,37 @@
+// The engine's window watcher as far as new windows go: when a page opens a window, the
+// engine asks the program's window creator for the new window's chrome. The creator is
+// installed at the runtime's start and removed at its end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/browser/browser_engine.h"
+
+class VqBrowserClient;
+
+#define NS_IWINDOWCREATOR_IID "nsIWindowCreator"
+
+// The chrome flags of a window request.
+constexpr uint32_t kVqChromeDefault = 0x1;
+constexpr uint32_t kVqChromeCloseBox = 0x4;
+constexpr uint32_t kVqChromeResize = 0x8;
+constexpr uint32_t kVqChromeToolbar = 0x20;
+constexpr uint32_t kVqChromeStatusbar = 0x80;
+constexpr uint32_t kVqChromeTitlebar = 0x400;
+constexpr uint32_t kVqChromeModal = 0x20000000;
+constexpr uint32_t kVqChromeOpenAsDialog = 0x40000000;
+constexpr uint32_t kVqChromeOpenAsChrome = 0x80000000;
+
+class nsIWindowCreator : public nsISupports
+{
+public:
+    // The chrome of a new window (one reference added for the caller), or a failure and
+    // null. The engine keeps its reference for the window's life; the window's view owns
+    // the chrome and deletes it when the window goes.
+    virtual int32_t CreateChromeWindow(VqBrowserClient* parent, uint32_t chromeFlags,
+                                       VqBrowserClient** result) = 0;
+};
+
+// The watcher holds one reference to the creator; null lets the one held go.
+void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator);
+nsIWindowCreator* VqWindowWatcherWindowCreator();
