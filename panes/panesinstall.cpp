@@ -1,7 +1,10 @@
 #include "panes/panesinstall.h"
 
+#include "browser/appmoz.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/TextPane.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/doc/DocMozillaPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
@@ -16,6 +19,7 @@ void APanesInstall()
           CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
           DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
           AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
-          ADockLeftCmd::staticClassInfo()})
+          ADockLeftCmd::staticClassInfo(), DocJqcfPane::staticClassInfo(), DocMozillaPane::staticClassInfo(),
+          AMozillaTargetView::staticClassInfo(), AMozillaProtectedView::staticClassInfo()})
         (void)info;
 }
