@@ -36,6 +36,8 @@ constexpr int16_t kFormulaBase = 5;
 constexpr uint16_t kRunAtOnce = 0x40;
 constexpr uint16_t kSettingBit4 = 0x4;
 constexpr int16_t kArticleRunMode = 2;
+// The change a view reports when its text was hit.
+constexpr int32_t kHitChange = 1;
 
 int32_t userLong(const char* key)
 {
@@ -112,6 +114,8 @@ void DocJqcfPane::attachItems()
     fPictureResolver->addSource(AString("F"), kTextDataSet, kFormulaBase);
 
     AAppTextObject* text = app->createTextObject(fView, fPictureResolver, 0);
+    // The text's hits reach the view, which the pane watches for clicks on links.
+    text->fCommandItem = fView;
     applySettings(app->fSettings);
 
     fMargin = userLong("DOC_MARGIN");
@@ -170,7 +174,12 @@ ACommand* DocJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
 void DocJqcfPane::update(AComponent* source, AChangeSet& codes)
 {
     APane::update(source, codes);
-    if (source == fView && fView && hasChangeCode(codes, 101))
+    if (source != fView || !fView)
+        return;
+    // A hit of the text is the view's action: a click on a link.
+    if (hasChangeCode(codes, kHitChange))
+        doMenuCommand(kView, nullptr);
+    if (hasChangeCode(codes, 101))
         textPositionChanged();
 }
 

@@ -4,6 +4,8 @@
 // of a table stand apart by "#", the separator of tables in article text.
 #include "tools/samplebase/samplebase.h"
 
+#include <string>
+
 namespace samplebase {
 
 std::vector<std::string> articleTexts(const std::vector<Article>& articles)
@@ -24,8 +26,17 @@ std::vector<std::string> articleTexts(const std::vector<Article>& articles)
             size_t end = i + 1;
             while (end < source.size() && source[end] >= '0' && source[end] <= '9')
                 ++end;
-            if (end < source.size() && source[end] == '}')
-                text += "G:";
+            if (end >= source.size() || source[end] != '}')
+                continue;
+            // The sources name an article by its number, the reader by its document, its
+            // place in the list.
+            const long number = std::stol(source.substr(i + 1, end - i - 1));
+            for (size_t k = 0; k < articles.size(); ++k)
+                if (articles[k].number == number) {
+                    text += "G:" + std::to_string(k);
+                    i = end - 1;
+                    break;
+                }
         }
         texts.push_back(text);
     }
