@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/jqMozillaEvents.h"
+#include "framework/fwindow.h"
 #include "platform/testing/testing.h"
 #include "view_support.h"
 

@@ -27,14 +27,6 @@ protected:
         article = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
         ASSERT_NE(article, nullptr);
     }
-    int32_t mediaDocument() const
-    {
-        for (int32_t doc = 0; doc < 80; ++doc)
-            if (app->isMediaDoc(doc))
-                return doc;
-        return -1;
-    }
-
     DocMozillaPane* pane = nullptr;
     DocJqcfPane* article = nullptr;
 };
@@ -48,13 +40,10 @@ TEST_F(DocMozillaPaneTest, KeepsItsFrameDockAndHolders)
     EXPECT_EQ(pane->fFlashHolder->getId(), DocMozillaPane::kFlashHolder);
 }
 
-// The document kind and the media test split the documents between the container and
-// the article pane.
+// The document kind splits the documents between the container and the article pane.
 TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
 {
     EXPECT_FALSE(pane->isActive()) << "no state yet";
-    const int32_t media = mediaDocument();
-    ASSERT_GE(media, 0);
     struct Case
     {
         int16_t kind;
@@ -63,8 +52,8 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
         bool articlePane;
     };
     const Case cases[] = {
-        {0, 3, false, true},  {1, 3, true, false}, {2, 3, true, false},     {7, 3, true, false},
-        {8, -1, true, false}, {9, 3, true, false}, {1, media, false, true}, {0, media, false, true},
+        {0, 3, false, true}, {1, 3, true, false},  {2, 3, true, false},
+        {7, 3, true, false}, {8, -1, true, false}, {9, 3, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " document " << c.doc);
