@@ -154,9 +154,17 @@ void DocJqcfPane::refresh()
     const bool article = doc >= 0 && !media && app->isArticleDoc(doc);
     int16_t dataSet = -1, base = -1;
     int32_t docInBase = -1;
+    bool loaded = false;
     if ((media || article) && findDocText(doc, media, dataSet, base, docInBase)) {
+        // A document the base cannot give shows as an empty pane, not as a failed step.
+        try {
+            loadText(doc, dataSet, base, docInBase);
+            loaded = true;
+        } catch (const AError&) {
+        }
+    }
+    if (loaded) {
         fHasHits = 0;
-        loadText(doc, dataSet, base, docInBase);
         if (fMainFrame)
             fMainFrame->fActiveDocPane = this;
         highlightQuery();
