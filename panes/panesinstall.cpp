@@ -1,7 +1,10 @@
 #include "panes/panesinstall.h"
 
+#include "browser/appmoz.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/TextPane.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/doc/DocMozillaPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
@@ -18,6 +21,9 @@ void APanesInstall()
           DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
           AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
           ADockLeftCmd::staticClassInfo(),
+          // The article pane and the browser document container with its views.
+          DocJqcfPane::staticClassInfo(), DocMozillaPane::staticClassInfo(),
+          AMozillaTargetView::staticClassInfo(), AMozillaProtectedView::staticClassInfo(),
           // The list panes.
           ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),

@@ -156,7 +156,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             themes.push_back(art.theme);
 
     // The document table: the articles, then the pictures, then one map, sound, media and
-    // video. A line names its content data set and its entry there.
+    // video. A line names its entry in its content data set, then that data set and the
+    // base that holds the document there (the first, "DOC").
     struct Doc
     {
         std::string title, code;
@@ -183,7 +184,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             flags[4] = '1'; // the first article lies in the first thematic room
         hdgLib.push_back(doc.title);
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + "\t-1\t-1\t" +
-                          doc.code + ":" + number(doc.entry) + "\t-1\t");
+                          doc.code + ":0\t-1\t");
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
         icon.push_back(number(doc.kind));

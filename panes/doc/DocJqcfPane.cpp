@@ -1,0 +1,355 @@
+// The article pane's class: its attachment to the frame and the dock, the set-up of the
+// article view and its text object, the reader's text size and media preferences, the
+// margin rule, the highlighting switch and the links of the text.
+#include "panes/doc/DocJqcfPane.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/goutline.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+
+const char kUnit[] = "DocJqcfPane";
+
+// The pictures of the text: "M" the heading pictures, "F" the formulas.
+constexpr int16_t kHeadingDataSet = 1;
+constexpr int16_t kHeadingPictureBase = 9;
+constexpr int16_t kTextDataSet = 5;
+constexpr int16_t kFormulaBase = 5;
+
+// The text object's look for articles: drawn at once, no rule, laid out as a text.
+constexpr uint16_t kRunAtOnce = 0x40;
+constexpr uint16_t kSettingBit4 = 0x4;
+constexpr int16_t kArticleRunMode = 2;
+// The change a view reports when its text was hit.
+constexpr int32_t kHitChange = 1;
+
+int32_t userLong(const char* key)
+{
+    if (!gDocBase)
+        return 0;
+    AString text;
+    gDocBase->lookupUserString(text, key);
+    return static_cast<int32_t>(std::atol(text.text()));
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DocJqcfPane, SearchPane, "DocJqcfPane", 0)
+
+void AArticleSettingsListener::settingsChanged(AVQSettingsFile* settings)
+{
+    fPane->applySettings(settings);
+}
+
+DocJqcfPane::DocJqcfPane()
+{
+    fKeepStart = 1;
+}
+
+DocJqcfPane::DocJqcfPane(AComponent* parent, int16_t id, const AResizeRect& frame)
+    : SearchPane(parent, id, frame)
+{
+    fKeepStart = 1;
+}
+
+DocJqcfPane::~DocJqcfPane()
+{
+    fSummaryPositions.clear();
+    fSectionPositions.clear();
+    delete fIncludeReader;
+    if (fPictureResolver)
+        ARefCounted::release(fPictureResolver);
+}
+
+// ---- attaching --------------------------------------------------------------------------
+
+void DocJqcfPane::attachToParent()
+{
+    SearchPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame->fDocPanes[0] = this;
+    fDockLCRPane =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane->fDocJqcfPane = this;
+}
+
+void DocJqcfPane::attachItems()
+{
+    SearchPane::attachItems();
+    if (gTheAppObject && gTheAppObject->fSettings) {
+        fSettingsListener = checkAlloc(new AArticleSettingsListener(this), kUnit, __LINE__);
+        gTheAppObject->fSettings->addListener(fSettingsListener);
+    }
+    fView = checkAlloc(objectCast<ARendererView>(getItem(kView)), kUnit, __LINE__);
+    fMusicImage = checkAlloc(objectCast<AStaticImage>(getItem(kMusicImage)), kUnit, __LINE__);
+    fLibraryImage = checkAlloc(objectCast<AStaticImage>(getItem(kLibraryImage)), kUnit, __LINE__);
+    fView->addDependent(this);
+    fView->setTransparent(true);
+
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    if (!manager->getDataSet(kHeadingDataSet))
+        assertFailed(kUnit, __LINE__);
+    fPictureResolver = checkAlloc(new AVQMultiPictureResolver(0), kUnit, __LINE__);
+    ARefCounted::addRef(fPictureResolver);
+    fPictureResolver->addSource(AString("M"), kHeadingDataSet, kHeadingPictureBase);
+    if (!manager->getDataSet(kTextDataSet))
+        assertFailed(kUnit, __LINE__);
+    fPictureResolver->addSource(AString("F"), kTextDataSet, kFormulaBase);
+
+    AAppTextObject* text = app->createTextObject(fView, fPictureResolver, 0);
+    // The text's hits reach the view, which the pane watches for clicks on links.
+    text->fCommandItem = fView;
+    applySettings(app->fSettings);
+
+    fMargin = userLong("DOC_MARGIN");
+    text->setMargin(fMargin);
+    fMarginBig = userLong("DOC_MARGIN_BIG");
+    text->fLineSpacing = static_cast<int16_t>(userLong("DOC_INTERLINE"));
+    text->fSettings = static_cast<uint16_t>((text->fSettings | kRunAtOnce) & ~kSettingBit4);
+    text->fRunMode = kArticleRunMode;
+    fHasHits = 0;
+    fSummaryJump = 0;
+    fFontStepMax = userLong("FONT_DELTA_SIZE");
+    if (fFontStepMax < 1)
+        fFontStepMax = 2;
+}
+
+void DocJqcfPane::detachFromParent()
+{
+    // The settings file outlives the pane: it must not call a pane that is gone.
+    if (fSettingsListener && gTheAppObject && gTheAppObject->fSettings)
+        gTheAppObject->fSettings->removeListener(fSettingsListener);
+    fSettingsListener = nullptr;
+    if (fMainFrame && fMainFrame->fDocPanes[0] == this)
+        fMainFrame->fDocPanes[0] = nullptr;
+    if (fMainFrame && fMainFrame->fActiveDocPane == this)
+        fMainFrame->fActiveDocPane = nullptr;
+    SearchPane::detachFromParent();
+    if (fPictureResolver)
+        ARefCounted::release(fPictureResolver);
+    fPictureResolver = nullptr;
+    delete fIncludeReader;
+    fIncludeReader = nullptr;
+}
+
+void DocJqcfPane::installActions()
+{
+    SearchPane::installActions();
+    addAction(kView, this, kView, nullptr);
+}
+
+int16_t DocJqcfPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kView)
+        return 1;
+    return SearchPane::commandStatus(command, value);
+}
+
+ACommand* DocJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kView) {
+        followLink();
+        return gNoChangeCommand;
+    }
+    return SearchPane::doMenuCommand(command, value);
+}
+
+void DocJqcfPane::update(AComponent* source, AChangeSet& codes)
+{
+    APane::update(source, codes);
+    if (source != fView || !fView)
+        return;
+    // A hit of the text is the view's action: a click on a link.
+    if (hasChangeCode(codes, kHitChange))
+        doMenuCommand(kView, nullptr);
+    if (hasChangeCode(codes, 101))
+        textPositionChanged();
+}
+
+bool DocJqcfPane::isActive()
+{
+    AppState* state = getAppState();
+    ADocState* docState = getDocState();
+    if (!state || !docState)
+        return false;
+    if (docState->fDocType == 0)
+        return true;
+    return state->fDocNo >= 0 && gTheAppObject && gTheAppObject->isMediaDoc(state->fDocNo) != 0;
+}
+
+void DocJqcfPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+}
+
+AAppTextObject* DocJqcfPane::textObject() const
+{
+    if (!fView)
+        return nullptr;
+    ARendererLayer* layer = fView->getRendererLayer();
+    return layer ? dynamic_cast<AAppTextObject*>(layer->getRenderer()) : nullptr;
+}
+
+ARenderer* DocJqcfPane::getTextRenderer()
+{
+    return textObject();
+}
+
+void DocJqcfPane::redraw()
+{
+    if (AAppTextObject* text = textObject())
+        text->redraw(0, true);
+}
+
+// ---- the reader's settings, the margin, the highlighting --------------------------------
+
+void DocJqcfPane::applySettings(AVQSettingsFile* settings)
+{
+    AAppTextObject* text = textObject();
+    if (!text || !text->styleSheet())
+        assertFailed(kUnit, __LINE__);
+    int16_t step = 0;
+    const int32_t size = settings ? settings->get(kTextSizeSetting) : 2002;
+    if (size == 2001)
+        step = -2;
+    else if (size == 2003)
+        step = 2;
+    text->styleSheet()->changeSizes(0);
+    fFontStep = step;
+    text->styleSheet()->changeSizes(step);
+    fMediaHidden = (settings ? settings->get(kMediaSetting) : 1) == 0 ? 1 : 0;
+    if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
+        if (gTheAppObject->isCurrentDocExpanded() || fMediaHidden == 0)
+            outline->expandAll(0);
+        else
+            outline->collapseAll(0);
+        text->redraw(0, true);
+    }
+}
+
+void DocJqcfPane::updateMargin()
+{
+    AAppTextObject* text = textObject();
+    if (!text)
+        return;
+    ALeftPaneState* left = getLeftState();
+    const int32_t margin = left && (left->fExpand == 0 || left->fExpand == 1) ? fMarginBig : fMargin;
+    if (text->margin() == margin)
+        return;
+    text->setMargin(margin);
+    text->redraw(0, true);
+}
+
+void DocJqcfPane::hideHighlights(int16_t off)
+{
+    AAppTextObject* text = textObject();
+    if (!text)
+        return;
+    const int16_t on[3] = {3, 21, -1};
+    for (int i = 0; i < 3; ++i)
+        text->fLayoutValues[i] = off == 0 ? on[i] : int16_t(-1);
+    text->redraw(0, true);
+}
+
+void DocJqcfPane::installSelectionMenu()
+{
+    AAppTextObject* text = textObject();
+    if (text && gTheAppObject)
+        text->fSelectionMenuHandler = gTheAppObject->fSelectionMenus[1];
+}
+
+// ---- links ------------------------------------------------------------------------------
+
+void DocJqcfPane::followLink()
+{
+    AAppTextObject* text = textObject();
+    if (!text || text->hitKind() != 3)
+        return;
+    const AString link = text->hitLink();
+    followLinkText(link.text());
+}
+
+void DocJqcfPane::followLinkText(const char* link)
+{
+    if (!link || !*link || !gTheAppObject)
+        return;
+    TheApp* app = gTheAppObject;
+    AppState* state = getAppState();
+    switch (link[0]) {
+    case '@':
+        app->openExternalSearch(link + 1);
+        return;
+    case 'T': {
+        if (!state || std::strlen(link) < 2)
+            return;
+        const char* theme = link + 2;
+        state->setUserText(1176, theme);
+        AppState* built = app->makeClassifState(theme, 3);
+        state->fTemporaire = 0;
+        if (built)
+            fMainFrame->pushState(built, 1, 1);
+        return;
+    }
+    case 'C':
+        app->showInChronology(static_cast<int32_t>(std::atol(link + 1)));
+        return;
+    case '>': {
+        const char* colon = std::strchr(link, ':');
+        if (colon)
+            openLinkedDocument(colon + 1);
+        return;
+    }
+    default:
+        openLinkedDocument(link);
+    }
+}
+
+void DocJqcfPane::openLinkedDocument(const char* text)
+{
+    // The kinds of the second rank: "S" a media, "A" an author, "G" a document, each with
+    // its numbers from the third character on.
+    if (text[0] != 'G' || std::strlen(text) < 3)
+        return;
+    TheApp* app = gTheAppObject;
+    AppState* state = getAppState();
+    if (!state)
+        return;
+    const ASplitString items(text + 2, ':');
+    const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
+    const int16_t start = items.count() > 1 ? static_cast<int16_t>(std::atoi(items.item(1))) : int16_t(-1);
+    (void)start;
+    // A media document opens in a media window, which the media panes give.
+    if (doc >= 0 && app->isMediaDoc(doc))
+        return;
+    if (doc == state->fDocNo)
+        return;
+    const int16_t locked = state->isRightPaneLocked() ? 1 : 0;
+    ADocState* docState = state->fDocState;
+    const int16_t type = docState ? docState->fDocType : int16_t(0);
+    const int16_t kind = app->docDisplayKind(doc, type);
+    AppState* next = fMainFrame->buildAppState(1, 0, locked, 1, -1, kind, -1);
+    if (!next)
+        return;
+    if (next->fDocState && next->fDocState->fDocType == 2)
+        next->setUserInfo(1310, state->fDocNo);
+    next->setDocNo(doc);
+    next->fLink = 1;
+    pushAppState(next);
+}

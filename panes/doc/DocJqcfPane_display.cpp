@@ -1,0 +1,227 @@
+// The article pane's display cycle: every refresh reloads the state's document from the
+// document base, parses it into an outline with the saved search's words highlighted,
+// places the text (the stored place, the anchor, the first hit or the top) and tells the
+// frame and the docks around it.
+#include "panes/doc/DocJqcfPane.h"
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "document/ghilite.h"
+#include "document/ghilite_nav.h"
+#include "document/ghilite_words.h"
+#include "document/goutline.h"
+#include "document/greader.h"
+#include "document/greader_include.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockLeftPane.h"
+
+namespace {
+
+const char kUnit[] = "DocJqcfPane";
+
+// What ends a word of the saved search in the article's text.
+const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
+constexpr int16_t kGlbDataSet = 1;
+constexpr int16_t kMusicType = 4;
+constexpr int16_t kLibraryType = 3;
+
+// Document-state keys: highlighting off, first visible position, selected line plus one.
+constexpr int32_t kHighlightOffKey = 7;
+constexpr int32_t kPositionKey = 9;
+constexpr int32_t kLineKey = 10;
+constexpr int32_t kSavedMarkKey = 11;
+// Application-state keys and texts: an article was shown; the anchor to open at.
+constexpr int32_t kArticleShownKey = 2072;
+constexpr int16_t kAnchorText = 1006;
+
+} // namespace
+
+bool DocJqcfPane::findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t& base, int32_t& docInBase)
+{
+    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kUnit, __LINE__);
+    const ADocRecord record = manager->getDocRecord(doc);
+    docInBase = record.fNumber;
+    if (media) {
+        // A media document shows its accompanying text, the "PAR" base of its data set;
+        // a data set without one has no text to show.
+        TheApp::getParBase(record, dataSet, base);
+        return base >= 0 && dataSet >= 0;
+    }
+    dataSet = record.fLetterBase;
+    base = record.fLetterDoc;
+    return dataSet >= 0 && base >= 0;
+}
+
+void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int32_t docInBase)
+{
+    (void)doc;
+    AAppTextObject* text = textObject();
+    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kUnit, __LINE__);
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(dataSetNumber), kUnit, __LINE__);
+    AppState* state = getAppState();
+    AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+
+    AHiliteSet* hilites = nullptr;
+    const AString queries = search ? search->getQueriesText() : AString();
+    if (queries.length() > 0) {
+        JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kUnit, __LINE__);
+        auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, glb->fHighlightFilter),
+                                 kUnit, __LINE__);
+        hilites = new AHiliteSet(words);
+        if (!hilites) {
+            ARefCounted::addRef(words);
+            ARefCounted::release(words);
+            checkAlloc(hilites, kUnit, __LINE__);
+        }
+    }
+
+    ADataFileSpec spec;
+    try {
+        dataSet->getDocFile(spec, base, dataSet->toDocRef(base, docInBase), 0);
+    } catch (...) {
+        delete hilites;
+        throw;
+    }
+    // The new include reader takes over once the new model holds it: the old model's
+    // reader must not outlive the source it maps positions through.
+    AIncludeReader* includes = checkAlloc(new AIncludeReader(), kUnit, __LINE__);
+    AReader* reader = new AStreamInclusionReader(new AStreamReader(spec), includes);
+    auto* parser = checkAlloc(new AOutlineParser(reader), kUnit, __LINE__);
+    auto* fragments = checkAlloc(new AFragParser('/'), kUnit, __LINE__);
+    // Inline tables of the text are laid out by the table maker.
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
+    text->setModel(checkAlloc(new AOutlineModel(parser, fragments, hilites), kUnit, __LINE__));
+    delete fIncludeReader;
+    fIncludeReader = includes;
+
+    if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
+        if (gTheAppObject->isExpandedDoc(state ? state->fDocNo : -1) || fMediaHidden == 0)
+            outline->expandAll(0);
+        else
+            outline->collapseAll(0);
+    }
+}
+
+void DocJqcfPane::positionText(AppState* state, ADocState* docState, bool highlighted)
+{
+    AAppTextObject* text = textObject();
+    if (docState->fNew == 0) {
+        // A state met again: its stored line and place.
+        const int32_t line = docState->getUserInfo(kLineKey, 0);
+        if (line > 0)
+            text->selectOnly(line - 1);
+        text->scrollToOffset(docState->getUserInfo(kPositionKey, 0));
+        return;
+    }
+    const AString anchor = state->getUserText(kAnchorText);
+    AHitNavigator* navigator = hitNavigator();
+    if (anchor.length() > 0) {
+        AString name("I");
+        name += anchor;
+        text->scrollToName(name.text());
+    } else if (fHasHits == 0 || !highlighted) {
+        text->scrollToOffset(0);
+    } else if (navigator && navigator->hasFirst() && docState->getUserInfo(kHighlightOffKey, 0) == 0) {
+        navigator->gotoFirst();
+    } else {
+        text->scrollToOffset(0);
+    }
+    saveState(docState);
+}
+
+void DocJqcfPane::refresh()
+{
+    AAppTextObject* text = checkAlloc(textObject(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AppState* state = checkAlloc(getAppState(), kUnit, __LINE__);
+    ADocState* docState = checkAlloc(getDocState(), kUnit, __LINE__);
+    const int32_t doc = state->fDocNo;
+    fMusicImage->setVisible(false);
+    fLibraryImage->setVisible(false);
+
+    const bool media = doc >= 0 && app->isMediaDoc(doc) != 0;
+    const bool article = doc >= 0 && !media && app->isArticleDoc(doc);
+    int16_t dataSet = -1, base = -1;
+    int32_t docInBase = -1;
+    bool loaded = false;
+    if ((media || article) && findDocText(doc, media, dataSet, base, docInBase)) {
+        // A document the base cannot give shows as an empty pane, not as a failed step.
+        try {
+            loadText(doc, dataSet, base, docInBase);
+            loaded = true;
+        } catch (const AError&) {
+        }
+    }
+    if (loaded) {
+        fHasHits = 0;
+        if (fMainFrame)
+            fMainFrame->fActiveDocPane = this;
+        highlightQuery();
+        showNotes(doc);
+        installSelectionMenu();
+        const bool highlighted =
+            state->getSearchState() && state->getSearchState()->getQueriesText().length() > 0;
+        if (highlighted) {
+            ADocModel* model = text->model();
+            AHiliteSet* hilites = model ? model->hiliteSet() : nullptr;
+            if (hilites) {
+                hilites->findAllHits(model);
+                fHasHits = hilites->hitCount() > 0 ? 1 : 0;
+            }
+            if (!docState->fUserInfo.seek(kHighlightOffKey))
+                docState->setUserInfo(kHighlightOffKey, 0);
+            hideHighlights(static_cast<int16_t>(docState->getUserInfo(kHighlightOffKey, 0)));
+        }
+        positionText(state, docState, highlighted);
+        text->redraw(0, true);
+        state->setUserInfo(kArticleShownKey, 1);
+        const int16_t type = app->getDocType(doc);
+        if (type == kMusicType)
+            fMusicImage->setVisible(true);
+        else if (type == kLibraryType)
+            fLibraryImage->setVisible(true);
+        updateMargin();
+    } else {
+        // Nothing to show as text: an empty pane, and a state not worth keeping unless it
+        // names a document that only lacks its text.
+        text->setModel(nullptr);
+        delete fIncludeReader;
+        fIncludeReader = nullptr;
+        fHasHits = 0;
+        text->redraw(0, true);
+        if (!media)
+            state->fTemporaire = 1;
+    }
+    tellNeighbours();
+    docState->fClone = 0;
+    docState->fHisto = 0;
+    docState->fNew = 0;
+}
+
+void DocJqcfPane::tellNeighbours()
+{
+    if (fMainFrame) {
+        fMainFrame->setExportTarget(fView);
+        fMainFrame->setPrintTarget(fView);
+    }
+    postChange(0);
+    if (!fDockLCRPane)
+        return;
+    for (VQPane* pane : {fDockLCRPane->fDockTopJqcfPane, fDockLCRPane->fDockBottomJqcfPane,
+                         fDockLCRPane->fDockTopLeftImgPane})
+        if (pane)
+            pane->postChange(0);
+    if (fDockLCRPane->fDockLeftPane)
+        fDockLCRPane->fDockLeftPane->postChangeToChildren();
+}

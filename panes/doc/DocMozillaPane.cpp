@@ -1,0 +1,68 @@
+#include "panes/doc/DocMozillaPane.h"
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+const char kUnit[] = "DocMozillaPane";
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DocMozillaPane, VQPane, "DocMozillaPane", 0)
+
+void DocMozillaPane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame->fDocPanes[2] = this;
+    fDockLCRPane =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+}
+
+void DocMozillaPane::attachItems()
+{
+    VQPane::attachItems();
+    fHtmlNetHolder = checkAlloc(objectCast<AStaticItem>(getItem(kHtmlNetHolder)), kUnit, __LINE__);
+    fFlashHolder = checkAlloc(objectCast<AStaticItem>(getItem(kFlashHolder)), kUnit, __LINE__);
+}
+
+void DocMozillaPane::detachFromParent()
+{
+    if (fMainFrame && fMainFrame->fDocPanes[2] == this)
+        fMainFrame->fDocPanes[2] = nullptr;
+    VQPane::detachFromParent();
+}
+
+bool DocMozillaPane::isActive()
+{
+    AppState* state = getAppState();
+    ADocState* docState = getDocState();
+    if (!state || !docState || docState->fDocType == 0)
+        return false;
+    // A media document is the article pane's, whatever its kind.
+    return !(state->fDocNo >= 0 && gTheAppObject && gTheAppObject->isMediaDoc(state->fDocNo) != 0);
+}
+
+void DocMozillaPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+    AChildPaneList panes(this);
+    AChildPaneList::Iterator it(panes);
+    while (VQPane* child = it.next())
+        child->setVisible(visible);
+}
+
+void DocMozillaPane::refresh()
+{
+    ADocState* docState = getDocState();
+    VQPane::refresh();
+    // The panes inside saw the flags as the navigation left them; they are spent now.
+    if (docState) {
+        docState->fClone = 0;
+        docState->fHisto = 0;
+        docState->fNew = 0;
+    }
+}

@@ -1,0 +1,383 @@
+// The article pane in the main frame of the application started on the sample: an
+// article of the sample laid out with its table, picture and links, the saved search's
+// words stepped through, text sizes and media parts, links followed to other articles
+// and the place found again when the reader comes back, and the summary's sections.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/lists/lo_array.h"
+#include "base/berror.h"
+#include "document/ghilite_nav.h"
+#include "document/gmodel.h"
+#include "document/goutline.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/doc/DocMozillaPane.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// The sample's article "Les marees du Mont-Saint-Michel": a picture, a table and a link
+// to the lighthouses of Brittany (document 39).
+constexpr int32_t kTidesArticle = 40;
+constexpr int32_t kLighthouseArticle = 39;
+
+class DocJqcfPaneTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(dock(), nullptr);
+        pane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+        ASSERT_NE(pane, nullptr);
+    }
+
+    // A state of the article screen on the document, with a saved search of those words
+    // (in the form the highlighter compares) when given.
+    AppState* show(int32_t doc, std::initializer_list<const char*> words = {}, int16_t leftExpand = 2)
+    {
+        auto* docState = new ADocState(0);
+        auto* left = new ALeftPaneState();
+        left->fExpand = leftExpand;
+        auto* state = new AppState(1, 2, docState, left, new ARightPaneState(0, -1), nullptr, -1);
+        state->setDocNo(doc);
+        if (words.size() > 0) {
+            auto* search = new AVQLoSearchState;
+            ALo* list = new ALoArray("1:5:5");
+            JQAccessor* glb = app->getDataManager()->getDataSet(1);
+            for (const char* word : words) {
+                AString filtered;
+                glb->fHighlightFilter.filterText(filtered, word, -1);
+                list->fWords.addKey(filtered.text());
+            }
+            search->setFullList(list);
+            state->setSearchState(search);
+        }
+        try {
+            frame()->pushState(state, 1, 1);
+            drain();
+        } catch (const AError& e) {
+            ADD_FAILURE() << e.className() << " " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+        return state;
+    }
+
+    AAppTextObject* text() const { return pane->textObject(); }
+    std::string shownText() const
+    {
+        ADocModel* model = text()->model();
+        if (!model)
+            return "";
+        return model->getText(ARange{0, model->modelLength()}).text();
+    }
+
+    DocJqcfPane* pane = nullptr;
+};
+
+TEST_F(DocJqcfPaneTest, EntersItselfInTheFrameAndTheDock)
+{
+    EXPECT_EQ(frame()->fDocPanes[0], static_cast<AStatePane*>(pane));
+    EXPECT_EQ(pane->fMainFrame, frame());
+    EXPECT_EQ(pane->fDockLCRPane, dock());
+    auto* container = objectCast<DocMozillaPane>(
+        static_cast<AComponent*>(dynamic_cast<DocMozillaPane*>(frame()->fDocPanes[2])));
+    ASSERT_NE(container, nullptr);
+    // The sample has no layout values of its own: no margin, two size steps either way.
+    EXPECT_EQ(pane->fMargin, 0);
+    EXPECT_EQ(pane->fFontStepMax, 2);
+    EXPECT_EQ(pane->commandStatus(DocJqcfPane::kView, nullptr), 1);
+}
+
+// The article opens at the top with its title, text, picture and table, the pane shown
+// and the browser container hidden; the state is spent and tells the summary pane.
+TEST_F(DocJqcfPaneTest, ShowsTheArticleOfTheState)
+{
+    AppState* state = show(kTidesArticle);
+    ASSERT_TRUE(pane->isShown());
+    EXPECT_TRUE(pane->isActive());
+    auto* container = dynamic_cast<DocMozillaPane*>(frame()->fDocPanes[2]);
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(container->isActive());
+    ASSERT_NE(text()->model(), nullptr);
+    const std::string shown = shownText();
+    EXPECT_NE(shown.find("Mont-Saint-Michel"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("vives-eaux"), std::string::npos) << "the table's cells";
+    EXPECT_EQ(pane->fHasHits, 0);
+    EXPECT_EQ(text()->getTopOffset(), 0);
+    EXPECT_EQ(state->getUserInfo(2072), 1);
+    EXPECT_EQ(state->fDocState->fNew, 0);
+    EXPECT_EQ(state->fTemporaire, 0);
+    EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(frame()->getPrintTarget(), static_cast<AComponent*>(pane->fView));
+    EXPECT_FALSE(pane->fMusicImage->isShown());
+    EXPECT_FALSE(pane->fLibraryImage->isShown());
+
+    // The article is drawn: dark text on the white page of the view, in the picture of
+    // the screen read back from its file.
+    const std::string file = snapshot("article_tides");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    const POINT origin = vqtest::screenPoint(frame()->findNativeHwnd(), 0, 0);
+    const ARect view = windowFrame(pane->fView);
+    int dark = 0, white = 0;
+    for (int y = view.top; y < view.bottom; ++y)
+        for (int x = view.left; x < view.right; ++x) {
+            const size_t at = 3 * (size_t(origin.y + y) * image.width + size_t(origin.x + x));
+            if (at + 2 >= pixels.size())
+                continue;
+            const int sum = pixels[at] + pixels[at + 1] + pixels[at + 2];
+            dark += sum < 200 ? 1 : 0;
+            white += sum > 750 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 500);
+    EXPECT_GT(white, dark);
+}
+
+// A state whose document has no text empties the pane and is not worth keeping.
+TEST_F(DocJqcfPaneTest, StateWithoutDocumentEmptiesThePane)
+{
+    show(kTidesArticle);
+    AppState* state = show(-1);
+    EXPECT_EQ(text()->model(), nullptr);
+    EXPECT_EQ(state->fTemporaire, 1);
+    EXPECT_EQ(state->fDocState->fNew, 0);
+}
+
+TEST_F(DocJqcfPaneTest, LinkTextsOpenWhatTheyName)
+{
+    struct Case
+    {
+        const char* link;
+        int32_t shownAfter; // the document of the current state afterwards
+    };
+    const Case cases[] = {
+        {"G:39", kLighthouseArticle},
+        {"G:12:7", 12},
+        {"G:12", 12}, // the document shown already: nothing
+        {">lien:G:3", 3},
+        {">sans deux-points", 3},
+        {"Zinconnu", 3},
+        {"", 3},
+    };
+    show(kTidesArticle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const int16_t before = frame()->getHistoryCount();
+        const int32_t docBefore = frame()->getAppState()->fDocNo;
+        pane->followLinkText(c.link);
+        drain();
+        EXPECT_EQ(frame()->getAppState()->fDocNo, c.shownAfter);
+        if (c.shownAfter != docBefore) {
+            EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+            EXPECT_EQ(frame()->getAppState()->fLink, 1);
+            EXPECT_NE(pane->textObject()->model(), nullptr);
+        } else {
+            EXPECT_EQ(frame()->getHistoryCount(), before);
+        }
+    }
+}
+
+// A click on the link of the article opens the other article; going back shows the
+// first one again where the reader left it.
+TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePlace)
+{
+    show(kTidesArticle);
+    AAppTextObject* t = text();
+    // The reader scrolls down to the last lines first.
+    ALineHit hit;
+    const int32_t length = t->model()->modelLength();
+    for (int32_t offset = 0; offset < length && hit.kind() != 3; ++offset)
+        hit = t->hitAtPosition(offset);
+    ASSERT_EQ(hit.kind(), 3);
+    pane->scrollToPosition(static_cast<int32_t>(shownText().find("Comme")));
+    drain();
+    const int32_t top = t->getTopOffset();
+    EXPECT_GT(top, 0);
+    hit = t->hitAtPosition(hit.docPosition().fPosition);
+    ASSERT_EQ(hit.kind(), 3);
+
+    // The hit reaches the view as a click on the link does, and the view's change the pane.
+    t->setCurrentHit(hit, true);
+    EXPECT_STREQ(t->hitLink().text(), "G:39");
+    drain();
+    ASSERT_EQ(frame()->getAppState()->fDocNo, kLighthouseArticle);
+    EXPECT_EQ(frame()->getAppState()->fLink, 1);
+    EXPECT_NE(shownText().find("phare"), std::string::npos);
+    EXPECT_EQ(text()->getTopOffset(), 0);
+
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->fDocNo, kTidesArticle);
+    EXPECT_EQ(text()->getTopOffset(), top);
+}
+
+// The saved search's words are highlighted and counted; a hit step with nowhere to go
+// beeps, and an article without hits takes no step and gives no beep.
+TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
+{
+    AppState* state = show(kTidesArticle, {"mar\xE9\x65s"});
+    ASSERT_EQ(pane->fHasHits, 1);
+    EXPECT_TRUE(pane->hasHits());
+    EXPECT_EQ(text()->fLayoutValues[0], 3);
+    EXPECT_EQ(text()->fLayoutValues[1], 21);
+    EXPECT_EQ(state->fDocState->getUserInfo(7, -1), 0);
+    ASSERT_NE(text()->modelNavigator(), nullptr);
+    // Every hit of the short article is in view: nothing to step to, and a step beeps.
+    vqtest::resetDisplayRecords();
+    EXPECT_FALSE(pane->hasNextHit());
+    EXPECT_FALSE(pane->hasPreviousHit());
+    pane->nextHit();
+    pane->previousHit();
+    EXPECT_EQ(vqtest::beeps().size(), 2u);
+
+    pane->hideHighlights(1);
+    EXPECT_EQ(text()->fLayoutValues[0], -1);
+    EXPECT_EQ(text()->fLayoutValues[1], -1);
+
+    // Without hits, the steps neither move nor beep.
+    show(kLighthouseArticle, {"introuvable"});
+    EXPECT_EQ(pane->fHasHits, 0);
+    vqtest::resetDisplayRecords();
+    pane->nextHit();
+    EXPECT_TRUE(vqtest::beeps().empty());
+}
+
+TEST_F(DocJqcfPaneTest, TextSizeStepsStayWithinTheirBounds)
+{
+    show(kTidesArticle);
+    ASSERT_EQ(pane->fFontStep, 0);
+    struct Step
+    {
+        int16_t step;
+        int16_t after;
+        bool beeps;
+    };
+    const Step steps[] = {{1, 1, false},   {1, 2, false},   {1, 2, true},   {-1, 1, false}, {-1, 0, false},
+                          {-1, -1, false}, {-1, -2, false}, {-1, -2, true}, {0, 0, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << s.step << " to " << s.after);
+        vqtest::resetDisplayRecords();
+        pane->changeFontSize(s.step);
+        EXPECT_EQ(pane->fFontStep, s.after);
+        EXPECT_EQ(vqtest::beeps().size(), s.beeps ? 1u : 0u);
+        EXPECT_EQ(pane->canEnlargeFont(), s.after < 2);
+        EXPECT_EQ(pane->canReduceFont(), s.after > -2);
+    }
+}
+
+// The reader's preferences reach the pane through its listener: the text size and the
+// media mode.
+TEST_F(DocJqcfPaneTest, PreferencesChangeTheTextSizeAndTheMedia)
+{
+    show(kTidesArticle);
+    AVQSettingsFile* settings = app->fSettings;
+    ASSERT_NE(settings, nullptr);
+    settings->set(DocJqcfPane::kTextSizeSetting, 2003);
+    settings->set(DocJqcfPane::kMediaSetting, 0);
+    settings->notifyListeners();
+    EXPECT_EQ(pane->fFontStep, 2);
+    EXPECT_EQ(pane->fMediaHidden, 1);
+    EXPECT_FALSE(pane->isMediaShown());
+    settings->set(DocJqcfPane::kTextSizeSetting, 2001);
+    settings->notifyListeners();
+    EXPECT_EQ(pane->fFontStep, -2);
+    settings->set(DocJqcfPane::kTextSizeSetting, 2002);
+    settings->set(DocJqcfPane::kMediaSetting, 1);
+    settings->notifyListeners();
+    EXPECT_EQ(pane->fFontStep, 0);
+    EXPECT_TRUE(pane->isMediaShown());
+}
+
+TEST_F(DocJqcfPaneTest, MediaPartsToggleBackAndForth)
+{
+    show(kTidesArticle);
+    const int16_t first = pane->fMediaHidden;
+    pane->toggleMedia();
+    EXPECT_NE(pane->fMediaHidden, first);
+    pane->toggleMedia();
+    EXPECT_EQ(pane->fMediaHidden, first);
+}
+
+// The margin follows the left dock: wide beside a narrow dock, normal otherwise.
+TEST_F(DocJqcfPaneTest, MarginFollowsTheLeftDock)
+{
+    pane->fMargin = 7;
+    pane->fMarginBig = 40;
+    for (int16_t expand : {int16_t(1), int16_t(0), int16_t(2), int16_t(1)}) {
+        SCOPED_TRACE(expand);
+        show(kTidesArticle, {}, expand);
+        pane->updateMargin();
+        EXPECT_EQ(text()->margin(), expand <= 1 ? 40 : 7);
+    }
+}
+
+// The positions of the sections: stored positions moved past what the includes add, the
+// end of the text closing the last section, and a damaged text giving no summary.
+TEST_F(DocJqcfPaneTest, SectionPositionsAndTheSectionOfAPlace)
+{
+    pane->setSectionPositions("2,0:0,1500:40", 120, 9000);
+    ASSERT_EQ(pane->fSummaryPositions.fCount, 3);
+    ASSERT_EQ(pane->fSectionPositions.fCount, 3);
+    const int32_t summary[] = {0, 40, 120};
+    const int32_t article[] = {0, 1500, 9000};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pane->fSummaryPositions.at(i), summary[i]);
+        EXPECT_EQ(pane->fSectionPositions.at(i), article[i]);
+    }
+    struct Place
+    {
+        int32_t position;
+        int32_t section;
+    };
+    for (const Place& p : {Place{-5, -1}, Place{0, 0}, Place{1499, 0}, Place{1500, 1}, Place{8999, 1},
+                           Place{9000, 1}, Place{12000, 1}}) {
+        SCOPED_TRACE(p.position);
+        EXPECT_EQ(pane->sectionOf(p.position), p.section);
+    }
+
+    // Three sections announced, two given: no summary, and no section for any place.
+    pane->setSectionPositions("3,0:0,1500:40", 120, 9000);
+    EXPECT_EQ(pane->fSummaryPositions.fCount, 0);
+    EXPECT_EQ(pane->fSectionPositions.fCount, 0);
+    EXPECT_EQ(pane->sectionOf(100), -1);
+    pane->setSectionPositions("2,0:0,1500", 120, 9000);
+    EXPECT_EQ(pane->fSectionPositions.fCount, 0);
+}
+
+// The saved place of a state: the first visible position, the selected line plus one,
+// and -1.
+TEST_F(DocJqcfPaneTest, SavedStateHoldsThePlace)
+{
+    show(kTidesArticle);
+    const int32_t down = static_cast<int32_t>(shownText().find("Comme"));
+    pane->scrollToPosition(down);
+    drain();
+    ADocState state(0);
+    pane->saveState(&state);
+    EXPECT_EQ(state.getUserInfo(9, -2), text()->getTopOffset());
+    EXPECT_GT(state.getUserInfo(9, -2), 0);
+    EXPECT_EQ(state.getUserInfo(10, -2), text()->firstSelectedItem() + 1);
+    EXPECT_EQ(state.getUserInfo(11, 0), -1);
+}
+
+} // namespace
