@@ -37,6 +37,7 @@
 #include "document/mapping_desc.h"
 #include "document/ucdnet.h"
 #include "fw_loop_support.h"
+#include "platform/browser/browser_engine.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
@@ -343,6 +344,10 @@ TEST(PageOrigins, OriginsAreComparedWhole)
         {"https://user:pw@www.vastoria.example/", "https://www.vastoria.example:443"},
         {"http://www.vastoria.example.evil.test/", "http://www.vastoria.example.evil.test:80"},
         {"http://evil.test/@www.vastoria.example/", "http://evil.test:80"},
+        // A backslash ends the host, as the page's engine reads it.
+        {"http://evil.test\\@www.vastoria.example/", "http://evil.test:80"},
+        {"javascript:x('http://www.vastoria.example/')", ""},
+        {"http://:80/", ""},
         {"http://[::1]:8080/x", "http://[::1]:8080"},
         {"File:///C%3A/a.htm", "file://"},
         {"file:///tmp/x", "file://"},
@@ -351,8 +356,12 @@ TEST(PageOrigins, OriginsAreComparedWhole)
         {"salles/a.htm", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(urlOrigin(c.url), c.origin) << c.url;
+        // The browser's origin test is the same one, local files having no origin there.
+        const std::string browserOrigin = VqUrlOrigin(c.url);
+        EXPECT_EQ(browserOrigin, std::string(c.origin) == "file://" ? "" : c.origin) << c.url;
+    }
     EXPECT_EQ(urlOrigin(nullptr), "");
 }
 
