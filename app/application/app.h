@@ -368,6 +368,8 @@ public:
     AString& makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value);
     AString& getAssistanceUrl(AString& out);
     int16_t ensureConnection(const char* url);
+    // The account's proxy into the HTTP context and the browser's manual proxy preferences.
+    void applyNetworkProxy();
     // The connection mode of the account from the reader's setting and a connection test.
     void SetupConnectionStatus(int16_t force, const char* url);
     int16_t testConnection(const char* url);

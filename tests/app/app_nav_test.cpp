@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
 #include "app/application/app_nav.h"
 #include "app/application/app_search_phonem.h"
 #include "app/data/appdataVQ.h"
@@ -38,6 +39,7 @@
 #include "document/ucdnet.h"
 #include "fw_loop_support.h"
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
@@ -635,8 +637,16 @@ public:
             return 0;
         return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
     }
+    AString getProxyHost() override { return proxyHost; }
+    AString getProxyPort() override { return proxyPort; }
+    void setContextProxy(const AString& host, const AString& port) override
+    {
+        contextProxy = std::string(host.text()) + ":" + port.text();
+    }
     int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0, autoRefresh = 0;
     AString copyName;
+    AString proxyHost, proxyPort;
+    std::string contextProxy;
     std::vector<std::string> fetched;
 };
 
@@ -691,6 +701,25 @@ TEST_F(ConnectionOnSample, TheModeFollowsTheSettingAndTheTest)
     }
     EXPECT_GE(server.requests().size(), 1u);
     EXPECT_NE(server.requests().front().find("GET /test.htm"), std::string::npos);
+}
+
+TEST_F(ConnectionOnSample, TheAccountsProxyReachesTheContextAndTheBrowser)
+{
+    // The engine's preferences of this run's profile.
+    ASSERT_TRUE(VqBrowserStart());
+    access.proxyHost = "proxy.example";
+    access.proxyPort = "3128";
+    app->applyNetworkProxy();
+    EXPECT_EQ(access.contextProxy, "proxy.example:3128");
+    AString host;
+    int32_t port = 0, type = 0;
+    EXPECT_EQ(JqMozillaGetCharPref("network.proxy.http", host), 0);
+    EXPECT_STREQ(host.text(), "proxy.example");
+    EXPECT_EQ(JqMozillaGetIntPref("network.proxy.http_port", port), 0);
+    EXPECT_EQ(port, 3128);
+    EXPECT_EQ(JqMozillaGetIntPref("network.proxy.type", type), 0);
+    EXPECT_EQ(type, 1);
+    VqBrowserStop();
 }
 
 TEST_F(ConnectionOnSample, ARefusedNetworkActionSaysWhy)
