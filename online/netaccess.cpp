@@ -46,6 +46,16 @@ public:
         request.fSilent = 1;
         return request.fetch("", "", nullptr, 0) ? 1 : 0;
     }
+    AString getProxyHost() override { return account() ? account()->getProxyHost() : AString(); }
+    AString getProxyPort() override { return account() ? account()->getProxyPort() : AString(); }
+    void setContextProxy(const AString& host, const AString& port) override
+    {
+        AHttpContext* context = gTheAppObject ? gTheAppObject->fHttpContext : nullptr;
+        if (!context || !context->fProxySettings)
+            return;
+        context->fProxySettings->fHost = host;
+        context->fProxySettings->fPort = port;
+    }
 };
 
 AOnlineNetAccess gNetAccess;

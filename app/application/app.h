@@ -40,6 +40,8 @@ class AVQDataManager;
 class AVQFullHistoryFile;
 class AVQHistoryFile;
 class AVQLoSearchState;
+class ALoFile;
+class ALoResult;
 class AVQSavedSearchesFile;
 class AVQSettingsFile;
 class AWindow;
@@ -274,6 +276,20 @@ public:
     // grouped, and runs it; the context's query, or null when its base has none.
     JQQuery* runSearch(int16_t context, int16_t relevance, int16_t secondHalf, const char* query,
                        const char* proximity);
+    // The runs of the full-text (context 1) and index (context 3) searches as new lists,
+    // the caller's; null when nothing is found.
+    ALoResult* runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity);
+    ALoFile* runIndexSearch(const char* query, int16_t secondHalf, const char* proximity);
+    // The filter words of the list panes (context 18): the text in its first field alone.
+    JQQuery* runFilterSearch(const char* query);
+    // The documents holding a word that begins with the text, or null.
+    ALoFile* searchFilterWords(const char* text);
+    // The queries of the current state's search, and whether one holds an expression.
+    AString& getCurrentQueries(AString& out, int16_t* hasExpression);
+    // The glossary entry of the word (any case), or -1; a word of 52 bytes or more is none.
+    int32_t findGlossaryWord(const char* word);
+    // The value under the key in the index base at the path, or -1.
+    static int32_t findIndexKey(const char* indexPath, const char* key);
     static int16_t hasQueryText(const char* text);
     // Key 4 the text shown in the form, key 3 the query run.
     static void storeSearchTexts(AVQLoSearchState* state, int16_t unused, const char* shown,
@@ -286,6 +302,17 @@ public:
     static AString stripKeyedNumbers(const char* text, const char* keyword);
     // False when a blank-separated word holding "*" is shorter than 4 bytes.
     static int16_t checkTruncation(const char* text);
+    // The typed text cleaned, checked, run in full text and in the index, with the
+    // sound-alike proposal when nothing is found: a new search state, or null after the
+    // message that says why.
+    AVQLoSearchState* runSimpleSearch(int16_t unused, const char* text, int16_t noSoundAlike);
+    // Offers the sound-alike words of the last lookup for the word, when it has any, and
+    // waits until the reader picks one or closes the offer.
+    void showPhonetiseur(const char* word);
+    // A search run from outside the search forms (another program, the selection menu):
+    // its result is shown on the search screen.
+    void searchAndShow(int16_t mode, const char* text, int16_t flags);
+    void showSearchResult(AVQLoSearchState* state, const char* text);
     bool isRightDockFirstPageDoc(int32_t doc);
     bool isAppletDoc(int32_t doc);
     bool isIniDoc(int32_t doc);
@@ -341,6 +368,8 @@ public:
     AString& makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value);
     AString& getAssistanceUrl(AString& out);
     int16_t ensureConnection(const char* url);
+    // The account's proxy into the HTTP context and the browser's manual proxy preferences.
+    void applyNetworkProxy();
     // The connection mode of the account from the reader's setting and a connection test.
     void SetupConnectionStatus(int16_t force, const char* url);
     int16_t testConnection(const char* url);

@@ -51,6 +51,11 @@ public:
     virtual void setHomeCopyName(const AString& name) = 0;
     // Loads the URL as it stands, showing no network error box: 1 when it loaded.
     virtual int16_t fetchQuietly(const char* url) = 0;
+    // The account's proxy host and port, and the HTTP context's proxy that the reader's
+    // online requests go through.
+    virtual AString getProxyHost() = 0;
+    virtual AString getProxyPort() = 0;
+    virtual void setContextProxy(const AString& host, const AString& port) = 0;
 };
 
 // Saves the page that the online-complement pane shows into the file, with its parts in

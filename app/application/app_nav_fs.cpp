@@ -10,10 +10,12 @@
 #include "app/frame/frame1.h"
 #include "base/trace.h"
 #include "document/jqdocbase.h"
+#include "platform/browser/browser_engine.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -84,39 +86,13 @@ AToolCommandHandler setToolCommandHandler(AToolCommandHandler handler)
 
 std::string urlOrigin(const char* url)
 {
-    const char* colon = url ? std::strchr(url, ':') : nullptr;
-    if (!colon || colon == url)
+    if (!url)
         return std::string();
-    std::string scheme(url, colon);
-    for (char& c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return std::string();
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (scheme == "file")
+    const char* colon = std::strchr(url, ':');
+    // Every local file is one origin, which the browser's own parser does not give.
+    if (colon && colon - url == 4 && strncasecmp(url, "file", 4) == 0)
         return "file://";
-    if (std::strncmp(colon, "://", 3) != 0)
-        return std::string();
-    const char* start = colon + 3;
-    std::string authority(start, start + std::strcspn(start, "/?#\\"));
-    const size_t at = authority.rfind('@');
-    if (at != std::string::npos)
-        authority.erase(0, at + 1);
-    std::string host = authority;
-    std::string port;
-    const size_t bracket = authority.rfind(']');
-    const size_t portColon = authority.rfind(':');
-    if (portColon != std::string::npos && (bracket == std::string::npos || portColon > bracket)) {
-        host = authority.substr(0, portColon);
-        port = authority.substr(portColon + 1);
-    }
-    if (host.empty())
-        return std::string();
-    for (char& c : host)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (port.empty())
-        port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
-    return scheme + "://" + host + (port.empty() ? "" : ":" + port);
+    return VqUrlOrigin(url);
 }
 
 bool TheApp::isTrustedPageOrigin(const char* pageUrl)

@@ -2,6 +2,7 @@
 // refusal with its message of a network action that is not allowed, the redirect URLs
 // that carry the reader's parental filter and the data version, and the service's pages.
 #include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
@@ -12,6 +13,8 @@
 #include "base/trace.h"
 #include "document/jqdocbase.h"
 #include "platform/kernel/kernel_version.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -247,4 +250,18 @@ AString TheApp::getPlatformString()
     text += AString(static_cast<long>(info.dwMajorVersion), "%ld");
     text += AString(static_cast<long>(info.dwMinorVersion), "%ld");
     return text;
+}
+
+void TheApp::applyNetworkProxy()
+{
+    ANetAccess* access = netAccess();
+    if (!access)
+        return;
+    const AString host = access->getProxyHost();
+    const AString port = access->getProxyPort();
+    access->setContextProxy(host, port);
+    // The browser's manual proxy (type 1) on the account's host and port.
+    JqMozillaSetCharPref("network.proxy.http", host.text());
+    JqMozillaSetIntPref("network.proxy.http_port", static_cast<int32_t>(std::atol(port.text())));
+    JqMozillaSetIntPref("network.proxy.type", 1);
 }

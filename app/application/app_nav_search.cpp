@@ -2,17 +2,26 @@
 // of the preferences, the refusal of a lone stop word and of too short a truncation, the
 // removal of keyword-and-number runs; and the filling of a search context's fields.
 #include "app/application/app.h"
+#include "app/application/app_search_phonem.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
+#include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
+#include "document/jqdocbase.h"
 #include "document/mapping_query.h"
 #include "document/ucdnet.h"
+#include "framework/fappli.h"
+#include "framework/fcursors.h"
+#include "search/abpcore.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -25,8 +34,35 @@ constexpr size_t kShortestTruncation = 4;
 // Keys of a saved search state's texts: the text shown in the form, the query run.
 constexpr int32_t kShownText = 4;
 constexpr int32_t kRunQuery = 3;
-// The full-text context that holds the base's stop words.
+// The search contexts: full text (it holds the base's stop words), index, filter words.
 constexpr int16_t kFullTextContext = 1;
+constexpr int16_t kIndexContext = 3;
+constexpr int16_t kFilterContext = 18;
+// The busy cursor of a filter-word run.
+constexpr int16_t kBusyCursor = 257;
+constexpr int16_t kBusyFrames = 7;
+// A glossary word and an index key, with their ends, fit these; a longer one is no key.
+constexpr size_t kGlossaryWordSize = 52;
+constexpr size_t kIndexKeySize = sizeof(AbpEntry::key);
+// The width of the documents of an index opened by its path.
+constexpr uint32_t kIndexDocuments = 100000;
+// A query item that is not a plain word.
+const char kExpressionMark[] = "<EXPR>";
+
+// The number of hits of a run, a negative count counting as none.
+int32_t hitCount(JQQuery* result)
+{
+    const int32_t count = result ? result->getCount(0) : 0;
+    return count > 0 ? count : 0;
+}
+
+// Makes the run's hit the engine's current one.
+void takeFirstHit(JQQuery* result)
+{
+    uint32_t document = 0;
+    int32_t total = 0;
+    result->getFirstHit(&document, &total);
+}
 
 } // namespace
 
@@ -107,13 +143,8 @@ int16_t TheApp::checkTruncation(const char* text)
 JQQuery* TheApp::runSearch(int16_t context, int16_t relevance, int16_t secondHalf, const char* query,
                            const char* proximity)
 {
-    ASearchContext* search = getDataManager()->getSearchContext(context);
-    if (!search)
-        assertFailed(kUnit, 4512);
-    getDataManager()->selectSearchContext(context, relevance, relevance);
-    search->setQueryField(1, "");
-    ASearchBase* base = search->getSearchBase();
-    JQQuery* result = base ? base->fQuery : nullptr;
+    ASearchContext* search = nullptr;
+    JQQuery* result = prepareSearchContext(getDataManager(), context, relevance, kUnit, 4512, &search);
     if (!result)
         return nullptr;
     if (fFrame) {
@@ -132,10 +163,89 @@ JQQuery* TheApp::runSearch(int16_t context, int16_t relevance, int16_t secondHal
     }
     if (last > first)
         result->setRequestGroup(static_cast<uint16_t>(first), static_cast<uint16_t>(last), 1);
-    if (search->search(0, 1) > 0) {
-        uint32_t document = 0;
-        int32_t total = 0;
-        result->getFirstHit(&document, &total);
-    }
+    if (search->search(0, 1) > 0)
+        takeFirstHit(result);
     return result;
+}
+
+ALoResult* TheApp::runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity)
+{
+    const int16_t relevance = hasQueryText(query);
+    JQQuery* result = runSearch(kFullTextContext, relevance, secondHalf, query, proximity);
+    if (hitCount(result) == 0)
+        return nullptr;
+    return checkAlloc(new ALoResult(*result, relevance), kUnit, 4465);
+}
+
+ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const char* proximity)
+{
+    JQQuery* result = runSearch(kIndexContext, 0, secondHalf, query, proximity);
+    if (hitCount(result) == 0)
+        return nullptr;
+    return checkAlloc(new ALoFile(*result), kUnit, 4480);
+}
+
+JQQuery* TheApp::runFilterSearch(const char* query)
+{
+    ASearchContext* search = nullptr;
+    JQQuery* result = prepareSearchContext(getDataManager(), kFilterContext, 0, kUnit, 4610, &search);
+    if (!result)
+        return nullptr;
+    // The cursor goes back when the run ends, also when an error passes.
+    std::unique_ptr<AAnimatedCursor> busy(gApp ? new AAnimatedCursor(gApp, kBusyCursor, kBusyFrames)
+                                               : nullptr);
+    const AString filtered = filterText(query ? query : "");
+    result->setRequestProxDef(1, "");
+    search->setQueryField(1, filtered.text());
+    if (search->search(0, 1) > 0)
+        takeFirstHit(result);
+    return result;
+}
+
+ALoFile* TheApp::searchFilterWords(const char* text)
+{
+    AString query(text ? text : "");
+    // Any word that begins with the text.
+    if (query.length() && !std::strchr(query.text(), '*'))
+        query += "*";
+    JQQuery* result = runFilterSearch(query.text());
+    if (hitCount(result) == 0)
+        return nullptr;
+    return checkAlloc(new ALoFile(*result), kUnit, 4498);
+}
+
+AString& TheApp::getCurrentQueries(AString& out, int16_t* hasExpression)
+{
+    out = "";
+    const AppState* state = fFrame ? fFrame->getAppState() : nullptr;
+    if (const AVQLoSearchState* search = state ? state->getSearchState() : nullptr)
+        out = search->getQueriesText();
+    if (hasExpression)
+        *hasExpression = std::strstr(out.text(), kExpressionMark) ? 1 : 0;
+    return out;
+}
+
+int32_t TheApp::findGlossaryWord(const char* word)
+{
+    // A word that does not fit the lookup is refused whole: a cut one could find another.
+    if (!word || std::strlen(word) >= kGlossaryWordSize)
+        return -1;
+    const AString key = AString(word).toUpper();
+    AFileSpec file;
+    gDocBase->getBaseFile(file, "GLB", "D10", 0);
+    return findIndexKey(file.getFolder().path().text(), key.text());
+}
+
+int32_t TheApp::findIndexKey(const char* indexPath, const char* key)
+{
+    JQAbpHandle index;
+    if (index.open(indexPath ? indexPath : "", 0, 0, kIndexDocuments) != 0)
+        assertFailed(kUnit, 4940);
+    if (!key || std::strlen(key) >= kIndexKeySize)
+        return -1;
+    AbpEntry entry{};
+    std::strcpy(entry.key, key);
+    if (AbpFind(&entry, &index.base, 1) != 0)
+        return -1;
+    return index.readDoc(&entry) == 0 ? entry.value : -1;
 }

@@ -795,25 +795,40 @@ bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* v
     return accept;
 }
 
+// The authority ends at the path, the query, the fragment or a backslash, which pages'
+// engines read as a path separator: "http://evil.test\\@site/" is evil.test's.
 std::string VqUrlOrigin(const std::string& url)
 {
-    nsIURI uri(url);
-    std::string scheme;
-    std::string host;
-    if (NS_FAILED(uri.GetScheme(&scheme)) || NS_FAILED(uri.GetHost(&host)) || host.empty())
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
         return "";
-    const size_t from = url.find("://") + 3;
-    const size_t end = url.find_first_of("/?#", from);
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.')
+            return "";
+        c = static_cast<char>(g_ascii_tolower(c));
+    }
+    if (url.compare(colon, 3, "://") != 0)
+        return "";
+    const size_t from = colon + 3;
+    const size_t end = url.find_first_of("/?#\\", from);
     std::string authority = url.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    const size_t at = authority.rfind('@');
-    if (at != std::string::npos)
-        authority = authority.substr(at + 1);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    std::string host = authority;
     std::string port;
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos)
-        port = authority.substr(colon + 1);
-    if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443"))
-        port.clear();
+    const size_t bracket = authority.rfind(']');
+    const size_t portColon = authority.rfind(':');
+    if (portColon != std::string::npos && (bracket == std::string::npos || portColon > bracket)) {
+        host = authority.substr(0, portColon);
+        port = authority.substr(portColon + 1);
+    }
+    if (host.empty())
+        return "";
+    for (char& c : host)
+        c = static_cast<char>(g_ascii_tolower(c));
+    if (port.empty())
+        port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
     return scheme + "://" + host + (port.empty() ? "" : ":" + port);
 }
 

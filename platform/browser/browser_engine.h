@@ -267,8 +267,9 @@ public:
 bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* view,
                            const char* requestingPage);
 
-// The origin of an address: its scheme, host and port ("http://host:port"), "" when it
-// has none (a file, a script, an internal page).
+// The origin of an address: its scheme and host in lower case and its port, the default
+// one of http and https written out ("http://host:80"); "" when it has none (a file, a
+// script, an internal page, no absolute address). Every origin test of the program uses it.
 std::string VqUrlOrigin(const std::string& url);
 
 // Failures the tests ask of the runtime: the glue, the initialisation or the application

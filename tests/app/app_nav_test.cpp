@@ -5,28 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/application/app.h"
+#include "app/application/app_browserprefs.h"
 #include "app/application/app_nav.h"
+#include "app/application/app_search_phonem.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fs.h"
+#include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
+#include "document/mapping_desc.h"
 #include "document/ucdnet.h"
 #include "fw_loop_support.h"
+#include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
@@ -112,7 +125,10 @@ public:
                             "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
                             "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>"
                             "<str id=\"ACCUEIL_WEB_HTML\">http://www.vastoria.example/accueil.htm</str>"
-                            "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>");
+                            "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>"
+                            "<str id=\"DLG_TROCATURE\">Troncature trop courte</str>"
+                            "<str id=\"DLG_STOPWORD\">Mot vide</str>"
+                            "<str id=\"DLG_NO_RES\">Aucun r\xE9sultat</str>");
         writeText(home.configFolder() + "/vq.gen", description);
         writeText(home.configFolder() + "/vqv13.ini",
                   "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
@@ -330,6 +346,10 @@ TEST(PageOrigins, OriginsAreComparedWhole)
         {"https://user:pw@www.vastoria.example/", "https://www.vastoria.example:443"},
         {"http://www.vastoria.example.evil.test/", "http://www.vastoria.example.evil.test:80"},
         {"http://evil.test/@www.vastoria.example/", "http://evil.test:80"},
+        // A backslash ends the host, as the page's engine reads it.
+        {"http://evil.test\\@www.vastoria.example/", "http://evil.test:80"},
+        {"javascript:x('http://www.vastoria.example/')", ""},
+        {"http://:80/", ""},
         {"http://[::1]:8080/x", "http://[::1]:8080"},
         {"File:///C%3A/a.htm", "file://"},
         {"file:///tmp/x", "file://"},
@@ -338,8 +358,12 @@ TEST(PageOrigins, OriginsAreComparedWhole)
         {"salles/a.htm", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(urlOrigin(c.url), c.origin) << c.url;
+        // The browser's origin test is the same one, local files having no origin there.
+        const std::string browserOrigin = VqUrlOrigin(c.url);
+        EXPECT_EQ(browserOrigin, std::string(c.origin) == "file://" ? "" : c.origin) << c.url;
+    }
     EXPECT_EQ(urlOrigin(nullptr), "");
 }
 
@@ -613,8 +637,16 @@ public:
             return 0;
         return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
     }
+    AString getProxyHost() override { return proxyHost; }
+    AString getProxyPort() override { return proxyPort; }
+    void setContextProxy(const AString& host, const AString& port) override
+    {
+        contextProxy = std::string(host.text()) + ":" + port.text();
+    }
     int16_t mode = 4, testResult = -1, workOnline = 1, flag1 = 0, flag2 = 0, autoRefresh = 0;
     AString copyName;
+    AString proxyHost, proxyPort;
+    std::string contextProxy;
     std::vector<std::string> fetched;
 };
 
@@ -669,6 +701,25 @@ TEST_F(ConnectionOnSample, TheModeFollowsTheSettingAndTheTest)
     }
     EXPECT_GE(server.requests().size(), 1u);
     EXPECT_NE(server.requests().front().find("GET /test.htm"), std::string::npos);
+}
+
+TEST_F(ConnectionOnSample, TheAccountsProxyReachesTheContextAndTheBrowser)
+{
+    // The engine's preferences of this run's profile.
+    ASSERT_TRUE(VqBrowserStart());
+    access.proxyHost = "proxy.example";
+    access.proxyPort = "3128";
+    app->applyNetworkProxy();
+    EXPECT_EQ(access.contextProxy, "proxy.example:3128");
+    AString host;
+    int32_t port = 0, type = 0;
+    EXPECT_EQ(JqMozillaGetCharPref("network.proxy.http", host), 0);
+    EXPECT_STREQ(host.text(), "proxy.example");
+    EXPECT_EQ(JqMozillaGetIntPref("network.proxy.http_port", port), 0);
+    EXPECT_EQ(port, 3128);
+    EXPECT_EQ(JqMozillaGetIntPref("network.proxy.type", type), 0);
+    EXPECT_EQ(type, 1);
+    VqBrowserStop();
 }
 
 TEST_F(ConnectionOnSample, ARefusedNetworkActionSaysWhy)
@@ -837,6 +888,321 @@ TEST_F(HomePageOnSample, TheOnlinePageNeedsAConnectionAndTheRefreshOrTheForce)
         EXPECT_EQ(std::string(app->getHomePageUrl(c.force).text()), c.isOnline ? online : local)
             << c.mode << c.refresh << c.force;
     }
+}
+
+// ---- search runs and the simple search ------------------------------------------------
+
+// The documents of the sample whose title or text (or title alone) holds the word (ASCII,
+// any case; with prefix, a word beginning so), read from the sample's sources: document n is
+// the n-th article of the list.
+std::set<int32_t> articlesWithWord(const std::string& word, bool titleOnly = false, bool prefix = false)
+{
+    std::ifstream list(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
+    std::set<int32_t> found;
+    std::string line;
+    int32_t n = 0;
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // The text without its markup: style codes ("/C"), link starts ("{r") and ends ("#6}").
+    const auto plain = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((text[i] == '/' && i + 1 < text.size() &&
+                 std::isupper(static_cast<unsigned char>(text[i + 1]))) ||
+                (text[i] == '{' && i + 1 < text.size())) {
+                out += ' ';
+                ++i;
+            } else if (text[i] == '#') {
+                while (i < text.size() && text[i] != '}')
+                    ++i;
+                out += ' ';
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    const auto holds = [&](const std::string& text) {
+        const std::string t = lower(plain(text));
+        for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
+            const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(t[at - 1]));
+            const size_t end = at + word.size();
+            const bool after = prefix || end == t.size() || !std::isalnum(static_cast<unsigned char>(t[end]));
+            if (before && after)
+                return true;
+        }
+        return false;
+    };
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == ';')
+            continue;
+        const std::string number = line.substr(0, line.find('|'));
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.txt", std::atoi(number.c_str()));
+        const std::string text = apptest::readText(VQ_SOURCE_DIR "/samples/articles/" + std::string(name));
+        if (holds(line.substr(line.rfind('|') + 1)) || (!titleOnly && holds(text)))
+            found.insert(n);
+        ++n;
+    }
+    return found;
+}
+
+std::set<int32_t> documentsOf(ALo* list)
+{
+    std::set<int32_t> docs;
+    if (list)
+        list->ensureOpen();
+    if (list)
+        for (int32_t d = list->first(); d != -1; d = list->next())
+            docs.insert(d);
+    return docs;
+}
+
+class SearchOnSample : public NavOnSample
+{
+public:
+    void SetUp() override
+    {
+        NavOnSample::SetUp();
+        // The result lists' files go into this run's temporary folder.
+        ALo::rereadTempFolder();
+        previousChooser = setPhonemChooser(nullptr);
+    }
+    void TearDown() override
+    {
+        setPhonemChooser(previousChooser);
+        delete std::exchange(app->fPhoneticSearch, nullptr);
+        NavOnSample::TearDown();
+    }
+    // The boxes shown since the mark, as "caption|text|type".
+    std::vector<std::string> boxesSince(size_t mark) const
+    {
+        std::vector<std::string> out;
+        const auto& boxes = vqtest::shownMessageBoxes();
+        for (size_t i = mark; i < boxes.size(); ++i)
+            out.push_back(boxes[i].caption + "|" + boxes[i].text + "|" + std::to_string(boxes[i].type));
+        return out;
+    }
+    APhonemChooser previousChooser = nullptr;
+};
+
+TEST_F(SearchOnSample, FullTextHitsAreTheArticlesHoldingTheWord)
+{
+    for (const char* word : {"canal", "seine", "bastille"}) {
+        SCOPED_TRACE(word);
+        const std::set<int32_t> expected = articlesWithWord(word);
+        ASSERT_FALSE(expected.empty());
+        for (int16_t secondHalf : {1, 0}) {
+            ALoResult* list = app->runFullTextSearch(word, secondHalf, "");
+            // The sample's form has one field: its first half is empty and finds nothing.
+            if (!secondHalf) {
+                EXPECT_EQ(list, nullptr);
+                continue;
+            }
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(documentsOf(list), expected);
+            EXPECT_EQ(list->fCount, static_cast<int32_t>(expected.size()));
+            EXPECT_NE(list->hasWeights(), 0) << "a query with words keeps the weights";
+            delete list;
+        }
+    }
+    EXPECT_EQ(app->runFullTextSearch("xylophone", 1, ""), nullptr);
+    EXPECT_EQ(JQ_OnlineAccess, 0);
+
+    // The index and the filter words are searched in the titles; a filter word is any word
+    // that begins with the text.
+    const struct
+    {
+        const char* text;
+        bool prefix;
+    } titled[] = {{"canal", false}, {"bastille", false}};
+    for (const auto& t : titled) {
+        ALoFile* index = app->runIndexSearch(t.text, 1, "");
+        ASSERT_NE(index, nullptr) << t.text;
+        EXPECT_EQ(documentsOf(index), articlesWithWord(t.text, true)) << t.text;
+        delete index;
+    }
+    for (const char* text : {"bast", "cana", "Charlem"}) {
+        ALoFile* filtered = app->searchFilterWords(text);
+        ASSERT_NE(filtered, nullptr) << text;
+        std::string lower = text;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(documentsOf(filtered), articlesWithWord(lower, true, true)) << text;
+        delete filtered;
+    }
+    EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 18);
+    EXPECT_EQ(app->runIndexSearch("xylophone", 1, ""), nullptr);
+    EXPECT_EQ(app->searchFilterWords("xylo"), nullptr);
+}
+
+TEST_F(SearchOnSample, TheCurrentQueriesAreThoseOfTheShownSearch)
+{
+    AString text;
+    int16_t expression = -1;
+    EXPECT_STREQ(app->getCurrentQueries(text, &expression).text(), "");
+    EXPECT_EQ(expression, 0);
+
+    app->searchAndShow(1, "canal", 0);
+    AppState* shown = current();
+    ASSERT_NE(shown->getSearchState(), nullptr);
+    EXPECT_EQ(shown->getScreenMode(), 1);
+    ASSERT_NE(shown->fLeftState, nullptr);
+    EXPECT_EQ(shown->fLeftState->fMode, 1);
+    EXPECT_STREQ(app->getCurrentQueries(text, &expression).text(),
+                 shown->getSearchState()->getQueriesText().text());
+    std::string queries = text.text();
+    for (char& c : queries)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(queries.find("canal"), std::string::npos) << text.text();
+    EXPECT_EQ(expression, 0);
+
+    AVQLoSearchState* withExpression = new AVQLoSearchState();
+    ALoArray* list = new ALoArray(*shown->getSearchState()->getFullList(), 0);
+    list->fWords.addKey("a <EXPR> b");
+    withExpression->setIndexList(list);
+    shown->setSearchState(withExpression);
+    app->getCurrentQueries(text, &expression);
+    EXPECT_EQ(expression, 1);
+}
+
+TEST_F(SearchOnSample, TypedTextsBecomeSearchStatesOrSayWhyNot)
+{
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    struct Case
+    {
+        const char* typed;
+        const char* query; // run query, or null when refused
+        const char* box;   // "" for none
+    } cases[] = {
+        {"(canal)", "canal", ""},
+        {"\"canal\" P/2", "canal ", ""},
+        {"ca*", nullptr, "|Troncature trop courte|32"},
+        {"le", nullptr, "|Mot vide|32"},
+        {" (le), ", nullptr, "|Mot vide|32"},
+        // Too short a truncation is said first.
+        {"le a*", nullptr, "|Troncature trop courte|32"},
+        {"xylophone", nullptr, "|Aucun r\xE9sultat|48"},
+        {"", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = vqtest::shownMessageBoxes().size();
+        AVQLoSearchState* state = app->runSimpleSearch(1, c.typed, 0);
+        const std::vector<std::string> boxes = boxesSince(before);
+        if (*c.box) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], c.box);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        if (!c.query) {
+            EXPECT_EQ(state, nullptr);
+            continue;
+        }
+        ASSERT_NE(state, nullptr);
+        EXPECT_STREQ(state->get(4).text(), c.typed);
+        EXPECT_STREQ(state->get(3).text(), c.query);
+        EXPECT_STREQ(state->fQuery.text(), c.query);
+        EXPECT_EQ(documentsOf(state->getFullList()), articlesWithWord("canal"));
+        EXPECT_EQ(documentsOf(state->getIndexList()), articlesWithWord("canal", true));
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
+    }
+    // The message area of the runs is hidden again.
+    EXPECT_GT(vqtest::shownMessageBoxes().size(), mark);
+}
+
+TEST_F(SearchOnSample, AHandedOverSearchIsShownOnTheSearchScreen)
+{
+    const int16_t count = app->fFrame->getHistoryCount();
+    app->searchAndShow(1, "le", 0);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count) << "a refused search pushes nothing";
+    app->searchAndShow(1, "bastille", 0);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count + 1);
+    const AVQLoSearchState* search = current()->getSearchState();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(documentsOf(search->getFullList()), articlesWithWord("bastille"));
+    EXPECT_STREQ(search->get(4).text(), "bastille");
+    if (app->fSearchRequests) {
+        EXPECT_STREQ(
+            app->fSearchRequests->get(static_cast<int16_t>(app->fSearchRequests->count() - 1)).text(),
+            "bastille");
+    }
+}
+
+// The chooser answers as the reader would: takes the candidate given, or closes.
+std::string gOffered;
+std::string gPick;
+void pickCandidate(APhonemLookup& lookup, const char* word)
+{
+    gOffered = word;
+    for (int32_t row = 0; row < lookup.resultCount(); ++row)
+        gOffered += std::string("|") + lookup.candidate(row).text();
+    if (!gPick.empty())
+        lookup.setChosenWord(gPick.c_str());
+}
+
+TEST_F(SearchOnSample, AMisspeltWordIsOfferedItsSoundAlikes)
+{
+    app->fPhoneticSearch = new APhonemLookup(1, 11, 0);
+    setPhonemChooser(pickCandidate);
+    // The phonetic base's headwords heard like the misspelt word, once each; two that
+    // differ in case are two.
+    ASSERT_EQ(app->fPhoneticSearch->lookup("saine"), 4);
+    std::multiset<std::string> heard;
+    for (int32_t row = 0; row < app->fPhoneticSearch->resultCount(); ++row)
+        heard.insert(app->fPhoneticSearch->candidate(row).text());
+    EXPECT_EQ(heard, (std::multiset<std::string>{"Seine", "scene", "seine", "sene"}));
+    EXPECT_EQ(app->fPhoneticSearch->lookup(" saine "), 4) << "blanks at the ends are no second word";
+    EXPECT_EQ(app->fPhoneticSearch->lookup("saine seine"), 0) << "several words get none";
+    EXPECT_EQ(app->fPhoneticSearch->lookup("xqzw"), 0);
+    APhonemLookup transcriptions(0, 11, 0);
+    EXPECT_EQ(transcriptions.lookup("saine"), 1);
+    EXPECT_STREQ(transcriptions.candidate(0).text(), "sen");
+
+    gPick = "seine";
+    gOffered.clear();
+    AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);
+    EXPECT_EQ(gOffered.rfind("saine|", 0), 0u) << gOffered;
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(state->get(4).text(), "seine");
+    EXPECT_STREQ(state->get(3).text(), "seine");
+    EXPECT_EQ(documentsOf(state->getFullList()), articlesWithWord("seine"));
+    ARefCounted::addRef(state);
+    ARefCounted::release(state);
+
+    // Closed without a choice: nothing found, said once.
+    gPick.clear();
+    const size_t before = vqtest::shownMessageBoxes().size();
+    EXPECT_EQ(app->runSimpleSearch(1, "saine", 0), nullptr);
+    ASSERT_EQ(boxesSince(before).size(), 1u);
+    EXPECT_EQ(boxesSince(before)[0], "|Aucun r\xE9sultat|48");
+    // Turned off, or for two words, no offer is made.
+    gOffered.clear();
+    EXPECT_EQ(app->runSimpleSearch(1, "saine", 1), nullptr);
+    EXPECT_EQ(app->runSimpleSearch(1, "saine xylophone", 0), nullptr);
+    EXPECT_EQ(gOffered, "");
+}
+
+TEST_F(SearchOnSample, LongGlossaryWordsAndKeysAreRefusedWhole)
+{
+    // An index base of the sample looked up by its path, against the document base's own
+    // lookup of the same base.
+    const std::string index = vqtest::windowsPath(home.home() + "/installation/index/fssalle.abp");
+    int16_t length = 0;
+    const std::vector<std::string> keys = {"sm=salle_art_2", "sm=salle_biblio_2"};
+    for (const std::string& key : keys) {
+        const int32_t expected = app->fFsSalleBase->lookup(key.c_str(), &length);
+        EXPECT_EQ(TheApp::findIndexKey(index.c_str(), key.c_str()), expected) << key;
+    }
+    EXPECT_EQ(TheApp::findIndexKey(index.c_str(), "absente"), -1);
+    EXPECT_EQ(TheApp::findIndexKey(index.c_str(), std::string(200, 'A').c_str()), -1);
+    EXPECT_EQ(app->findGlossaryWord(std::string(52, 'a').c_str()), -1);
+    EXPECT_THROW(TheApp::findIndexKey((index + ".absent").c_str(), "x"), AAssertError);
 }
 
 } // namespace

@@ -30,12 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     nsIURI uri(url);
     std::string scheme;
-    std::string host;
     uri.GetScheme(&scheme);
-    uri.GetHost(&host);
     const std::string origin = VqUrlOrigin(url);
-    // An origin is the scheme and host it was made of.
-    if (!origin.empty() && origin.compare(0, scheme.size() + 3 + host.size(), scheme + "://" + host) != 0)
+    // An origin is the address's scheme and a host, with no path, query, fragment or user.
+    if (!origin.empty() && (origin.compare(0, scheme.size() + 3, scheme + "://") != 0 ||
+                            origin.find_first_of("/?#\\@", scheme.size() + 3) != std::string::npos))
         std::abort();
     mayNotify(url.c_str(), callBack.fObservePrefix);
     return 0;

@@ -422,6 +422,32 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["phonetique"] = info.widthArgument;
     }
 
+    // The phonetic headwords' index: a headword's document holds its pronunciations as
+    // words, indexed like the titles, so that each pronunciation leads to the headwords
+    // pronounced so.
+    {
+        std::vector<vqindex::Document> docs;
+        const std::vector<std::string>& headwords = phoneticHeadwords();
+        for (size_t n = 0; n < headwords.size(); ++n) {
+            std::string sounds;
+            PhonStringList* list = nullptr;
+            if (phonetize(headwords[n].c_str(), &list) == 0 && list) {
+                for (int32_t i = 0; i < list->count; ++i)
+                    sounds += std::string(list->items[i]) + " ";
+                freeStringList(list);
+            }
+            docs.push_back(vqindex::Document{int32_t(n), {vqindex::Field{1, sounds}}});
+        }
+        vqindex::BaseLayout layout;
+        layout.documentCount = uint32_t(headwords.size());
+        vqindex::BaseInfo info;
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonem.abp",
+                                              vqindex::invert(docs, 7, keys.bytes), layout, &info))
+                 .empty())
+            return error;
+        widths["phonem"] = info.widthArgument;
+    }
+
     // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
     std::string text;
     if (!readFile(sourceDir + "/res/cles.tab", &text) ||
@@ -485,6 +511,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
+    text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
         for (char& c : id)

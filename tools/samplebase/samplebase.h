@@ -99,6 +99,9 @@ struct DataSetDescription
 std::string writeDataSets(const std::vector<Article>& articles, const std::vector<Picture>& pictures,
                           const std::vector<std::string>& bitmaps, const std::string& outDir,
                           DataSetDescription* description);
+// The headwords of the phonetic data set "PHONEM", document n the n-th; its index
+// ("phonem") leads each pronunciation of a headword to it.
+const std::vector<std::string>& phoneticHeadwords();
 // The description with those additions.
 std::string withDataSets(std::string text, const DataSetDescription& description);
 

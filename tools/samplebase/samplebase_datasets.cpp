@@ -23,12 +23,24 @@ using Docs = std::vector<std::string>;
 const char kSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" "
                             "nbdoc=\"@TEXTE@\">texte</idx><idx id=\"TITRES\" prox=\"PROXW\" "
                             "nbdoc=\"@TITRES@\">titres</idx></index>";
+// Its operator words, the first byte their separator: and, or, except.
 const char kSearchForm[] =
     "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
     "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
-    "<op>ET</op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"1\">\r\n<formDefaults>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\">\r\n</form>\r\n</mapping>\r\n";
+
+// The index searches of the headings ("VQX") and of the list panes' filter words
+// ("EDITFILTER") run the form "SEARCH" over the articles' titles; the phonetic headwords
+// ("PHONEM") over the index of their pronunciations.
+// The form names both indexes, one file serves both.
+const char kTitleSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
+                                 "nbdoc=\"@TITRES@\">titres</idx><idx id=\"TITRES\" "
+                                 "nbdoc=\"@TITRES@\">titres</idx></index>";
+const char kPhoneticSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
+                                    "nbdoc=\"@PHONEM@\">phonem</idx><idx id=\"TITRES\" "
+                                    "nbdoc=\"@PHONEM@\">phonem</idx></index>";
 
 struct Field
 {
@@ -123,6 +135,13 @@ std::string writeKeyedBase(const std::string& outDir, const std::string& id,
 }
 
 } // namespace
+
+const std::vector<std::string>& phoneticHeadwords()
+{
+    static const std::vector<std::string> words = {"siege", "canal", "seine", "scene",
+                                                   "Seine", "sene",  "seine"};
+    return words;
+}
 
 std::string withDataSets(std::string text, const DataSetDescription& d)
 {
@@ -304,7 +323,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"THMINFO", themeInfo}},
          kSearchIndex},
         {"EXPERT", {{"HDGLIB", {"Expert"}}}, ""},
-        {"VQX", {{"HDG", hdg}}, ""},
+        {"VQX", {{"HDG", hdg}}, kTitleSearchIndex},
         {"TEXT",
          {{"DOC", articleTexts(articles)},
           {"EXT", {}},
@@ -331,7 +350,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          ""},
         {"SALLES", {{"NIV", {}}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},
-        {"PHONEM", {{"HDG", {"siege", "canal", "seine"}}}, ""},
+        {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
         {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
         {"HDFILES",
          {{"HDGLIB", hdgLib},
@@ -394,7 +413,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             "collage/A\r\n"}},
           {"SWFSTOP", {""}}},
          ""},
-        {"EDITFILTER", {{"HDG", {"edition"}}}, ""},
+        {"EDITFILTER", {{"HDG", hdg}}, kTitleSearchIndex},
         {"GLOSSAIRE", {{"BASE", {"Abside", "Bastide"}}}, ""},
         {"PXR",
          {{"HDG", pxr},
