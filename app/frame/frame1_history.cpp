@@ -246,9 +246,15 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
     saveMarked(state);
     fPushInProgress = 1;
 
-    if (!fCurrentState || fCurrentState->fPane == 0) {
+    // A temporary state that is the history's only one (a first screen whose document could
+    // not be shown) has no state to fall back on: the new state replaces it.
+    const bool loneTemporary = fCurrentState && fCurrentState->fTemporaire && !fCurrentState->fPrevState &&
+                               fCurrentState == fHistoryHead && state != fHistoryHead;
+    if (!fCurrentState || fCurrentState->fPane == 0 || loneTemporary) {
         if (state != fHistoryHead) {
             AppState* old = fHistoryHead;
+            if (loneTemporary)
+                removeFullState(old->fFullState);
             fHistoryHead = nullptr;
             fCurrentState = nullptr;
             delete old;

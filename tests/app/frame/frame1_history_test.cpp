@@ -187,6 +187,17 @@ TEST_F(History, ATemporaryCurrentStateMakesRoomForTheNextOne)
     EXPECT_EQ(frame.getHistoryCount(), 3);
 }
 
+TEST_F(History, ATemporaryFirstStateIsReplacedByTheNextOne)
+{
+    // The first screen's document could not be shown: nothing lies behind it to go back to.
+    push(1, 1)->fTemporaire = 1;
+    push(1, 2);
+    EXPECT_EQ(docsOf(frame.getHistoryHead()), (std::vector<int32_t>{2}));
+    EXPECT_EQ(frame.getHistoryCount(), 1);
+    EXPECT_EQ(docsOf(frame.getFullHistoryHead()), (std::vector<int32_t>{2}));
+    EXPECT_EQ(frame.canGoBack(), 0);
+}
+
 TEST_F(History, ShowZeroLinksWithoutShowingExceptTheFirstState)
 {
     AppState* first = push(1, 1, 0, 0);
