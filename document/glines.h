@@ -326,6 +326,18 @@ public:
     int32_t lineIndexOfOffset(int32_t offset);
     // The rectangles a text range covers, in component coordinates.
     std::vector<ARect> rangeRects(const ARange& offsets);
+    // The area of the laid-out lines the characters [start, end) cover, in component
+    // coordinates: a band per line, the middle lines to the width available to the lines,
+    // at least a pixel wide. The flag goes to the nested objects of runs unchanged.
+    virtual ARegion getRangeRegion(const ADocPosition& start, const ADocPosition& end, int16_t flag);
+    // The same for one line, run by run; and the x of a position on a line from the text
+    // column (0 before the line's text, the width past it).
+    ARegion getLineRangeRegion(const ALineRef& line, const ADocPosition& start, const ADocPosition& end,
+                               int32_t width, int16_t flag);
+    int32_t getPositionX(const ALineRef& line, const ADocPosition& position, int32_t width);
+    // The width available to the lines: a nested layout's frame, else the wider of the
+    // frame and the component.
+    virtual int32_t getLayoutWidth();
 
     // Hits: the offset under a point of the component, the point (left edge, line top)
     // of an offset, and the offset a line up or down (lines < 0 up) at the same x.
@@ -573,6 +585,16 @@ public:
     ACommand* selectAll();
     // The rectangles of the model's selection as laid out now.
     std::vector<ARect> selectionRects();
+    // The area of the model's selection on the laid-out lines.
+    ARegion getSelectionRegion();
+    // Makes start and end the model's selection and redraws only what changed: at once
+    // with redrawNow, else at the next paint. The same offsets change nothing.
+    void changeSelection(const ADocPosition& start, const ADocPosition& end, int16_t redrawNow);
+    // The same for two character indexes of a segment.
+    void selectInSegment(ASegment* segment, const ARange& indexes, int16_t redrawNow);
+    // The area a selection change from old to new offsets repaints: what was added to or
+    // taken from either end, or both ranges when they are apart.
+    ARegion selectionChangeRegion(const ARange& before, const ARange& after);
 
     // Notes placed by the note mode at the last click, whole paragraphs refreshed, and
     // the tips of note marks.

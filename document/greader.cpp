@@ -33,13 +33,21 @@ AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec
 bool AStreamReader::seekTo(int32_t position)
 {
     ++fSeeks;
-    return JQF_Seek(fFile.file(), fSpec.fBegin + position, 0) >= 0;
+    const bool done = JQF_Seek(fFile.file(), fSpec.fBegin + position, 0) >= 0;
+    fFilePos = done ? position : -1;
+    return done;
 }
 
 int32_t AStreamReader::readByte()
 {
     unsigned char byte = 0;
-    return JQF_Read(fFile.file(), &byte, 1) == 1 ? byte : -1;
+    if (JQF_Read(fFile.file(), &byte, 1) != 1) {
+        fFilePos = -1;
+        return -1;
+    }
+    if (fFilePos >= 0)
+        ++fFilePos;
+    return byte;
 }
 
 int32_t AStreamReader::getChar(int32_t position)
@@ -68,6 +76,7 @@ AString AStreamReader::getText(int32_t position, int32_t count)
     }
     AString text(nullptr, static_cast<uint32_t>(count));
     int32_t got = count > 0 ? JQF_Read(fFile.file(), const_cast<char*>(text.text()), count) : 0;
+    fFilePos = got < 0 ? -1 : position + got;
     if (got < count) {
         // The file ended before the range: keep what was read and say so.
         if (got < 0)
@@ -84,7 +93,9 @@ AString AStreamReader::getText(int32_t position, int32_t count)
 
 void AStreamReader::beginRead()
 {
-    fNextPos = JQF_Tell(fFile.file()) - fSpec.fBegin;
+    // The reader's own account of where the file stands: the file layer's position of a
+    // handle it has parked is the one saved at parking, not where reads left it.
+    fNextPos = fFilePos;
     if (fNextPos < 0) {
         if (!seekTo(0))
             assertFailed("greader", 160);

@@ -60,6 +60,8 @@ private:
     bool seekTo(int32_t position);
     int32_t readByte();
     int32_t fSeeks = 0;
+    // Where the file stands from the range's start after the last seek or read; -1 unknown.
+    int32_t fFilePos = -1;
 };
 
 class ABufferReader : public AReader

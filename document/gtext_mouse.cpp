@@ -41,10 +41,7 @@ void ATextList::selectFromAnchor(int32_t anchor, int32_t active)
     fCaret = active;
     fCaretSince = GetTickCount();
     fSelectionBackward = active < anchor;
-    if (fModel)
-        fModel->setSelectionRange(ARange{std::min(anchor, active), std::max(anchor, active)},
-                                  reinterpret_cast<intptr_t>(this));
-    invalidate();
+    changeSelection(ADocPosition(std::min(anchor, active)), ADocPosition(std::max(anchor, active)), 1);
 }
 
 // ----------------------------------------------------------------------- tracking

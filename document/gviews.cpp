@@ -228,7 +228,8 @@ bool ARendererLayer::drawnRenderer() const
 ACommand* ARendererLayer::handleKeyEvent(AKeyEvent& event)
 {
     if (fRenderer) {
-        ACommand* answer = fRenderer->keyDown(event.fKey, event.modifiers(), 1);
+        // A release has no repeat count: the renderer lets it pass.
+        ACommand* answer = fRenderer->keyDown(event.fKey, event.modifiers(), event.fDown);
         if (answer && answer != gPassThroughCommand)
             return answer;
     }

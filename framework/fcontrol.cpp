@@ -560,17 +560,36 @@ ARect AEditBox::getVisibleFrame()
 {
     if (fItemFlags & kHalo)
         return ARect(fFrame.left - 4, fFrame.top - 4, fFrame.right + 4, fFrame.bottom + 4);
+    if (fItemFlags & kBorder)
+        return fFrame;
     return AControl::getVisibleFrame();
+}
+
+ARect AEditBox::getBodyFrame()
+{
+    HWND hwnd = fNative ? fNative->getHandle() : nullptr;
+    ADisplayComponent* parent = getDisplayParent();
+    if ((fItemFlags & (kHalo | kBorder)) != kBorder || !hwnd || !parent || !gApp || !gApp->getWindowManager())
+        return fFrame;
+    // The native field's place in the parent: the margin round it is the border's.
+    const APoint offset = parent->getWindowOffset();
+    const ARect placed = gApp->getWindowManager()->getClientRectIn(hwnd);
+    return ARect(placed.left - offset.h, placed.top - offset.v, placed.right - offset.h,
+                 placed.bottom - offset.v);
 }
 
 void AEditBox::drawBorder(ADisplayComponent*, const ARect& visibleFrame, const ARect&)
 {
-    if (!(fItemFlags & kHalo))
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (!(fItemFlags & kHalo)) {
+        // The parent's context is current, clipped to the margin round the native field.
+        if ((fItemFlags & kBorder) && context)
+            context->frameRect(visibleFrame, 1);
         return;
+    }
     // The ring shows while the field has the focus of an active window.
     bool focused = hasFlag(kActive) && (getFlags() & kTargetChain);
-    drawFocusRing(gGraphicSystem ? gGraphicSystem->currentContext() : nullptr, visibleFrame,
-                  (fItemFlags & kBorder) != 0, focused);
+    drawFocusRing(context, visibleFrame, (fItemFlags & kBorder) != 0, focused);
 }
 
 ACommand* AEditBox::doMouseDown(ALocatedPoint&)

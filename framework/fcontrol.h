@@ -199,7 +199,10 @@ public:
     void setActive(bool active) override;
     void targetChainChanged(bool on) override;
     // With the halo bit: 4 more pixels on each side, where the focus ring is drawn.
+    // With the border bit alone, the frame itself: the native field sits inset in it and the
+    // parent draws the line in the margin.
     ARect getVisibleFrame() override;
+    ARect getBodyFrame() override;
     void drawBorder(ADisplayComponent* parent, const ARect& visibleFrame, const ARect& update) override;
 
     ACommand* doMouseDown(ALocatedPoint& event) override;

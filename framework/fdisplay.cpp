@@ -1266,7 +1266,7 @@ void ADisplayComponent::drawChildBorder(ADisplayComponent* child, const ARegion&
 {
     ARect visibleFrame = child->getVisibleFrame();
     ARegion ring(visibleFrame);
-    ring.subtract(ARegion(child->getFrame()));
+    ring.subtract(ARegion(child->getBodyFrame()));
     ring.intersectWith(region);
     if (ring.isEmpty())
         return;

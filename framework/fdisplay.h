@@ -90,6 +90,10 @@ public:
     virtual bool draw(const ARect& rect);
     virtual void eraseBackground(const ARect& rect);
     virtual void drawBorder(ADisplayComponent* parent, const ARect& visibleFrame, const ARect& update);
+    // The part of the visible frame that the component paints by its own means; the parent
+    // paints the rest as its border ring. A control whose native window sits inset in its
+    // frame leaves the margin to the parent.
+    virtual ARect getBodyFrame() { return fFrame; }
     virtual ACommand* doRightMouseDown(ALocatedPoint& event);
     virtual ACommand* doMouseDown(ALocatedPoint& event);
     virtual ACommand* doMouseClicks(ALocatedPoint& event, int16_t count);

@@ -1326,3 +1326,126 @@ TEST_F(LineLayoutTest, RightAndCentreStopsAlignTheirColumnsInATruncatingSet)
 }
 
 } // namespace
+
+namespace {
+
+// The area of a range: a stepped shape of one band per line, the middle lines and the ends
+// reaching the width left to the lines, never narrower than a pixel.
+TEST_F(LineLayoutTest, TheRegionOfARangeIsABandPerLine)
+{
+    EXPECT_TRUE(renderer->getRangeRegion(ADocPosition(0), ADocPosition(10), 1).isEmpty());
+    show(kProse, 160);
+    const auto& all = lines();
+    ASSERT_GE(all.size(), 4u);
+    const int32_t margin = renderer->layoutMargin();
+    const int32_t width = renderer->getLayoutWidth() - margin;
+    EXPECT_EQ(renderer->getLayoutWidth(), std::max(160, item->getSize().h));
+    const int32_t from = firstShown(*all[0]) + 3, to = firstShown(*all[2]) + 2;
+    const int32_t startX = margin + measure(lineText(*all[0]).substr(0, 3));
+    const int32_t endX = margin + measure(lineText(*all[2]).substr(0, 2));
+    const int32_t end = all.back()->endOffset();
+    const struct
+    {
+        int32_t start, end;
+        ARect bounds;
+        std::vector<APoint> in, out;
+    } cases[] = {
+        // The tail of the first line, the middle line whole, the head of the last.
+        {from,
+         to,
+         ARect(margin, all[0]->fTop, margin + width, all[2]->bottom()),
+         {APoint(startX, all[0]->fTop), APoint(margin + width - 1, all[0]->fTop),
+          APoint(margin, all[1]->fTop + 1), APoint(endX - 1, all[2]->fTop)},
+         {APoint(startX - 1, all[0]->fTop), APoint(endX, all[2]->fTop)}},
+        // Before the first line to past the last: one rectangle.
+        {-5,
+         end + 5,
+         ARect(margin, all[0]->fTop, margin + width, all.back()->bottom()),
+         {APoint(margin, all[0]->fTop), APoint(margin + width - 1, all.back()->bottom() - 1)},
+         {}},
+        // An empty range: a pixel-wide sliver the line's height.
+        {from,
+         from,
+         ARect(startX, all[0]->fTop, startX + 1, all[0]->bottom()),
+         {APoint(startX, all[0]->fTop)},
+         {}},
+        // Past the text, or ending at its start: nothing.
+        {end, end + 3, ARect(), {}, {}},
+        {-3, 0, ARect(), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
+        const ARegion region = renderer->getRangeRegion(ADocPosition(c.start), ADocPosition(c.end), 1);
+        EXPECT_EQ(region.isEmpty(), c.bounds.right == c.bounds.left);
+        if (!region.isEmpty()) {
+            EXPECT_EQ(region.getBounds(), c.bounds);
+        }
+        for (const APoint& p : c.in)
+            EXPECT_TRUE(region.contains(p)) << p.h << "," << p.v;
+        for (const APoint& p : c.out)
+            EXPECT_FALSE(region.contains(p)) << p.h << "," << p.v;
+    }
+    // The position x of a line: 0 before its text, the width past it.
+    EXPECT_EQ(renderer->getPositionX(all[1], ADocPosition(0), 77), 0);
+    EXPECT_EQ(renderer->getPositionX(all[1], ADocPosition(end), 77), 77);
+}
+
+// A selection change repaints what changed: both ranges when they are apart, only the
+// added part when one end stays; the same offsets change nothing, not even the model.
+TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
+{
+    show(kProse, 160);
+    const auto& all = lines();
+    ASSERT_GE(all.size(), 3u);
+    auto area = [&](int32_t a, int32_t b) {
+        return renderer->getRangeRegion(ADocPosition(a), ADocPosition(b), 1);
+    };
+    auto region = [&](int32_t a, int32_t b) { return area(a, b).getBounds(); };
+    // Offsets 10 to 40 lie on the first lines; what is repainted covers the ranges that
+    // changed and leaves the inside of what stayed (or of the gap between) alone.
+    const struct
+    {
+        ARange before, after;
+        std::vector<ARange> repainted;
+        ARange untouched;
+    } cases[] = {{{10, 20}, {30, 40}, {{10, 20}, {30, 40}}, {22, 28}},
+                 {{10, 30}, {10, 40}, {{30, 40}}, {12, 28}},
+                 {{10, 40}, {20, 40}, {{10, 20}}, {22, 38}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before.start) + "-" + std::to_string(c.before.end));
+        const ARegion changed = renderer->selectionChangeRegion(c.before, c.after);
+        for (const ARange& r : c.repainted) {
+            ARegion left = area(r.start, r.end);
+            left.subtract(changed);
+            EXPECT_TRUE(left.isEmpty()) << r.start << "-" << r.end;
+        }
+        ARegion kept = area(c.untouched.start, c.untouched.end);
+        kept.intersectWith(changed);
+        EXPECT_TRUE(kept.isEmpty());
+    }
+
+    int32_t notices = 0;
+    struct Counter : public AListener
+    {
+        int32_t* count;
+        void update(ANotifier*, int32_t code, intptr_t) override { *count += code == 2 ? 1 : 0; }
+    } counter;
+    counter.count = &notices;
+    counter.listenTo(renderer->model());
+    renderer->changeSelection(ADocPosition(10), ADocPosition(20), 1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, 10);
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, 20);
+    EXPECT_EQ(renderer->getSelectionRegion().getBounds(), region(10, 20));
+    renderer->changeSelection(ADocPosition(10), ADocPosition(20), 0);
+    EXPECT_EQ(notices, 1);
+    // Two indexes of a segment select the offsets they map to.
+    ASegment* segment = all[1]->segment();
+    renderer->selectInSegment(segment, ARange{2, 5}, 0);
+    EXPECT_EQ(renderer->model()->getSelectionRange().start, segment->modelOffset(2));
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, segment->modelOffset(5));
+    EXPECT_EQ(notices, 2);
+    counter.stopListening(renderer->model());
+}
+
+} // namespace

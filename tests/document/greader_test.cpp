@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "document/goutline.h"
 #include "document/greader.h"
+#include "document/gsegment.h"
 #include "document/mapping.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -112,6 +116,46 @@ TEST_F(StreamReaderTest, AShortReadIsReportedAndCutsTheText)
     EXPECT_EQ(reader.fLength, 70);
     const AString text = reader.getText(0, 70);
     EXPECT_EQ(text.length(), 10u);
+}
+
+// An outline model over a file reads it in two brackets: the scan of the buttons reads the
+// whole text, then each paragraph is read character by character. Each paragraph must come
+// out as it does from memory, for a whole file and for a range of one.
+TEST_F(StreamReaderTest, AnOutlineModelReadsEveryParagraphOfAFile)
+{
+    const std::string text =
+        "Intro\n{XTitre#un corps assez long pour passer seize octets\n{cSous#cache\n}fin\n}dernier\n";
+    const std::string bytes = "0123456789" + text + "queue";
+    const std::string path = vqtest::windowsPath(dir.write("outline.dat", bytes));
+    AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
+    auto paragraphs = [](AReader* reader) {
+        auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+        ARefCounted::addRef(model);
+        model->expandAll(0);
+        std::vector<std::string> out;
+        for (int32_t key = 0; key < model->modelLength();) {
+            ASegmentRef segment(model->segmentAt(key, true));
+            if (!segment.get())
+                break;
+            out.emplace_back(segment.get()->fText.text(), segment.get()->fText.length());
+            key = std::max(segment.get()->end(), key + 1);
+        }
+        ARefCounted::release(model);
+        return out;
+    };
+    const struct
+    {
+        ARange range;
+        std::string expected;
+    } cases[] = {{ARange{0, 0}, bytes}, {ARange{10, 10 + static_cast<int32_t>(text.size())}, text}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range.start);
+        const auto fromFile = paragraphs(new AStreamReader(ADataFileSpec(file, c.range, 0, ATextFilter())));
+        const auto fromMemory =
+            paragraphs(new AStringReader(c.expected.c_str(), static_cast<int32_t>(c.expected.size())));
+        EXPECT_EQ(fromFile, fromMemory);
+        EXPECT_GE(fromFile.size(), 5u);
+    }
 }
 
 } // namespace

@@ -122,6 +122,26 @@ TEST_F(RendererViewTest, CommandsAnswerForWhatTheTextHas)
     EXPECT_EQ(view->canPrintFor(nullptr, 1), 0);
 }
 
+TEST_F(RendererViewTest, KeysActOnThePressAndNotOnTheRelease)
+{
+    renderer->model()->setSelectionRange(ARange{5, 5}, 0);
+    const struct
+    {
+        int16_t key;
+        int16_t down;
+        int32_t caret; // where the selection collapses after the event
+    } events[] = {{0x27, 1, 6}, {0x27, 0, 6}, {0x27, 1, 7}, {0x25, 0, 7}, {0x25, 1, 6}};
+    for (const auto& e : events) {
+        AKeyEvent event(e.key, 0, e.down);
+        event.fModifiers = 0;
+        ACommand* answer = layer->handleKeyEvent(event);
+        EXPECT_EQ(answer == gPassThroughCommand, e.down == 0) << e.key << "/" << e.down;
+        const ARange selection = renderer->model()->getSelectionRange();
+        EXPECT_EQ(selection.start, e.caret) << e.key << "/" << e.down;
+        EXPECT_EQ(selection.end, e.caret) << e.key << "/" << e.down;
+    }
+}
+
 TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
 {
     ARenderItem* item = new ARenderItem;

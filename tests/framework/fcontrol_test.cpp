@@ -629,6 +629,41 @@ void haloAndAlignment(fwtest::StartedApp* app, const std::function<void()>& drai
     closeWindow(window);
 }
 
+// The border bit alone: the native field sits 2 pixels inside the frame and the parent
+// draws the one-pixel line on the frame's edge, in the margin the field leaves.
+TEST_F(AppTest, TheBorderBitAloneDrawsALineOnTheFrame)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    const ARect bordered(20, 20, 220, 44), plain(20, 70, 220, 94);
+    auto* first =
+        initObject(new AEditBox(window, 30, AResizeRect(bordered), AEditBox::kBorder, "Encadr\xE9"));
+    auto* second = initObject(new AEditBox(window, 31, AResizeRect(plain), 0, "Nu"));
+    first->show();
+    second->show();
+    window->invalidate();
+    drain();
+    HWND client = window->getHwnd();
+    const COLORREF ground = vqtest::clientPixel(client, 5, 5);
+    const struct
+    {
+        ARect frame;
+        bool line;
+    } boxes[] = {{bordered, true}, {plain, false}};
+    for (const auto& b : boxes) {
+        const int32_t y = (b.frame.top + b.frame.bottom) / 2, x = (b.frame.left + b.frame.right) / 2;
+        for (const APoint& edge : {APoint(b.frame.left, y), APoint(b.frame.right - 1, y),
+                                   APoint(x, b.frame.top), APoint(x, b.frame.bottom - 1)})
+            EXPECT_EQ(vqtest::clientPixel(client, edge.h, edge.v) != ground, b.line)
+                << edge.h << "," << edge.v;
+        // Nothing outside the frame.
+        EXPECT_EQ(vqtest::clientPixel(client, b.frame.left - 1, y), ground);
+    }
+    ASSERT_TRUE(vqtest::saveWindowPng(GetAncestor(client, GA_ROOT),
+                                      std::string(VQ_BUILD_DIR) + "/framework-edit-border.png"));
+    closeWindow(window);
+}
+
 TEST_F(AppTest, TheWheelOverAnotherItemReachesItWhileAFieldHasTheFocus)
 {
     ASSERT_TRUE(start());
