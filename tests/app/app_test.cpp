@@ -17,6 +17,7 @@
 #include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_saved.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
@@ -57,36 +58,12 @@ using apptest::writeText;
 class TheAppTest : public ::testing::Test
 {
 public:
-    void SetUp() override
-    {
-        vqtest::useTestClock(0x10000);
-        vqtest::resetDisplayRecords();
-        vqtest::resetInput();
-        vqtest::setScreenSize(1024, 768);
-        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
-        AClassInfo::buildNameIndex();
-        fs::copy(VQ_BUILD_DIR "/samples", installation(), fs::copy_options::recursive);
-        fs::create_directories(windowsFolder());
-        fs::copy_file(installation() + "/vq.gen", windowsFolder() + "/vq.gen");
-        writeKeys("InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
-        // The style file beside the program, which the test program is not: the user's.
-        fs::create_directories(home.home() + "/data/Vastoria");
-        fs::copy_file(installation() + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
-    }
+    void SetUp() override { apptest::installSample(home); }
 
     void TearDown() override
     {
-        fwtest::endApp(std::exchange(app, nullptr));
+        apptest::uninstallSample(app);
         started = false;
-        delete gInstallSettings;
-        gInstallSettings = nullptr;
-        gDataSetTable = kStandardDataSetTable;
-        AClassInfo::releaseNameIndex();
-        vqtest::runUntilIdle();
-        vqtest::takeQuit();
-        vqtest::resetInput();
-        vqtest::resetDisplayRecords();
-        vqtest::useRealClock();
     }
 
     std::string installation() const { return home.home() + "/installation"; }
@@ -595,6 +572,15 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     const std::string prefs = app->fSettings->path().path().text();
     const std::string description = userFile("vq.sgm");
     ASSERT_TRUE(fs::exists(description));
+    // The start-up made the online documents and the recent requests with the sample's
+    // "MAXSIREQ" of 5.
+    ASSERT_NE(app->fSearchRequests, nullptr);
+    EXPECT_EQ(app->fSearchRequests->fCapacity, 5);
+    ASSERT_NE(app->fNetDocs, nullptr);
+    std::string netDocs;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    const int32_t key = app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
+    EXPECT_GE(key, 0);
     AApp* doomed = app;
     app->closeAllWindows(0);
     app = nullptr;
@@ -605,6 +591,8 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_FALSE(fs::exists(description));
     EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
+    // The first tear-down step wrote the online documents, which no store dropped.
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/page.htm;Une page"), std::string::npos);
 }
 
 // What the panes' owner is asked to make, recorded.
