@@ -89,6 +89,9 @@ public:
     void postAttach() override;
     void attachItems() override;
     void detachFromParent() override;
+    // The first step of the tear-down: the online documents go, the history is written
+    // back, then the children are detached.
+    void detachAll() override;
 
     // --- shared objects ---
     AVQDataManager* makeDataManager(JQDocBase* base);
@@ -155,6 +158,8 @@ public:
     void startServices();
     void saveUserFiles();
     void deleteUserFiles();
+    void loadNetDocs();
+    void deleteNetDocs();
     void loadPrefs();
     void savePrefs();
     void deletePrefs();
