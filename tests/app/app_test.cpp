@@ -595,6 +595,21 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/page.htm;Une page"), std::string::npos);
 }
 
+TEST_F(TheAppTest, ShutdownTellsADictionaryThatCannotBeReleasedAfterTheWindowsAreGone)
+{
+    // Without the dictionary's library the link is told at the start and again when the
+    // shutdown releases it, once the frame and its tool bar are gone.
+    fs::remove(installation() + "/dico/lexical.so");
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    vqtest::resetDisplayRecords();
+    stop();
+    bool told = false;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told = told || box.text.find("liberation") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
 // What the panes' owner is asked to make, recorded.
 class RecordingPanes : public APanesService
 {
