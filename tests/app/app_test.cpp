@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application/app.h"
+#include "app/application/app_nav.h"
 #include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
@@ -608,6 +609,107 @@ TEST_F(TheAppTest, ShutdownTellsADictionaryThatCannotBeReleasedAfterTheWindowsAr
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         told = told || box.text.find("liberation") != std::string::npos;
     EXPECT_TRUE(told);
+}
+
+TEST_F(TheAppTest, ReadersFilesAreNotWrittenOverByAStoreWhoseReadingStoppedHalfWay)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNetDocs, nullptr);
+    ASSERT_NE(app->fHistory, nullptr);
+    app->fSettings->set(1003, 1);
+    std::string netDocs, history;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &history));
+    app->fNetDocs->addEntry("http://www.vastoria.example/a.htm;A");
+    app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+    drain();
+    fs::remove(netDocs);
+    fs::remove(history);
+    // A history whose reading stopped half-way keeps both its file and the online
+    // documents' as they are.
+    app->fHistory->fLoading = 1;
+    app->saveUserFiles();
+    EXPECT_FALSE(fs::exists(netDocs));
+    EXPECT_FALSE(fs::exists(history));
+    app->fHistory->fLoading = 0;
+    app->saveUserFiles();
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/a.htm;A"), std::string::npos);
+    EXPECT_NE(readText(history).find("<!--AppState-->"), std::string::npos);
+}
+
+// The online layer's account and connection test, recorded.
+class RecordingNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return fMode; }
+    void setConnectionMode(int16_t mode) override
+    {
+        fModes.push_back(mode);
+        fMode = mode;
+    }
+    void setTestResult(int16_t result) override { fResults.push_back(result); }
+    int16_t getWorkOnline() override { return 0; }
+    int16_t getStatusFlag1() override { return 0; }
+    int16_t getStatusFlag2() override { return 0; }
+    int16_t getAutoRefresh() override { return 0; }
+    AString getHomeCopyName() override { return AString(); }
+    void setHomeCopyName(const AString&) override {}
+    int16_t fetchQuietly(const char* url) override
+    {
+        fFetched.push_back(url ? url : "");
+        return fAnswer;
+    }
+
+    int16_t fMode = 0;
+    int16_t fAnswer = 0;
+    std::vector<int16_t> fModes, fResults;
+    std::vector<std::string> fFetched;
+};
+
+TEST_F(TheAppTest, OpeningTheDataSetsTheConnectionStateFromTheReadersPreference)
+{
+    struct Case
+    {
+        const char* what;
+        bool workOnline;
+        int16_t answer;               // of the connection test
+        std::vector<int16_t> modes;   // set on the account
+        std::vector<int16_t> results; // of the test
+        size_t fetches;
+    };
+    const Case cases[] = {
+        {"working online, the test fails", true, 0, {1}, {0}, 1},
+        {"working online, the test passes", true, 1, {2}, {1}, 1},
+        {"working offline", false, 1, {1}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        text.replace(text.find("<userstr>"), 9,
+                     "<userstr><str id=\"TEST_CONNECT_URL\">http://127.0.0.1:9/test</str>");
+        writeText(windowsFolder() + "/vq.gen", text);
+        if (!c.workOnline) {
+            // A run before this one, with no online layer, leaves "work online" (1009) off.
+            ASSERT_TRUE(start());
+            app->fSettings->set(1009, 0);
+            app->fSettings->save();
+            stop();
+        }
+        RecordingNetAccess access;
+        access.fAnswer = c.answer;
+        setNetAccess(&access);
+        const bool started = start();
+        setNetAccess(nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_NE(app->fFrame, nullptr);
+        EXPECT_EQ(access.fModes, c.modes);
+        EXPECT_EQ(access.fResults, c.results);
+        ASSERT_EQ(access.fFetched.size(), c.fetches);
+        if (c.fetches) {
+            EXPECT_EQ(access.fFetched[0], "http://127.0.0.1:9/test");
+        }
+    }
 }
 
 // What the panes' owner is asked to make, recorded.
