@@ -659,6 +659,9 @@ public:
         fFetched.push_back(url ? url : "");
         return fAnswer;
     }
+    AString getProxyHost() override { return AString(); }
+    AString getProxyPort() override { return AString(); }
+    void setContextProxy(const AString&, const AString&) override {}
 
     int16_t fMode = 0;
     int16_t fAnswer = 0;
