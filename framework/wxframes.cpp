@@ -1439,6 +1439,12 @@ AClusterWindow::AClusterWindow(ADisplayComponent* cluster, const char* title, DW
     APlainNativeWindow::create(title, style, frame, 0, create);
 }
 
+AClusterWindow::~AClusterWindow()
+{
+    if (AAppFrameWindow* frame = gApp ? gApp->getAppFrame() : nullptr)
+        frame->removeFloatingWindow(this);
+}
+
 HWND AClusterWindow::parentHandle()
 {
     return fParentWindow ? fParentWindow : APaintedWindow::parentHandle();

@@ -284,6 +284,9 @@ public:
     // A child bar is made in the parent window given, when there is one.
     AClusterWindow(ADisplayComponent* cluster, const char* title, DWORD style, const ARect& frame,
                    int16_t create, bool topLevel, HWND parent = nullptr);
+    // The window's own WM_DESTROY no longer reaches this class once its destructor runs:
+    // the frame forgets it here, so that no later message box enables a freed window.
+    ~AClusterWindow() override;
 
     void dispatch(ANativeResult* result, ANativeMessage* message) override;
     HWND parentHandle() override;

@@ -56,7 +56,7 @@ class AFile;
 class AFSEntry;
 class ALink;
 class ALinkOpener;
-class MediaWin;
+class AMediaWindow;
 class VqNetInfo;
 struct AKeyEvent;
 
@@ -89,6 +89,9 @@ public:
     void postAttach() override;
     void attachItems() override;
     void detachFromParent() override;
+    // The first step of the tear-down: the online documents go, the history is written
+    // back, then the children are detached.
+    void detachAll() override;
 
     // --- shared objects ---
     AVQDataManager* makeDataManager(JQDocBase* base);
@@ -155,6 +158,8 @@ public:
     void startServices();
     void saveUserFiles();
     void deleteUserFiles();
+    void loadNetDocs();
+    void deleteNetDocs();
     void loadPrefs();
     void savePrefs();
     void deletePrefs();
@@ -247,6 +252,15 @@ public:
     // On the CD edition, asks for the disc of the document's media until it is there or
     // the reader gives up; non-zero when the media can be read.
     int16_t ensureMediaDisc(int32_t doc);
+    // Shows the media document in the first media window the reader has not kept, or in a
+    // new one (always with newWindow); playback elsewhere stops first.
+    void openMediaDoc(int32_t doc, int16_t start, int16_t newWindow);
+    // Stops the playback of every media window; the windows stay open.
+    void closeMediaWindows();
+    // A closing media window leaves the map.
+    void removeMediaWindow(AMediaWindow* window);
+    // Forgets the disc request or a media window that goes away.
+    void forgetDescendant(AComponent* descendant) override;
     static AString escapeChars(const char* text, const char* set);
     static AString stripInlineCodes(const char* text);
     static AString stripStyleCodes(const char* text);
@@ -431,8 +445,8 @@ public:
     AStyledTreeLabels* fThemeLabels = nullptr;
     AThemeListSource* fThemeHeadingLabels = nullptr;
     ASelectionMenuHandler* fSelectionMenus[2] = {nullptr, nullptr};
-    ALongMap fMediaWindows;                  // the windows are not owned
-    MediaWin* fCurrentMediaWindow = nullptr; // not owned
+    ALongMap fMediaWindows;                      // number -> AMediaWindow, not owned
+    AMediaWindow* fCurrentMediaWindow = nullptr; // not owned
     AAppFeature* fBrowserEngine = nullptr;
     AAppBrowserListener* fBrowserListener = nullptr; // one reference held
     AAtlasLink* fAtlasLink = nullptr;

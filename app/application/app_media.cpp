@@ -1,14 +1,18 @@
 // Document types and display kinds: the short type of each document from the document
 // table, the groups the panes test, the kind of pane that shows a document, and where the
 // media of a document lie on the CD edition.
+#include "app/application/app_media.h"
 #include "app/application/app.h"
+#include "app/application/app_shared_panes.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
+#include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "document/jqdocbase.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -178,4 +182,88 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
             processNextEvent();
     }
     return getDataManager()->getDataSet(dataSet) ? 1 : 0;
+}
+
+namespace {
+
+AMediaWindow* mediaWindowAt(const ALongMap& windows, Pix at)
+{
+    return static_cast<AMediaWindow*>(windows.contents(at));
+}
+
+} // namespace
+
+void TheApp::openMediaDoc(int32_t doc, int16_t start, int16_t newWindow)
+{
+    if (fFrame)
+        fFrame->stopMedia();
+    else
+        closeMediaWindows();
+    if (!ensureMediaDisc(doc))
+        return;
+    fCurrentMediaWindow = nullptr;
+    if (!newWindow) {
+        for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p)) {
+            AMediaWindow* window = mediaWindowAt(fMediaWindows, p);
+            if (!window || window->isKept())
+                continue;
+            // The close request takes the window out of the map.
+            doCommand(window->requestClose());
+            fCurrentMediaWindow = nullptr;
+            break;
+        }
+    }
+    APanesService* panes = panesService();
+    AMediaWindow* window = panes ? panes->makeMediaWindow(fFrame) : nullptr;
+    if (!window)
+        assertFailed(kUnit, 2230);
+    // Numbers follow the order of opening: one above the highest in use.
+    int32_t number = 0;
+    for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
+        number = std::max(number, fMediaWindows.key(p) + 1);
+    fCurrentMediaWindow = window;
+    fMediaWindows[number] = window;
+    window->showMedia(doc, start, 0, 0);
+    AWindow* shown = window->window();
+    if (IsIconic(shown->getHwnd()))
+        ShowWindow(shown->getHwnd(), SW_RESTORE);
+    shown->bringToFront();
+    shown->show();
+    window->resumeMedia();
+}
+
+void TheApp::closeMediaWindows()
+{
+    for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
+        if (AMediaWindow* window = mediaWindowAt(fMediaWindows, p))
+            window->stopMedia();
+}
+
+void TheApp::removeMediaWindow(AMediaWindow* window)
+{
+    Pix found = nullptr;
+    for (Pix p = fMediaWindows.first(); p && !found; fMediaWindows.next(p))
+        if (mediaWindowAt(fMediaWindows, p) == window)
+            found = p;
+    if (!found)
+        assertFailed(kUnit, 2275);
+    fMediaWindows.remove(fMediaWindows.key(found));
+    fCurrentMediaWindow = nullptr;
+}
+
+void TheApp::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fDiscRequest) {
+        fDiscRequest = nullptr;
+    } else if (auto* media = dynamic_cast<AMediaWindow*>(descendant)) {
+        for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p)) {
+            if (mediaWindowAt(fMediaWindows, p) == media) {
+                fMediaWindows.remove(fMediaWindows.key(p));
+                break;
+            }
+        }
+        if (fCurrentMediaWindow == media)
+            fCurrentMediaWindow = nullptr;
+    }
+    AQuickTimeApp::forgetDescendant(descendant);
 }

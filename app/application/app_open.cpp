@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "app/application/app.h"
+#include "app/application/app_nav.h"
 #include "app/application/dictionarydll.h"
+#include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
@@ -27,6 +30,12 @@ AString keyedText(const char* key)
     return text;
 }
 
+// The number as the C library reads it, cut to its low 16 bits; 0 or less sets no limit.
+int16_t searchRequestCapacity(const AString& text)
+{
+    return static_cast<int16_t>(std::atoi(text.text()));
+}
+
 } // namespace
 
 void TheApp::openData()
@@ -37,6 +46,10 @@ void TheApp::openData()
     if (!fDataManager)
         return;
     startBrowser();
+    // The connection state is the online layer's: without it installed there is no
+    // account to set.
+    if (netAccess())
+        SetupConnectionStatus(0, nullptr);
     createAtlasLink();
     makeThemeLabels();
     loadLetterBases(keyedText("LETTERBASE").text());
@@ -63,12 +76,15 @@ void TheApp::startServices()
     loadStyleSheets();
     setCopyrightText(keyedText("COPYRIGHT_WIN"));
     loadRelevanceSettings();
+    loadNetDocs();
     loadPrefs();
     loadVersionRecord();
     // The link tells the reader itself when the library cannot be opened; the run goes on
     // without a dictionary.
     gDictionaryDll = checkAlloc(new ADictionaryDll(), kUnit, 1440);
     gDictionaryDll->open();
+    fSearchRequests =
+        checkAlloc(new ASearchRequestList(searchRequestCapacity(keyedText("MAXSIREQ"))), kUnit, 1450);
     // Files the previous run listed are deleted now; this run's are listed afresh.
     gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kUnit, 1410);
 }
@@ -120,22 +136,41 @@ void TheApp::deleteVersionRecord()
     fVersion = nullptr;
 }
 
+void TheApp::loadNetDocs()
+{
+    deleteNetDocs();
+    fNetDocs = checkAlloc(
+        new AVQDataFile(gInstallSettings->getNetworkUserFolder(), gNetDocsFileName.text(), 0, "", 0), kUnit,
+        1415);
+}
+
+void TheApp::deleteNetDocs()
+{
+    // The file writes itself as it goes, dropping the entries no store holds.
+    AVQDataFile* store = fNetDocs;
+    fNetDocs = nullptr;
+    delete store;
+}
+
 void TheApp::saveUserFiles()
 {
+    saveNetDocs();
     savePrefs();
     saveVersionRecord();
+    saveSearchesOnQuit();
+    saveHistoryOnQuit();
+    saveFullHistoryOnQuit();
     saveNetInfo();
 }
 
 void TheApp::deleteUserFiles()
 {
-    saveSearchesOnQuit();
-    saveHistoryOnQuit();
-    saveFullHistoryOnQuit();
-    deleteHistory();
-    deleteFullHistory();
-    deleteSavedSearches();
     deletePrefs();
     deleteVersionRecord();
     deleteNetInfo();
+    deleteHistory();
+    deleteFullHistory();
+    // Nothing else releases the saved searches: they go last, once no history state
+    // names them any more.
+    deleteSavedSearches();
 }

@@ -6,6 +6,8 @@
 #include "base/bstring.h"
 
 class AAtlasLink;
+class AComponent;
+class AMediaWindow;
 class AStyledTreeLabels;
 class AThemeListSource;
 
@@ -22,6 +24,9 @@ public:
     virtual void deleteThemeLabels(AStyledTreeLabels* labels) = 0;
     virtual void deleteThemeHeadingLabels(AThemeListSource* labels) = 0;
     virtual void deleteAtlasLink(AAtlasLink* link) = 0;
+    // A media window built from the template "Media" under the parent; null while the
+    // panes have no media window.
+    virtual AMediaWindow* makeMediaWindow(AComponent*) { return nullptr; }
 };
 
 // The installed service, or null.

@@ -85,6 +85,7 @@ public:
     int16_t getParentalLevel() override { return gTheAppObject->getParentalLevel(); }
     bool isOnlineAccessAvailable() override { return gTheAppObject->isOnlineAccessAvailable(); }
     void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
+    void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
 };
 
 ATheAppServices gServices;

@@ -4,23 +4,22 @@
 #include "app/application/app_browserprefs.h"
 #include "app/application/dictionarydll.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_requests.h"
 #include "app/install/installsettings.h"
 #include "base/pathlog.h"
+#include "document/grender.h"
 #include "document/gstyles.h"
 #include "document/jqdocbase.h"
 #include "framework/fdraw_picture.h"
 
-namespace {
-
-// Closes the base's engine handle and forgets it.
-void releaseBase(JQAbpBase*& base)
+void TheApp::detachAll()
 {
-    JQAbpBase* doomed = base;
-    base = nullptr;
-    delete doomed;
+    deleteNetDocs();
+    saveSearchesOnQuit();
+    saveHistoryOnQuit();
+    saveFullHistoryOnQuit();
+    AQuickTimeApp::detachAll();
 }
-
-} // namespace
 
 void TheApp::detachFromParent()
 {
@@ -33,18 +32,24 @@ void TheApp::detachFromParent()
     delete fStyleSheets;
     fStyleSheets = nullptr;
     deletePanesObjects();
+    for (ASelectionMenuHandler*& handler : fSelectionMenus) {
+        delete handler;
+        handler = nullptr;
+    }
     deleteAtlasLink();
     if (fBrowserEngine)
         shutdownBrowser();
     deleteUserFiles();
     for (JQAbpBase** base :
          {&fFsSalleBase, &fFsSalleOngletBase, &fClassifBase, &fFsAtlasBase, &fFsHotspotBase})
-        releaseBase(*base);
+        deleteBaseObjectAndClear(*base);
     if (ADictionaryDll* dictionary = gDictionaryDll) {
         dictionary->close();
         gDictionaryDll = nullptr;
         delete dictionary;
     }
+    delete fSearchRequests;
+    fSearchRequests = nullptr;
     deleteDataManager();
     deleteHttpContext();
     delete gPathLog;

@@ -1,6 +1,7 @@
 #include "app/frame/appclass.h"
 
 #include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"
 #include "base/bref.h"
@@ -123,7 +124,12 @@ APaneState::APaneState(const APaneState& other)
     fUserTxtInfo = other.fUserTxtInfo;
 }
 
-APaneState::~APaneState() = default;
+APaneState::~APaneState()
+{
+    // The state files last written may still name these; they go once both are rewritten.
+    retireSavedListFiles(fLoFilter.fLastSaveFiles);
+    retireSavedListFiles(fLoFilter.fEarlierSaveFiles);
+}
 
 APaneState* APaneState::clone() const
 {

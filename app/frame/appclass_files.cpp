@@ -17,7 +17,51 @@ void setValidity(const AString& key, const char* value)
         gInstallSettings->writeSetting(key.text(), value);
 }
 
+// Both state files: the history's bit and the full history's.
+constexpr int16_t kBothChains = 3;
+
+struct RetiredFile
+{
+    std::string path;
+    int16_t waiting; // the bits of the state files not written since the file was retired
+};
+
+std::vector<RetiredFile>& retiredFiles()
+{
+    static std::vector<RetiredFile> files;
+    return files;
+}
+
+// The state file of that bit has been written again: a retired file that no state file
+// written before its retirement is left to name goes.
+void chainWritten(int16_t bit)
+{
+    std::vector<RetiredFile>& files = retiredFiles();
+    for (auto it = files.begin(); it != files.end();) {
+        it->waiting = static_cast<int16_t>(it->waiting & ~bit);
+        if (it->waiting != 0) {
+            ++it;
+            continue;
+        }
+        const APath path(it->path.c_str(), false);
+        if (!path.isEmpty() && path.exists())
+            path.remove(0);
+        it = files.erase(it);
+    }
+}
+
 } // namespace
+
+void retireSavedListFiles(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files)
+        retiredFiles().push_back(RetiredFile{file, kBothChains});
+}
+
+size_t retiredListFileCount()
+{
+    return retiredFiles().size();
+}
 
 AVQStateFile::AVQStateFile(const APath& folder, const char* fileName, const char* validityKey, int16_t flags)
     : APersistentFile(folder, fileName, flags, 0), fValidityKey(validityKey ? validityKey : "")
@@ -74,6 +118,7 @@ void AVQStateFile::save()
     APersistentFile::save();
     for (AppState* s = firstState(); s; s = s->getNextState())
         s->savedFilesReplaced();
+    chainWritten(chainBit());
 }
 
 bool AVQStateFile::refersToDocument(int32_t document)

@@ -7,6 +7,8 @@
 #include "framework/fextras.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class AFrameHistory;
 class AppState;
@@ -41,6 +43,8 @@ public:
 protected:
     // The main frame's history, or null.
     static AFrameHistory* history();
+    // This file's bit among the state files that may name a gone state's list files.
+    virtual int16_t chainBit() const = 0;
 
 private:
     void writeStates(AFile& file);
@@ -55,6 +59,9 @@ public:
     // The last state read is dropped when it is the home screen.
     void addState(AppState* state, int32_t remaining) override;
     int32_t countStates() override;
+
+protected:
+    int16_t chainBit() const override { return 1; }
 };
 
 class AVQFullHistoryFile : public AVQStateFile
@@ -65,4 +72,14 @@ public:
     AppState* firstState() override;
     void addState(AppState* state, int32_t remaining) override;
     int32_t countStates() override;
+
+protected:
+    int16_t chainBit() const override { return 2; }
 };
+
+// The list files that a gone state's last saves wrote: the state files written before it
+// went may still name them, so each is removed only once both the history and the full
+// history have been written again.
+void retireSavedListFiles(const std::vector<std::string>& files);
+// The number of retired files still waiting for a state file's write.
+size_t retiredListFileCount();

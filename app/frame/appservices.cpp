@@ -113,6 +113,8 @@ bool AAppServices::isOnlineAccessAvailable()
 
 void AAppServices::showNetDialog(int16_t) {}
 
+void AAppServices::stopMediaWindows() {}
+
 AAppServices& appServices()
 {
     return gInstalled ? *gInstalled : gDefaults;

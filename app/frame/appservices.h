@@ -63,6 +63,8 @@ public:
     virtual bool isOnlineAccessAvailable();
     // Opens the online-service account dialog on a page and waits until it closes.
     virtual void showNetDialog(int16_t page);
+    // Stops the playback of every media window; the windows stay open.
+    virtual void stopMediaWindows();
 };
 
 // The installed services, or the defaults.

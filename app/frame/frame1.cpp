@@ -255,6 +255,11 @@ void Frame1::showOnlineIcon()
     fOnlineIcon->setPicture(APictureSpec(picture, 1, false, 0), 0);
 }
 
+void Frame1::stopMedia()
+{
+    appServices().stopMediaWindows();
+}
+
 void Frame1::setMessageText(const char* text)
 {
     if (fMessageText)

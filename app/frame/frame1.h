@@ -87,6 +87,8 @@ public:
     // --- online status, message area, tool pop-up texts ---
     void showParentalIcon();
     void showOnlineIcon();
+    // Stops the frame's sound (none plays yet) and the playback of the media windows.
+    void stopMedia() override;
     void setMessageText(const char* text);
     void showMessageArea();
     void hideMessageArea();

@@ -104,36 +104,20 @@ class NavOnSample : public ::testing::Test
 public:
     void SetUp() override
     {
-        vqtest::useTestClock(0x10000);
-        vqtest::resetDisplayRecords();
-        vqtest::resetInput();
-        vqtest::setScreenSize(1024, 768);
-        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
-        AClassInfo::buildNameIndex();
-        const std::string installation = home.home() + "/installation";
-        fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
-        fs::create_directories(home.configFolder());
         // The keyed texts of the online service and of a room command.
-        std::ifstream in(installation + "/vq.gen", std::ios::binary);
-        std::string description((std::istreambuf_iterator<char>(in)), {});
-        description.replace(description.find("<userstr>") + 9, 0,
-                            "<str id=\"VQSITE\">http://www.vastoria.example</str>"
-                            "<str id=\"REDIRECT\">/redirect.php</str>"
-                            "<str id=\"FSCMD_SALLE4\">SALLE_DOSSIER_1</str>"
-                            "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>"
-                            "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Hors connexion</str>"
-                            "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
-                            "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>"
-                            "<str id=\"ACCUEIL_WEB_HTML\">http://www.vastoria.example/accueil.htm</str>"
-                            "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>"
-                            "<str id=\"DLG_TROCATURE\">Troncature trop courte</str>"
-                            "<str id=\"DLG_STOPWORD\">Mot vide</str>"
-                            "<str id=\"DLG_NO_RES\">Aucun r\xE9sultat</str>");
-        writeText(home.configFolder() + "/vq.gen", description);
-        writeText(home.configFolder() + "/vqv13.ini",
-                  "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
-        fs::create_directories(home.home() + "/data/Vastoria");
-        fs::copy_file(installation + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
+        apptest::installSample(home,
+                               "<str id=\"VQSITE\">http://www.vastoria.example</str>"
+                               "<str id=\"REDIRECT\">/redirect.php</str>"
+                               "<str id=\"FSCMD_SALLE4\">SALLE_DOSSIER_1</str>"
+                               "<str id=\"MSG_NO_NETACESS_REQUIRED\">Pas d'acc\xE8s</str>"
+                               "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Hors connexion</str>"
+                               "<str id=\"MSG_NO_NETACESS\">Connexion impossible</str>"
+                               "<str id=\"ANNUAIRE_WEB_HTML\">http://annuaire.example/</str>"
+                               "<str id=\"ACCUEIL_WEB_HTML\">http://www.vastoria.example/accueil.htm</str>"
+                               "<str id=\"ACCUEIL_WEB_LOCAL\">accueil.htm</str>"
+                               "<str id=\"DLG_TROCATURE\">Troncature trop courte</str>"
+                               "<str id=\"DLG_STOPWORD\">Mot vide</str>"
+                               "<str id=\"DLG_NO_RES\">Aucun r\xE9sultat</str>");
         app = new TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
@@ -142,19 +126,7 @@ public:
         ASSERT_NE(app->fFrame, nullptr);
     }
 
-    void TearDown() override
-    {
-        fwtest::endApp(std::exchange(app, nullptr));
-        delete gInstallSettings;
-        gInstallSettings = nullptr;
-        gDataSetTable = kStandardDataSetTable;
-        AClassInfo::releaseNameIndex();
-        vqtest::runUntilIdle();
-        vqtest::takeQuit();
-        vqtest::resetInput();
-        vqtest::resetDisplayRecords();
-        vqtest::useRealClock();
-    }
+    void TearDown() override { apptest::uninstallSample(app); }
 
     // A state of the search screen showing the document in the article pane, in the room.
     void pushArticle(int32_t doc, int16_t room)

@@ -83,30 +83,8 @@ public:
 
     void TearDown() override
     {
-        if (app) {
-            if (app->getFrameWindow())
-                app->closeAllWindows(0);
-            if (app->fBrowserEngine) {
-                app->fBrowserEngine->term();
-                delete app->fBrowserEngine;
-                app->fBrowserEngine = nullptr;
-            }
-            delete app->fStyleSheets;
-            app->fStyleSheets = nullptr;
-            app->deleteDataManager();
-            AApp* doomed = app;
-            app = nullptr;
-            deleteObject(doomed);
-        }
+        apptest::uninstallSample(app);
         setBrowserService(nullptr);
-        delete gInstallSettings;
-        gInstallSettings = nullptr;
-        gDataSetTable = kStandardDataSetTable;
-        AClassInfo::releaseNameIndex();
-        vqtest::runUntilIdle();
-        vqtest::takeQuit();
-        vqtest::resetInput();
-        vqtest::resetDisplayRecords();
     }
 
     std::string installation() const { return home.home() + "/installation"; }

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "app/application/app.h"
+#include "app/application/app_nav.h"
 #include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_saved.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
@@ -57,36 +59,12 @@ using apptest::writeText;
 class TheAppTest : public ::testing::Test
 {
 public:
-    void SetUp() override
-    {
-        vqtest::useTestClock(0x10000);
-        vqtest::resetDisplayRecords();
-        vqtest::resetInput();
-        vqtest::setScreenSize(1024, 768);
-        setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
-        AClassInfo::buildNameIndex();
-        fs::copy(VQ_BUILD_DIR "/samples", installation(), fs::copy_options::recursive);
-        fs::create_directories(windowsFolder());
-        fs::copy_file(installation() + "/vq.gen", windowsFolder() + "/vq.gen");
-        writeKeys("InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
-        // The style file beside the program, which the test program is not: the user's.
-        fs::create_directories(home.home() + "/data/Vastoria");
-        fs::copy_file(installation() + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
-    }
+    void SetUp() override { apptest::installSample(home); }
 
     void TearDown() override
     {
-        fwtest::endApp(std::exchange(app, nullptr));
+        apptest::uninstallSample(app);
         started = false;
-        delete gInstallSettings;
-        gInstallSettings = nullptr;
-        gDataSetTable = kStandardDataSetTable;
-        AClassInfo::releaseNameIndex();
-        vqtest::runUntilIdle();
-        vqtest::takeQuit();
-        vqtest::resetInput();
-        vqtest::resetDisplayRecords();
-        vqtest::useRealClock();
     }
 
     std::string installation() const { return home.home() + "/installation"; }
@@ -595,6 +573,15 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     const std::string prefs = app->fSettings->path().path().text();
     const std::string description = userFile("vq.sgm");
     ASSERT_TRUE(fs::exists(description));
+    // The start-up made the online documents and the recent requests with the sample's
+    // "MAXSIREQ" of 5.
+    ASSERT_NE(app->fSearchRequests, nullptr);
+    EXPECT_EQ(app->fSearchRequests->fCapacity, 5);
+    ASSERT_NE(app->fNetDocs, nullptr);
+    std::string netDocs;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    const int32_t key = app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
+    EXPECT_GE(key, 0);
     AApp* doomed = app;
     app->closeAllWindows(0);
     app = nullptr;
@@ -605,6 +592,127 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_FALSE(fs::exists(description));
     EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
+    // The first tear-down step wrote the online documents, which no store dropped.
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/page.htm;Une page"), std::string::npos);
+}
+
+TEST_F(TheAppTest, ShutdownTellsADictionaryThatCannotBeReleasedAfterTheWindowsAreGone)
+{
+    // Without the dictionary's library the link is told at the start and again when the
+    // shutdown releases it, once the frame and its tool bar are gone.
+    fs::remove(installation() + "/dico/lexical.so");
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    vqtest::resetDisplayRecords();
+    stop();
+    bool told = false;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told = told || box.text.find("liberation") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+TEST_F(TheAppTest, ReadersFilesAreNotWrittenOverByAStoreWhoseReadingStoppedHalfWay)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNetDocs, nullptr);
+    ASSERT_NE(app->fHistory, nullptr);
+    app->fSettings->set(1003, 1);
+    std::string netDocs, history;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &history));
+    app->fNetDocs->addEntry("http://www.vastoria.example/a.htm;A");
+    app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+    drain();
+    fs::remove(netDocs);
+    fs::remove(history);
+    // A history whose reading stopped half-way keeps both its file and the online
+    // documents' as they are.
+    app->fHistory->fLoading = 1;
+    app->saveUserFiles();
+    EXPECT_FALSE(fs::exists(netDocs));
+    EXPECT_FALSE(fs::exists(history));
+    app->fHistory->fLoading = 0;
+    app->saveUserFiles();
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/a.htm;A"), std::string::npos);
+    EXPECT_NE(readText(history).find("<!--AppState-->"), std::string::npos);
+}
+
+// The online layer's account and connection test, recorded.
+class RecordingNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return fMode; }
+    void setConnectionMode(int16_t mode) override
+    {
+        fModes.push_back(mode);
+        fMode = mode;
+    }
+    void setTestResult(int16_t result) override { fResults.push_back(result); }
+    int16_t getWorkOnline() override { return 0; }
+    int16_t getStatusFlag1() override { return 0; }
+    int16_t getStatusFlag2() override { return 0; }
+    int16_t getAutoRefresh() override { return 0; }
+    AString getHomeCopyName() override { return AString(); }
+    void setHomeCopyName(const AString&) override {}
+    int16_t fetchQuietly(const char* url) override
+    {
+        fFetched.push_back(url ? url : "");
+        return fAnswer;
+    }
+    AString getProxyHost() override { return AString(); }
+    AString getProxyPort() override { return AString(); }
+    void setContextProxy(const AString&, const AString&) override {}
+
+    int16_t fMode = 0;
+    int16_t fAnswer = 0;
+    std::vector<int16_t> fModes, fResults;
+    std::vector<std::string> fFetched;
+};
+
+TEST_F(TheAppTest, OpeningTheDataSetsTheConnectionStateFromTheReadersPreference)
+{
+    struct Case
+    {
+        const char* what;
+        bool workOnline;
+        int16_t answer;               // of the connection test
+        std::vector<int16_t> modes;   // set on the account
+        std::vector<int16_t> results; // of the test
+        size_t fetches;
+    };
+    const Case cases[] = {
+        {"working online, the test fails", true, 0, {1}, {0}, 1},
+        {"working online, the test passes", true, 1, {2}, {1}, 1},
+        {"working offline", false, 1, {1}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        text.replace(text.find("<userstr>"), 9,
+                     "<userstr><str id=\"TEST_CONNECT_URL\">http://127.0.0.1:9/test</str>");
+        writeText(windowsFolder() + "/vq.gen", text);
+        if (!c.workOnline) {
+            // A run before this one, with no online layer, leaves "work online" (1009) off.
+            ASSERT_TRUE(start());
+            app->fSettings->set(1009, 0);
+            app->fSettings->save();
+            stop();
+        }
+        RecordingNetAccess access;
+        access.fAnswer = c.answer;
+        setNetAccess(&access);
+        const bool started = start();
+        setNetAccess(nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_NE(app->fFrame, nullptr);
+        EXPECT_EQ(access.fModes, c.modes);
+        EXPECT_EQ(access.fResults, c.results);
+        ASSERT_EQ(access.fFetched.size(), c.fetches);
+        if (c.fetches) {
+            EXPECT_EQ(access.fFetched[0], "http://127.0.0.1:9/test");
+        }
+    }
 }
 
 // What the panes' owner is asked to make, recorded.

@@ -3,11 +3,20 @@
 #pragma once
 
 #include "app/application/app.h"
+#include "app/data/udataman.h"
+#include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "framework/fappli.h"
+#include "fw_loop_support.h"
+#include "platform/testing/testing.h"
+#include "support/isolated_home.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace apptest {
 
@@ -27,6 +36,47 @@ inline std::string readText(const std::string& path)
 inline void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The sample installation copied into the isolated home as a hard-disk installation: the
+// description's template (with the extra keyed texts at the head of its user strings), the
+// install key file and the style file are the user's. The display, input and clock are
+// the tests' own from here on.
+inline void installSample(const vqtest::IsolatedHome& home, const std::string& extraStrings = "")
+{
+    namespace fs = std::filesystem;
+    vqtest::useTestClock(0x10000);
+    vqtest::resetDisplayRecords();
+    vqtest::resetInput();
+    vqtest::setScreenSize(1024, 768);
+    setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
+    AClassInfo::buildNameIndex();
+    const std::string installation = home.home() + "/installation";
+    fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
+    fs::create_directories(home.configFolder());
+    std::string description = readText(installation + "/vq.gen");
+    description.replace(description.find("<userstr>") + 9, 0, extraStrings);
+    writeText(home.configFolder() + "/vq.gen", description);
+    writeText(home.configFolder() + "/vqv13.ini",
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
+    fs::create_directories(home.home() + "/data/Vastoria");
+    fs::copy_file(installation + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
+}
+
+// Ends the application, if any, and undoes what the sample's start-up and installSample
+// made global.
+inline void uninstallSample(TheApp*& app)
+{
+    fwtest::endApp(std::exchange(app, nullptr));
+    delete gInstallSettings;
+    gInstallSettings = nullptr;
+    gDataSetTable = kStandardDataSetTable;
+    AClassInfo::releaseNameIndex();
+    vqtest::runUntilIdle();
+    vqtest::takeQuit();
+    vqtest::resetInput();
+    vqtest::resetDisplayRecords();
+    vqtest::useRealClock();
 }
 
 } // namespace apptest

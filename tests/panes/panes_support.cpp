@@ -1,15 +1,9 @@
 #include "panes_support.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <utility>
 
 #include "app/application/app_shared_panes.h"
 #include "app/data/appdataVQ.h"
-#include "app/data/udataman.h"
-#include "app/install/installsettings.h"
-#include "framework/fappli.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/panesinstall.h"
@@ -22,34 +16,12 @@ namespace panestest {
 void SampleAppTest::SetUp()
 {
     APanesInstall();
-    vqtest::useTestClock(0x10000);
-    vqtest::resetDisplayRecords();
-    vqtest::resetInput();
-    vqtest::setScreenSize(1024, 768);
-    setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
-    AClassInfo::buildNameIndex();
-    const std::string installation = home.home() + "/installation";
-    fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
-    fs::create_directories(home.configFolder());
-    fs::copy_file(installation + "/vq.gen", home.configFolder() + "/vq.gen");
-    std::ofstream(home.configFolder() + "/vqv13.ini", std::ios::binary)
-        << "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n";
-    fs::create_directories(home.home() + "/data/Vastoria");
-    fs::copy_file(installation + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
+    apptest::installSample(home);
 }
 
 void SampleAppTest::TearDown()
 {
-    fwtest::endApp(std::exchange(app, nullptr));
-    delete gInstallSettings;
-    gInstallSettings = nullptr;
-    gDataSetTable = kStandardDataSetTable;
-    AClassInfo::releaseNameIndex();
-    vqtest::runUntilIdle();
-    vqtest::takeQuit();
-    vqtest::resetInput();
-    vqtest::resetDisplayRecords();
-    vqtest::useRealClock();
+    apptest::uninstallSample(app);
 }
 
 bool SampleAppTest::start()

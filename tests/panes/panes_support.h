@@ -10,18 +10,14 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
 #include "support/isolated_home.h"
 
 class DockLCRPane;
 
 namespace panestest {
 
-// Errors are thrown to the test instead of stopping the program.
-class TestedApp : public TheApp
-{
-public:
-    int16_t handleError(const AError&) override { return 0; }
-};
+using apptest::TestedApp;
 
 class SampleAppTest : public ::testing::Test
 {

@@ -201,6 +201,59 @@ TEST_F(HistoryFiles, TheListFilesOfEarlierSavesGoOnceTheFileIsReplaced)
     EXPECT_EQ(lotest::walk(*filter), (std::vector<int32_t>{4, 80}));
 }
 
+TEST_F(HistoryFiles, ATrimmedStatesListFilesGoOnceBothFilesNoLongerNameThem)
+{
+    frame->setHistoryLimit(AFrameHistory::kMinHistoryLimit);
+    AppState* oldest = stateOf(kScreenModeRech, 5, 0);
+    ALoBitSet members("2:90:4,80");
+    oldest->getLeftState()->setLoFilter(0, &members);
+    frame->pushState(oldest, 0, 0);
+    AVQHistoryFile history(folder(), "histo.v13", "ValidHistoQuit", 0);
+    AVQFullHistoryFile full(folder(), "fullhisto.v13", "ValidFullHistoQuit", 0);
+    // The list file the history file names last.
+    auto listFileNamed = [&] {
+        std::string named;
+        for (const std::string& line : linesOf(dir.file("histo.v13")))
+            if (line.find("\\flt") != std::string::npos)
+                named = line;
+        return named;
+    };
+    history.save();
+    full.save();
+    const std::string listFile = listFileNamed();
+    ASSERT_FALSE(listFile.empty());
+    const APath saved(listFile.c_str());
+
+    // The limit keeps limit - 1 states: the state with the list is trimmed by the last push.
+    const size_t retiredBefore = retiredListFileCount();
+    for (int16_t i = 1; i < AFrameHistory::kMinHistoryLimit; ++i)
+        frame->pushState(stateOf(kScreenModeSalle, 100 + i, 8), 0, 0);
+    ASSERT_EQ(frame->getHistoryCount(), AFrameHistory::kMinHistoryLimit - 1);
+    EXPECT_EQ(frame->getOldestState()->getDocNo(), 101);
+    EXPECT_EQ(retiredListFileCount(), retiredBefore + 1);
+    // The history file on disk still names it, and so may the full history until it is
+    // written again.
+    EXPECT_TRUE(lotest::fileExists(saved));
+    history.save();
+    EXPECT_TRUE(lotest::fileExists(saved));
+    full.save();
+    EXPECT_FALSE(lotest::fileExists(saved));
+    EXPECT_EQ(retiredListFileCount(), retiredBefore);
+    EXPECT_EQ(linesOf(dir.file("histo.v13"))[0], "<!--nbState-->4");
+
+    // States that go without a write after them (the frame closing at the end of the run)
+    // leave the files the last write named.
+    AppState* kept = stateOf(kScreenModeRech, 6, 0);
+    kept->getLeftState()->setLoFilter(0, &members);
+    frame->pushState(kept, 0, 0);
+    history.save();
+    const std::string keptFile = listFileNamed();
+    ASSERT_FALSE(keptFile.empty());
+    frame.reset();
+    setMainHistory(nullptr);
+    EXPECT_TRUE(lotest::fileExists(APath(keptFile.c_str())));
+}
+
 TEST_F(HistoryFiles, StatesFindTheirSearchesInTheStoreReadBeforeThem)
 {
     makeStore();

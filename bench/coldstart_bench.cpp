@@ -1,0 +1,189 @@
+// The reader's cold start on the headless display, as a new process with no reader's files
+// yet: from the program's start to its first painted main frame, whose picture it saves
+// once idle before it ends. Each iteration starts it on the sample encyclopedia and on a
+// base built from generated articles (VQ_CORPUS_ARTICLES, 50,000 by default) and reports
+// the CPU time and peak memory of both, and the large base's CPU time against the
+// sample's measured in the same iteration (vs_sample): the start-up opens index files and
+// must not read the articles, so the ratio stays near 1.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run
+{
+    bool ok = false;
+    double cpuMs = 0;
+    double peakMb = 0;
+};
+
+// Runs the program with its arguments and the environment given (nothing inherited); the
+// child's resource use when it ended with status 0.
+Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
+    std::vector<char*> args, vars;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& v : env)
+        vars.push_back(const_cast<char*>(v.c_str()));
+    vars.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), vars.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Run run;
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    return run;
+}
+
+std::string parentEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The program installed beside a base's template, install key file and style file, where
+// it looks for them first.
+class Installation
+{
+public:
+    Installation(const std::string& name, const fs::path& base) : fFolder(fs::path(VQ_BENCH_WORK) / name)
+    {
+        std::error_code error;
+        fs::remove_all(fFolder, error);
+        fs::create_directories(fFolder / "program");
+        fs::copy_file(VQ_READER_PROGRAM, program());
+        for (const char* file : {"vq.gen", "vqv13.ini", "vqstyles.xml"})
+            fs::copy_file(base / file, fFolder / "program" / file);
+    }
+    ~Installation()
+    {
+        std::error_code error;
+        fs::remove_all(fFolder, error);
+    }
+
+    std::string program() const { return (fFolder / "program" / "vastoria").string(); }
+
+    // One start with a fresh home: no reader's files, no profile.
+    Run start() const
+    {
+        const fs::path home = fFolder / "home";
+        std::error_code error;
+        fs::remove_all(home, error);
+        fs::create_directories(home);
+        const std::string h = home.string();
+        return runChild({program()}, {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                                      "XDG_STATE_HOME=" + h + "/state", "XDG_DATA_HOME=" + h + "/data",
+                                      "XDG_CACHE_HOME=" + h + "/cache", "VQ_RUNTIME_DIR=" + h + "/run",
+                                      "VQ_DISPLAY=headless", "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png",
+                                      "PATH=" + parentEnv("PATH"), "LANG=C.UTF-8"});
+    }
+
+private:
+    fs::path fFolder;
+};
+
+// The generated base, built once (its sources by the corpus generator, then the base by
+// the sample-base builder) and kept in the work folder for later runs.
+fs::path corpusBase(long articles)
+{
+    const fs::path folder = fs::path(VQ_BENCH_WORK) / ("corpus-" + std::to_string(articles));
+    const fs::path base = folder / "base";
+    // The dictionary's library is the build's, as the sample's is.
+    const auto withDictionary = [&base] {
+        std::error_code failed;
+        fs::create_directories(base / "dico", failed);
+        fs::copy_file(fs::path(VQ_SAMPLE_BASE) / "dico" / "lexical.so", base / "dico" / "lexical.so",
+                      fs::copy_options::overwrite_existing, failed);
+        return failed ? fs::path() : base;
+    };
+    if (fs::exists(base / "vq.gen"))
+        return withDictionary();
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+    const std::vector<std::string> env = {"PATH=" + parentEnv("PATH"), "LANG=C.UTF-8"};
+    if (!runChild(
+             {VQ_CORPUS_PROGRAM, VQ_SAMPLE_SOURCES, (folder / "sources").string(), std::to_string(articles)},
+             env)
+             .ok ||
+        !runChild({VQ_SAMPLEBASE_PROGRAM, (folder / "sources").string(), base.string()}, env).ok) {
+        fs::remove_all(folder, error);
+        return fs::path();
+    }
+    return withDictionary();
+}
+
+long corpusArticles()
+{
+    const char* asked = std::getenv("VQ_CORPUS_ARTICLES");
+    const long n = asked ? std::strtol(asked, nullptr, 10) : 50000;
+    return n > 0 ? n : 50000;
+}
+
+void BM_ColdStart(benchmark::State& state)
+{
+    const fs::path corpus = corpusBase(corpusArticles());
+    if (corpus.empty()) {
+        state.SkipWithError("the generated base could not be built");
+        return;
+    }
+    const Installation sample("sample", VQ_SAMPLE_BASE);
+    const Installation large("large", corpus);
+    double sampleCpu = 0, largeCpu = 0, samplePeak = 0, largePeak = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const Run a = sample.start();
+        const Run b = large.start();
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("the reader did not start and end cleanly");
+            return;
+        }
+        state.SetIterationTime((a.cpuMs + b.cpuMs) / 1e3);
+        sampleCpu += a.cpuMs;
+        largeCpu += b.cpuMs;
+        samplePeak = std::max(samplePeak, a.peakMb);
+        largePeak = std::max(largePeak, b.peakMb);
+        ++runs;
+    }
+    if (runs == 0)
+        return;
+    state.counters["sample_cpu_ms"] = sampleCpu / runs;
+    state.counters["large_cpu_ms"] = largeCpu / runs;
+    state.counters["sample_peak_mb"] = samplePeak;
+    state.counters["large_peak_mb"] = largePeak;
+    state.counters["vs_sample"] = largeCpu / sampleCpu;
+}
+
+BENCHMARK(BM_ColdStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
