@@ -803,6 +803,9 @@ std::string VqUrlOrigin(const std::string& url)
     if (colon == std::string::npos || colon == 0)
         return "";
     std::string scheme = url.substr(0, colon);
+    // A scheme begins with a letter: "0://host" is no address with an origin.
+    if (!g_ascii_isalpha(scheme[0]))
+        return "";
     for (char& c : scheme) {
         if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.')
             return "";

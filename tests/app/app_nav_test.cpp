@@ -327,6 +327,7 @@ TEST(PageOrigins, OriginsAreComparedWhole)
         {"file:///tmp/x", "file://"},
         {"javascript:alert(1)", ""},
         {"about:blank", ""},
+        {"0://www.vastoria.example/", ""}, // a scheme begins with a letter
         {"salles/a.htm", ""},
         {"", ""},
     };
