@@ -388,10 +388,11 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
         << differing << " pixels differ from the headless display's";
 
-    // Idle, the reader waits in poll: well under 1% of a core over three seconds, once the
-    // browser engine's own start-up work behind the first screen has settled (a few
-    // windows of three seconds at most).
-    const long limit = 3 * sysconf(_SC_CLK_TCK) / 100;
+    // Idle, the reader waits in poll: at most 2% of a core over three seconds (the browser
+    // engine's views of the document container keep a little work of their own going),
+    // once the first screen's start-up work has settled (a few windows of three seconds at
+    // most). A loop that never waits would take the whole core.
+    const long limit = 6 * sysconf(_SC_CLK_TCK) / 100;
     long used = 0;
     for (int window = 0; window < 4; ++window) {
         long before = reader.cpuTicks();
