@@ -51,7 +51,7 @@ class AFeeder : public ALineSource
 public:
     AFeeder();
     // Releases the order, deletes the formatter and the row attribute object; the builder
-    // and the table specification are their attacher's.
+    // and the table layout are their attacher's.
     ~AFeeder() override;
     AFeeder(const AFeeder&) = delete;
     AFeeder& operator=(const AFeeder&) = delete;

@@ -70,9 +70,9 @@ void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void
 
 // ---- ASortOrder -------------------------------------------------------------------------
 
-ASortOrder::ASortOrder(const char* specification, int16_t initialColumn) : fInitialColumn(initialColumn)
+ASortOrder::ASortOrder(const char* columns, int16_t initialColumn) : fInitialColumn(initialColumn)
 {
-    ASplitString items(specification ? specification : "", ',');
+    ASplitString items(columns ? columns : "", ',');
     fColumnCount = items.count() > 0 ? items.count() : 1;
     fDirections = checkAlloc(new ASortDirection[static_cast<size_t>(fColumnCount)](), kUnit, __LINE__);
     for (int16_t i = 0; i < items.count(); ++i) {
@@ -137,9 +137,9 @@ void ASortOrder::sortBy(int16_t column, int16_t mode)
 
 // ---- AFeederOrder -----------------------------------------------------------------------
 
-AFeederOrder::AFeederOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+AFeederOrder::AFeederOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
                            AProgressMonitor* monitor)
-    : ASortOrder(specification, initialColumn), fFeeder(feeder)
+    : ASortOrder(columns, initialColumn), fFeeder(feeder)
 {
     setMonitor(monitor);
 }
@@ -194,9 +194,9 @@ int16_t AFeederOrder::isRunning() const
 
 // ---- AFeederSortOrder -------------------------------------------------------------------
 
-AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
+AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
                                    AProgressMonitor* monitor)
-    : AFeederOrder(feeder, specification, initialColumn, monitor), fRowCount(feeder ? feeder->count() : 0)
+    : AFeederOrder(feeder, columns, initialColumn, monitor), fRowCount(feeder ? feeder->count() : 0)
 {
     // A list without rows keeps no table and maps rows to themselves: an empty result
     // list is shown empty.

@@ -1,4 +1,4 @@
-// The sort orders of the feeders: a column specification ("NORM" ascending, "INV"
+// The sort orders of the feeders: a column list ("NORM" ascending, "INV"
 // descending, one per key column), the current column and direction, and the row
 // permutation read from the feeder's numeric keys and sorted in place.
 #pragma once
@@ -19,7 +19,7 @@ public:
     // Modes of sortBy.
     enum : int16_t { kSelect = 0, kToggle = 1, kDefault = 2 };
 
-    ASortOrder(const char* specification, int16_t initialColumn);
+    ASortOrder(const char* columns, int16_t initialColumn);
     ~ASortOrder() override;
     ASortOrder(const ASortOrder&) = delete;
     ASortOrder& operator=(const ASortOrder&) = delete;
@@ -42,8 +42,7 @@ public:
 class AFeederOrder : public ASortOrder
 {
 public:
-    AFeederOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
-                 AProgressMonitor* monitor);
+    AFeederOrder(AFeeder* feeder, const char* columns, int16_t initialColumn, AProgressMonitor* monitor);
     ~AFeederOrder() override;
 
     virtual int32_t mapRow(int32_t row) { return row; }
@@ -66,8 +65,7 @@ public:
 class AFeederSortOrder : public AFeederOrder
 {
 public:
-    AFeederSortOrder(AFeeder* feeder, const char* specification, int16_t initialColumn,
-                     AProgressMonitor* monitor);
+    AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn, AProgressMonitor* monitor);
     ~AFeederSortOrder() override;
 
     void sortBy(int16_t column, int16_t mode) override;

@@ -1,4 +1,4 @@
-// The sort orders: the column specification, how sortBy moves between columns and
+// The sort orders: the column list, how sortBy moves between columns and
 // directions, the heap sort's order of equal keys, unsigned keys, and mapping rows both
 // ways, over a feeder whose records carry numeric keys.
 #include "app/lists/sfeeders.h"
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(SortOrder, TheSpecificationGivesTheColumnsAndTheirDirections)
+TEST_F(SortOrder, TheColumnListGivesTheColumnsAndTheirDirections)
 {
     struct Case
     {
