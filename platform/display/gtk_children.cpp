@@ -38,7 +38,9 @@ gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
     auto it = children().find(widget);
     if (it == children().end())
         return FALSE;
-    *allocation = it->second.placed;
+    // The child's margins place it inside the area, which ends where its rectangle does.
+    const GdkRectangle& placed = it->second.placed;
+    *allocation = GdkRectangle{0, 0, placed.x + placed.width, placed.y + placed.height};
     return TRUE;
 }
 
@@ -66,16 +68,15 @@ void syncChildren()
         POINT origin{0, 0};
         if (VqGetWindowTarget(c.hwnd, true, &target))
             origin = target.origin;
-        const GdkRectangle placed{static_cast<int>(origin.x + c.rect.left),
-                                  static_cast<int>(origin.y + c.rect.top),
-                                  std::max(1, static_cast<int>(c.rect.right - c.rect.left)),
-                                  std::max(1, static_cast<int>(c.rect.bottom - c.rect.top))};
-        if (placed.x != c.placed.x || placed.y != c.placed.y || placed.width != c.placed.width ||
-            placed.height != c.placed.height) {
-            c.placed = placed;
-            gtk_widget_set_size_request(widget, placed.width, placed.height);
-            gtk_widget_queue_resize(widget);
-        }
+        gtk_widget_set_halign(widget, GTK_ALIGN_START);
+        gtk_widget_set_valign(widget, GTK_ALIGN_START);
+        gtk_widget_set_margin_start(widget, origin.x + c.rect.left);
+        gtk_widget_set_margin_top(widget, origin.y + c.rect.top);
+        c.placed =
+            GdkRectangle{static_cast<int>(origin.x + c.rect.left), static_cast<int>(origin.y + c.rect.top),
+                         std::max(1, static_cast<int>(c.rect.right - c.rect.left)),
+                         std::max(1, static_cast<int>(c.rect.bottom - c.rect.top))};
+        gtk_widget_set_size_request(widget, c.placed.width, c.placed.height);
         const bool visible = c.shown && IsWindowVisible(c.hwnd);
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);
