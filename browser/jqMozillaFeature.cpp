@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 AMozillaFeature* gMozillaFeature = nullptr;
 const char kObservePrefix[] = "http://www.vastoria.example/observe?topic=";
@@ -197,6 +198,7 @@ int32_t AMozillaFeature::startRuntime()
         return NS_ERROR_FAILURE;
     }
     registerComponents();
+    installMozillaViewHooks();
     if (NS_FAILED(VqAppShellStart())) {
         errorStream(5) << "Failed to create appshell!"
                        << "\n";
@@ -218,6 +220,7 @@ void AMozillaFeature::stopRuntime()
         gEventQueue->Release();
         gEventQueue = nullptr;
     }
+    removeMozillaViewHooks();
     NS_ShutdownXPCOM(nullptr);
     XPCOMGlueShutdown();
 }
@@ -445,4 +448,163 @@ int32_t JqService::QueryInterface(const char* iid, void** result)
 uint32_t JqService::Release()
 {
     return releaseObject(this, fRefCount);
+}
+
+// ---------------------------------------------------------------------------
+// The views' hooks into the engine
+
+AMozillaPageSubject::AMozillaPageSubject(AMozillaView* view, const std::string& origin)
+{
+    fSubject.fSender = view;
+    fSubject.fOrigin = origin;
+}
+
+int32_t AMozillaPageSubject::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, VQIMOZILLAPAGESUBJECT_IID);
+}
+
+uint32_t AMozillaPageSubject::Release()
+{
+    return releaseObject(this, fRefCount);
+}
+
+namespace {
+
+// A view's observer as the engine's observer service takes it: the notification's subject
+// becomes the page that sent it, when it names one.
+class AMozillaObserverBridge : public nsIObserver
+{
+public:
+    explicit AMozillaObserverBridge(AMozillaObserver* observer) : fObserver(observer) {}
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IOBSERVER_IID);
+    }
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return releaseObject(this, fRefCount); }
+    int32_t Observe(nsISupports* subject, const char* topic, const char16_t* data) override
+    {
+        AMozillaPageSubject* page = nullptr;
+        if (subject &&
+            NS_FAILED(subject->QueryInterface(VQIMOZILLAPAGESUBJECT_IID, reinterpret_cast<void**>(&page))))
+            page = nullptr;
+        const int32_t rc = fObserver->Observe(page ? &page->subject() : nullptr, topic, data);
+        if (page)
+            page->Release();
+        return rc;
+    }
+
+    AMozillaObserver* fObserver;
+    ~AMozillaObserverBridge() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+};
+
+// The views' observer service over the engine's: each registered view is held by its
+// bridge, which the engine's service holds while it is registered.
+class AMozillaEngineObservers : public AMozillaObserverService
+{
+public:
+    int32_t AddObserver(AMozillaObserver* observer, const char* topic, bool) override
+    {
+        nsIObserverService* service = VqObserverService();
+        if (!service || !observer || !topic)
+            return NS_ERROR_FAILURE;
+        auto* bridge = new (std::nothrow) AMozillaObserverBridge(observer);
+        if (!bridge)
+            return NS_ERROR_OUT_OF_MEMORY;
+        bridge->AddRef();
+        const int32_t rc = service->AddObserver(bridge, topic);
+        if (NS_FAILED(rc)) {
+            bridge->Release();
+            return rc;
+        }
+        fEntries.push_back(Entry{observer, topic, bridge});
+        return NS_OK;
+    }
+    int32_t RemoveObserver(AMozillaObserver* observer, const char* topic) override
+    {
+        nsIObserverService* service = VqObserverService();
+        for (auto it = fEntries.begin(); it != fEntries.end(); ++it)
+            if (it->observer == observer && topic && it->topic == topic) {
+                AMozillaObserverBridge* bridge = it->bridge;
+                fEntries.erase(it);
+                const int32_t rc = service ? service->RemoveObserver(bridge, topic) : NS_ERROR_FAILURE;
+                bridge->Release();
+                return rc;
+            }
+        return NS_ERROR_FAILURE;
+    }
+    // At the shut-down the engine lets its observers go; the bridges are let go here.
+    void clear()
+    {
+        nsIObserverService* service = VqObserverService();
+        for (Entry& e : fEntries) {
+            if (service)
+                service->RemoveObserver(e.bridge, e.topic.c_str());
+            e.bridge->Release();
+        }
+        fEntries.clear();
+    }
+
+private:
+    struct Entry
+    {
+        AMozillaObserver* observer;
+        std::string topic;
+        AMozillaObserverBridge* bridge;
+    };
+    std::vector<Entry> fEntries;
+};
+
+AMozillaEngineObservers& engineObservers()
+{
+    static AMozillaEngineObservers observers;
+    return observers;
+}
+
+AMozillaObserverService* viewObserverService()
+{
+    return VqObserverService() ? &engineObservers() : nullptr;
+}
+
+// A view's load, as the engine asks its content policy: a page's own navigations are
+// documents or frames, the requesting page is the origin of the view's page ("" for the
+// reader's own load), and the notification the load may raise names the view.
+VqBrowserDecision viewPagePolicy(AMozillaView* view, const VqBrowserNavigation& navigation,
+                                 std::string* newUrl)
+{
+    auto* subject = new (std::nothrow) AMozillaPageSubject(view, navigation.origin);
+    if (!subject)
+        return VqBrowserDecision::Refuse;
+    subject->AddRef();
+    std::string url = navigation.url;
+    const bool accept = VqContentPolicyAllows(navigation.mainFrame ? TYPE_DOCUMENT : TYPE_SUBDOCUMENT, &url,
+                                              subject, navigation.origin.c_str());
+    subject->Release();
+    if (!accept)
+        return VqBrowserDecision::Refuse;
+    if (url == navigation.url)
+        return VqBrowserDecision::Accept;
+    if (newUrl)
+        *newUrl = url;
+    return VqBrowserDecision::Rewrite;
+}
+
+} // namespace
+
+void installMozillaViewHooks()
+{
+    setMozillaObserverServiceHook(viewObserverService);
+    setMozillaPagePolicy(viewPagePolicy);
+    VqEngineBlockScripts({AMozillaContentPolicy::kAdScriptUrl});
+}
+
+void removeMozillaViewHooks()
+{
+    setMozillaObserverServiceHook(nullptr);
+    setMozillaPagePolicy(nullptr);
+    engineObservers().clear();
 }

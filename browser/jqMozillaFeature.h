@@ -11,6 +11,7 @@
 #include "app/application/app_browserprefs.h"
 #include "base/bstring.h"
 #include "browser/jqMozillaCallBacks.h"
+#include "browser/jqMozillaView.h"
 #include "platform/browser/browser_engine.h"
 
 class AApp;
@@ -129,6 +130,35 @@ private:
 
 #define IJQSERVICE_IID "IJqService"
 #define JQSERVICE_CONTRACTID "@vastoria.example/jqservice;1"
+
+// --- the views' hooks into the engine ---
+// While the runtime runs, the browser views observe through the engine's observer service
+// and their pages' loads are decided by the content policy registered with the engine; a
+// notification a page's load raises names that view and its page's origin. The start-up
+// installs them and the shut-down withdraws them.
+void installMozillaViewHooks();
+void removeMozillaViewHooks();
+
+#define VQIMOZILLAPAGESUBJECT_IID "vqIMozillaPageSubject"
+
+// The page a load comes from, as the content policy and the observers see it.
+class AMozillaPageSubject : public nsISupports
+{
+public:
+    AMozillaPageSubject(AMozillaView* view, const std::string& origin);
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    const AMozillaObserveSubject& subject() const { return fSubject; }
+
+    // Public for the engine's release alone: nothing else deletes it.
+    ~AMozillaPageSubject() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+    AMozillaObserveSubject fSubject;
+};
+// --- end of the views' hooks ---
 
 class JqService : public nsISupports
 {

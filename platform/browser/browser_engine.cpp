@@ -1,6 +1,8 @@
 #include "platform/browser/browser_engine.h"
 
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_view.h"
+#include "platform/browser/browser_webkit.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -618,6 +620,8 @@ int32_t NS_InitXPCOM2(void**, nsIFile* binDirectory, nsIDirectoryServiceProvider
         provider->AddRef();
     r.initialised = true;
     VqBrowserStart();
+    // The real display's views are made in the engine's context, over its profile.
+    VqSetBrowserContextHook(VqEngineWebContext);
     return NS_OK;
 }
 
@@ -626,6 +630,8 @@ int32_t NS_ShutdownXPCOM(void*)
     Runtime& r = runtime();
     if (!r.initialised)
         return NS_ERROR_NOT_INITIALIZED;
+    VqSetBrowserContextHook(nullptr);
+    VqEngineWebContextDrop();
     VqBrowserStop();
     releaseAll(r);
     r.initialised = false;

@@ -267,6 +267,11 @@ public:
 bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* view,
                            const char* requestingPage);
 
+// Scripts the program's content policy refuses. The real display's pages load their
+// scripts without asking the policy, so the engine's content filter blocks these (the
+// exact addresses); set before the first view is made, forgotten at the shut-down.
+void VqEngineBlockScripts(const std::vector<std::string>& urls);
+
 // The origin of an address: its scheme and host in lower case and its port, the default
 // one of http and https written out ("http://host:80"); "" when it has none (a file, a
 // script, an internal page, no absolute address). Every origin test of the program uses it.

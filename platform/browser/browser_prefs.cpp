@@ -1,6 +1,7 @@
 // The browser engine's preference service and its file.
 #include "platform/browser/browser_prefs.h"
 
+#include "platform/browser/browser_webkit.h"
 #include "platform/kernel/paths.h"
 
 #include <climits>
@@ -56,6 +57,13 @@ bool readNumber(const std::string& text, int32_t* value)
     return true;
 }
 
+// The engine's own preferences take effect at once in the running pages.
+void applied(const VqBrowserPrefs* prefs)
+{
+    if (prefs == gPrefs.get())
+        VqWebKitPrefsChanged();
+}
+
 } // namespace
 
 int32_t VqBrowserPrefs::setChar(const char* name, const char* value)
@@ -63,6 +71,7 @@ int32_t VqBrowserPrefs::setChar(const char* name, const char* value)
     if (!name || !*name || !value)
         return kBrowserUnexpected;
     fValues[name] = Value{Kind::Char, value, 0};
+    applied(this);
     return kBrowserOk;
 }
 
@@ -71,6 +80,7 @@ int32_t VqBrowserPrefs::setInt(const char* name, int32_t value)
     if (!name || !*name)
         return kBrowserUnexpected;
     fValues[name] = Value{Kind::Int, "", value};
+    applied(this);
     return kBrowserOk;
 }
 
@@ -79,6 +89,7 @@ int32_t VqBrowserPrefs::setBool(const char* name, int16_t value)
     if (!name || !*name)
         return kBrowserUnexpected;
     fValues[name] = Value{Kind::Bool, "", value ? 1 : 0};
+    applied(this);
     return kBrowserOk;
 }
 

@@ -285,6 +285,18 @@ int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
     return kVqBrowserOk;
 }
 
+VqBrowserDecision VqRecordingBrowserView::pageNavigates(const std::string& url, bool mainFrame)
+{
+    fCalls.push_back(std::string(mainFrame ? "navigate " : "frame ") + url);
+    std::string shown;
+    VqBrowserNavigation navigation{url, currentUri(&shown) ? VqBrowserOriginOf(shown) : "", mainFrame};
+    std::string newUrl;
+    const VqBrowserDecision decision = decide(navigation, &newUrl);
+    if (decision != VqBrowserDecision::Refuse && mainFrame)
+        startLoad(decision == VqBrowserDecision::Rewrite ? newUrl : url, true);
+    return decision;
+}
+
 void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
 {
     std::string type = contentTypeOf(url);

@@ -25,6 +25,9 @@ public:
     void post(std::function<void(VqBrowserClient&)> report);
     // Delivers one at once.
     void deliver(const std::function<void(VqBrowserClient&)>& report);
+    // The shown page navigates by itself (a link followed, a frame's load): the view's policy
+    // decides with the page's origin; a frame's load leaves the page as it is. The decision.
+    VqBrowserDecision pageNavigates(const std::string& url, bool mainFrame = true);
     size_t pendingCount() const { return fPending.size(); }
     VqBrowserClient* client() const { return fClient; }
     HWND parent() const { return fParent; }

@@ -5,9 +5,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_view.h"
+#include "platform/browser/browser_webkit.h"
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/paths.h"
 
@@ -18,6 +21,16 @@ const char* const kSelectionScript =
     "document.addEventListener('selectionchange', function() {"
     "  window.webkit.messageHandlers.vqSelection.postMessage(String(window.getSelection()));"
     "});";
+
+// WebKit's find drops the selection when it finds nothing; the program's find leaves it as
+// it was. The page keeps the range while the find runs.
+const char* const kKeepSelectionScript =
+    "(function(){var "
+    "s=getSelection();window.__vqKeptSelection=s.rangeCount?s.getRangeAt(0).cloneRange():null;"
+    "return true;})()";
+const char* const kRestoreSelectionScript =
+    "(function(){var r=window.__vqKeptSelection;delete window.__vqKeptSelection;"
+    "if(!r)return false;var s=getSelection();s.removeAllRanges();s.addRange(r);return true;})()";
 
 std::string toWindowsFileUrl(const std::string& url)
 {
@@ -37,15 +50,6 @@ std::string toWindowsFileUrl(const std::string& url)
     return "file:///" + windowsPath + (tail == std::string::npos ? "" : url.substr(tail));
 }
 
-// The UI process's script context, which WebKit would otherwise drop and make again after
-// each idle spell, is kept for the run: one context serves every page's answers.
-void keepScriptContext(JSCValue* value)
-{
-    static JSCContext* kept = nullptr;
-    if (!kept && value)
-        kept = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-}
-
 VqDomMouseEvent mouseOf(double x, double y, guint state)
 {
     VqDomMouseEvent e;
@@ -54,6 +58,14 @@ VqDomMouseEvent mouseOf(double x, double y, guint state)
     e.ctrl = (state & GDK_CONTROL_MASK) != 0;
     e.shift = (state & GDK_SHIFT_MASK) != 0;
     return e;
+}
+
+class WebKitView;
+// The live views, which take the preferences' user agent when it changes.
+std::vector<WebKitView*>& liveViews()
+{
+    static std::vector<WebKitView*> views;
+    return views;
 }
 
 class WebKitView : public VqBrowserView
@@ -70,6 +82,9 @@ public:
         WebKitSettings* settings = webkit_web_view_get_settings(fView);
         // Pages that name no character set are the system's own code page.
         webkit_settings_set_default_charset(settings, "windows-1252");
+        webkit_settings_set_user_agent(settings, VqBrowserEffectiveUserAgent().c_str());
+        fFilterReady = VqEngineAddContentFilter(fManager, &WebKitView::filterReady, this);
+        liveViews().push_back(this);
         webkit_user_content_manager_add_script(
             fManager, webkit_user_script_new(kSelectionScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
@@ -111,8 +126,17 @@ public:
             VqGtkShowChild(GTK_WIDGET(fView), visible);
     }
     bool visibility() const override { return fVisible; }
+    void applyUserAgent()
+    {
+        if (fView)
+            webkit_settings_set_user_agent(webkit_web_view_get_settings(fView),
+                                           VqBrowserEffectiveUserAgent().c_str());
+    }
     void destroy() override
     {
+        auto& live = liveViews();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        VqEngineForgetContent(fManager);
         if (!fView)
             return;
         g_signal_handlers_disconnect_by_data(fView, this);
@@ -138,13 +162,28 @@ public:
             g_free(unescaped);
             return kVqBrowserOk;
         }
+        // No page loads before the engine's script filter is in.
+        if (!fFilterReady) {
+            fPendingLoad = url;
+            return kVqBrowserOk;
+        }
         fProgramLoad = true;
         fProvisional = true;
         webkit_web_view_load_uri(fView, VqBrowserMapFileUrl(url).c_str());
         return kVqBrowserOk;
     }
+    static void filterReady(void* data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        self->fFilterReady = true;
+        const std::u16string pending = VqBrowserUtf8ToUtf16(self->fPendingLoad);
+        self->fPendingLoad.clear();
+        if (!pending.empty())
+            self->loadUri(pending);
+    }
     void stop() override
     {
+        fPendingLoad.clear();
         if (fView)
             webkit_web_view_stop_loading(fView);
     }
@@ -210,6 +249,8 @@ public:
                           (wrap ? WEBKIT_FIND_OPTIONS_WRAP_AROUND : 0) |
                           (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
         const std::string needle = VqBrowserUtf16ToUtf8(text);
+        std::string kept;
+        runScript(kKeepSelectionScript, &kept);
         fFindAnswer = 0;
         if (needle == fLastFind && options == fLastFindOptions) {
             if (backwards)
@@ -226,12 +267,68 @@ public:
         const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
         while (fFindAnswer == 0 && g_get_monotonic_time() < until)
             g_main_context_iteration(nullptr, FALSE);
+        std::string restored;
+        if (fFindAnswer <= 0)
+            runScript(kRestoreSelectionScript, &restored);
         return fFindAnswer > 0;
+    }
+    // Runs a script in the page and waits for its answer (a text, or "true"/"false") at most
+    // a second, on the main context as the find does; false without one.
+    bool runScript(const std::string& script, std::string* answer)
+    {
+        if (!fView)
+            return false;
+        struct Pending
+        {
+            WebKitView* view;
+            bool answered = false;
+            bool waiting = true;
+            std::string text;
+        };
+        auto* pending = new Pending{this, false, true, {}};
+        addRef();
+        webkit_web_view_evaluate_javascript(
+            fView, script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* p = static_cast<Pending*>(data);
+                JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                if (value && (jsc_value_is_string(value) || jsc_value_is_boolean(value))) {
+                    gchar* text = jsc_value_to_string(value);
+                    p->text = text ? text : "";
+                    g_free(text);
+                    p->answered = true;
+                }
+                if (value)
+                    g_object_unref(value);
+                p->view->release();
+                // The waiter gone, the answer is no one's.
+                if (!p->waiting)
+                    delete p;
+                else
+                    p->waiting = false;
+            },
+            pending);
+        const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
+        while (pending->waiting && g_get_monotonic_time() < until)
+            g_main_context_iteration(nullptr, FALSE);
+        if (pending->waiting) {
+            pending->waiting = false;
+            return false;
+        }
+        const bool answered = pending->answered;
+        *answer = pending->text;
+        delete pending;
+        return answered;
     }
     bool selection(std::u16string* text) override
     {
         if (!fView)
             return false;
+        // Asked of the page when it answers in time, else what it last told.
+        std::string now;
+        if (runScript("String(window.getSelection())", &now))
+            fSelection = now;
         *text = VqBrowserUtf8ToUtf16(fSelection);
         return true;
     }
@@ -396,7 +493,6 @@ private:
                 auto* self = static_cast<WebKitView*>(data);
                 JSCValue* value =
                     webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-                keepScriptContext(value);
                 if (self->fView) {
                     gchar* title = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
                     if (title && *title)
@@ -459,12 +555,20 @@ private:
         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
         if (!uri)
             return FALSE;
+        // The address a rewrite loads goes out as decided, once.
+        if (!self->fRewritten.empty() && self->fRewritten == uri) {
+            self->fRewritten.clear();
+            self->fProgramLoad = false;
+            return FALSE;
+        }
         VqBrowserNavigation navigation;
         navigation.url = toWindowsFileUrl(uri);
         // A load the program asked for has no page behind it.
         const char* current = webkit_web_view_get_uri(view);
         navigation.origin = self->fProgramLoad || !current ? "" : VqBrowserOriginOf(current);
-        navigation.mainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+        // WebKit does not tell a frame's navigation from the page's, nor a new window's:
+        // each is a document load.
+        navigation.mainFrame = true;
         self->fProgramLoad = false;
         std::string newUrl;
         switch (self->decide(navigation, &newUrl)) {
@@ -473,10 +577,13 @@ private:
         case VqBrowserDecision::Refuse:
             webkit_policy_decision_ignore(decision);
             return TRUE;
-        case VqBrowserDecision::Rewrite:
+        case VqBrowserDecision::Rewrite: {
             webkit_policy_decision_ignore(decision);
-            webkit_web_view_load_uri(view, VqBrowserMapFileUrl(newUrl).c_str());
+            const std::string mapped = VqBrowserMapFileUrl(newUrl);
+            self->fRewritten = mapped;
+            webkit_web_view_load_uri(view, mapped.c_str());
             return TRUE;
+        }
         }
         return FALSE;
     }
@@ -571,7 +678,6 @@ private:
         // only one it has.
         JSCValue* value = webkit_javascript_result_get_js_value(result);
 #pragma GCC diagnostic pop
-        keepScriptContext(value);
         gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
         self->fSelection = text ? text : "";
         g_free(text);
@@ -590,6 +696,9 @@ private:
     WebKitUserContentManager* fManager = nullptr;
     bool fVisible = true;
     bool fProgramLoad = false;
+    bool fFilterReady = true;
+    std::string fPendingLoad;  // asked before the script filter was in
+    std::string fRewritten;    // the address a rewrite is loading
     bool fProvisional = false; // between a load's start and its commit
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
@@ -602,6 +711,23 @@ private:
 };
 
 } // namespace
+
+#ifdef VQ_UBSAN_SUPPRESSIONS
+// In sanitized builds: WebKit's script engine, built without type information, releases its
+// shared objects through the standard library's release that this program's checked copy
+// stands in for, so the type check would stop the program when the engine lets its script
+// context go. The file suppresses that one check on that one type.
+extern "C" const char* __ubsan_default_options()
+{
+    return "suppressions=" VQ_UBSAN_SUPPRESSIONS;
+}
+#endif
+
+void VqWebKitApplyUserAgentToViews()
+{
+    for (WebKitView* view : liveViews())
+        view->applyUserAgent();
+}
 
 WebKitWebContext* VqDefaultBrowserContext()
 {

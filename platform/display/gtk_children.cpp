@@ -16,6 +16,7 @@ struct Child
     HWND hwnd = nullptr;
     RECT rect{};
     bool shown = true;
+    GdkRectangle placed{}; // in the overlay
 };
 
 std::map<GtkWidget*, Child>& children()
@@ -30,6 +31,19 @@ void unparent(GtkWidget* child)
         gtk_container_remove(GTK_CONTAINER(parent), child);
 }
 
+// A child gets exactly its rectangle: the overlay would otherwise give it its natural size,
+// which a browser view keeps from its largest.
+gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer)
+{
+    auto it = children().find(widget);
+    if (it == children().end())
+        return FALSE;
+    // The child's margins place it inside the area, which ends where its rectangle does.
+    const GdkRectangle& placed = it->second.placed;
+    *allocation = GdkRectangle{0, 0, placed.x + placed.width, placed.y + placed.height};
+    return TRUE;
+}
+
 } // namespace
 
 void syncChildren()
@@ -41,6 +55,10 @@ void syncChildren()
         if (!overlay) {
             unparent(widget);
             continue;
+        }
+        if (!g_object_get_data(G_OBJECT(overlay), "vq-children")) {
+            g_signal_connect(overlay, "get-child-position", G_CALLBACK(childPosition), nullptr);
+            g_object_set_data(G_OBJECT(overlay), "vq-children", overlay);
         }
         if (gtk_widget_get_parent(widget) != overlay) {
             unparent(widget);
@@ -54,8 +72,11 @@ void syncChildren()
         gtk_widget_set_valign(widget, GTK_ALIGN_START);
         gtk_widget_set_margin_start(widget, origin.x + c.rect.left);
         gtk_widget_set_margin_top(widget, origin.y + c.rect.top);
-        gtk_widget_set_size_request(widget, std::max(1L, static_cast<long>(c.rect.right - c.rect.left)),
-                                    std::max(1L, static_cast<long>(c.rect.bottom - c.rect.top)));
+        c.placed =
+            GdkRectangle{static_cast<int>(origin.x + c.rect.left), static_cast<int>(origin.y + c.rect.top),
+                         std::max(1, static_cast<int>(c.rect.right - c.rect.left)),
+                         std::max(1, static_cast<int>(c.rect.bottom - c.rect.top))};
+        gtk_widget_set_size_request(widget, c.placed.width, c.placed.height);
         const bool visible = c.shown && IsWindowVisible(c.hwnd);
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);

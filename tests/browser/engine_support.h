@@ -19,6 +19,20 @@ public:
     int16_t handleError(const AError&) override { return 0; }
 };
 
+// A content-policy callback that moves the addresses of old.example to new.example.
+class MovingCallBack : public AContentPolicyCallBack
+{
+public:
+    MovingCallBack() : AContentPolicyCallBack(AString(kObservePrefix)) {}
+    AString mapUrl(const char* url) override
+    {
+        std::string text = url;
+        if (text.rfind("http://old.example/", 0) == 0)
+            text.replace(7, 11, "new.example");
+        return AString(text.c_str());
+    }
+};
+
 class EngineTest : public ::testing::Test
 {
 public:

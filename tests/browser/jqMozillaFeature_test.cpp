@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using browsertest::EngineTest;
+using browsertest::MovingCallBack;
 
 namespace {
 
@@ -63,20 +64,6 @@ public:
     };
     std::vector<Seen> seen;
     uint32_t refs = 0;
-};
-
-// Rewrites one host's addresses to another.
-class MovingCallBack : public AContentPolicyCallBack
-{
-public:
-    MovingCallBack() : AContentPolicyCallBack(AString(kObservePrefix)) {}
-    AString mapUrl(const char* url) override
-    {
-        std::string text = url;
-        if (text.rfind("http://old.example/", 0) == 0)
-            text.replace(7, 11, "new.example");
-        return AString(text.c_str());
-    }
 };
 
 } // namespace

@@ -1,0 +1,28 @@
+// What the engine face and the real display's views share of WebKit, without its headers:
+// the engine's web context over the current profile's data, the preferences it applies and
+// the script filter every view's content takes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+// The engine's context, made on first use over the current profile's folder (its data and
+// cache in private folders there), with the preferences' proxy; null without a profile.
+WebKitWebContext* VqEngineWebContext();
+// Lets the context go at the engine's shut-down; the views made in it keep it while they live.
+void VqEngineWebContextDrop();
+// The content filter's rules for those addresses (a WebKit content-blocker list).
+std::string VqEngineFilterRules(const std::vector<std::string>& urls);
+
+// A view's content takes the filter: true when it has it now (or there is none to wait
+// for); otherwise `ready` runs once the filter is compiled and taken, or has failed. A
+// content is forgotten when its view goes.
+bool VqEngineAddContentFilter(WebKitUserContentManager* manager, void (*ready)(void* data), void* data);
+void VqEngineForgetContent(WebKitUserContentManager* manager);
+
+// The preferences changed: the live views take the user agent, the context the proxy.
+void VqWebKitPrefsChanged();
+void VqWebKitApplyUserAgentToViews();

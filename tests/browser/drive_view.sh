@@ -1,0 +1,139 @@
+#!/bin/bash
+# Drives the browser probe on the X display that xvfb-run made. Two runs:
+#   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
+#       folder (with "/"): pages shown, resized, hidden, navigated, searched, copied and a
+#       page's notification clicked;
+#   drive_view.sh engine PROBE URL OTHER PORT OUT  the probe's engine behind the proxy on
+#       127.0.0.1:PORT shows URL in both views, then OTHER in B; the notification link at
+#       the top left of each page is clicked, B's first.
+# OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
+# "failures". Waits poll the probe's output with a deadline.
+set -u
+mode=$1
+probe=$2
+if [ "$mode" = engine ]; then
+    url=$3 other=$4 port=$5 out=$6
+else
+    pages=$3 out=$4 url="file:///$3/page1.html" port=""
+fi
+commands=$out/commands
+events=$out/events
+: >"$commands"
+unset VQ_DISPLAY
+# shellcheck disable=SC2086
+"$probe" "$url" "$commands" $port >"$events" 2>"$out/stderr" &
+pid=$!
+
+fail() {
+    echo "$1" >>"$out/failures"
+}
+# Waits until the events hold the line (fixed text) at least N times.
+wait_for() {
+    local line=$1 count=${2:-1}
+    for _ in $(seq 1 400); do
+        [ "$(grep -cxF -- "$line" "$events")" -ge "$count" ] && return 0
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "never: $line ($count)"
+    return 1
+}
+send() {
+    echo "$1" >>"$commands"
+    wait_for "done $1" "${2:-1}"
+}
+shot() {
+    import -window root "png:$out/$1.png" 2>/dev/null
+}
+# True when the screenshot's rectangle (x y width height) holds no dark pixel.
+clear_in() {
+    local min
+    min=$(convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info: 2>/dev/null)
+    awk -v m="${min:-0}" 'BEGIN { exit !(m > 0.4) }'
+}
+# True when the screenshot's rectangle holds dark pixels (a page's text).
+dark_in() {
+    local min
+    min=$(convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info: 2>/dev/null)
+    awk -v m="${min:-1}" 'BEGIN { exit !(m < 0.4) }'
+}
+# Takes the shot until the rectangle is clear and, when a second one is given, that one
+# shows the page: WebKit draws in its own time.
+shot_until_clear() {
+    for _ in $(seq 1 100); do
+        shot "$1"
+        if clear_in "$1" "$2" "$3" "$4" "$5" && { [ $# -lt 9 ] || dark_in "$1" "$6" "$7" "$8" "$9"; }; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "never clear: $1"
+}
+# Takes the shot until the rectangle shows the page.
+shot_until_dark() {
+    for _ in $(seq 1 100); do
+        shot "$1"
+        dark_in "$1" "$2" "$3" "$4" "$5" && return 0
+        sleep 0.1
+    done
+    fail "never shown: $1"
+}
+click() {
+    xdotool mousemove "$1" "$2" click "${3:-1}"
+}
+
+wait_for "A Loaded" && wait_for "B Loaded" || { kill $pid; exit 0; }
+read -r _ left top right bottom < <(grep '^rect ' "$events")
+if [ "$mode" = engine ]; then
+    send "loadb $other"
+    wait_for "B Loaded" 2
+    click $((left + 410 + 100)) $((top + 50))
+    click $((left + 100)) $((top + 50))
+    for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done
+    send quit
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+echo "$left $top $right $bottom" >"$out/rect"
+shot_until_dark shown "$left" "$top" 400 300
+send "size 200 150"
+shot_until_clear resized $((left + 200)) "$top" 200 300 "$left" "$top" 200 150
+send "size 400 300"
+send hide
+shot_until_clear hidden "$left" "$top" 400 300
+send show
+
+# A link followed, back and forward.
+click $((left + 100)) $((top + 230))
+wait_for "A UpdateUrl file:///$pages/page2.html 0"
+wait_for "A Loaded" 2
+send back
+wait_for "A Loaded" 3
+send forward
+wait_for "A Loaded" 4
+
+# Find, the selection, the right-click menu and the clipboard.
+send "find autre"
+send "find zebre"
+# The selection comes from the page a moment after the find.
+for i in $(seq 1 50); do
+    send selection "$i"
+    grep -q '^selection .' "$events" && break
+done
+send selectall
+click $((left + 50)) $((top + 40)) 3
+for _ in $(seq 1 200); do grep -q '^menu ' "$events" && break; sleep 0.05; done
+send copy
+send clipboard
+
+# A page's notification reaches the view under the pointer only.
+send "load file:///$pages/page3.html"
+send "loadb file:///$pages/page3.html"
+wait_for "A Loaded" 5
+wait_for "B Loaded" 2
+click $((left + 100)) $((top + 50))
+for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done
+send quit
+wait $pid
+echo "exit $?" >>"$events"

@@ -1,0 +1,231 @@
+// The browser view on a real X display: an Xvfb server made by xvfb-run, the probe's two
+// views over the started engine driven by xdotool and its command file
+// (tests/browser/drive_view.sh), the screen read back by ImageMagick's import, and what
+// the pages ask of the network seen by a loopback server standing as the proxy.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/paths.h"
+#include "support/command_output.h"
+#include "support/http_server.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string hex(const std::string& bytes)
+{
+    std::string out;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, "%02X", c);
+        out += two;
+    }
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool has(const std::vector<std::string>& all, const std::string& line)
+{
+    return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+// Pixels darker than mid-grey inside [left, right) x [top, bottom) of a screenshot: the
+// pages' text, never the window's background.
+int darkPixels(const std::string& png, int left, int top, int right, int bottom)
+{
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return -1;
+    }
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int dark = 0;
+    for (int y = std::max(0, top); y < std::min(h, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(w, right); ++x) {
+            uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            int sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            if (sum < 3 * 100)
+                ++dark;
+        }
+    cairo_surface_destroy(s);
+    return dark;
+}
+
+// The tools the runs need, "" when all are there.
+std::string missingTool()
+{
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"})
+        if (vqtest::commandOutput(std::string("command -v ") + tool).rfind("<failed", 0) == 0)
+            return tool;
+    return "";
+}
+
+// Runs the driver in that mode with its arguments, on a display of its own, in a scratch
+// home kept in `dir`.
+void drive(const vqtest::TempDir& dir, const std::string& arguments)
+{
+    // GTK's and WebKit's own allocations live as long as the program: leak reports would be
+    // theirs, not ours.
+    const std::string command = "env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
+                                "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
+                                "/cache VQ_RUNTIME_DIR=" + dir.path() +
+                                "/run NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+                                "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
+                                "/tests/browser/drive_view.sh " +
+                                arguments;
+    vqtest::commandOutput(command);
+}
+
+TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    drive(dir, "view " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto events = lines(dir.file("events"));
+    std::string all;
+    for (const auto& e : events)
+        all += e + "\n";
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << vqtest::TempDir::read(dir.file("stderr"));
+
+    // The first load of A, in order, the title intact.
+    std::vector<std::string> ofA;
+    for (const auto& e : events)
+        if (e.rfind("A ", 0) == 0)
+            ofA.push_back(e);
+    ASSERT_GE(ofA.size(), 3u) << all;
+    EXPECT_EQ(ofA[0], "A UpdateUrl file:///" + pages + "/page1.html 1");
+    EXPECT_EQ(ofA[1], "A UpdateTitle " + hex("L\x9Cil de l\x92"
+                                             "aigle"));
+    EXPECT_EQ(ofA[2], "A Loaded");
+
+    // The page at the view's rectangle, within it once resized, gone once hidden.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::istringstream(vqtest::TempDir::read(dir.file("rect"))) >> left >> top >> right >> bottom;
+    ASSERT_EQ(right - left, 400) << all;
+    EXPECT_GT(darkPixels(dir.file("shown.png"), left, top, right, bottom), 200);
+    EXPECT_GT(darkPixels(dir.file("resized.png"), left, top, left + 200, top + 150), 100);
+    EXPECT_EQ(darkPixels(dir.file("resized.png"), left + 200, top, right, bottom), 0);
+    EXPECT_EQ(darkPixels(dir.file("resized.png"), left, top + 150, right, bottom), 0);
+    EXPECT_EQ(darkPixels(dir.file("hidden.png"), left, top, right, bottom), 0);
+
+    // A link followed comes from the page, not from a load of the program.
+    EXPECT_TRUE(has(events, "A UpdateUrl file:///" + pages + "/page2.html 0")) << all;
+    EXPECT_TRUE(has(events, "find autre 1")) << all;
+    EXPECT_TRUE(has(events, "find zebre 0")) << all;
+    EXPECT_TRUE(has(events, "selection " + hex("autre"))) << all;
+
+    std::string menu, clipboard;
+    for (const auto& e : events) {
+        if (e.rfind("menu ", 0) == 0)
+            menu = e.substr(5);
+        if (e.rfind("clipboard ", 0) == 0)
+            clipboard = e.substr(10);
+    }
+    EXPECT_NE(menu.find(hex("sans \x9Cuvre")), std::string::npos) << all;
+    EXPECT_NE(clipboard.find(hex("sans \x9Cuvre")), std::string::npos) << all;
+
+    // The notification reaches the view under the pointer, naming the page that sent it.
+    EXPECT_TRUE(has(events, "A Observe load=page from A file://")) << all;
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("B Observe", 0) == 0;
+    })) << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// Every address the pages ask for gets this page: it shows its user agent as its title, asks
+// for the advertising script and another script, and has the notification link at its top
+// left.
+const char kAgentPage[] =
+    "<html><head><title>agent</title>"
+    "<script src=\"http://ads.adserver.example/display/show_ads.js\"></script>"
+    "<script src=\"http://ads.adserver.example/display/other.js\"></script>"
+    "<script>document.title = navigator.userAgent;</script></head>"
+    "<body><a href=\"http://www.vastoria.example/observe?topic=JQTOPIC&amp;load=page\" "
+    "style=\"position:absolute;left:0;top:0;width:300px;height:100px;display:block\">Observer</a>"
+    "</body></html>";
+
+TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifications)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
+    vqtest::LoopbackHttpServer proxy(
+        {vqtest::LoopbackHttpServer::reply(200, kAgentPage, "Content-Type: text/html\r\n")});
+    vqtest::TempDir dir;
+    drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe http://www.vastoria.example/agent.html "
+               "http://elsewhere.example/agent.html " +
+                   std::to_string(proxy.port()) + " " + dir.path());
+    const auto events = lines(dir.file("events"));
+    std::string all;
+    for (const auto& e : events)
+        all += e + "\n";
+    const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
+
+    // The pages see the engine's user agent with the program's suffix, and so does the
+    // server.
+    const std::string suffix = hex(" - VastoriaProbe");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const std::string& e) {
+        return e.rfind("A UpdateTitle " + hex("Mozilla/5.0"), 0) == 0 && e.size() > suffix.size() &&
+               e.compare(e.size() - suffix.size(), suffix.size(), suffix) == 0;
+    })) << all;
+    const auto requests = proxy.requests();
+    std::string asked;
+    for (const auto& r : requests)
+        asked += r.substr(0, r.find("\r\n")) + "\n";
+    auto count = [&](const std::string& text) {
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const std::string& r) { return r.find(text) != std::string::npos; });
+    };
+    // Through the proxy: the pages and the other script, never the advertising one.
+    EXPECT_EQ(count("GET http://www.vastoria.example/agent.html "), 2) << asked;
+    EXPECT_EQ(count("GET http://elsewhere.example/agent.html "), 1) << asked;
+    EXPECT_GE(count("GET http://ads.adserver.example/display/other.js "), 1) << asked;
+    EXPECT_EQ(count("show_ads.js"), 0) << asked;
+    EXPECT_EQ(count("/observe?"), 0) << asked;
+    // (A connection the engine opened ahead and left unused brings no request.)
+    for (const auto& r : requests) {
+        if (r.empty())
+            continue;
+        EXPECT_NE(r.find(" - VastoriaProbe\r\n"), std::string::npos) << r.substr(0, r.find("\r\n\r\n"));
+    }
+
+    // The product's site may notify; the other site's page may not, and is traced.
+    EXPECT_TRUE(has(events, "A Observe load=page from A http://www.vastoria.example")) << all;
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("B Observe", 0) == 0;
+    })) << all;
+    EXPECT_NE(stderrText.find("#observe address refused from http://elsewhere.example"), std::string::npos)
+        << stderrText;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+
+    // The engine's site data and its compiled filter are in the profile's private folders.
+    const std::string profile =
+        vqtest::commandOutput("find " + dir.path() + " -type d -name filters -printf '%h'");
+    ASSERT_FALSE(profile.empty()) << vqtest::commandOutput("find " + dir.path());
+    for (const char* folder : {"", "/data", "/cache", "/filters"})
+        EXPECT_EQ(vqtest::commandOutput("stat -c %a " + profile + folder), "700\n") << folder;
+}
+
+} // namespace

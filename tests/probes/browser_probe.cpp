@@ -1,0 +1,258 @@
+// A small program that the real-display tests drive from outside with xdotool:
+//   browser_probe URL COMMANDS [PROXYPORT]  starts the browser engine as the reader does
+//       (its user agent given the suffix " - VastoriaProbe", and with PROXYPORT the HTTP
+//       proxy 127.0.0.1:PROXYPORT), shows a window titled "Navigateur" with two browser
+//       views side by side ("A" at 10,10 400x300, loading URL, and "B" beside it), and
+//       prints every event they raise, one line each, prefixed by the view's letter; an
+//       "Observe" line names the sending view's letter and the page's origin. The test
+//       writes commands, one a line, to the file COMMANDS; each is run once: "hide",
+//       "show", "size W H", "back", "forward", "history" (the history menu; prints its
+//       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
+//       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "quit". It
+//       prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
+#include "app/application/app_browserprefs.h"
+#include "base/trace.h"
+#include "browser/jqMozillaChrome.h"
+#include "browser/jqMozillaFeature.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fwindow.h"
+#include "platform/kernel/kernel_memory.h"
+#include "platform/user/user.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProbeApp : public AApp
+{
+public:
+    ProbeApp() : AApp("VqNavigateur", 0, 0, 0, nullptr) {}
+    int16_t handleError(const AError& error) override
+    {
+        std::printf("error %s:%d\n", error.fFile ? error.fFile : "", static_cast<int>(error.fLine));
+        std::exit(3);
+    }
+};
+
+AMozillaView* gA = nullptr;
+AMozillaView* gB = nullptr;
+
+std::string letterOf(AMozillaView* view)
+{
+    return view == gA ? "A" : view == gB ? "B" : "nobody";
+}
+
+std::string hex(const std::string& bytes)
+{
+    std::string out;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, "%02X", c);
+        out += two;
+    }
+    return out;
+}
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+class Printer : public AMozillaHandler
+{
+public:
+    explicit Printer(const char* letter) : fLetter(letter) {}
+    int16_t handleEvent(AMozillaView*, AMozillaEvent* event) override
+    {
+        std::string line = fLetter + " " + event->fName.text();
+        if (auto* e = objectCast<AMozillaUpdateUrlEvent>(event))
+            line += " " + std::string(e->fUrl.text()) + " " + std::to_string(e->fFromLoad);
+        else if (auto* e = objectCast<AMozillaUpdateTitleEvent>(event))
+            line += " " + hex(e->fTitle.text());
+        else if (auto* e = objectCast<AMozillaObserveEvent>(event))
+            line += " " + std::string(e->fData.text()) + " from " + letterOf(e->fSender) + " " +
+                    e->fOrigin.text();
+        else if (objectCast<AMozillaUpdateProgressEvent>(event) ||
+                 objectCast<AMozillaStatusChangedEvent>(event))
+            return 1; // too many to follow
+        say(line);
+        return 1;
+    }
+    std::string fLetter;
+};
+
+class CommandReader
+{
+public:
+    CommandReader(AMozillaView* view, AMozillaView* other, std::string path)
+        : fView(view), fOther(other), fPath(std::move(path))
+    {
+    }
+    void poll()
+    {
+        std::ifstream in(fPath);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        while (fDone < lines.size())
+            run(lines[fDone++]);
+    }
+    void run(const std::string& command)
+    {
+        std::istringstream words(command);
+        std::string verb;
+        words >> verb;
+        if (verb == "load" || verb == "loadb") {
+            std::string url;
+            words >> url;
+            (verb == "load" ? fView : fOther)->loadUrl(AString(url.c_str()));
+        } else if (verb == "hide") {
+            fView->hide();
+        } else if (verb == "show") {
+            fView->show();
+        } else if (verb == "size") {
+            int w = 0, h = 0;
+            words >> w >> h;
+            fView->setSize(APoint(w, h), false);
+        } else if (verb == "back") {
+            fView->goBack();
+        } else if (verb == "forward") {
+            fView->goForward();
+        } else if (verb == "history") {
+            say("history " + std::to_string(fView->showHistoryMenu()));
+        } else if (verb == "find") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            say("find " + text + " " + std::to_string(fView->find(AString(text.c_str()), 0, 0, 0, 0)));
+        } else if (verb == "selectall") {
+            fView->doMenuCommand(35, nullptr);
+        } else if (verb == "copy") {
+            fView->copy();
+        } else if (verb == "selection") {
+            say("selection " + hex(fView->getSelectedText().text()));
+        } else if (verb == "clipboard") {
+            std::string text;
+            if (OpenClipboard(nullptr)) {
+                if (HANDLE h = GetClipboardData(CF_TEXT))
+                    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+                        text = p;
+                        GlobalUnlock(h);
+                    }
+                CloseClipboard();
+            }
+            say("clipboard " + hex(text));
+        } else if (verb == "quit") {
+            fQuit = true;
+        }
+        say("done " + command);
+    }
+    AMozillaView* fView;
+    AMozillaView* fOther;
+    std::string fPath;
+    size_t fDone = 0;
+    bool fQuit = false;
+};
+
+// The program's error lines go to the standard error output, where the test reads them.
+class StderrStream : public ATraceStream
+{
+public:
+    StderrStream() : ATraceStream(NoRegistration{}) {}
+    int16_t isNull() const override { return 0; }
+    ATraceStream& operator<<(char c) override { return text(std::string(1, c)); }
+    ATraceStream& operator<<(const char* s) override { return text(s ? s : "(null)"); }
+    ATraceStream& operator<<(int v) override { return text(std::to_string(v)); }
+    ATraceStream& operator<<(long v) override { return text(std::to_string(v)); }
+    ATraceStream& operator<<(unsigned int v) override { return text(std::to_string(v)); }
+    ATraceStream& operator<<(unsigned long v) override { return text(std::to_string(v)); }
+
+private:
+    ATraceStream& text(const std::string& s)
+    {
+        std::fputs(s.c_str(), stderr);
+        return *this;
+    }
+};
+
+class MenuPrinter : public AMozillaPopupHandler
+{
+public:
+    void fillMenu(APopupMenu*, const char* selected) override { say("menu " + hex(selected)); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: browser_probe URL COMMANDS [PROXYPORT]\n");
+        return 2;
+    }
+    AClassInfo::buildNameIndex();
+    auto* app = new ProbeApp();
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    if (!app->canStart())
+        return 2;
+    initObject(static_cast<AObject*>(app));
+    StderrStream errors;
+    setErrorStream(&errors);
+    // The engine as the reader starts it, with its preferences.
+    auto* feature = new AMozillaFeature;
+    feature->init(app);
+    AString agent;
+    feature->getUserAgent(agent);
+    agent += " - VastoriaProbe";
+    JqMozillaSetCharPref("general.useragent.override", agent.text());
+    if (argc == 4) {
+        JqMozillaSetCharPref("network.proxy.http", "127.0.0.1");
+        JqMozillaSetIntPref("network.proxy.http_port", std::atoi(argv[3]));
+        JqMozillaSetIntPref("network.proxy.type", 1);
+    }
+
+    AWindow* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(40, 40, 880, 380)), "Navigateur", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    window->activateWindow(true);
+    auto* a = initObject(new AMozillaView(window, 0, AResizeRect(ARect(10, 10, 410, 310))));
+    auto* b = initObject(new AMozillaView(window, 0, AResizeRect(ARect(420, 10, 820, 310))));
+    gA = a;
+    gB = b;
+    a->addEventListener(new Printer("A"), "AllEvent");
+    b->addEventListener(new Printer("B"), "AllEvent");
+    MenuPrinter menu;
+    a->setPopupHandler(&menu);
+    a->show();
+    b->show();
+    a->setObserving(1);
+    b->setObserving(1);
+    a->loadUrl(AString(argv[1]));
+    b->loadUrl(AString(argv[1]));
+    CommandReader reader(a, b, argv[2]);
+    const ARect r = a->getBoundsInWindow();
+    POINT corner{r.left, r.top};
+    ClientToScreen(a->findNativeHwnd(), &corner);
+    say("rect " + std::to_string(corner.x) + " " + std::to_string(corner.y) + " " +
+        std::to_string(corner.x + r.right - r.left) + " " + std::to_string(corner.y + r.bottom - r.top));
+    // A tick wakes the loop to read the commands.
+    SetTimer(window->findNativeHwnd(), 7, 50, nullptr);
+    say("started");
+    while (!reader.fQuit) {
+        app->processNextEvent();
+        reader.poll();
+    }
+    window->activateWindow(false);
+    deleteObject(window);
+    feature->term();
+    delete feature;
+    setErrorStream(nullptr);
+    return 0;
+}
