@@ -6,7 +6,9 @@
 #include "app/install/productidentity.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
+#include "base/bstream.h"
 #include "base/bstrutil.h"
+#include "base/trace.h"
 #include "framework/fcontrol.h"
 #include "online/VqNet.h"
 #include "online/onlinelayer.h"
@@ -15,6 +17,10 @@
 
 #include "dialog_support.h"
 #include "online_support.h"
+#include "support/http_server.h"
+#include "support/tempdir.h"
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +49,10 @@ class NetDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        apptest::installSample(home, kKeyedTexts);
+        apptest::installSample(home, kKeyedTexts + serviceKeys());
         setOnlineService(onlineLayerService());
         app = new apptest::TestedApp();
-        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        app->callAppMain(GetModuleHandleA(nullptr), commandLine(), SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
         initObject(static_cast<AObject*>(app));
         fwtest::drainApp(app);
@@ -63,6 +69,9 @@ protected:
         setOnlineService(nullptr);
     }
 
+    // The description's service keys and the command line, for the fixtures that need them.
+    virtual std::string serviceKeys() { return ""; }
+    virtual const char* commandLine() { return ""; }
     void drain() { fwtest::drainApp(app); }
     AVQNetDlg* dialog() { return steps->open<AVQNetDlg>(); }
     void snapshot(AWindow* window, const char* name)
@@ -292,6 +301,117 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
         drain();
         deleteObject(built);
     }
+}
+
+// The account operations as the application runs them, against a scripted service, with
+// the application's log open and the trace at level 5, its lines going to "vq.log".
+class AccountOperations : public NetDialog
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<vqtest::LoopbackHttpServer>(std::vector<std::string>{});
+        log = new AFileTraceStream(
+            AFileSpec(APath(vqtest::windowsPath(home.home() + "/vq.log").c_str()), 1, nullptr, 0));
+        setErrorStream(log);
+        level = traceSetLevel(0);
+        NetDialog::SetUp();
+    }
+    void TearDown() override
+    {
+        NetDialog::TearDown();
+        traceSetLevel(level);
+        setErrorStream(nullptr);
+        delete log;
+        server.reset();
+    }
+    std::string serviceKeys() override
+    {
+        std::string keys;
+        for (const auto& [key, value] :
+             std::vector<std::pair<std::string, std::string>>{{"VQSITE", server->url()},
+                                                              {"CDKEY2", "/cgi/login"},
+                                                              {"REDIRECT", "/cgi/rappel"},
+                                                              {"VAN_POST_SERVERNAME", server->url()},
+                                                              {"VAN_POST_URL", "/cgi/remarque"},
+                                                              {"SYNCHRO_SERVER", "http://maj.example"},
+                                                              {"SYNCHRO_SCRIPT", "/synchro"}})
+            keys += "<str id=\"" + key + "\">" + value + "</str>";
+        return keys;
+    }
+    const char* commandLine() override { return "-d5"; }
+    std::string written()
+    {
+        log->flush();
+        return vqtest::TempDir::read(home.home() + "/vq.log");
+    }
+
+    std::unique_ptr<vqtest::LoopbackHttpServer> server;
+    AFileTraceStream* log = nullptr;
+    int32_t level = 0;
+};
+
+TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)
+{
+    account->setCookie1(AString("biscuit-1"));
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("m0t de passe"));
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "OK\nsession=s2-cookie\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "OK\nRappel envoy\xE9\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "Merci")});
+    app->runNetServiceOperation(2);
+    EXPECT_STREQ(account->getCookie2().text(), "s2-cookie");
+    EXPECT_EQ(account->getConnectionMode(), 4);
+    EXPECT_EQ(account->isIdentified(), 1);
+
+    // The reminder from the dialog's button: answered, so the dialog closes.
+    vqtest::resetDisplayRecords();
+    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+    ASSERT_NE(built, nullptr);
+    built->setNetInfo(account);
+    built->showPage(7);
+    app->fModalResult = 0;
+    app->doCommand(built->doMenuCommand(6071, nullptr));
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(account->fReminderSent, 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": Rappel envoy\xE9"}));
+
+    vqtest::resetDisplayRecords();
+    app->postRemark("action=remarque&texte=bravo");
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"0 " + std::string(kCaption) + ": Merci"}));
+
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].rfind("POST /cgi/login HTTP/1.", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4),
+              "p_cookie=biscuit-1&p_login=lecteur&p_password=m0t%20de%20passe&p_version=13");
+    EXPECT_EQ(requests[1].rfind("POST /cgi/rappel HTTP/1.", 0), 0u) << requests[1];
+    EXPECT_EQ(requests[2].substr(requests[2].find("\r\n\r\n") + 4),
+              "action=remarque&texte=bravo&p_version=13&p_plat=WIN");
+    const std::string logged = written();
+    EXPECT_NE(logged.find("JqMozillaPostUrl :" + server->url() + "/cgi/login returns 0"), std::string::npos)
+        << logged;
+    for (const char* secret : {"m0t", "biscuit", "s2-cookie", "p_password", "p_cookie"}) {
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+        for (size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(requests[k].substr(0, requests[k].find("\r\n")).find(secret), std::string::npos)
+                << secret;
+    }
+
+    // The update check's address, read back by GLib's URL parser.
+    const std::string url = app->getUpdateCheckUrl().text();
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED_QUERY, nullptr);
+    ASSERT_NE(uri, nullptr) << url;
+    EXPECT_STREQ(g_uri_get_host(uri), "maj.example");
+    GHashTable* query = g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, nullptr);
+    ASSERT_NE(query, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(g_hash_table_lookup(query, "plat")), "W2501");
+    EXPECT_STREQ(static_cast<const char*>(g_hash_table_lookup(query, "inst")), "3") << "installation type 2";
+    for (const char* version : {"av", "atv", "tbv", "dv"})
+        EXPECT_NE(g_hash_table_lookup(query, version), nullptr) << version;
+    g_hash_table_unref(query);
+    g_uri_unref(uri);
 }
 
 } // namespace
