@@ -140,6 +140,8 @@ int16_t AServerRequest::finish(int32_t result)
 
 int16_t AServerRequest::fetch(const char* path, const char* params, char* buffer, int32_t size)
 {
+    if (fPostsParams)
+        return post(path, "", params, buffer, size);
     const AString url = buildUrl(path, params);
     useProxy();
     ReplyBuffer reply{buffer, size};

@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+class AHttpContext;
+class APackageVersions;
+class JQDocBase;
+class VqNetInfo;
+
 class AServerRequest : public AServerConnection
 {
 public:
@@ -33,6 +38,9 @@ public:
     int16_t clearBusy();
 
     int16_t fSilent = 0;
+    // Set: fetch posts the parameters as a form body to the address without them, so that
+    // passwords and cookies stay out of request lines, proxies' logs and traces.
+    int16_t fPostsParams = 0;
 
 private:
     int16_t finish(int32_t result);
@@ -50,4 +58,40 @@ public:
 
     int16_t fHasErrorCode = 0;
     int16_t fErrorCode = -1;
+};
+
+// One call to the online service, made on its caller's stack: an account operation, the
+// posting of a reader's remark or the update-check address. The service's addresses and
+// its test switch "DISABLE_SERVER" are user strings of the document base.
+class ANetServiceCall
+{
+public:
+    ANetServiceCall(JQDocBase* docBase, AHttpContext* httpContext, VqNetInfo* netInfo,
+                    APackageVersions* packageVersions);
+    ~ANetServiceCall();
+    ANetServiceCall(const ANetServiceCall&) = delete;
+    ANetServiceCall& operator=(const ANetServiceCall&) = delete;
+
+    void setContext(int16_t networkInstall, int32_t version, const char* proxyUrl, const char* caption);
+    void setInstallType(int16_t installType);
+    // 2 login, 4 password change, 5 password reminder, 7 service messages, 8 update
+    // information; the outcome stands in the account object. The flag, when given, is set
+    // to 1 when the service asks for the account dialog.
+    void runOperation(int16_t code, int16_t* openAccountDialog = nullptr);
+    void postRemark(const char* text);
+    AString checkForUpdates();
+    int16_t wantsAccountDialog() { return 0; }
+
+    // The 13 characters the login keeps as the session cookie while the service is off.
+    static constexpr const char* kTestCookie = "5e0c7a19b3d42";
+
+    JQDocBase* fDocBase;
+    AHttpContext* fHttpContext;
+    VqNetInfo* fNetInfo;
+    APackageVersions* fPackageVersions;
+    int32_t fVersion = 0;
+    AString fProxyUrl;
+    int16_t fNetworkInstall = 0;
+    AString fCaption;
+    int16_t fInstallType = 0;
 };

@@ -148,6 +148,14 @@ void VqNetInfo::setPassword(const AString& text)
 {
     account().fPassword.set(text);
 }
+int16_t VqNetInfo::hasPassword()
+{
+    return account().fPassword.isEmpty() ? 0 : 1;
+}
+int16_t VqNetInfo::checkPassword(const AString& text)
+{
+    return account().fPassword.matches(text) ? 1 : 0;
+}
 AString VqNetInfo::getNewPassword()
 {
     return account().fNewPassword.fTyped;

@@ -32,6 +32,11 @@ struct VqNetSecret
     void readLine(const AString& line);
     // The line to write: a hash, made once per typed text.
     AString line();
+    // Whether nothing is known of the password: no typed text and no stored line.
+    bool isEmpty() const { return fTyped.length() == 0 && fStored.length() == 0; }
+    // Whether the text is the password: against the text typed in this run, else the stored
+    // hash, compared in constant time; an empty password matches the empty text only.
+    bool matches(const AString& text) const;
 };
 
 class VqNetAccountFile : public APersistentFile
@@ -127,6 +132,9 @@ public:
     // The password typed in this run; empty after a load, since the file holds its hash only.
     AString getPassword();
     void setPassword(const AString& text);
+    // Whether the account has a password at all (typed in this run or kept as a hash).
+    int16_t hasPassword();
+    int16_t checkPassword(const AString& text);
     AString getNewPassword();
     void setNewPassword(const AString& text);
     AString getProxyHost();

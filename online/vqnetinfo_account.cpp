@@ -151,6 +151,23 @@ AString VqNetSecret::line()
     return fStored;
 }
 
+bool VqNetSecret::matches(const AString& text) const
+{
+    if (fTyped.length() == 0 && VqIsPasswordHash(fStored.text()))
+        return VqCheckPassword(text.text(), fStored.text());
+    // The text of this run (or of an old clear line): every byte is looked at whatever
+    // the first difference, so the time tells nothing of where it lies.
+    const uint32_t a = fTyped.length();
+    const uint32_t b = text.length();
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(fTyped.text());
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(text.text());
+    unsigned int diff = a ^ b;
+    const uint32_t n = a > b ? a : b;
+    for (uint32_t i = 0; i < n; ++i)
+        diff |= static_cast<unsigned int>(x[i < a ? i : 0] ^ y[i < b ? i : 0]) | (i < a && i < b ? 0u : 1u);
+    return diff == 0;
+}
+
 // ---- VqNetAccountFile ------------------------------------------------------------------
 
 VqNetAccountFile::VqNetAccountFile(const APath& folder, const char* fileName, int16_t coded, int16_t readOnly,

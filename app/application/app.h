@@ -59,6 +59,7 @@ class ALinkOpener;
 class AMediaWindow;
 class VqNetInfo;
 struct AKeyEvent;
+struct ANetServiceSetup;
 
 class TheApp : public AQuickTimeApp
 {
@@ -229,6 +230,15 @@ public:
     int16_t getParentalLevel();
     bool isOnlineAccessAvailable();
     void showNetDialog(int16_t page);
+
+    // --- calls to the online service (app_shared_online) ---
+    // An account operation of the online service; the account object holds the outcome.
+    void runNetServiceOperation(int16_t code);
+    // Posts the feedback form's text and shows the service's answer.
+    void postRemark(const char* text);
+    // The service's update-check page for the installed packages.
+    AString getUpdateCheckUrl();
+    ANetServiceSetup netServiceSetup();
 
     // --- style sheets, font step, relevance, document types, media windows, text objects,
     // text conversions, browser start (app_styles, app_fonts, app_relevance, app_media,

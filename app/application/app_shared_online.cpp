@@ -6,6 +6,7 @@
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "base/berror.h"
+#include "document/jqdocbase.h"
 
 namespace {
 
@@ -94,6 +95,15 @@ bool AOnlineService::onlineAccessAvailable(VqNetInfo*)
 
 void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
 
+void AOnlineService::runNetServiceOperation(const ANetServiceSetup&, int16_t, int16_t*) {}
+
+void AOnlineService::postRemark(const ANetServiceSetup&, const char*) {}
+
+AString AOnlineService::checkForUpdates(const ANetServiceSetup&)
+{
+    return AString();
+}
+
 int16_t TheApp::getParentalLevel()
 {
     return gOnlineService && fNetInfo ? gOnlineService->parentalLevel(fNetInfo) : int16_t(2);
@@ -108,4 +118,46 @@ void TheApp::showNetDialog(int16_t page)
 {
     if (gOnlineService)
         gOnlineService->showNetDialog(fNetInfo, page);
+}
+
+// ---- calls to the online service ----------------------------------------------------
+
+ANetServiceSetup TheApp::netServiceSetup()
+{
+    ANetServiceSetup setup;
+    setup.docBase = gDocBase;
+    setup.context = fHttpContext;
+    setup.account = fNetInfo;
+    setup.networkInstall = gInstallSettings ? gInstallSettings->fIsNetwork : int16_t(0);
+    setup.version = getMajorVersion();
+    setup.proxyUrl = getProxyUrl();
+    setup.caption = AString("Service Vastoria DISCNET");
+    return setup;
+}
+
+void TheApp::runNetServiceOperation(int16_t code)
+{
+    if (!gOnlineService)
+        return;
+    int16_t openAccountDialog = 0;
+    gOnlineService->runNetServiceOperation(netServiceSetup(), code, &openAccountDialog);
+    if (openAccountDialog)
+        showNetDialog(0);
+}
+
+void TheApp::postRemark(const char* text)
+{
+    if (gOnlineService)
+        gOnlineService->postRemark(netServiceSetup(), text);
+}
+
+AString TheApp::getUpdateCheckUrl()
+{
+    if (!gOnlineService)
+        return AString();
+    ANetServiceSetup setup = netServiceSetup();
+    setup.versions = fVersion;
+    setup.networkInstall = 0;
+    setup.installType = gInstallSettings ? gInstallSettings->fInstallType : int16_t(-1);
+    return gOnlineService->checkForUpdates(setup);
 }

@@ -8,7 +8,23 @@
 #include "base/bstring.h"
 
 class AHttpContext;
+class APackageVersions;
+class JQDocBase;
 class VqNetInfo;
+
+// What the application hands to one call to the online service.
+struct ANetServiceSetup
+{
+    JQDocBase* docBase = nullptr;
+    AHttpContext* context = nullptr;
+    VqNetInfo* account = nullptr;
+    APackageVersions* versions = nullptr; // the update check's only
+    int16_t networkInstall = 0;
+    int32_t version = 13;
+    AString proxyUrl;
+    AString caption;
+    int16_t installType = -1;
+};
 
 class AOnlineService
 {
@@ -39,6 +55,15 @@ public:
     // Opens the account dialog on a page and returns once it closes; nothing without the
     // dialog.
     virtual void showNetDialog(VqNetInfo* account, int16_t page);
+
+    // --- calls to the online service: account operations, remarks, update check ---
+    // Nothing without the online layer; the flag is set when the service asks for the
+    // account dialog.
+    virtual void runNetServiceOperation(const ANetServiceSetup& setup, int16_t code,
+                                        int16_t* openAccountDialog);
+    virtual void postRemark(const ANetServiceSetup& setup, const char* text);
+    // The update-check address; empty without the online layer.
+    virtual AString checkForUpdates(const ANetServiceSetup& setup);
 };
 
 // The installed service, or null.

@@ -5,6 +5,7 @@
 #include "online/appserver.h"
 #include "online/uconnect.h"
 
+#include "dialog_support.h"
 #include "fw_app_support.h"
 #include "online_support.h"
 
@@ -33,49 +34,6 @@ namespace {
 
 using vqtest::LoopbackHttpServer;
 
-// Steps run from inside a dialog's modal loop, one at a time, each once a dialog of ours
-// is up: a message posted to a window of the test runs the next, and comes back while
-// no dialog is open yet (between two dialogs the HTTP client is still at work).
-std::vector<std::function<void()>> gSteps;
-AApp* gApp2 = nullptr;
-HWND gStepper = nullptr;
-constexpr UINT kRunStep = WM_USER + 71;
-
-AWindow* shownDialog(const AClassInfo* info)
-{
-    AComponent* found = gApp2->findDescendantOfClass(info, nullptr);
-    auto* window = found ? objectCast<AWindow>(found) : nullptr;
-    if (window && !window->isShown()) {
-        found = gApp2->findDescendantOfClass(info, found);
-        window = found ? objectCast<AWindow>(found) : nullptr;
-    }
-    return window && window->isShown() ? window : nullptr;
-}
-
-LRESULT CALLBACK stepsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg != kRunStep)
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    if (gSteps.empty())
-        return 0;
-    const bool up = gApp2->fModalResult == 0 &&
-                    (shownDialog(ProxyDlg::staticClassInfo()) || shownDialog(AuthInfo::staticClassInfo()));
-    if (!up) {
-        PostMessageA(gStepper, kRunStep, 0, 0);
-        return 0;
-    }
-    std::function<void()> step = gSteps.front();
-    gSteps.erase(gSteps.begin());
-    step();
-    if (!gSteps.empty()) {
-        PostMessageA(gStepper, kRunStep, 0, 0);
-    } else if (gApp2->fModalResult == 0) {
-        ADD_FAILURE() << "the steps left the dialog open";
-        gApp2->fModalResult = -1;
-    }
-    return 0;
-}
-
 class ProxyDialogs : public fwtest::AppTest
 {
 protected:
@@ -83,63 +41,26 @@ protected:
     {
         AppTest::SetUp();
         ASSERT_TRUE(start("VqOnline"));
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = stepsProc;
-        wc.lpszClassName = "VqDialogSteps";
-        RegisterClassA(&wc);
-        gStepper =
-            CreateWindowExA(0, "VqDialogSteps", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(gStepper, nullptr);
-        gApp2 = app;
+        steps = std::make_unique<onlinetest::DialogSteps>(
+            app, std::vector<const AClassInfo*>{ProxyDlg::staticClassInfo(), AuthInfo::staticClassInfo()},
+            [this] { drain(); });
+        ASSERT_TRUE(steps->ready());
         context = new AHttpContext;
         settings = context->fProxySettings;
     }
     void TearDown() override
     {
-        gSteps.clear();
+        steps.reset();
         delete context;
-        DestroyWindow(gStepper);
-        gStepper = nullptr;
-        gApp2 = nullptr;
         vqtest::resetInput();
         AppTest::TearDown();
     }
 
-    // The steps run in turn inside the dialogs that open next.
-    void schedule(std::vector<std::function<void()>> steps)
-    {
-        gSteps = std::move(steps);
-        PostMessageA(gStepper, kRunStep, 0, 0);
-    }
-    template <class Dialog> Dialog* openDialog()
-    {
-        AWindow* found = shownDialog(Dialog::staticClassInfo());
-        return found ? objectCast<Dialog>(found) : nullptr;
-    }
-    // Clicks into a control of the open dialog, then types.
-    void typeInto(AWindow* dialog, int16_t id, const std::string& text)
-    {
-        HWND hwnd = dialog->getItem(id, 1)->getHwnd();
-        POINT p = vqtest::screenPoint(hwnd, 4, 4);
-        vqtest::click(p.x, p.y);
-        drain();
-        // The click puts the caret where it falls: typing goes at the end.
-        vqtest::pressKey(VK_END);
-        drain();
-        vqtest::typeText(text);
-        drain();
-    }
-    void clickItem(AWindow* dialog, int16_t id)
-    {
-        POINT p = vqtest::screenPoint(dialog->getItem(id, 1)->getHwnd(), 5, 5);
-        vqtest::click(p.x, p.y);
-        drain();
-    }
-    void key(int vk)
-    {
-        vqtest::pressKey(vk);
-        drain();
-    }
+    void schedule(std::vector<std::function<void()>> list) { steps->schedule(std::move(list)); }
+    template <class Dialog> Dialog* openDialog() { return steps->open<Dialog>(); }
+    void typeInto(AWindow* dialog, int16_t id, const std::string& text) { steps->typeInto(dialog, id, text); }
+    void clickItem(AWindow* dialog, int16_t id) { steps->click(dialog, id); }
+    void key(int vk) { steps->key(vk); }
     void snapshot(AWindow* dialog, const char* name)
     {
         drain();
@@ -159,6 +80,7 @@ protected:
     }
     bool removeEnabled(ProxyDlg* dialog) { return IsWindowEnabled(dialog->getItem(4103, 1)->getHwnd()) != 0; }
 
+    std::unique_ptr<onlinetest::DialogSteps> steps;
     AHttpContext* context = nullptr;
     AProxySettings* settings = nullptr;
 };

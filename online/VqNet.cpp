@@ -1,0 +1,361 @@
+#include "online/VqNet.h"
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/captioncontrol.h"
+#include "app/data/texttools.h"
+#include "base/berror.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "online/vqnetinfo.h"
+#include "platform/user/user.h"
+
+#include <cstring>
+
+VQ_IMPLEMENT_CLASS(AVQNetDlg, AWindow, "AVQNetDlg", 0)
+
+namespace {
+
+const char* const kUnit = "VqNet";
+const char* const kCaption = "Service Vastoria DISCNET";
+// Removed from a typed password before it is compared or stored.
+const char* const kPasswordBlanks = " \r\n";
+
+enum : int16_t {
+    kCancelCommand = 9,
+    kAccessPage = 6003,
+    kParentPage = 6004,
+    kChangePage = 6006,
+    kAccessMessage = 1005,
+    kAccessNote = 1006,
+    kParentMessage = 1007,
+    kChangeMessage = 1008,
+    kIdentifier = 6051,
+    kPassword = 6061,
+    kCurrentPassword = 6062,
+    kAccessReminder = 6070,
+    kChangeReminder = 6071,
+    kGreen = 6101,
+    kRed = 6104,
+    kSessionOnly = 6111,
+    kParentCancel = 6208,
+    kParentOk = 6209,
+    kChangeCancel = 6212,
+    kChangeOk = 6213,
+    kAccessCancel = 6214,
+    kAccessOk = 6215,
+    kNewPassword = 6220,
+    kConfirmPassword = 6221,
+};
+
+AString keyedText(const char* key)
+{
+    AString out;
+    if (gDocBase)
+        gDocBase->userString(out, key);
+    return out;
+}
+
+void showBox(const char* text, int32_t type)
+{
+    if (gApp)
+        gApp->messageBox(text, kCaption, type);
+}
+
+} // namespace
+
+// ---- construction ------------------------------------------------------------------
+
+void AVQNetDlg::attachItems()
+{
+    AWindow::attachItems();
+    auto editBox = [this](int16_t id, int32_t line) {
+        AClusterItem* item = getItem(id);
+        AEditBox* box = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kUnit, line);
+        box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, line));
+        return box;
+    };
+    auto messageView = [this](int16_t id, const AString& text, int32_t line) {
+        AComponent* item = getItem(id);
+        ARendererView* view = checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kUnit, line);
+        if (!gTheAppObject)
+            assertFailed(kUnit, line);
+        ARenderer* renderer = gTheAppObject->createTextObject(view, nullptr, 14);
+        renderer->setModelFromText(text.text(), nullptr);
+        renderer->redraw(7, false);
+        renderer->setActive(false);
+        // The keys stay on the boxes and buttons.
+        view->setItemFlags(static_cast<uint16_t>(view->getItemFlags() & ~AClusterItem::kCommandTargetFlag));
+    };
+    fIdentifierBox = editBox(kIdentifier, __LINE__);
+    fPasswordBox = editBox(kPassword, __LINE__);
+    messageView(kAccessMessage, AString(), __LINE__);
+    messageView(kAccessNote, AString(), __LINE__);
+    fNewPasswordBox = editBox(kNewPassword, __LINE__);
+    fConfirmPasswordBox = editBox(kConfirmPassword, __LINE__);
+    messageView(kChangeMessage, keyedText("DLG_NET_MSG7"), __LINE__);
+    messageView(kParentMessage, keyedText("DLG_NET_MSG6"), __LINE__);
+}
+
+void AVQNetDlg::installActions()
+{
+    AWindow::installActions();
+    static const int16_t kBound[] = {kIdentifier,
+                                     kPassword,
+                                     kAccessReminder,
+                                     kAccessOk,
+                                     kAccessCancel,
+                                     6101,
+                                     6102,
+                                     6103,
+                                     6104,
+                                     kSessionOnly,
+                                     kParentCancel,
+                                     kParentOk,
+                                     kCurrentPassword,
+                                     kChangeReminder,
+                                     kNewPassword,
+                                     kConfirmPassword,
+                                     kChangeCancel,
+                                     kChangeOk};
+    for (int16_t id : kBound)
+        addAction(id, this, id, nullptr);
+}
+
+// ---- pages -------------------------------------------------------------------------
+
+void AVQNetDlg::showPage(int16_t page)
+{
+    fPage = page;
+    for (int16_t id : {kAccessPage, kParentPage, kChangePage})
+        if (auto* container = objectCast<ADisplayComponent>(getItem(id)))
+            container->setVisible(false);
+    resetFields();
+    AString caption = keyedText("NET_DLG_TITLE");
+    auto showItem = [this](int16_t id, bool visible) {
+        if (auto* item = objectCast<ADisplayComponent>(getItem(id)))
+            item->setVisible(visible);
+    };
+    auto setMessage = [this](int16_t id, const AString& text) {
+        AComponent* item = getItem(id);
+        ARendererView* view = checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kUnit, __LINE__);
+        ARendererLayer* layer = view->getRendererLayer();
+        if (ARenderer* renderer = layer ? layer->getRenderer() : nullptr) {
+            renderer->setModelFromText(text.text(), nullptr);
+            renderer->redraw(7, false);
+        }
+    };
+    switch (page) {
+    case 4:
+        caption = keyedText("PARENTAL_CAPTION");
+        showItem(kAccessPage, true);
+        showItem(kAccessReminder, false);
+        showItem(kAccessOk, true);
+        showItem(kAccessMessage, true);
+        setMessage(kAccessMessage, keyedText("DLG_NET_MSG4BIS"));
+        setMessage(kAccessNote, AString());
+        fIdentifierBox->setText(fNetInfo->getLogin());
+        break;
+    case 5:
+        caption = keyedText("PARENTAL_CAPTION");
+        showItem(kParentPage, true);
+        break;
+    case 7:
+        caption = keyedText("CHANGEPASSWD_CAPTION");
+        showItem(kChangePage, true);
+        break;
+    default:
+        break;
+    }
+    setText(caption);
+}
+
+void AVQNetDlg::resetFields()
+{
+    if (!fNetInfo)
+        assertFailed(kUnit, __LINE__);
+    fIdentifierBox->setText(AString());
+    fPasswordBox->setText(AString());
+    postChange(0);
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+ACommand* AVQNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kIdentifier:
+    case kPassword:
+    case kCurrentPassword:
+    case kNewPassword:
+    case kConfirmPassword:
+        return gNoChangeCommand;
+    case kAccessOk:
+        if (checkIdentification(0))
+            showPage(5);
+        else
+            showBox("Mot de passe invalide", 0x30);
+        return gNoChangeCommand;
+    case kAccessCancel:
+    case kParentOk:
+    case kChangeCancel:
+        return close();
+    case kParentCancel:
+        return cancel();
+    case kSessionOnly:
+        fNetInfo->setParentalSessionOnly(fNetInfo->getParentalSessionOnly() == 0 ? 1 : 0);
+        postChange(0);
+        return gNoChangeCommand;
+    case kChangeOk:
+        return changePassword() ? close() : gNoChangeCommand;
+    case kAccessReminder:
+    case kChangeReminder:
+        return remindPassword() ? close() : gNoChangeCommand;
+    default:
+        if (command >= kGreen && command <= kRed) {
+            fNetInfo->setParentalLevel(command - kGreen);
+            postChange(0);
+            return gNoChangeCommand;
+        }
+        return AWindow::doMenuCommand(command, value);
+    }
+}
+
+int16_t AVQNetDlg::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kIdentifier:
+    case kPassword:
+    case kCurrentPassword:
+    case kNewPassword:
+    case kConfirmPassword:
+    case kParentCancel:
+    case kParentOk:
+    case kChangeCancel:
+    case kChangeOk:
+    case kAccessCancel:
+    case kAccessOk:
+        return 1;
+    case kAccessReminder:
+    case kChangeReminder:
+        // The reminder is not offered: its buttons hide whenever their state is asked.
+        if (auto* button = objectCast<ADisplayComponent>(getItem(command)))
+            button->setVisible(false);
+        return command == kAccessReminder ? 1 : 2;
+    case kSessionOnly:
+        if (!fNetInfo)
+            return 2;
+        return fNetInfo->getParentalSessionOnly() ? 5 : 1;
+    default:
+        if (command >= kGreen && command <= kRed) {
+            if (!fNetInfo)
+                return 2;
+            return command - kGreen == fNetInfo->getParentalLevel() ? 5 : 1;
+        }
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+ACommand* AVQNetDlg::handleKeyEvent(AKeyEvent& event)
+{
+    // The template has no cancel item for the window layer to press on Escape.
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE && !getItem(IDCANCEL))
+        return doMenuCommand(kCancelCommand, nullptr);
+    return AWindow::handleKeyEvent(event);
+}
+
+ACommand* AVQNetDlg::close()
+{
+    if (fNetInfo)
+        fNetInfo->save();
+    ACommand* closing = AWindow::close();
+    if (gApp)
+        gApp->fModalResult = 2;
+    return closing;
+}
+
+// ---- the account -------------------------------------------------------------------
+
+void AVQNetDlg::setNetInfo(VqNetInfo* account)
+{
+    fNetInfo = account;
+    fParentalLevelAtOpen = account ? account->getParentalLevel() : 0;
+}
+
+int16_t AVQNetDlg::checkIdentification(int16_t mode)
+{
+    AString identifier;
+    AString typed;
+    if (mode == 0) {
+        identifier = fIdentifierBox->getText();
+        typed = fPasswordBox->getText();
+    } else {
+        identifier = fNetInfo->getLogin();
+        AClusterItem* item = getItem(kCurrentPassword);
+        typed = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kUnit, __LINE__)->getText();
+    }
+    const AString password = typed.removeChars(kPasswordBlanks);
+    // First use: an account with neither login nor password takes the pair given.
+    if (fNetInfo->getLogin().length() == 0 && !fNetInfo->hasPassword()) {
+        fNetInfo->setLogin(identifier);
+        fNetInfo->setPassword(password);
+    }
+    if (std::strcmp(identifier.text(), fNetInfo->getLogin().text()) != 0)
+        return 0;
+    return fNetInfo->checkPassword(password);
+}
+
+ACommand* AVQNetDlg::cancel()
+{
+    if (fNetInfo)
+        fNetInfo->applyParentalLevel(static_cast<int16_t>(fParentalLevelAtOpen));
+    return close();
+}
+
+int16_t AVQNetDlg::changePassword()
+{
+    if (!checkIdentification(1)) {
+        showBox(keyedText("BAD_OLD_PASSWORD").text(), 0x40);
+        return 0;
+    }
+    const AString typed = fNewPasswordBox->getText();
+    const AString confirmation = fConfirmPasswordBox->getText();
+    if (typed.length() == 0 || confirmation.length() == 0 ||
+        std::strcmp(typed.text(), confirmation.text()) != 0) {
+        showBox(keyedText("BAD_NEW_PASSWORD").text(), 0x40);
+        return 0;
+    }
+    const AString password = typed.removeChars(kPasswordBlanks);
+    fNetInfo->setNewPassword(password);
+    fNetInfo->setPassword(password);
+    return 1;
+}
+
+int16_t AVQNetDlg::remindPassword()
+{
+    if (gTheAppObject)
+        gTheAppObject->runNetServiceOperation(5);
+    return fNetInfo->fReminderSent;
+}
+
+// ---- the opener --------------------------------------------------------------------
+
+void runNetDialog(VqNetInfo* account, int16_t page)
+{
+    if (!gApp || !account)
+        assertFailed(kUnit, __LINE__);
+    AComponent* built = loadComponent(gApp, "NetDlg", 0);
+    AVQNetDlg* dialog = checkAlloc(built ? objectCast<AVQNetDlg>(built) : nullptr, kUnit, __LINE__);
+    dialog->center(true, nullptr);
+    dialog->setNetInfo(account);
+    dialog->showPage(page);
+    dialog->show();
+    gApp->fModalResult = 0;
+    while (gApp->fModalResult == 0 && !gApp->isQuitting())
+        gApp->processNextEvent();
+}

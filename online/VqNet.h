@@ -1,0 +1,51 @@
+// The online-service dialog: one modal window of three pages over the reader's account,
+// the identification that guards the parental-control level (page 4, then 5), and the
+// change of the account's password (page 7). It saves the account whenever it closes.
+#pragma once
+
+#include "framework/fwindow.h"
+
+#include <cstdint>
+
+class AEditBox;
+class VqNetInfo;
+
+class AVQNetDlg : public AWindow
+{
+    VQ_DECLARE_CLASS(AVQNetDlg)
+public:
+    AVQNetDlg() = default;
+
+    void attachItems() override;
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // Saves the account, closes and ends the opener's wait with 2 on every way out.
+    ACommand* close() override;
+    // Commands 7 and 9 (Escape among them) reach the cancel.
+    ACommand* closeAction() override { return cancel(); }
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+
+    void showPage(int16_t page);
+    void resetFields();
+    void setNetInfo(VqNetInfo* account);
+    // Mode 0: the identification page's identifier and password; any other: the account's
+    // login and the password-change page's current password. 1 when they are the account's.
+    int16_t checkIdentification(int16_t mode);
+    // Puts back the parental-control level the dialog opened with, then closes.
+    ACommand* cancel();
+    int16_t changePassword();
+    int16_t remindPassword();
+
+    int16_t fPage = 0;
+    AEditBox* fIdentifierBox = nullptr;
+    AEditBox* fPasswordBox = nullptr;
+    AEditBox* fNewPasswordBox = nullptr;
+    AEditBox* fConfirmPasswordBox = nullptr;
+    VqNetInfo* fNetInfo = nullptr;
+    int32_t fParentalLevelAtOpen = 0;
+};
+
+// Builds the dialog from its template, hands it the account, shows the page and waits
+// until it closes.
+void runNetDialog(VqNetInfo* account, int16_t page);

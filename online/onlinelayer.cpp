@@ -1,0 +1,71 @@
+#include "online/onlinelayer.h"
+
+#include "app/application/app_shared_online.h"
+#include "base/berror.h"
+#include "online/VqNet.h"
+#include "online/appserver.h"
+#include "online/uconnect.h"
+#include "online/vqnetinfo.h"
+
+namespace {
+
+const char kUnit[] = "onlinelayer";
+
+// The application's online objects, made by the online layer.
+class AOnlineLayerService : public AOnlineService
+{
+public:
+    AHttpContext* makeContext() override { return checkAlloc(new AHttpContext(), kUnit, __LINE__); }
+    void deleteContext(AHttpContext* context) override { delete context; }
+    AString getUserAgent(AHttpContext* context) override { return context->getUserAgent(); }
+    void setUserAgent(AHttpContext* context, const AString& agent) override { context->fUserAgent = agent; }
+    // The context keeps no referer of its own: each connection is given its referer when
+    // it is opened.
+    void setReferer(AHttpContext*, const AString& referer) override { fReferer = referer; }
+    AString getProxyUrl(AHttpContext* context) override { return context->getProxyUrl(); }
+    void installEventCallback() override { httpProxyAuthCallback = proxyAuthCallback; }
+    VqNetInfo* loadAccount(const APath& folder, const char* fileName) override
+    {
+        return checkAlloc(new VqNetInfo(folder, fileName, 1, 0, "", 0), kUnit, __LINE__);
+    }
+    void saveAccount(VqNetInfo* account) override { account->save(); }
+    void deleteAccount(VqNetInfo* account) override { delete account; }
+    void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
+    int16_t parentalLevel(VqNetInfo* account) override { return account->getParentalLevel(); }
+    // Connection mode 1 is an account without an active connection.
+    bool onlineAccessAvailable(VqNetInfo* account) override { return account->getConnectionMode() != 1; }
+
+    // --- calls to the online service and its dialog ---
+    void showNetDialog(VqNetInfo* account, int16_t page) override { runNetDialog(account, page); }
+    void runNetServiceOperation(const ANetServiceSetup& setup, int16_t code,
+                                int16_t* openAccountDialog) override
+    {
+        ANetServiceCall call(setup.docBase, setup.context, setup.account, nullptr);
+        call.setContext(setup.networkInstall, setup.version, setup.proxyUrl.text(), setup.caption.text());
+        call.runOperation(code, openAccountDialog);
+    }
+    void postRemark(const ANetServiceSetup& setup, const char* text) override
+    {
+        ANetServiceCall call(setup.docBase, setup.context, setup.account, nullptr);
+        call.setContext(setup.networkInstall, setup.version, setup.proxyUrl.text(), setup.caption.text());
+        call.postRemark(text);
+    }
+    AString checkForUpdates(const ANetServiceSetup& setup) override
+    {
+        ANetServiceCall call(setup.docBase, setup.context, setup.account, setup.versions);
+        call.setContext(setup.networkInstall, setup.version, setup.proxyUrl.text(), setup.caption.text());
+        call.setInstallType(setup.installType);
+        return call.checkForUpdates();
+    }
+
+    AString fReferer;
+};
+
+AOnlineLayerService gOnlineLayer;
+
+} // namespace
+
+AOnlineService* onlineLayerService()
+{
+    return &gOnlineLayer;
+}

@@ -1,0 +1,417 @@
+// The online-service dialog in the application started on the sample, with the online
+// layer's service installed: opened on its identification and password-change pages and
+// driven by typed keys and clicks while its modal loop runs; the account file it writes on
+// every close, read back as the next run reads it.
+#include "app/application/app_shared_online.h"
+#include "app/install/productidentity.h"
+#include "app/tested_app_support.h"
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "base/bstrutil.h"
+#include "base/trace.h"
+#include "framework/fcontrol.h"
+#include "online/VqNet.h"
+#include "online/onlinelayer.h"
+#include "online/vqnetinfo.h"
+#include "platform/net/passwordhash.h"
+
+#include "dialog_support.h"
+#include "online_support.h"
+#include "support/http_server.h"
+#include "support/tempdir.h"
+
+#include <glib.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kCaption[] = "Service Vastoria DISCNET";
+
+// The dialog's keyed texts, as the description holds them.
+const std::string kKeyedTexts =
+    "<str id=\"NET_DLG_TITLE\">Service en ligne</str>"
+    "<str id=\"PARENTAL_CAPTION\">Contr\xF4le parental</str>"
+    "<str id=\"CHANGEPASSWD_CAPTION\">Changer le mot de passe</str>"
+    "<str id=\"DLG_NET_MSG4BIS\">Tapez votre identifiant et votre mot de passe.</str>"
+    "<str id=\"DLG_NET_MSG6\">Choisissez le niveau de contr\xF4le.</str>"
+    "<str id=\"DLG_NET_MSG7\">Tapez le mot de passe actuel, puis le nouveau deux fois.</str>"
+    "<str id=\"BAD_OLD_PASSWORD\">Le mot de passe actuel est faux.</str>"
+    "<str id=\"BAD_NEW_PASSWORD\">Les deux nouveaux mots de passe diff\xE8rent.</str>";
+
+class NetDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        apptest::installSample(home, kKeyedTexts + serviceKeys());
+        setOnlineService(onlineLayerService());
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), commandLine(), SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+        ASSERT_NE(app->fNetInfo, nullptr) << "the online layer loads the account at start-up";
+        account = app->fNetInfo;
+        steps = std::make_unique<onlinetest::DialogSteps>(
+            app, std::vector<const AClassInfo*>{AVQNetDlg::staticClassInfo()}, [this] { drain(); });
+        ASSERT_TRUE(steps->ready());
+    }
+    void TearDown() override
+    {
+        steps.reset();
+        apptest::uninstallSample(app);
+        setOnlineService(nullptr);
+    }
+
+    // The description's service keys and the command line, for the fixtures that need them.
+    virtual std::string serviceKeys() { return ""; }
+    virtual const char* commandLine() { return ""; }
+    void drain() { fwtest::drainApp(app); }
+    AVQNetDlg* dialog() { return steps->open<AVQNetDlg>(); }
+    void snapshot(AWindow* window, const char* name)
+    {
+        drain();
+        HWND frame = GetAncestor(window->getHwnd(), GA_ROOT);
+        EXPECT_TRUE(vqtest::saveWindowPng(frame, std::string(VQ_BUILD_DIR) + "/" + name + ".png"));
+    }
+    bool visible(AWindow* window, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(window->getItem(id, 1));
+        return item && item->isVisible();
+    }
+    // The account as the next run reads it from its file.
+    std::unique_ptr<VqNetInfo> reread()
+    {
+        return std::make_unique<VqNetInfo>(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text(),
+                                           1, 0, "", 0);
+    }
+    void expectOnlyHashes(const char* password)
+    {
+        std::unique_ptr<VqNetInfo> saved = reread();
+        const VqNetAccountFile* file = saved->accountFile();
+        for (const VqNetSecret* secret : {&file->fPassword, &file->fNewPassword}) {
+            EXPECT_STREQ(secret->fTyped.text(), "") << "no clear line";
+            EXPECT_TRUE(secret->fStored.length() == 0 || VqIsPasswordHash(secret->fStored.text()))
+                << secret->fStored.text();
+        }
+        if (password) {
+            EXPECT_EQ(saved->checkPassword(AString(password)), 1);
+        }
+    }
+    std::vector<std::string> boxes()
+    {
+        std::vector<std::string> out;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            out.push_back(std::to_string(box.type) + " " + box.caption + ": " + box.text);
+        return out;
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+    VqNetInfo* account = nullptr;
+    std::unique_ptr<onlinetest::DialogSteps> steps;
+};
+
+TEST_F(NetDialog, IdentificationGuardsTheLevelWhichOkKeepsAndEscapePutsBack)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("s3cret"));
+    account->setParentalLevel(2);
+    account->save();
+
+    AVQNetDlg* shown = nullptr;
+    steps->schedule({[&] {
+                         shown = dialog();
+                         ASSERT_NE(shown, nullptr);
+                         EXPECT_EQ(shown->fPage, 4);
+                         EXPECT_STREQ(shown->getText().text(), "Contr\xF4le parental");
+                         EXPECT_STREQ(shown->fIdentifierBox->getText().text(), "lecteur");
+                         EXPECT_STREQ(shown->fPasswordBox->getText().text(), "");
+                         EXPECT_TRUE(visible(shown, 6003));
+                         EXPECT_FALSE(visible(shown, 6004));
+                         EXPECT_FALSE(visible(shown, 6070)) << "the reminder is not offered";
+                         snapshot(shown, "online-netdlg-access");
+                         // A wrong password: the box, and the page as typed.
+                         vqtest::resetDisplayRecords();
+                         steps->typeInto(shown, 6061, "faux");
+                         steps->click(shown, 6215);
+                         EXPECT_EQ(boxes(), (std::vector<std::string>{"48 " + std::string(kCaption) +
+                                                                      ": Mot de passe invalide"}));
+                         EXPECT_EQ(shown->fPage, 4);
+                         EXPECT_STREQ(shown->fPasswordBox->getText().text(), "faux");
+                     },
+                     [&] {
+                         // Blanks and line breaks are no part of a password.
+                         shown->fPasswordBox->setText(AString());
+                         steps->typeInto(shown, 6061, " s3 cret ");
+                         steps->click(shown, 6215);
+                         EXPECT_EQ(shown->fPage, 5);
+                         EXPECT_TRUE(visible(shown, 6004));
+                         EXPECT_FALSE(visible(shown, 6003));
+                         EXPECT_EQ(shown->commandStatus(6103, nullptr), 5) << "level 2 is checked";
+                         EXPECT_EQ(shown->commandStatus(6104, nullptr), 1);
+                         snapshot(shown, "online-netdlg-parent");
+                         steps->click(shown, 6104);
+                         EXPECT_EQ(account->getParentalLevel(), 3) << "in the account at once";
+                         EXPECT_EQ(shown->commandStatus(6104, nullptr), 5);
+                         steps->click(shown, 6209);
+                     }});
+    runNetDialog(account, 4);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(dialog(), nullptr) << "the dialog is destroyed once closed";
+    EXPECT_EQ(reread()->getParentalLevel(), 3);
+    expectOnlyHashes("s3cret");
+
+    // Chosen, then Escape: the level it opened with, the session flag as toggled.
+    steps->schedule({[&] {
+        shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        steps->typeInto(shown, 6061, "s3cret");
+        steps->click(shown, 6215);
+        ASSERT_EQ(shown->fPage, 5);
+        steps->click(shown, 6101);
+        steps->click(shown, 6111);
+        EXPECT_EQ(account->getParentalLevel(), 0);
+        EXPECT_EQ(account->getParentalSessionOnly(), 1);
+        EXPECT_EQ(shown->commandStatus(6111, nullptr), 5);
+        steps->key(VK_ESCAPE);
+    }});
+    runNetDialog(account, 4);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(account->getParentalLevel(), 3);
+    EXPECT_EQ(reread()->getParentalSessionOnly(), 1) << "only the level is put back";
+    // A level for this session only: the next run starts at level 2.
+    EXPECT_EQ(reread()->getParentalLevel(), 2);
+}
+
+TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("ancien"));
+    account->save();
+
+    struct Attempt
+    {
+        const char* current;
+        const char* typed;
+        const char* confirmation;
+        const char* box; // null: accepted
+    } attempts[] = {
+        {"mauvais", "nouveau", "nouveau", "Le mot de passe actuel est faux."},
+        {"mauvais", "", "", "Le mot de passe actuel est faux."},
+        {"ancien", "nouveau", "Nouveau", "Les deux nouveaux mots de passe diff\xE8rent."},
+        {"ancien", "", "", "Les deux nouveaux mots de passe diff\xE8rent."},
+        {"an cien", "nou veau", "nou veau", nullptr},
+    };
+    std::vector<std::function<void()>> list;
+    for (size_t i = 0; i < std::size(attempts); ++i)
+        list.push_back([this, i, a = attempts[i]] {
+            AVQNetDlg* shown = dialog();
+            ASSERT_NE(shown, nullptr);
+            if (i == 0) {
+                EXPECT_STREQ(shown->getText().text(), "Changer le mot de passe");
+                EXPECT_TRUE(visible(shown, 6006));
+                EXPECT_FALSE(visible(shown, 6003));
+                EXPECT_EQ(shown->commandStatus(6071, nullptr), 2);
+                EXPECT_FALSE(visible(shown, 6071));
+                snapshot(shown, "online-netdlg-change");
+            }
+            for (int16_t id : {6062, 6220, 6221})
+                objectCast<AEditBox>(shown->getItem(id, 1))->setText(AString());
+            steps->typeInto(shown, 6062, a.current);
+            steps->typeInto(shown, 6220, a.typed);
+            steps->typeInto(shown, 6221, a.confirmation);
+            vqtest::resetDisplayRecords();
+            steps->click(shown, 6213);
+            if (a.box) {
+                EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": " + a.box}));
+                EXPECT_EQ(account->checkPassword(AString("ancien")), 1) << "nothing changed";
+                EXPECT_EQ(app->fModalResult, 0) << "the page stays";
+            } else {
+                EXPECT_TRUE(boxes().empty());
+            }
+        });
+    steps->schedule(list);
+    runNetDialog(account, 7);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    // Stored without its blanks, as the password and as the pending new password.
+    EXPECT_STREQ(account->getPassword().text(), "nouveau");
+    EXPECT_STREQ(account->getNewPassword().text(), "nouveau");
+    expectOnlyHashes("nouveau");
+    EXPECT_EQ(reread()->checkPassword(AString("ancien")), 0);
+}
+
+TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
+{
+    struct Case
+    {
+        const char* login;    // the account's
+        const char* password; // the account's; null: none
+        int16_t mode;
+        const char* typedIdentifier;
+        const char* typedPassword;
+        int16_t result;
+        const char* loginAfter;
+    } cases[] = {
+        {"lecteur", "abc", 0, "lecteur", "abc", 1, "lecteur"},
+        {"lecteur", "abc", 0, "lecteur", " a  b c ", 1, "lecteur"},
+        {"lecteur", "abc", 0, "lecteur", "a\tbc", 0, "lecteur"},
+        {"lecteur", "abc", 0, " lecteur", "abc", 0, "lecteur"},
+        {"lecteur", "abc", 0, "Lecteur", "abc", 0, "lecteur"},
+        {"lecteur", "abc", 0, "lecteur", "ABC", 0, "lecteur"},
+        {"lecteur", nullptr, 0, "lecteur", "  ", 1, "lecteur"},
+        {"lecteur", nullptr, 0, "lecteur", "x", 0, "lecteur"},
+        // First use: the pair typed becomes the account's.
+        {"", nullptr, 0, "nouveau lecteur", "m p", 1, "nouveau lecteur"},
+        {"", "abc", 0, "quelqu'un", "abc", 0, ""},
+        {"", "abc", 0, "", "abc", 1, ""},
+        // The current-password mode takes the account's login whatever the box holds.
+        {"lecteur", "abc", 1, "autre", "abc", 1, "lecteur"},
+        {"lecteur", "abc", 1, "lecteur", "abd", 0, "lecteur"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typedIdentifier) + "/" + c.typedPassword);
+        // Each case reads a saved account: the password is then its hash alone.
+        account->setLogin(AString(c.login));
+        account->setPassword(AString(c.password ? c.password : ""));
+        account->save();
+        std::unique_ptr<VqNetInfo> saved = reread();
+        AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+        ASSERT_NE(built, nullptr);
+        built->setNetInfo(saved.get());
+        built->showPage(c.mode == 0 ? 4 : 7);
+        built->fIdentifierBox->setText(AString(c.typedIdentifier));
+        built->fPasswordBox->setText(AString(c.typedPassword));
+        objectCast<AEditBox>(built->getItem(6062, 1))->setText(AString(c.typedPassword));
+        EXPECT_EQ(built->checkIdentification(c.mode), c.result);
+        EXPECT_STREQ(saved->getLogin().text(), c.loginAfter);
+        if (c.result == 1 && !c.password && !*c.login) {
+            EXPECT_EQ(built->checkIdentification(c.mode), 1) << "the stored pair passes again";
+        }
+        built->setNetInfo(nullptr);
+        drain();
+        deleteObject(built);
+    }
+}
+
+// The account operations as the application runs them, against a scripted service, with
+// the application's log open and the trace at level 5, its lines going to "vq.log".
+class AccountOperations : public NetDialog
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<vqtest::LoopbackHttpServer>(std::vector<std::string>{});
+        log = new AFileTraceStream(
+            AFileSpec(APath(vqtest::windowsPath(home.home() + "/vq.log").c_str()), 1, nullptr, 0));
+        setErrorStream(log);
+        level = traceSetLevel(0);
+        NetDialog::SetUp();
+    }
+    void TearDown() override
+    {
+        NetDialog::TearDown();
+        traceSetLevel(level);
+        setErrorStream(nullptr);
+        delete log;
+        server.reset();
+    }
+    std::string serviceKeys() override
+    {
+        std::string keys;
+        for (const auto& [key, value] :
+             std::vector<std::pair<std::string, std::string>>{{"VQSITE", server->url()},
+                                                              {"CDKEY2", "/cgi/login"},
+                                                              {"REDIRECT", "/cgi/rappel"},
+                                                              {"VAN_POST_SERVERNAME", server->url()},
+                                                              {"VAN_POST_URL", "/cgi/remarque"},
+                                                              {"SYNCHRO_SERVER", "http://maj.example"},
+                                                              {"SYNCHRO_SCRIPT", "/synchro"}})
+            keys += "<str id=\"" + key + "\">" + value + "</str>";
+        return keys;
+    }
+    const char* commandLine() override { return "-d5"; }
+    std::string written()
+    {
+        log->flush();
+        return vqtest::TempDir::read(home.home() + "/vq.log");
+    }
+
+    std::unique_ptr<vqtest::LoopbackHttpServer> server;
+    AFileTraceStream* log = nullptr;
+    int32_t level = 0;
+};
+
+TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)
+{
+    account->setCookie1(AString("biscuit-1"));
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("m0t de passe"));
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "OK\nsession=s2-cookie\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "OK\nRappel envoy\xE9\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "Merci")});
+    app->runNetServiceOperation(2);
+    EXPECT_STREQ(account->getCookie2().text(), "s2-cookie");
+    EXPECT_EQ(account->getConnectionMode(), 4);
+    EXPECT_EQ(account->isIdentified(), 1);
+
+    // The reminder from the dialog's button: answered, so the dialog closes.
+    vqtest::resetDisplayRecords();
+    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+    ASSERT_NE(built, nullptr);
+    built->setNetInfo(account);
+    built->showPage(7);
+    app->fModalResult = 0;
+    app->doCommand(built->doMenuCommand(6071, nullptr));
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(account->fReminderSent, 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": Rappel envoy\xE9"}));
+
+    vqtest::resetDisplayRecords();
+    app->postRemark("action=remarque&texte=bravo");
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"0 " + std::string(kCaption) + ": Merci"}));
+
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].rfind("POST /cgi/login HTTP/1.", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4),
+              "p_cookie=biscuit-1&p_login=lecteur&p_password=m0t%20de%20passe&p_version=13");
+    EXPECT_EQ(requests[1].rfind("POST /cgi/rappel HTTP/1.", 0), 0u) << requests[1];
+    EXPECT_EQ(requests[2].substr(requests[2].find("\r\n\r\n") + 4),
+              "action=remarque&texte=bravo&p_version=13&p_plat=WIN");
+    const std::string logged = written();
+    EXPECT_NE(logged.find("JqMozillaPostUrl :" + server->url() + "/cgi/login returns 0"), std::string::npos)
+        << logged;
+    for (const char* secret : {"m0t", "biscuit", "s2-cookie", "p_password", "p_cookie"}) {
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+        for (size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(requests[k].substr(0, requests[k].find("\r\n")).find(secret), std::string::npos)
+                << secret;
+    }
+
+    // The update check's address, read back by GLib's URL parser.
+    const std::string url = app->getUpdateCheckUrl().text();
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED_QUERY, nullptr);
+    ASSERT_NE(uri, nullptr) << url;
+    EXPECT_STREQ(g_uri_get_host(uri), "maj.example");
+    GHashTable* query = g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, nullptr);
+    ASSERT_NE(query, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(g_hash_table_lookup(query, "plat")), "W2501");
+    EXPECT_STREQ(static_cast<const char*>(g_hash_table_lookup(query, "inst")), "3") << "installation type 2";
+    for (const char* version : {"av", "atv", "tbv", "dv"})
+        EXPECT_NE(g_hash_table_lookup(query, version), nullptr) << version;
+    g_hash_table_unref(query);
+    g_uri_unref(uri);
+}
+
+} // namespace

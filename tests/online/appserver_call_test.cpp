@@ -1,0 +1,536 @@
+// The online service's calls against a scripted service on 127.0.0.1: the account
+// operations (their form bodies, the replies they apply to the account), the test switch,
+// the reader's remark and the update-check address, read back by GLib's URL parser.
+#include "app/install/download.h"
+#include "app/install/platformcode.h"
+#include "base/berror.h"
+#include "base/jqfadd.h"
+#include "document/jqdocbase.h"
+#include "online/appserver.h"
+#include "online/vqnetinfo.h"
+#include "online_support.h"
+#include "platform/net/httpfetch.h"
+#include "support/capture.h"
+#include "support/http_server.h"
+#include "support/isolated_home.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vqtest::LoopbackHttpServer;
+
+const std::string kCaption = "Service Vastoria DISCNET";
+const std::string kNetworkBox = "Attention: " + onlinetest::kNetworkBox;
+
+// A document base whose user strings are the test's.
+class KeyedBase : public JQDocBase
+{
+public:
+    AString& lookupUserString(AString& out, const char* key) override
+    {
+        const auto found = keys.find(key);
+        out = AString(found == keys.end() ? "" : found->second.c_str());
+        return out;
+    }
+    std::map<std::string, std::string> keys;
+};
+
+std::string bodyOf(const std::string& request)
+{
+    const size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+
+std::string requestLine(const std::string& request)
+{
+    return request.substr(0, request.find("\r\n"));
+}
+
+class ServiceCalls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        JQF_SetScrambleKey(GetJQFileManager(), kJQFScrambleKey);
+        VqNetSetVersionTexts("13.0", "13");
+        vqtest::resetDisplayRecords();
+        netSetProxy(nullptr);
+        account = std::make_unique<VqNetInfo>(APath(vqtest::windowsPath(home.home()).c_str()), "vqnet.v13", 1,
+                                              0, "", 0);
+        account->setCookie1(AString("c1&=x"));
+        account->setCookie2(AString("ancien"));
+        account->setLogin(AString("jean dupont"));
+        account->setPassword(AString("mot/de=passe"));
+        account->setConnectionMode(1);
+        account->setIdentified(0);
+    }
+    void TearDown() override { VqNetSetVersionTexts("", ""); }
+
+    void pointAt(const LoopbackHttpServer& server)
+    {
+        base.keys["VQSITE"] = server.url();
+        base.keys["CDKEY2"] = "/cgi/login";
+        base.keys["CDKEY3"] = "/cgi/change";
+        base.keys["REDIRECT"] = "/cgi/rappel";
+        base.keys["GETMSG"] = "/cgi/msg";
+        base.keys["GETUPDATE"] = "/cgi/maj";
+    }
+
+    void run(int16_t code, int16_t* flag = nullptr)
+    {
+        ANetServiceCall call(&base, nullptr, account.get(), nullptr);
+        call.setContext(0, 13, "", kCaption.c_str());
+        call.runOperation(code, flag);
+    }
+
+    vqtest::IsolatedHome home;
+    KeyedBase base;
+    std::unique_ptr<VqNetInfo> account;
+};
+
+TEST_F(ServiceCalls, TheLoginPostsItsFieldsAndKeepsTheSessionCookie)
+{
+    struct Case
+    {
+        std::string reply;
+        const char* cookie2;
+        int16_t mode;
+        int16_t identified;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"OK\nsession=abc123\n", "abc123", 4, 1, {}},
+        {"ok\nx=v1=v2\nignor\xE9\n", "v1", 4, 1, {}},
+        {"0\nsid=zero\n", "zero", 4, 1, {}},
+        {"\nsid=vide\n", "vide", 4, 1, {}},
+        {"Ok\r\nsid=cr\r\n", "cr\r", 4, 1, {}},
+        {"OK\nsans-egal\n", "", 4, 1, {}},
+        {"OK", "", 4, 1, {}},
+        // Refused: a code, a text status with its box; mode and flag stay as they were.
+        {"3\nmot de passe refus\xE9\n", "", 1, 0, {}},
+        {"Compte inconnu\n", "", 1, 0, {"Attention: Compte inconnu"}},
+        {"Refus\nCompte suspendu\n", "", 1, 0, {"Attention: Compte suspendu"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        SetUp();
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)});
+        pointAt(server);
+        basetest::TraceCapture trace(5);
+        run(2);
+        EXPECT_STREQ(account->getCookie2().text(), c.cookie2);
+        EXPECT_EQ(account->getConnectionMode(), c.mode);
+        EXPECT_EQ(account->isIdentified(), c.identified);
+        EXPECT_EQ(onlinetest::shownBoxes(), c.boxes);
+
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requestLine(requests[0]).rfind("POST /cgi/login HTTP/1.", 0), 0u) << requests[0];
+        EXPECT_NE(requests[0].find("application/x-www-form-urlencoded"), std::string::npos);
+        EXPECT_EQ(bodyOf(requests[0]),
+                  "p_cookie=c1%26%3Dx&p_login=jean%20dupont&p_password=mot%2Fde%3Dpasse&p_version=13");
+        for (const char* secret : {"passe", "c1%26", "c1&"})
+            EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(ServiceCalls, AnHttpsSiteIsReachedOverCheckedTls)
+{
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok) << "openssl could not make the test certificates";
+    netSetExtraCaFile(certificates.authority().c_str());
+    struct Case
+    {
+        const char* identity;
+        const char* cookie2;
+        std::vector<std::string> boxes;
+    } cases[] = {{"host", "tls", {}}, {"other", "", {kNetworkBox}}, {"self", "", {kNetworkBox}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        SetUp();
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\nsid=tls\n")},
+                                  certificates.identity(c.identity));
+        pointAt(server);
+        ASSERT_EQ(server.url().rfind("https://", 0), 0u);
+        run(2);
+        EXPECT_STREQ(account->getCookie2().text(), c.cookie2);
+        EXPECT_EQ(onlinetest::shownBoxes(), c.boxes);
+        if (!c.boxes.empty()) {
+            EXPECT_TRUE(server.requests().empty()) << "nothing is sent to a host not vouched for";
+        } else {
+            EXPECT_EQ(bodyOf(server.requests().at(0)).rfind("p_cookie=", 0), 0u);
+        }
+    }
+    netSetExtraCaFile(nullptr);
+}
+
+TEST_F(ServiceCalls, AnUnreachableServiceGivesTheNetworkBoxAndAnEmptySessionCookie)
+{
+    std::string closed;
+    {
+        LoopbackHttpServer gone({});
+        closed = gone.url();
+    }
+    base.keys["VQSITE"] = closed;
+    account->setConnectionMode(4);
+    account->setIdentified(1);
+    run(2);
+    EXPECT_STREQ(account->getCookie2().text(), "");
+    EXPECT_EQ(account->getConnectionMode(), 4);
+    EXPECT_EQ(account->isIdentified(), 1);
+    account->fReminderSent = 1;
+    run(5);
+    EXPECT_EQ(account->fReminderSent, 0);
+    EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{kNetworkBox, kNetworkBox}));
+}
+
+TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
+{
+    struct Case
+    {
+        const char* value; // null: the key is absent
+        bool sends;
+    } cases[] = {{nullptr, true}, {"", true},   {"0", true},   {"abc", true},
+                 {"65536", true}, {"1", false}, {"-1", false}, {"  +2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(absent)");
+        SetUp();
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\nsid=du-serveur\n")});
+        pointAt(server);
+        if (c.value)
+            base.keys["DISABLE_SERVER"] = c.value;
+        // The test mode's line goes to the error stream; nothing else is written there
+        // when nothing is sent.
+        std::optional<basetest::ErrorStreamCapture> errors;
+        if (!c.sends)
+            errors.emplace();
+        run(2);
+        EXPECT_EQ(server.requests().size(), c.sends ? 1u : 0u);
+        EXPECT_EQ(account->getConnectionMode(), 4);
+        EXPECT_EQ(account->isIdentified(), 1);
+        if (c.sends) {
+            EXPECT_STREQ(account->getCookie2().text(), "du-serveur");
+            continue;
+        }
+        const std::string cookie = account->getCookie2().text();
+        EXPECT_EQ(cookie.size(), 13u);
+        EXPECT_EQ(cookie.find_first_not_of("0123456789abcdef"), std::string::npos) << cookie;
+        // The test mode's line names the fields, the login and the version; no secret.
+        EXPECT_NE(errors->stream.text.find("p_cookie=&p_login=jean%20dupont&p_password=&p_version=13\n"),
+                  std::string::npos)
+            << errors->stream.text;
+        EXPECT_TRUE(onlinetest::shownBoxes().empty());
+
+        // The other operations count as answered with an empty reply: no box.
+        account->setNewPassword(AString("nouveau"));
+        run(4);
+        EXPECT_STREQ(account->getPassword().text(), "nouveau");
+        account->fReminderSent = 0;
+        run(5);
+        EXPECT_EQ(account->fReminderSent, 1);
+        account->setAccountVersion(10);
+        run(8);
+        EXPECT_EQ(account->getAccountVersion(), 13);
+        EXPECT_TRUE(onlinetest::shownBoxes().empty());
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
+TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
+{
+    const std::string info = "Information: " + kCaption + ": ";
+    struct Case
+    {
+        int16_t code;
+        std::string reply;
+        const char* requestLine; // up to " HTTP/"
+        const char* body;
+        std::vector<std::string> boxes;
+        const char* password; // after the run
+        int16_t reminder;
+        int32_t accountVersion;
+    } cases[] = {
+        {4,
+         "OK\nMot de passe chang\xE9\n",
+         "POST /cgi/change",
+         "p_cookie1=c1%26%3Dx&p_cookie2=ancien&p_password=n%C9uf%20pass&p_version=13",
+         {info + "Mot de passe chang\xE9"},
+         "n\xC9uf pass",
+         0,
+         10},
+        {4, "OK\n", "POST /cgi/change", nullptr, {}, "n\xC9uf pass", 0, 10},
+        {4, "5\nrefus\n", "POST /cgi/change", nullptr, {}, "mot/de=passe", 0, 10},
+        {5,
+         "OK\nMot de passe envoy\xE9\n",
+         "POST /cgi/rappel",
+         "id=passlost&p_cookie1=c1%26%3Dx&p_cookie2=ancien",
+         {info + "Mot de passe envoy\xE9"},
+         "mot/de=passe",
+         1,
+         10},
+        {5,
+         "0\nEnvoy\xE9 par courrier\n",
+         "POST /cgi/rappel",
+         nullptr,
+         {info + "Envoy\xE9 par courrier"},
+         "mot/de=passe",
+         1,
+         10},
+        {5,
+         "OK\r\nEnvoy\xE9\r\n",
+         "POST /cgi/rappel",
+         nullptr,
+         {info + "Envoy\xE9\r"},
+         "mot/de=passe",
+         1,
+         10},
+        {5, "OK", "POST /cgi/rappel", nullptr, {}, "mot/de=passe", 1, 10},
+        {5, "4\nInconnu\n", "POST /cgi/rappel", nullptr, {}, "mot/de=passe", 0, 10},
+        {5,
+         "Pas de compte\n",
+         "POST /cgi/rappel",
+         nullptr,
+         {"Attention: Pas de compte"},
+         "mot/de=passe",
+         0,
+         10},
+        // The version query alone stays in the address.
+        {7,
+         "1\nNouvelle version\n",
+         "GET /cgi/msg?p_version=13",
+         "",
+         {info + "Nouvelle version"},
+         "mot/de=passe",
+         0,
+         10},
+        {7,
+         "2\nIdentifiez-vous\n",
+         "GET /cgi/msg?p_version=13",
+         nullptr,
+         {info + "Identifiez-vous"},
+         "mot/de=passe",
+         0,
+         10},
+        {7, "1\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
+        {7, "OK\nrien\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
+        {8,
+         "OK\n",
+         "POST /cgi/maj",
+         "p_version=13&p_cookie1=c1%26%3Dx&p_cookie2=ancien",
+         {},
+         "mot/de=passe",
+         0,
+         13},
+        {8, "7\nnon\n", "POST /cgi/maj", nullptr, {}, "mot/de=passe", 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.reply);
+        SetUp();
+        account->setNewPassword(AString("n\xC9uf pass"));
+        account->setAccountVersion(10);
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)});
+        pointAt(server);
+        int16_t flag = 0;
+        basetest::TraceCapture trace(5);
+        run(c.code, &flag);
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requestLine(requests[0]).rfind(std::string(c.requestLine) + " HTTP/1.", 0), 0u)
+            << requests[0];
+        if (c.body) {
+            EXPECT_EQ(bodyOf(requests[0]), c.body);
+        }
+        std::vector<std::string> boxes;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            boxes.push_back((box.type == 0x40 ? "Information: " : "") + box.caption + ": " + box.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_STREQ(account->getPassword().text(), c.password);
+        EXPECT_EQ(account->fReminderSent, c.reminder);
+        EXPECT_EQ(account->getAccountVersion(), c.accountVersion);
+        // The account dialog is never asked for: nothing in this reader wants it.
+        EXPECT_EQ(flag, 0);
+        for (const char* secret : {"c1%26", "ancien", "n%C9uf"})
+            EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
+{
+    const std::string big(3000, 'r');
+    struct Case
+    {
+        bool withAccount;
+        const char* disabled;
+        std::string reply;
+        const char* text;
+        const char* body; // null: nothing is sent
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {true,
+         nullptr,
+         "Merci\nA bient\xF4t",
+         "action=remarque&texte=a+b%26c",
+         "action=remarque&texte=a+b%26c&p_version=13&p_plat=WIN",
+         {kCaption + ": Merci\nA bient\xF4t"}},
+        {false, "0", "Merci", "action=remarque&texte=x", "action=remarque&texte=x", {kCaption + ": Merci"}},
+        {true, "65536", "", "", "&p_version=13&p_plat=WIN", {}},
+        {true,
+         nullptr,
+         big,
+         "action=erreur",
+         "action=erreur&p_version=13&p_plat=WIN",
+         {kCaption + ": " + big.substr(0, 2047)}},
+        {true,
+         "1",
+         "",
+         "action=remarque",
+         nullptr,
+         {kCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
+        {true,
+         "-1",
+         "",
+         "action=remarque",
+         nullptr,
+         {kCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        vqtest::resetDisplayRecords();
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)});
+        base.keys.clear();
+        base.keys["VAN_POST_SERVERNAME"] = server.url();
+        base.keys["VAN_POST_URL"] = "/cgi/remarque";
+        if (c.disabled)
+            base.keys["DISABLE_SERVER"] = c.disabled;
+        ANetServiceCall call(&base, nullptr, c.withAccount ? account.get() : nullptr, nullptr);
+        call.setContext(0, 13, "", kCaption.c_str());
+        call.postRemark(c.text);
+        const std::vector<std::string> requests = server.requests();
+        if (c.body) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requestLine(requests[0]).rfind("POST /cgi/remarque HTTP/1.", 0), 0u) << requests[0];
+            EXPECT_EQ(bodyOf(requests[0]), c.body);
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+        EXPECT_EQ(onlinetest::shownBoxes(), c.boxes);
+    }
+}
+
+TEST_F(ServiceCalls, TheUpdateCheckAddressNamesThePlatformThePackagesAndTheInstallation)
+{
+    vqtest::TempDir dir;
+    APackageVersions versions(APath(vqtest::windowsPath(dir.path()).c_str()), "versions.v13", 0, 1);
+    versions.fAppMajor = 13;
+    versions.fAppMinor = 0;
+    versions.fAtlasMajor = 12;
+    versions.fAtlasMinor = 5;
+    versions.fToolbarMajor = 13;
+    versions.fToolbarMinor = 1;
+    versions.fDataMajor = 13;
+    versions.fDataMinor = 20;
+
+    struct Case
+    {
+        const char* selector; // null: absent
+        int16_t installType;
+        int16_t network;
+        const char* host;
+        const char* path;
+        const char* inst;
+        bool reseau;
+    } cases[] = {
+        {nullptr, -1, 0, "maj.example", "/synchro/check", "0", false},
+        {"0", 0, 0, "maj.example", "/synchro/check", "1", false},
+        {"abc", 32767, 1, "maj.example", "/synchro/check", "32768", true},
+        {"65536", 2, 0, "maj.example", "/synchro/check", "3", false},
+        {"1", 2, 0, "essai.example", "/test/check", "3", false},
+        {"-1", 2, 0, "essai.example", "/test/check", "3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector ? c.selector : "(absent)");
+        base.keys.clear();
+        base.keys["SYNCHRO_SERVER"] = "http://maj.example";
+        base.keys["SYNCHRO_SCRIPT"] = "/synchro/check";
+        base.keys["SYNCHRO_SERVER_TEST"] = "http://essai.example";
+        base.keys["SYNCHRO_SCRIPT_TEST"] = "/test/check";
+        if (c.selector)
+            base.keys["SYNCHRO_TEST_LOCAL"] = c.selector;
+        ANetServiceCall call(&base, nullptr, account.get(), &versions);
+        call.setContext(c.network, 13, "", kCaption.c_str());
+        call.setInstallType(c.installType);
+        const std::string url = call.checkForUpdates().text();
+
+        GError* error = nullptr;
+        GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED_QUERY, &error);
+        ASSERT_NE(uri, nullptr) << url;
+        EXPECT_STREQ(g_uri_get_host(uri), c.host);
+        EXPECT_STREQ(g_uri_get_path(uri), c.path);
+        GHashTable* query = g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, &error);
+        ASSERT_NE(query, nullptr) << url;
+        const std::map<std::string, std::string> expected = {{"plat", "W2501"}, {"av", "13.00"},
+                                                             {"atv", "12.05"},  {"tbv", "13.01"},
+                                                             {"dv", "13.20"},   {"inst", c.inst}};
+        for (const auto& [key, value] : expected)
+            EXPECT_STREQ(static_cast<const char*>(g_hash_table_lookup(query, key.c_str())), value.c_str())
+                << key;
+        EXPECT_EQ(g_hash_table_size(query), expected.size() + (c.reseau ? 1u : 0u));
+        EXPECT_EQ(url.find("?plat="), url.find('?'));
+        if (c.reseau) {
+            EXPECT_EQ(url.substr(url.size() - 9), "&reseau=1");
+        }
+        g_hash_table_unref(query);
+        g_uri_unref(uri);
+    }
+
+    basetest::TestHooks hooks(true);
+    ANetServiceCall without(&base, nullptr, account.get(), nullptr);
+    without.setContext(0, 13, "", kCaption.c_str());
+    EXPECT_THROW(without.checkForUpdates(), AAssertError);
+}
+
+// The platform's version record as a test's version query gives it.
+struct Version
+{
+    BOOL answers;
+    DWORD platform, major, minor;
+};
+Version gVersion{};
+
+BOOL scriptedQuery(LPOSVERSIONINFOA info)
+{
+    info->dwPlatformId = gVersion.platform;
+    info->dwMajorVersion = gVersion.major;
+    info->dwMinorVersion = gVersion.minor;
+    return gVersion.answers;
+}
+
+TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
+{
+    EXPECT_STREQ(getPlatformCode().text(), "W2501");
+    struct Case
+    {
+        Version version;
+        const char* code;
+    } cases[] = {
+        {{TRUE, 2, 5, 1}, "W2501"},  {{TRUE, 2, 4, 0}, "W2400"},    {{TRUE, 1, 4, 10}, "W1410"},
+        {{TRUE, 1, 4, 90}, "W1490"}, {{TRUE, 2, 5, 123}, "W25123"}, {{TRUE, 0, 3, 1}, "W0301"},
+        {{FALSE, 2, 5, 1}, "W"},
+    };
+    setPlatformVersionQuery(scriptedQuery);
+    for (const Case& c : cases) {
+        gVersion = c.version;
+        EXPECT_STREQ(getPlatformCode().text(), c.code);
+    }
+    setPlatformVersionQuery(nullptr);
+    EXPECT_STREQ(getPlatformCode().text(), "W2501");
+}
+
+} // namespace
