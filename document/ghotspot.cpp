@@ -347,7 +347,7 @@ void AHotspotList::drawCaret(bool drawn)
     invalidateArea(fMarkerRect);
 }
 
-bool AHotspotList::hasMorePages()
+bool AHotspotList::hasMorePages(int16_t)
 {
     if (fPagePrinted == 0) {
         fPagePrinted = 1;

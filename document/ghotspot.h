@@ -72,8 +72,9 @@ public:
     void clearMarker();
     // The caret blink: the marker is drawn again with its other cell.
     void drawCaret(bool drawn);
-    // The picture prints as one page: true, then false, then true again.
-    bool hasMorePages();
+    // The picture prints as one page: true, then false, then true again, whatever the
+    // selection.
+    bool hasMorePages(int16_t selectionOnly) override;
     void reset();
 
     void setPicture(const APicture* picture);

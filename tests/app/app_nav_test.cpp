@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -1010,6 +1011,41 @@ TEST_F(SearchOnSample, FullTextHitsAreTheArticlesHoldingTheWord)
     EXPECT_EQ(app->getDataManager()->getCurrentSearch(), 18);
     EXPECT_EQ(app->runIndexSearch("xylophone", 1, ""), nullptr);
     EXPECT_EQ(app->searchFilterWords("xylo"), nullptr);
+}
+
+TEST_F(SearchOnSample, WordsCombineByTheFormsOperators)
+{
+    const std::set<int32_t> canal = articlesWithWord("canal");
+    const std::set<int32_t> suez = articlesWithWord("suez");
+    const std::set<int32_t> seine = articlesWithWord("seine");
+    std::set<int32_t> both, either, without;
+    std::set_intersection(canal.begin(), canal.end(), suez.begin(), suez.end(),
+                          std::inserter(both, both.end()));
+    std::set_union(canal.begin(), canal.end(), seine.begin(), seine.end(),
+                   std::inserter(either, either.end()));
+    std::set_difference(canal.begin(), canal.end(), suez.begin(), suez.end(),
+                        std::inserter(without, without.end()));
+    ASSERT_FALSE(both.empty());
+    ASSERT_GT(either.size(), canal.size());
+    ASSERT_FALSE(without.empty());
+    const struct
+    {
+        const char* query;
+        const std::set<int32_t>& expected;
+    } cases[] = {
+        {"canal ET suez", both},
+        // Words side by side take the form's default operator, "ET".
+        {"canal suez", both},
+        {"canal OU seine", either},
+        {"canal SAUF suez", without},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        ALoResult* list = app->runFullTextSearch(c.query, 1, "");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(documentsOf(list), c.expected);
+        delete list;
+    }
 }
 
 TEST_F(SearchOnSample, TheCurrentQueriesAreThoseOfTheShownSearch)

@@ -266,9 +266,11 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
 
 TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
 {
-    EXPECT_TRUE(list->hasMorePages());
-    EXPECT_FALSE(list->hasMorePages());
-    EXPECT_TRUE(list->hasMorePages());
+    // Asked as any renderer is, by the item that prints it.
+    ARenderer* renderer = list;
+    EXPECT_TRUE(renderer->hasMorePages(0));
+    EXPECT_FALSE(renderer->hasMorePages(0));
+    EXPECT_TRUE(renderer->hasMorePages(1));
     EXPECT_EQ(list->copyData(1, true), nullptr);
     // A copy for another device keeps the radius and collects its own zones.
     list->setClickRadius(7);

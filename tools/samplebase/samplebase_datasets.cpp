@@ -23,13 +23,16 @@ using Docs = std::vector<std::string>;
 const char kSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" "
                             "nbdoc=\"@TEXTE@\">texte</idx><idx id=\"TITRES\" prox=\"PROXW\" "
                             "nbdoc=\"@TITRES@\">titres</idx></index>";
-// Its operator words, the first byte their separator: and, or, except.
+// Its operator words, the first byte their separator: and, or, except. A form's requests
+// start empty: the form's own defaults give them their operator and word separators, without
+// which a query of two words finds nothing.
 const char kSearchForm[] =
     "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
     "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"1\">\r\n<formDefaults>\r\n"
-    "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\">\r\n</form>\r\n</mapping>\r\n";
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // The index searches of the headings ("VQX") and of the list panes' filter words
 // ("EDITFILTER") run the form "SEARCH" over the articles' titles; the phonetic headwords
