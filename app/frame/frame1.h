@@ -114,6 +114,8 @@ public:
     void showHelpHome();
     void showAssistance();
     void launchAtlas3D();
+    // The online-service account dialog on a page, through the frame's own command.
+    void showNetDialog(int16_t page);
     // The windows the frame keeps call these as they close.
     void forgetFoldersWindow() { fFoldersWindow = nullptr; }
     void forgetDictionaryWindow() { fDictionaryWindow = nullptr; }

@@ -9,6 +9,7 @@
 #include "app/frame/statepane.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
+#include "framework/dobject.h"
 #include "framework/fappli.h"
 
 namespace {
@@ -111,6 +112,11 @@ void Frame1::launchAtlas3D()
         gDocBase->userString(text, "ATLAS3D_NOATLAS");
     if (gApp)
         gApp->messageBox(text.text(), "Attention", kInformationBox);
+}
+
+void Frame1::showNetDialog(int16_t page)
+{
+    doCommand(initObject(new AShowNetDlgCommand(this, page)));
 }
 
 // ---- auxiliary operations -------------------------------------------------------------

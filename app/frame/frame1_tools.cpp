@@ -117,20 +117,20 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
                 if (gApp)
                     gApp->messageBox(text.text(), "Connection Internet", kInformationBox);
             } else if (mode <= 2) {
-                services.showNetDialog(kNetStepOne);
+                showNetDialog(kNetStepOne);
             } else if (mode == 3) {
-                services.showNetDialog(kNetStepThree);
+                showNetDialog(kNetStepThree);
             }
             return;
         }
         case 2:
-            services.showNetDialog(kNetStepThree);
+            showNetDialog(kNetStepThree);
             return;
         case 3:
-            services.showNetDialog(kNetParental);
+            showNetDialog(kNetParental);
             return;
         case 4:
-            services.showNetDialog(kNetPassword);
+            showNetDialog(kNetPassword);
             return;
         case 6:
             services.openWebDirectory();

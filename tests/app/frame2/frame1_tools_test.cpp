@@ -59,6 +59,8 @@ TEST_F(ToolCommands, EachPairOfTheTableActsOnTheFrame)
         services.calls.clear();
         AppState* before = current();
         frame->doToolCommand(c.group, c.item);
+        // The account dialog opens through a command of the frame, once it runs.
+        drain();
         AppState* after = current();
         if (!c.pushes) {
             EXPECT_EQ(after, before);
@@ -191,6 +193,7 @@ TEST_F(ToolCommands, TheConnectionModeChoosesTheAccountPage)
         services.connectionMode = c.mode;
         const size_t boxes = vqtest::shownMessageBoxes().size();
         frame->doToolCommand(4, 1);
+        drain();
         if (*c.call) {
             ASSERT_EQ(services.calls.size(), 1u);
             EXPECT_EQ(services.calls[0], c.call);
