@@ -62,4 +62,6 @@ void TheApp::openMainFrame()
     fFrame->show();
     fFrame->showOnlineIcon();
     fTraceStates = static_cast<int16_t>(std::atol(gInstallSettings->readKey("LogState").text()));
+    // The first step of a run: the home screen.
+    fFrame->doToolCommand(0, 0);
 }

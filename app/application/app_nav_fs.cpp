@@ -122,6 +122,10 @@ void TheApp::runToolCommand(int16_t group, int16_t item)
         gToolCommands(group, item);
         return;
     }
+    if (fFrame) {
+        fFrame->doToolCommand(group, item);
+        return;
+    }
     // Without the frame's handler the room commands are still dispatched as room pages.
     if (group == 2 && item != 12) {
         const AString target = getRoomFSCommand(item);

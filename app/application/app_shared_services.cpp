@@ -1,11 +1,13 @@
 // What the states, records and reader's files of the frame ask of the application object,
 // answered by it: installed while the application object lives.
 #include "app/application/app.h"
+#include "app/application/app_nav.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_saved.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
+#include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 
@@ -86,6 +88,65 @@ public:
     bool isOnlineAccessAvailable() override { return gTheAppObject->isOnlineAccessAvailable(); }
     void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
+
+    // --- the main frame's openings and tool commands ---
+    int16_t docDisplayKind(int32_t doc, int16_t defaultKind) override
+    {
+        return gTheAppObject->docDisplayKind(doc, defaultKind);
+    }
+    bool getDocRecord(int32_t doc, ADocRecord& out) override
+    {
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        if (!data || doc < 0)
+            return false;
+        out = data->getDocRecord(doc);
+        return true;
+    }
+    void openRoomCommand(int16_t room) override
+    {
+        const AString target = TheApp::getRoomFSCommand(room);
+        gTheAppObject->dispatchFSCommand(ALink(target.text(), "ssp", "", "", ""), nullptr, nullptr);
+    }
+    void openOnlineComplement(int16_t asPage) override { gTheAppObject->openOnlineComplement(asPage); }
+    void openWebDirectory() override { gTheAppObject->openWebDirectory(); }
+    void openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom) override
+    {
+        gTheAppObject->openUrlPane(url, temporary, freeNavigation, leaveRoom);
+    }
+    AString getHelpHomeUrl() override
+    {
+        AString name;
+        if (!gDocBase || gDocBase->userString(name, "HTMLAIDEMAIN").length() == 0)
+            return AString();
+        APath folder;
+        try {
+            gDocBase->getPathFolder(folder, "aide");
+        } catch (const AError&) {
+            return AString();
+        }
+        if (folder.isEmpty())
+            return AString();
+        return TheApp::makeFileUrl(APath(folder, name.text()).path().text());
+    }
+    AString getAssistanceUrl() override
+    {
+        AString url;
+        return gTheAppObject->getAssistanceUrl(url);
+    }
+    int16_t getConnectionMode() override
+    {
+        ANetAccess* access = netAccess();
+        return access ? access->getConnectionMode() : AAppServices::getConnectionMode();
+    }
+    bool isNetworkInstall() override { return gInstallSettings && gInstallSettings->fIsNetwork; }
+    bool hasWorkFolder() override
+    {
+        if (!gInstallSettings)
+            return false;
+        const APath folder = gInstallSettings->getWorkFolder();
+        return !folder.isEmpty() && folder.isDirectory();
+    }
+    bool getSelectionFlag() override { return gTheAppObject->fSelectionFlag != 0; }
 };
 
 ATheAppServices gServices;

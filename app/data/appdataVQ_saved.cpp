@@ -65,31 +65,42 @@ AVQLoSearchState* AVQSavedSearchesFile::findSearch(int32_t key) const
 void AVQSavedSearchesFile::read(AFile& file)
 {
     fLoading = 1;
-    if (readStates(file, 0, fFilesFolder))
-        fLoading = 0;
+    readStates(file, 0, fFilesFolder);
+    fLoading = 0;
 }
 
-bool AVQSavedSearchesFile::readStates(AFile& file, int16_t copyFlag, const APath& folder)
+void AVQSavedSearchesFile::readStates(AFile& file, int16_t copyFlag, const APath& folder)
 {
     const int16_t n = static_cast<int16_t>(loadFlagLong(file, "<!--nbSearchState-->"));
     if (n <= 0)
-        return true;
+        return;
     // The states held before stay alive with their holders; the file's states replace
     // them here.
     fStates.clear();
     for (int16_t i = 0; i < n; ++i) {
         const int32_t key = loadFlagLong(file, "<!--searchPtrkey-->");
-        // A key written twice is a damaged file: the reading stops there, and the store,
-        // left loading, is not written over for the rest of the run.
+        // A key written twice: the states of the file name the first one. The second block
+        // is read past under a key of its own and dropped, so the rest of the file and
+        // every later save still hold.
         if (findSearch(key)) {
-            tracePrintf(1, "AVQSavedSearchesFile: key %ld read twice\n", static_cast<long>(key));
-            return false;
+            tracePrintf(1, "AVQSavedSearchesFile: key %ld read twice, its second state dropped\n",
+                        static_cast<long>(key));
+            skipState(file, copyFlag, folder);
+            continue;
         }
         AVQLoSearchState* state = new AVQLoSearchState(key);
         fStates[key] = state;
         state->read(file, copyFlag, folder);
     }
-    return true;
+}
+
+void AVQSavedSearchesFile::skipState(AFile& file, int16_t copyFlag, const APath& folder)
+{
+    auto* scratch = new AVQLoSearchState();
+    scratch->read(file, copyFlag, folder);
+    // Its auxiliary files share their names with the kept state's copies: they stay.
+    scratch->fFileList.clear();
+    delete scratch;
 }
 
 void AVQSavedSearchesFile::write(AFile& file)

@@ -38,6 +38,8 @@ public:
 
 private:
     void setupFilesFolder(int16_t create);
-    // False when the file names a key twice: the reading stopped there.
-    bool readStates(AFile& file, int16_t copyFlag, const APath& folder);
+    // An error of the file leaves the store loading: it is not written over for the run.
+    void readStates(AFile& file, int16_t copyFlag, const APath& folder);
+    // Reads one state's block and drops it.
+    void skipState(AFile& file, int16_t copyFlag, const APath& folder);
 };

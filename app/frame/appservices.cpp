@@ -115,6 +115,66 @@ void AAppServices::showNetDialog(int16_t) {}
 
 void AAppServices::stopMediaWindows() {}
 
+int16_t AAppServices::docDisplayKind(int32_t, int16_t defaultKind)
+{
+    return defaultKind;
+}
+
+bool AAppServices::getDocRecord(int32_t, ADocRecord&)
+{
+    return false;
+}
+
+void AAppServices::openRoomCommand(int16_t) {}
+
+void AAppServices::openOnlineComplement(int16_t) {}
+
+void AAppServices::openWebDirectory() {}
+
+void AAppServices::openUrlPane(const char*, int16_t, int16_t, int16_t) {}
+
+AString AAppServices::getHelpHomeUrl()
+{
+    return AString();
+}
+
+AString AAppServices::getAssistanceUrl()
+{
+    return AString();
+}
+
+int16_t AAppServices::getConnectionMode()
+{
+    return 1;
+}
+
+bool AAppServices::isNetworkInstall()
+{
+    return false;
+}
+
+bool AAppServices::hasWorkFolder()
+{
+    return false;
+}
+
+bool AAppServices::getSelectionFlag()
+{
+    return false;
+}
+
+bool AAppServices::hasAtlasLink()
+{
+    return false;
+}
+
+bool AAppServices::isAtlasRunning()
+{
+    return false;
+}
+
+void AAppServices::launchAtlas() {}
+
 AAppServices& appServices()
 {
     return gInstalled ? *gInstalled : gDefaults;

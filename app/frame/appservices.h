@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class ADocRecord;
 class AFrameHistory;
 class AppState;
 class AVQLoSearchState;
@@ -65,6 +66,35 @@ public:
     virtual void showNetDialog(int16_t page);
     // Stops the playback of every media window; the windows stay open.
     virtual void stopMediaWindows();
+
+    // --- what the main frame's openings and tool commands ask of the application ---
+    // The display kind of a document, the default for one the table does not type.
+    virtual int16_t docDisplayKind(int32_t doc, int16_t defaultKind);
+    // The document table's record of a document: false (and the record untouched) without
+    // a data manager or for a negative number.
+    virtual bool getDocRecord(int32_t doc, ADocRecord& out);
+    // The page command "FSCMD_SALLE" followed by the room number, dispatched as a link of
+    // kind "ssp" with no pane.
+    virtual void openRoomCommand(int16_t room);
+    virtual void openOnlineComplement(int16_t asPage);
+    virtual void openWebDirectory();
+    // A web page in the HTML pane: a new navigation state of kind 8.
+    virtual void openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom);
+    // The local help home page and the technical-assistance page; empty when unknown.
+    virtual AString getHelpHomeUrl();
+    virtual AString getAssistanceUrl();
+    // The online account's connection mode (1, no active connection, without an account).
+    virtual int16_t getConnectionMode();
+    virtual bool isNetworkInstall();
+    // Whether the installation's work folder ("WorkPath") exists.
+    virtual bool hasWorkFolder();
+    // The application's selection flag: the current row of a list can be used.
+    virtual bool getSelectionFlag();
+    // The external atlas program: whether the application has its link, whether the
+    // program runs, and starting it.
+    virtual bool hasAtlasLink();
+    virtual bool isAtlasRunning();
+    virtual void launchAtlas();
 };
 
 // The installed services, or the defaults.

@@ -49,6 +49,7 @@ Frame1::Frame1()
 
 Frame1::~Frame1()
 {
+    releaseMediaTempCopy();
     clearToolMenus();
     // A frame that was never attached still holds its chains.
     deleteHistories();
@@ -143,6 +144,8 @@ ACommand* Frame1::doMenuCommand(int16_t command, AActionEvent* value)
         goForward();
         return gNoChangeCommand;
     case kHomeButton:
+        doToolCommand(0, 0);
+        return gNoChangeCommand;
     case kSearchModeButton:
     case kDiscoverButton:
     case kHistoryButton:

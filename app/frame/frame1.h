@@ -11,6 +11,7 @@
 #include "framework/fcommand.h"
 #include "framework/fwindow.h"
 
+class ADocRecord;
 class AIconButton;
 class AMenuBar;
 class ASettingsFile;
@@ -103,6 +104,46 @@ public:
     AppState* findHistoryEntry(const char* value) const;
     // Goes back to the full-history state the row names, unless the reader is there.
     void showHistoryEntry(const char* rowValue);
+
+    // --- opening documents and windows, tool commands, auxiliary operations ---
+    void openDocument(int32_t docNo, int32_t position);
+    void openPxrDocument(int32_t entryNo, int32_t position);
+    void clearDocument();
+    // The document table's record of the current document; the empty record without one.
+    ADocRecord& getCurrentDocRecord(ADocRecord& out);
+    void showHelpHome();
+    void showAssistance();
+    void launchAtlas3D();
+    // The online-service account dialog on a page, through the frame's own command.
+    void showNetDialog(int16_t page);
+    // The windows the frame keeps call these as they close.
+    void forgetFoldersWindow() { fFoldersWindow = nullptr; }
+    void forgetDictionaryWindow() { fDictionaryWindow = nullptr; }
+    void forgetAuthorWindow() { fAuthorWindow = nullptr; }
+    void forgetGlossaryWindow() { fGlossaryWindow = nullptr; }
+    // One entry point for the tool bar, its pop-ups and the page commands; pairs outside
+    // the table do nothing.
+    void doToolCommand(int16_t group, int16_t item);
+    void showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t screenMode, int16_t roomValue,
+                          int16_t fresh);
+    int16_t isToolItemEnabled(int16_t button, int16_t item);
+    int16_t isToolItemChecked(int16_t button, int16_t item);
+    // A chosen tool pop-up entry: its key is a group (minus one) and an item joined by ':'.
+    void toolMenuEntryChosen(const char* key);
+    int16_t toolMenuInitialEntry(int16_t button);
+    static int16_t validateToolItem(int16_t group, int16_t item);
+    static int16_t mapToolEntryItem(int16_t group, int16_t item);
+    int16_t getLeftDockMode();
+    void setLeftDockMode(int16_t mode);
+    // Forgets the temporary copy of the sound played: the next start deletes the file.
+    void releaseMediaTempCopy();
+
+    AString fMediaTempCopy;
+    // The windows the frame keeps, each deleted by the framework when it closes.
+    AWindow* fFoldersWindow = nullptr;
+    AWindow* fDictionaryWindow = nullptr;
+    AWindow* fGlossaryWindow = nullptr;
+    AWindow* fAuthorWindow = nullptr;
 
     // Members, in declared order; the history's are those of the base. Panes store
     // themselves when they attach; none of them is owned.

@@ -29,4 +29,10 @@ public:
     virtual ACommand* findInText(const char*) { return gNoChangeCommand; }
     // A dock lays its panes out again after the frame's size changed.
     virtual void resyncSizer() {}
+    // The document panes move their text to a position the frame was asked to open at.
+    virtual void goToPosition(int32_t) {}
+    // The left dock's mode number, which the panes test and the preferences set; the
+    // other panes have none.
+    virtual int16_t getDockMode() { return 0; }
+    virtual void setDockMode(int16_t) {}
 };

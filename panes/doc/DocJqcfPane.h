@@ -61,6 +61,7 @@ public:
 
     // --- the pane interface ---
     void refresh() override;
+    void goToPosition(int32_t position) override { scrollToPosition(position); }
     bool isActive() override;
     void setVisible(int16_t visible) override;
     void saveState(APaneState* state) override;

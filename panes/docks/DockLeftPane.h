@@ -54,6 +54,10 @@ public:
     bool isActive() override;
     void setVisible(int16_t visible) override;
 
+    // The frame's left dock mode lives here.
+    int16_t getDockMode() override { return fLeftDockMode; }
+    void setDockMode(int16_t mode) override { fLeftDockMode = mode; }
+
     void setExpandMode(int16_t mode);
     // The reader dragged the sizer to that left edge.
     void sizerMoved(int32_t position);

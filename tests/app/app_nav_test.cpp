@@ -475,6 +475,8 @@ TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
 TEST_F(DispatchOnSample, ClassificationLinksKeepTheNode)
 {
     // From the only state of the history, which stays: the search screen, its texts kept.
+    // (The start's home state goes first.)
+    app->fFrame->deleteHistories();
     pushArticle(2, 5);
     ASSERT_EQ(current()->getPrevState(), nullptr);
     current()->setUserText(1176, "");

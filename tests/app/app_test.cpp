@@ -777,20 +777,27 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
     drain();
     EXPECT_TRUE(fs::exists(historyFile));
-    EXPECT_NE(readText(historyFile).find("<!--nbState-->2"), std::string::npos);
+    // The run began on the home screen.
+    EXPECT_NE(readText(historyFile).find("<!--nbState-->3"), std::string::npos);
     stop();
 
-    // The next run reads the searches first, then the states that name them.
+    // The next run reads the searches first, then the states that name them, and goes to
+    // the home screen.
     ASSERT_TRUE(start());
     ASSERT_NE(app->fFrame, nullptr);
-    EXPECT_EQ(app->fFrame->getHistoryCount(), 2);
-    EXPECT_EQ(app->fFrame->getFullHistoryCount(), 2);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 4);
+    EXPECT_EQ(app->fFrame->getFullHistoryCount(), 4);
+    EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
     AppState* oldest = app->fFrame->getOldestState();
     ASSERT_NE(oldest, nullptr);
-    EXPECT_EQ(oldest->getDocNo(), 42);
-    ASSERT_NE(oldest->getSearchState(), nullptr);
-    EXPECT_EQ(oldest->getSearchState()->fKey, key);
-    EXPECT_STREQ(oldest->getSearchState()->fQuery.text(), "volcan");
+    EXPECT_EQ(oldest->getScreenMode(), kScreenModeAccueil);
+    AppState* read = app->fFrame->getHistoryHead();
+    while (read && read->getDocNo() != 42)
+        read = read->getPrevState();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getSearchState(), nullptr);
+    EXPECT_EQ(read->getSearchState()->fKey, key);
+    EXPECT_STREQ(read->getSearchState()->fQuery.text(), "volcan");
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
     stop();
 
@@ -801,7 +808,8 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     writeText(userFile("infov13.ini"), settings);
     ASSERT_TRUE(start());
     EXPECT_EQ(app->fValidHistoQuit, 0);
-    EXPECT_EQ(app->fFrame->getHistoryCount(), 0);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 1);
+    EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
     EXPECT_EQ(app->fSavedSearches->count(), 0);
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
 }

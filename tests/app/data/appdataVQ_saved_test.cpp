@@ -89,16 +89,28 @@ TEST_F(SavedSearches, StatesAreWrittenByKeyAndReadBackUnderTheirKeys)
     EXPECT_EQ(back->fSaved, 1);
 }
 
-TEST_F(SavedSearches, AKeyWrittenTwiceStopsTheReadingAndTheStoreIsNotSavedOver)
+TEST_F(SavedSearches, AKeyWrittenTwiceKeepsItsFirstStateAndTheStoreReadsOnAndSaves)
 {
-    const std::string block = "<!--AVQLoSearchState-->\n0\n0\n<!--fQuery-->q\n<!--fIndexQuery-->\n"
-                              "<!--fNetSearch-->\n0\n<!--fLoFull-->0\n<!--fLoIdxVQ-->0\n";
-    dir.write("vqsearch.v13",
-              "<!--nbSearchState-->2\n<!--searchPtrkey-->9\n" + block + "<!--searchPtrkey-->9\n" + block);
+    auto block = [](const char* query) {
+        return std::string("<!--AVQLoSearchState-->\n0\n0\n<!--fQuery-->") + query +
+               "\n<!--fIndexQuery-->\n<!--fNetSearch-->\n0\n<!--fLoFull-->0\n<!--fLoIdxVQ-->0\n";
+    };
+    dir.write("vqsearch.v13", "<!--nbSearchState-->3\n<!--searchPtrkey-->9\n" + block("first") +
+                                  "<!--searchPtrkey-->9\n" + block("second") + "<!--searchPtrkey-->12\n" +
+                                  block("third"));
     app.store->load();
-    EXPECT_EQ(app.store->fLoading, 1);
-    EXPECT_EQ(app.store->count(), 1);
-    EXPECT_NE(app.store->findSearch(9), nullptr);
+    EXPECT_EQ(app.store->fLoading, 0);
+    ASSERT_EQ(app.store->count(), 2);
+    ASSERT_NE(app.store->findSearch(9), nullptr);
+    EXPECT_STREQ(app.store->findSearch(9)->fQuery.text(), "first");
+    ASSERT_NE(app.store->findSearch(12), nullptr);
+    EXPECT_STREQ(app.store->findSearch(12)->fQuery.text(), "third");
+    // The store is saved again, and its file now names each key once.
+    app.store->save();
+    const std::string saved = text();
+    EXPECT_EQ(saved.find("<!--nbSearchState-->2\n"), 0u) << saved;
+    EXPECT_EQ(saved.find("second"), std::string::npos);
+    EXPECT_NE(saved.find("third"), std::string::npos);
     // A state registered twice during the run is the registry's own fault.
     AVQLoSearchState* first = app.store->findSearch(9);
     EXPECT_THROW(app.store->registerSearch(9, first), AAssertError);

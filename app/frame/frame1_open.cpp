@@ -1,0 +1,143 @@
+// What the frame opens for the panes, list rows, links and tool commands: articles and
+// entries of the statistics-by-country base as new states of the history, the clearing of
+// the document, the pages of the local help and of the site, the external atlas program,
+// and the small operations around them (the current document's record, the left dock's
+// mode, the temporary copy of the sound played).
+#include "app/data/appdataVQ.h"
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
+#include "base/pathlog.h"
+#include "document/jqdocbase.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+
+namespace {
+
+// Document types of a document pane state.
+constexpr int16_t kPxrDocType = 9;
+constexpr int16_t kEmptyDocType = 1;
+// The search mode of the statistics-by-country form, and the room that goes with it.
+constexpr int16_t kPxrSearchMode = 6;
+constexpr int16_t kPxrSalle = 6;
+// The left pane state's expansion once a document is opened.
+constexpr int16_t kExpandedWithDocument = 2;
+constexpr int32_t kInformationBox = 0x40;
+
+} // namespace
+
+void Frame1::openDocument(int32_t docNo, int32_t position)
+{
+    if (docNo < 0)
+        return;
+    AppState* current = fCurrentState;
+    ADocState* docState = current ? current->fDocState : nullptr;
+    const int16_t currentType = docState ? docState->fDocType : int16_t(-1);
+    // The same number shown as a statistics entry is a different page: it opens anew.
+    if (!current || docNo != current->fDocNo || currentType == kPxrDocType) {
+        const int16_t screenMode =
+            current && current->fLeftState ? current->fScreenMode : static_cast<int16_t>(kScreenModeRech);
+        const int16_t kind = appServices().docDisplayKind(docNo, docState ? docState->fDocType : int16_t(0));
+        AppState* state = buildAppState(0, 0, 0, 0, 1, kind, screenMode);
+        state->fLeftState->fExpand = kExpandedWithDocument;
+        state->setDocNo(docNo);
+        pushState(state, 1, 1);
+    }
+    if (AStatePane* article = fDocPanes[0])
+        article->goToPosition(position);
+}
+
+void Frame1::openPxrDocument(int32_t entryNo, int32_t position)
+{
+    if (entryNo < 0) {
+        showSearchScreen(0, kPxrSearchMode - 1, kScreenModeRech, -1, 1);
+        return;
+    }
+    AppState* current = fCurrentState;
+    ADocState* docState = current ? current->fDocState : nullptr;
+    if (!current || entryNo != current->fDocNo || !docState || docState->fDocType != kPxrDocType) {
+        AppState* state = buildAppState(0, 0, 0, 0, kPxrSearchMode, kPxrDocType, kScreenModeRech);
+        state->fSalle = kPxrSalle;
+        state->fLeftState->fExpand = kExpandedWithDocument;
+        state->setDocNo(entryNo);
+        pushState(state, 1, 1);
+    }
+    if (AStatePane* pxr = fDocPanes[1])
+        pxr->goToPosition(position);
+}
+
+void Frame1::clearDocument()
+{
+    if (fCurrentState && fCurrentState->fScreenMode != kScreenModeAccueil) {
+        AppState* state = buildAppState(1, 0, 1, 1, -1, kEmptyDocType, fCurrentState->fScreenMode);
+        state->setDocNo(-1);
+        pushState(state, 1, 1);
+        return;
+    }
+    showSearchScreen(0, 0, kScreenModeRech, -1, 0);
+}
+
+ADocRecord& Frame1::getCurrentDocRecord(ADocRecord& out)
+{
+    out = ADocRecord();
+    if (fCurrentState && fCurrentState->fDocNo >= 0)
+        appServices().getDocRecord(fCurrentState->fDocNo, out);
+    return out;
+}
+
+// ---- pages and programs ---------------------------------------------------------------
+
+void Frame1::showHelpHome()
+{
+    const AString url = appServices().getHelpHomeUrl();
+    if (url.length() > 0)
+        appServices().openUrlPane(url.text(), 1, 1, 0);
+}
+
+void Frame1::showAssistance()
+{
+    appServices().openUrlPane(appServices().getAssistanceUrl().text(), 1, 1, 0);
+}
+
+void Frame1::launchAtlas3D()
+{
+    AAppServices& services = appServices();
+    if (services.hasAtlasLink()) {
+        if (!services.isAtlasRunning())
+            services.launchAtlas();
+        return;
+    }
+    AString text;
+    if (gDocBase)
+        gDocBase->userString(text, "ATLAS3D_NOATLAS");
+    if (gApp)
+        gApp->messageBox(text.text(), "Attention", kInformationBox);
+}
+
+void Frame1::showNetDialog(int16_t page)
+{
+    doCommand(initObject(new AShowNetDlgCommand(this, page)));
+}
+
+// ---- auxiliary operations -------------------------------------------------------------
+
+int16_t Frame1::getLeftDockMode()
+{
+    return fLeftDock ? fLeftDock->getDockMode() : int16_t(0);
+}
+
+void Frame1::setLeftDockMode(int16_t mode)
+{
+    if (fLeftDock)
+        fLeftDock->setDockMode(mode);
+}
+
+void Frame1::releaseMediaTempCopy()
+{
+    if (fMediaTempCopy.length() == 0)
+        return;
+    // The player may still hold the file: the next start deletes it.
+    if (gPathLog && APath(fMediaTempCopy.text(), false).exists())
+        gPathLog->add(fMediaTempCopy.text());
+    fMediaTempCopy = "";
+}
