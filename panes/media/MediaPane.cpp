@@ -7,6 +7,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
@@ -389,12 +390,21 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         if (fAppState)
             fAppState->fNumFrame = fAppState->fNumFrame == 1 ? 0 : 1;
         return gNoChangeCommand;
+    case kProjector:
+        if (!fMpgPath.isEmpty() && fMpgPath.exists() && !fDcrPath.isEmpty() && fDcrPath.exists()) {
+            if (gInstallSettings && gInstallSettings->fIsNetwork) {
+                const APath temp = gInstallSettings->getTempFolder();
+                launchProjector(fDcrPath, fMpgPath, &temp);
+            } else {
+                launchProjector(fDcrPath, fMpgPath, nullptr);
+            }
+        }
+        return gNoChangeCommand;
     case kAddToFolder:
     case kRewind:
     case kStop:
     case kPlay:
     case kForward:
-    case kProjector:
     case kPrint:
     case kCopyrightButton:
         return gNoChangeCommand;
