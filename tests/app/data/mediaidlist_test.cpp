@@ -7,6 +7,7 @@
 
 #include "app/data/mediaidlist.h"
 #include "base/berror.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -84,12 +85,14 @@ TEST(MediaIdList, StepsStopAtPositionOneAndTheEnd)
 
 TEST(MediaIdList, PositionsOutsideTheListAreAssertions)
 {
+    basetest::TestHooks hooks(true);
     AMediaIdList list;
     EXPECT_THROW(list.current(), AAssertError);
     EXPECT_THROW(list.atPrevious(), AAssertError);
     list.setFromText("10,20", 15);
     EXPECT_THROW(list.setCurrent(3), AAssertError);
     EXPECT_THROW(list.setCurrent(-1), AAssertError);
+    EXPECT_EQ(hooks.asked.size(), 4u);
     list.clear();
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.fCurrent, 0);
