@@ -13,7 +13,6 @@
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
 #include "panes/media/MediaPane.h"
-#include "panes/media/MediaWin.h"
 
 namespace {
 const char kUnit[] = "MediaImagePane";
@@ -52,7 +51,7 @@ void MediaImagePane::attachItems()
 void MediaImagePane::installActions()
 {
     VQPane::installActions();
-    addAction(kView, this, kView, fMediaPane->fMediaWin->getActionHandler());
+    addAction(kView, this, kView, getActionHandler());
 }
 
 ACommand* MediaImagePane::doMenuCommand(int16_t command, AActionEvent* value)

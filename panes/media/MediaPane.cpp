@@ -107,9 +107,11 @@ void MediaPane::attachItems()
 void MediaPane::installActions()
 {
     VQPane::installActions();
-    // In the media window's own table: the main frame binds some of the same numbers.
-    AActionTable* table = fMediaWin->getActionHandler();
-    addAction(kLockButton, this, kLockCommand, table);
+    // In the pane's own table, which holds the items: the main frame binds some of the same
+    // numbers (1048) in its window's.
+    AActionTable* table = getActionHandler();
+    // The command number first, then the item whose action sends it.
+    addAction(kLockCommand, this, kLockButton, table);
     for (int16_t command :
          {kZoomGroup, kZoomOut, kZoomIn, kPrint, kPlayerGroup, kRewind, kStop, kPlay, kForward, kProjector,
           kFrameGroup, kPrevFrame, kNextFrame, kFrameToggle, kCopyrightButton, kAddToFolder})

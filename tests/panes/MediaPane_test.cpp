@@ -97,6 +97,10 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     EXPECT_TRUE(layer->hasPicture());
     EXPECT_TRUE(layer->isFitToView());
     EXPECT_GT(layer->getPictureWidth(), 0);
+    // The tool bar's groups answered their statuses: zoom for a picture, no player.
+    EXPECT_TRUE(pane->fZoomGroup->isVisible());
+    EXPECT_FALSE(pane->fPlayerGroup->isVisible());
+    EXPECT_FALSE(pane->fFrameGroup->isVisible());
     // Not scaled beyond its size: the natural picture in the middle of the view.
     const ARect placed = layer->getPlacement();
     EXPECT_EQ(placed.right - placed.left, layer->getPictureWidth());
@@ -117,7 +121,7 @@ TEST_F(MediaTest, OpeningsReuseTheUnlockedWindowAndKeepLockedOnes)
     // The lock button's command flips the lock; its status shows checked while unlocked.
     MediaPane* pane = first->fMediaPane;
     EXPECT_EQ(pane->commandStatus(MediaPane::kLockCommand, nullptr), 5);
-    pane->doMenuCommand(MediaPane::kLockCommand, nullptr);
+    EXPECT_NE(pane->performItem(MediaPane::kLockButton, 0, nullptr), 0) << "the button reaches the pane";
     EXPECT_TRUE(first->isLocked());
     EXPECT_EQ(pane->commandStatus(MediaPane::kLockCommand, nullptr), 1);
 
