@@ -10,6 +10,10 @@
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/lists/LRPane.h"
+// The media windows and their panes.
+#include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
 
 void APanesInstall()
 {
@@ -27,6 +31,8 @@ void APanesInstall()
           // The list panes.
           ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
-          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo()})
+          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
+          // The media windows and their panes.
+          MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo()})
         (void)info;
 }

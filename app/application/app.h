@@ -271,6 +271,11 @@ public:
     void removeMediaWindow(AMediaWindow* window);
     // Forgets the disc request or a media window that goes away.
     void forgetDescendant(AComponent* descendant) override;
+    // --- media size and fit-to-size zoom (app_media) ---
+    // The media's recorded pixel size, its "DIM" entry "width:height" ({0, 0} when empty).
+    APoint getMediaSize(int32_t doc);
+    // The zoom in per cent at which the media's longer side fills the same side of the area.
+    static int16_t fitScalePercent(const APoint& area, const APoint& media);
     static AString escapeChars(const char* text, const char* set);
     static AString stripInlineCodes(const char* text);
     static AString stripStyleCodes(const char* text);

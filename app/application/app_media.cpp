@@ -13,6 +13,8 @@
 #include "document/jqdocbase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -205,10 +207,10 @@ void TheApp::openMediaDoc(int32_t doc, int16_t start, int16_t newWindow)
     if (!newWindow) {
         for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p)) {
             AMediaWindow* window = mediaWindowAt(fMediaWindows, p);
-            if (!window || window->isKept())
+            if (!window || window->isLocked())
                 continue;
             // The close request takes the window out of the map.
-            doCommand(window->requestClose());
+            doCommand(window->makeCloseCommand());
             fCurrentMediaWindow = nullptr;
             break;
         }
@@ -216,27 +218,28 @@ void TheApp::openMediaDoc(int32_t doc, int16_t start, int16_t newWindow)
     APanesService* panes = panesService();
     AMediaWindow* window = panes ? panes->makeMediaWindow(fFrame) : nullptr;
     if (!window)
-        assertFailed(kUnit, 2230);
+        window = dynamic_cast<AMediaWindow*>(loadComponent(fFrame, "Media", 0));
+    checkAlloc(window, kUnit, 2230);
     // Numbers follow the order of opening: one above the highest in use.
     int32_t number = 0;
     for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
         number = std::max(number, fMediaWindows.key(p) + 1);
     fCurrentMediaWindow = window;
     fMediaWindows[number] = window;
-    window->showMedia(doc, start, 0, 0);
+    window->showDocument(doc, start, 0, 0);
     AWindow* shown = window->window();
     if (IsIconic(shown->getHwnd()))
         ShowWindow(shown->getHwnd(), SW_RESTORE);
     shown->bringToFront();
     shown->show();
-    window->resumeMedia();
+    window->startPlayback();
 }
 
 void TheApp::closeMediaWindows()
 {
     for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
         if (AMediaWindow* window = mediaWindowAt(fMediaWindows, p))
-            window->stopMedia();
+            window->stopPlayback();
 }
 
 void TheApp::removeMediaWindow(AMediaWindow* window)
@@ -266,4 +269,30 @@ void TheApp::forgetDescendant(AComponent* descendant)
             fCurrentMediaWindow = nullptr;
     }
     AQuickTimeApp::forgetDescendant(descendant);
+}
+
+APoint TheApp::getMediaSize(int32_t doc)
+{
+    AVQDataManager* manager = getDataManager();
+    const ADocRecord record = manager->getDocRecord(doc);
+    const int32_t entry = indexOfListName(record.fLetterBase, "DIM");
+    JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
+    if (!dataSet)
+        return APoint();
+    AString text;
+    dataSet->getDocField(text, static_cast<int16_t>(entry), record.fNumber, 0);
+    const ASplitString items(text.text(), ':');
+    return APoint(std::atol(items.item(0)), std::atol(items.item(1)));
+}
+
+int16_t TheApp::fitScalePercent(const APoint& area, const APoint& media)
+{
+    if (area.h == media.h && area.v == media.v)
+        return 100;
+    if (media.h == 0 || media.v == 0)
+        return 100;
+    const double aspect = double(media.h) / double(media.v);
+    const double percent = aspect > 1.0 ? (double(area.h) / double(media.h)) * 100.0
+                                        : (double(area.v) / double(media.v)) * 100.0;
+    return static_cast<int16_t>(std::fabs(std::trunc(percent)));
 }

@@ -12,14 +12,17 @@ class AMediaWindow
 {
 public:
     virtual ~AMediaWindow() = default;
-    // The reader has switched the window's keep switch on.
-    virtual bool isKept() = 0;
+    // The reader has locked the window: it is not reused for the next document.
+    virtual bool isLocked() = 0;
     // The answer to a close request: when the window may close it has the application
-    // forget it (TheApp::removeMediaWindow) and answers its close command.
-    virtual ACommand* requestClose() = 0;
-    virtual void showMedia(int32_t document, int16_t start, int16_t, int16_t) = 0;
-    virtual void stopMedia() = 0;
-    virtual void resumeMedia() = 0;
+    // forget it (TheApp::removeMediaWindow) before it hides, and answers its close command.
+    virtual ACommand* makeCloseCommand() = 0;
+    virtual void showDocument(int32_t document, int16_t start, int16_t keepDocState,
+                              int16_t keepRightState) = 0;
+    virtual void stopPlayback() = 0;
+    virtual void startPlayback() = 0;
+    // 3 Flash animation, 4 image, 5 video.
+    virtual int16_t getMediaKind() = 0;
     // The window itself.
     virtual AWindow* window() = 0;
 };

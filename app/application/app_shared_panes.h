@@ -24,8 +24,8 @@ public:
     virtual void deleteThemeLabels(AStyledTreeLabels* labels) = 0;
     virtual void deleteThemeHeadingLabels(AThemeListSource* labels) = 0;
     virtual void deleteAtlasLink(AAtlasLink* link) = 0;
-    // A media window built from the template "Media" under the parent; null while the
-    // panes have no media window.
+    // A media window made for the parent; null has the application load the template
+    // "Media" under it.
     virtual AMediaWindow* makeMediaWindow(AComponent*) { return nullptr; }
 };
 

@@ -19,12 +19,13 @@ uint32_t setLaunchInputIdleBound(uint32_t milliseconds)
     return old;
 }
 
-int16_t launchExternalProgram(const APath& program, const char* commandLine, int16_t wait)
+int16_t launchExternalProgram(const APath& program, const char* commandLine, int16_t wait,
+                              const APath* currentFolder)
 {
     if (program.isEmpty() || !program.exists())
         return 0;
     AString programText = program.path();
-    AString folderText = program.parent(0, nullptr).path();
+    AString folderText = currentFolder ? currentFolder->path() : program.parent(0, nullptr).path();
 
     STARTUPINFOA startup;
     GetStartupInfoA(&startup);

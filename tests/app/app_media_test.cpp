@@ -12,6 +12,7 @@
 #include "app/application/app.h"
 #include "app/application/app_media.h"
 #include "app/application/app_shared_panes.h"
+#include "app/data/appdataVQ.h"
 #include "app/frame/aboutdlg.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
@@ -28,19 +29,20 @@ class RecordedMedia : public AMediaWindow
 public:
     RecordedMedia(int id, AWindow* window, Log& log) : fId(id), fWindow(window), fLog(log) {}
 
-    bool isKept() override { return fKept; }
-    ACommand* requestClose() override
+    bool isLocked() override { return fKept; }
+    ACommand* makeCloseCommand() override
     {
         record("close");
         gTheAppObject->removeMediaWindow(this);
         return gNoChangeCommand;
     }
-    void showMedia(int32_t document, int16_t start, int16_t, int16_t) override
+    void showDocument(int32_t document, int16_t start, int16_t, int16_t) override
     {
         record("show " + std::to_string(document) + "/" + std::to_string(start));
     }
-    void stopMedia() override { record("stop"); }
-    void resumeMedia() override { record("resume"); }
+    void stopPlayback() override { record("stop"); }
+    void startPlayback() override { record("resume"); }
+    int16_t getMediaKind() override { return 4; }
     AWindow* window() override { return fWindow; }
 
     void record(const std::string& what) { fLog.push_back(std::to_string(fId) + " " + what); }
@@ -158,11 +160,11 @@ TEST_F(MediaWindows, ADocumentTakesTheFirstWindowNotKeptOrANewOne)
     EXPECT_EQ(panes.log, (Log{"1 stop", "2 stop", "3 show 15/0", "3 resume"}));
 
     // Closing the first and opening in a new window gives the next number.
-    made(1)->requestClose();
+    made(1)->makeCloseCommand();
     EXPECT_EQ(app->fCurrentMediaWindow, nullptr);
     app->openMediaDoc(16, 0, 1);
     EXPECT_EQ(windows(), (Windows{{1, 2}, {2, 3}, {3, 4}}));
-    made(2)->requestClose();
+    made(2)->makeCloseCommand();
     EXPECT_EQ(windows(), (Windows{{2, 3}, {3, 4}}));
 }
 
@@ -201,6 +203,38 @@ TEST_F(MediaWindows, AWindowThatGoesAwayLeavesTheMap)
     app->forgetDescendant(other);
     deleteObject(other);
     EXPECT_EQ(windows(), (Windows{{5, 0}}));
+}
+
+// The zoom at which the media's longer side fills the same side of the area: the quotient
+// first, truncated; a square uses the height; no size gives 100.
+TEST(FitScalePercent, FitsTheLongerSide)
+{
+    struct Case
+    {
+        APoint area, media;
+        int16_t percent;
+    };
+    const Case cases[] = {
+        {{400, 300}, {400, 300}, 100}, {{400, 300}, {800, 600}, 50},  {{400, 300}, {300, 600}, 50},
+        {{500, 500}, {300, 300}, 166}, {{640, 480}, {0, 480}, 100},   {{0, 0}, {320, 240}, 0},
+        {{800, 200}, {400, 300}, 200}, {{-400, 300}, {800, 600}, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TheApp::fitScalePercent(c.area, c.media), c.percent)
+            << c.area.h << "x" << c.area.v << " for " << c.media.h << ":" << c.media.v;
+}
+
+// The sample's pictures record their size as width "x" height: only the width reads.
+TEST_F(MediaWindows, TheMediaSizeReadsTheDimEntry)
+{
+    int32_t picture = -1;
+    for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
+        if (app->getDataManager()->getDocRecord(doc).fKind == 1)
+            picture = doc;
+    ASSERT_GE(picture, 0);
+    const APoint size = app->getMediaSize(picture);
+    EXPECT_EQ(size.h, 160);
+    EXPECT_EQ(size.v, 0);
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "panes/media/MediaImagePane.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "base/pathlog.h"
+#include "document/ghotspot.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fbmview.h"
+#include "framework/fcommand.h"
+#include "framework/fdraw_picture.h"
+#include "panes/media/MediaPane.h"
+
+namespace {
+const char kUnit[] = "MediaImagePane";
+} // namespace
+
+const char MediaImagePane::kDefaultZones[] = "0,0,512,768#Image\n10,10,30,20#HS1\n";
+
+VQ_IMPLEMENT_CLASS(MediaImagePane, VQPane, "MediaImagePane", 0)
+
+MediaImagePane::~MediaImagePane()
+{
+    if (gInstallSettings && gInstallSettings->fInstallCD != 0)
+        discardTempImage();
+}
+
+void MediaImagePane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMediaPane =
+        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane->fImagePane = this;
+    fTempImagePath = AString();
+}
+
+void MediaImagePane::attachItems()
+{
+    VQPane::attachItems();
+    fView = checkAlloc(objectCast<AHotspotView>(getItem(kView)), kUnit, __LINE__);
+    AHotspotList* zones = gTheAppObject->createHotspotObject(fView);
+    // A click on a zone of kind 3 reports hit kind 5; the zones are not framed.
+    zones->fTrackFlags |= AHotspotList::kDragScroll;
+    zones->setZoneText(kDefaultZones);
+    zones->fSettings &= static_cast<uint16_t>(~AHotspotList::kShowZones);
+}
+
+void MediaImagePane::installActions()
+{
+    VQPane::installActions();
+    addAction(kView, this, kView, getActionHandler());
+}
+
+ACommand* MediaImagePane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kView)
+        return gNoChangeCommand;
+    return VQPane::doMenuCommand(command, value);
+}
+
+int16_t MediaImagePane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kView)
+        return 1;
+    return VQPane::commandStatus(command, value);
+}
+
+bool MediaImagePane::sizeChanged(const APoint& size)
+{
+    invalidate();
+    return VQPane::sizeChanged(size);
+}
+
+AppState* MediaImagePane::getAppState()
+{
+    if (!fMediaPane)
+        assertFailed(kUnit, __LINE__);
+    return fMediaPane->getAppState();
+}
+
+bool MediaImagePane::isActive()
+{
+    AppState* state = getAppState();
+    ADocState* docState = state ? state->getDocState() : nullptr;
+    return docState && docState->fDocType == MediaPane::kKindImage;
+}
+
+void MediaImagePane::refresh()
+{
+    VQPane::refresh();
+    AppState* state = getAppState();
+    const int32_t doc = state ? state->getDocNo() : -1;
+    if (doc < 0)
+        return;
+    showImage(doc);
+}
+
+void MediaImagePane::showImage(int32_t doc)
+{
+    AVQDataManager* manager = gTheAppObject->getDataManager();
+    const ADocRecord record = manager->getDocRecord(doc);
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBaseCD), kUnit, __LINE__);
+    ADataFileSpec file;
+    dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    discardTempImage();
+    APictureSpec picture(file, 0, 1);
+    picture.flags |= kPictureJpeg;
+    if (ABitmapLayer* layer = fView->getBitmapLayer())
+        layer->setFitToView(true, false);
+    fView->setPicture(picture);
+
+    const APoint area = fView->getSize();
+    const APoint media = gTheAppObject->getMediaSize(doc);
+    fMediaPane->setImageScales(TheApp::fitScalePercent(area, media));
+    fMediaPane->fImageView = fView;
+}
+
+void MediaImagePane::discardTempImage()
+{
+    if (fTempImagePath.length() == 0)
+        return;
+    if (gPathLog && APath(fTempImagePath.text()).exists())
+        gPathLog->add(fTempImagePath.text());
+    fTempImagePath = AString();
+}

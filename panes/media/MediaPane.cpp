@@ -1,0 +1,416 @@
+#include "panes/media/MediaPane.h"
+
+#include <cstdio>
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
+#include "base/berror.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fbmview.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaWin.h"
+
+namespace {
+
+const char kUnit[] = "MediaPane";
+constexpr int16_t kRightPaneNumber = 6005;
+constexpr uint16_t kTransparentFlag = 0x4;
+// The settings bits the title and copyright lines take in their text objects.
+constexpr uint16_t kLineSettings = 0x40 | 0x4000;
+
+bool isVideoType(int16_t type)
+{
+    return type >= 8 && type <= 10;
+}
+bool isFlashMovieType(int16_t type)
+{
+    return type == 11 || type == 15;
+}
+bool hasImageNavigation(int16_t type)
+{
+    return type == 5 || type == 6 || type == 7 || type == 16 || type == 70;
+}
+
+// Shows or hides a control while its status is answered.
+int16_t showIf(ADisplayComponent* item, bool shown)
+{
+    item->setVisible(shown);
+    return shown ? 1 : 2;
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(MediaPane, VQPane, "MediaPane", 0)
+
+MediaPane::~MediaPane()
+{
+    delete fAppState;
+    fAppState = nullptr;
+}
+
+void MediaPane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMediaWin = checkAlloc(objectCast<MediaWin>(findAncestor(MediaWin::staticClassInfo())), kUnit, __LINE__);
+    fMediaWin->fMediaPane = this;
+}
+
+void MediaPane::attachItems()
+{
+    VQPane::attachItems();
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitle)), kUnit, __LINE__);
+    fZoomGroup = checkAlloc(objectCast<AStaticItem>(getItem(kZoomGroup)), kUnit, __LINE__);
+    fZoomText = checkAlloc(objectCast<AStaticText>(getItem(kZoomText)), kUnit, __LINE__);
+    fPlayerGroup = checkAlloc(objectCast<AStaticItem>(getItem(kPlayerGroup)), kUnit, __LINE__);
+    fProjectorButton = checkAlloc(objectCast<AIconButton>(getItem(kProjector)), kUnit, __LINE__);
+    fRewindButton = checkAlloc(objectCast<AIconButton>(getItem(kRewind)), kUnit, __LINE__);
+    fForwardButton = checkAlloc(objectCast<AIconButton>(getItem(kForward)), kUnit, __LINE__);
+    fFrameGroup = checkAlloc(objectCast<AStaticItem>(getItem(kFrameGroup)), kUnit, __LINE__);
+    fFrameToggleButton = checkAlloc(objectCast<AIconButton>(getItem(kFrameToggle)), kUnit, __LINE__);
+    fNextFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kNextFrame)), kUnit, __LINE__);
+    fPrevFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kPrevFrame)), kUnit, __LINE__);
+    for (ADisplayComponent* item :
+         {static_cast<ADisplayComponent*>(fZoomGroup), static_cast<ADisplayComponent*>(fZoomText),
+          static_cast<ADisplayComponent*>(fPlayerGroup), static_cast<ADisplayComponent*>(fFrameGroup),
+          static_cast<ADisplayComponent*>(fTitleView)})
+        item->changeFlag(kTransparentFlag, true);
+    AAppTextObject* title = gTheAppObject->createTextObject(fTitleView, nullptr, 2);
+    title->fSettings |= kLineSettings;
+    fLocked = 0;
+
+    fCopyrightView = checkAlloc(objectCast<ARendererView>(getItem(kCopyright)), kUnit, __LINE__);
+    AAppTextObject* copyright = gTheAppObject->createTextObject(fCopyrightView, nullptr, 13);
+    copyright->fSettings |= kLineSettings;
+    fCopyrightView->changeFlag(kTransparentFlag, true);
+    fCopyrightButton = checkAlloc(objectCast<AIconButton>(getItem(kCopyrightButton)), kUnit, __LINE__);
+    fCopyrightButton->changeFlag(kTransparentFlag, true);
+    checkAlloc(objectCast<AStaticItem>(getItem(kCopyrightGroup)), kUnit, __LINE__)
+        ->changeFlag(kTransparentFlag, true);
+
+    setItemHelp(kAddToFolder, kFolderHelpStrings, 36, 0);
+    const int16_t helped[][2] = {{kLockButton, 0}, {kZoomOut, 1},  {kZoomIn, 2}, {kRewind, 3},
+                                 {kForward, 4},    {kStop, 5},     {kPlay, 6},   {kPrint, 7},
+                                 {kPrevFrame, 8},  {kNextFrame, 9}};
+    for (const auto& h : helped)
+        setItemHelp(h[0], kHelpStrings, h[1], 0);
+}
+
+void MediaPane::installActions()
+{
+    VQPane::installActions();
+    // In the pane's own table, which holds the items: the main frame binds some of the same
+    // numbers (1048) in its window's.
+    AActionTable* table = getActionHandler();
+    // The command number first, then the item whose action sends it.
+    addAction(kLockCommand, this, kLockButton, table);
+    for (int16_t command :
+         {kZoomGroup, kZoomOut, kZoomIn, kPrint, kPlayerGroup, kRewind, kStop, kPlay, kForward, kProjector,
+          kFrameGroup, kPrevFrame, kNextFrame, kFrameToggle, kCopyrightButton, kAddToFolder})
+        addAction(command, this, command, table);
+}
+
+// ---- the state ----------------------------------------------------------------------------
+
+void MediaPane::showMedia(int32_t doc, int16_t startFrame, int16_t keepDocState, int16_t keepRightState)
+{
+    ADocState* previousDoc = fAppState ? fAppState->getDocState() : nullptr;
+    ARightPaneState* previousRight = fAppState ? fAppState->getRightState() : nullptr;
+    fDirectorMode = 0;
+    int16_t mediaKind = kKindImage;
+    int16_t stateKind = 1;
+    int16_t frames = 1;
+    if (doc >= 0) {
+        const ADocRecord record = gTheAppObject->getDataManager()->getDocRecord(doc);
+        frames = record.fEntryExtra;
+        switch (record.displayKind()) {
+        case kKindFlash:
+            mediaKind = kKindFlash;
+            stateKind = 3;
+            break;
+        case kKindVideo:
+            mediaKind = kKindVideo;
+            stateKind = 2;
+            break;
+        default:
+            break;
+        }
+        fMediaKind = mediaKind;
+    }
+
+    ADocState* docState = nullptr;
+    if (keepDocState == 0) {
+        docState = checkAlloc(new ADocState(stateKind), kUnit, __LINE__);
+        if (previousDoc)
+            previousDoc->copyUserInfo7(docState);
+        docState->fDocType = mediaKind;
+        docState->fNew = 1;
+    } else if (previousDoc) {
+        docState = static_cast<ADocState*>(checkAlloc(previousDoc->clone(), kUnit, __LINE__));
+    }
+
+    ARightPaneState* rightState = nullptr;
+    if (keepRightState == 0) {
+        rightState = checkAlloc(new ARightPaneState(kRightPaneNumber, -1), kUnit, __LINE__);
+        if (previousRight)
+            previousRight->copyTo(rightState);
+        rightState->fNew = 1;
+    } else if (previousRight) {
+        rightState = static_cast<ARightPaneState*>(checkAlloc(previousRight->clone(), kUnit, __LINE__));
+    }
+
+    auto* state = checkAlloc(new AppState(kScreenModeMedia, -1, docState, nullptr, rightState, nullptr, -1),
+                             kUnit, __LINE__);
+    state->setDocNo(doc);
+    state->fNbFrame = frames;
+    state->fNumFrame = startFrame;
+    setAppState(state);
+}
+
+void MediaPane::setAppState(AppState* state)
+{
+    delete fAppState;
+    fAppState = state;
+    refresh();
+}
+
+int16_t MediaPane::docKind() const
+{
+    ADocState* docState = fAppState ? fAppState->getDocState() : nullptr;
+    return docState ? docState->fDocType : int16_t(-1);
+}
+
+int16_t MediaPane::docType()
+{
+    const int32_t doc = fAppState ? fAppState->getDocNo() : -1;
+    return doc >= 0 ? gTheAppObject->getDocType(doc) : int16_t(0);
+}
+
+void MediaPane::stopPlayback()
+{
+    // Images have nothing to stop; the players of the other kinds stop in their panes.
+}
+
+void MediaPane::startPlayback()
+{
+    // Only a video starts by itself, in its pane.
+}
+
+AString MediaPane::getMpgPathText() const
+{
+    return fMpgPath.path();
+}
+
+AString MediaPane::getDcrPathText() const
+{
+    return fDcrPath.path();
+}
+
+AString MediaPane::getDocTitle()
+{
+    if (!fAppState)
+        return AString();
+    return gTheAppObject->getDataManager()->getDocTitle(fAppState->getDocNo());
+}
+
+// ---- showing ------------------------------------------------------------------------------
+
+void MediaPane::setLine(ARendererView* view, const char* markup)
+{
+    ARendererLayer* layer = view->getRendererLayer();
+    if (ARenderer* renderer = layer ? layer->getRenderer() : nullptr)
+        renderer->setModelFromText(markup, nullptr);
+    view->invalidate();
+}
+
+void MediaPane::refresh()
+{
+    VQPane::refresh();
+    if (!fAppState)
+        return;
+    const int32_t doc = fAppState->getDocNo();
+    if (doc < 0) {
+        setLine(fTitleView, "");
+        setLine(fCopyrightView, "");
+        postChange(0);
+        return;
+    }
+    AVQDataManager* manager = gTheAppObject->getDataManager();
+    char icon[32];
+    std::snprintf(icon, sizeof icon, "/!%ld!/ ", static_cast<long>(gTheAppObject->getDocType(doc) + 4));
+    AString markup(icon);
+    markup += manager->getDocTitle(doc);
+    setLine(fTitleView, markup.text());
+    const AString copyright = manager->getDocCopyright(doc);
+    setLine(fCopyrightView, copyright.text());
+    fCopyrightButton->setHelp(copyright.text(), 0);
+    postChange(0);
+}
+
+// ---- zoom ---------------------------------------------------------------------------------
+
+void MediaPane::setScales(const char* key, int16_t value)
+{
+    AString steps;
+    if (gDocBase)
+        gDocBase->userString(steps, key);
+    fScales.setFromText(steps.text(), value);
+    updateZoomText();
+}
+
+void MediaPane::setImageScales(int16_t fit)
+{
+    setScales("IMAGE_SCALES", fit);
+}
+
+void MediaPane::setFlashScales(int16_t value)
+{
+    setScales("FLASH_SCALES", value);
+}
+
+void MediaPane::updateZoomText()
+{
+    const int32_t step = fScales.current();
+    char text[16];
+    if (step == 100)
+        std::snprintf(text, sizeof text, "ZOOM");
+    else
+        std::snprintf(text, sizeof text, "%d%%", static_cast<int>(step));
+    fZoomText->setText(AString(text));
+    postChange(0);
+}
+
+void MediaPane::stepZoom(int16_t direction)
+{
+    if (!fScales.step(direction))
+        return;
+    if (docKind() == kKindImage && fImageView) {
+        if (ABitmapLayer* layer = static_cast<AHotspotView*>(fImageView)->getBitmapLayer()) {
+            layer->setFitToView(false, true);
+            layer->setZoom(static_cast<int16_t>(fScales.current()), true, true);
+        }
+    }
+    updateZoomText();
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+int16_t MediaPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    const int16_t kind = docKind();
+    const int16_t type = docType();
+    const int16_t frames = fAppState ? fAppState->fNbFrame : int16_t(1);
+    const int16_t frame = fAppState ? fAppState->fNumFrame : int16_t(0);
+    const bool zoomable = kind == kKindFlash || kind == kKindImage;
+    switch (command) {
+    case kAddToFolder:
+    case kCopyrightButton:
+        return 1;
+    case kLockCommand:
+        return fLocked == 0 ? 5 : 1;
+    case kZoomGroup:
+        return showIf(fZoomGroup, zoomable);
+    case kZoomOut:
+        return zoomable && fScales.hasPrevious() ? 1 : 2;
+    case kZoomIn:
+        return zoomable && fScales.hasNext() ? 1 : 2;
+    case kPlayerGroup:
+        if (isVideoType(type) || isFlashMovieType(type)) {
+            fPlayerGroup->setVisible(true);
+            fForwardButton->setVisible(isVideoType(type));
+            fRewindButton->setVisible(isVideoType(type));
+            return 1;
+        }
+        return showIf(fPlayerGroup, false);
+    case kRewind:
+    case kStop:
+    case kPlay:
+        // The video player's own answers come from the video pane, shown only for videos.
+        if (isFlashMovieType(type))
+            return 1;
+        if (!isVideoType(type))
+            fProjectorButton->setVisible(false);
+        return 2;
+    case kForward:
+        if (!isVideoType(type))
+            fProjectorButton->setVisible(false);
+        return 2;
+    case kProjector:
+        return showIf(fProjectorButton, type == 9);
+    case kFrameGroup:
+        return showIf(fFrameGroup, hasImageNavigation(type));
+    case kPrevFrame:
+        return showIf(fPrevFrameButton, frame > 0 && type != 16);
+    case kNextFrame:
+        return showIf(fNextFrameButton, frames > 1 && frame < frames - 1);
+    case kFrameToggle:
+        if (type != 16)
+            return showIf(fFrameToggleButton, false);
+        fFrameToggleButton->setVisible(true);
+        return frame == 1 ? 5 : 1;
+    case kPrint:
+        return type >= 8 && type <= 12 ? 2 : 1;
+    default:
+        return VQPane::commandStatus(command, value);
+    }
+}
+
+ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kLockCommand:
+        fLocked = fLocked == 1 ? 0 : 1;
+        postChange(0);
+        return gNoChangeCommand;
+    case kZoomOut:
+        stepZoom(1);
+        return gNoChangeCommand;
+    case kZoomIn:
+        stepZoom(0);
+        return gNoChangeCommand;
+    case kPrevFrame:
+        if (fAppState && fAppState->fNumFrame > 0) {
+            --fAppState->fNumFrame;
+            postChange(0);
+        }
+        return gNoChangeCommand;
+    case kNextFrame:
+        if (fAppState && fAppState->fNbFrame > 1 && fAppState->fNumFrame < fAppState->fNbFrame - 1) {
+            ++fAppState->fNumFrame;
+            postChange(0);
+        }
+        return gNoChangeCommand;
+    case kFrameToggle:
+        if (fAppState)
+            fAppState->fNumFrame = fAppState->fNumFrame == 1 ? 0 : 1;
+        return gNoChangeCommand;
+    case kProjector:
+        if (!fMpgPath.isEmpty() && fMpgPath.exists() && !fDcrPath.isEmpty() && fDcrPath.exists()) {
+            if (gInstallSettings && gInstallSettings->fIsNetwork) {
+                const APath temp = gInstallSettings->getTempFolder();
+                launchProjector(fDcrPath, fMpgPath, &temp);
+            } else {
+                launchProjector(fDcrPath, fMpgPath, nullptr);
+            }
+        }
+        return gNoChangeCommand;
+    case kAddToFolder:
+    case kRewind:
+    case kStop:
+    case kPlay:
+    case kForward:
+    case kPrint:
+    case kCopyrightButton:
+        return gNoChangeCommand;
+    default:
+        return VQPane::doMenuCommand(command, value);
+    }
+}

@@ -1,0 +1,42 @@
+#include "panes/media/MediaWin.h"
+
+#include "app/application/app.h"
+#include "framework/fcommand.h"
+#include "panes/media/MediaPane.h"
+
+VQ_IMPLEMENT_CLASS(MediaWin, AWindow, "MediaWin", 0)
+
+bool MediaWin::isLocked()
+{
+    return fMediaPane->isLocked() != 0;
+}
+
+void MediaWin::showDocument(int32_t document, int16_t start, int16_t keepDocState, int16_t keepRightState)
+{
+    fMediaPane->showMedia(document, start, keepDocState, keepRightState);
+}
+
+void MediaWin::stopPlayback()
+{
+    fMediaPane->stopPlayback();
+}
+
+void MediaWin::startPlayback()
+{
+    fMediaPane->startPlayback();
+}
+
+int16_t MediaWin::getMediaKind()
+{
+    return fMediaPane->fMediaKind;
+}
+
+ACommand* MediaWin::makeCloseCommand()
+{
+    if (!canClose(1))
+        return gNoChangeCommand;
+    // Out of the map first, so that no later opening picks a window being deleted.
+    if (gTheAppObject)
+        gTheAppObject->removeMediaWindow(this);
+    return close();
+}

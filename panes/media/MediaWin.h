@@ -1,0 +1,34 @@
+// The media window (template "MEDIA"): a top-level window that holds one media viewer
+// pane and forwards to it what the application asks of its media windows. Its close step
+// takes it out of the application's media-window map before it hides.
+#pragma once
+
+#include <cstdint>
+
+#include "app/application/app_media.h"
+#include "framework/fwindow.h"
+
+class MediaPane;
+
+class MediaWin : public AWindow, public AMediaWindow
+{
+    VQ_DECLARE_CLASS(MediaWin)
+public:
+    MediaWin() = default;
+
+    // --- what the application asks ---
+    bool isLocked() override;
+    void showDocument(int32_t document, int16_t start, int16_t keepDocState, int16_t keepRightState) override;
+    void stopPlayback() override;
+    void startPlayback() override;
+    int16_t getMediaKind() override;
+    // Refused: no change. Else the window leaves the application's map, then hides and
+    // answers its deferred delete.
+    ACommand* makeCloseCommand() override;
+    AWindow* window() override { return this; }
+
+    // The reader's close box and close keys go through the same step.
+    ACommand* closeAction() override { return makeCloseCommand(); }
+
+    MediaPane* fMediaPane = nullptr; // set by the pane when it attaches; not owned
+};

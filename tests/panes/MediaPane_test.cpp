@@ -1,0 +1,262 @@
+// The media windows of the application started on the sample: a picture document opens in
+// a window of the template "Media" whose viewer pane keeps its own state and shows the
+// picture in its image pane, fitted to the view; the tool bar follows the document's
+// type; the application keeps one window per opening unless the reader locked it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "base/berror.h"
+#include "document/gviews.h"
+#include "framework/fbmview.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
+#include "panes_support.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+class MediaTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        // The sample's pictures are documents of record kind 1.
+        for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
+            if (app->getDataManager()->getDocRecord(doc).fKind == 1)
+                picture = doc;
+        ASSERT_GE(picture, 0) << "the sample has pictures";
+    }
+    std::vector<MediaWin*> windows() const
+    {
+        std::vector<MediaWin*> out;
+        for (Pix p = app->fMediaWindows.first(); p; app->fMediaWindows.next(p))
+            out.push_back(
+                dynamic_cast<MediaWin*>(static_cast<AMediaWindow*>(app->fMediaWindows.contents(p))));
+        return out;
+    }
+    MediaWin* open(int32_t doc)
+    {
+        try {
+            app->openMediaDoc(doc, 0, 0);
+        } catch (const AError& e) {
+            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine << " "
+                          << typeid(e).name();
+        }
+        drain();
+        return dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    }
+
+    int32_t picture = -1;
+};
+
+TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown());
+    MediaPane* pane = window->fMediaPane;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fMediaWin, window);
+    EXPECT_EQ(pane->fMainFrame, frame());
+
+    // The pane's own state, not the frame's.
+    AppState* state = pane->getAppState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_NE(state, frame()->getAppState());
+    EXPECT_EQ(state->getScreenMode(), kScreenModeMedia);
+    EXPECT_EQ(state->getDocNo(), picture);
+    ASSERT_NE(state->getDocState(), nullptr);
+    EXPECT_EQ(state->getDocState()->fDocType, MediaPane::kKindImage);
+    ASSERT_NE(state->getRightState(), nullptr);
+    EXPECT_EQ(state->getRightState()->fPane, 6005);
+    EXPECT_EQ(window->getMediaKind(), MediaPane::kKindImage);
+
+    // The image pane is active, shows the picture of the document and told the viewer its
+    // view.
+    MediaImagePane* image = pane->fImagePane;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isActive());
+    EXPECT_TRUE(image->isVisible());
+    ASSERT_NE(image->fView, nullptr);
+    EXPECT_EQ(pane->fImageView, image->fView);
+    ABitmapLayer* layer = image->fView->getBitmapLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->hasPicture());
+    EXPECT_TRUE(layer->isFitToView());
+    EXPECT_GT(layer->getPictureWidth(), 0);
+    // The tool bar's groups answered their statuses: zoom for a picture, no player.
+    EXPECT_TRUE(pane->fZoomGroup->isVisible());
+    EXPECT_FALSE(pane->fPlayerGroup->isVisible());
+    EXPECT_FALSE(pane->fFrameGroup->isVisible());
+    // Not scaled beyond its size: the natural picture in the middle of the view.
+    const ARect placed = layer->getPlacement();
+    EXPECT_EQ(placed.right - placed.left, layer->getPictureWidth());
+    snapshot("media_picture");
+}
+
+// The application keeps one window per opening: the first unlocked window makes way for
+// the next document, a locked one stays, and a window closed by the reader leaves the map
+// before it hides.
+TEST_F(MediaTest, OpeningsReuseTheUnlockedWindowAndKeepLockedOnes)
+{
+    for (int i = 0; i < 3; ++i)
+        open(picture + i);
+    ASSERT_EQ(windows().size(), 1u) << "three openings, nothing locked";
+    MediaWin* first = windows()[0];
+    EXPECT_EQ(first->fMediaPane->getAppState()->getDocNo(), picture + 2);
+
+    // The lock button's command flips the lock; its status shows checked while unlocked.
+    MediaPane* pane = first->fMediaPane;
+    EXPECT_EQ(pane->commandStatus(MediaPane::kLockCommand, nullptr), 5);
+    EXPECT_NE(pane->performItem(MediaPane::kLockButton, 0, nullptr), 0) << "the button reaches the pane";
+    EXPECT_TRUE(first->isLocked());
+    EXPECT_EQ(pane->commandStatus(MediaPane::kLockCommand, nullptr), 1);
+
+    MediaWin* second = open(picture);
+    ASSERT_EQ(windows(), (std::vector<MediaWin*>{first, second}));
+    EXPECT_EQ(first->fMediaPane->getAppState()->getDocNo(), picture + 2)
+        << "the locked window keeps its document";
+    MediaWin* third = open(picture + 1);
+    EXPECT_EQ(windows(), (std::vector<MediaWin*>{first, third})) << "the unlocked one made way";
+
+    // The reader's close box: out of the map before the window hides, then deleted.
+    EXPECT_TRUE(third->isShown());
+    ACommand* close = third->closeAction();
+    EXPECT_EQ(windows(), (std::vector<MediaWin*>{first}));
+    EXPECT_FALSE(third->isShown());
+    ASSERT_NE(close, gNoChangeCommand);
+    app->doCommand(close);
+    drain();
+    EXPECT_EQ(app->fCurrentMediaWindow, nullptr);
+
+    // A later opening keeps the locked window and adds one after it.
+    MediaWin* fourth = open(picture);
+    EXPECT_EQ(windows(), (std::vector<MediaWin*>{first, fourth}));
+    std::vector<int32_t> keys;
+    for (Pix p = app->fMediaWindows.first(); p; app->fMediaWindows.next(p))
+        keys.push_back(app->fMediaWindows.key(p));
+    EXPECT_EQ(keys, (std::vector<int32_t>{0, 1}));
+}
+
+// A state of no document is an image state of one frame; the title lines go empty and the
+// kind shown stays.
+TEST_F(MediaTest, NoDocumentGivesAnEmptyImageState)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    pane->fMediaKind = MediaPane::kKindVideo;
+    pane->showMedia(-1, 3, 0, 0);
+    AppState* state = pane->getAppState();
+    EXPECT_EQ(state->getDocNo(), -1);
+    EXPECT_EQ(state->fNbFrame, 1);
+    EXPECT_EQ(state->fNumFrame, 3);
+    EXPECT_EQ(state->getDocState()->fDocType, MediaPane::kKindImage);
+    EXPECT_EQ(pane->fMediaKind, MediaPane::kKindVideo) << "no document leaves the kind";
+    EXPECT_EQ(pane->getDocTitle(), AString());
+}
+
+// The zoom steps of "IMAGE_SCALES" around the fitting zoom: the value shows as a per cent
+// or as "ZOOM" for 100; stepping stops at position 1 and at the last step, and a step
+// zooms the picture.
+TEST_F(MediaTest, ZoomStepsThroughTheScalesAroundTheFit)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    ABitmapLayer* layer = pane->fImagePane->fView->getBitmapLayer();
+    struct Case
+    {
+        const char* steps;
+        int16_t fit;
+        const char* shown;
+        bool canOut, canIn;
+    };
+    const Case cases[] = {
+        {"25,50,75,100,150,200", 80, "80%", true, true},
+        {"25,50,100,200", 100, "ZOOM", true, true},
+        {"50,100", 25, "25%", false, true},
+        {"50,100", 400, "400%", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        pane->fScales.setFromText(c.steps, c.fit);
+        pane->updateZoomText();
+        EXPECT_EQ(std::string(pane->fZoomText->getText().text()), c.shown);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kZoomOut, nullptr), c.canOut ? 1 : 2);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kZoomIn, nullptr), c.canIn ? 1 : 2);
+    }
+    pane->fScales.setFromText("25,50,100,200", 80);
+    pane->doMenuCommand(MediaPane::kZoomIn, nullptr);
+    EXPECT_EQ(pane->fScales.current(), 100);
+    EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "ZOOM");
+    EXPECT_FALSE(layer->isFitToView());
+    EXPECT_EQ(layer->getZoom(), 100);
+    pane->doMenuCommand(MediaPane::kZoomOut, nullptr);
+    pane->doMenuCommand(MediaPane::kZoomOut, nullptr);
+    EXPECT_EQ(pane->fScales.current(), 50) << "position 1 is the last reached by zooming out";
+    pane->doMenuCommand(MediaPane::kZoomOut, nullptr);
+    EXPECT_EQ(pane->fScales.current(), 50);
+    EXPECT_EQ(layer->getZoom(), 50);
+    EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "50%");
+}
+
+// The tool-bar groups and buttons of a picture (the sample's documents are all of type 1):
+// zoom shown, player, projector and image navigation hidden, print enabled; the previous
+// and next image buttons follow the state's frames.
+TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    ASSERT_EQ(app->getDocType(picture), 1);
+    struct Case
+    {
+        int16_t frames, frame;
+        int16_t prev, next;
+    };
+    // Statuses: 1 enabled (shown), 2 disabled (hidden).
+    const Case cases[] = {{1, 0, 2, 2}, {5, 4, 1, 2}, {5, 1, 1, 1}, {5, 0, 2, 1}, {2, 0, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << "/" << c.frames);
+        pane->showMedia(picture, c.frame, 0, 0);
+        pane->getAppState()->fNbFrame = c.frames;
+        EXPECT_EQ(pane->commandStatus(MediaPane::kZoomGroup, nullptr), 1);
+        EXPECT_TRUE(pane->fZoomGroup->isVisible());
+        EXPECT_EQ(pane->commandStatus(MediaPane::kPlayerGroup, nullptr), 2);
+        EXPECT_FALSE(pane->fPlayerGroup->isVisible());
+        EXPECT_EQ(pane->commandStatus(MediaPane::kProjector, nullptr), 2);
+        EXPECT_FALSE(pane->fProjectorButton->isVisible());
+        EXPECT_EQ(pane->commandStatus(MediaPane::kFrameGroup, nullptr), 2);
+        EXPECT_FALSE(pane->fFrameGroup->isVisible());
+        EXPECT_EQ(pane->commandStatus(MediaPane::kPrevFrame, nullptr), c.prev);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kNextFrame, nullptr), c.next);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kFrameToggle, nullptr), 2);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kPrint, nullptr), 1);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kAddToFolder, nullptr), 1);
+        EXPECT_EQ(pane->commandStatus(MediaPane::kCopyrightButton, nullptr), 1);
+    }
+    // The image-navigation buttons move through the frames of the state.
+    pane->showMedia(picture, 3, 0, 0);
+    pane->getAppState()->fNbFrame = 5;
+    pane->doMenuCommand(MediaPane::kNextFrame, nullptr);
+    EXPECT_EQ(pane->getAppState()->fNumFrame, 4);
+    pane->doMenuCommand(MediaPane::kNextFrame, nullptr);
+    EXPECT_EQ(pane->getAppState()->fNumFrame, 4) << "the last frame";
+    pane->doMenuCommand(MediaPane::kPrevFrame, nullptr);
+    EXPECT_EQ(pane->getAppState()->fNumFrame, 3);
+}
+} // namespace
