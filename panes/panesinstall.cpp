@@ -1,5 +1,7 @@
 #include "panes/panesinstall.h"
 
+#include "app/application/app_search_phonem.h"
+
 #include "browser/appmoz.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/TextPane.h"
@@ -10,6 +12,11 @@
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/lists/LRPane.h"
+// The home screen.
+#include "panes/home/AccueilPane.h"
+#include "panes/home/EphemeridePane.h"
+#include "panes/home/PhonemPane.h"
+#include "panes/home/TopAccueilPane.h"
 
 void APanesInstall()
 {
@@ -27,6 +34,11 @@ void APanesInstall()
           // The list panes.
           ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
-          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo()})
+          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
+          // The home screen.
+          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
+          PhonemPane::staticClassInfo()})
         (void)info;
+    // The sound-alike window offers the candidates of searches that found nothing.
+    setPhonemChooser(PhonemPane::choose);
 }
