@@ -36,8 +36,8 @@ void APanesInstall()
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
           LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
           // The home screen.
-          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
-          PhonemPane::staticClassInfo()})
+          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
+          EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

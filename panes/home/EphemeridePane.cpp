@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/application/app.h"
+#include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
@@ -13,7 +14,7 @@
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
-#include "document/jqdata.h"
+#include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "framework/fbmview.h"
 #include "framework/fdraw_picture.h"
@@ -24,7 +25,6 @@ namespace {
 const char kUnit[] = "EphemeridePane";
 
 constexpr int16_t kHelpStrings = 6007;
-constexpr int16_t kScreenModeEphemeride = 6;
 // The style sheet of the box's texts.
 constexpr int32_t kTextSheet = 12;
 // The pictures of the events: field 9 of data set 1.
@@ -38,9 +38,19 @@ constexpr uint16_t kCaptionFlag = 0x4000;
 // Every point of a picture up to 512 by 768 lies in both zones, of hit kind 3.
 const char kZoneMap[] = "0,0,512,768#First\n0,0,512,768#Reference\n";
 
-const char* const kMonths[12] = {"janvier", "f\xE9vrier", "mars",      "avril",   "mai",      "juin",
-                                 "juillet", "ao\xFBt",    "septembre", "octobre", "novembre", "d\xE9"
-                                                                                              "cembre"};
+const char* const kMonths[12] = {"janvier",
+                                 "f\xE9vrier",
+                                 "mars",
+                                 "avril",
+                                 "mai",
+                                 "juin",
+                                 "juillet",
+                                 "ao\xFBt",
+                                 "septembre",
+                                 "octobre",
+                                 "novembre",
+                                 "d\xE9"
+                                 "cembre"};
 
 TheApp* theApp()
 {
@@ -145,7 +155,8 @@ void EphemeridePane::refresh()
         postChange(0);
         return;
     }
-    fDateText->setText(makeDateTitle(day, static_cast<int16_t>(month - 1), static_cast<int16_t>(list.fItemPart0)));
+    fDateText->setText(
+        makeDateTitle(day, static_cast<int16_t>(month - 1), static_cast<int16_t>(list.fItemPart0)));
 
     AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
     if (ARenderer* text = rendererOf(fTextView)) {
@@ -278,8 +289,8 @@ int16_t EphemeridePane::commandStatus(int16_t command, AActionEvent* value)
 AppState* EphemeridePane::newEphemerideState(int16_t docKind)
 {
     AppState* current = getAppState();
-    AppState* state =
-        checkAlloc(fMainFrame->buildAppState(0, 0, 0, 0, -1, docKind, kScreenModeEphemeride), kUnit, __LINE__);
+    AppState* state = checkAlloc(fMainFrame->buildAppState(0, 0, 0, 0, -1, docKind, kScreenModeEphemeride),
+                                 kUnit, __LINE__);
     state->setUserInfo(kEphemerideDayInfo, current ? current->getUserInfo(kEphemerideDayInfo) : 0);
     if (ALeftPaneState* left = state->getLeftState())
         left->setExpand(2);
@@ -302,7 +313,8 @@ ACommand* EphemeridePane::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     case kPictureView:
     case kCaptionView: {
-        ARenderer* r = rendererOf(command == kPictureView ? static_cast<ARendererView*>(fPictureView) : fCaptionView);
+        ARenderer* r =
+            rendererOf(command == kPictureView ? static_cast<ARendererView*>(fPictureView) : fCaptionView);
         if (getAppState() && r && r->hitKind() == 3)
             openEventDocument();
         return gNoChangeCommand;

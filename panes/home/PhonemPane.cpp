@@ -2,6 +2,7 @@
 
 #include "app/application/app.h"
 #include "app/application/app_search_phonem.h"
+#include "app/application/app_textobj.h"
 #include "base/berror.h"
 #include "base/bregexp.h"
 #include "base/clongdic.h"
@@ -133,7 +134,10 @@ void PhonemPane::showResults()
         list->setModelFromParser(fFeeder, nullptr);
         list->fColors[kListTextColor] = kWhite;
         if (list->fModel && list->fModel->fFragmentParser)
-            list->fModel->fFragmentParser->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+            list->fModel->fFragmentParser->setFragmentMaker(
+                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        // No row is chosen until the reader picks one.
+        list->selectOnly(-1);
         list->invalidate();
     }
     if (ARenderer* shown = rendererOf(fWordView)) {
@@ -204,7 +208,8 @@ PhonemPane* PhonemPane::open(APhonemLookup& lookup, const char* word)
 {
     if (!gApp || lookup.resultCount() <= 0)
         return nullptr;
-    PhonemPane* pane = checkAlloc(objectCast<PhonemPane>(loadComponent(gApp, "Phonetiseur", 0)), kUnit, __LINE__);
+    PhonemPane* pane =
+        checkAlloc(objectCast<PhonemPane>(loadComponent(gApp, "Phonetiseur", 0)), kUnit, __LINE__);
     pane->center(true, nullptr);
     pane->fWord = word ? word : "";
     pane->showResults();

@@ -19,7 +19,8 @@ class ARendererView;
 class APhonemLineFormatter : public ALineFormatter
 {
 public:
-    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode, int16_t selected) override;
+    AString& format(AString& out, int32_t record, const char* line, int16_t rowMode,
+                    int16_t selected) override;
 };
 
 class APhonemFeeder : public AFeeder

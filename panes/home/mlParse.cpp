@@ -5,9 +5,9 @@
 #include "base/berror.h"
 #include "base/bregexp.h"
 #include "base/bstream.h"
+#include "base/bstrutil.h"
 #include "base/cdict.h"
 #include "base/jqfile.h"
-#include "base/bstrutil.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ constexpr int32_t kMaxEntityText = 255;
 // One "name = value" of a start tag: a name of letters, digits, underscores and blanks
 // (a blank before "=" belongs to the name), quotes round the value, and a value that
 // stops at the first quote or tab.
-const char* const kAttributePattern =
-    "\\([_A-Za-z][_A-Za-z0-9 ]*\\)[ \t]*=[ \t]*['\"]*\\([^'\"\t]*\\)['\"]*";
+const char* const kAttributePattern = "\\([_A-Za-z][_A-Za-z0-9 ]*\\)[ \t]*=[ \t]*['\"]*\\([^'\"\t]*\\)['\"]*";
 
 char* copyText(const AString& text)
 {
@@ -152,7 +151,7 @@ void AMlParser::onMissingEntity(void* user, const char* name, char* buffer, int3
 void makeDicoEntities(SgmlEntity* entries)
 {
     static const char* const kEntities[kDicoEntityCount][2] = {
-        {"sup", ">"}, {"inf", "<"},   {"ampersand", "&"}, {"semicolon", ";"},   {"nl", "\n"},
+        {"sup", ">"}, {"inf", "<"},  {"ampersand", "&"}, {"semicolon", ";"}, {"nl", "\n"},
         {"cr", "\r"}, {"tab", "\t"}, {"bs", "\b"},       {"nbsp", "\xA0"}};
     for (int32_t i = 0; i < kDicoEntityCount; ++i)
         entries[i] = SgmlEntity{kEntities[i][0], kEntities[i][1], 0};

@@ -12,6 +12,7 @@
 #include "app/frame/appclass.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "framework/fbmview.h"
 #include "framework/fitems.h"
 #include "panes/home/AccueilPane.h"
 #include "panes/home/EphemeridePane.h"
@@ -46,6 +47,14 @@ protected:
         ASSERT_NE(home, nullptr);
         box = objectCast<EphemeridePane>(home->findChild(1207, false));
         ASSERT_NE(box, nullptr);
+        // The reader goes home at start, as the frame's home command does.
+        AppState* current = frame()->getAppState();
+        if (!current || current->getScreenMode() != kScreenModeAccueil) {
+            auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
+            state->setNew(1);
+            frame()->pushState(state, 1, 1);
+            drain();
+        }
         ASSERT_NE(frame()->getAppState(), nullptr);
         ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
     }
@@ -88,7 +97,9 @@ TEST_F(HomeTest, TheHomeScreenShowsTheDaysFirstEvent)
     EXPECT_NE(box->fPictureView->getBitmapLayer(), nullptr);
     EXPECT_TRUE(box->fPictureView->getBitmapLayer()->hasPicture());
     EXPECT_STREQ(box->getItemHelpById(EphemeridePane::kRelatedButton).text(), " en savoir plus ...");
-    EXPECT_STREQ(box->getItemHelpById(EphemeridePane::kPreviousButton).text(), " \xE9v\xE9nement pr\xE9" "c\xE9" "dent");
+    EXPECT_STREQ(box->getItemHelpById(EphemeridePane::kPreviousButton).text(), " \xE9v\xE9nement pr\xE9"
+                                                                               "c\xE9"
+                                                                               "dent");
     snapshot("home");
 }
 
@@ -111,7 +122,7 @@ TEST_F(HomeTest, RefreshesAndArrowsStepThroughTheDay)
         int16_t to;
     };
     const Step steps[] = {
-        {3, EphemeridePane::kPreviousButton, true, 2}, {1, EphemeridePane::kPreviousButton, true, 0},
+        {3, EphemeridePane::kPreviousButton, true, 2},  {1, EphemeridePane::kPreviousButton, true, 0},
         {0, EphemeridePane::kPreviousButton, false, 0}, {3, EphemeridePane::kNextButton, true, 4},
         {4, EphemeridePane::kNextButton, false, 4},
     };
@@ -163,7 +174,7 @@ TEST_F(HomeTest, TheBoxOpensTheOnThisDayScreen)
     ASSERT_NE(related->getLeftState(), nullptr);
     EXPECT_EQ(related->getLeftState()->fExpand, 2);
     EXPECT_FALSE(home->isActive());
-    EXPECT_FALSE(home->isShown());
+    EXPECT_FALSE(frame()->getItem(Frame1::kHomeScreen)->isShown());
 
     // Back home, a click outside a zone does nothing; the event's article opens.
     frame()->goBack(1);
@@ -216,8 +227,9 @@ TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
     state->setNew(1);
     refreshHome();
     EXPECT_EQ(state->fNew, 0);
-    if (state->getDocState())
+    if (state->getDocState()) {
         EXPECT_EQ(state->getDocState()->fNew, 0);
+    }
 
     push(kScreenModeRech, 0, 1, false);
     EXPECT_FALSE(home->isActive());

@@ -20,7 +20,7 @@ namespace {
 using panestest::SampleAppTest;
 
 // How the reader answers the window once it shows.
-enum class Answer { kClickFirstRow, kSearchWithoutRow, kCancel };
+enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel };
 Answer gAnswer = Answer::kCancel;
 std::string gShownWord;
 int32_t gShownRows = -1;
@@ -42,9 +42,13 @@ void readerChooses(APhonemLookup& lookup, const char* word)
     gShownWord = pane->fWord.text();
     gShownRows = pane->fFeeder ? pane->fFeeder->count() : -1;
     vqtest::runUntilIdle();
+    ARenderer* list = pane->fListView->getRendererLayer()->getRenderer();
+    EXPECT_EQ(list->firstSelectedItem(), -1) << "no row is selected when the window opens";
     switch (gAnswer) {
-    case Answer::kClickFirstRow:
+    case Answer::kSearchFirstRow:
         clickAt(pane->fListView, 12, 6);
+        vqtest::runUntilIdle();
+        clickAt(pane->getItem(PhonemPane::kSearchButton), 20, 10);
         break;
     case Answer::kSearchWithoutRow:
         clickAt(pane->getItem(PhonemPane::kSearchButton), 20, 10);
@@ -76,7 +80,7 @@ protected:
 
 TEST_F(PhonemTest, APickedSoundAlikeIsSearched)
 {
-    gAnswer = Answer::kClickFirstRow;
+    gAnswer = Answer::kSearchFirstRow;
     AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);
     EXPECT_EQ(gShownWord, "saine");
     EXPECT_EQ(gShownRows, 4);
@@ -95,7 +99,7 @@ TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)
         gAnswer = answer;
         gShownRows = -1;
         vqtest::answerNextMessageBox(1);
-        EXPECT_EQ(app->runSimpleSearch(1, "saine", 0), nullptr);
+        EXPECT_EQ(app->runSimpleSearch(1, "saine", 0), nullptr) << int(answer);
         EXPECT_EQ(gShownRows, 4);
         EXPECT_STREQ(app->fPhoneticSearch->getChosenWord().text(), "");
     }

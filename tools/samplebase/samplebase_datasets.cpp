@@ -302,8 +302,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return "too few dated articles for the days' events";
     auto dayEvent = [&](size_t t) {
         const size_t n = dated[t];
-        std::string item = articles[n].date + ":" + number(long(t)) + ":" + number(long(n)) + ":" +
-                           number(long(n % p));
+        std::string item =
+            articles[n].date + ":" + number(long(t)) + ":" + number(long(n)) + ":" + number(long(n % p));
         for (size_t k = 0; k < 3; ++k)
             item += ":" + number(long(dated[(t + k) % dated.size()]));
         return item;
