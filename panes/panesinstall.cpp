@@ -1,5 +1,7 @@
 #include "panes/panesinstall.h"
 
+#include "app/application/app_search_phonem.h"
+
 #include "browser/appmoz.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/TextPane.h"
@@ -14,6 +16,11 @@
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+// The home screen.
+#include "panes/home/AccueilPane.h"
+#include "panes/home/EphemeridePane.h"
+#include "panes/home/PhonemPane.h"
+#include "panes/home/TopAccueilPane.h"
 
 void APanesInstall()
 {
@@ -33,6 +40,11 @@ void APanesInstall()
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
           LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
           // The media windows and their panes.
-          MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo()})
+          MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
+          // The home screen.
+          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
+          EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo()})
         (void)info;
+    // The sound-alike window offers the candidates of searches that found nothing.
+    setPhonemChooser(PhonemPane::choose);
 }

@@ -6,6 +6,7 @@
 
 #include "app/application/app.h"
 #include "app/application/app_nav.h"
+#include "app/application/app_search_phonem.h"
 #include "app/application/dictionarydll.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
@@ -85,6 +86,9 @@ void TheApp::startServices()
     gDictionaryDll->open();
     fSearchRequests =
         checkAlloc(new ASearchRequestList(searchRequestCapacity(keyedText("MAXSIREQ"))), kUnit, 1450);
+    // The sound-alike words of searches that find nothing: the phonetic data set's
+    // headwords.
+    fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kUnit, 1451);
     // Files the previous run listed are deleted now; this run's are listed afresh.
     gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kUnit, 1410);
 }

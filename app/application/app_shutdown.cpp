@@ -2,6 +2,7 @@
 // written back, then everything the application owns is released in a fixed order.
 #include "app/application/app.h"
 #include "app/application/app_browserprefs.h"
+#include "app/application/app_search_phonem.h"
 #include "app/application/dictionarydll.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_requests.h"
@@ -50,6 +51,8 @@ void TheApp::detachFromParent()
     }
     delete fSearchRequests;
     fSearchRequests = nullptr;
+    delete fPhoneticSearch;
+    fPhoneticSearch = nullptr;
     deleteDataManager();
     deleteHttpContext();
     delete gPathLog;

@@ -1,6 +1,7 @@
 #include "app/data/texttools.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 ATextTools* gTextTools = nullptr;
@@ -37,6 +38,17 @@ AString ATextTools::escapeToString(const char* text, uint8_t mask)
 
 AString ATextTools::dateStamp()
 {
+    // VQ_TODAY ("DD-MM-YY") stands for the clock, for a run or a test on a chosen day.
+    if (const char* today = std::getenv("VQ_TODAY")) {
+        int day = 0, month = 0, year = 0;
+        char end = 0;
+        if (std::sscanf(today, "%2d-%2d-%2d%c", &day, &month, &year, &end) == 3 && day >= 1 && day <= 31 &&
+            month >= 1 && month <= 12 && year >= 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d-%02d-%02d", day, month, year);
+            return AString(text);
+        }
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -90,6 +90,13 @@ void Frame1::attachItems()
     if (AClassInfo::findByName("DockLCRPane"))
         checkAlloc(objectCast<ADisplayComponent>(loadComponent(fScreenHolder, "DOCKLCR", 0)), kUnit, 1890)
             ->show();
+    // The home screen, likewise.
+    if (AClassInfo::findByName("AccueilPane")) {
+        AStaticItem* home = fetchItem<AStaticItem>(kHomeScreen, 1894);
+        home->setOpaque(false);
+        home->setTransparent(true);
+        checkAlloc(objectCast<ADisplayComponent>(loadComponent(home, "ACCUEIL", 0)), kUnit, 1895)->show();
+    }
     fOnlineIcon = fetchItem<AStaticImage>(kOnlineIcon, 1892);
     fParentalIcon = fetchItem<AStaticImage>(kParentalIcon, 1893);
 

@@ -1159,6 +1159,7 @@ void pickCandidate(APhonemLookup& lookup, const char* word)
 
 TEST_F(SearchOnSample, AMisspeltWordIsOfferedItsSoundAlikes)
 {
+    delete app->fPhoneticSearch;
     app->fPhoneticSearch = new APhonemLookup(1, 11, 0);
     setPhonemChooser(pickCandidate);
     // The phonetic base's headwords heard like the misspelt word, once each; two that

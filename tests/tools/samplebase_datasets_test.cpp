@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -531,27 +533,46 @@ TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
     setPanesService(nullptr);
 }
 
-TEST_F(SampleDataSets, DayEventsKeepEachItemsListsUnderItsIndex)
+TEST_F(SampleDataSets, EveryDayHasEventsOfDatedArticles)
 {
-    // Entry 0: a malformed item, then two well-formed ones.
+    // Entry 0, 1 January: a malformed item, then three well-formed ones, each kept under
+    // its own index.
     AFieldList day(10, 0, 0, 2);
-    EXPECT_EQ(day.fCount, 3);
-    EXPECT_EQ(day.fItemPart0, 1903);
-    EXPECT_EQ(day.fItemPart1, 1);
-    EXPECT_EQ(day.fItemPart2, 4);
-    EXPECT_EQ(day.fItemPart3, 1);
-    EXPECT_STREQ(day.getText(2).text(), "2:9:5,9");
-    EXPECT_STREQ(day.getSingleDocText(2).text(), "1:4:4");
-    EXPECT_STREQ(day.getText(1).text(), "0:-1:");
+    EXPECT_EQ(day.fCount, 4);
     EXPECT_STREQ(day.getText(0).text(), "");
+    ASSERT_GE(day.fItemPart2, 0);
+    EXPECT_FALSE(articles[size_t(day.fItemPart2)].date.empty());
+    EXPECT_EQ(day.fItemPart0, std::atoi(articles[size_t(day.fItemPart2)].date.c_str()));
+    EXPECT_STREQ(day.getSingleDocText(2).text(),
+                 ("1:" + std::to_string(day.fItemPart2) + ":" + std::to_string(day.fItemPart2)).c_str());
 
+    // Every date of the year, 29 February too, has three events at least; the slots of
+    // dates that do not exist have none.
+    const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 0; month < 12; ++month)
+        for (int d = 0; d < 31; ++d) {
+            AFieldList events(10, 0, month * 31 + d, 0);
+            if (d < days[month])
+                EXPECT_GE(events.fCount, 3) << month + 1 << "/" << d + 1;
+            else
+                EXPECT_EQ(events.fItemPart0, -1) << month + 1 << "/" << d + 1;
+        }
+
+    // 14 July: five events, the taking of the Bastille first, with its text; each event's
+    // related documents begin with its own article.
     AFieldList bastille(10, 0, 31 * 6 + 13, 0);
+    EXPECT_EQ(bastille.fCount, 5);
     EXPECT_EQ(bastille.fItemPart0, 1789);
-    EXPECT_EQ(bastille.fItemPart2, 2);
-    EXPECT_STREQ(manager->getDocTitle(bastille.fItemPart2).text(), articles[2].title.c_str());
+    EXPECT_STREQ(manager->getDocTitle(bastille.fItemPart2).text(), "La prise de la Bastille");
     AString event;
     manager->getDataSet(10)->getDocField(event, 1, bastille.fItemPart1, 0);
-    EXPECT_STREQ(event.text(), "La prise de la Bastille");
+    EXPECT_NE(std::string(event.text()).find("1789 : La prise de la Bastille"), std::string::npos);
+    for (int16_t e = 0; e < 5; ++e) {
+        AFieldList one(10, 0, 31 * 6 + 13, e);
+        const std::string related = one.getText(e).text();
+        EXPECT_EQ(related.rfind("3:", 0), 0u) << related;
+        EXPECT_NE(related.find(std::to_string(one.fItemPart2)), std::string::npos) << related;
+    }
 }
 
 TEST_F(SampleDataSets, IncludesPullThemeTextsAndPictureTexts)

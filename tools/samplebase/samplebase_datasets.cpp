@@ -291,14 +291,47 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     fs[4] = "2:HTML:1:" + roomPageKey(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + roomPageKey(1, 1);
     roomUrl[2] = "http://www.vastoria.example/salles/biblio.htm";
 
-    // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:documents...".
-    Docs dayItems(31 * 12), dayTexts(31 * 12);
-    dayItems[0] = "12:13,1789:0:2:0,1903:1:4:1:5:9";
-    dayItems[31 * 6 + 13] = "1789:2:2:0:3:1";
-    dayTexts[0] = "La premi\xE8re page de l'ann\xE9"
-                  "e";
-    dayTexts[1] = "Un d\xE9part de course";
-    dayTexts[2] = "La prise de la Bastille";
+    // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:
+    // related documents...". Every day of the year has three events of the dated articles,
+    // 14 July five, the taking of the Bastille first; 1 January begins with an event of too
+    // few numbers. Text t is the event of the t-th dated article; its related documents are
+    // the article and the next two dated ones.
+    Docs dayItems(31 * 12), dayTexts;
+    std::vector<size_t> dated;
+    for (size_t n = 0; n < a; ++n)
+        if (!articles[n].date.empty())
+            dated.push_back(n);
+    if (dated.size() < 5)
+        return "too few dated articles for the days' events";
+    auto dayEvent = [&](size_t t) {
+        const size_t n = dated[t];
+        std::string item =
+            articles[n].date + ":" + number(long(t)) + ":" + number(long(n)) + ":" + number(long(n % p));
+        for (size_t k = 0; k < 3; ++k)
+            item += ":" + number(long(dated[(t + k) % dated.size()]));
+        return item;
+    };
+    for (size_t t = 0; t < dated.size(); ++t) {
+        const Article& art = articles[dated[t]];
+        dayTexts.push_back("/A" + art.date + " : " + art.title + ". Un \xE9v\xE9nement de " +
+                           (art.place.empty() ? std::string("l'histoire") : art.place) + ".\r\n");
+    }
+    static const int32_t kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    size_t bastille = 0;
+    for (size_t t = 0; t < dated.size(); ++t)
+        if (articles[dated[t]].date == "1789")
+            bastille = t;
+    for (int32_t month = 0; month < 12; ++month)
+        for (int32_t day = 0; day < kDays[month]; ++day) {
+            const size_t slot = size_t(month * 31 + day);
+            const bool july14 = month == 6 && day == 13;
+            std::string items = slot == 0 ? "12:13" : "";
+            for (size_t k = 0; k < (july14 ? 5u : 3u); ++k) {
+                const size_t t = july14 ? (bastille + k) % dated.size() : (slot + 7 * k) % dated.size();
+                items += (items.empty() ? "" : ",") + dayEvent(t);
+            }
+            dayItems[slot] = items;
+        }
 
     // Country statistics: "document TAB six texts TAB title".
     const Docs pxr = {"0\tFR\t67\t551\tEurope\tParis\teuro\tFrance",

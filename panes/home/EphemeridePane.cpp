@@ -1,0 +1,356 @@
+#include "panes/home/EphemeridePane.h"
+
+#include <cstdlib>
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fields.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/ghotspot.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "framework/fbmview.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fitems.h"
+
+namespace {
+
+const char kUnit[] = "EphemeridePane";
+
+constexpr int16_t kHelpStrings = 6007;
+// The style sheet of the box's texts.
+constexpr int32_t kTextSheet = 12;
+// The pictures of the events: field 9 of data set 1.
+constexpr int16_t kPictureDataSet = 1;
+constexpr int16_t kPictureField = 9;
+// The text renderers' second flag word: the texts are laid out at once; the caption
+// has no text cursor.
+constexpr uint16_t kTextFlag = 0x0040;
+constexpr uint16_t kCaptionFlag = 0x4000;
+
+// Every point of a picture up to 512 by 768 lies in both zones, of hit kind 3.
+const char kZoneMap[] = "0,0,512,768#First\n0,0,512,768#Reference\n";
+
+const char* const kMonths[12] = {"janvier",
+                                 "f\xE9vrier",
+                                 "mars",
+                                 "avril",
+                                 "mai",
+                                 "juin",
+                                 "juillet",
+                                 "ao\xFBt",
+                                 "septembre",
+                                 "octobre",
+                                 "novembre",
+                                 "d\xE9"
+                                 "cembre"};
+
+TheApp* theApp()
+{
+    return checkAlloc(gTheAppObject, kUnit, __LINE__);
+}
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(EphemeridePane, VQPane, "EphemeridePane", 0)
+
+void EphemeridePane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+}
+
+void EphemeridePane::attachItems()
+{
+    VQPane::attachItems();
+    TheApp* app = theApp();
+    fDateText = checkAlloc(objectCast<AStaticText>(getItem(kDateText)), kUnit, __LINE__);
+
+    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
+    fTextView->addDependent(this);
+    fTextView->setTransparent(true);
+    AAppTextObject* text = app->createTextObject(fTextView, nullptr, kTextSheet);
+    text->fSettings |= kTextFlag;
+
+    fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(kPictureView)), kUnit, __LINE__);
+    AHotspotList* zones = app->createHotspotObject(fPictureView);
+    zones->fTrackFlags |= AHotspotList::kDragScroll;
+    zones->setZoneText(kZoneMap);
+    zones->fSettings &= static_cast<uint16_t>(~AHotspotList::kShowZones);
+
+    fCaptionView = checkAlloc(objectCast<ARendererView>(getItem(kCaptionView)), kUnit, __LINE__);
+    fCaptionView->addDependent(this);
+    fCaptionView->setTransparent(true);
+    AAppTextObject* caption = app->createTextObject(fCaptionView, nullptr, kTextSheet);
+    caption->fSettings |= kTextFlag | kCaptionFlag;
+
+    setItemHelp(kPreviousButton, kHelpStrings, 47, 0);
+    setItemHelp(kNextButton, kHelpStrings, 48, 0);
+    setItemHelp(kRelatedButton, kHelpStrings, 60, 0);
+}
+
+void EphemeridePane::installActions()
+{
+    VQPane::installActions();
+    for (int16_t id : {kRelatedButton, kPreviousButton, kNextButton, kPictureView, kCaptionView})
+        addAction(id, this, id, nullptr);
+}
+
+void EphemeridePane::update(AComponent* source, AChangeSet& codes)
+{
+    APane::update(source, codes);
+}
+
+bool EphemeridePane::isActive()
+{
+    AppState* state = getAppState();
+    return state && state->getScreenMode() == kScreenModeAccueil;
+}
+
+// ---- showing the day's event ------------------------------------------------------------
+
+bool EphemeridePane::hasEvent(const AFieldList& list, int16_t event)
+{
+    return event >= 0 && event < list.fCount && list.getSingleDocText(event).length() > 0;
+}
+
+void EphemeridePane::refresh()
+{
+    AppState* state = getAppState();
+    if (!state)
+        return;
+    // "DD-MM-YY": the day and the month.
+    const AString today = theApp()->getDateText();
+    const int16_t day = static_cast<int16_t>(std::atoi(today.text()));
+    const char* dash = std::strchr(today.text(), '-');
+    const int16_t month = static_cast<int16_t>(dash ? std::atoi(dash + 1) : 0);
+    if (day < 1 || day > 31 || month < 1 || month > 12)
+        return;
+    const int16_t dayIndex = dayIndexOf(day, month);
+    const int16_t event = selectNextEvent(dayIndex);
+
+    AFieldList list(kDataSet, 0, dayIndex, event);
+    state->setUserInfo(kEphemerideDayInfo, dayIndex);
+    state->setUserInfo(kEphemerideCountInfo, list.fCount);
+
+    if (!hasEvent(list, event)) {
+        // No event, or one of too few numbers: the date alone.
+        AString title(static_cast<long>(day), "%ld");
+        title.append(" ");
+        title.append(kMonths[month - 1]);
+        fDateText->setText(title);
+        clearEvent();
+        postChange(0);
+        return;
+    }
+    fDateText->setText(
+        makeDateTitle(day, static_cast<int16_t>(month - 1), static_cast<int16_t>(list.fItemPart0)));
+
+    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
+    if (ARenderer* text = rendererOf(fTextView)) {
+        JQAccessor* events = manager->getDataSet(kDataSet);
+        if (events) {
+            ADataFileSpec spec;
+            events->getDocFile(spec, 1, static_cast<int16_t>(list.fItemPart1), 0);
+            text->setModelFromStream(spec, nullptr);
+            if (text->fModel && text->fModel->fFragmentParser)
+                text->fModel->fFragmentParser->setFragmentMaker(
+                    checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
+        } else {
+            text->setModelFromText("", nullptr);
+        }
+    }
+    showEventPicture(list.fItemPart3);
+    if (ARenderer* caption = rendererOf(fCaptionView))
+        caption->setModelFromText(makeEventCaption().text(), nullptr);
+    postChange(0);
+}
+
+void EphemeridePane::clearEvent()
+{
+    for (ARendererView* view : {fTextView, fCaptionView})
+        if (ARenderer* r = rendererOf(view)) {
+            r->setModelFromText("", nullptr);
+        }
+    if (fPictureView && fPictureView->getBitmapLayer())
+        fPictureView->getBitmapLayer()->clearPicture();
+}
+
+int16_t EphemeridePane::selectNextEvent(int16_t dayIndex)
+{
+    if (fMainFrame->fEphemerideEvent < 0) {
+        fMainFrame->fEphemerideEvent = 0;
+        return 0;
+    }
+    AFieldList list(kDataSet, 0, dayIndex, fMainFrame->fEphemerideEvent);
+    if (fMainFrame->fEphemerideEvent < list.fCount - 1)
+        ++fMainFrame->fEphemerideEvent;
+    else
+        fMainFrame->fEphemerideEvent = 0;
+    return fMainFrame->fEphemerideEvent;
+}
+
+AString EphemeridePane::makeDateTitle(int16_t day, int16_t monthIndex, int16_t year)
+{
+    AString title(static_cast<long>(day), "%ld");
+    title.append(" ");
+    title.append(monthIndex >= 0 && monthIndex < 12 ? kMonths[monthIndex] : "");
+    title.append(" ");
+    title.append(AString(static_cast<long>(year), "%ld").text());
+    return title;
+}
+
+void EphemeridePane::showEventPicture(int32_t pictureDocument)
+{
+    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
+    JQAccessor* pictures = manager->getDataSet(kPictureDataSet);
+    ABitmapLayer* layer = fPictureView ? fPictureView->getBitmapLayer() : nullptr;
+    if (!pictures || !layer || pictureDocument < 0) {
+        if (layer)
+            layer->clearPicture();
+        return;
+    }
+    ADataFileSpec file;
+    pictures->getDocFile(file, kPictureField, pictureDocument, 0);
+    APictureSpec spec(file, 0, 1);
+    spec.setJpeg(true);
+    layer->setFitToView(true, true);
+    fPictureView->setPicture(spec);
+}
+
+AString EphemeridePane::makeEventCaption()
+{
+    AppState* state = getAppState();
+    const int32_t dayIndex = state ? state->getUserInfo(kEphemerideDayInfo) : -1;
+    const int16_t event = fMainFrame->fEphemerideEvent;
+    AFieldList list(kDataSet, 0, dayIndex, event);
+    const int32_t doc = list.fItemPart2;
+    TheApp* app = theApp();
+    const long icon = static_cast<long>(app->getDocType(doc)) + 4;
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    const AString title = manager->getDocTitle(doc);
+    AString link(static_cast<long>(dayIndex), "%ld");
+    link.append(":");
+    link.append(AString(static_cast<long>(event), "%ld").text());
+
+    AString caption("/|{@R!");
+    caption.append(AString(icon, "%ld").text());
+    caption.append("!/@#");
+    caption.append(link.text());
+    caption.append("}\n/|{r");
+    caption.append(title.text());
+    caption.append("#");
+    caption.append(link.text());
+    caption.append("}");
+    return caption;
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+bool EphemeridePane::canShowPrevious()
+{
+    return getAppState() && fMainFrame && fMainFrame->fEphemerideEvent > 0;
+}
+
+bool EphemeridePane::canShowNext()
+{
+    AppState* state = getAppState();
+    return state && fMainFrame && fMainFrame->fEphemerideEvent < state->getUserInfo(kEphemerideCountInfo) - 1;
+}
+
+int16_t EphemeridePane::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kRelatedButton:
+    case kPictureView:
+    case kCaptionView:
+        return 1;
+    case kPreviousButton:
+        return canShowPrevious() ? 1 : 2;
+    case kNextButton:
+        return canShowNext() ? 1 : 2;
+    default:
+        return VQPane::commandStatus(command, value);
+    }
+}
+
+AppState* EphemeridePane::newEphemerideState(int16_t docKind)
+{
+    AppState* current = getAppState();
+    AppState* state = checkAlloc(fMainFrame->buildAppState(0, 0, 0, 0, -1, docKind, kScreenModeEphemeride),
+                                 kUnit, __LINE__);
+    state->setUserInfo(kEphemerideDayInfo, current ? current->getUserInfo(kEphemerideDayInfo) : 0);
+    if (ALeftPaneState* left = state->getLeftState())
+        left->setExpand(2);
+    return state;
+}
+
+ACommand* EphemeridePane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kPreviousButton:
+        if (canShowPrevious()) {
+            // The refresh moves one on again.
+            fMainFrame->fEphemerideEvent = static_cast<int16_t>(fMainFrame->fEphemerideEvent - 2);
+            refresh();
+        }
+        return gNoChangeCommand;
+    case kNextButton:
+        if (canShowNext())
+            refresh();
+        return gNoChangeCommand;
+    case kPictureView:
+    case kCaptionView: {
+        ARenderer* r =
+            rendererOf(command == kPictureView ? static_cast<ARendererView*>(fPictureView) : fCaptionView);
+        if (getAppState() && r && r->hitKind() == 3)
+            openEventDocument();
+        return gNoChangeCommand;
+    }
+    case kRelatedButton: {
+        AppState* current = getAppState();
+        if (!current)
+            return gNoChangeCommand;
+        AppState* state = newEphemerideState(0);
+        const int16_t event = fMainFrame->fEphemerideEvent;
+        AFieldList list(kDataSet, 0, current->getUserInfo(kEphemerideDayInfo), event);
+        state->setDocNo(hasEvent(list, event) ? list.firstListDocument(event) : -1);
+        pushAppState(state);
+        return gNoChangeCommand;
+    }
+    default:
+        return VQPane::doMenuCommand(command, value);
+    }
+}
+
+void EphemeridePane::openEventDocument()
+{
+    AppState* current = getAppState();
+    if (!current)
+        return;
+    const int16_t event = fMainFrame->fEphemerideEvent;
+    AFieldList list(kDataSet, 0, current->getUserInfo(kEphemerideDayInfo), event);
+    const int32_t doc = hasEvent(list, event) ? list.fItemPart2 : -1;
+    TheApp* app = theApp();
+    if (doc >= 0 && app->isMediaDoc(doc)) {
+        app->openMediaDoc(doc, 0, 0);
+        return;
+    }
+    ADocState* docState = getDocState();
+    const int16_t kind = app->docDisplayKind(doc, docState ? docState->fDocType : 2);
+    AppState* state = newEphemerideState(kind);
+    state->setDocNo(doc);
+    pushAppState(state);
+}

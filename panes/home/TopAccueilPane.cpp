@@ -1,0 +1,16 @@
+#include "panes/home/TopAccueilPane.h"
+
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+
+namespace {
+const char kUnit[] = "TopAccueilPane";
+} // namespace
+
+VQ_IMPLEMENT_CLASS(TopAccueilPane, VQPane, "TopAccueilPane", 0)
+
+void TopAccueilPane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+}

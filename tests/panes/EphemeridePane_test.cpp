@@ -1,0 +1,241 @@
+// The home screen of the application started on the sample: the home pane shown on the
+// home screen only, and the on-this-day box on a date the test sets, stepping through
+// the day's events and opening their documents.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fields.h"
+#include "app/frame/appclass.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "framework/fbmview.h"
+#include "framework/fitems.h"
+#include "panes/home/AccueilPane.h"
+#include "panes/home/EphemeridePane.h"
+#include "panes/home/TopAccueilPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+constexpr int16_t kJuly14 = 31 * 6 + 13;
+
+class HomeTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        setToday("14-07-26");
+    }
+    void TearDown() override
+    {
+        SampleAppTest::TearDown();
+        unsetenv("VQ_TODAY");
+    }
+    static void setToday(const char* date) { setenv("VQ_TODAY", date, 1); }
+    void startHome()
+    {
+        ASSERT_TRUE(start());
+        home = objectCast<AccueilPane>(frame()->findChild(Frame1::kHomePane, false));
+        ASSERT_NE(home, nullptr);
+        box = objectCast<EphemeridePane>(home->findChild(1207, false));
+        ASSERT_NE(box, nullptr);
+        // The reader goes home at start, as the frame's home command does.
+        AppState* current = frame()->getAppState();
+        if (!current || current->getScreenMode() != kScreenModeAccueil) {
+            auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
+            state->setNew(1);
+            frame()->pushState(state, 1, 1);
+            drain();
+        }
+        ASSERT_NE(frame()->getAppState(), nullptr);
+        ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    }
+    std::string dateTitle() const { return box->fDateText->getText().text(); }
+    static std::string plainText(ARendererView* view)
+    {
+        ARenderer* r = view->getRendererLayer()->getRenderer();
+        HGLOBAL block = r->copyData(1, true);
+        if (!block)
+            return "";
+        std::string text(static_cast<const char*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return text;
+    }
+    int16_t event() const { return frame()->fEphemerideEvent; }
+    void refreshHome()
+    {
+        home->refresh();
+        drain();
+    }
+
+    AccueilPane* home = nullptr;
+    EphemeridePane* box = nullptr;
+};
+
+TEST_F(HomeTest, TheHomeScreenShowsTheDaysFirstEvent)
+{
+    startHome();
+    EXPECT_TRUE(home->isShown());
+    EXPECT_TRUE(box->isShown());
+    EXPECT_FALSE(frame()->getItem(Frame1::kDockScreen)->isShown());
+    EXPECT_EQ(dateTitle(), "14 juillet 1789");
+    EXPECT_EQ(event(), 0);
+    AppState* state = frame()->getAppState();
+    EXPECT_EQ(state->getUserInfo(EphemeridePane::kEphemerideDayInfo), kJuly14);
+    EXPECT_EQ(state->getUserInfo(EphemeridePane::kEphemerideCountInfo), 5);
+    EXPECT_NE(plainText(box->fTextView).find("La prise de la Bastille"), std::string::npos);
+    EXPECT_NE(plainText(box->fCaptionView).find("La prise de la Bastille"), std::string::npos);
+    EXPECT_NE(box->fPictureView->getBitmapLayer(), nullptr);
+    EXPECT_TRUE(box->fPictureView->getBitmapLayer()->hasPicture());
+    EXPECT_STREQ(box->getItemHelpById(EphemeridePane::kRelatedButton).text(), " en savoir plus ...");
+    EXPECT_STREQ(box->getItemHelpById(EphemeridePane::kPreviousButton).text(), " \xE9v\xE9nement pr\xE9"
+                                                                               "c\xE9"
+                                                                               "dent");
+    snapshot("home");
+}
+
+TEST_F(HomeTest, RefreshesAndArrowsStepThroughTheDay)
+{
+    startHome();
+    // Each refresh shows the next event, and the first again after the last.
+    for (int16_t expected : {1, 2, 3, 4, 0, 1}) {
+        refreshHome();
+        EXPECT_EQ(event(), expected);
+    }
+    AFieldList second(10, 0, kJuly14, 1);
+    EXPECT_EQ(dateTitle(), "14 juillet " + std::to_string(second.fItemPart0));
+
+    struct Step
+    {
+        int16_t from;
+        int16_t command;
+        bool enabled;
+        int16_t to;
+    };
+    const Step steps[] = {
+        {3, EphemeridePane::kPreviousButton, true, 2},  {1, EphemeridePane::kPreviousButton, true, 0},
+        {0, EphemeridePane::kPreviousButton, false, 0}, {3, EphemeridePane::kNextButton, true, 4},
+        {4, EphemeridePane::kNextButton, false, 4},
+    };
+    for (const Step& s : steps) {
+        frame()->fEphemerideEvent = s.from;
+        EXPECT_EQ(box->commandStatus(s.command, nullptr), s.enabled ? 1 : 2) << s.from << " " << s.command;
+        EXPECT_EQ(box->doMenuCommand(s.command, nullptr), gNoChangeCommand);
+        drain();
+        EXPECT_EQ(event(), s.to) << s.from << " " << s.command;
+    }
+}
+
+TEST_F(HomeTest, DatesAndCaptionsNameTheDayAndTheEvent)
+{
+    const struct
+    {
+        int16_t day, month, index;
+    } days[] = {{1, 1, 0}, {29, 2, 59}, {1, 3, 62}, {14, 7, kJuly14}, {31, 12, 371}};
+    for (const auto& d : days)
+        EXPECT_EQ(EphemeridePane::dayIndexOf(d.day, d.month), d.index) << d.day << "/" << d.month;
+    EXPECT_STREQ(EphemeridePane::makeDateTitle(5, 4, 1903).text(), "5 mai 1903");
+    EXPECT_STREQ(EphemeridePane::makeDateTitle(1, 7, -52).text(), "1 ao\xFBt -52");
+
+    startHome();
+    refreshHome();
+    refreshHome();
+    ASSERT_EQ(event(), 2);
+    AFieldList third(10, 0, kJuly14, 2);
+    const std::string title = app->getDataManager()->getDocTitle(third.fItemPart2).text();
+    const std::string icon = std::to_string(app->getDocType(third.fItemPart2) + 4);
+    EXPECT_EQ(std::string(box->makeEventCaption().text()),
+              "/|{@R!" + icon + "!/@#199:2}\n/|{r" + title + "#199:2}");
+}
+
+TEST_F(HomeTest, TheBoxOpensTheOnThisDayScreen)
+{
+    startHome();
+    AppState* homeState = frame()->getAppState();
+    AFieldList first(10, 0, kJuly14, 0);
+
+    // "en savoir plus": the event's first related document, the left dock shown.
+    box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
+    drain();
+    AppState* related = frame()->getAppState();
+    ASSERT_NE(related, homeState);
+    EXPECT_EQ(related->getScreenMode(), 6);
+    EXPECT_EQ(related->getDocNo(), first.firstListDocument(0));
+    EXPECT_EQ(related->getUserInfo(EphemeridePane::kEphemerideDayInfo), kJuly14);
+    ASSERT_NE(related->getLeftState(), nullptr);
+    EXPECT_EQ(related->getLeftState()->fExpand, 2);
+    EXPECT_FALSE(home->isActive());
+    EXPECT_FALSE(frame()->getItem(Frame1::kHomeScreen)->isShown());
+
+    // Back home, a click outside a zone does nothing; the event's article opens.
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    AppState* before = frame()->getAppState();
+    box->doMenuCommand(EphemeridePane::kCaptionView, nullptr);
+    drain();
+    EXPECT_EQ(frame()->getAppState(), before);
+    const int16_t shown = event();
+    AFieldList current(10, 0, kJuly14, shown);
+    box->openEventDocument();
+    drain();
+    AppState* article = frame()->getAppState();
+    EXPECT_EQ(article->getScreenMode(), 6);
+    EXPECT_EQ(article->getDocNo(), current.fItemPart2);
+    EXPECT_EQ(article->getLeftState()->fExpand, 2);
+}
+
+TEST_F(HomeTest, ADayWithoutAWholeEventShowsItsDateAlone)
+{
+    // 1 January begins with an event of two numbers only.
+    setToday("01-01-26");
+    startHome();
+    EXPECT_EQ(event(), 0);
+    EXPECT_EQ(dateTitle(), "1 janvier");
+    EXPECT_EQ(plainText(box->fTextView), "");
+    EXPECT_EQ(plainText(box->fCaptionView), "");
+    EXPECT_FALSE(box->fPictureView->getBitmapLayer()->hasPicture());
+    // The next event is whole.
+    refreshHome();
+    EXPECT_EQ(event(), 1);
+    AFieldList second(10, 0, 0, 1);
+    EXPECT_EQ(dateTitle(), "1 janvier " + std::to_string(second.fItemPart0));
+    AppState* before = frame()->getAppState();
+    frame()->fEphemerideEvent = 0;
+    box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
+    drain();
+    EXPECT_NE(frame()->getAppState(), before);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), -1) << "no related documents: no document";
+}
+
+TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
+{
+    startHome();
+    TopAccueilPane* strip = objectCast<TopAccueilPane>(home->findChild(1208, false));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isShown());
+    AppState* state = frame()->getAppState();
+    state->setNew(1);
+    refreshHome();
+    EXPECT_EQ(state->fNew, 0);
+    if (state->getDocState()) {
+        EXPECT_EQ(state->getDocState()->fNew, 0);
+    }
+
+    push(kScreenModeRech, 0, 1, false);
+    EXPECT_FALSE(home->isActive());
+    EXPECT_FALSE(box->isActive());
+    EXPECT_FALSE(frame()->getItem(Frame1::kHomeScreen)->isShown());
+    EXPECT_TRUE(strip->isActive()) << "the strip is active inside the home pane";
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The sound-alike window over the sample's phonetic headwords: a search that finds nothing
+// opens it; the reader clicks a candidate, searches with the selected one, or cancels. And
+// its candidate rows, whose key survives a "#" in the word.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/application/app_search_phonem.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appdata.h"
+#include "base/clongdic.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "panes/home/PhonemPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// How the reader answers the window once it shows.
+enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel };
+Answer gAnswer = Answer::kCancel;
+std::string gShownWord;
+int32_t gShownRows = -1;
+
+void clickAt(AComponent* item, int32_t x, int32_t y)
+{
+    auto* shown = objectCast<ADisplayComponent>(item);
+    ASSERT_NE(shown, nullptr);
+    const APoint offset = shown->getWindowOffset();
+    const POINT s = vqtest::screenPoint(shown->findNativeHwnd(), offset.h + x, offset.v + y);
+    vqtest::click(s.x, s.y);
+}
+
+// The chooser the reader drives: the window opens, the input is queued, the window waits.
+void readerChooses(APhonemLookup& lookup, const char* word)
+{
+    PhonemPane* pane = PhonemPane::open(lookup, word);
+    ASSERT_NE(pane, nullptr);
+    gShownWord = pane->fWord.text();
+    gShownRows = pane->fFeeder ? pane->fFeeder->count() : -1;
+    vqtest::runUntilIdle();
+    ARenderer* list = pane->fListView->getRendererLayer()->getRenderer();
+    EXPECT_EQ(list->firstSelectedItem(), -1) << "no row is selected when the window opens";
+    switch (gAnswer) {
+    case Answer::kSearchFirstRow:
+        clickAt(pane->fListView, 12, 6);
+        vqtest::runUntilIdle();
+        clickAt(pane->getItem(PhonemPane::kSearchButton), 20, 10);
+        break;
+    case Answer::kSearchWithoutRow:
+        clickAt(pane->getItem(PhonemPane::kSearchButton), 20, 10);
+        break;
+    case Answer::kCancel:
+        clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
+        break;
+    }
+    PhonemPane::waitForChoice();
+}
+
+class PhonemTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(app->fPhoneticSearch, nullptr);
+        previous = setPhonemChooser(readerChooses);
+    }
+    void TearDown() override
+    {
+        setPhonemChooser(previous);
+        SampleAppTest::TearDown();
+    }
+    APhonemChooser previous = nullptr;
+};
+
+TEST_F(PhonemTest, APickedSoundAlikeIsSearched)
+{
+    gAnswer = Answer::kSearchFirstRow;
+    AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);
+    EXPECT_EQ(gShownWord, "saine");
+    EXPECT_EQ(gShownRows, 4);
+    const std::string first = app->fPhoneticSearch->candidate(0).text();
+    EXPECT_EQ(std::string(app->fPhoneticSearch->getChosenWord().text()), first);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(std::string(state->get(4).text()), first);
+    ARefCounted::addRef(state);
+    ARefCounted::release(state);
+    EXPECT_EQ(gApp->fModalResult, 2);
+}
+
+TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)
+{
+    for (Answer answer : {Answer::kCancel, Answer::kSearchWithoutRow}) {
+        gAnswer = answer;
+        gShownRows = -1;
+        vqtest::answerNextMessageBox(1);
+        EXPECT_EQ(app->runSimpleSearch(1, "saine", 0), nullptr) << int(answer);
+        EXPECT_EQ(gShownRows, 4);
+        EXPECT_STREQ(app->fPhoneticSearch->getChosenWord().text(), "");
+    }
+}
+
+TEST(PhonemRows, RowsShowTheWordEscapedAndKeepItWhole)
+{
+    const struct
+    {
+        const char* word;
+        const char* row;
+    } cases[] = {
+        {"", ""},
+        {"seine", "/Eseine#seine"},
+        {"a#b", "/Ea\\#b#a#b"},
+        {"{x}/y", "/E\\{x\\}\\/y#{x}/y"},
+    };
+    for (const auto& c : cases) {
+        APhonemLineFormatter formatter;
+        AString row;
+        formatter.format(row, 0, c.word, 0, 0);
+        EXPECT_STREQ(row.text(), c.row) << c.word;
+        EXPECT_STREQ(PhonemPane::rowKey(row.text()).text(), c.word) << c.row;
+    }
+    EXPECT_STREQ(PhonemPane::rowKey("no key").text(), "");
+
+    ALongMap words;
+    words[0] = new AString("seine");
+    words[1] = new AString("a#b");
+    APhonemFeeder* feeder = new APhonemFeeder(words);
+    ARefCounted::addRef(feeder);
+    EXPECT_EQ(feeder->count(), 2);
+    AString line;
+    EXPECT_STREQ(feeder->getLineText(line, 1, 0).text(), "/Ea\\#b#a#b");
+    EXPECT_STREQ(feeder->rawLine(line, 2, 2, 0).text(), "") << "outside the rows";
+    feeder->loadRecord(0, 0);
+    EXPECT_STREQ(feeder->keyText(line, 0).text(), "seine");
+    ARefCounted::release(feeder);
+    clearTextMap(words);
+}
+
+} // namespace
