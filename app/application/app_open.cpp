@@ -161,6 +161,7 @@ void TheApp::saveUserFiles()
     saveHistoryOnQuit();
     saveFullHistoryOnQuit();
     saveNetInfo();
+    saveFolders();
 }
 
 void TheApp::deleteUserFiles()
@@ -168,6 +169,7 @@ void TheApp::deleteUserFiles()
     deletePrefs();
     deleteVersionRecord();
     deleteNetInfo();
+    deleteFolders();
     deleteHistory();
     deleteFullHistory();
     // Nothing else releases the saved searches: they go last, once no history state

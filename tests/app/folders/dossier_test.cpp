@@ -4,6 +4,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/folders/dossier.h"
+#include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "fw_support.h"
@@ -427,6 +428,27 @@ TEST_F(FolderStore, AKilledSaveLeavesAWholeOldOrNewFile)
             EXPECT_EQ(docs(store->getFolderAt(i)), (std::vector<int32_t>{(i - 1) % 40}));
         delete store;
     }
+}
+
+TEST_F(FolderStore, TheApplicationKeepsItsStoreInTheUserFolderAndItsOnlineDocuments)
+{
+    ASSERT_NE(app->fFolders, nullptr);
+    AFolderStore* store = app->fFolders;
+    EXPECT_STREQ(store->path().path().text(),
+                 APath(gInstallSettings->getNetworkUserFolder(), "vqdos.v13").path().text());
+    AFolderElem* online = store->newRefEntry(12);
+    online->fKind = 1;
+    store->addEntry(store->getCurrentFolder(), online, 0);
+    EXPECT_TRUE(app->holdsNetDoc(12));
+    EXPECT_FALSE(app->holdsNetDoc(13));
+
+    // Loading again writes the store and reads it back.
+    store->createFolder("Voyage", 0);
+    app->loadFolders();
+    EXPECT_EQ(app->fFolders->getCount(-1), 2);
+    EXPECT_EQ(app->fFolders->isInAnyFolder(12, 1), 1);
+    app->deleteFolders();
+    EXPECT_EQ(app->fFolders, nullptr);
 }
 
 } // namespace
