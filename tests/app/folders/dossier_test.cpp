@@ -4,6 +4,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/folders/dossier.h"
+#include "app/folders/dossier_exchange.h"
 #include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
@@ -449,6 +450,97 @@ TEST_F(FolderStore, TheApplicationKeepsItsStoreInTheUserFolderAndItsOnlineDocume
     EXPECT_EQ(app->fFolders->isInAnyFolder(12, 1), 1);
     app->deleteFolders();
     EXPECT_EQ(app->fFolders, nullptr);
+}
+
+TEST_F(FolderStore, ExportsReplaceTheChosenFileOnlyWithACompleteOne)
+{
+    AFolderStore* store = open();
+    AFolder* shown = store->getFolderAt(0);
+    shown->setName("Voyage");
+    for (int32_t doc : {1, 2})
+        store->addEntry(shown, store->newRefEntry(doc), 0);
+    store->createFolder("Vide", 0);
+    const APath chosen(vqtest::windowsPath(file("mes_dossiers.dos")).c_str());
+    apptest::writeText(file("mes_dossiers.dos"), "ancien\n");
+
+    ASSERT_EQ(exportFolders(*store, chosen, kExportShownFolder), kExchangeDone);
+    std::vector<std::string> expected = {"DOSSIERS:13.0:13", "1",         "0", "DOSSIER:13.0",
+                                         "Voyage",           "INTERNALS", "2"};
+    for (const auto& record : {elem(0, 1), elem(0, 2)})
+        expected.insert(expected.end(), record.begin(), record.end());
+    expected.push_back("0");
+    EXPECT_EQ(fileLines("mes_dossiers.dos"), expected);
+
+    // All folders: what the store writes into its own file.
+    ASSERT_EQ(exportFolders(*store, chosen, kExportAllFolders), kExchangeDone);
+    store->save();
+    EXPECT_EQ(apptest::readText(file("mes_dossiers.dos")), apptest::readText(file()));
+
+    // Nothing to write, or a folder that does not exist: the file stays as it was.
+    store->setCurrentFolderId(-1);
+    apptest::writeText(file("mes_dossiers.dos"), "garde\n");
+    EXPECT_EQ(exportFolders(*store, chosen, kExportShownFolder), kExchangeNothingToWrite);
+    EXPECT_EQ(apptest::readText(file("mes_dossiers.dos")), "garde\n");
+    const APath nowhere(vqtest::windowsPath(folder() + "/absent/x.dos").c_str());
+    EXPECT_EQ(exportFolders(*store, nowhere, kExportAllFolders), kExchangeFileError);
+    EXPECT_FALSE(fs::exists(folder() + "/absent"));
+    EXPECT_STREQ(
+        exchangeFailureText(1, kExportShownFolder, chosen).text(),
+        ("Impossible d'exporter le dossier dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+    EXPECT_STREQ(
+        exchangeFailureText(1, kExportAllFolders, chosen).text(),
+        ("Impossible d'exporter les dossiers dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+    EXPECT_STREQ(
+        exchangeFailureText(0, 0, chosen).text(),
+        ("Impossible d'importer les dossiers " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+    delete store;
+}
+
+TEST_F(FolderStore, ImportsAddWholeFilesOnlyAndNeverWriteThem)
+{
+    AFolderStore* source = open("export.dos");
+    source->getFolderAt(0)->setName("A");
+    source->addEntry(source->getFolderAt(0), source->newRefEntry(5), 0);
+    source->createFolder("B", 0);
+    delete source;
+    const std::string good = apptest::readText(file("export.dos"));
+
+    AFolderStore* store = open();
+    const auto path = [&](const char* name) { return APath(vqtest::windowsPath(file(name)).c_str()); };
+    struct Case
+    {
+        const char* name;
+        std::string text; // none: the file is missing
+        bool write;
+    };
+    const std::vector<Case> refused = {
+        {"missing.dos", "", false},
+        {"truncated.dos", good.substr(0, good.size() / 2), true},
+        {"past.dos", "DOSSIERS:13.0:13\n3\n0\nDOSSIER:13.0\nA\nINTERNALS\n0\n", true},
+        {"negative.dos", "DOSSIERS:13.0:13\n-1\n0\n0\n", true},
+        {"other.dos", "Liste de courses\npain\n", true},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        if (c.write)
+            apptest::writeText(file(c.name), c.text);
+        EXPECT_EQ(importFolders(*store, path(c.name)), kExchangeRefused);
+        EXPECT_EQ(names(*store), (std::vector<std::string>{"Nouveau dossier"}));
+        EXPECT_EQ(fs::exists(file(c.name)), c.write);
+        if (c.write) {
+            EXPECT_EQ(apptest::readText(file(c.name)), c.text);
+        }
+    }
+    EXPECT_FALSE(fs::exists(file()));
+
+    ASSERT_EQ(importFolders(*store, path("export.dos")), kExchangeDone);
+    EXPECT_EQ(names(*store),
+              (std::vector<std::string>{"Nouveau dossier", "A (import\xE9)", "B (import\xE9)"}));
+    EXPECT_EQ(store->getCount(5), 1);
+    EXPECT_EQ(apptest::readText(file("export.dos")), good);
+    // The import changes the store in memory only.
+    EXPECT_FALSE(fs::exists(file()));
+    delete store;
 }
 
 } // namespace
