@@ -9,6 +9,7 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
+#include "panes/folders/DossierPane.h"
 #include "panes/lists/LRPane.h"
 
 void APanesInstall()
@@ -27,6 +28,8 @@ void APanesInstall()
           // The list panes.
           ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
           ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
-          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo()})
+          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
+          // The folders window's dialogs.
+          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo()})
         (void)info;
 }
