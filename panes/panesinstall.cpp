@@ -11,6 +11,7 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
+#include "panes/folders/DossierPane.h"
 #include "panes/lists/LRPane.h"
 // The media windows and their panes.
 #include "panes/media/MediaImagePane.h"
@@ -43,7 +44,9 @@ void APanesInstall()
           MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
           // The home screen.
           AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
-          EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo()})
+          EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
+          // The folders window's dialogs.
+          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

@@ -218,6 +218,13 @@ public:
     // The record's effective data set, and the column of its "PAR" field there (the media
     // and picture data sets), -1 for a data set without one.
     static void getParBase(const ADocRecord& record, int16_t& dataSet, int16_t& base);
+    // --- the reader's folders (app_folders) ---
+    // Destroys the folder store held (which writes it), then makes it again from the
+    // folders file of the user folder.
+    void loadFolders();
+    // Destroys the folder store, which writes it, and forgets it.
+    void deleteFolders();
+    void saveFolders();
     // --- list-row services (app_shared_rows) ---
     // The type icon, then the post-it and folder icons that apply; their number in count.
     static AString buildRowIcons(int16_t type, int32_t document, int16_t* count);

@@ -56,6 +56,8 @@ void TheApp::openMainFrame()
     const int32_t historyLength = fSettings ? fSettings->get(kHistoryLengthSetting) : 50;
     fFrame->setHistoryLimit(historyLength);
     fFrame->setFullHistoryLimit(historyLength);
+    // The online documents keep what the folders hold: the folders are read first.
+    loadFolders();
     // The states of the history find their searches by key: the searches are read first.
     loadHistoryFiles();
     fFrame->hide();

@@ -165,6 +165,7 @@ void TheApp::saveUserFiles()
     saveHistoryOnQuit();
     saveFullHistoryOnQuit();
     saveNetInfo();
+    saveFolders();
 }
 
 void TheApp::deleteUserFiles()
@@ -172,6 +173,7 @@ void TheApp::deleteUserFiles()
     deletePrefs();
     deleteVersionRecord();
     deleteNetInfo();
+    deleteFolders();
     deleteHistory();
     deleteFullHistory();
     // Nothing else releases the saved searches: they go last, once no history state

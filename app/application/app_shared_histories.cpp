@@ -5,6 +5,7 @@
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ_saved.h"
 #include "app/data/appdataVQ_settings.h"
+#include "app/folders/dossier.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
@@ -121,8 +122,6 @@ void TheApp::loadHistoryFiles()
     installNetDocHolders();
 }
 
-// The folders store has no lookup of its documents yet: until it has, no store is loaded
-// and nothing is dropped.
 bool TheApp::netDocsLoaded()
 {
     return fFolders && fHistory && fFullHistory && !fHistory->fLoading && !fFullHistory->fLoading;
@@ -130,7 +129,8 @@ bool TheApp::netDocsLoaded()
 
 bool TheApp::holdsNetDoc(int32_t key)
 {
-    // Going back reaches the history's states too: an entry either history names stays.
-    return (fHistory && fHistory->refersToDocument(key)) ||
+    // Going back reaches the history's states too: an entry either history names stays,
+    // and so does one that a folder holds.
+    return (fFolders && fFolders->isInAnyFolder(key, 1)) || (fHistory && fHistory->refersToDocument(key)) ||
            (fFullHistory && fFullHistory->refersToDocument(key));
 }

@@ -23,6 +23,7 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
+#include "app/folders/dossier.h"
 #include "app/frame/aboutdlg.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
@@ -68,6 +69,13 @@ public:
     }
 
     std::string installation() const { return home.home() + "/installation"; }
+    // The current folder holds the online document of that key.
+    void holdInAFolder(int32_t key)
+    {
+        AFolderElem* held = app->fFolders->newRefEntry(key);
+        held->fKind = 1;
+        app->fFolders->addEntry(app->fFolders->getCurrentFolder(), held, 0);
+    }
     // The Windows folder: the user's configuration, where the install key file and the
     // template are found when the program's folder does not hold them.
     std::string windowsFolder() const { return home.configFolder(); }
@@ -582,6 +590,7 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
     const int32_t key = app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
     EXPECT_GE(key, 0);
+    holdInAFolder(key);
     AApp* doomed = app;
     app->closeAllWindows(0);
     app = nullptr;
@@ -592,7 +601,7 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_FALSE(fs::exists(description));
     EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
-    // The first tear-down step wrote the online documents, which no store dropped.
+    // The first tear-down step wrote the online documents, keeping the one a folder holds.
     EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/page.htm;Une page"), std::string::npos);
 }
 
@@ -620,7 +629,7 @@ TEST_F(TheAppTest, ReadersFilesAreNotWrittenOverByAStoreWhoseReadingStoppedHalfW
     std::string netDocs, history;
     ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
     ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &history));
-    app->fNetDocs->addEntry("http://www.vastoria.example/a.htm;A");
+    holdInAFolder(app->fNetDocs->addEntry("http://www.vastoria.example/a.htm;A"));
     app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
     drain();
     fs::remove(netDocs);
@@ -770,8 +779,9 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     EXPECT_TRUE(app->fHistory->refersToDocument(42));
     EXPECT_TRUE(app->holdsNetDoc(42));
     EXPECT_FALSE(app->holdsNetDoc(43));
-    // Without a folders store the online documents drop nothing.
-    EXPECT_FALSE(app->netDocsLoaded());
+    // With the folders store and both histories loaded, the online documents drop what
+    // none of them holds.
+    EXPECT_TRUE(app->netDocsLoaded());
 
     app->fSettings->set(1003, 1);
     app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);

@@ -1,0 +1,72 @@
+#include "app/folders/dossier_exchange.h"
+
+#include "app/folders/dossier.h"
+#include "base/berror.h"
+
+#include <memory>
+
+namespace {
+
+const char kUnit[] = "dossier";
+
+// A read-only store over the file, resolving labels as the store does; read-only, it never
+// writes the file by itself.
+std::unique_ptr<AFolderStore> storeOver(AFolderStore& store, const APath& path, const char* version)
+{
+    std::unique_ptr<AFolderStore> other(checkAlloc(
+        new AFolderStore(&store.labels(), path.parent(1, nullptr), path.name().text(), 1, version, 0), kUnit,
+        __LINE__));
+    other->fOwner = store.fOwner;
+    return other;
+}
+
+} // namespace
+
+int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope)
+{
+    try {
+        const APath folder = path.parent(1, nullptr);
+        if (scope == kExportAllFolders) {
+            store.saveAs(folder, path.name().text());
+            return kExchangeDone;
+        }
+        AFolder* current = store.getCurrentFolder();
+        if (!current)
+            return kExchangeNothingToWrite;
+        std::unique_ptr<AFolderStore> target = storeOver(store, path, store.getWriteVersion().text());
+        // Whatever the store made or read there goes: the file holds the one folder.
+        while (target->getCount(-1) > 0)
+            target->deleteFolder(target->getFolderAt(0)->fId);
+        // The current line names the default folder the store would have made, as before.
+        target->setCurrentFolderId(0);
+        target->addFolder(checkAlloc(new AFolder(target.get(), *current, nullptr, -1), kUnit, __LINE__));
+        target->saveAs(folder, path.name().text());
+        return kExchangeDone;
+    } catch (const AError&) {
+        return kExchangeFileError;
+    }
+}
+
+int32_t importFolders(AFolderStore& store, const APath& path)
+{
+    try {
+        if (!path.exists())
+            return kExchangeRefused;
+        std::unique_ptr<AFolderStore> source = storeOver(store, path, "");
+        if (source->readState() != AFolderStore::kReadWhole)
+            return kExchangeRefused;
+        store.merge(*source);
+        return kExchangeDone;
+    } catch (const AError&) {
+        return kExchangeFileError;
+    }
+}
+
+AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path)
+{
+    AString text = !exporting                   ? "Impossible d'importer les dossiers "
+                   : scope == kExportAllFolders ? "Impossible d'exporter les dossiers dans "
+                                                : "Impossible d'exporter le dossier dans ";
+    text += path.path();
+    return text;
+}
