@@ -3,6 +3,7 @@
 
 #include "app/notes/Postit_lines.h"
 #include "base/berror.h"
+#include "base/jqfile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -154,12 +155,10 @@ void APostitNoteTable::read(AFile& file)
     // The whole count: the notes it names end with the file, so a large count invents
     // nothing and a small one is not cut to 16 bits.
     const long count = std::atol(postit::readLine(file, &end).text());
-    for (long i = 0; i < count && !end; ++i) {
+    const int32_t size = JQF_GetSize(file.file());
+    for (long i = 0; i < count && !end && postit::tell(file) < size; ++i) {
         auto* note = checkAlloc(new APostitNote(0, ""), kUnit, __LINE__);
         note->read(file);
-        const int32_t at = postit::tell(file);
-        postit::readLine(file, &end);
-        postit::seek(file, at);
         put(note, note->fNumber);
     }
 }

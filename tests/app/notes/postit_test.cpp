@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/notes/Postit.h"
+#include "app/notes/notes_support.h"
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "base/jqfadd.h"
@@ -20,29 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using notestest::joinLines;
+using notestest::lines;
+
 constexpr int16_t kPxr = kPostitPxrKind;
-
-std::vector<std::string> lines(const std::string& bytes)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') {
-            out.push_back(bytes.substr(start, i - start));
-            start = i + 1;
-        }
-    if (start < bytes.size())
-        out.push_back(bytes.substr(start));
-    return out;
-}
-
-std::string joinLines(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (const std::string& item : items)
-        out += item + "\n";
-    return out;
-}
 
 int32_t number(int32_t doc, int32_t sequence)
 {
