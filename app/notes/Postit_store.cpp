@@ -81,6 +81,9 @@ APostitStore::~APostitStore()
     } catch (const AError&) {
     }
     fLists.releaseAll();
+    // The text still showing a document must not call a callback that is gone.
+    if (fCallback && fCallback->fView && fCallback->fView->fNoteHandler == fCallback)
+        fCallback->fView->fNoteHandler = nullptr;
     delete fCallback;
 }
 
