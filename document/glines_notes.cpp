@@ -204,6 +204,11 @@ void ALineLayout::addNoteAtPosition(AAnnotationList* list, int32_t position)
     if (!list)
         assertFailed("glines", 2835);
     const int32_t id = fNoteHandler->newNoteId(list, 0);
+    // A handler with no number left refuses the note: nothing is anchored.
+    if (id < 0) {
+        MessageBeep(0);
+        return;
+    }
     list->addNote(position, id);
     refreshNoteMark(position);
     postChange(201);

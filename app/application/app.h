@@ -159,6 +159,10 @@ public:
     void startServices();
     void saveUserFiles();
     void deleteUserFiles();
+    // --- the reader's post-its ---
+    // Destroys the store (which writes it), then reads the notes file afresh.
+    void loadNotes();
+    void deleteNotes();
     void loadNetDocs();
     void deleteNetDocs();
     void loadPrefs();

@@ -15,6 +15,7 @@
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
+#include "app/notes/Postit.h"
 #include "base/berror.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
@@ -46,6 +47,8 @@ void TheApp::openData()
     // Only a quit decided at the disc prompt leaves the services without a data manager.
     if (!fDataManager)
         return;
+    // The reader's post-its, once the data manager can resolve their documents.
+    loadNotes();
     startBrowser();
     // The connection state is the online layer's: without it installed there is no
     // account to set.
@@ -166,10 +169,14 @@ void TheApp::saveUserFiles()
     saveFullHistoryOnQuit();
     saveNetInfo();
     saveFolders();
+    // The notes after the other files.
+    if (fNotes)
+        fNotes->save();
 }
 
 void TheApp::deleteUserFiles()
 {
+    deleteNotes();
     deletePrefs();
     deleteVersionRecord();
     deleteNetInfo();

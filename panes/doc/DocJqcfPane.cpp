@@ -137,6 +137,7 @@ void DocJqcfPane::detachFromParent()
     if (fSettingsListener && gTheAppObject && gTheAppObject->fSettings)
         gTheAppObject->fSettings->removeListener(fSettingsListener);
     fSettingsListener = nullptr;
+    hideNotes();
     if (fMainFrame && fMainFrame->fDocPanes[0] == this)
         fMainFrame->fDocPanes[0] = nullptr;
     if (fMainFrame && fMainFrame->fActiveDocPane == this)

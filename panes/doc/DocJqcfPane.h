@@ -76,6 +76,7 @@ public:
     void redrawText() override;
     // Binds the reader's post-its of the document to the text.
     void showNotes(int32_t docNo) override;
+    void hideNotes();
 
     // --- set-up, settings and the reader's commands ---
     void applySettings(AVQSettingsFile* settings);

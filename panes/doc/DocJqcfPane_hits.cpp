@@ -5,6 +5,7 @@
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
 #include "app/frame/frame1.h"
+#include "app/notes/Postit.h"
 #include "document/ghilite_nav.h"
 #include "document/goutline.h"
 #include "document/gstyles.h"
@@ -123,9 +124,30 @@ void DocJqcfPane::redrawText()
     redraw();
 }
 
-void DocJqcfPane::showNotes(int32_t)
+void DocJqcfPane::showNotes(int32_t docNo)
 {
-    // The reader's post-its come with the note store; until then the text takes no notes.
+    // The reader's post-its: the store's callback follows the document shown last, and the
+    // text works on the very anchor list the store keeps.
+    AAppTextObject* text = textObject();
+    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    if (!text || !store || !text->model())
+        return;
+    APostitCallback* callback = store->getCallback();
+    callback->setDocument(docNo, kPostitArticleKind);
+    text->fNoteMode = 1;
+    text->fNoteHandler = callback;
+    AAnnotationList* list = store->findNote(docNo, kPostitArticleKind);
+    text->model()->setAnnotations(list);
+    callback->setView(text, list ? this : nullptr);
+}
+
+void DocJqcfPane::hideNotes()
+{
+    // A deletion from the notes window must not reach a text that is gone.
+    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    // Asked by the pane, not by the text, which may already be gone.
+    if (store && store->fCallback && store->fCallback->fPane == this)
+        store->fCallback->detachView(store->fCallback->fView);
 }
 
 bool DocJqcfPane::sizeChanged(const APoint& size)

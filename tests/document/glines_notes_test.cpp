@@ -291,6 +291,21 @@ TEST_F(LineNotesTest, TheTextObjectPlacesANoteAtItsLastClick)
     EXPECT_FALSE(saw201());
 }
 
+TEST_F(LineNotesTest, AHandlerWithNoNumberLeftRefusesTheNote)
+{
+    struct TFull : TNotes
+    {
+        int32_t newNoteId(AAnnotationList*, int32_t) override { return -1; }
+    } full;
+    renderer->fNoteHandler = &full;
+    const size_t beeps = vqtest::beeps().size();
+    renderer->addNoteAtPosition(renderer->model()->annotations(), 28);
+    EXPECT_EQ(vqtest::beeps().size(), beeps + 1);
+    EXPECT_EQ(entries(), "");
+    EXPECT_EQ(full.log, "") << "nothing is created";
+    renderer->fNoteHandler = &notes;
+}
+
 TEST_F(LineNotesTest, NoNoteGoesOnALinkAndTextsWithoutHandlerPassClicksOn)
 {
     const size_t beeps = vqtest::beeps().size();

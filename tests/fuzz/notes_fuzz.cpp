@@ -1,9 +1,13 @@
 // Lines of the reader's notes file: an annotation list read from its text form, walked
 // with its cursor, cut and edited, and written back; the text written reads back to the
-// same entries.
+// same entries. With bit 2 of the first byte the rest is a whole notes file: checked, read
+// into a store and written again; once written, a file reads and writes to the same bytes.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "app/notes/Postit.h"
 #include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "document/gnotes.h"
@@ -42,6 +46,45 @@ void placeMarks(AAnnotationList* list)
     ARefCounted::release(model);
 }
 
+std::string scratchBytes(const char* name)
+{
+    std::ifstream in(vqfuzz::scratchFolder() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file read into a read-only store and written under the next name.
+void rewrite(const APath& folder, const char* from, const char* to)
+{
+    APostitStore store(nullptr, folder, from, 1, "", 0);
+    for (int32_t i = 0; i < store.documentCount(); ++i) {
+        const AString key = store.documentKeyAt(i);
+        const int32_t doc = APostitListMap::keyNumber(key.text());
+        const int16_t kind = APostitListMap::keyKind(key.text());
+        gSink += store.notesText(doc, kind).length() + store.hasNote(doc, kind);
+        APostitNoteFeeder feeder(&store, doc, kind);
+        for (int32_t row = 0; row < feeder.count() && row < 64; ++row) {
+            AString out;
+            feeder.getLineText(out, row, static_cast<int16_t>(row & 1));
+            gSink += out.length();
+        }
+    }
+    store.saveAs(folder, to);
+}
+
+void notesFile(const std::string& bytes)
+{
+    const APath file(
+        vqfuzz::writeScratchFile("notes.in", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())
+            .c_str());
+    const APath folder = file.parent(0, nullptr);
+    gSink += APostitStore::isNotesFile(file);
+    rewrite(folder, "notes.in", "notes.1");
+    rewrite(folder, "notes.1", "notes.2");
+    rewrite(folder, "notes.2", "notes.3");
+    if (scratchBytes("notes.2") != scratchBytes("notes.3"))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vqfuzz::Bytes bytes(data, size);
     const uint8_t choice = bytes.u8();
     const std::string text = bytes.restText();
+    if (choice & 2) {
+        vqfuzz::guarded([&] { notesFile(text); });
+        return 0;
+    }
     vqfuzz::guarded([&] {
         auto* list = choice & 1 ? new AAnnotationList(text.c_str(), ";", "|") : new AAnnotationList();
         ARefCounted::addRef(list);

@@ -1,0 +1,27 @@
+// The reader's post-it store.
+#include "app/application/app.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "app/notes/Postit.h"
+#include "base/berror.h"
+
+namespace {
+
+const char kUnit[] = "app";
+
+} // namespace
+
+void TheApp::loadNotes()
+{
+    deleteNotes();
+    fNotes = checkAlloc(new APostitStore(fDataManager, gInstallSettings->getNetworkUserFolder(),
+                                         gNotesFileName.text(), 0, "", 0),
+                        kUnit, 1900);
+}
+
+void TheApp::deleteNotes()
+{
+    APostitStore* store = fNotes;
+    fNotes = nullptr;
+    delete store;
+}
