@@ -966,6 +966,10 @@ std::vector<ARect> ATextList::selectionRects()
 
 bool ATextList::caretShown()
 {
+    // Only a text the reader clicked into has a caret: one that was only shown has none,
+    // so that a screen drawn twice is drawn alike.
+    if (!fBlinkTimer)
+        return false;
     if (fModel) {
         const ARange selected = fModel->getSelectionRange();
         if (selected.start != selected.end)

@@ -570,8 +570,9 @@ public:
     // extend, the selection runs from its anchor to there. The selection is the model's.
     void clickAt(const APoint& point, bool extend);
     int32_t caretOffset() const { return fCaret; }
-    // The caret shows while the selection is empty, on for a blink time, off for one,
-    // counted from the last click. A timer of its own draws each blink.
+    // The caret shows once the text was clicked while the selection is empty, on for a
+    // blink time, off for one, counted from the last click. A timer of its own draws each
+    // blink.
     bool caretShown();
     bool isBlinking() const { return fBlinkTimer != 0; }
     ARect caretRect();

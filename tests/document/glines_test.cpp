@@ -765,6 +765,11 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
     const int32_t b = firstShown(*all[1]) + 7;
     const APoint pa = renderer->pointOfOffset(a);
     const APoint pb = renderer->pointOfOffset(b);
+    // A text only shown has no caret, at any time of the clock.
+    for (int blink = 0; blink < 2; ++blink) {
+        EXPECT_FALSE(renderer->caretShown()) << blink;
+        vqtest::advanceClock(ATextList::kBlinkTime);
+    }
     renderer->clickAt(APoint(pa.h, pa.v + 2), false);
     EXPECT_EQ(renderer->caretOffset(), a);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
