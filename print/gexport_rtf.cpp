@@ -8,6 +8,10 @@
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "framework/fdraw.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
+#include "platform/win32/win32.h"
+#include "print/gexport_metafile.h"
 
 ARtfWriter::ARtfWriter(ATextSink* sink, AExportSource* source) : AExportWriter(sink, source, kRtf, 0xF, 1) {}
 
@@ -290,6 +294,75 @@ void ARtfWriter::endRun(const AExportContext& context)
 {
     if (context.fStyleSheet)
         closeGroup(true);
+}
+
+// ------------------------------------------------------------------------------ pictures
+
+void ARtfWriter::writePicture(const APictureSpec& spec, const AExportContext& context)
+{
+    APicture picture(spec);
+    AGraphicContext* active = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (active && active->getKind() == 0)
+        active = nullptr;
+    if (!active && !context.fView)
+        return;
+    APoint size;
+    HGLOBAL bits = nullptr;
+    if (active) {
+        size = picture->getCellSize();
+        bits = picture->copyBits();
+    } else {
+        AMeasureDisplayLock lock(context.fView);
+        size = picture->getCellSize();
+        bits = picture->copyBits();
+    }
+    if (!bits)
+        return;
+    const void* address = GlobalLock(bits);
+    if (address) {
+        const auto length = static_cast<int32_t>(GlobalSize(bits));
+        const auto w = static_cast<uint16_t>(size.h);
+        const auto h = static_cast<uint16_t>(size.v);
+        openText();
+        // One cell shown, from the bitmap's origin: a picture of several cells is cropped
+        // to its first, not by crop values as large as the picture itself.
+        openGroup();
+        control("pict");
+        control("picwgoal", 20L * size.h);
+        control("pichgoal", 20L * size.v);
+        control("piccropr", 0);
+        control("piccropb", 0);
+        control("wmetafile", 8);
+        raw("\r\n");
+        AMetafileBuilder builder;
+        builder.beginRecord(0x0103, "W");
+        builder.addWord(8);
+        builder.endRecord();
+        builder.beginRecord(0x020B, "WW");
+        builder.addWord(0);
+        builder.addWord(0);
+        builder.endRecord();
+        builder.beginRecord(0x020C, "WW");
+        builder.addWord(w);
+        builder.addWord(h);
+        builder.endRecord();
+        builder.beginRecord(0x0107, "W");
+        builder.addWord(4);
+        builder.endRecord();
+        builder.beginRecord(0x0F43, "XWWWWWWWWWL");
+        builder.addBlob(address, length);
+        for (uint16_t value : {uint16_t{0}, uint16_t{0}, w, h, uint16_t{0}, uint16_t{0}, w, h, uint16_t{0}})
+            builder.addWord(value);
+        builder.addLong(0x00CC0020);
+        builder.endRecord();
+        builder.beginRecord(0x0107, "W");
+        builder.addWord(1);
+        builder.endRecord();
+        builder.writeTo(*this);
+        closeGroup(true);
+        GlobalUnlock(bits);
+    }
+    GlobalFree(bits);
 }
 
 // ------------------------------------------------------------------------------ links and notes

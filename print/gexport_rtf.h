@@ -22,6 +22,7 @@ public:
     void beginParagraphStyle(AFragmentStyle* style, int32_t tabCount, const AExportContext& context) override;
     void beginRun(const AExportRun& run, const AExportContext& context) override;
     void endRun(const AExportContext& context) override;
+    void writePicture(const APictureSpec& spec, const AExportContext& context) override;
     void beginTable(const AExportTable& table, const AExportContext& context) override;
     void endTable(const AExportContext& context) override;
     void beginRow(const AExportRow& row, const AExportContext& context) override;

@@ -38,7 +38,7 @@ public:
         log += "<" + std::to_string(tabs);
     }
     void endParagraphStyle(AFragmentStyle*, const AExportContext&) override { log += ">"; }
-    void beginLink(const AExportLink& link, const AExportContext&) override { log += "("; }
+    void beginLink(const AExportLink&, const AExportContext&) override { log += "("; }
     void endLink(const AExportLink& link, const AExportContext&) override
     {
         log += std::string("#") + link.fTarget.text() + ")";
