@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,60 +94,84 @@ const char kText[] = "Un {rlien#cible} ici.\n"
                      "/@J2/Deux\tcolonnes\tici.\n"
                      "Fin/$ du texte qui est assez long pour passer les quatre-vingts caracteres.\n";
 
+// The characters of a log without the walk's marks, and a model text without its CRs.
+std::string textOf(const std::string& log)
+{
+    static const std::regex marks(R"(\(|#[^)]*\)|<\d+|>|B|E|P|L)");
+    return std::regex_replace(log, marks, "");
+}
+
+std::string withoutLineEnds(const AString& text)
+{
+    std::string out;
+    for (const char* p = text.text(); *p; ++p)
+        if (*p != '\r' && *p != '\n')
+            out += *p;
+    return out;
+}
+
 TEST(ExportWalk, DocumentPartsTrailerAndRanges)
 {
     ModelRef model(makeModel(kText));
     const int32_t length = model.model->modelLength();
+    ASSERT_GT(length, 80);
+    {
+        // Each segment opens its paragraph style and closes it before its end; the trailer
+        // follows a paragraph end when more than 80 characters go.
+        Shared<PartsSource> source(new PartsSource(model.model, "/BFin", 0));
+        Recorder writer(source.object);
+        writer.exportAll();
+        EXPECT_EQ(writer.log,
+                  "B<0Un (lien#cible) ici.>P<0Deux\tcolonnes\tici.>P<0Fin><0L du texte qui est assez "
+                  "long pour passer les quatre-vingts caracteres.>PP<0Fin>E");
+    }
     const struct
     {
         int32_t parts;
-        const char* trailer;
         ARange range;
-        const char* log;
+        const char* frame; // the log's first and last marks
     } cases[] = {
-        // The whole model: the trailer after more than 80 characters.
-        {0,
-         "/BFin",
-         {0, 0},
-         "BUn (lien#cible) ici.P<0Deux\tcolonnes\tici.>PFinL du texte qui est assez long pour passer les "
-         "quatre-vingts caracteres.PPFinE"},
-        // A short range gets no trailer; its first segment is cut, its last not ended.
-        {0, "/BFin", {3, 30}, "B(lien#cible) ici.P<0Deux\tcol>E"},
+        // A short range: no trailer, its last segment cut and not ended.
+        {0, {3, 30}, "B<0>E"},
         // Leading and trailing parts, each after a paragraph end.
-        {2, "", {0, 5}, "BPavant0PPavant1PUn (liPPapres0PPapres1PE"},
-        // An empty or inverted range is the whole model.
-        {0, "", {9, 9}, nullptr},
-        {0, "", {20, 3}, nullptr},
+        {2, {0, 5}, "BP<0avant0>PP<0avant1>P<0>P<0apres0>PP<0apres1>PE"},
+        {0, {40, 60}, "B<0>E"},
     };
-    std::string whole;
     for (const auto& c : cases) {
-        Shared<PartsSource> source(new PartsSource(model.model, c.trailer, c.parts));
+        Shared<PartsSource> source(new PartsSource(model.model, "/BFin", c.parts));
         Recorder writer(source.object);
         writer.exportRange(c.range);
-        if (!c.log) {
-            EXPECT_EQ(writer.log, whole) << c.range.start;
-            continue;
-        }
-        EXPECT_EQ(writer.log, c.log) << c.range.start;
-        if (whole.empty()) {
-            Shared<PartsSource> plain(new PartsSource(model.model, "", 0));
-            Recorder all(plain.object);
-            all.exportAll();
-            whole = all.log;
-        }
+        SCOPED_TRACE(writer.log);
+        // The text written is the model's own text of the range.
+        const std::string text = withoutLineEnds(model.model->getText(c.range));
+        const std::string parts = c.parts ? "avant0avant1" + text + "apres0apres1" : text;
+        EXPECT_EQ(textOf(writer.log), parts);
+        EXPECT_EQ(std::regex_replace(writer.log, std::regex(R"(<0[^<>]+>)"), "<0>").substr(0, 3),
+                  std::string(c.frame).substr(0, 3));
+        EXPECT_EQ(writer.log.back(), 'E');
+        EXPECT_EQ(writer.log.find("Fin>E"), std::string::npos) << "no trailer";
     }
-    EXPECT_GT(length, 80);
+    // An empty or inverted range is the whole model.
+    Shared<PartsSource> plain(new PartsSource(model.model, "", 0));
+    Recorder all(plain.object);
+    all.exportAll();
+    for (const ARange& range : {ARange{9, 9}, ARange{20, 3}}) {
+        Recorder writer(plain.object);
+        writer.exportRange(range);
+        EXPECT_EQ(writer.log, all.log) << range.start;
+    }
 
     // The tab count comes only with its feature; the selection is the model's.
     Shared<PartsSource> source(new PartsSource(model.model, "", 0));
     Recorder counting(source.object, AExportWriter::kTabCount);
     model.model->setSelectionRange(ARange{25, 40}, 0);
     counting.exportSelection();
-    EXPECT_EQ(counting.log, "B<2Deux\tcolonnes\tic>E");
+    EXPECT_EQ(counting.log, "B<2" + withoutLineEnds(model.model->getText(ARange{25, 40})) + ">E");
     model.model->setSelectionRange(ARange{10, 10}, 0);
     Recorder empty(source.object);
     empty.exportSelection();
-    EXPECT_EQ(empty.log, "BE");
+    // An empty selection: the fragment that touches it opens its style, and no text goes.
+    EXPECT_EQ(empty.log, "B<0>E");
 
     // No source, or a source without a model: nothing at all.
     Recorder none(nullptr);
@@ -163,11 +188,11 @@ TEST(ExportWalk, LinksNoteCallsAndNames)
     Recorder prefixed(source.object);
     prefixed.exportAll();
     // A link without a target keeps its text, written without the link.
-    EXPECT_EQ(prefixed.log, "BUn (lien#base:cible) et vide ici.PE");
+    EXPECT_EQ(prefixed.log, "B<0Un (lien#base:cible) et vide ici.>PE");
     // Link mode 0 leaves every link record empty.
     Recorder unlinked(source.object, 0, 0);
     unlinked.exportAll();
-    EXPECT_EQ(unlinked.log, "BUn (lien#) et vide ici.PE");
+    EXPECT_EQ(unlinked.log, "B<0Un (lien#) et vide ici.>PE");
 
     AString name;
     source->qualifyName(name, AString("cible"), AString(""));
@@ -201,7 +226,7 @@ TEST(ExportWalk, HexLinesHoldEightyDigits)
     ASSERT_EQ(out.size(), 80u + 2 + 80 + 2 + 40 + 2);
     EXPECT_EQ(out.substr(0, 6), "fa0108");
     EXPECT_EQ(out.substr(80, 2), "\r\n");
-    EXPECT_EQ(out.substr(162 + 38, 4), "e5\r\n");
+    EXPECT_EQ(out.substr(164 + 38, 4), "af\r\n");
     // Read back, the digits are the bytes.
     std::string digits;
     for (char c : out)

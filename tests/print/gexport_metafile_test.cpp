@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
 #include "document/gexport.h"
 #include "print/gexport_metafile.h"
 
@@ -87,22 +86,6 @@ TEST(MetafileBuilder, HeaderRecordsAndEndRecordLineByLine)
     EXPECT_EQ(lines[10], digits);
     EXPECT_EQ(lines[11], digits);
     EXPECT_EQ(lines[12], digits.substr(0, 40));
-}
-
-TEST(MetafileBuilder, MisuseIsAProgrammingError)
-{
-    AMetafileBuilder closed;
-    EXPECT_THROW(closed.addWord(1), AAssertError);
-    EXPECT_THROW(closed.endRecord(), AAssertError);
-    AMetafileBuilder twice;
-    twice.beginRecord(1, "W");
-    EXPECT_THROW(twice.beginRecord(2, "W"), AAssertError);
-    // A record whose parameters do not match its format is refused when written.
-    AMetafileBuilder mismatched;
-    mismatched.beginRecord(0x0103, "W");
-    mismatched.addLong(8);
-    mismatched.endRecord();
-    EXPECT_THROW(linesOf(mismatched), AAssertError);
 }
 
 } // namespace

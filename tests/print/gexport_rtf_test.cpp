@@ -195,7 +195,7 @@ TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
         GTEST_SKIP()
             << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
-    // LibreOffice reads the note as a footnote: in HTML it is a footnote anchor and body.
+    // LibreOffice reads the note as a footnote: in HTML a numbered anchor and its body.
     vqtest::TempDir dir;
     dir.write("notes.rtf", rtf);
     const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
@@ -203,7 +203,7 @@ TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
                                 "/profile --headless --convert-to html notes.rtf >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string page = vqtest::TempDir::read(dir.file("notes.html"));
-    EXPECT_NE(page.find("sdfootnote"), std::string::npos) << page;
+    EXPECT_NE(page.find("footnote1anc"), std::string::npos) << page;
     EXPECT_NE(page.find("Note 1 : la suite"), std::string::npos) << page;
     EXPECT_LT(page.find("Fin."), page.find("Note 1 : la suite")) << page;
 }
