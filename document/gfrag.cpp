@@ -70,11 +70,11 @@ void AFragment::text(AString& out, const ARange&)
     out = "";
 }
 
-void AFragment::exportTo(AExportWriter& writer, const ARange& range, void*)
+void AFragment::exportTo(AExportWriter& writer, const ARange& range, const AExportContext&)
 {
     AString t;
     text(t, range);
-    writer.write(t.text(), static_cast<int32_t>(t.length()));
+    writer.writeText(t.text(), static_cast<int32_t>(t.length()));
 }
 
 void AFragment::displayText(AString& out)
@@ -227,39 +227,39 @@ void ATextFragment::text(AString& out, const ARange& range)
     out = fSegment ? fSegment->sourceText(range) : AString("");
 }
 
-void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, void* context)
+void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context)
 {
-    if (!(writer.fFlags & AExportWriter::kWantsStyles)) {
+    if (!(writer.fFeatures & AExportWriter::kRuns)) {
         AFragment::exportTo(writer, range, context);
         return;
     }
     const char* text = fSegment->fText.text();
     const int32_t length = fSegment->textLength();
     const int32_t end = range.end < length ? range.end : length;
+    const auto isCode = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 14 && u <= 31;
+    };
     bool escape = range.start > 0 && range.start <= length && text[range.start - 1] == '\\';
-    int32_t i = range.start;
-    while (i < end) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int32_t pieceEnd = i;
-        int16_t lead = 0;
-        if (c >= 14 && c <= 31) {
-            lead = c;
-            pieceEnd = i + 2 <= end ? i + 2 : end;
+    for (int32_t i = range.start; i < end;) {
+        AExportRun run{0, fStyle, fSubStyle, fVariant};
+        int32_t from = i;
+        int32_t to = i;
+        if (isCode(text[i])) {
+            run.code = static_cast<unsigned char>(text[i]);
+            from = i + 1;
+            to = i + 2 <= end ? i + 2 : end;
         } else {
-            while (pieceEnd < end && !(static_cast<unsigned char>(text[pieceEnd]) >= 14 &&
-                                       static_cast<unsigned char>(text[pieceEnd]) <= 31))
-                ++pieceEnd;
+            while (to < end && !isCode(text[to]))
+                ++to;
         }
-        writer.style(AExportStyle{lead, fStyle, fSubStyle, fVariant}, context);
-        if (escape && writer.wantsEscape())
-            writer.write("\\", 1);
+        writer.beginRun(run, context);
+        if (escape && writer.keepsBackslash())
+            writer.writeText("\\", 1);
         escape = false;
-        if (lead)
-            writer.write(text + i + 1, pieceEnd - i - 1);
-        else
-            writer.write(text + i, pieceEnd - i);
-        writer.endStyle(context);
-        i = pieceEnd;
+        writer.writeText(text + from, to - from);
+        writer.endRun(context);
+        i = to;
     }
 }
 
@@ -281,10 +281,10 @@ void AParagraphFragment::text(AString& out, const ARange&)
     out = fPrevious ? "\r\n" : "";
 }
 
-void AParagraphFragment::exportTo(AExportWriter& writer, const ARange&, void*)
+void AParagraphFragment::exportTo(AExportWriter& writer, const ARange&, const AExportContext&)
 {
     if (fPrevious)
-        writer.newParagraph();
+        writer.lineBreak();
 }
 
 // ----------------------------------------------------------------------- pictures and notes
@@ -303,10 +303,10 @@ ADataRun* APictureFragment::nextRun(ADataRun* previous, bool)
     return new APictureRun(this);
 }
 
-void APictureFragment::exportTo(AExportWriter& writer, const ARange&, void* context)
+void APictureFragment::exportTo(AExportWriter& writer, const ARange&, const AExportContext& context)
 {
-    if (writer.fFlags & AExportWriter::kWantsObjects)
-        writer.object(this, context);
+    if (writer.fFeatures & AExportWriter::kPictures)
+        writer.exportPicture(this, context);
 }
 
 ANoteFragment::ANoteFragment(ASegment* segment, AFragment* previous, int32_t position, const AString& note)
@@ -315,12 +315,12 @@ ANoteFragment::ANoteFragment(ASegment* segment, AFragment* previous, int32_t pos
 {
 }
 
-void ANoteFragment::exportTo(AExportWriter& writer, const ARange&, void*)
+void ANoteFragment::exportTo(AExportWriter& writer, const ARange&, const AExportContext&)
 {
     const uint32_t value = static_cast<uint32_t>(std::strtol(fNote.text(), nullptr, 10));
     char buffer[32];
     const int n = std::snprintf(buffer, sizeof buffer, "(%ld)", static_cast<long>(value >> 24));
-    writer.write(buffer, n);
+    writer.writeText(buffer, n);
 }
 
 AZoneFragment::AZoneFragment(ASegment* segment, AFragment* previous, const ARange& display,

@@ -12,6 +12,7 @@ class ASegment;
 class ADataRun;
 class ADocModelBase;
 class AExportWriter;
+struct AExportContext;
 
 // The paragraph attributes that the markup sets: alignment and marks in the low byte,
 // single switches above; a letter and a number.
@@ -52,7 +53,7 @@ public:
     virtual void text(AString& out, const ARange& range);
     virtual bool isObject() const { return false; }
     virtual int32_t query() { return 0; }
-    virtual void exportTo(AExportWriter& writer, const ARange& range, void* context);
+    virtual void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context);
     virtual void displayText(AString& out);
     virtual void linkText(AString& out);
     virtual void extentText(AString& out);
@@ -92,7 +93,7 @@ public:
     AFragment* split(int32_t position) override;
     void wordRange(ARange& out, int32_t position, ADocModelBase* model) override;
     void text(AString& out, const ARange& range) override;
-    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
+    void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;
 
     int16_t fStyle;
     int16_t fSubStyle;
@@ -106,7 +107,7 @@ public:
 
     AFragmentStyle* makeStyle() override;
     void text(AString& out, const ARange& range) override;
-    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
+    void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;
 
     ATextStyle fTextStyle;
 };
@@ -119,7 +120,7 @@ public:
 
     ADataRun* nextRun(ADataRun* previous, bool justified) override;
     bool isObject() const override { return true; }
-    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
+    void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;
 
     int16_t fPicture;
     uint16_t fPictureFlags;
@@ -133,7 +134,7 @@ public:
     void displayText(AString& out) override { out = ""; }
     void linkText(AString& out) override { out = fNote; }
     void extentText(AString& out) override { out = fNote; }
-    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
+    void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;
 
     AString fNote;
 };

@@ -22,8 +22,8 @@ class AFragment;
 class AHiliteSet;
 class AAnnotationList;
 struct AExpandItem;
-struct AExportContext;
-class AExportWriter;
+class AExportSource;
+class ATextSink;
 class AFile;
 
 // A place in a model: a model position and, once resolved, the segment key and index.
@@ -162,28 +162,30 @@ public:
     AFragment* findFragmentFrom(AFragmentTest* test, int32_t key, int32_t limit);
     int32_t findSegmentStart(AFragmentTest* test, int32_t key, int32_t limit);
 
-    // Export of a range of model positions in a mode (tagged, plain, RTF); an empty range
-    // exports the whole model.
+    // Export of a range of model positions with the writer of a clipboard format
+    // (kExportTagged, kExportPlain, richTextFormat()); an empty range exports the whole
+    // model. A null source is the model itself, without style sheet, trailer or title.
     void setTextFilter(const ATextFilter& filter) { fTextFilter = filter; }
-    // The context gives what tables measure and resolve with; null: no style sheet, no
-    // component, the default width.
-    void exportRange(const ARange& range, AString& out, int32_t mode,
-                     const AExportContext* context = nullptr);
-    // Walks the segments of the range through a writer, without opening or closing it.
-    void exportInto(AExportWriter& writer, const ARange& range, void* context);
-    void getText(AString& out, const ARange& range, int32_t mode) { exportRange(range, out, mode); }
-    HGLOBAL exportToHandle(const ARange& range, int32_t mode, const AExportContext* context = nullptr);
-    void getSelectedText(AString& out, int32_t mode) { exportRange(getSelectionRange(), out, mode); }
-    HGLOBAL exportSelectionToHandle(int32_t mode) { return exportToHandle(getSelectionRange(), mode); }
-    HGLOBAL exportDocumentToHandle(int32_t mode) { return exportToHandle(ARange{0, modelLength()}, mode); }
+    void exportRange(const ARange& range, ATextSink* sink, AExportSource* source, uint32_t format);
+    void exportRange(const ARange& range, AString& out, uint32_t format, AExportSource* source = nullptr);
+    void getText(AString& out, const ARange& range, uint32_t format) { exportRange(range, out, format); }
+    HGLOBAL exportToHandle(const ARange& range, uint32_t format, AExportSource* source = nullptr);
+    void getSelectedText(AString& out, uint32_t format) { exportRange(getSelectionRange(), out, format); }
+    HGLOBAL exportSelectionToHandle(uint32_t format) { return exportToHandle(getSelectionRange(), format); }
+    HGLOBAL exportDocumentToHandle(uint32_t format)
+    {
+        return exportToHandle(ARange{0, modelLength()}, format);
+    }
     // The same export written to an open file; false when the file took less than all of it
     // (no file, or a failed write), so that a caller saving a document can say so.
-    bool writeRange(const ARange& range, AFile& stream, int32_t mode,
-                    const AExportContext* context = nullptr);
-    bool writeSelection(AFile& stream, int32_t mode) { return writeRange(getSelectionRange(), stream, mode); }
-    bool writeDocument(AFile& stream, int32_t mode)
+    bool writeRange(const ARange& range, AFile& stream, uint32_t format, AExportSource* source = nullptr);
+    bool writeSelection(AFile& stream, uint32_t format)
     {
-        return writeRange(ARange{0, modelLength()}, stream, mode);
+        return writeRange(getSelectionRange(), stream, format);
+    }
+    bool writeDocument(AFile& stream, uint32_t format)
+    {
+        return writeRange(ARange{0, modelLength()}, stream, format);
     }
 
     ATextFilter fTextFilter;

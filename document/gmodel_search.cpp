@@ -12,8 +12,7 @@
 #include "document/gfrag.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
-
-AExportWriterMaker gExportWriterMaker = nullptr;
+#include "framework/fprinting.h"
 
 // ----------------------------------------------------------------------- tests
 
@@ -134,100 +133,66 @@ int32_t ADocModelBase::findSegmentStart(AFragmentTest* test, int32_t key, int32_
 
 // ----------------------------------------------------------------------- export
 
-void ADocModelBase::exportRange(const ARange& wanted, AString& out, int32_t mode,
-                                const AExportContext* context)
+void ADocModelBase::exportRange(const ARange& wanted, ATextSink* sink, AExportSource* source, uint32_t format)
 {
-    out = "";
-    AExportWriter* writer = gExportWriterMaker ? gExportWriterMaker(mode, out) : nullptr;
-    if (!writer)
+    // An export reached through a running job's cancel check is refused: it writes nothing.
+    if (isPrintJobRunning())
         return;
-    const ARange range = wanted.start < wanted.end ? wanted : ARange{0, modelLength()};
-    AExportContext fallback;
-    AExportContext* given = context ? const_cast<AExportContext*>(context) : &fallback;
+    ATextExportSource* own = nullptr;
+    if (!source) {
+        auto* self = dynamic_cast<ADocModel*>(this);
+        if (!self)
+            return;
+        own = checkAlloc(new ATextExportSource(self, nullptr, AString(), AString()), "gmodel", 2470);
+        source = own;
+    }
+    ARefCounted::addRef(source);
+    AExportWriter* writer = nullptr;
+    if (format == kExportPlain) {
+        sink->setFilter(fTextFilter);
+        writer = checkAlloc(new APlainTextWriter(sink, source), "gmodel", 2476);
+    } else if (gExportWriterMaker && (format == kExportTagged || format == richTextFormat())) {
+        writer = gExportWriterMaker(format, sink, source);
+    }
     try {
-        exportInto(*writer, range, given);
-        writer->endDocument();
+        if (writer)
+            writer->exportRange(wanted);
     } catch (...) {
         delete writer;
+        ARefCounted::release(source);
         throw;
     }
     delete writer;
-    if (mode == kExportPlain)
-        fTextFilter.filterInPlace(out);
+    ARefCounted::release(source);
 }
 
-void ADocModelBase::exportInto(AExportWriter& writer, const ARange& range, void* context)
+void ADocModelBase::exportRange(const ARange& range, AString& out, uint32_t format, AExportSource* source)
 {
-    int32_t position = std::max(range.start, 0);
-    while (position < range.end) {
-        ASegmentRef segment(segmentAtPosition(position));
-        if (!segment.get() || segment->fModelEnd <= position)
-            break;
-        const int32_t from = segment->indexOfModelOffset(position);
-        const int32_t to =
-            range.end >= segment->fModelEnd ? segment->textLength() : segment->indexOfModelOffset(range.end);
-        // Consecutive pieces of one link share its braces.
-        const char* text = segment->fText.text();
-        const int32_t textLength = segment->textLength();
-        ARange link{-1, -1};
-        auto closeLink = [&] {
-            if (link.start >= 0)
-                writer.endLink(text + link.start, link.end - link.start);
-            link = ARange{-1, -1};
-        };
-        for (AFragment* f = segment->fragment(); f; f = f->fNext) {
-            const int32_t a = std::max(f->fStart, from);
-            const int32_t b = std::min(f->fEnd, to);
-            if (!((f->fStart == f->fEnd && f->fStart >= from && f->fStart < to) || a < b))
-                continue;
-            const bool linked = f->linkKind() == 3 && 0 <= f->fLinkStart && f->fLinkStart < f->fLinkEnd &&
-                                f->fLinkEnd <= textLength;
-            if (!linked || f->fLinkStart != link.start || f->fLinkEnd != link.end) {
-                closeLink();
-                if (linked) {
-                    link = ARange{f->fLinkStart, f->fLinkEnd};
-                    writer.beginLink(text + link.start, link.end - link.start);
-                }
-            }
-            f->exportTo(writer, ARange{a, std::max(a, b)}, context);
-        }
-        closeLink();
-        const int32_t length = segment->textLength();
-        const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
-        if ((last == '\n' || last == '\r') && range.end >= segment->fModelEnd)
-            writer.endSegment();
-        position = segment->fModelEnd;
-    }
+    auto* sink = checkAlloc(new AStringSink(), "gmodel", 2490);
+    ARefCounted::addRef(sink);
+    exportRange(range, sink, source, format);
+    out = sink->getText();
+    ARefCounted::release(sink);
 }
 
-void AExportWriter::exportModel(ADocModelBase* model, void* context)
-{
-    if (!model)
-        return;
-    ++fDepth;
-    try {
-        model->exportInto(*this, ARange{0, model->modelLength()}, context);
-    } catch (...) {
-        --fDepth;
-        throw;
-    }
-    --fDepth;
-}
-
-bool ADocModelBase::writeRange(const ARange& range, AFile& stream, int32_t mode,
-                               const AExportContext* context)
+bool ADocModelBase::writeRange(const ARange& range, AFile& stream, uint32_t format, AExportSource* source)
 {
     if (!stream.file())
         return false;
-    AString text;
-    exportRange(range, text, mode, context);
-    const auto length = static_cast<int32_t>(text.length());
-    return length == 0 || JQF_Write(stream.file(), text.text(), length) == length;
+    auto* sink = checkAlloc(new AStreamSink(&stream, ATextFilter()), "gmodel", 2500);
+    ARefCounted::addRef(sink);
+    exportRange(range, sink, source, format);
+    const bool written = sink->succeeded();
+    ARefCounted::release(sink);
+    return written;
 }
 
-HGLOBAL ADocModelBase::exportToHandle(const ARange& range, int32_t mode, const AExportContext* context)
+HGLOBAL ADocModelBase::exportToHandle(const ARange& range, uint32_t format, AExportSource* source)
 {
-    AString text;
-    exportRange(range, text, mode, context);
-    return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
+    auto* sink = checkAlloc(new AHandleSink(), "gmodel", 2510);
+    ARefCounted::addRef(sink);
+    exportRange(range, sink, source, format);
+    HGLOBAL handle = sink->takeHandle();
+    ARefCounted::release(sink);
+    return handle;
 }

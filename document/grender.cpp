@@ -351,6 +351,30 @@ void ARenderer::copyAttributes(ARenderer* other)
         fTextStyle = other->fTextStyle;
 }
 
+namespace {
+
+// The renderer's own export context, for its copies.
+class ARendererSource : public AExportSource
+{
+public:
+    explicit ARendererSource(ARenderer* renderer) : fRenderer(renderer) {}
+    void makeContext(AExportContext& out) override { fRenderer->getExportContext(out); }
+
+private:
+    ARenderer* fRenderer;
+};
+
+} // namespace
+
+void ARenderer::getExportContext(AExportContext& out)
+{
+    out = AExportContext(fModel, fStyleSheet, nullptr, AString());
+    out.setPictureResolver(fPictureResolver);
+    out.fView = fComponent;
+    out.fTabsInPercent = fPercentTabs;
+    out.fDefaultStyle = fTextStyle;
+}
+
 HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
 {
     if (!fModel)
@@ -360,11 +384,17 @@ HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
     // registered gets the rich text, not nothing.
     if (format >= 0xC000 && format == RegisterClipboardFormatA("Rich Text Format")) {
         // Tables measure their automatic columns and resolve their colours with the view's.
-        AExportContext context;
-        context.fStyleSheet = fStyleSheet;
-        context.fPictureResolver = fPictureResolver;
-        context.fComponent = fComponent;
-        return fModel->exportToHandle(range, kExportRtf, &context);
+        auto* source = checkAlloc(new ARendererSource(this), "grender", 361);
+        ARefCounted::addRef(source);
+        HGLOBAL data = nullptr;
+        try {
+            data = fModel->exportToHandle(range, format, source);
+        } catch (...) {
+            ARefCounted::release(source);
+            throw;
+        }
+        ARefCounted::release(source);
+        return data;
     }
     if (format != 1)
         return nullptr;

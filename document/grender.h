@@ -26,6 +26,7 @@ class APictureResolver;
 class ADataRun;
 class ADataFileSpec;
 class ARenderer;
+struct AExportContext;
 class ALineSource;
 class AAnnotationList;
 class ANoteHandler;
@@ -271,6 +272,9 @@ public:
     virtual void scrolledRegion(ARegion& out) { out = ARegion(); }
     // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
     // movable block; 0 for other formats or without a model.
+    // What an export of the renderer's model is given: its model, style sheet, picture
+    // resolver, view, tab unit and default text style.
+    void getExportContext(AExportContext& out);
     virtual HGLOBAL copyData(uint32_t format, bool whole);
     virtual int32_t firstSelectedItem();
     virtual int32_t selectOnly(int32_t item);

@@ -31,11 +31,6 @@ namespace {
 
 const char kUnit[] = "gviews";
 
-uint32_t richTextFormat()
-{
-    return RegisterClipboardFormatA("Rich Text Format");
-}
-
 // Follows one press on the renderer: the framework's tracker steps drive the renderer's.
 class ARendererTracker : public ATracker
 {
@@ -65,65 +60,21 @@ private:
 
 // ---------------------------------------------------------------------------------- export
 
-AExportDocument& AExportDocument::operator=(const AExportDocument& other)
-{
-    if (this != &other) {
-        fStyle = other.fStyle;
-        setBody(other.fBody);
-        setTitle(other.fTitle);
-        fKind = other.fKind;
-    }
-    return *this;
-}
-
-AExportDocument::~AExportDocument()
-{
-    setBody(nullptr);
-    setTitle(nullptr);
-}
-
-void AExportDocument::setBody(ADocModel* model)
-{
-    ARefCounted::addRef(model);
-    ARefCounted::release(fBody);
-    fBody = model;
-}
-
-void AExportDocument::setTitle(ADocModel* model)
-{
-    ARefCounted::addRef(model);
-    ARefCounted::release(fTitle);
-    fTitle = model;
-}
-
-ADocModel* AExportSource::makeModel(const AString& text)
-{
-    if (text.length() == 0)
-        return nullptr;
-    auto* parser = new ATextParser(new AStringReader(text.text(), -1));
-    auto* model = new ADocModel(parser, new AFragParser('/'), nullptr);
-    ARefCounted::addRef(model);
-    return model;
-}
-
 ARenderer* ARendererExportSource::getRenderer() const
 {
     return fLayer ? fLayer->getRenderer() : nullptr;
 }
 
-AExportDocument ARendererExportSource::describe()
+void ARendererExportSource::makeContext(AExportContext& out)
 {
-    AExportDocument document;
+    out = AExportContext();
     ARenderer* renderer = getRenderer();
     if (!renderer)
-        return document;
-    document.fStyle = renderer->styleSheet();
-    document.setBody(renderer->model());
-    ADocModel* title = makeModel(fLayer->getTitle());
-    document.setTitle(title);
-    ARefCounted::release(title);
-    fLayer->getProductName(document.fKind);
-    return document;
+        return;
+    renderer->getExportContext(out);
+    ADocModel* trailer = createModel(fLayer->getClipboardNote());
+    out.setTrailerModel(trailer);
+    out.fTitle = fLayer->getTitle();
 }
 
 HGLOBAL ARendererExportSource::clipboardData(uint32_t format, int16_t whole, ARenderer* renderer)
@@ -474,29 +425,35 @@ void ARendererLayer::writeContent(AFile& file, uint32_t format)
     JQF_PutLine(title.text(), file.file());
 }
 
-void ARendererLayer::exportWith(AFile& file, int16_t whole, int32_t mode, int32_t line)
+void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int32_t line)
 {
     if (!fRenderer || !fRenderer->model() || !file.file())
         return;
-    ARendererExportSource* source = fExportSource;
-    if (!source)
-        source = checkAlloc(new ARendererExportSource(this, 0), kUnit, line);
-    ARefCounted::addRef(source);
-    const AExportDocument document = source->describe();
-    if (document.fBody) {
-        AString text;
-        const ARange range = whole ? ARange{0, 0} : document.fBody->getSelectionRange();
-        if (whole || range.start != range.end)
-            document.fBody->exportRange(range, text, mode);
-        if (text.length() > 0)
-            JQF_Write(file.file(), text.text(), static_cast<int32_t>(text.length()));
+    if (!fExportSource)
+        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kUnit, line));
+    auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kUnit, line + 1);
+    ARefCounted::addRef(sink);
+    AExportWriter* writer = format == kExportPlain ? new APlainTextWriter(sink, fExportSource)
+                            : gExportWriterMaker   ? gExportWriterMaker(format, sink, fExportSource)
+                                                   : nullptr;
+    ARefCounted::release(sink);
+    if (!writer)
+        return;
+    try {
+        if (whole)
+            writer->exportAll();
+        else
+            writer->exportSelection();
+    } catch (...) {
+        delete writer;
+        throw;
     }
-    ARefCounted::release(source);
+    delete writer;
 }
 
 void ARendererLayer::exportRtf(AFile& file, int16_t whole)
 {
-    exportWith(file, whole, kExportRtf, 499);
+    exportWith(file, whole, richTextFormat(), 499);
 }
 
 void ARendererLayer::exportText(AFile& file, int16_t whole)

@@ -30,8 +30,9 @@ class ARendererExportSource : public AExportSource
 public:
     ARendererExportSource(ARendererLayer* layer, int16_t custom) : fLayer(layer), fCustom(custom) {}
 
-    AExportDocument describe() override;
-    HGLOBAL clipboardData(uint32_t format, int16_t whole, ARenderer* renderer) override;
+    void makeContext(AExportContext& out) override;
+    // A custom source's own clipboard data; the export does not use it.
+    virtual HGLOBAL clipboardData(uint32_t format, int16_t whole, ARenderer* renderer);
 
     ARendererLayer* getLayer() const { return fLayer; }
     void setLayer(ARendererLayer* layer) { fLayer = layer; }
@@ -113,7 +114,7 @@ public:
 
 private:
     bool drawnRenderer() const;
-    void exportWith(AFile& file, int16_t whole, int32_t mode, int32_t line);
+    void exportWith(AFile& file, int16_t whole, uint32_t format, int32_t line);
 
     ARenderer* fRenderer = nullptr;
     ARenderItem* fRenderItem = nullptr;

@@ -65,7 +65,7 @@ public:
     int16_t fStretch = 0;
 
     // Export: the cell's record for beginCell, from its row's record.
-    void fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
+    void fillExportInfo(AExportCell& record, const AExportRow& row, int32_t rightEdge,
                         int16_t firstInRow) const;
 };
 
@@ -186,9 +186,9 @@ public:
 
     // Export to a writer: as a table, row by row and cell by cell, to a writer that takes
     // tables; as its plain-text form to any other.
-    void exportTo(AExportWriter& writer, const ARange& range, void* context) override;
-    AExportTableInfo& fillTableInfo(AExportTableInfo& info) const;
-    AExportRowInfo makeRowInfo(int16_t row) const;
+    void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;
+    AExportTable& fillTableInfo(AExportTable& info) const;
+    AExportRow makeRowInfo(int16_t row) const;
     // One width per column, in the context's unit, for a table of the given width.
     void exportColumnWidths(ATableIntArray& widths, int32_t table, const AExportContext& context);
     // What an automatic cell needs: its widest line, a tenth more, and the padding.

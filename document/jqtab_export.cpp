@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/berror.h"
+#include "document/gexport.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/jqtab.h"
@@ -47,50 +48,50 @@ struct ExportArrays
 
 } // namespace
 
-void ATableCellSpec::fillExportInfo(AExportCellInfo& record, const AExportRowInfo& row, int32_t rightEdge,
+void ATableCellSpec::fillExportInfo(AExportCell& record, const AExportRow& row, int32_t rightEdge,
                                     int16_t firstInRow) const
 {
-    record = AExportCellInfo(row, fRowSpan, fColSpan, rightEdge, firstInRow);
-    record.fCellWidth = fWidthSpec;
+    record = AExportCell(row, fRowSpan, fColSpan, rightEdge, firstInRow);
+    record.width = fWidthSpec;
     // The whole value: an RGB colour cut to 16 bits would become another colour number.
-    record.fColour = fBackColor;
-    record.fBorders = fBorders;
-    record.fVAlign = fVAlign;
-    record.fHeight = fHeightSpec;
-    record.fBorderColour = fBorderColor;
-    record.fBorderWidth = fBorderWidth;
-    record.fTMark = fTitle;
-    record.fImage = fPicture.text();
-    record.fImageByName = fPictureByName;
-    record.fImageFit = fStretch;
+    record.background = fBackColor;
+    record.borders = fBorders;
+    record.verticalAlign = fVAlign;
+    record.height = fHeightSpec;
+    record.cellBorderColour = fBorderColor;
+    record.borderWidth = fBorderWidth;
+    record.titleMark = fTitle;
+    record.image = fPicture.text();
+    record.imageByName = fPictureByName;
+    record.imageFit = fStretch;
 }
 
-AExportTableInfo& ATableFragment::fillTableInfo(AExportTableInfo& info) const
+AExportTable& ATableFragment::fillTableInfo(AExportTable& info) const
 {
-    info = AExportTableInfo(fRowCount, fColCount);
-    info.fWidthMode = fWidthMode;
-    info.fWidth = fWidth;
-    info.fPaddingX = fPaddingX;
-    info.fPaddingY = fPaddingY;
-    info.fFrameKind = fFrameKind;
-    info.fDefaultColour = fDefaultColour;
-    info.fSeparator = fSeparator;
-    info.fFrameSides = fFrameSides;
-    info.fBorderColour = fBorderColour;
+    info = AExportTable(fRowCount, fColCount);
+    info.widthMode = fWidthMode;
+    info.width = fWidth;
+    info.frameValue = fPaddingX;
+    info.paddingY = fPaddingY;
+    info.frameKind = fFrameKind;
+    info.defaultColour = fDefaultColour;
+    info.separator = fSeparator;
+    info.frameSides = fFrameSides;
+    info.borderColour = fBorderColour;
     return info;
 }
 
-AExportRowInfo ATableFragment::makeRowInfo(int16_t row) const
+AExportRow ATableFragment::makeRowInfo(int16_t row) const
 {
-    AExportTableInfo table(0, 0);
+    AExportTable table(0, 0);
     fillTableInfo(table);
-    return AExportRowInfo(table, row == 0 ? 1 : 0);
+    return AExportRow(table, row == 0 ? 1 : 0);
 }
 
 int32_t ATableFragment::naturalWidth(ATableCellSpec* cell, const AExportContext& context)
 {
     AGraphicContext* active = activeContext();
-    ADisplayComponent* component = context.fComponent;
+    ADisplayComponent* component = context.fView;
     if (!component && active)
         component = active->getOwner();
     // Nothing to measure with: the cell takes its share of what the row leaves.
@@ -131,7 +132,7 @@ int32_t ATableFragment::naturalWidth(ATableCellSpec* cell, const AExportContext&
 
 void ATableFragment::exportColumnWidths(ATableIntArray& widths, int32_t table, const AExportContext& context)
 {
-    const int32_t available = context.fAvailableWidth > 0 ? context.fAvailableWidth : 451;
+    const int32_t available = context.fTextWidth > 0 ? context.fTextWidth : 451;
     for (int16_t r = 0; r < fRowCount; ++r) {
         const int32_t row = table != 0 ? table : available;
         // Fixed cells come off the base of the row's percentages.
@@ -179,31 +180,29 @@ void ATableFragment::exportColumnWidths(ATableIntArray& widths, int32_t table, c
     }
 }
 
-void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* context)
+void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context)
 {
-    if (!(writer.fFlags & AExportWriter::kWantsTables)) {
+    if (!(writer.fFeatures & AExportWriter::kTables)) {
         AFragment::exportTo(writer, range, context);
         return;
     }
-    AExportContext fallback;
-    const AExportContext& given = context ? *static_cast<const AExportContext*>(context) : fallback;
-    void* passed = context ? context : &fallback;
+    const AExportContext& given = context;
+    const AExportContext& passed = context;
 
-    AExportTableInfo info(0, 0);
+    AExportTable info(0, 0);
     fillTableInfo(info);
     writer.beginTable(info, passed);
-    const int32_t available = given.fAvailableWidth > 0 ? given.fAvailableWidth : 451;
+    const int32_t available = given.fTextWidth > 0 ? given.fTextWidth : 451;
     ExportArrays arrays;
     exportColumnWidths(arrays.widths, tableWidth(available), given);
 
-    const bool outerFrame =
-        writer.fFormat == AExportWriter::kFormatRtf && (fFrameKind >= 0 || fFrameKind == -2);
+    const bool outerFrame = writer.fKind == AExportWriter::kRtf && (fFrameKind >= 0 || fFrameKind == -2);
     // An S frame draws only the outer sides its mask names.
     const uint16_t outerSides = fFrameKind == -2 ? static_cast<uint16_t>(fFrameSides & 15) : 15;
-    AExportCellInfo record(makeRowInfo(0), 0, 0, 0, 0);
+    AExportCell record(makeRowInfo(0), 0, 0, 0, 0);
     for (int16_t r = 0; r < fRowCount; ++r) {
         int64_t right = 0;
-        const AExportRowInfo rowInfo = makeRowInfo(r);
+        const AExportRow rowInfo = makeRowInfo(r);
         writer.beginRow(rowInfo, passed);
         int16_t firstInRow = 1;
         for (int16_t c = 0; c < fColCount; ++c) {
@@ -228,7 +227,7 @@ void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* 
             for (int32_t k = c; k < end; ++k)
                 right += arrays.widths.at(k);
             cell->fillExportInfo(record, rowInfo, clampToInt32(right), firstInRow);
-            record.fRowOffset = offset;
+            record.rowInSpan = offset;
             if (outerFrame) {
                 uint16_t sides = 0;
                 if (r == 0)
@@ -239,7 +238,7 @@ void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, void* 
                     sides |= 2;
                 if (end == fColCount)
                     sides |= 8;
-                record.fBorders = static_cast<uint16_t>(record.fBorders | (sides & outerSides));
+                record.borders = static_cast<uint16_t>(record.borders | (sides & outerSides));
             }
             writer.beginCell(record, passed);
             if (!continuing && std::max(cell->fStart, range.start) < std::min(cell->fEnd, range.end))

@@ -105,12 +105,21 @@ TEST(Fragments, WordRangeCrossesStyleCodes)
 class TRecorder : public AExportWriter
 {
 public:
-    void write(const char* bytes, int32_t length) override { out.append(bytes, static_cast<size_t>(length)); }
-    void style(const AExportStyle& s, void*) override { out += "<" + std::to_string(s.fStyle) + ">"; }
-    void endStyle(void*) override { out += "</>"; }
-    bool wantsEscape() override { return true; }
-    void newParagraph() override { out += "\\par "; }
-    void object(AFragment*, void*) override { out += "[obj]"; }
+    explicit TRecorder(uint16_t features) : AExportWriter(nullptr, nullptr, kPlain, features, 0) {}
+    void write(const char* bytes, int32_t length, bool) override
+    {
+        out.append(bytes, static_cast<size_t>(length));
+    }
+    void beginRun(const AExportRun& run, const AExportContext&) override
+    {
+        out += "<" + (run.code ? "code" + std::to_string(run.code) : std::to_string(run.style)) + ">";
+    }
+    void endRun(const AExportContext&) override { out += "</>"; }
+    void lineBreak() override { out += "\\par "; }
+    void exportPicture(APictureFragment* fragment, const AExportContext&) override
+    {
+        out += "[" + std::to_string(fragment->fPicture) + "]";
+    }
     std::string out;
 };
 
@@ -118,19 +127,21 @@ TEST(Fragments, ExportThemselvesThroughTheWriter)
 {
     ModelRef model(makeModel("ab\x11x/Bc/$d/!3!/\n"));
     ASegmentRef segment(model->segmentAt(0, true));
-    TRecorder plain;
-    TRecorder styled;
-    styled.fFlags = AExportWriter::kWantsObjects | AExportWriter::kWantsStyles;
+    TRecorder plain(0);
+    TRecorder styled(AExportWriter::kPictures | AExportWriter::kRuns);
+    const AExportContext none;
     for (AFragment* f = segment->fragment(); f; f = f->fNext) {
-        f->exportTo(plain, ARange{f->fStart, f->fEnd}, nullptr);
-        f->exportTo(styled, ARange{f->fStart, f->fEnd}, nullptr);
+        f->exportTo(plain, ARange{f->fStart, f->fEnd}, none);
+        f->exportTo(styled, ARange{f->fStart, f->fEnd}, none);
     }
+    // Without runs the text goes as it stands; with them a sub-style code and its one
+    // character make a run of their own.
     EXPECT_EQ(plain.out, std::string("ab\x11x") + "c\\par d");
-    EXPECT_EQ(styled.out, "<0>ab</><0>x</><1>c</>\\par <1>d</>[obj]");
+    EXPECT_EQ(styled.out, "<0>ab</><code17>x</><1>c</>\\par <1>d</>[3]");
     // A note exports the high byte of its number.
     ANoteFragment note(nullptr, nullptr, 0, AString("33554433"));
-    TRecorder noted;
-    note.exportTo(noted, ARange{0, 0}, nullptr);
+    TRecorder noted(0);
+    note.exportTo(noted, ARange{0, 0}, AExportContext());
     EXPECT_EQ(noted.out, "(2)");
     AParagraphFragment lone(nullptr, nullptr, 0, ARange{0, 0}, 0);
     AString text;

@@ -161,7 +161,9 @@ TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
     layer->setExportSource(source);
     EXPECT_EQ(source->getLayer(), layer);
     EXPECT_EQ(source->getRenderer(), nullptr);
-    EXPECT_EQ(source->describe().fBody, nullptr);
+    AExportContext context;
+    source->makeContext(context);
+    EXPECT_EQ(context.fModel, nullptr);
     layer->setExportSource(nullptr);
 }
 

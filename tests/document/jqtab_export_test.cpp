@@ -58,62 +58,58 @@ private:
 class Recorder : public AExportWriter
 {
 public:
-    Recorder(int16_t format, uint16_t flags)
+    Recorder(int16_t kind, uint16_t features) : AExportWriter(nullptr, nullptr, kind, features, 0) {}
+    void write(const char* bytes, int32_t length, bool) override
     {
-        fFormat = format;
-        fFlags = flags;
+        log.append(bytes, static_cast<size_t>(length));
     }
-    void write(const char* bytes, int32_t length) override { log.append(bytes, static_cast<size_t>(length)); }
-    void style(const AExportStyle&, void*) override {}
-    void endStyle(void*) override {}
-    bool wantsEscape() override { return false; }
-    void newParagraph() override { log += "~"; }
-    void object(AFragment*, void*) override {}
-    void beginTable(const AExportTableInfo& t, void*) override
+    void endParagraph() override { log += "~"; }
+    void beginTable(const AExportTable& t, const AExportContext&) override
     {
-        log += "{" + std::to_string(t.fRowCount) + "x" + std::to_string(t.fColCount);
+        log += "{" + std::to_string(t.rows) + "x" + std::to_string(t.columns);
         tables.push_back(t);
     }
-    void endTable(void*) override { log += "}"; }
-    void beginRow(const AExportRowInfo& r, void*) override { log += "<r" + std::to_string(r.fFirstRow); }
-    void endRow(void*) override { log += ">"; }
-    void beginCell(const AExportCellInfo& c, void*) override
+    void endTable(const AExportContext&) override { log += "}"; }
+    void beginRow(const AExportRow& r, const AExportContext&) override
     {
-        log += "[" + std::to_string(c.fRowSpan) + "," + std::to_string(c.fColSpan) + "," +
-               std::to_string(c.fRightEdge) + "," + std::to_string(c.fFirstInRow) + "," +
-               std::to_string(c.fRowOffset) + "," + std::to_string(c.fBorders) + "]";
+        log += "<r" + std::to_string(r.firstRow);
+    }
+    void endRow(const AExportContext&) override { log += ">"; }
+    void beginCell(const AExportCell& c, const AExportContext&) override
+    {
+        log += "[" + std::to_string(c.rowSpan) + "," + std::to_string(c.columnSpan) + "," +
+               std::to_string(c.right) + "," + std::to_string(c.firstCell) + "," +
+               std::to_string(c.rowInSpan) + "," + std::to_string(c.borders) + "]";
         cells.push_back(c);
     }
-    void endCell(void*) override { log += "/"; }
+    void endCell(const AExportContext&) override { log += "/"; }
 
     // The right edges of the cells announced, row by row ("50 120/50 120").
     std::string edges() const
     {
         std::string out;
-        for (const AExportCellInfo& c : cells) {
-            if (c.fFirstInRow && !out.empty() && c.fRowOffset == 0 && out.back() != '/')
+        for (const AExportCell& c : cells) {
+            if (c.firstCell && !out.empty() && c.rowInSpan == 0 && out.back() != '/')
                 out += '/';
-            out += std::to_string(c.fRightEdge) + ' ';
+            out += std::to_string(c.right) + ' ';
         }
         return out;
     }
 
     std::string log;
-    std::vector<AExportTableInfo> tables;
-    std::vector<AExportCellInfo> cells;
+    std::vector<AExportTable> tables;
+    std::vector<AExportCell> cells;
 };
 
 std::string exportLog(const std::string& markup, int16_t format, const AExportContext* context = nullptr,
-                      uint16_t flags = AExportWriter::kWantsTables)
+                      uint16_t flags = AExportWriter::kTables)
 {
     Parsed parsed(markup);
     EXPECT_NE(parsed.table, nullptr) << markup;
     if (!parsed.table)
         return "";
     Recorder recorder(format, flags);
-    AExportContext fallback;
-    parsed.table->exportTo(recorder, ARange{0, parsed.length()},
-                           const_cast<AExportContext*>(context ? context : &fallback));
+    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, context ? *context : AExportContext());
     return recorder.log;
 }
 
@@ -124,13 +120,13 @@ std::vector<int32_t> rightEdges(const std::string& markup, int32_t available)
     EXPECT_NE(parsed.table, nullptr) << markup;
     if (!parsed.table)
         return {};
-    Recorder recorder(AExportWriter::kFormatTagged, AExportWriter::kWantsTables);
+    Recorder recorder(AExportWriter::kTagged, AExportWriter::kTables);
     AExportContext context;
-    context.fAvailableWidth = available;
-    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, &context);
+    context.fTextWidth = available;
+    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, context);
     std::vector<int32_t> out;
-    for (const AExportCellInfo& c : recorder.cells)
-        out.push_back(c.fRightEdge);
+    for (const AExportCell& c : recorder.cells)
+        out.push_back(c.right);
     return out;
 }
 
@@ -138,10 +134,10 @@ TEST(TableExportTest, RowSpanIsAnnouncedAgainWithOuterFrameBorders)
 {
     // A spans two rows; B and C fill the right column; frame B, every cell's own mask 0.
     const std::string markup = "a /&TABLE:200:B0:[[-50,2,0,0,0:0|A#-70,0,0,0,0:0|B]#[-70,0,0,0,0:0|C]]&/ b";
-    EXPECT_EQ(exportLog(markup, AExportWriter::kFormatRtf),
+    EXPECT_EQ(exportLog(markup, AExportWriter::kRtf),
               "{2x2<r1[2,0,50,1,0,3]A/[0,0,120,0,0,9]B/><r0[2,0,50,1,1,6]/[0,0,120,1,0,12]C/>}");
     // The tagged-text writer gets the same calls without the outer frame.
-    EXPECT_EQ(exportLog(markup, AExportWriter::kFormatTagged),
+    EXPECT_EQ(exportLog(markup, AExportWriter::kTagged),
               "{2x2<r1[2,0,50,1,0,0]A/[0,0,120,0,0,0]B/><r0[2,0,50,1,1,0]/[0,0,120,1,0,0]C/>}");
 }
 
@@ -165,15 +161,15 @@ TEST(TableExportTest, OuterFrameFollowsTheFrameLetter)
     for (const Case& c : cases) {
         Parsed parsed(std::string("/&TABLE:20:") + c.frame + cells);
         ASSERT_NE(parsed.table, nullptr) << c.frame;
-        Recorder rtf(AExportWriter::kFormatRtf, AExportWriter::kWantsTables);
-        parsed.table->exportTo(rtf, ARange{0, parsed.length()}, nullptr);
+        Recorder rtf(AExportWriter::kRtf, AExportWriter::kTables);
+        parsed.table->exportTo(rtf, ARange{0, parsed.length()}, AExportContext());
         std::string borders;
-        for (const AExportCellInfo& cell : rtf.cells)
-            borders += std::to_string(cell.fBorders) + " ";
+        for (const AExportCell& cell : rtf.cells)
+            borders += std::to_string(cell.borders) + " ";
         EXPECT_EQ(borders, c.borders) << c.frame;
     }
     // A one-cell table gets all four sides.
-    EXPECT_EQ(exportLog("/&TABLE:20:B0:[[-10,0,0,0,0:0|a]]&/", AExportWriter::kFormatRtf),
+    EXPECT_EQ(exportLog("/&TABLE:20:B0:[[-10,0,0,0,0:0|a]]&/", AExportWriter::kRtf),
               "{1x1<r1[0,0,10,1,0,15]a/>}");
 }
 
@@ -225,34 +221,34 @@ TEST(TableExportTest, CellRecordsCarryWholeValues)
 {
     Parsed parsed("/&TABLE:100%:N2:RGB0000ff:7[[T-40:12,0,0,1,RGB112233:5:RGBaabbcc:3|a#-40,0,0,2,0:0|b]]&/");
     ASSERT_NE(parsed.table, nullptr);
-    Recorder recorder(AExportWriter::kFormatTagged, AExportWriter::kWantsTables);
-    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, nullptr);
+    Recorder recorder(AExportWriter::kTagged, AExportWriter::kTables);
+    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, AExportContext());
     ASSERT_EQ(recorder.tables.size(), 1u);
-    const AExportTableInfo& t = recorder.tables[0];
-    EXPECT_EQ(t.fWidthMode, 3);
-    EXPECT_EQ(t.fWidth, 100);
-    EXPECT_EQ(t.fPaddingX, 2);
-    EXPECT_EQ(t.fFrameKind, -1);
-    EXPECT_EQ(static_cast<uint32_t>(t.fBorderColour), 0xFFFF0000u);
-    EXPECT_EQ(t.fDefaultColour, 7);
-    EXPECT_EQ(t.fSeparator, '#');
+    const AExportTable& t = recorder.tables[0];
+    EXPECT_EQ(t.widthMode, 3);
+    EXPECT_EQ(t.width, 100);
+    EXPECT_EQ(t.frameValue, 2);
+    EXPECT_EQ(t.frameKind, -1);
+    EXPECT_EQ(static_cast<uint32_t>(t.borderColour), 0xFFFF0000u);
+    EXPECT_EQ(t.defaultColour, 7);
+    EXPECT_EQ(t.separator, '#');
     ASSERT_EQ(recorder.cells.size(), 2u);
-    const AExportCellInfo& a = recorder.cells[0];
+    const AExportCell& a = recorder.cells[0];
     // An RGB fill reaches the writer whole, not as its low 16 bits.
-    EXPECT_EQ(static_cast<uint32_t>(a.fColour), 0xFF332211u);
+    EXPECT_EQ(static_cast<uint32_t>(a.background), 0xFF332211u);
     // A spec beginning with 'T' reads width 0.
-    EXPECT_EQ(a.fCellWidth, 0);
-    EXPECT_EQ(a.fHeight, 12);
-    EXPECT_EQ(a.fTMark, 1);
-    EXPECT_EQ(a.fVAlign, 1);
-    EXPECT_EQ(a.fBorders, 5);
-    EXPECT_EQ(static_cast<uint32_t>(a.fBorderColour), 0xFFCCBBAAu);
-    EXPECT_EQ(a.fBorderWidth, 3);
+    EXPECT_EQ(a.width, 0);
+    EXPECT_EQ(a.height, 12);
+    EXPECT_EQ(a.titleMark, 1);
+    EXPECT_EQ(a.verticalAlign, 1);
+    EXPECT_EQ(a.borders, 5);
+    EXPECT_EQ(static_cast<uint32_t>(a.cellBorderColour), 0xFFCCBBAAu);
+    EXPECT_EQ(a.borderWidth, 3);
     // A cell without a fill takes the table's default.
-    const AExportCellInfo& b = recorder.cells[1];
-    EXPECT_EQ(b.fColour, 7);
-    EXPECT_EQ(b.fVAlign, 2);
-    EXPECT_EQ(static_cast<uint32_t>(b.fBorderColour), 0xFFFF0000u);
+    const AExportCell& b = recorder.cells[1];
+    EXPECT_EQ(b.background, 7);
+    EXPECT_EQ(b.verticalAlign, 2);
+    EXPECT_EQ(static_cast<uint32_t>(b.cellBorderColour), 0xFFFF0000u);
 }
 
 TEST(TableExportTest, OnlyCellsOverlappingTheRangeWriteTheirText)
@@ -274,8 +270,8 @@ TEST(TableExportTest, OnlyCellsOverlappingTheRangeWriteTheirText)
         {{0, 0}, "{1x3<r1[0,0,10,1,0,0]/[0,0,20,0,0,0]/[0,0,30,0,0,0]/>}"},
     };
     for (const Case& c : cases) {
-        Recorder recorder(AExportWriter::kFormatTagged, AExportWriter::kWantsTables);
-        parsed.table->exportTo(recorder, c.range, nullptr);
+        Recorder recorder(AExportWriter::kTagged, AExportWriter::kTables);
+        parsed.table->exportTo(recorder, c.range, AExportContext());
         EXPECT_EQ(recorder.log, c.log) << c.range.start << "-" << c.range.end;
     }
 }
@@ -306,8 +302,7 @@ TEST(TableExportTest, SpansAcrossRowsAndColumns)
     };
     for (const Case& c : cases) {
         basetest::ErrorStreamCapture quiet;
-        EXPECT_EQ(exportLog(std::string("/&TABLE:60:N0:[") + c.rows + "]&/", AExportWriter::kFormatTagged),
-                  c.log)
+        EXPECT_EQ(exportLog(std::string("/&TABLE:60:N0:[") + c.rows + "]&/", AExportWriter::kTagged), c.log)
             << c.rows;
     }
 }
@@ -315,11 +310,10 @@ TEST(TableExportTest, SpansAcrossRowsAndColumns)
 TEST(TableExportTest, WritersWithoutTablesGetThePlainTextForm)
 {
     const std::string markup = "/&TABLE:20:B0:[[-10,0,0,0,0:0|a#-10,0,0,0,0:0|b]#[-10,0,0,0,0:0|c]]&/";
-    EXPECT_EQ(exportLog(markup, AExportWriter::kFormatPlain, nullptr, 0), "a\tb\t\nc\t\t\n");
-    EXPECT_EQ(exportLog(markup, AExportWriter::kFormatTagged, nullptr, AExportWriter::kWantsStyles),
-              "a\tb\t\nc\t\t\n");
+    EXPECT_EQ(exportLog(markup, AExportWriter::kPlain, nullptr, 0), "a\tb\t\nc\t\t\n");
+    EXPECT_EQ(exportLog(markup, AExportWriter::kTagged, nullptr, AExportWriter::kRuns), "a\tb\t\nc\t\t\n");
     // No rows: the table is begun and ended, nothing between.
-    EXPECT_EQ(exportLog("/&TABLE:20:B0:[]&/", AExportWriter::kFormatRtf), "{0x0}");
+    EXPECT_EQ(exportLog("/&TABLE:20:B0:[]&/", AExportWriter::kRtf), "{0x0}");
 }
 
 // Automatic cells measured with a display component: the widest line, a tenth more, and
@@ -353,29 +347,29 @@ TEST_F(MeasuredExportTest, AutomaticCellsNeedTheirWidestLine)
     Parsed parsed("/&TABLE:0:N3:[[0,0,0,0,0:0|court\\n" + longer + "#0,0,0,0,0:0|#-20,0,0,0,0:0|x]]&/");
     ASSERT_NE(parsed.table, nullptr);
     AExportContext context;
-    context.fStyleSheet = sheet;
-    context.fComponent = item;
-    context.fAvailableWidth = 2000;
-    Recorder recorder(AExportWriter::kFormatRtf, AExportWriter::kWantsTables);
-    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, &context);
+    context.setStyleSheet(sheet);
+    context.fView = item;
+    context.fTextWidth = 2000;
+    Recorder recorder(AExportWriter::kRtf, AExportWriter::kTables);
+    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, context);
     ASSERT_EQ(recorder.cells.size(), 3u);
     const int32_t widest = textWidth(longer);
     ASSERT_GT(widest, 50);
     const int32_t first = (widest * 11 + 5) / 10 + 6;
-    EXPECT_EQ(recorder.cells[0].fRightEdge, first);
+    EXPECT_EQ(recorder.cells[0].right, first);
     // An empty cell needs only its padding; the fixed one its width.
-    EXPECT_EQ(recorder.cells[1].fRightEdge, first + 6);
-    EXPECT_EQ(recorder.cells[2].fRightEdge, first + 6 + 20);
+    EXPECT_EQ(recorder.cells[1].right, first + 6);
+    EXPECT_EQ(recorder.cells[2].right, first + 6 + 20);
 
     // Without a component, and no graphic context to take one from, nothing is measured:
     // the automatic columns share what the fixed one leaves.
-    context.fComponent = nullptr;
-    Recorder unmeasured(AExportWriter::kFormatRtf, AExportWriter::kWantsTables);
-    parsed.table->exportTo(unmeasured, ARange{0, parsed.length()}, &context);
+    context.fView = nullptr;
+    Recorder unmeasured(AExportWriter::kRtf, AExportWriter::kTables);
+    parsed.table->exportTo(unmeasured, ARange{0, parsed.length()}, context);
     ASSERT_EQ(unmeasured.cells.size(), 3u);
-    EXPECT_EQ(unmeasured.cells[0].fRightEdge, 990);
-    EXPECT_EQ(unmeasured.cells[1].fRightEdge, 1980);
-    EXPECT_EQ(unmeasured.cells[2].fRightEdge, 2000);
+    EXPECT_EQ(unmeasured.cells[0].right, 990);
+    EXPECT_EQ(unmeasured.cells[1].right, 1980);
+    EXPECT_EQ(unmeasured.cells[2].right, 2000);
 }
 
 } // namespace

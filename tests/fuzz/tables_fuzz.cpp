@@ -17,7 +17,8 @@
 #include "framework/fdisplay.h"
 #include "framework/fgrdisp.h"
 #include "platform/win32/win32.h"
-#include "print/gexport_writers.h"
+#include "print/gexport_rtf.h"
+#include "print/gexport_tagged.h"
 
 namespace {
 
@@ -102,19 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             AString plain;
             table->text(plain, whole);
             AExportContext context;
-            context.fAvailableWidth = data[0] >> 1;
-            AString tagged;
+            context.fTextWidth = data[0] >> 1;
+            auto* taggedSink = new AStringSink();
+            auto* rtfSink = new AStringSink();
+            ARefCounted::addRef(taggedSink);
+            ARefCounted::addRef(rtfSink);
             {
-                ATaggedTextWriter writer(tagged);
-                table->exportTo(writer, whole, &context);
-                writer.endDocument();
+                ATaggedTextWriter writer(taggedSink, nullptr, 0);
+                table->exportTo(writer, whole, context);
+                writer.endDocument(context);
             }
-            AString rtf;
             {
-                ARtfWriter writer(rtf);
-                table->exportTo(writer, ARange{length / 3, length / 2}, &context);
-                writer.endDocument();
+                ARtfWriter writer(rtfSink, nullptr);
+                writer.beginDocument(context);
+                table->exportTo(writer, ARange{length / 3, length / 2}, context);
+                writer.endDocument(context);
             }
+            const AString tagged = taggedSink->getText();
+            ARefCounted::release(taggedSink);
+            ARefCounted::release(rtfSink);
             const std::string again(tagged.text(), tagged.length());
             readTables(again, separator, [&](ATableFragment* reread, int32_t) {
                 AString text;

@@ -281,7 +281,7 @@ TEST_F(PrinterTest, AnExportDuringAJobIsRefused)
     auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
     auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
     ARefCounted::addRef(model);
-    auto exported = [&](int32_t mode) {
+    auto exported = [&](uint32_t mode) {
         AString out;
         model->exportRange(ARange{0, 0}, out, mode);
         return std::string(out.text(), out.length());
@@ -289,7 +289,7 @@ TEST_F(PrinterTest, AnExportDuringAJobIsRefused)
     std::vector<std::string> during;
     pages->fOnPage = [&](int16_t page) {
         if (page == 0)
-            for (int32_t mode : {kExportPlain, kExportTagged, kExportRtf})
+            for (uint32_t mode : {uint32_t{kExportPlain}, uint32_t{kExportTagged}, richTextFormat()})
                 during.push_back(exported(mode));
     };
     print(vqtest::PrintAnswer{});
@@ -298,7 +298,7 @@ TEST_F(PrinterTest, AnExportDuringAJobIsRefused)
               (std::vector<std::string>{"Contenu-1 1/3", "Contenu-2 2/3", "Contenu-3 3/3"}));
     // After the job the same exports write the text again.
     EXPECT_NE(exported(kExportPlain).find("exporter"), std::string::npos);
-    EXPECT_NE(exported(kExportRtf).find("{\\rtf"), std::string::npos);
+    EXPECT_NE(exported(richTextFormat()).find("{\\rtf"), std::string::npos);
     ARefCounted::release(model);
 }
 

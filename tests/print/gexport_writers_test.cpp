@@ -39,7 +39,7 @@ ADocModel* modelOver(const std::string& text)
     return model;
 }
 
-std::string exported(ADocModel* model, const ARange& range, int32_t mode)
+std::string exported(ADocModel* model, const ARange& range, uint32_t mode)
 {
     AString out;
     model->exportRange(range, out, mode);
@@ -144,7 +144,7 @@ TEST_F(ExportTest, TaggedTextParsesBackToTheSameText)
 TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
 {
     const int32_t length = model->modelLength();
-    const std::string rtf = exported(model, ARange{0, length}, kExportRtf);
+    const std::string rtf = exported(model, ARange{0, length}, richTextFormat());
     ASSERT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u);
     ASSERT_EQ(rtf.back(), '}');
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
@@ -152,7 +152,7 @@ TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
             << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
     vqtest::TempDir dir;
     for (const ARange& r : {ARange{0, length}, ARange{25, 70}}) {
-        const std::string source = dir.write("export.rtf", exported(model, r, kExportRtf));
+        const std::string source = dir.write("export.rtf", exported(model, r, richTextFormat()));
         const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
                                     dir.path() +
                                     "/profile --headless --convert-to 'txt:Text (encoded):UTF8' export.rtf "
@@ -173,10 +173,10 @@ TEST_F(ExportTest, HandlesAndSelectionsCarryTheExport)
     AString selected;
     model->getSelectedText(selected, kExportPlain);
     EXPECT_EQ(std::string(selected.text()), "e th\xe9\xe2tre");
-    HGLOBAL handle = model->exportDocumentToHandle(kExportRtf);
+    HGLOBAL handle = model->exportDocumentToHandle(richTextFormat());
     ASSERT_NE(handle, nullptr);
     const char* bytes = static_cast<const char*>(GlobalLock(handle));
-    EXPECT_EQ(std::string(bytes), exported(model, ARange{0, 0}, kExportRtf));
+    EXPECT_EQ(std::string(bytes), exported(model, ARange{0, 0}, richTextFormat()));
     GlobalUnlock(handle);
     GlobalFree(handle);
 }
@@ -190,21 +190,21 @@ TEST_F(ExportTest, StreamFormsWriteTheExportToAnOpenFile)
     const struct
     {
         const char* name;
-        int32_t mode;
-        bool (*write)(ADocModel*, AFile&, int32_t);
+        uint32_t mode;
+        bool (*write)(ADocModel*, AFile&, uint32_t);
         ARange range; // what the form exports
     } cases[] = {
         {"range", kExportPlain,
-         [](ADocModel* m, AFile& f, int32_t mode) {
+         [](ADocModel* m, AFile& f, uint32_t mode) {
              return m->writeRange(ARange{20, 60}, f, mode);
          },
          ARange{20, 60}},
         {"selection", kExportPlain,
-         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeSelection(f, mode); }, ARange{3, 12}},
-        {"document", kExportRtf,
-         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
+         [](ADocModel* m, AFile& f, uint32_t mode) { return m->writeSelection(f, mode); }, ARange{3, 12}},
+        {"document", richTextFormat(),
+         [](ADocModel* m, AFile& f, uint32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
         {"document", kExportTagged,
-         [](ADocModel* m, AFile& f, int32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
+         [](ADocModel* m, AFile& f, uint32_t mode) { return m->writeDocument(f, mode); }, ARange{0, length}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));

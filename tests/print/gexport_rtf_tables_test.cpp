@@ -14,7 +14,9 @@
 #include "document/gsegment.h"
 #include "document/gstyles.h"
 #include "document/jqtab.h"
+#include "export_support.h"
 #include "pdf_support.h"
+#include "print/gexport_rtf.h"
 #include "print/gexport_writers.h"
 #include "support/capture.h"
 #include "support/tempdir.h"
@@ -37,11 +39,10 @@ public:
     TableModel(const TableModel&) = delete;
     TableModel& operator=(const TableModel&) = delete;
 
-    std::string exported(int32_t mode, const AExportContext* context = nullptr, ARange range = ARange{0, 0})
+    std::string exported(uint32_t format, const AExportContext* context = nullptr,
+                         ARange range = ARange{0, 0})
     {
-        AString out;
-        model->exportRange(range, out, mode, context);
-        return std::string(out.text(), out.length());
+        return exporttest::exported(model, format, context, range);
     }
     // Every table of the model, described: counts, header and each cell's values and text.
     std::string tables()
@@ -188,12 +189,14 @@ TEST_F(TableExportWritersTest, RtfTablesHaveRowsCellsMergesAndColours)
     AStyleSheet* sheet = new AStyleSheet;
     ARefCounted::addRef(sheet);
     AExportContext context;
-    context.fStyleSheet = sheet;
-    context.fAvailableWidth = 400;
-    const std::string rtf = article.exported(kExportRtf, &context);
+    context.setStyleSheet(sheet);
+    context.fTextWidth = 400;
+    const std::string rtf = article.exported(richTextFormat(), &context);
     ARefCounted::release(sheet);
-    // The colour table sits in the header: black for borders, the orange fill.
-    EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green128\\blue0;}"), std::string::npos)
+    // The colour table sits in the header: the style sheet's colours from index 0, black
+    // first, then the direct orange fill of a cell.
+    EXPECT_NE(rtf.find("{\\colortbl\r\n\\red0\\green0\\blue0;\r\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\red255\\green255\\blue255;\r\n\\red255\\green128\\blue0;\r\n}"), std::string::npos)
         << rtf;
     size_t rows = 0;
     for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1))
@@ -203,7 +206,7 @@ TEST_F(TableExportWritersTest, RtfTablesHaveRowsCellsMergesAndColours)
     EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos);
     EXPECT_NE(rtf.find("\\clvmrg"), std::string::npos);
     EXPECT_NE(rtf.find("\\clvertalc"), std::string::npos);
-    EXPECT_NE(rtf.find("\\clcbpat2"), std::string::npos);
+    EXPECT_NE(rtf.find("\\clcbpat5"), std::string::npos);
     // Each row's definitions come before its cells.
     const size_t firstRow = rtf.find("\\trowd");
     EXPECT_LT(rtf.find("\\cellx", firstRow), rtf.find("\\cell\r\n", firstRow));
@@ -217,7 +220,7 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
             << "soffice is not installed (Debian's libreoffice-writer-nogui): the RTF is not read back";
     TableModel article(kArticle);
     vqtest::TempDir dir;
-    dir.write("tables.rtf", article.exported(kExportRtf));
+    dir.write("tables.rtf", article.exported(richTextFormat()));
     const std::string command = "cd '" + dir.path() + "' && soffice -env:UserInstallation=file://" +
                                 dir.path() +
                                 "/profile --headless --convert-to 'txt:Text (encoded):UTF8' tables.rtf "
@@ -247,53 +250,59 @@ TEST_F(TableExportWritersTest, RtfTablesAreReadBackByLibreOfficeWithTheCellsInOr
 TEST_F(TableExportWritersTest, RtfBordersTakeTheCellsColourAndWidth)
 {
     TableModel framed("/&TABLE:250:S5S3:RGB102030:[[-40,0,0,0,0:2|a#-30,0,0,0,0:8:RGB112233:2|b]]&/\n");
-    const std::string rtf = framed.exported(kExportRtf);
+    const std::string rtf = framed.exported(richTextFormat());
     // The table's border colour for a, the cell's own for b, twice as wide; the S frame
     // adds only the top and bottom.
-    EXPECT_NE(rtf.find("{\\colortbl;\\red16\\green32\\blue48;\\red17\\green34\\blue51;}"), std::string::npos)
-        << rtf;
-    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw15\\brdrcf1\r\n\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\r\n"
-                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf1\r\n\\cellx800"),
+    EXPECT_NE(rtf.find("{\\colortbl\r\n\\red16\\green32\\blue48;\r\n\\red17\\green34\\blue51;\r\n}"),
               std::string::npos)
         << rtf;
-    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw30\\brdrcf2\r\n\\clbrdrb\\brdrs\\brdrw30\\brdrcf2\r\n"
-                       "\\clbrdrr\\brdrs\\brdrw30\\brdrcf2\r\n\\cellx1400"),
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw15\\brdrcf0\r\n\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf0\r\n\\cellx800"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\r\n\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\r\n"
+                       "\\clbrdrr\\brdrs\\brdrw30\\brdrcf1\r\n\\cellx1400"),
               std::string::npos)
         << rtf;
 }
 
 TEST_F(TableExportWritersTest, RtfTableInsideACellIsWrittenAsItsLines)
 {
-    AString out;
-    ARtfWriter writer(out);
-    AExportTableInfo table(1, 2);
-    AExportRowInfo row(table, 1);
-    writer.beginTable(table, nullptr);
-    writer.beginRow(row, nullptr);
-    writer.beginCell(AExportCellInfo(row, 1, 1, 50, 1), nullptr);
-    writer.write("avant", 5);
-    writer.beginTable(table, nullptr);
-    for (int r = 0; r < 2; ++r) {
-        writer.beginRow(AExportRowInfo(table, r == 0), nullptr);
-        for (int c = 0; c < 2; ++c) {
-            writer.beginCell(AExportCellInfo(row, 1, 1, 10 * (c + 1), c == 0), nullptr);
-            const std::string text = std::to_string(r) + std::to_string(c);
-            writer.write(text.data(), 2);
-            writer.endCell(nullptr);
+    auto* sink = new AStringSink();
+    ARefCounted::addRef(sink);
+    {
+        ARtfWriter writer(sink, nullptr);
+        const AExportContext none;
+        AExportTable table(1, 2);
+        AExportRow row(table, 1);
+        writer.beginDocument(none);
+        writer.beginTable(table, none);
+        writer.beginRow(row, none);
+        writer.beginCell(AExportCell(row, 1, 1, 50, 1), none);
+        writer.writeText("avant", 5);
+        writer.beginTable(table, none);
+        for (int r = 0; r < 2; ++r) {
+            writer.beginRow(AExportRow(table, r == 0), none);
+            for (int c = 0; c < 2; ++c) {
+                writer.beginCell(AExportCell(row, 1, 1, 10 * (c + 1), c == 0), none);
+                const std::string text = std::to_string(r) + std::to_string(c);
+                writer.writeText(text.data(), 2);
+                writer.endCell(none);
+            }
+            writer.endRow(none);
         }
-        writer.endRow(nullptr);
+        writer.endTable(none);
+        writer.endParagraph();
+        writer.endCell(none);
+        writer.endRow(none);
+        writer.endTable(none);
+        writer.endDocument(none);
     }
-    writer.endTable(nullptr);
-    writer.newParagraph();
-    writer.endCell(nullptr);
-    writer.endRow(nullptr);
-    writer.endTable(nullptr);
-    writer.endDocument();
-    const std::string rtf(out.text(), out.length());
-    EXPECT_NE(
-        rtf.find("\\trowd\\trgaph0\\trleft0\r\n\\cellx1000\r\n\\pard\\intbl\\plain\\f0 avant00\\tab 01\\line "
-                 "10\\tab 11\\cell\r\n\\row\r\n"),
-        std::string::npos)
+    const std::string rtf(sink->fText.text(), sink->fText.length());
+    ARefCounted::release(sink);
+    EXPECT_NE(rtf.find("\\trowd\\trgaph0\\trleft0\r\n\\cellx1000\r\navant00\\tab 01\\line "
+                       "10\\tab 11\\cell\r\n\\row\r\n"),
+              std::string::npos)
         << rtf;
 }
 
@@ -307,7 +316,7 @@ TEST_F(TableExportWritersTest, RtfCellEdgesGrowAlongTheRowWhateverTheWidths)
     };
     for (const char* text : texts) {
         TableModel article(text);
-        const std::string rtf = article.exported(kExportRtf);
+        const std::string rtf = article.exported(richTextFormat());
         std::vector<long long> edges;
         for (size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 1))
             edges.push_back(std::stoll(rtf.substr(at + 6)));
@@ -346,7 +355,7 @@ TEST_F(TableExportWritersTest, MalformedAndHostileTablesAreLeftOutOfEveryExport)
         const std::string tagged = article.exported(kExportTagged);
         EXPECT_EQ(tagged.find("/&TABLE"), std::string::npos);
         EXPECT_NE(tagged.find("apres."), std::string::npos);
-        const std::string rtf = article.exported(kExportRtf);
+        const std::string rtf = article.exported(richTextFormat());
         EXPECT_EQ(rtf.find("\\trowd"), std::string::npos);
         EXPECT_NE(rtf.find("Avant "), std::string::npos);
         EXPECT_NE(rtf.find(" apres."), std::string::npos);

@@ -126,7 +126,8 @@ TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
     std::string back = vqtest::TempDir::read(dir.file("back/article.txt"));
     if (back.rfind("\xEF\xBB\xBF", 0) == 0)
         back.erase(0, 3);
-    EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()));
+    // The document's own closing paragraph mark follows the text's last.
+    EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()) + "\n");
 }
 
 TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)

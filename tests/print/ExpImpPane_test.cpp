@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "document/gexport.h"
+#include "document/glines.h"
+#include "document/gviews.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
+#include "platform/testing/testing.h"
+#include "platform/win32/win32.h"
+#include "print/ExpImpPane.h"
+#include "print/gexport_writers.h"
+#include "support/isolated_home.h"
+#include "support/resource_script.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const char kTemplates[] = R"(
+template TestExport {
+    AExportOptionsDlg {
+        id 0
+        frame 0 0 200 80
+        item 0 1 "#background:221,221,221#font:MS Sans Serif,8,0" end end end
+        window "Exporter" "" 0x080D 0 0 0 0 0
+    }
+}
+)";
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+class ExportDialogTest : public fwtest::FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        AExportWritersInstall();
+        const vqtest::CompileResult built = vqtest::compileResourceScript(dir, "export.vqr", kTemplates);
+        ASSERT_EQ(built.exitCode, 0) << built.errors;
+        library = LoadLibraryA(("Z:" + built.container).c_str());
+        ASSERT_NE(library, nullptr);
+        app->setInstanceHandle(library);
+        window = new fwtest::TestWindow(app, 300, 120);
+        view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
+        renderer = new ATextList(view->getRendererLayer(), ARect(0, 0, 300, 120), nullptr);
+        ARefCounted::addRef(renderer);
+        view->getRendererLayer()->setRenderer(renderer);
+        renderer->setModelFromText("/BLe fleuve\nIl traverse la plaine.\n", nullptr);
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        delete window;
+        ARefCounted::release(renderer);
+        app->setInstanceHandle(nullptr);
+        if (library)
+            FreeLibrary(library);
+        FrameworkTest::TearDown();
+    }
+    // The dialog as the main frame opens it, over the view and the profile.
+    AExportOptionsDlg* open(AExportProfile& profile)
+    {
+        auto* dialog = objectCast<AExportOptionsDlg>(loadComponent(view, "TestExport", 0));
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            dialog->fExportSource = view;
+            dialog->fProfile = &profile;
+            dialog->readOptions();
+        }
+        return dialog;
+    }
+    void press(AExportOptionsDlg* dialog, int16_t command)
+    {
+        EXPECT_EQ(dialog->dispatchCommandStatus(command, nullptr), 1);
+        AComponent::doCommand(dialog->dispatchMenuCommand(command, nullptr));
+        app->processPending();
+        EXPECT_EQ(gExportDialog, nullptr) << "the dialog closes";
+    }
+
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    HMODULE library = nullptr;
+    fwtest::TestWindow* window = nullptr;
+    AStandardView* view = nullptr;
+    ATextList* renderer = nullptr;
+};
+
+TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
+{
+    const std::string profilePath = dir.file("prefs");
+    ASSERT_EQ(::mkdir(profilePath.c_str(), 0700), 0);
+    const std::string elsewhere = dir.file("ailleurs");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    const APath documents = APersonalFolder();
+    {
+        AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+        EXPECT_TRUE(profile.getLastFolder().isEmpty());
+
+        // Cancel asks nothing.
+        press(open(profile), 1015);
+        EXPECT_TRUE(vqtest::shownFileDialogs().empty());
+
+        // First export: the documents folder and "export.rtf"; another extension still
+        // gives an RTF file, and the folder changes.
+        vqtest::answerNextFileDialog(vqtest::windowsPath(elsewhere + "/article.doc"));
+        press(open(profile), 1010);
+        ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+        const auto& first = vqtest::shownFileDialogs()[0];
+        EXPECT_TRUE(first.save);
+        EXPECT_EQ(first.title, "Enregistrer sous");
+        EXPECT_EQ(first.initialFolder + "\\" + first.fileName,
+                  std::string(APath(documents, "export.rtf").text()))
+            << first.initialFolder << " " << first.fileName;
+        const std::string written = vqtest::TempDir::read(elsewhere + "/article.rtf");
+        EXPECT_EQ(written.rfind("{\\rtf1\\ansi\\deflang1036", 0), 0u) << written;
+        EXPECT_NE(written.find("Il traverse la plaine."), std::string::npos) << written;
+        EXPECT_FALSE(exists(elsewhere + "/article.doc"));
+        EXPECT_EQ(std::string(profile.getLastFolder().text()), vqtest::windowsPath(elsewhere));
+
+        // The next export opens there; a file that cannot be opened is reported with the
+        // name the reader chose, and the folder is still kept.
+        vqtest::answerNextFileDialog(vqtest::windowsPath(elsewhere + "/absent/article.rtf"));
+        vqtest::answerNextMessageBox(IDOK);
+        press(open(profile), 1010);
+        ASSERT_EQ(vqtest::shownFileDialogs().size(), 2u);
+        EXPECT_EQ(vqtest::shownFileDialogs()[1].initialFolder, vqtest::windowsPath(elsewhere));
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
+                  "Impossible d'ouvrir " + vqtest::windowsPath(elsewhere + "/absent/article.rtf"));
+        EXPECT_TRUE(vqtest::shownMessageBoxes()[0].type & MB_ICONEXCLAMATION);
+    }
+    // The profile is written when it goes, and read back by the next one.
+    AExportProfile again(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+    EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
+}
+
+} // namespace
