@@ -26,11 +26,11 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
+#include "panes/panes_support.h"
 #include "panes/search/DockLeftRechSIPane.h"
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
-#include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "search/relevance.h"
 
