@@ -39,12 +39,6 @@ void ADockLeftCmd::doIt()
         fTargetPane->updateChildrenVisibility();
 }
 
-int16_t DockLeftPane::leftDockMode(Frame1* frame)
-{
-    auto* dock = frame ? dynamic_cast<DockLeftPane*>(frame->fLeftDock) : nullptr;
-    return dock ? dock->fLeftDockMode : 0;
-}
-
 // ---- attaching ----------------------------------------------------------------------------
 
 void DockLeftPane::attachToParent()

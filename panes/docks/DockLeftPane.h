@@ -59,9 +59,6 @@ public:
     void setDockMode(int16_t mode) override { fLeftDockMode = mode; }
 
     void setExpandMode(int16_t mode);
-    // The reader's left-dock preference as the frame's left dock loaded it; 0 for a frame
-    // without a left dock.
-    static int16_t leftDockMode(Frame1* frame);
     // The reader dragged the sizer to that left edge.
     void sizerMoved(int32_t position);
 

@@ -139,7 +139,7 @@ ACommand* DockTopLeftRechPane::doMenuCommand(int16_t command, AActionEvent* valu
         openHistoryPopup();
         return gNoChangeCommand;
     case kClearButton:
-        clearDocument();
+        fMainFrame->clearDocument();
         return gNoChangeCommand;
     default:
         return VQPane::doMenuCommand(command, value);
@@ -223,18 +223,6 @@ void DockTopLeftRechPane::refresh()
     else
         fEditBox->setText(AString(""));
     fEditBox->becomeTarget(false);
-}
-
-void DockTopLeftRechPane::clearDocument()
-{
-    // A new step that keeps the panes around the document and the search, with no document.
-    AppState* state = getAppState();
-    if (!state)
-        return;
-    ADocState* doc = state->fDocState;
-    AppState* next = fMainFrame->buildAppState(1, 0, 1, 1, -1, doc ? doc->fDocType : 0, -1);
-    next->setDocNo(-1);
-    pushAppState(next);
 }
 
 void DockTopLeftRechPane::openHistoryPopup()

@@ -65,6 +65,4 @@ public:
 private:
     void searchButton();
     void openHistoryPopup();
-    // The document area emptied as a new step of the history.
-    void clearDocument();
 };

@@ -13,7 +13,6 @@
 #include "framework/fdraw_env.h"
 #include "framework/fitems.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/docks/DockLeftPane.h"
 #include "panes/search/DockLeftRechSIPane.h"
 #include "panes/search/RechIndexPrec.h"
 
@@ -57,7 +56,7 @@ int32_t LR_DVD::linkNumber(const char* link)
 
 bool LR_DVD::dockHasMode()
 {
-    return DockLeftPane::leftDockMode(fOwnerFrame) != 0;
+    return fOwnerFrame->getLeftDockMode() != 0;
 }
 
 int16_t LR_DVD::displayKindOf(int32_t doc)

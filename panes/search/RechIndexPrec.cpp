@@ -22,7 +22,6 @@
 #include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/docks/DockLeftPane.h"
 #include "panes/search/DockLeftRechSIPane.h"
 
 namespace {
@@ -155,7 +154,8 @@ void RechIndexPrec::refresh()
     if (!state || !list)
         return;
     ALeftPaneState* left = state->fLeftState;
-    const int16_t dockMode = DockLeftPane::leftDockMode(getFrame());
+    Frame1* frame = getFrame();
+    const int16_t dockMode = frame ? frame->getLeftDockMode() : 0;
     AVQLoSearchState* search = state->getSearchState();
     if (!search) {
         fIndexFeeder = nullptr;
