@@ -430,7 +430,11 @@ ALineHit ALineLayout::hitTest(const APoint& at)
                 placeRun(*line, *run);
                 ALineHit hit;
                 object->hitAt(hit, at);
-                if (hit.fRenderer)
+                // A table that is itself a link (a list row) answers as the row unless the
+                // cell under the point holds a link of its own.
+                AFragment* table = run->fragment();
+                const bool cellLink = hit.fFragment && hit.fFragment->linkKind() != 0;
+                if (hit.fRenderer && (cellLink || !table || table->linkKind() == 0))
                     return hit;
             }
             AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);

@@ -12,6 +12,7 @@
 #include "panes/docks/DockRightPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
+#include "panes/lists/LROptionsDVDPane.h"
 #include "panes/lists/LRPane.h"
 // The media windows and their panes.
 #include "panes/media/MediaImagePane.h"
@@ -22,6 +23,12 @@
 #include "panes/home/EphemeridePane.h"
 #include "panes/home/PhonemPane.h"
 #include "panes/home/TopAccueilPane.h"
+// The search forms.
+#include "panes/search/DockLeftRechSIPane.h"
+#include "panes/search/DockLeftSSPane.h"
+#include "panes/search/DockTopLeftRechPane.h"
+#include "panes/search/LR_DVD.h"
+#include "panes/search/RechIndexPrec.h"
 
 void APanesInstall()
 {
@@ -46,7 +53,12 @@ void APanesInstall()
           AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
           EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
           // The folders window's dialogs.
-          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo()})
+          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
+          // The search forms.
+          LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
+          DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
+          DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
+          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

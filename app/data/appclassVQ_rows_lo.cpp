@@ -109,7 +109,9 @@ ARechIndexFeeder::ARechIndexFeeder(JQAccessor* accessor, int16_t baseIndex, ALo*
 int32_t ARechIndexFeeder::keyNumber(int16_t)
 {
     const int32_t rows = count();
-    if (fCurrentRecord == rows - 1)
+    // Only a trailing row sorts after every entry; without one the last entry is ranked
+    // like the others.
+    if (fTailText.length() > 0 && fCurrentRecord == rows - 1)
         return kLastKey;
     const ASplitString fields(fCurrentLine.text(), '\t', 0, "\n");
     const ATextFilter* filter = gTheAppObject ? gTheAppObject->fRelevanceFilter : nullptr;

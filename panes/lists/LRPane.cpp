@@ -59,7 +59,9 @@ public:
     }
 };
 
-AFeeder* makeDocumentRows(JQAccessor* table, ALo* list)
+} // namespace
+
+AFeeder* LRPane::makeDocumentRows(JQAccessor* table, ALo* list)
 {
     auto* feeder = checkAlloc(new ADocumentRows(table, list), kUnit, __LINE__);
     auto* formatter = checkAlloc(new AListLineFormatter, kUnit, __LINE__);
@@ -68,8 +70,6 @@ AFeeder* makeDocumentRows(JQAccessor* table, ALo* list)
     feeder->fFormatter = formatter;
     return feeder;
 }
-
-} // namespace
 
 VQ_IMPLEMENT_CLASS(LRPane, ListPane, "LRPane", 0)
 VQ_IMPLEMENT_CLASS(LRExtPane, LRPane, "LRExtPane", 0)
@@ -163,6 +163,24 @@ int32_t LRPane::getResultCount()
     return fList ? fList->fCount : 0;
 }
 
+void LRPane::showDocumentRows(JQAccessor* table)
+{
+    ARenderer* list = renderer();
+    if (!list || !fList)
+        return;
+    AFeeder* feeder = makeDocumentRows(table, fList);
+    setFeeder(feeder);
+    // The sort order needs rows; an empty list shows as such.
+    if (fList->fCount > 0) {
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        feeder->setOrder(order);
+        order->sortBy(0, 0);
+    }
+    list->fMinAscent = 15;
+    list->fMinDescent = 5;
+    showRows(feeder, true);
+}
+
 void LRPane::setTogglePicture(int16_t picture)
 {
     if (picture < 0 || !fToggleButton)
@@ -212,16 +230,7 @@ void LRExtPane::setQuery(const char* text)
     JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
     if (!table)
         return;
-    AFeeder* feeder = makeDocumentRows(table, fList);
-    setFeeder(feeder);
-    if (fList->fCount > 0) {
-        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
-        feeder->setOrder(order);
-        order->sortBy(0, 0);
-    }
-    list->fMinAscent = 15;
-    list->fMinDescent = 5;
-    showRows(feeder, true);
+    showDocumentRows(table);
 
     if (ARightPaneState* state = getRightState()) {
         if (state->fNew) {

@@ -9,6 +9,7 @@
 
 class AIconButton;
 class ALo;
+class JQAccessor;
 class AStaticItem;
 class AStaticText;
 
@@ -42,6 +43,11 @@ public:
 
     // Replaces the list; the pane takes its own reference.
     void setList(ALo* list);
+    // The rows of a document list: the number, then the document's fields 0, 2 and 4 of
+    // the table, the number being the row's link.
+    static AFeeder* makeDocumentRows(JQAccessor* table, ALo* list);
+    // The list's documents shown as rows of that table, in their order.
+    void showDocumentRows(JQAccessor* table);
 
     AIconButton* fToggleButton = nullptr; // the template's, optional
     AStaticItem* fListArea = nullptr;     // the template's

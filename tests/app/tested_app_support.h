@@ -5,6 +5,7 @@
 #include "app/application/app.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
+#include "app/lists/lo_base.h"
 #include "base/berror.h"
 #include "framework/fappli.h"
 #include "fw_loop_support.h"
@@ -91,6 +92,8 @@ inline void uninstallSample(TheApp*& app)
     delete gInstallSettings;
     gInstallSettings = nullptr;
     gDataSetTable = kStandardDataSetTable;
+    // The lists' temporary folder lay in this test's home, which goes.
+    ALo::rereadTempFolder();
     AClassInfo::releaseNameIndex();
     vqtest::runUntilIdle();
     vqtest::takeQuit();

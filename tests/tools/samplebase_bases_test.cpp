@@ -226,7 +226,8 @@ TEST_F(SampleSideBases, ChronologyEntriesListTheirEventsAndTheScaleCoversThem)
 TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)
 {
     ASSERT_NO_FATAL_FAILURE(open("LINKS:HDG"));
-    ASSERT_EQ(accessor->getDocCount(0), int32_t(articles.size()));
+    // The links' lists, then one list of each article alone, which its index entry names.
+    ASSERT_EQ(accessor->getDocCount(0), 2 * int32_t(articles.size()));
     const std::regex link("\\{[a-z][^{}#]*#([0-9]+)\\}");
     size_t total = 0;
     for (size_t n = 0; n < articles.size(); ++n) {
@@ -243,6 +244,9 @@ TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)
         EXPECT_EQ(list.count, long(list.docs.size()));
         EXPECT_EQ(list.greatest, long(articles.size()) - 1);
         total += expected.size();
+        const DocList alone = listOf(field(0, int32_t(articles.size() + n)));
+        EXPECT_EQ(alone.docs, std::vector<int32_t>{int32_t(n)});
+        EXPECT_EQ(alone.count, 1);
     }
     EXPECT_GT(total, articles.size() / 2) << "the articles carry links";
 }

@@ -112,12 +112,15 @@ std::string writeChronology(const std::vector<Article>& articles, const std::str
                               {"chrbkg", empty}});
 }
 
-// Document n is the list of the documents article n links to.
+// Document n is the list of the documents article n links to; document a + n (a the
+// number of articles) the list of article n alone, which index entry n names.
 std::string writeLinks(const std::vector<Article>& articles, const std::string& folder)
 {
     std::vector<std::string> lists;
     for (size_t n = 0; n < articles.size(); ++n)
         lists.push_back(listText(seeAlso(articles, n), int32_t(articles.size()) - 1));
+    for (size_t n = 0; n < articles.size(); ++n)
+        lists.push_back(listText({int32_t(n)}, int32_t(articles.size()) - 1));
     return writeBase(folder, {{"liens", lists}});
 }
 

@@ -225,9 +225,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     }
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
+    Docs hdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
+        // An index entry: its title, its number of documents, the stored list of its
+        // documents (kind, then line a + n of the links) and its words.
+        vqx.push_back(articles[n].title + "\t1\t4\t" + number(long(a + n)) + "\t" + articles[n].title);
         aut.push_back("R\xE9"
                       "daction " +
                       articles[n].theme);
@@ -359,7 +362,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"THMINFO", themeInfo}},
          kSearchIndex},
         {"EXPERT", {{"HDGLIB", {"Expert"}}}, ""},
-        {"VQX", {{"HDG", hdg}}, kTitleSearchIndex},
+        {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
         {"TEXT",
          {{"DOC", articleTexts(articles)},
           {"EXT", {}},

@@ -106,6 +106,18 @@ public:
         }
         return "<no article " + std::to_string(doc) + ">";
     }
+    // The heading line of index entry doc: its title, one document, the stored list of that
+    // document (kind 4, line a + doc where a is the number of articles), its words.
+    static std::string heading(int32_t doc)
+    {
+        std::ifstream in(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
+        int32_t articles = 0;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != ';')
+                ++articles;
+        const std::string t = title(doc);
+        return t + "\t1\t4\t" + std::to_string(articles + doc) + "\t" + t;
+    }
 
     std::vector<std::string> rawLines(AFeeder& feeder)
     {
@@ -155,14 +167,14 @@ TEST_F(RowsOnSample, DocumentListRowsAreTheDocumentsHeadings)
     ALoArray list("3:9:9,0,2");
     auto* feeder = new ALoFeeder(headings, 0, &list);
     ARefCounted::addRef(feeder);
-    EXPECT_EQ(rawLines(*feeder), (std::vector<std::string>{title(9), title(0), title(2)}));
+    EXPECT_EQ(rawLines(*feeder), (std::vector<std::string>{heading(9), heading(0), heading(2)}));
     EXPECT_FALSE(title(9).empty());
     // No formatter: the row text is the raw line.
     AString row;
     feeder->getLineText(row, 1, 1);
-    EXPECT_EQ(std::string(row.text()), title(0));
+    EXPECT_EQ(std::string(row.text()), heading(0));
     feeder->loadRecord(2, 0);
-    EXPECT_EQ(std::string(feeder->fCurrentLine.text()), title(2));
+    EXPECT_EQ(std::string(feeder->fCurrentLine.text()), heading(2));
     EXPECT_EQ(feeder->fCurrentRecord, 2);
     try {
         feeder->rawLine(row, 3, -1, 0);
@@ -190,9 +202,9 @@ TEST_F(RowsOnSample, HeadAndTailRowsStandAroundTheEntries)
         {"0:-1:", "Fin", "", {"Fin"}},
         {"0:-1:", nullptr, "Debut", {"Debut"}},
         {"0:-1:", "Fin", "Debut", {"Debut", "Fin"}},
-        {"3:9:9,0,2", nullptr, "Debut", {"Debut", title(9), title(0), title(2)}},
-        {"3:9:9,0,2", "Fin", nullptr, {title(9), title(0), title(2), "Fin"}},
-        {"2:9:9,0", "Fin", "Debut", {"Debut", title(9), title(0), "Fin"}},
+        {"3:9:9,0,2", nullptr, "Debut", {"Debut", heading(9), heading(0), heading(2)}},
+        {"3:9:9,0,2", "Fin", nullptr, {heading(9), heading(0), heading(2), "Fin"}},
+        {"2:9:9,0", "Fin", "Debut", {"Debut", heading(9), heading(0), "Fin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -239,11 +251,11 @@ TEST_F(RowsOnSample, FullTextResultsAreRankedByTheirTitlesWithTheSummaryLast)
     std::vector<std::string> expected;
     for (int32_t d = 0; d < 12; ++d)
         if (holds(title(d)))
-            expected.push_back(title(d));
+            expected.push_back(heading(d));
     ASSERT_EQ(expected.size(), 2u) << "the sample holds La Seine and Le Nil";
     for (int32_t d = 0; d < 12; ++d)
         if (!holds(title(d)))
-            expected.push_back(title(d));
+            expected.push_back(heading(d));
     expected.push_back("R\xE9sultats texte int\xE9gral");
     EXPECT_EQ(shown, expected);
 
@@ -252,7 +264,8 @@ TEST_F(RowsOnSample, FullTextResultsAreRankedByTheirTitlesWithTheSummaryLast)
     for (int32_t r : {0, 1, 12}) {
         AString help;
         link.rowLink(help, r);
-        EXPECT_EQ(std::string(help.text()), expected[static_cast<size_t>(r)]);
+        const std::string& shownLine = expected[static_cast<size_t>(r)];
+        EXPECT_EQ(std::string(help.text()), shownLine.substr(0, shownLine.find('\t')));
     }
     ARefCounted::release(feeder);
 }

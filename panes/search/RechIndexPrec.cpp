@@ -1,0 +1,220 @@
+#include "panes/search/RechIndexPrec.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_rows_links.h"
+#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/lo_base.h"
+#include "app/lists/sfeeders_order.h"
+#include "base/berror.h"
+#include "document/glines.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/search/DockLeftRechSIPane.h"
+
+namespace {
+const char kUnit[] = "RechIndexPrec";
+// The data set of the heading index and its heading field.
+constexpr int16_t kIndexDataSet = 3;
+constexpr int16_t kHeadingField = 0;
+// The key of the saved search state's words as typed.
+constexpr int32_t kTypedWords = 3;
+// The layout values of the product's result lists.
+constexpr int32_t kRowAscent = 15;
+constexpr int32_t kRowDescent = 5;
+// The link text of the summary row begins so.
+const char kSummaryLink[] = "-2:-2";
+
+AString number(long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return AString(text);
+}
+
+// A model of rows read by the line-fragment parser, with tables marked by '*'.
+ADocModel* rowModel(ALineSource* source, const char* text)
+{
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    AParser* parser = source ? static_cast<AParser*>(new ALineSourceParser(source))
+                             : static_cast<AParser*>(new ATextParser(new AStringReader(text, -1)));
+    return checkAlloc(new ADocModel(parser, fragments, nullptr), kUnit, __LINE__);
+}
+} // namespace
+
+VQ_IMPLEMENT_CLASS(RechIndexPrec, ListPane, "RechIndexPrec", 0)
+
+RechIndexPrec::RechIndexPrec()
+{
+    fTopPositionKey = kKeyTopLine;
+    fSelectionKey = kKeyHitLine;
+}
+
+void RechIndexPrec::attachToParent()
+{
+    ListPane::attachToParent();
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fSearchPane = checkAlloc(
+        objectCast<DockLeftRechSIPane>(findAncestor(DockLeftRechSIPane::staticClassInfo())), kUnit, __LINE__);
+}
+
+void RechIndexPrec::attachItems()
+{
+    ListPane::attachItems();
+    fLayoutItem->fFixedLength = kListLength;
+}
+
+void RechIndexPrec::detachFromParent()
+{
+    fIndexFeeder = nullptr;
+    ListPane::detachFromParent();
+}
+
+AString RechIndexPrec::summaryLine(AVQLoSearchState* search)
+{
+    ALo* full = search ? search->getFullList() : nullptr;
+    if (!full)
+        return AString();
+    ALo* index = search->getIndexList();
+    AString title;
+    const char* key = full->fCount > 1 ? "R\xE9sultats texte int\xE9gral" : "R\xE9sultat";
+    if (gDocBase)
+        gDocBase->keyText(title, key);
+    else
+        title = key;
+    AString line = title;
+    line += "\t";
+    line += number(full->fCount);
+    line += "\t-2\t-2\t-1\t";
+    line += number(index ? index->fCount + 1 : 0);
+    return line;
+}
+
+void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
+{
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    JQAccessor* headings = manager ? manager->getDataSet(kIndexDataSet) : nullptr;
+    ALo* index = search->getIndexList();
+    const AString words = search->get(kTypedWords);
+    const AString summary = summaryLine(search);
+    fIndexFeeder = nullptr;
+    setFeeder(nullptr);
+    auto* lines = dynamic_cast<ALineList*>(list);
+    list->fMinAscent = kRowAscent;
+    list->fMinDescent = kRowDescent;
+    if (index && headings) {
+        auto* feeder =
+            checkAlloc(new ARechIndexFeeder(headings, kHeadingField, index, summary.text(), "", words.text()),
+                       kUnit, __LINE__);
+        setFeeder(feeder);
+        fIndexFeeder = feeder;
+        // A sort order needs rows: an index list without entries and no summary row shows
+        // an empty list.
+        if (feeder->count() > 0) {
+            auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+            feeder->setOrder(order);
+            order->sortBy(0, 0);
+        }
+        list->setModel(rowModel(feeder, nullptr));
+        if (lines)
+            lines->setRowLink(checkAlloc(new AFeederRowLink(feeder), kUnit, __LINE__));
+        return;
+    }
+    ARechIndexLineFormatter formatter(-1);
+    formatter.fTable = 1;
+    AString row;
+    if (summary.length() > 0)
+        formatter.format(row, 0, summary.text(), 0, 0);
+    list->setModel(rowModel(nullptr, row.text()));
+    if (ALeftPaneState* left = getLeftState())
+        left->setUserInfo(kKeySummaryOnly, 1);
+    if (lines)
+        lines->setRowLink(nullptr);
+}
+
+void RechIndexPrec::refresh()
+{
+    AppState* state = getAppState();
+    ARenderer* list = renderer();
+    if (!state || !list)
+        return;
+    ALeftPaneState* left = state->fLeftState;
+    Frame1* frame = getFrame();
+    const int16_t dockMode = frame ? frame->getLeftDockMode() : 0;
+    AVQLoSearchState* search = state->getSearchState();
+    if (!search) {
+        fIndexFeeder = nullptr;
+        setFeeder(nullptr);
+        list->setModelFromLineText("", nullptr);
+        fSearchPane->setStateText("");
+        return;
+    }
+    buildList(list, search);
+    if ((left && left->fHisto) || state->fLink) {
+        fTopPosition = left ? left->getUserInfo(kKeyTopLine, -1) : -1;
+        fSelection = left ? left->getUserInfo(kKeyHitLine, -1) : -1;
+    } else if (left && left->fNew) {
+        fTopPosition = 0;
+        fSelection = dockMode == 0 ? -1 : 0;
+    }
+    showPlace(fTopPosition, fSelection - fTopPosition);
+    if (fSelection < 0) {
+        list->selectOnly(-2);
+        state->fTemporaire = state->fLink == 0 ? 1 : 0;
+    }
+    list->invalidate();
+    if (left && !left->fHisto && fSelection >= 0)
+        fSearchPane->setStateText(rowLink(fSelection).text());
+}
+
+AString RechIndexPrec::rowLink(int32_t row)
+{
+    if (fFeeder) {
+        if (row < 0 || row >= fFeeder->count())
+            return AString();
+        return ListPane::rowLink(row);
+    }
+    AppState* state = getAppState();
+    AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+    return AString(search && search->getFullList() ? kSummaryLink : "");
+}
+
+void RechIndexPrec::rowClicked(ARenderer* list)
+{
+    const int16_t kind = list ? list->hitKind() : 0;
+    if (kind < 1 || kind > 3)
+        return;
+    AString link = list->hitLink();
+    if (link.length() == 0) {
+        ++fSelection;
+        link = rowLink(fSelection < 0 ? 0 : fSelection);
+        showPlace(fTopPosition, fSelection - fTopPosition);
+    }
+    ALeftPaneState* left = getLeftState();
+    if (std::strncmp(link.text(), kSummaryLink, sizeof kSummaryLink - 1) == 0) {
+        // The saved selection stays on the entry chosen before.
+        fTopPosition = left ? left->getUserInfo(kKeyTopLine, -1) : -1;
+        fSelection = left ? left->getUserInfo(kKeyHitLine, -1) : -1;
+        fSearchPane->showFullTextResults();
+        return;
+    }
+    if (fSearchPane->setStateText(link.text()) == 1)
+        if (AppState* state = getAppState())
+            state->setHisto(0);
+    fSearchPane->refreshIndexResults();
+}

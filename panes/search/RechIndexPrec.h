@@ -1,0 +1,43 @@
+// The list of the simple search's index entries, best matches first, closed by one
+// summary row that stands for the full-text result. Choosing an entry hands its link text
+// to the simple search pane; choosing the summary row opens the full-text block.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bstring.h"
+#include "panes/lists/ListPane.h"
+
+class AVQLoSearchState;
+class ARechIndexFeeder;
+class DockLeftRechSIPane;
+
+class RechIndexPrec : public ListPane
+{
+    VQ_DECLARE_CLASS(RechIndexPrec)
+public:
+    // Keys of the left pane state: the first visible and the highlighted line, and the mark
+    // of a list made of the summary row alone.
+    static constexpr int16_t kKeyTopLine = 1003;
+    static constexpr int16_t kKeyHitLine = 1004;
+    static constexpr int32_t kKeySummaryOnly = 1005;
+    // The fixed length of the list in its block.
+    static constexpr int32_t kListLength = 140;
+
+    RechIndexPrec();
+
+    void attachToParent() override;
+    void attachItems() override;
+    void detachFromParent() override;
+    void refresh() override;
+    void rowClicked(ARenderer* renderer) override;
+    AString rowLink(int32_t row) override;
+
+    // The summary row's line of a search state: title, count, -2, -2, -1 and its position;
+    // empty without a full-text list.
+    static AString summaryLine(AVQLoSearchState* search);
+    void buildList(ARenderer* renderer, AVQLoSearchState* search);
+
+    DockLeftRechSIPane* fSearchPane = nullptr; // not owned
+    ARechIndexFeeder* fIndexFeeder = nullptr;  // the feeder the pane keeps, as ARechIndexFeeder
+};

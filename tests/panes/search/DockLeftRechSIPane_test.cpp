@@ -1,0 +1,550 @@
+// The search forms on the sample, inside the main frame: words typed into the search box
+// at the top left become a simple search and a new step of the history; the left dock's
+// simple search pane shows the index entries best first with the full-text summary row,
+// opens its blocks and documents, and the recent searches pop up under the box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_requests.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/sfeeders_order.h"
+#include "app/lists/sfeeders_search.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockLeftPane.h"
+#include "panes/lists/upopup_tree.h"
+#include "panes/lists/upopup_view.h"
+#include "panes/panes_support.h"
+#include "panes/search/DockLeftRechSIPane.h"
+#include "panes/search/DockTopLeftRechPane.h"
+#include "panes/search/LR_DVD.h"
+#include "panes/search/RechIndexPrec.h"
+#include "platform/testing/testing.h"
+#include "search/relevance.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// The message boxes shown since a mark, as "caption|text|type".
+std::vector<std::string> boxesSince(size_t mark)
+{
+    std::vector<std::string> out;
+    const auto& shown = vqtest::shownMessageBoxes();
+    for (size_t i = mark; i < shown.size(); ++i)
+        out.push_back(shown[i].caption + "|" + shown[i].text + "|" + std::to_string(shown[i].type));
+    return out;
+}
+
+// The stored text of a list of the documents first to first + count - 1.
+std::string listOf(int32_t first, int32_t count)
+{
+    std::string text = std::to_string(count) + ":" + std::to_string(first + count) + ":";
+    for (int32_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(first + i);
+    return text;
+}
+
+// A search state over lists given in their text form ("" for none).
+AVQLoSearchState* searchState(const char* full, const char* index, const char* typed)
+{
+    auto* state = new AVQLoSearchState();
+    for (auto [text, isFull] : {std::pair{full, true}, std::pair{index, false}}) {
+        if (!*text)
+            continue;
+        ALo* list = new ALoArray(text);
+        ARefCounted::addRef(list);
+        if (isFull)
+            state->setFullList(list);
+        else
+            state->setIndexList(list);
+        ARefCounted::release(list);
+    }
+    state->set(3, typed);
+    state->set(4, typed);
+    return state;
+}
+
+class SearchForms : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        // The reader's preference: the first document of a new search opens at once.
+        leftDock()->fLeftDockMode = 1;
+        pushSearchScreen(nullptr);
+        ASSERT_NE(box(), nullptr);
+        ASSERT_NE(pane(), nullptr);
+    }
+    static constexpr int32_t kArticle = 3;
+
+    DockLeftPane* leftDock() { return dock()->fDockLeftPane; }
+    DockTopLeftRechPane* box() { return dynamic_cast<DockTopLeftRechPane*>(frame()->fDockTopLeftRechPane); }
+    DockLeftRechSIPane* pane() { return objectCast<DockLeftRechSIPane>(dock()->fDockLeftRechSIPane); }
+    RechIndexPrec* entries() { return pane()->fIndexList; }
+    AppState* current() { return frame()->getAppState(); }
+    // A new step on the search screen in simple search mode, holding the search state.
+    AppState* pushSearchScreen(AVQLoSearchState* search, int16_t screenMode = kScreenModeRech)
+    {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = 1;
+        auto* state =
+            new AppState(screenMode, 2, new ADocState(0), left, new ARightPaneState(0, -1), search, -1);
+        // A step with an article: one without a document would be taken for a passing one.
+        state->setDocNo(kArticle);
+        frame()->pushState(state, 1, 1);
+        drain();
+        return state;
+    }
+    // A point of a component on the screen.
+    static POINT onScreen(ADisplayComponent* component, const APoint& local)
+    {
+        const APoint at = component->localToWindow(local);
+        return vqtest::screenPoint(component->getNativeAncestor()->getHwnd(), at.h, at.v);
+    }
+    static POINT centre(ADisplayComponent* component)
+    {
+        const ARect r = component->getLocalBounds();
+        return onScreen(component, APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    // Types into the box as the reader does: a click into it, the words, Return.
+    void typeAndReturn(const std::string& words)
+    {
+        const POINT p = centre(box()->fEditBox);
+        vqtest::click(p.x, p.y);
+        drain();
+        box()->fEditBox->selectAll();
+        vqtest::pressKey(VK_DELETE);
+        vqtest::typeText(words);
+        vqtest::pressKey(VK_RETURN);
+        drain();
+    }
+    // A row of a list pane activated: the list's click on the row, then the command its
+    // view sends to the pane.
+    void clickRow(ListPane* list, int32_t row)
+    {
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        ASSERT_NE(lines, nullptr);
+        const ARect r = lines->itemRect(row);
+        lines->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
+        ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
+        list->doMenuCommand(ListPane::kListView, nullptr);
+        drain();
+    }
+    std::vector<std::string> links(ListPane* list)
+    {
+        std::vector<std::string> out;
+        for (int32_t row = 0; list->fFeeder && row < list->fFeeder->count(); ++row)
+            out.push_back(list->rowLink(row).text());
+        return out;
+    }
+    // The title of an index entry: the first field of its heading line.
+    std::string title(int32_t doc)
+    {
+        AString text;
+        app->getDataManager()->getDataSet(3)->getDocField(text, 0, doc, 1);
+        const std::string line = text.text();
+        return line.substr(0, line.find('\t'));
+    }
+};
+
+TEST_F(SearchForms, TheBoxHasItsItemsHelpTextsAndLength)
+{
+    EXPECT_EQ(box()->fEditBox->getMaxLength(), 128);
+    EXPECT_EQ(box()->fHasClearButton, 1);
+    EXPECT_STREQ(box()->getItemHelpById(3151).text(), " historique des recherches");
+    EXPECT_STREQ(box()->getItemHelpById(3152).text(), " lancer la recherche");
+    EXPECT_STREQ(box()->getItemHelpById(1234).text(), " afficher le guide");
+    EXPECT_TRUE(box()->isShown());
+    EXPECT_TRUE(pane()->isShown());
+    ASSERT_NE(pane()->fIndexBlock, nullptr);
+    EXPECT_EQ(pane()->fIndexBlock->fRechIndexPrec, entries());
+    EXPECT_EQ(entries()->fSearchPane, pane());
+}
+
+// Which screens show the box; the simple search pane only in the search screen's simple mode.
+TEST_F(SearchForms, TheBoxAndThePaneAreActiveInTheirScreens)
+{
+    struct Case
+    {
+        int16_t screen;
+        int16_t leftMode; // -1: no left pane state
+        bool box;
+        bool pane;
+    } cases[] = {
+        {kScreenModeAccueil, 1, true, false},       {kScreenModeRech, 1, true, true},
+        {kScreenModeRech, 2, false, false},         {kScreenModeRech, -1, false, false},
+        {kScreenModeSalleAccueil, 1, false, false}, {kScreenModeSalle, 1, false, false},
+        {kScreenModeMedia, 1, true, false},         {kScreenModeEphemeride, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen << "/" << c.leftMode);
+        ALeftPaneState* left = nullptr;
+        if (c.leftMode >= 0) {
+            left = new ALeftPaneState();
+            left->fExpand = 2;
+            left->fMode = c.leftMode;
+        }
+        auto* state = new AppState(c.screen, 2, new ADocState(0), left, nullptr, nullptr, -1);
+        frame()->pushState(state, 0, 1);
+        EXPECT_EQ(box()->isActive(), c.box);
+        EXPECT_EQ(pane()->isActive(), c.pane);
+    }
+}
+
+TEST_F(SearchForms, TypedWordsBecomeANewSearchStepAndARecentRequest)
+{
+    EXPECT_EQ(box()->commandStatus(DockTopLeftRechPane::kHistoryButton, nullptr), 2) << "no request yet";
+    const int16_t steps = frame()->getHistoryCount();
+    typeAndReturn("canal");
+    ASSERT_EQ(frame()->getHistoryCount(), steps + 1);
+    AVQLoSearchState* search = current()->getSearchState();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
+    EXPECT_STREQ(search->get(4).text(), "canal");
+    EXPECT_STREQ(search->fQuery.text(), "canal");
+    EXPECT_STREQ(box()->fLastQuery.text(), "canal");
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "canal") << "the box shows the state's words";
+    ASSERT_EQ(app->fSearchRequests->count(), 1);
+    EXPECT_STREQ(app->fSearchRequests->get(0).text(), "canal");
+    EXPECT_EQ(box()->commandStatus(DockTopLeftRechPane::kHistoryButton, nullptr), 1);
+    snapshot("search_simple");
+}
+
+// Texts the simple search refuses: its message (the description's text under its key), no
+// step, the text kept as the last query.
+TEST_F(SearchForms, RefusedOrEmptyTextsPushNothing)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* key; // "" for no message
+        int type;
+    } cases[] = {
+        {"", "", 0},
+        {"le", "DLG_STOPWORD", 0x20},
+        {"ca*", "DLG_TROCATURE", 0x20},
+        {"xylophone", "DLG_NO_RES", 0x30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int16_t steps = frame()->getHistoryCount();
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        box()->fEditBox->setText(AString(c.typed));
+        box()->doMenuCommand(DockTopLeftRechPane::kEditBox, nullptr);
+        drain();
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        const std::vector<std::string> boxes = boxesSince(mark);
+        if (*c.key) {
+            AString text;
+            gDocBase->userString(text, c.key);
+            EXPECT_EQ(boxes, std::vector<std::string>{"|" + std::string(text.text()) + "|" +
+                                                      std::to_string(c.type)});
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_STREQ(box()->fLastQuery.text(), c.typed);
+    }
+}
+
+// The home screen runs the search through a command object, the others directly: the
+// same step either way.
+TEST_F(SearchForms, TheSearchButtonRunsInEveryScreen)
+{
+    for (int16_t screen : {kScreenModeAccueil, kScreenModeRech}) {
+        SCOPED_TRACE(screen);
+        pushSearchScreen(nullptr, screen);
+        const int16_t steps = frame()->getHistoryCount();
+        box()->fEditBox->setText(AString("bastille"));
+        try {
+            box()->doMenuCommand(DockTopLeftRechPane::kSearchButton, nullptr);
+            drain();
+        } catch (const AError& e) {
+            FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+        }
+        ASSERT_EQ(frame()->getHistoryCount(), steps + 1);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_STREQ(current()->getSearchState()->get(4).text(), "bastille");
+        EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
+    }
+}
+
+// The index entries best first: the entry whose title holds the word as a whole word
+// before weaker matches, the summary row last, each row's link naming its record.
+TEST_F(SearchForms, TheIndexEntriesAreListedBestFirstWithTheSummaryRowLast)
+{
+    typeAndReturn("canal");
+    AVQLoSearchState* search = current()->getSearchState();
+    ASSERT_NE(search, nullptr);
+    ALo* index = search->getIndexList();
+    ALo* full = search->getFullList();
+    ASSERT_NE(index, nullptr);
+    ASSERT_NE(full, nullptr);
+    const std::vector<std::string> rows = links(entries());
+    ASSERT_EQ(rows.size(), static_cast<size_t>(index->fCount + 1));
+    EXPECT_EQ(rows.back(), "-2:-2:-1:" + std::to_string(index->fCount));
+    // The ranks of the entries, in the order shown, never get better.
+    int32_t previous = 0;
+    for (int32_t row = 0; row + 1 < static_cast<int32_t>(rows.size()); ++row) {
+        const int32_t record = std::stoi(rows[row].substr(rows[row].rfind(':') + 1));
+        ASSERT_LT(record, index->fCount);
+        const int32_t rank =
+            rankEntryMatch("canal", AString(title(index->documentAt(record)).c_str()), app->fRelevanceFilter);
+        EXPECT_GE(rank, previous) << row;
+        previous = rank;
+    }
+    // The summary line names the full-text count and its place.
+    const std::string summary = RechIndexPrec::summaryLine(search).text();
+    EXPECT_EQ(summary, std::string(full->fCount > 1 ? "R\xE9sultats texte int\xE9gral" : "R\xE9sultat") +
+                           "\t" + std::to_string(full->fCount) + "\t-2\t-2\t-1\t" +
+                           std::to_string(index->fCount + 1));
+    // The left dock has a mode: the first entry is chosen and names the pane's text.
+    EXPECT_EQ(entries()->fSelection, 0);
+    EXPECT_EQ(std::string(pane()->getStateText().text()), rows[0]);
+}
+
+TEST_F(SearchForms, TheSummaryLineFollowsTheCounts)
+{
+    struct Case
+    {
+        std::string full;
+        std::string index;
+        const char* line;
+    } cases[] = {
+        {listOf(0, 250), listOf(0, 3), "R\xE9sultats texte int\xE9gral\t250\t-2\t-2\t-1\t4"},
+        {listOf(5, 1), listOf(0, 3), "R\xE9sultat\t1\t-2\t-2\t-1\t4"},
+        {"0:0:", "", "R\xE9sultat\t0\t-2\t-2\t-1\t0"},
+        {listOf(4, 2), "", "R\xE9sultats texte int\xE9gral\t2\t-2\t-2\t-1\t0"},
+        {"", listOf(0, 3), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AVQLoSearchState* search = searchState(c.full.c_str(), c.index.c_str(), "x");
+        ARefCounted::addRef(search);
+        EXPECT_STREQ(RechIndexPrec::summaryLine(search).text(), c.line);
+        ARefCounted::release(search);
+    }
+}
+
+// Which block a search state opens, and what the blocks and the list answer.
+TEST_F(SearchForms, TheBlocksFollowTheListsOfTheSearchState)
+{
+    struct Case
+    {
+        const char* full;
+        const char* index;
+        bool indexShown;
+        int32_t rows;       // rows of the index entries' list
+        int32_t indexCount; // the index block's count
+        int32_t fullCount;  // the full-text block's count
+    } cases[] = {
+        {"2:40:3,6", "2:40:3,36", true, 3, 2, 2},
+        {"2:40:3,6", "", false, 1, 0, 2},
+        {"", "2:40:3,36", true, 2, 2, 0},
+        {"", "", true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.full << " / " << c.index);
+        AVQLoSearchState* search = searchState(c.full, c.index, "canal");
+        pushSearchScreen(search);
+        EXPECT_EQ(pane()->fIndexBlock->fLayoutItem->fVisible != 0, c.indexShown);
+        EXPECT_EQ(pane()->fFullTextBlock->fLayoutItem->fVisible != 0, !c.indexShown);
+        EXPECT_EQ(pane()->getResultCountFor(pane()->fIndexBlock), c.indexCount);
+        EXPECT_EQ(pane()->getResultCountFor(pane()->fFullTextBlock), c.fullCount);
+        EXPECT_EQ(pane()->getResultCountFor(entries()), 0);
+        EXPECT_STREQ(pane()->getStateTextFor(entries()).text(), *c.index ? "-1:-1" : "");
+        EXPECT_STREQ(pane()->getStateTextFor(pane()->fFullTextBlock).text(), *c.full ? "-2:-2" : "");
+        EXPECT_STREQ(pane()->getStateTextFor(box()).text(), "");
+        auto* lines = entries()->renderer();
+        ASSERT_NE(lines, nullptr);
+        ASSERT_NE(lines->model(), nullptr);
+        if (*c.index) {
+            EXPECT_EQ(entries()->fFeeder->count(), c.rows);
+        } else {
+            EXPECT_EQ(entries()->fFeeder, nullptr);
+            // Only the summary row, or nothing: every row's link is the summary's.
+            EXPECT_STREQ(entries()->rowLink(0).text(), *c.full ? "-2:-2" : "");
+            EXPECT_STREQ(entries()->rowLink(7).text(), *c.full ? "-2:-2" : "");
+        }
+        if (*c.full && !*c.index) {
+            // The list made of the summary row alone says so to the index block.
+            current()->fLeftState->setUserInfo(RechIndexPrec::kKeySummaryOnly, 0);
+            entries()->refresh();
+            EXPECT_EQ(current()->fLeftState->getUserInfo(RechIndexPrec::kKeySummaryOnly, -1), 1);
+        }
+    }
+}
+
+TEST_F(SearchForms, TheStateWordsAreTheThirdFieldOfAnEntryText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* words;
+    } cases[] = {
+        {"12:3:canal:0", "canal"}, {"-2:-2:-1:4", ""}, {"-1:-1", ""}, {"12:3:", ""}, {"", ""},
+        {"4:5:mot:7:8", "mot"},
+    };
+    for (const Case& c : cases) {
+        pane()->setStateText(c.text);
+        EXPECT_STREQ(pane()->getStateWords().text(), c.words) << c.text;
+    }
+    EXPECT_EQ(pane()->setStateText("4:5:mot:7:8"), 0) << "the same text";
+    EXPECT_EQ(pane()->setStateText("4:5:mot:7"), 1);
+}
+
+TEST_F(SearchForms, TheKeywordCountSaysHowManyEntries)
+{
+    struct Case
+    {
+        int32_t count;
+        const char* text;
+    } cases[] = {{0, " Aucun mot cl\xE9 Vastoria"},
+                 {-5, " Aucun mot cl\xE9 Vastoria"},
+                 {1, "1 mot cl\xE9 Vastoria"},
+                 {2, "2 mots cl\xE9s Vastoria"}};
+    for (const Case& c : cases) {
+        pane()->fIndexBlock->setKeywordCount(c.count, 0);
+        EXPECT_STREQ(pane()->fIndexBlock->fKeywordCountText->getText().text(), c.text);
+        EXPECT_EQ(app->fResultCount, c.count);
+    }
+}
+
+// The summary row opens the full-text block, whose rows open their documents as new steps
+// that keep the search; the passing search step gives way to the document's.
+TEST_F(SearchForms, TheSummaryRowOpensTheFullTextDocuments)
+{
+    leftDock()->fLeftDockMode = 0; // nothing opens on its own
+    typeAndReturn("canal");
+    AppState* searchStep = current();
+    AVQLoSearchState* search = searchStep->getSearchState();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(entries()->fSelection, -1) << "no mode: no entry chosen";
+    EXPECT_EQ(searchStep->fTemporaire, 1);
+    ALo* full = search->getFullList();
+    ASSERT_NE(full, nullptr);
+    const int32_t summaryRow = entries()->fFeeder->count() - 1;
+    clickRow(entries(), summaryRow);
+    LR_DVD_FT* block = pane()->fFullTextBlock;
+    EXPECT_NE(block->fLayoutItem->fVisible, 0);
+    EXPECT_EQ(pane()->fIndexBlock->fLayoutItem->fVisible, 0);
+    EXPECT_EQ(entries()->fTopPosition, current()->fLeftState->getUserInfo(1003, -1));
+    EXPECT_EQ(entries()->fSelection, current()->fLeftState->getUserInfo(1004, -1));
+    ASSERT_NE(block->fList, nullptr);
+    EXPECT_EQ(block->fList->fCount, full->fCount);
+    EXPECT_EQ(block->fCountText->getText().text(),
+              std::to_string(full->fCount) + (full->fCount > 1 ? " Documents" : " Document"));
+    // The first document row opens its document as a new step, the search kept.
+    const std::vector<std::string> rows = links(block);
+    ASSERT_FALSE(rows.empty());
+    const int16_t steps = frame()->getHistoryCount();
+    clickRow(block, 0);
+    EXPECT_EQ(current()->getDocNo(), std::stoi(rows[0]));
+    EXPECT_EQ(current()->getSearchState(), search);
+    EXPECT_EQ(frame()->getHistoryCount(), steps) << "the passing search step replaced";
+    // The same row again changes nothing.
+    AppState* opened = current();
+    clickRow(block, 0);
+    EXPECT_EQ(current(), opened);
+    snapshot("search_fulltext_opened");
+}
+
+// The pop-up lists the recent requests newest first; a pick runs its search again.
+TEST_F(SearchForms, TheRecentSearchesPopUpAndAPickSearchesAgain)
+{
+    typeAndReturn("canal");
+    typeAndReturn("bastille");
+    ASSERT_EQ(app->fSearchRequests->count(), 2);
+    ARechTopLeftFeeder feeder(app->fSearchRequests);
+    ARefCounted::addRef(&feeder);
+    AString line;
+    EXPECT_EQ(feeder.count(), 2);
+    EXPECT_STREQ(feeder.rawLine(line, 0, 0, 0).text(), " bastille#1");
+    EXPECT_STREQ(feeder.rawLine(line, 1, 0, 0).text(), " canal#0");
+    EXPECT_STREQ(feeder.rawLine(line, 2, 0, 0).text(), " #-1") << "beyond the list";
+
+    box()->doMenuCommand(DockTopLeftRechPane::kHistoryButton, nullptr);
+    drain();
+    PopupTree* tree = nullptr;
+    AComponentListIterator it(box()->children());
+    for (AComponent* child = it.first(); child; child = it.next())
+        if (auto* found = objectCast<PopupTree>(child))
+            tree = found;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->getFrame().right - tree->getFrame().left, 146);
+    const int16_t steps = frame()->getHistoryCount();
+    // The second row is the older request.
+    auto* lines = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect r = lines->itemRect(1);
+    const POINT p = onScreen(tree->fView, APoint(r.left + 8, (r.top + r.bottom) / 2));
+    vqtest::click(p.x, p.y);
+    drain();
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+    ASSERT_NE(current()->getSearchState(), nullptr);
+    EXPECT_STREQ(current()->getSearchState()->get(4).text(), "canal");
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "canal");
+}
+
+// Back in the history the box shows each step's words, and nothing without a search.
+TEST_F(SearchForms, GoingBackRestoresTheWordsOfEachStep)
+{
+    typeAndReturn("canal");
+    typeAndReturn("bastille");
+    frame()->goBack(1);
+    drain();
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "canal");
+    EXPECT_STREQ(box()->fLastQuery.text(), "canal");
+    frame()->goForward();
+    drain();
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "bastille");
+    pushSearchScreen(nullptr);
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "");
+    EXPECT_TRUE(entries()->fFeeder == nullptr);
+    EXPECT_STREQ(pane()->getStateText().text(), "");
+}
+
+// Without a summary row the last index entry is ranked like the others: only a summary
+// row takes the key that sorts after every entry.
+TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
+{
+    JQAccessor* headings = app->getDataManager()->getDataSet(3);
+    ALo* list = new ALoArray("2:40:0,36");
+    ARefCounted::addRef(list);
+    for (const char* tail : {"", "R\xE9sultat\t1\t-2\t-2\t-1\t3"}) {
+        SCOPED_TRACE(tail);
+        auto* feeder = new ARechIndexFeeder(headings, 0, list, tail, "", "canal");
+        ARefCounted::addRef(feeder);
+        const int32_t last = feeder->count() - 1;
+        feeder->loadRecord(last, 0);
+        const int32_t lastKey = feeder->keyNumber(0);
+        feeder->loadRecord(0, 0);
+        const int32_t firstKey = feeder->keyNumber(0);
+        if (*tail) {
+            EXPECT_EQ(lastKey, 0x7FFFFFFF) << "the summary row after every entry";
+        } else {
+            EXPECT_LT(lastKey, 0x7FFFFFFF);
+            // Both entries rank alike here: their keys differ by their order alone.
+            EXPECT_EQ(lastKey - firstKey, 1);
+        }
+        ARefCounted::release(feeder);
+    }
+    ARefCounted::release(list);
+}
+
+} // namespace
