@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using dossier::number;
 using dossier::putLine;
@@ -57,9 +58,17 @@ void AFolderElem::writeHeader(AFile& file)
 void AFolderElem::write(AFile& file, AFolderStore* store)
 {
     if (fKeptLines.length() > 0) {
-        const ASplitString lines(fKeptLines.text(), '\n');
-        for (int16_t i = 0; i < lines.count(); ++i)
-            putLine(file, lines.item(i));
+        // Line by line, empty ones too: the record keeps its five lines, or the file
+        // would read back shifted.
+        const char* line = fKeptLines.text();
+        for (;;) {
+            const char* end = std::strchr(line, '\n');
+            const std::string text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+            putLine(file, text.c_str());
+            if (!end)
+                break;
+            line = end + 1;
+        }
         return;
     }
     writeHeader(file);

@@ -221,14 +221,16 @@ TEST_F(FolderStore, ElementVersionsChooseHowTheDocumentLineIsRead)
 {
     // Current labels, numbers of older numberings (version 10 through its own labels and
     // base, version 9 through today's), and records whose document does not resolve: an
-    // unknown label, an old one and an empty line. Those stay in the file.
+    // unknown label, an old one and an empty line, also as the record's last. Those stay in
+    // the file, every line of them.
     const std::vector<std::string> unknown = {"ELEM:13.0:13", "0", "ZZZ", "REF", "10"};
     const std::vector<std::string> stale = {"ELEM:13.0:13", "0", "V00045", "REF", "10"};
     const std::vector<std::string> empty = {"ELEM:13.0:13", "0", "", "REF", "10"};
+    const std::vector<std::string> lastEmpty = {"ELEM:13.0:13", "0", "ZZY", "REF", ""};
     const std::vector<std::string> old = {"ELEM", "0", "4", "REF", "10"};
     const std::vector<std::string> nine = {"ELEM:9", "2", "6", "REF", "10"};
-    std::vector<std::string> text = {"DOSSIERS:13.0:13", "1", "0", "DOSSIER:13.0", "A", "INTERNALS", "7"};
-    for (const auto* record : {&unknown, &stale, &empty, &old, &nine})
+    std::vector<std::string> text = {"DOSSIERS:13.0:13", "1", "0", "DOSSIER:13.0", "A", "INTERNALS", "8"};
+    for (const auto* record : {&unknown, &stale, &empty, &lastEmpty, &old, &nine})
         text.insert(text.end(), record->begin(), record->end());
     for (const std::string& line : elem(0, 3))
         text.push_back(line);
@@ -243,17 +245,22 @@ TEST_F(FolderStore, ElementVersionsChooseHowTheDocumentLineIsRead)
     EXPECT_EQ(folder->fElems.elemAt(1)->fKind, 2);
     EXPECT_STREQ(folder->fElems.elemAt(0)->fReadVersion.text(), "10");
     EXPECT_STREQ(folder->fElems.elemAt(1)->fReadVersion.text(), "9");
-    EXPECT_EQ(folder->fElems.asideCount(), 3);
+    EXPECT_EQ(folder->fElems.asideCount(), 4);
     EXPECT_EQ(store->getCount(3), 2);
     EXPECT_EQ(store->fPrevFoldersImported, 1);
 
     // The resolved elements are written with today's labels, the others as they were read.
     store->removeEntryAt(folder, 2, 0);
-    std::vector<std::string> expected = {"DOSSIERS:13.0:13", "1", "0", "DOSSIER:13.0", "A", "INTERNALS", "6"};
-    for (const auto& record : {elem(0, 4), elem(2, 6), elem(0, 3), unknown, stale, empty})
+    std::vector<std::string> expected = {"DOSSIERS:13.0:13", "1", "0", "DOSSIER:13.0", "A", "INTERNALS", "7"};
+    for (const auto& record : {elem(0, 4), elem(2, 6), elem(0, 3), unknown, stale, empty, lastEmpty})
         expected.insert(expected.end(), record.begin(), record.end());
     expected.push_back("1");
     EXPECT_EQ(fileLines(), expected);
+    delete store;
+    // What was written reads back whole.
+    store = open();
+    EXPECT_FALSE(store->damaged());
+    EXPECT_EQ(store->getFolderAt(0)->fElems.asideCount(), 4);
     delete store;
 }
 
