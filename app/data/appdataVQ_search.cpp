@@ -130,6 +130,9 @@ bool isPlainFileName(const char* name)
 {
     if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
+    // No file system holds a longer name, and no path could be made of it.
+    if (std::strlen(name) > 255)
+        return false;
     return std::strpbrk(name, "\\/:") == nullptr;
 }
 
