@@ -305,11 +305,19 @@ protected:
     // the files written before the credits take seconds.
     void confirmQuit(const std::string& frame) const
     {
-        ASSERT_TRUE(within(30s, [&] { return windowsNamed(kReaderTitle).size() == 2; }))
-            << "the quit question never appeared";
-        x("xdotool key Return");
-        std::string credits;
+        std::string question;
         ASSERT_TRUE(within(30s, [&] {
+            question.clear();
+            for (const std::string& id : windowsNamed(kReaderTitle))
+                if (id != frame)
+                    question = id;
+            return !question.empty();
+        })) << "the quit question never appeared";
+        // With no window manager the question may not hold the keyboard yet when it shows:
+        // give it the focus first, so that the key cannot go to the frame beneath.
+        x("xdotool windowfocus --sync " + question + " key Return");
+        std::string credits;
+        ASSERT_TRUE(within(60s, [&] {
             std::vector<std::string> shown = visibleWindows("vastoria");
             credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
             return !credits.empty();
