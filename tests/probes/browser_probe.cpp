@@ -20,6 +20,7 @@
 #include "framework/fwindow.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/user/user.h"
+#include "probe_app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,17 +31,6 @@
 #include <vector>
 
 namespace {
-
-class ProbeApp : public AApp
-{
-public:
-    ProbeApp() : AApp("VqNavigateur", 0, 0, 0, nullptr) {}
-    int16_t handleError(const AError& error) override
-    {
-        std::printf("error %s:%d\n", error.fFile ? error.fFile : "", static_cast<int>(error.fLine));
-        std::exit(3);
-    }
-};
 
 AMozillaView* gA = nullptr;
 AMozillaView* gB = nullptr;
@@ -198,7 +188,7 @@ int main(int argc, char** argv)
         return 2;
     }
     AClassInfo::buildNameIndex();
-    auto* app = new ProbeApp();
+    auto* app = new ProbeApp("VqNavigateur");
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     if (!app->canStart())
         return 2;

@@ -13,24 +13,13 @@
 #include "framework/fprinting.h"
 #include "framework/fwindow.h"
 #include "print/fprinter.h"
+#include "probe_app.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-class ProbeApp : public AApp
-{
-public:
-    ProbeApp() : AApp("VqImpression", 0, 0, 0, nullptr) {}
-    // Any error ends the probe with a failure rather than a box nobody answers.
-    int16_t handleError(const AError& error) override
-    {
-        std::printf("error %s:%d\n", error.fFile ? error.fFile : "", static_cast<int>(error.fLine));
-        std::exit(3);
-    }
-};
 
 // Lets the loop run what is queued, without waiting for a message.
 void drain(AApp* app)
@@ -57,7 +46,7 @@ int main(int argc, char** argv)
     }
     // Templates name their classes: the progress window is built from one.
     AClassInfo::buildNameIndex();
-    auto* app = new ProbeApp();
+    auto* app = new ProbeApp("VqImpression");
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     if (!app->canStart())
         return 2;

@@ -350,8 +350,10 @@ TEST_F(SearchStates, FileListsHoldPlainNamesOnly)
     EXPECT_EQ(vqtest::TempDir::read(outside.file("victim.txt")), "v");
 
     EXPECT_TRUE(isPlainFileName("a.b"));
-    for (const char* bad : {"", ".", "..", "a\\b", "a/b", "C:x", "\\x"})
-        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+    EXPECT_TRUE(isPlainFileName(std::string(255, 'n').c_str())) << "the longest name a file system holds";
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "a\\b", "a/b", "C:x", "\\x", std::string(256, 'n')})
+        EXPECT_FALSE(isPlainFileName(bad.c_str())) << bad.size() << " " << bad.substr(0, 8);
 }
 
 TEST(LongStringTable, FieldsAreKeyedByTheirNumberInTheUpperHalf)
