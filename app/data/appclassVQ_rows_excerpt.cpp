@@ -4,6 +4,7 @@
 #include "app/data/appclassVQ_lines.h"
 #include "app/data/appclassVQ_rows_lines.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
 #include "app/lists/lo_base.h"
 #include "base/berror.h"
 #include "base/bstream.h"
@@ -18,8 +19,6 @@
 #include "document/jqtab.h"
 
 #include <cstring>
-
-AString (*gSearchQueriesText)(AVQLoSearchState* state) = nullptr;
 
 namespace {
 
@@ -79,7 +78,7 @@ void AExcerptLineFormatter::setUpQuery()
 {
     if (!fSearchState)
         assertFailed(kUnit, 1390);
-    fQueries = gSearchQueriesText ? gSearchQueriesText(fSearchState) : AString();
+    fQueries = fSearchState->getQueriesText();
     fHiliteWords = std::strstr(fQueries.text(), kProximity) ? splitProximityTerms(fQueries) : fQueries;
 }
 

@@ -12,10 +12,6 @@ class ADataFileSpec;
 class ATextFilter;
 class AVQLoSearchState;
 
-// What the excerpts read of a saved search: its query terms, one a line. Installed by the
-// application; without it a search has no terms and no excerpt is built.
-extern AString (*gSearchQueriesText)(AVQLoSearchState* state);
-
 class AExcerptLineFormatter : public ALineFormatter
 {
 public:

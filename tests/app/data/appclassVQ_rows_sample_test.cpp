@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,6 @@ public:
 
     void TearDown() override
     {
-        gSearchQueriesText = nullptr;
         if (app) {
             if (app->getFrameWindow())
                 app->closeAllWindows(0);
@@ -140,6 +140,17 @@ AString highlightForm(const std::string& terms)
     AString out;
     gProductDataManager->getDataSet(1)->fHighlightFilter.filterText(out, terms.c_str(), -1);
     return out;
+}
+
+// A saved search's full-text list holding the query's terms, one a line, as the engine
+// keeps them: in the form of the articles' highlight filter.
+void holdTerms(AVQLoSearchState& state, const std::string& terms)
+{
+    auto* list = new ALoArray("0:0:");
+    std::istringstream in(terms);
+    for (std::string line; std::getline(in, line);)
+        list->fWords.addKey(highlightForm(line));
+    state.setFullList(list);
 }
 
 // The records in the order of their keys, as an ascending sort order shows them.
@@ -290,10 +301,6 @@ TEST(RankKeys, RanksNeverOverlapAndShortListsKeepTheirKeys)
 // An article's text around the first hit of the saved words, the words set off.
 TEST_F(RowsOnSample, ExcerptsAroundTheFirstHit)
 {
-    static std::string queries;
-    // The engine keeps a search's terms in the form of the articles' highlight filter.
-    gSearchQueriesText = [](AVQLoSearchState*) { return highlightForm(queries); };
-    AVQLoSearchState state;
 
     struct Case
     {
@@ -310,9 +317,10 @@ TEST_F(RowsOnSample, ExcerptsAroundTheFirstHit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queries);
-        queries = c.queries;
+        AVQLoSearchState state;
+        holdTerms(state, c.queries);
         AExcerptLineFormatter f(&state);
-        EXPECT_EQ(f.fQueries, highlightForm(c.queries));
+        EXPECT_STREQ(f.fQueries.text(), state.getQueriesText().text());
         const std::string excerpt = f.buildExcerpt(c.doc).text();
         if (c.hit.empty()) {
             EXPECT_EQ(excerpt, "");
@@ -338,8 +346,8 @@ TEST_F(RowsOnSample, ExcerptsAroundTheFirstHit)
 // the lists' parser reads the title back whole and the key is the number as written.
 TEST_F(RowsOnSample, SummaryRowsOfArticlesAndOtherDocuments)
 {
-    gSearchQueriesText = [](AVQLoSearchState*) { return highlightForm("Vercing\xE9torix"); };
     AVQLoSearchState state;
+    holdTerms(state, "Vercing\xE9torix");
     AExcerptLineFormatter f(&state);
     f.fTable = 1;
     const std::string excerpt = f.buildExcerpt(0).text();
