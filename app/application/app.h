@@ -17,6 +17,7 @@
 class AAppBrowserListener;
 class AAppTextObject;
 class AHotspotList;
+class ALineLayout;
 class ALineList;
 class APictureResolver;
 class ARendererView;
@@ -26,6 +27,7 @@ class AFolderStore;
 class AHttpContext;
 class AAppFeature;
 class APackageVersions;
+class APaneState;
 class APhonemLookup;
 class APicture;
 class APostitStore;
@@ -296,6 +298,16 @@ public:
     AAppTextObject* createTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheet);
     AHotspotList* createHotspotObject(ARendererView* view);
     ATileList* createTileList(ARendererView* view, int16_t sheet);
+    // --- the reader's place in a text object (app_textpos) ---
+    // The scroll position and the selected entry plus one (0: none) under the two keys.
+    void saveTextPosition(ALineLayout* text, APaneState* state, int32_t scrollKey, int32_t entryKey);
+    // Nothing when onlyWhenNotNew is set and the state was never shown.
+    void restoreTextPosition(ALineLayout* text, APaneState* state, int32_t scrollKey, int32_t entryKey,
+                             int16_t show, int16_t onlyWhenNotNew);
+    // -1 for either leaves it; a positive scroll brings an entry out of view to the middle.
+    void selectAndShowLine(ALineLayout* text, int32_t scroll, int32_t entry);
+    // 1 when the entry was brought to the middle of the view.
+    int16_t scrollEntryToCentre(ALineLayout* text, int32_t entry);
     // Starts the browser engine for the run and writes the product's preferences.
     void startBrowser();
     // Stops the browser engine and deletes it; only while one runs.

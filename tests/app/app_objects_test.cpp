@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "app/application/app_textobj.h"
 #include "app/application/dictionarydll.h"
 #include "app/data/udataman.h"
+#include "app/frame/appclass.h"
 #include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
@@ -307,6 +309,119 @@ TEST_F(TextObjects, MissingSheetLeavesTheDefaultColoursAndStyles)
     // A view without a renderer layer is refused.
     auto* bare = initObject(new ARendererView(window->view, 2, AResizeRect(ARect(0, 0, 10, 10))));
     EXPECT_THROW(app->createLineList(bare, 0, 1), AError);
+}
+
+// A list of forty rows in a view that shows a few of them; the rows' keys are their offsets.
+class TextPositions : public TextObjects
+{
+protected:
+    void SetUp() override
+    {
+        TextObjects::SetUp();
+        std::string rows;
+        for (int i = 0; i < 40; ++i) {
+            keys.push_back(static_cast<int32_t>(rows.size()));
+            rows += "ligne " + std::to_string(i) + "#" + std::to_string(i) + "\n";
+        }
+        list = app->createLineList(newView(), 0, 1);
+        list->setModelFromLineText(rows.c_str(), nullptr);
+        list->prepare();
+    }
+    // The rows shown, first to last, as row numbers.
+    std::pair<int, int> shownRows()
+    {
+        auto row = [&](int32_t key) {
+            return static_cast<int>(std::upper_bound(keys.begin(), keys.end(), key) - keys.begin()) - 1;
+        };
+        return {row(list->getTopItem()), row(list->getBottomItem())};
+    }
+    int selectedRow()
+    {
+        const int32_t key = list->firstSelectedItem();
+        return key < 0 ? -1 : static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    }
+
+    std::vector<int32_t> keys;
+    ALineList* list = nullptr;
+};
+
+TEST_F(TextPositions, APlaceSavedInAStateComesBack)
+{
+    list->selectOnly(keys[4]);
+    list->scrollToOffset(keys[10]);
+    APaneState state;
+    app->saveTextPosition(list, &state, 9, 10);
+    EXPECT_EQ(state.getUserInfo(9, -1), keys[10]);
+    EXPECT_EQ(state.getUserInfo(10, -1), keys[4] + 1) << "the selected entry plus one";
+
+    list->selectOnly(-1);
+    list->scrollToOffset(0);
+    state.fNew = 0;
+    app->restoreTextPosition(list, &state, 9, 10, 0, 1);
+    EXPECT_EQ(selectedRow(), 4);
+    EXPECT_EQ(shownRows().first, 10);
+
+    // Without a selection 0 is kept, and nothing is selected when it comes back.
+    list->selectOnly(-1);
+    app->saveTextPosition(list, &state, 9, 10);
+    EXPECT_EQ(state.getUserInfo(10, -1), 0);
+    list->selectOnly(keys[2]);
+    app->restoreTextPosition(list, &state, 9, 10, 1, 0);
+    EXPECT_EQ(selectedRow(), 2) << "no stored entry leaves the selection";
+}
+
+TEST_F(TextPositions, AStateNeverSavedOrNotYetShown)
+{
+    list->scrollToOffset(keys[20]);
+    APaneState fresh;
+    app->restoreTextPosition(list, &fresh, 9, 10, 0, 1);
+    EXPECT_EQ(shownRows().first, 20) << "a new state leaves the text as it is";
+
+    const int selected = selectedRow();
+    app->restoreTextPosition(list, &fresh, 9, 10, 0, 0);
+    EXPECT_EQ(shownRows().first, 0);
+    EXPECT_EQ(selectedRow(), selected) << "nothing stored, nothing selected";
+    EXPECT_TRUE(fresh.fUserInfo.seek(9)) << "missing keys are entered with 0";
+    EXPECT_EQ(fresh.getUserInfo(10, -1), 0);
+
+    // No text or no state: nothing happens.
+    app->saveTextPosition(nullptr, &fresh, 9, 10);
+    app->saveTextPosition(list, nullptr, 9, 10);
+    app->restoreTextPosition(nullptr, &fresh, 9, 10, 1, 0);
+    EXPECT_EQ(app->scrollEntryToCentre(nullptr, 3), 0);
+    EXPECT_EQ(app->scrollEntryToCentre(list, -1), 0);
+}
+
+TEST_F(TextPositions, AnEntryOutOfViewComesToTheMiddleOnlyFromAGivenPlace)
+{
+    // Scroll position 0: the text's start stays, even with the entry out of view.
+    app->selectAndShowLine(list, 0, keys[30]);
+    EXPECT_EQ(selectedRow(), 30);
+    EXPECT_EQ(shownRows().first, 0);
+
+    // A place given and the entry out of view: the entry comes to the middle.
+    app->selectAndShowLine(list, keys[2], keys[30]);
+    std::pair<int, int> shown = shownRows();
+    ASSERT_LE(shown.first, 30);
+    ASSERT_GE(shown.second, 30);
+    EXPECT_LE(std::abs((shown.first + shown.second) / 2 - 30), 1) << shown.first << "-" << shown.second;
+
+    // -1 for both leaves the text as it was.
+    app->selectAndShowLine(list, -1, -1);
+    EXPECT_EQ(shownRows(), shown);
+    EXPECT_EQ(selectedRow(), 30);
+}
+
+TEST_F(TextPositions, CentringAnEntry)
+{
+    EXPECT_EQ(app->scrollEntryToCentre(list, keys[25]), 1);
+    const std::pair<int, int> shown = shownRows();
+    ASSERT_LT(shown.first, shown.second);
+    EXPECT_LE(std::abs((shown.first + shown.second) / 2 - 25), 1) << shown.first << "-" << shown.second;
+
+    // Near the start there is no room above: the text starts at its top.
+    EXPECT_EQ(app->scrollEntryToCentre(list, keys[1]), 1);
+    EXPECT_EQ(shownRows().first, 0);
 }
 
 TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
