@@ -150,7 +150,7 @@ public:
     int16_t handleExecute(uint32_t topic, const AString& item) override { return onDdeExecute(topic, item); }
     // "RUNN" answers that the reader runs; "SELN" the framework's selection; nothing else.
     HGLOBAL onDdeRequest(uint32_t topic, const AString& item, uint32_t* format);
-    // "SEAD" hands a search text over: kept until the main frame exists, which runs it;
+    // "SEAD" hands a search text over: run at once, or kept until the main frame exists;
     // other topics are the framework's.
     int16_t onDdeExecute(uint32_t topic, const AString& item);
 

@@ -23,10 +23,13 @@ HGLOBAL TheApp::onDdeRequest(uint32_t topic, const AString& item, uint32_t* form
 
 int16_t TheApp::onDdeExecute(uint32_t topic, const AString& item)
 {
-    if (topic == fourCharCode("SEAD") && !fFrame) {
-        fPendingSearchText = item;
+    if (topic == fourCharCode("SEAD")) {
+        // Before the main frame exists the text waits for it; the last one handed over wins.
+        if (!fFrame)
+            fPendingSearchText = item;
+        else
+            searchAndShow(1, item.text(), 0);
         return 1;
     }
-    // With the main frame the search is run by the navigation, which takes the topic.
     return AQuickTimeApp::handleExecute(topic, item);
 }

@@ -66,4 +66,10 @@ void TheApp::openMainFrame()
     fTraceStates = static_cast<int16_t>(std::atol(gInstallSettings->readKey("LogState").text()));
     // The first step of a run: the home screen.
     fFrame->doToolCommand(0, 0);
+    // A search handed over while the reader started runs once, over the home screen.
+    if (fPendingSearchText.length() > 0) {
+        const AString text = fPendingSearchText;
+        fPendingSearchText = AString();
+        searchAndShow(1, text.text(), 0);
+    }
 }

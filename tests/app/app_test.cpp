@@ -25,6 +25,7 @@
 #include "app/data/udataman.h"
 #include "app/folders/dossier.h"
 #include "app/frame/aboutdlg.h"
+#include "app/frame/appclass.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
@@ -447,6 +448,33 @@ TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
     EXPECT_EQ(running.output.rfind("DATA ", 0), 0u) << running.output;
     EXPECT_NE(running.output.find("RUNING"), std::string::npos) << running.output;
     EXPECT_EQ(vqtest::runDdeClient({"Vastoria V13", "ABCD", "request", "x"}).output, "NODATA\n");
+}
+
+// A search handed over while the reader starts runs once over the home screen; one handed
+// over later runs at once.
+TEST_F(TheAppTest, HandedSearchesRunOnceTheMainFrameIsThere)
+{
+    app = new TestedApp();
+    app->fPendingSearchText = "canal";
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    ASSERT_TRUE(app->canStart());
+    initObject(static_cast<AObject*>(app));
+    started = true;
+    drain();
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_STREQ(app->fPendingSearchText.text(), "") << "run once, then forgotten";
+    AppState* shown = app->fFrame->getAppState();
+    ASSERT_NE(shown->getSearchState(), nullptr);
+    EXPECT_STREQ(shown->getSearchState()->getQuery().text(), "canal");
+    ASSERT_NE(shown->fPrevState, nullptr) << "over the home screen";
+
+    vqtest::DdeClientRun search = vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "suez", "x"});
+    EXPECT_EQ(search.status, 0) << search.output;
+    drain();
+    shown = app->fFrame->getAppState();
+    ASSERT_NE(shown->getSearchState(), nullptr);
+    EXPECT_STREQ(shown->getSearchState()->getQuery().text(), "suez");
+    EXPECT_STREQ(app->fPendingSearchText.text(), "");
 }
 
 TEST_F(TheAppTest, AboutCommandShowsTheVersion)
