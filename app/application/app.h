@@ -239,6 +239,8 @@ public:
     static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
     // The document's entry of the reference database; empty while it is not used.
     static AString readRefDbEntry(int32_t document);
+    // The list rows' post-it and folder icons from this application's stores.
+    static void installRowServices();
     // The online account's answers for the frame (through the online layer).
     int16_t getParentalLevel();
     bool isOnlineAccessAvailable();

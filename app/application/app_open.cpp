@@ -78,6 +78,7 @@ void TheApp::startServices()
     if (!makeDataManager(gDocBase))
         return;
     loadStyleSheets();
+    installRowServices();
     setCopyrightText(keyedText("COPYRIGHT_WIN"));
     loadRelevanceSettings();
     loadNetDocs();

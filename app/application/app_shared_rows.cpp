@@ -3,6 +3,8 @@
 // owners install; without them no document has a post-it or stands in a folder.
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
+#include "app/folders/dossier.h"
+#include "app/notes/Postit.h"
 
 namespace {
 
@@ -16,7 +18,32 @@ AString iconCode(int32_t picture)
     return "/!" + number(picture) + "!/";
 }
 
+// Rows list documents of the document table: their post-its are the article pane's, kind 0,
+// and so are their folder elements.
+constexpr int16_t kRowDocKind = 0;
+
+int16_t rowHasPostit(int32_t document)
+{
+    APostitStore* notes = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    return notes && notes->hasNote(document, kRowDocKind) ? 1 : 0;
+}
+
+int16_t rowInFolder(int32_t document)
+{
+    AFolderStore* folders = gTheAppObject ? gTheAppObject->fFolders : nullptr;
+    return folders && folders->isInAnyFolder(document, kRowDocKind) ? 1 : 0;
+}
+
 } // namespace
+
+void TheApp::installRowServices()
+{
+    // The stores are asked at each row, so that a note or a filing shows at the next drawing.
+    ALineRowHooks hooks = ALineRowServices::hooks();
+    hooks.hasPostit = rowHasPostit;
+    hooks.inFolder = rowInFolder;
+    ALineRowServices::install(hooks);
+}
 
 AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)
 {

@@ -31,6 +31,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
+#include "app/notes/Postit.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "base/pathlog.h"
@@ -475,6 +476,32 @@ TEST_F(TheAppTest, HandedSearchesRunOnceTheMainFrameIsThere)
     ASSERT_NE(shown->getSearchState(), nullptr);
     EXPECT_STREQ(shown->getSearchState()->getQuery().text(), "suez");
     EXPECT_STREQ(app->fPendingSearchText.text(), "");
+}
+
+// The rows of a result list show which documents the reader annotated or filed, from the
+// application's own stores, at the next drawing.
+TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNotes, nullptr);
+    ASSERT_NE(app->fFolders, nullptr);
+    int16_t count = 0;
+    EXPECT_STREQ(TheApp::buildRowIcons(0, 2, &count).text(), "/!4!/");
+    EXPECT_EQ(count, 1);
+
+    APostitCallback* callback = app->fNotes->getCallback();
+    callback->setDocument(2, kPostitArticleKind);
+    AAnnotationList* notes = app->fNotes->findNote(2, kPostitArticleKind);
+    const int32_t id = callback->newNoteId(notes, 0);
+    ASSERT_GT(id, 0);
+    notes->addNote(10, id);
+    callback->noteCreated(id);
+    app->fFolders->addEntry(app->fFolders->getCurrentFolder(), app->fFolders->newRefEntry(2), 0);
+
+    EXPECT_STREQ(TheApp::buildRowIcons(3, 2, &count).text(), "/!7!//!25!//!26!/");
+    EXPECT_EQ(count, 3);
+    EXPECT_STREQ(TheApp::buildRowIcons(0, 3, &count).text(), "/!4!/") << "another document";
+    EXPECT_STREQ(TheApp::buildRowIcons(0, -1, &count).text(), "/!4!/");
 }
 
 TEST_F(TheAppTest, AboutCommandShowsTheVersion)
