@@ -300,7 +300,11 @@ void AMovie::detachFromParent()
 
 int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
 {
+    // Closing forgets whether the last movie had a sample table; a choice made for the
+    // movie about to open (the viewer's flag 4) must outlive it.
+    const int16_t noSampleTable = fMovie ? 0 : fNoSampleTable;
     close();
+    fNoSampleTable = noSampleTable;
     if (!fController)
         return kNotReady;
     ADataFileSpec copy(spec);
