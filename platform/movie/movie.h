@@ -71,6 +71,8 @@ int16_t movieEnterToolbox();
 void movieExitToolbox();
 // For tests: as if the module were not installed (initialisation answers kMovieNoModule).
 void movieWithholdModule(bool withheld);
+// For tests: the movie toolbox refuses to be entered.
+void movieRefuseToolbox(bool refused);
 int32_t movieInitializeCount();
 
 // Windows: the player draws into a native window it was told about.

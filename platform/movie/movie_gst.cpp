@@ -25,6 +25,7 @@ namespace {
 int32_t gInitCount = 0;
 bool gWithheld = false;
 bool gEntered = false;
+bool gToolboxRefused = false;
 std::set<HWND> gAssociated;
 
 constexpr int32_t kMovieScale = 600;
@@ -684,7 +685,7 @@ void movieTerminate()
 
 int16_t movieEnterToolbox()
 {
-    if (gInitCount == 0)
+    if (gInitCount == 0 || gToolboxRefused)
         return kMovieNotInitialised;
     gEntered = true;
     return kMovieNoErr;
@@ -698,6 +699,11 @@ void movieExitToolbox()
 void movieWithholdModule(bool withheld)
 {
     gWithheld = withheld;
+}
+
+void movieRefuseToolbox(bool refused)
+{
+    gToolboxRefused = refused;
 }
 
 int32_t movieInitializeCount()

@@ -48,8 +48,8 @@ protected:
     }
     static ADataFileSpec specOf(const std::string& linuxPath)
     {
-        return ADataFileSpec(AFileSpec(APath(vqtest::windowsPath(linuxPath).c_str()), 1, nullptr, 0), ARange{0, 0},
-                             0, gNoTextFilter);
+        return ADataFileSpec(AFileSpec(APath(vqtest::windowsPath(linuxPath).c_str()), 1, nullptr, 0),
+                             ARange{0, 0}, 0, gNoTextFilter);
     }
     bool playsToItsStop()
     {
