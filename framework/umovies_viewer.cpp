@@ -29,9 +29,7 @@ AMovieBox boxOf(int16_t top, int16_t left, int16_t bottom, int16_t right)
 
 void AMovieViewer::readFrom(ATemplateStream& stream)
 {
-    ACommandItem::readFrom(stream);
-    setItemFlags(stream.readUShort());
-    fwCheck(stream.readEndMarker(), kUnit, 1799);
+    AAtomicItem::readFrom(stream);
     fControllerMode = stream.readShort();
     fViewerFlags = stream.readShort();
     fwCheck(stream.readEndMarker(), kUnit, 1799);
