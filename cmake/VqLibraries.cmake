@@ -15,6 +15,8 @@ pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
 # The browser engine of the real display (its view face alone includes it).
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+# Movies: the player plays through pipelines and hands frames over through its sinks.
+pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
 find_path(JPEG_INCLUDE jpeglib.h REQUIRED)
 

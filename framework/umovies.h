@@ -1,59 +1,39 @@
-// The movie layer as far as the full-screen movie window needs it: a movie object with
-// its movie and controller, the full-screen mode that shows one movie at twice its size
-// in the middle of a black screen, and the hand-off of native messages to a movie
-// controller.
+// The movie layer: a movie object that owns one player movie and its controller, plays all of
+// it or a segment at a rate, moves, reports times in milliseconds and converts them to frames
+// of its video track; the viewer item that shows a movie in a template window and the item
+// that shows its controller bar; and the full-screen mode that shows one movie at twice its
+// size in the middle of a black screen.
 #pragma once
 
 #include <cstdint>
 
-#include "framework/fcompo.h"
+#include "base/bref.h"
+#include "base/bstream.h"
+#include "base/clongdic.h"
+#include "framework/fitems.h"
+#include "platform/movie/movie.h"
 #include "platform/win32/win32.h"
 
 class AMovie;
-class AMediaController;
 struct ANativeMessage;
+struct AMovieSampleTable;
 
-// A rectangle as the movie library keeps it: top, left, bottom, right.
-struct AMovieBox
-{
-    int16_t top = 0;
-    int16_t left = 0;
-    int16_t bottom = 0;
-    int16_t right = 0;
-};
+// Set while the movie toolbox is entered; movies make their controller only then.
+extern int16_t gMoviesEntered;
 
-inline bool operator==(const AMovieBox& a, const AMovieBox& b)
-{
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
-// What a controller calls with every action it takes; non-zero when the filter handled it.
-using AMovieFilterProc = int32_t (*)(AMediaController* controller, int16_t action, void* parameters,
-                                     AMovie* movie);
-
-// A movie controller of the movie library: it takes native messages as player events.
-class AMediaController
+// Sees every action of the controllers of the movies it was added to.
+class AMovieActionHandler : public ARefCounted
 {
 public:
-    virtual ~AMediaController() = default;
-    // Non-zero when the controller used the event.
-    virtual int32_t playerEvent(const MSG& event) = 0;
-    virtual void activate(int32_t value) = 0;
-    virtual void setActionFilter(AMovieFilterProc filter, AMovie* reference) = 0;
-};
+    AMovieActionHandler();
+    // Posts change 20 on the nearest movie viewer above the component, else on it.
+    virtual void notifyViewer(AComponent* component);
+    // True when it handled the action: the controller then leaves it.
+    virtual bool handleAction(AMovie* movie, int16_t action, void* parameter) = 0;
 
-// A movie of the movie library: its natural size, the box it is shown in and the window
-// and device it draws into. Controllers are made by the library; without one (no library
-// on this system) none is made.
-class AMediaMovie
-{
-public:
-    virtual ~AMediaMovie() = default;
-    virtual AMediaController* makeController(const AMovieBox& bounds, uint32_t flags);
-
-    AMovieBox box;
-    HWND port = nullptr;
-    intptr_t device = 0;
+    int16_t fEnabled = 1;
+    // The handler's key in a movie's handler set.
+    const int32_t fKey;
 };
 
 class AMovie : public AComponent
@@ -64,16 +44,56 @@ public:
     AMovie(AComponent* parent, int16_t id) : AComponent(parent, id) {}
     ~AMovie() override;
 
-    // Every native message goes to the full-screen controller while there is one, else to
-    // the movie's own; a requested close of the full screen is carried out afterwards.
-    int32_t filterNativeMessage(ANativeMessage* message) override;
+    // Positions and times are milliseconds; these stand for the current position and the end.
+    static constexpr int32_t kCurrent = -1;
+    static constexpr int32_t kEnd = -2;
+    // The answer of open when the movie toolbox is not there (low 16 bits -2020).
+    static constexpr int32_t kNotReady = 0x2F81C;
+
+    void attachToParent() override;
     void detachFromParent() override;
+    // The framework's hand-off of the native window's messages.
+    int32_t filterNativeMessage(ANativeMessage* message) override;
+    bool handleNativeEvent(ANativeMessage* message);
+    // Non-zero when the action is consumed.
+    virtual int32_t controllerAction(int16_t action, void* parameter);
 
-    // The controller acted; a stop of the full-screen movie asks for the full screen to
-    // close.
-    virtual int32_t controllerAction(int16_t action);
+    // 0x20000 plus the player's result: the low 16 bits are 0 on success.
+    int32_t open(const ADataFileSpec& spec, const APoint& windowPoint);
+    void close();
+    void setFrame(const ARect& rect);
+    APoint getMovieSize() const { return APoint(fWidth, fHeight); }
+    APoint getNaturalSize();
+    void draw(const ARect& rect, bool idleToo);
+    void idle();
+    void setFullScreen(int16_t on) { fFullScreen = on; }
 
-    // The movie object takes over the movie and its controller.
+    // Rate in thousandths of normal speed.
+    void play(int32_t from, int32_t to, int16_t rate);
+    void goToTime(int32_t position);
+    void stop();
+    bool isPlaying();
+    bool isPaused() const { return fPausedRate != 0; }
+    void resume();
+    int32_t getCurrentTime();
+    int32_t getDuration();
+    int32_t toMovieTime(int32_t position, AMovieTimeRecord* record);
+    int32_t getPosition(int32_t position) { return frameAtTime(toMovieTime(position, nullptr)); }
+    int32_t frameAtTime(int32_t movieTime);
+    int32_t timeOfFrame(int32_t frame);
+    void setNoSampleTable(int16_t on) { fNoSampleTable = on; }
+
+    // Takes one reference to the handler.
+    void addHandler(AMovieActionHandler* handler);
+    void removeHandler(AMovieActionHandler* handler);
+    void removeAllHandlers();
+    bool dispatchAction(int16_t action, void* parameter);
+
+    void ensureSampleTable();
+    void loadSampleTable();
+    void releaseSampleTable();
+
+    // For the full screen and the tests: the movie object takes over a movie or a controller.
     void setMovie(AMediaMovie* movie, int32_t width, int32_t height);
     void setController(AMediaController* controller);
     void setFilterProc(AMovieFilterProc filter) { fFilterProc = filter; }
@@ -81,30 +101,138 @@ public:
     AMediaController* getController() const { return fController; }
     int32_t getWidth() const { return fWidth; }
     int32_t getHeight() const { return fHeight; }
+    int32_t getBarHeight() const { return fBarHeight; }
     AMovieFilterProc getFilterProc() const { return fFilterProc; }
-
-    enum : int16_t { kActionStop = 1 };
+    AMovieSampleTable* getSampleTable() const { return fSampleTable; }
+    const ADataFileSpec& getFileSpec() const { return fFileSpec; }
 
 private:
-    AMediaMovie* fMovie = nullptr;
-    AMediaController* fController = nullptr;
+    HWND nativeWindow();
+
+    ALongMap fHandlers;
+    ADataFileSpec fFileSpec;
+    bool fFromRange = false;
     int32_t fWidth = 0;
     int32_t fHeight = 0;
     AMovieFilterProc fFilterProc = nullptr;
+    AMediaMovie* fMovie = nullptr;
+    AMediaController* fController = nullptr;
+    AMovieSampleTable* fSampleTable = nullptr;
+    AMediaTrack* fVideoTrack = nullptr;
+    AMediaTrack* fVideoMedia = nullptr;
+    int32_t fPausedRate = 0;
+    int32_t fDuration = 0;
+    int32_t fLastFrame = -1;
+    int16_t fNoSampleTable = 0;
+    int16_t fKeepSelectionOnce = 0;
+    int32_t fBarHeight = 18;
+    int16_t fFullScreen = 0;
 };
 
-int32_t sendMessageToMovieController(AMediaController* controller, HWND hwnd, UINT message, WPARAM wParam,
-                                     LPARAM lParam);
-LRESULT CALLBACK movieFullScreenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-int32_t filterMovieControllerMessage(AMediaController* controller, ANativeMessage* message);
+// The movie's action filter: answers the movie's controllerAction.
+int32_t movieActionFilter(AMediaController* controller, int16_t action, void* parameter, AMovie* reference);
+
+// The time-to-sample table of a movie file's track, built from the spec's file.
+AMovieSampleTable* buildMovieSampleTable(const ADataFileSpec& spec, int32_t trackIndex);
+AMovieSampleTable* freeMovieSampleTable(AMovieSampleTable* table);
+int32_t sampleTableFrameAtTime(const AMovieSampleTable* table, int32_t mediaTime);
+int32_t sampleTableTimeOfFrame(const AMovieSampleTable* table, int32_t frame);
+
+// Full screen.
+int32_t offerNativeMessage(AMediaController* controller, HWND hwnd, UINT message, WPARAM wParam,
+                           LPARAM lParam);
+// False at once for a minimised window.
+int32_t offerNativeMessage(AMediaController* controller, ANativeMessage* message);
+LRESULT CALLBACK fullScreenWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Null without a movie, when the full screen cannot be had, or when no controller could be
 // made; in the last case the black window stays until Escape or a click closes it.
-AMediaController* beginMovieFullScreen(AMovie* movie, AMovieFilterProc filter);
+AMediaController* enterFullScreen(AMovie* movie, AMovieFilterProc filter);
 // Ends the full screen when it shows that movie: the movie gets back its window, device
 // and box, and the controller goes.
-void endMovieFullScreen(AMovie* movie);
+void leaveFullScreen(AMovie* movie);
 
 // The full-screen state, for the movie objects and the tests.
 AMediaController* movieFullScreenController();
 HWND movieFullScreenWindow();
 bool movieFullScreenCloseRequested();
+void requestMovieFullScreenExit();
+
+class AMovieController;
+
+// A template item that owns a movie, draws it at its bounds and starts and stops it with
+// the mouse; the controller bar shows under the picture or in a separate item.
+class AMovieViewer : public AAtomicItem
+{
+    VQ_DECLARE_CLASS(AMovieViewer)
+public:
+    AMovieViewer() = default;
+    AMovieViewer(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t mode, int16_t flags)
+        : AAtomicItem(parent, id, frame), fControllerMode(mode), fViewerFlags(flags)
+    {
+    }
+
+    enum : int16_t { kRedrawOnHide = 1, kFitWindow = 2, kNoSampleTable = 4, kControllerFlag8 = 8 };
+
+    void readFrom(ATemplateStream& stream) override;
+    void targetChainChanged(bool on) override;
+    void attachToParent() override;
+    void attachItems() override;
+    void postAttach() override;
+    void detachFromParent() override;
+    void forgetDescendant(AComponent* descendant) override;
+    void setNativeVisible(bool show) override;
+    bool draw(const ARect& rect) override;
+    ACommand* handleMouseDown(ALocatedPoint& event) override;
+    ACommand* handleMouseClicks(ALocatedPoint& event, int16_t count) override;
+    void enableNative(bool enabled) override;
+    void syncNativeWindow() override;
+    virtual void closeMovie();
+
+    int32_t open(const ADataFileSpec& spec);
+    void fitMovie();
+    void fitWindowToMovie();
+    bool hasBar() const { return fControllerMode == 1 || fControllerMode == 2; }
+    bool hasGrowBox() const { return fControllerMode == 2; }
+    bool isInBar(const APoint& point);
+    APoint getPictureSize();
+    void linkController(AMovieController* item);
+
+    AMovie* getMovie() const { return fMovie; }
+    int16_t getControllerMode() const { return fControllerMode; }
+    int16_t getViewerFlags() const { return fViewerFlags; }
+    AMovieController* getControllerItem() const { return fControllerItem; }
+
+protected:
+    AMovie* fMovie = nullptr;
+    AMovieController* fControllerItem = nullptr;
+    int16_t fControllerMode = 0;
+    int16_t fViewerFlags = 0;
+};
+
+// A template item that shows the controller bar of a linked viewer.
+class AMovieController : public AAtomicItem
+{
+    VQ_DECLARE_CLASS(AMovieController)
+public:
+    AMovieController() = default;
+    AMovieController(AComponent* parent, int16_t id, const AResizeRect& frame)
+        : AAtomicItem(parent, id, frame)
+    {
+    }
+
+    void readFrom(ATemplateStream& stream) override;
+    void targetChainChanged(bool on) override;
+    void attachToParent() override;
+    void detachFromParent() override;
+    void setNativeVisible(bool show) override;
+    bool draw(const ARect& rect) override;
+    void enableNative(bool enabled) override;
+    void syncNativeWindow() override;
+
+    void setViewer(AMovieViewer* viewer) { fViewer = viewer; }
+    AMovieViewer* getViewer() const { return fViewer; }
+
+private:
+    AMediaController* controller() const;
+    AMovieViewer* fViewer = nullptr;
+};

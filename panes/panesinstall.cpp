@@ -17,6 +17,7 @@
 // The media windows and their panes.
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
+#include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
 // The home screen.
 #include "panes/home/AccueilPane.h"
@@ -49,6 +50,7 @@ void APanesInstall()
           LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
           // The media windows and their panes.
           MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
+          MediaVideoPane::staticClassInfo(),
           // The home screen.
           AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
           EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),

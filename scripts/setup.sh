@@ -26,6 +26,9 @@ packages=(
   libgtk-3-dev
   # the browser engine on the real display
   libwebkit2gtk-4.1-dev
+  # movies: the player's pipelines, its MP4/QuickTime and JPEG elements, and the tests' tools
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-tools
   # outside oracles and corpora used by the tests
   openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
   # the real display's tests: an X server of their own, input, screenshots, the clipboard

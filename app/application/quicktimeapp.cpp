@@ -1,8 +1,24 @@
 #include "app/application/quicktimeapp.h"
 
+#include <cstdlib>
+
+#include "base/berror.h"
 #include "framework/fresourc.h"
+#include "framework/umovies.h"
+#include "platform/movie/movie.h"
 
 VQ_IMPLEMENT_CLASS(AQuickTimeApp, AApp, "AQuickTimeApp", 650)
+
+namespace {
+
+void exitProcess(int code)
+{
+    std::exit(code);
+}
+
+} // namespace
+
+AQuickTimeApp::ExitProc AQuickTimeApp::sExitProcess = &exitProcess;
 
 AQuickTimeApp::AQuickTimeApp() : AApp(nullptr, 0, 0, 0, nullptr) {}
 
@@ -15,9 +31,7 @@ int16_t AQuickTimeApp::canStart()
 {
     if (!AApp::canStart())
         return 0;
-    // The movie player comes with the media panes; until it is started here none is
-    // present, and a program that does not require it starts all the same.
-    fQuickTimePresent = 0;
+    fQuickTimePresent = movieInitialize(0) == kMovieNoErr ? 1 : 0;
     if ((getAppFlags() & kNeedsPlayer) && !fQuickTimePresent) {
         AString text;
         getResourceString(text, 128, 6);
@@ -25,4 +39,31 @@ int16_t AQuickTimeApp::canStart()
         return 0;
     }
     return 1;
+}
+
+void AQuickTimeApp::attachToParent()
+{
+    AApp::attachToParent();
+    if (!fQuickTimePresent)
+        return;
+    if (movieEnterToolbox() == kMovieNoErr) {
+        gMoviesEntered = 1;
+        return;
+    }
+    AString text;
+    getResourceString(text, 128, 9);
+    AString caption = getAppNameCopy();
+    messageBox(text.text(), caption.text(), 0x30);
+    // The program cannot go on, and says so to whoever started it.
+    sExitProcess(kErrorExitCode);
+}
+
+void AQuickTimeApp::detachFromParent()
+{
+    if (fQuickTimePresent) {
+        gMoviesEntered = 0;
+        movieExitToolbox();
+        movieTerminate();
+    }
+    AApp::detachFromParent();
 }

@@ -16,6 +16,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
 #include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
 
 namespace {
@@ -196,12 +197,20 @@ int16_t MediaPane::docType()
 
 void MediaPane::stopPlayback()
 {
-    // Images have nothing to stop; the players of the other kinds stop in their panes.
+    if (docKind() == kKindVideo && fVideoPane)
+        fVideoPane->stop();
 }
 
 void MediaPane::startPlayback()
 {
     // Only a video starts by itself, in its pane.
+    if (docKind() == kKindVideo && fVideoPane)
+        fVideoPane->play();
+}
+
+bool MediaPane::videoActive()
+{
+    return fVideoPane && fVideoPane->isActive();
 }
 
 AString MediaPane::getMpgPathText() const
@@ -332,16 +341,32 @@ int16_t MediaPane::commandStatus(int16_t command, AActionEvent* value)
         return showIf(fPlayerGroup, false);
     case kRewind:
     case kStop:
-    case kPlay:
-        // The video player's own answers come from the video pane, shown only for videos.
+        if (isVideoType(type))
+            return videoActive() && fVideoPane->canRewind() ? 1 : 2;
         if (isFlashMovieType(type))
             return 1;
-        if (!isVideoType(type))
-            fProjectorButton->setVisible(false);
+        fProjectorButton->setVisible(false);
+        return 2;
+    case kPlay:
+        if (isVideoType(type)) {
+            if (videoActive() && fVideoPane->canPlay()) {
+                setItemHelp(kPlay, kHelpStrings, 6, 0);
+                return 1;
+            }
+            if (videoActive() && fVideoPane->isPlaying()) {
+                setItemHelp(kPlay, kHelpStrings, 10, 0);
+                return 5;
+            }
+            return 2;
+        }
+        if (isFlashMovieType(type))
+            return 1;
+        fProjectorButton->setVisible(false);
         return 2;
     case kForward:
-        if (!isVideoType(type))
-            fProjectorButton->setVisible(false);
+        if (isVideoType(type))
+            return videoActive() && fVideoPane->canFastForward() ? 1 : 2;
+        fProjectorButton->setVisible(false);
         return 2;
     case kProjector:
         return showIf(fProjectorButton, type == 9);
@@ -392,8 +417,26 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         if (fAppState)
             fAppState->fNumFrame = fAppState->fNumFrame == 1 ? 0 : 1;
         return gNoChangeCommand;
+    case kRewind:
+        if (isVideoType(docType()) && fVideoPane)
+            return fVideoPane->rewind();
+        return gNoChangeCommand;
+    case kStop:
+        if (isVideoType(docType()) && fVideoPane)
+            return fVideoPane->stop();
+        return gNoChangeCommand;
+    case kPlay:
+        if (isVideoType(docType()) && fVideoPane)
+            return fVideoPane->isPlaying() ? fVideoPane->pause() : fVideoPane->play();
+        return gNoChangeCommand;
+    case kForward:
+        if (isVideoType(docType()) && fVideoPane)
+            return fVideoPane->fastForward();
+        return gNoChangeCommand;
     case kProjector:
         if (!fMpgPath.isEmpty() && fMpgPath.exists() && !fDcrPath.isEmpty() && fDcrPath.exists()) {
+            if (fVideoPane)
+                fVideoPane->stop();
             if (gInstallSettings && gInstallSettings->fIsNetwork) {
                 const APath temp = gInstallSettings->getTempFolder();
                 launchProjector(fDcrPath, fMpgPath, &temp);
@@ -403,10 +446,6 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         }
         return gNoChangeCommand;
     case kAddToFolder:
-    case kRewind:
-    case kStop:
-    case kPlay:
-    case kForward:
     case kPrint:
     case kCopyrightButton:
         return gNoChangeCommand;

@@ -18,6 +18,7 @@ class ARendererView;
 class AStaticItem;
 class AStaticText;
 class MediaImagePane;
+class MediaVideoPane;
 class MediaWin;
 
 class MediaPane : public VQPane
@@ -97,6 +98,7 @@ public:
     int16_t fLocked = 0;
     MediaWin* fMediaWin = nullptr;
     MediaImagePane* fImagePane = nullptr;
+    MediaVideoPane* fVideoPane = nullptr;
     APath fMpgPath;
     APath fDcrPath;
     int16_t fDirectorMode = 0;
@@ -126,4 +128,5 @@ private:
     void setLine(ARendererView* view, const char* markup);
     int16_t docKind() const;
     int16_t docType();
+    bool videoActive();
 };

@@ -109,7 +109,7 @@ TEST_F(MovieTest, TheMovieFillsTheScreenAtTwiceItsSizeAndTheControllerGetsEveryM
 {
     Seen seen;
     TMediaMovie* media = giveMovie(&seen, 160, 120);
-    AMediaController* controller = beginMovieFullScreen(movie, &filterProc);
+    AMediaController* controller = enterFullScreen(movie, &filterProc);
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(movieFullScreenController(), controller);
     HWND window = movieFullScreenWindow();
@@ -148,13 +148,13 @@ TEST_F(MovieTest, TheMovieFillsTheScreenAtTwiceItsSizeAndTheControllerGetsEveryM
     // A second movie cannot go full screen meanwhile.
     AMovie* other = initObject(new AMovie(app, 0));
     other->setMovie(new TMediaMovie(&seen), 10, 10);
-    EXPECT_EQ(beginMovieFullScreen(other, &filterProc), nullptr);
+    EXPECT_EQ(enterFullScreen(other, &filterProc), nullptr);
     deleteObject(other);
     EXPECT_TRUE(IsWindow(window));
 
     // The movie stops: its filter finds the close request at the next message and ends
     // the full screen, giving the movie back its window and box.
-    movie->controllerAction(AMovie::kActionStop);
+    movie->controllerAction(kMovieActionPlay, nullptr);
     EXPECT_TRUE(movieFullScreenCloseRequested());
     ANativeMessage message{0, 0, WM_NULL, window};
     EXPECT_EQ(movie->filterNativeMessage(&message), 1);
@@ -171,16 +171,16 @@ TEST_F(MovieTest, AHalfScreenMovieFillsItExactly)
 {
     Seen seen;
     TMediaMovie* media = giveMovie(&seen, 320, 240);
-    ASSERT_NE(beginMovieFullScreen(movie, &filterProc), nullptr);
+    ASSERT_NE(enterFullScreen(movie, &filterProc), nullptr);
     EXPECT_EQ(media->box, box(0, 0, 480, 640));
-    endMovieFullScreen(movie);
+    leaveFullScreen(movie);
     EXPECT_EQ(movieFullScreenWindow(), nullptr);
 }
 
 TEST_F(MovieTest, WithoutAMovieNothingHappens)
 {
-    EXPECT_EQ(beginMovieFullScreen(nullptr, &filterProc), nullptr);
-    EXPECT_EQ(beginMovieFullScreen(movie, &filterProc), nullptr);
+    EXPECT_EQ(enterFullScreen(nullptr, &filterProc), nullptr);
+    EXPECT_EQ(enterFullScreen(movie, &filterProc), nullptr);
     EXPECT_EQ(movieFullScreenWindow(), nullptr);
     // Without a controller a message is answered 0 and nothing is sent anywhere.
     ANativeMessage message{0, 0, WM_NULL, nullptr};
@@ -195,10 +195,10 @@ TEST_F(MovieTest, MessagesOfAMinimisedWindowReachNoController)
                                 nullptr, nullptr, nullptr);
     ASSERT_TRUE(hwnd);
     ANativeMessage message{0, 0, WM_PAINT, hwnd};
-    EXPECT_EQ(filterMovieControllerMessage(&controller, &message), 1);
+    EXPECT_EQ(offerNativeMessage(&controller, &message), 1);
     ShowWindow(hwnd, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(hwnd));
-    EXPECT_EQ(filterMovieControllerMessage(&controller, &message), 0);
+    EXPECT_EQ(offerNativeMessage(&controller, &message), 0);
     EXPECT_EQ(seen.events.size(), 1u);
     DestroyWindow(hwnd);
 }
@@ -208,7 +208,7 @@ TEST_F(MovieTest, WithoutAControllerEscapeOrAClickClosesTheScreen)
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "click");
         TMediaMovie* media = giveMovie(nullptr, 100, 50);
-        EXPECT_EQ(beginMovieFullScreen(movie, &filterProc), nullptr);
+        EXPECT_EQ(enterFullScreen(movie, &filterProc), nullptr);
         HWND window = movieFullScreenWindow();
         ASSERT_TRUE(IsWindow(window));
         EXPECT_EQ(media->port, window);

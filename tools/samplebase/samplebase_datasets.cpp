@@ -195,7 +195,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     docs.push_back({"Le vol des grues", "MEDIA", 0, 5});
     docs.push_back({"La fus\xE9"
                     "e Ariane",
-                    "VIDEOS", 0, 6});
+                    "VIDEOS", 0, 4});
     std::vector<int32_t> events = eventOrder(articles);
     Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
@@ -444,8 +444,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"LEG",
            {"Un d\xE9"
             "collage"}},
-          {"VIDNAME", {""}},
-          {"DCRNAME", {""}},
+          {"VIDNAME", {"ariane.mov"}},
+          {"DCRNAME", {"ariane.dcr"}},
           {"COPYRIGHT", {"**"}},
           {"PAR",
            {"/IUn d\xE9"

@@ -1,0 +1,249 @@
+#include "panes/media/MediaVideoPane.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "base/berror.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/umovies.h"
+#include "panes/media/MediaPane.h"
+
+namespace {
+
+const char kUnit[] = "MediaVideoPane";
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(MediaVideoPane, VQPane, "MediaVideoPane", 0)
+
+void MediaVideoPane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMediaPane =
+        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane->fVideoPane = this;
+}
+
+void MediaVideoPane::attachItems()
+{
+    VQPane::attachItems();
+    fViewer = checkAlloc(objectCast<AMovieViewer>(getItem(kViewer)), kUnit, __LINE__);
+    if (AMovie* m = fViewer->getMovie()) {
+        m->addDependent(this);
+        m->setFullScreen(0);
+    }
+}
+
+AMovie* MediaVideoPane::movie() const
+{
+    return fViewer ? fViewer->getMovie() : nullptr;
+}
+
+void MediaVideoPane::update(AComponent* source, AChangeSet& codes)
+{
+    VQPane::update(source, codes);
+    // Change 16: the movie started or stopped playing.
+    if (fViewer && source == fViewer->getMovie() && hasChangeCode(codes, 16))
+        fMediaPane->postChange(0);
+}
+
+bool MediaVideoPane::sizeChanged(const APoint& size)
+{
+    if (isVisible() && movie() && movie()->getMovie())
+        layoutViewer();
+    return VQPane::sizeChanged(size);
+}
+
+ACommand* MediaVideoPane::handleMouseDown(ALocatedPoint& event)
+{
+    if (!fViewer)
+        assertFailed(kUnit, __LINE__);
+    if (AMovie* m = movie())
+        m->stop();
+    fMediaPane->postChange(0);
+    return VQPane::handleMouseDown(event);
+}
+
+AppState* MediaVideoPane::getAppState()
+{
+    if (!fMediaPane)
+        assertFailed(kUnit, __LINE__);
+    return fMediaPane->getAppState();
+}
+
+bool MediaVideoPane::isActive()
+{
+    AppState* state = getAppState();
+    ADocState* docState = state ? state->getDocState() : nullptr;
+    return docState && docState->fDocType == MediaPane::kKindVideo && fMediaPane->fDirectorMode == 0;
+}
+
+void MediaVideoPane::refresh()
+{
+    VQPane::refresh();
+    AppState* state = getAppState();
+    const int32_t doc = state ? state->getDocNo() : -1;
+    if (doc >= 0)
+        showVideo(doc);
+    layoutViewer();
+}
+
+bool MediaVideoPane::isPlainFileName(const AString& name)
+{
+    const char* text = name.text();
+    if (!text || !*text || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
+        return false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p < 0x20 || *p == 0x7F || *p == '\\' || *p == '/' || *p == ':')
+            return false;
+    return true;
+}
+
+void MediaVideoPane::showVideo(int32_t doc)
+{
+    AVQDataManager* manager = gTheAppObject->getDataManager();
+    const ADocRecord record = manager->getDocRecord(doc);
+    const int16_t vid = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "VIDNAME"));
+    const int16_t dcr = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "DCRNAME"));
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kUnit, __LINE__);
+    fMediaPane->fMpgPath = APath();
+    fMediaPane->fDcrPath = APath();
+    // A data set without video names has no video to show.
+    if (vid < 0) {
+        if (AMovie* m = movie())
+            m->close();
+        fStepTime = 0;
+        return;
+    }
+    APath base;
+    dataSet->getBaseFileSpec(base, vid, 0);
+    const APath folder = base.parent(1, nullptr);
+    AString name;
+    dataSet->getDocField(name, vid, record.fNumber, 0);
+    // The names come from the data: a name that would leave the data folders gives no video.
+    if (isPlainFileName(name)) {
+        APath path(APath(folder, "VIDEOS"), name.text());
+        if (!path.exists())
+            path.setExtension("mp4", 0);
+        fMediaPane->fMpgPath = path;
+        ADataFileSpec spec(AFileSpec(path, 1, nullptr, 0), ARange{0, 0}, 0, gNoTextFilter);
+        fViewer->open(spec);
+    } else if (AMovie* m = movie()) {
+        m->close();
+    }
+    if (dcr >= 0) {
+        AString dcrName;
+        dataSet->getDocField(dcrName, dcr, record.fNumber, 0);
+        if (dcrName.length() != 0 && isPlainFileName(dcrName))
+            fMediaPane->fDcrPath = APath(APath(folder, "DCR"), dcrName.text());
+    }
+    fStepTime = movie() ? movie()->getDuration() / 10 : 0;
+}
+
+void MediaVideoPane::layoutViewer()
+{
+    const APoint natural = movie() ? movie()->getMovieSize() : APoint(0, 0);
+    const int32_t w = natural.h, h = natural.v;
+    if (w <= 0 || h <= 0)
+        return;
+    auto* sizer = checkAlloc(objectCast<ASizerBox>(fViewer->findAncestor(ASizerBox::staticClassInfo())),
+                             kUnit, __LINE__);
+    const APoint box = sizer->getSize();
+    const int32_t s = std::min(box.h * 128 / w, box.v * 128 / h);
+    placeViewer(fViewer, APoint(w * s / 128, h * s / 128));
+}
+
+void MediaVideoPane::placeViewer(ADisplayComponent* component, APoint size)
+{
+    if (size.h == 0 && size.v == 0)
+        size = component->getSize();
+    ADisplayComponent* parent = component->getDisplayParent();
+    if (!parent)
+        assertFailed(kUnit, __LINE__);
+    const APoint room = parent->getSize();
+    const int32_t hw = std::min(size.h, room.h) / 2;
+    const int32_t hh = std::min(size.v, room.v) / 2;
+    // Offsets from the middle of the parent, so that the viewer stays centred.
+    const uint16_t kFromMiddle = 0x1040;
+    const int16_t kReference = 0x1000;
+    const AResizeRect frame(
+        AResizeCoord(-hw, kFromMiddle, kReference), AResizeCoord(-hh, kFromMiddle, kReference),
+        AResizeCoord(hw, kFromMiddle, kReference), AResizeCoord(hh, kFromMiddle, kReference));
+    component->setResizeFrame(frame, true);
+}
+
+ACommand* MediaVideoPane::play()
+{
+    if (AMovie* m = movie())
+        if (!m->isPlaying())
+            m->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    return gNoChangeCommand;
+}
+
+ACommand* MediaVideoPane::pause()
+{
+    if (AMovie* m = movie())
+        if (m->isPlaying())
+            m->stop();
+    return gNoChangeCommand;
+}
+
+ACommand* MediaVideoPane::stop()
+{
+    if (AMovie* m = movie()) {
+        m->stop();
+        m->goToTime(0);
+    }
+    return gNoChangeCommand;
+}
+
+ACommand* MediaVideoPane::rewind()
+{
+    if (AMovie* m = movie()) {
+        m->stop();
+        int32_t t = m->getCurrentTime() - fStepTime;
+        if (t <= 0)
+            t = 0;
+        m->goToTime(t);
+        m->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    }
+    return gNoChangeCommand;
+}
+
+ACommand* MediaVideoPane::fastForward()
+{
+    if (AMovie* m = movie()) {
+        m->stop();
+        int32_t t = m->getCurrentTime() + fStepTime;
+        const int32_t duration = m->getDuration();
+        if (t >= duration)
+            t = duration - 1;
+        m->goToTime(t);
+        m->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    }
+    return gNoChangeCommand;
+}
+
+bool MediaVideoPane::canPlay()
+{
+    return movie() && movie()->getMovie() && !movie()->isPlaying();
+}
+
+bool MediaVideoPane::isPlaying()
+{
+    return movie() && movie()->isPlaying();
+}
+
+bool MediaVideoPane::canRewind()
+{
+    return movie() && movie()->getMovie() && movie()->getCurrentTime() != 0;
+}
+
+bool MediaVideoPane::canFastForward()
+{
+    return movie() && movie()->getMovie() && movie()->getCurrentTime() < movie()->getDuration();
+}

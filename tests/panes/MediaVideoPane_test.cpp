@@ -1,0 +1,224 @@
+// The video pane of the media viewer on the sample: a video document finds its file in the
+// "VIDEOS" folder beside its data (the ".mp4" name when the written one is missing), plays,
+// pauses, stops, rewinds and goes forward through the viewer's tool bar, fits its viewer with
+// the picture's proportions and refuses names from the data that would leave the data
+// folders.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "base/berror.h"
+#include "framework/fcommand.h"
+#include "framework/umovies.h"
+#include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaVideoPane.h"
+#include "panes/media/MediaWin.h"
+#include "panes_support.h"
+#include "platform/kernel/paths.h"
+#include "support/movies.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+class VideoTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        // The sample's video: a document of the "VIDEOS" data set.
+        AVQDataManager* manager = app->getDataManager();
+        try {
+            for (int32_t doc = 0; doc < 200 && video < 0; ++doc) {
+                const ADocRecord record = manager->getDocRecord(doc);
+                if (record.displayKind() == MediaPane::kKindVideo &&
+                    std::string(manager->getEntryName(record.fLetterBase).text()) == "VIDEOS")
+                    video = doc;
+            }
+        } catch (const AError&) {
+            // Past the last document.
+        }
+        ASSERT_GE(video, 0) << "the sample has videos";
+    }
+    MediaPane* open(int32_t doc)
+    {
+        try {
+            app->openMediaDoc(doc, 0, 0);
+        } catch (const AError& e) {
+            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        return window ? window->fMediaPane : nullptr;
+    }
+    static std::string linuxPath(const APath& path)
+    {
+        std::string out;
+        EXPECT_TRUE(VqLinuxPathOf(path.text(), &out));
+        return out;
+    }
+    // The sample's video written where the pane looks for it; the pane opened on it.
+    MediaPane* openWithMovie()
+    {
+        MediaPane* pane = open(video);
+        if (!pane)
+            return nullptr;
+        const std::string mp4 = linuxPath(pane->fMpgPath);
+        const std::string mov = mp4.substr(0, mp4.size() - 4) + ".mov";
+        std::filesystem::create_directories(std::filesystem::path(mov).parent_path());
+        EXPECT_TRUE(vqtest::makeTestMovie(mov, 50, 25, 160, 120));
+        return open(video);
+    }
+    int32_t video = -1;
+};
+
+bool endsWith(const AString& text, const char* end)
+{
+    const std::string s = text.text() ? text.text() : "";
+    const std::string e = end;
+    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+TEST_F(VideoTest, AMissingVideoShowsNothingAndTheNamesFallBackToMp4)
+{
+    MediaPane* pane = open(video);
+    ASSERT_NE(pane, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    ASSERT_NE(videoPane, nullptr);
+    EXPECT_TRUE(videoPane->isActive());
+    EXPECT_TRUE(videoPane->isVisible());
+    EXPECT_FALSE(pane->fImagePane->isVisible());
+    EXPECT_TRUE(endsWith(pane->getMpgPathText(), "\\VIDEOS\\ariane.mp4")) << pane->getMpgPathText().text();
+    EXPECT_TRUE(endsWith(pane->getDcrPathText(), "\\DCR\\ariane.dcr")) << pane->getDcrPathText().text();
+    ASSERT_NE(videoPane->fViewer, nullptr);
+    ASSERT_NE(videoPane->fViewer->getMovie(), nullptr);
+    EXPECT_EQ(videoPane->fViewer->getMovie()->getMovie(), nullptr);
+    EXPECT_EQ(videoPane->fStepTime, 0);
+    // Nothing to play, and the player's operations find no movie.
+    EXPECT_FALSE(videoPane->canPlay());
+    EXPECT_FALSE(videoPane->canRewind());
+    EXPECT_FALSE(videoPane->canFastForward());
+    EXPECT_EQ(videoPane->play(), gNoChangeCommand);
+    EXPECT_EQ(videoPane->fastForward(), gNoChangeCommand);
+    EXPECT_FALSE(videoPane->isPlaying());
+}
+
+TEST_F(VideoTest, TheVideoPlaysPausesStopsRewindsAndGoesForward)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    EXPECT_TRUE(endsWith(pane->getMpgPathText(), "\\VIDEOS\\ariane.mov"));
+    AMovie* movie = videoPane->fViewer->getMovie();
+    ASSERT_NE(movie->getMovie(), nullptr);
+    EXPECT_EQ(movie->getDuration(), 2000);
+    EXPECT_EQ(videoPane->fStepTime, 200);
+    // The window starts the video; stopped, it stands at the start: play and forward, no
+    // rewind or stop.
+    EXPECT_TRUE(videoPane->isPlaying());
+    videoPane->stop();
+    EXPECT_EQ(movie->getCurrentTime(), 0);
+    EXPECT_TRUE(videoPane->canPlay());
+    EXPECT_FALSE(videoPane->canRewind());
+    EXPECT_FALSE(videoPane->canStop());
+    EXPECT_TRUE(videoPane->canFastForward());
+
+    videoPane->play();
+    EXPECT_TRUE(videoPane->isPlaying());
+    EXPECT_FALSE(videoPane->canPlay());
+    // Playing again changes nothing; pausing keeps the position.
+    videoPane->play();
+    EXPECT_TRUE(videoPane->isPlaying());
+    videoPane->pause();
+    EXPECT_FALSE(videoPane->isPlaying());
+    videoPane->pause();
+    movie->goToTime(700);
+    EXPECT_EQ(movie->getCurrentTime(), 700);
+    EXPECT_TRUE(videoPane->canRewind());
+    // Forward and rewind jump a tenth of the movie and play on from there.
+    videoPane->fastForward();
+    EXPECT_TRUE(videoPane->isPlaying());
+    videoPane->pause();
+    EXPECT_NEAR(movie->getCurrentTime(), 900, 150);
+    movie->goToTime(100);
+    videoPane->rewind();
+    EXPECT_TRUE(videoPane->isPlaying());
+    videoPane->pause();
+    EXPECT_LT(movie->getCurrentTime(), 150) << "not before the start";
+    movie->goToTime(1950);
+    videoPane->fastForward();
+    videoPane->pause();
+    EXPECT_GE(movie->getCurrentTime(), 1900) << "one millisecond before the end at most";
+    // Stop goes back to the start.
+    videoPane->play();
+    videoPane->stop();
+    EXPECT_FALSE(videoPane->isPlaying());
+    EXPECT_EQ(movie->getCurrentTime(), 0);
+    // The media window's stop of playback stops the video.
+    pane->startPlayback();
+    EXPECT_TRUE(videoPane->isPlaying());
+    pane->stopPlayback();
+    EXPECT_FALSE(videoPane->isPlaying());
+}
+
+TEST_F(VideoTest, TheViewerKeepsThePicturesProportionsAndAClickStopsTheVideo)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    AMovieViewer* viewer = videoPane->fViewer;
+    ASSERT_NE(viewer->getMovie()->getMovie(), nullptr);
+    drain();
+    // Fitted again to the room the window finally gives it.
+    videoPane->layoutViewer();
+    drain();
+    const APoint size = viewer->getSize();
+    const APoint room = viewer->getDisplayParent()->getSize();
+    ASSERT_GT(size.h, 0);
+    // 4:3 within a pixel, filling one side of the room.
+    EXPECT_NEAR(size.h * 3, size.v * 4, 8);
+    EXPECT_TRUE(std::abs(size.h - room.h) <= 1 || std::abs(size.v - room.v) <= 1)
+        << size.h << "x" << size.v << " in " << room.h << "x" << room.v;
+    videoPane->play();
+    ASSERT_TRUE(videoPane->isPlaying());
+    ALocatedPoint click(10, 10);
+    EXPECT_EQ(videoPane->handleMouseDown(click), gPassThroughCommand);
+    EXPECT_FALSE(videoPane->isPlaying());
+}
+
+TEST(VideoNames, OnlyPlainFileNamesAreJoinedToTheDataFolders)
+{
+    struct Case
+    {
+        const char* name;
+        bool plain;
+    };
+    const Case cases[] = {{"ariane.mov", true},
+                          {"d\xE9"
+                           "collage.mov",
+                           true},
+                          {"avec blanc.mpg", true},
+                          {"", false},
+                          {".", false},
+                          {"..", false},
+                          {"..\\x.mov", false},
+                          {"a/b.mov", false},
+                          {"C:x.mov", false},
+                          {"a\rb.mov", false},
+                          {"a\nb", false},
+                          {"\\\\serveur\\x", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MediaVideoPane::isPlainFileName(AString(c.name)), c.plain);
+    }
+}
+
+} // namespace

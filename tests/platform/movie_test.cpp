@@ -1,0 +1,311 @@
+// The movie player over GStreamer: the track tables read from a movie file's atoms, movies
+// opened from whole files and byte ranges, and controllers that move, play, play segments
+// and stop at the end, checked on small movies made by GStreamer's own tool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/movie/movie.h"
+#include "platform/movie/movie_atoms.h"
+#include "support/movies.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Atoms built by hand
+
+std::string be32(uint32_t v)
+{
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string atom(const char* type, const std::string& body)
+{
+    return be32(uint32_t(8 + body.size())) + type + body;
+}
+
+std::string stts(const std::vector<std::pair<uint32_t, uint32_t>>& runs, uint32_t claimed = 0)
+{
+    std::string body = be32(0) + be32(claimed ? claimed : uint32_t(runs.size()));
+    for (auto [count, duration] : runs)
+        body += be32(count) + be32(duration);
+    return atom("stts", body);
+}
+
+std::string track(const char* handler, uint32_t scale, bool enabled, const std::string& table)
+{
+    const std::string tkhd = atom("tkhd", be32(enabled ? 0x0F : 0x0E) + std::string(16, '\0'));
+    const std::string mdhd = atom("mdhd", be32(0) + be32(0) + be32(0) + be32(scale) + be32(0));
+    const std::string hdlr = atom("hdlr", be32(0) + be32(0) + handler + std::string(12, '\0'));
+    const std::string stbl = atom("stbl", table);
+    // QuickTime files carry a data handler under minf too: it names no track kind.
+    const std::string dhlr = atom("hdlr", be32(0) + "dhlr" + "alis" + std::string(12, '\0'));
+    const std::string minf = atom("minf", atom("vmhd", std::string(12, '\0')) + dhlr + stbl);
+    return atom("trak", tkhd + atom("mdia", mdhd + hdlr + minf));
+}
+
+std::vector<AMovieTrackInfo> tracksOf(const std::string& bytes)
+{
+    return readMovieTracks(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(MovieAtoms, TracksAndTheirRunsInFileOrder)
+{
+    const std::string moov =
+        atom("moov", atom("mvhd", std::string(100, '\0')) + track("soun", 44100, true, stts({{10, 1024}})) +
+                         track("vide", 600, false, stts({{3, 20}, {2, 40}, {1, 10}})));
+    const auto tracks = tracksOf(atom("ftyp", "qt  ") + moov + atom("mdat", std::string(50, 'x')));
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].handler, movieFourCC("soun"));
+    EXPECT_TRUE(tracks[0].enabled);
+    EXPECT_EQ(tracks[1].handler, movieFourCC("vide"));
+    EXPECT_EQ(tracks[1].timeScale, 600u);
+    EXPECT_FALSE(tracks[1].enabled);
+    const auto& runs = tracks[1].runs;
+    ASSERT_EQ(runs.size(), 4u);
+    // The closing entry holds the total time and count.
+    EXPECT_EQ(runs[3].startTime, 3 * 20 + 2 * 40 + 10);
+    EXPECT_EQ(runs[3].firstSample, 6);
+    struct Case
+    {
+        int64_t time;
+        int32_t frame;
+    };
+    for (Case c : {Case{0, 0}, Case{19, 0}, Case{20, 1}, Case{59, 2}, Case{60, 3}, Case{99, 3}, Case{100, 4},
+                   Case{140, 5}, Case{149, 5}, Case{10000, 5}}) {
+        SCOPED_TRACE(c.time);
+        EXPECT_EQ(movieFrameAtMediaTime(runs, c.time), c.frame);
+    }
+    for (Case c : {Case{0, 0}, Case{20, 1}, Case{40, 2}, Case{60, 3}, Case{100, 4}, Case{140, 5}}) {
+        SCOPED_TRACE(c.frame);
+        EXPECT_EQ(movieMediaTimeOfFrame(runs, c.frame), c.time);
+    }
+}
+
+TEST(MovieAtoms, DamagedAtomsEndTheWalkAndKeepWhatWasRead)
+{
+    const std::string good = track("vide", 25, true, stts({{4, 1}}));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        size_t tracks;
+        size_t runsOfFirst;
+    };
+    std::string tooLong = atom("moov", good + be32(4000) + "trak");
+    std::string shortHeader = atom("moov", good) + "ab";
+    // A count far beyond what the atom holds reads only the entries that are there.
+    std::string bigCount = atom("moov", track("vide", 25, true, stts({{4, 1}, {2, 3}}, 0x7FFFFFFF)));
+    // A 64-bit size that runs past the end.
+    std::string wide = atom("moov", good) + be32(1) + "free" + be32(0) + be32(0x7FFFFFFF);
+    std::string tinySize = be32(3) + "moov" + good;
+    std::vector<Case> cases = {
+        {"too long", tooLong, 1, 2}, {"short header", shortHeader, 1, 2},   {"big count", bigCount, 1, 3},
+        {"wide size", wide, 1, 2},   {"size below header", tinySize, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tracks = tracksOf(c.bytes);
+        ASSERT_EQ(tracks.size(), c.tracks);
+        if (c.tracks) {
+            EXPECT_EQ(tracks[0].runs.size(), c.runsOfFirst);
+        }
+    }
+    EXPECT_TRUE(readMovieTracks(nullptr, 10).empty());
+}
+
+// ---------------------------------------------------------------------------
+// The player
+
+int32_t gFilterCalls = 0;
+std::vector<std::pair<int16_t, intptr_t>> gActions;
+
+int32_t recordingFilter(AMediaController*, int16_t action, void* parameter, AMovie*)
+{
+    ++gFilterCalls;
+    if (action == kMovieActionPlay)
+        gActions.emplace_back(action, reinterpret_cast<intptr_t>(parameter));
+    return 0;
+}
+
+class PlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(movieInitialize(0), kMovieNoErr);
+        ASSERT_EQ(movieEnterToolbox(), kMovieNoErr);
+        path = dir.file("ball.mov");
+        ASSERT_TRUE(vqtest::makeTestMovie(path, 50, 25, 160, 120));
+        gActions.clear();
+    }
+    void TearDown() override
+    {
+        delete controller;
+        delete movie;
+        movieExitToolbox();
+        movieTerminate();
+    }
+    void open(uint64_t begin = 0, uint64_t end = 0, const std::string& file = std::string())
+    {
+        ASSERT_EQ(movieNewFromFile(file.empty() ? path : file, begin, end, &movie), kMovieNoErr);
+        controller = movie->makeController(AMovieBox(), 8);
+        ASSERT_NE(controller, nullptr);
+        controller->setMovie(movie, nullptr, 0, 0);
+        controller->setActionFilter(&recordingFilter, nullptr);
+    }
+    int32_t rate()
+    {
+        int32_t r = -1;
+        controller->doAction(kMovieActionGetPlayRate, &r);
+        return r;
+    }
+    void goTo(int32_t movieTime)
+    {
+        AMovieTimeRecord t;
+        t.value = movieTime;
+        t.scale = movie->getTimeScale();
+        controller->doAction(kMovieActionGoToTime, &t);
+    }
+    // Gives the controller idle time until the movie stops by itself.
+    bool playsToItsStop()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (rate() != 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            controller->idle();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    vqtest::TempDir dir;
+    std::string path;
+    AMediaMovie* movie = nullptr;
+    AMediaController* controller = nullptr;
+};
+
+TEST(MoviePlayer, AWithheldModuleDoesNotInitialise)
+{
+    const int32_t before = movieInitializeCount();
+    movieWithholdModule(true);
+    EXPECT_EQ(movieInitialize(0), kMovieNoModule);
+    EXPECT_EQ(movieInitializeCount(), before);
+    movieWithholdModule(false);
+    // Without initialisation there is no toolbox and no movie.
+    if (before == 0) {
+        EXPECT_EQ(movieEnterToolbox(), kMovieNotInitialised);
+    }
+    AMediaMovie* movie = nullptr;
+    EXPECT_EQ(movieNewFromFile("/nonexistent", 0, 0, &movie), kMovieNotInitialised);
+    EXPECT_EQ(movie, nullptr);
+    // Initialisations nest.
+    ASSERT_EQ(movieInitialize(0), kMovieNoErr);
+    ASSERT_EQ(movieInitialize(0), kMovieNoErr);
+    EXPECT_EQ(movieInitializeCount(), before + 2);
+    movieTerminate();
+    movieTerminate();
+    EXPECT_EQ(movieInitializeCount(), before);
+}
+
+TEST_F(PlayerTest, AMovieKnowsItsSizeDurationAndFrames)
+{
+    open();
+    EXPECT_EQ(movie->box, (AMovieBox{0, 0, 120, 160}));
+    EXPECT_EQ(movie->getTimeScale(), 600);
+    // 50 frames at 25 a second.
+    EXPECT_EQ(movie->getDuration(), 1200);
+    ASSERT_EQ(movie->getTrackCount(), 1);
+    AMediaTrack* video = movie->getTrackOfType(1, movieFourCC("vide"));
+    ASSERT_EQ(video, movie->getTrack(1));
+    EXPECT_EQ(movie->getTrackOfType(1, movieFourCC("soun")), nullptr);
+    // Movie time to the 1-based sample and back, whatever the media's own scale.
+    const int32_t scale = video->getMediaTimeScale();
+    EXPECT_EQ(video->mediaTimeToSampleNum(video->trackTimeToMediaTime(0)), 1);
+    EXPECT_EQ(video->mediaTimeToSampleNum(video->trackTimeToMediaTime(600)), 26);
+    EXPECT_EQ(video->mediaTimeToSampleNum(video->trackTimeToMediaTime(1199)), 50);
+    EXPECT_EQ(video->sampleNumToMediaTime(26), scale);
+}
+
+TEST_F(PlayerTest, GoingToATimeMovesThereAndPlayingStopsAtTheEnd)
+{
+    open();
+    EXPECT_EQ(movie->getTime(nullptr), 0);
+    goTo(600);
+    AMovieTimeRecord now;
+    EXPECT_EQ(movie->getTime(&now), 600);
+    EXPECT_EQ(now.scale, 600);
+    EXPECT_EQ(now.base, movie->getTimeBase());
+    goTo(300);
+    EXPECT_EQ(movie->getTime(nullptr), 300);
+    // Four times normal speed to the end: the controller stops by itself there, and tells
+    // its filter as a stop would.
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(4 << 16)));
+    EXPECT_EQ(rate(), 4 << 16);
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_EQ(movie->getTime(nullptr), 1200);
+    ASSERT_EQ(gActions.size(), 2u);
+    EXPECT_EQ(gActions.back(), (std::pair<int16_t, intptr_t>{kMovieActionPlay, 0}));
+}
+
+TEST_F(PlayerTest, ASelectionPlaysOnlyItsSegment)
+{
+    open();
+    AMovieTimeRecord begin{300, 600, movie->getTimeBase()};
+    AMovieTimeRecord length{300, 600, movie->getTimeBase()};
+    controller->doAction(kMovieActionSetSelectionBegin, &begin);
+    controller->doAction(kMovieActionSetSelectionDuration, &length);
+    controller->doAction(kMovieActionSetPlaySelection, reinterpret_cast<void*>(intptr_t(1)));
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(2 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    // It stopped at the selection's end (within a frame: 24 movie units).
+    EXPECT_NEAR(movie->getTime(nullptr), 600, 24);
+}
+
+TEST_F(PlayerTest, AMovieInsideALargerFileOpensFromItsByteRange)
+{
+    const std::string bytes = vqtest::TempDir::read(path);
+    const std::string padded = std::string(777, 'p') + bytes + std::string(333, 'q');
+    const std::string data = dir.write("data.bin", padded);
+    open(777, 777 + bytes.size(), data);
+    EXPECT_EQ(movie->getDuration(), 1200);
+    EXPECT_EQ(movie->box.right, 160);
+    std::vector<AMovieTrackInfo> tracks;
+    ASSERT_TRUE(readMovieTracksFromFile(data, 777, 777 + bytes.size(), &tracks));
+    ASSERT_EQ(tracks.size(), 1u);
+    // 50 samples lasting two seconds of the media's scale.
+    ASSERT_GE(tracks[0].runs.size(), 2u);
+    EXPECT_EQ(tracks[0].runs.back().firstSample, 50);
+    EXPECT_EQ(tracks[0].runs.back().startTime, 2 * int64_t(tracks[0].timeScale));
+    goTo(900);
+    EXPECT_EQ(movie->getTime(nullptr), 900);
+}
+
+TEST_F(PlayerTest, WhatIsNoMovieFailsToOpen)
+{
+    AMediaMovie* other = nullptr;
+    EXPECT_EQ(movieNewFromFile(dir.file("missing.mov"), 0, 0, &other), kMovieFileNotFound);
+    const std::string junk = dir.write("junk.mov", std::string(4096, 'j'));
+    EXPECT_EQ(movieNewFromFile(junk, 0, 0, &other), kMovieBadFile);
+    // A range past the file's end.
+    EXPECT_EQ(movieNewFromFile(path, 10, 100000000, &other), kMovieBadFile);
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(PlayerTest, SoundAloneHasNoPicture)
+{
+    const std::string wav = dir.file("tone.wav");
+    ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
+    open(0, 0, wav);
+    EXPECT_EQ(movie->box.right - movie->box.left, 0);
+    EXPECT_EQ(movie->getTrackOfType(1, movieFourCC("vide")), nullptr);
+    EXPECT_NEAR(movie->getDuration(), 600, 20);
+}
+
+} // namespace
