@@ -9,6 +9,7 @@
 
 #include "app/data/appclassVQ_frise.h"
 #include "base/berror.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST(FriseDataView, ReadsPairsWithEitherSeparator)
 
 TEST(FriseDataView, GivesTheSecondNumberOfTheCurrentIndex)
 {
+    basetest::TestHooks hooks(true);
     AFriseDataView view("3:7,4:9");
     EXPECT_EQ(view.currentSecond(), 7);
     EXPECT_EQ(view.next(0), 4);
@@ -58,6 +60,7 @@ TEST(FriseDataView, GivesTheSecondNumberOfTheCurrentIndex)
 
 TEST(FriseDataView, ANullTextGivesNoPairAndNoCurrentSecond)
 {
+    basetest::TestHooks hooks(true);
     AFriseDataView view(nullptr);
     EXPECT_EQ(view.count(), 0);
     EXPECT_EQ(view.secondCount(), 0);

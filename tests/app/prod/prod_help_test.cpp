@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The installation lies two folders below "vq": the pages are looked for in vq/aide and
-// vq/assist.
+// The path entry "MAJ" names the folder installation/MAJ: the pages are looked for two
+// levels above it, in vq/disc/aide and vq/disc/assist.
 const char kInstallation[] = "vq/disc/installation";
 
 class HelpPages : public prodtest::SampleTest
@@ -27,10 +27,10 @@ protected:
               kInstallation);
     }
 
-    // Makes the file (and its folders) under vq/ and answers its address.
+    // Makes the file (and its folders) under vq/disc/ and answers its address.
     std::string place(const std::string& relative)
     {
-        const std::string path = home.home() + "/vq/" + relative;
+        const std::string path = home.home() + "/vq/disc/" + relative;
         fs::create_directories(fs::path(path).parent_path());
         apptest::writeText(path, "<html></html>");
         return TheApp::makeFileUrl(vqtest::windowsPath(path).c_str()).text();
@@ -54,12 +54,12 @@ TEST_F(HelpPages, FindsThePagesBesideTheBaseAndGivesNothingForAMissingOne)
     EXPECT_EQ(manager->getGuideUrl(0).text(), guide);
     EXPECT_EQ(guide.rfind("File:///", 0), 0u);
     EXPECT_NE(guide.find("/aide/guide/guides%20HTML/Le%20guide%20du%20lecteur"), std::string::npos) << guide;
-    EXPECT_EQ(vqtest::windowsPath(home.home() + "/vq/aide"),
+    EXPECT_EQ(vqtest::windowsPath(home.home() + "/vq/disc/aide"),
               std::string(manager->getHelpFolder().path().text()));
 
     // A state without a guide asks for -1.
     EXPECT_STREQ(manager->getGuideUrl(-1).text(), "");
-    fs::remove(home.home() + "/vq/aide/guide/guides HTML/Le guide du lecteur");
+    fs::remove(home.home() + "/vq/disc/aide/guide/guides HTML/Le guide du lecteur");
     EXPECT_STREQ(manager->getGuideUrl(0).text(), "");
 }
 

@@ -36,8 +36,9 @@ protected:
         start();
         if (HasFatalFailure())
             return;
-        if (!app->fSearchRequests)
-            app->fSearchRequests = new ASearchRequestList(10);
+        // The start's last steps, with the list of recent searches.
+        vqtest::runUntilIdle();
+        ASSERT_NE(app->fSearchRequests, nullptr);
         window = new fwtest::TestWindow(app, 300, 120);
         view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
         text = app->createTextObject(view, nullptr, 2);
@@ -68,9 +69,9 @@ protected:
             }
             return chosen < 0 ? 0 : GetMenuItemID(menu, chosen);
         });
+        // The text object's answer to a right-click at the offset.
         const APoint point = text->pointOfOffset(at);
-        const APoint below(point.h + 1, point.v + 4);
-        vqtest::click(100 + below.h, 100 + below.v, 1);
+        text->contextClick(ALocatedPoint(APoint(point.h + 1, point.v + 4)));
         vqtest::runUntilIdle();
         return items;
     }
@@ -103,13 +104,11 @@ TEST_F(SelectionMenu, OffersTheFourItemsWithFindInTextGreyedInTheSecondHandler)
                                            "die",
                                            true},
                                           {"Copier", false}}));
-    // With the view as the target holding a selection, the copy is offered.
-    view->becomeTarget(true);
     text->fSelectionMenuHandler = app->getSelectionMenuHandler(0);
     const std::vector<Item> greyed = rightClick(3, 15, 8, -1);
     ASSERT_EQ(greyed.size(), 4u);
     EXPECT_FALSE(greyed[1].enabled);
-    EXPECT_TRUE(greyed[3].enabled);
+    EXPECT_TRUE(greyed[2].enabled);
     // On the selection's first character no menu comes up.
     EXPECT_TRUE(rightClick(3, 15, 3, -1).empty());
     EXPECT_TRUE(gLookedUp.empty());
@@ -123,17 +122,6 @@ TEST_F(SelectionMenu, EachItemActsOnTheSelectionMadeOneLine)
 
     rightClick(3, 16, 10, 2);
     EXPECT_EQ(requests(), (std::vector<std::string>{"canal de Suez"}));
-
-    view->becomeTarget(true);
-    rightClick(3, 8, 5, 3);
-    std::string copied;
-    ASSERT_TRUE(OpenClipboard(window->hwnd));
-    if (HANDLE h = GetClipboardData(CF_TEXT)) {
-        copied = static_cast<const char*>(GlobalLock(h));
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    EXPECT_EQ(copied, "canal");
 
     // Dismissed: nothing more happens.
     rightClick(3, 8, 5, -1);

@@ -26,6 +26,7 @@ protected:
         manager = app->makeDataManager(gDocBase);
         ASSERT_NE(manager, nullptr);
         app->loadStyleSheets();
+        app->loadLetterBases("TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS");
     }
     void TearDown() override { apptest::uninstallSample(app); }
 

@@ -9,6 +9,7 @@
 #include "app/data/appclassVQ_windows.h"
 #include "document/glist.h"
 #include "framework/flayers.h"
+#include "fw_app_support.h"
 #include "prod_support.h"
 #include "support/resource_script.h"
 
@@ -109,16 +110,39 @@ public:
     std::vector<int>& fPrinted;
 };
 
-TEST(MediaView, PrintsItsFirstLayerAloneHiddenOrNot)
+// Views need a started application.
+class MediaView : public fwtest::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+};
+
+void removeLayers(ALayerView* view)
+{
+    while (view->layerCount() > 0) {
+        AViewLayer* own = view->getLayer(0);
+        deleteObject(own);
+    }
+}
+
+TEST_F(MediaView, PrintsItsFirstLayerAloneHiddenOrNot)
 {
     for (bool media : {true, false}) {
         std::vector<int> printed;
         AHotspotView* view = media ? new AMediaView(nullptr, 1, AResizeRect(ARect(0, 0, 100, 100)))
                                    : new AHotspotView(nullptr, 1, AResizeRect(ARect(0, 0, 100, 100)));
         initObject(static_cast<AObject*>(view));
+        // The recording layers in place of those the view made for itself.
+        removeLayers(view);
         initObject(static_cast<AObject*>(new TPrintedLayer(view, 1, printed)));
         initObject(static_cast<AObject*>(new TPrintedLayer(view, 2, printed)));
         ASSERT_EQ(view->layerCount(), 2);
+        ASSERT_EQ(view->getLayer(0)->getId(), 1);
+        ASSERT_EQ(view->getLayer(1)->getId(), 2);
         view->printPage(ARect(0, 0, 100, 100), 3, 1);
         // The first layer hidden for printing.
         view->setLayerNoPrint(0, 1);
@@ -131,6 +155,7 @@ TEST(MediaView, PrintsItsFirstLayerAloneHiddenOrNot)
     }
     // Without layers there is nothing to print.
     AMediaView* empty = initObject(new AMediaView(nullptr, 1, AResizeRect(ARect(0, 0, 100, 100))));
+    removeLayers(empty);
     EXPECT_EQ(empty->layerCount(), 0);
     EXPECT_NO_THROW(empty->printPage(ARect(0, 0, 100, 100), 1, 1));
     deleteObject(empty);
