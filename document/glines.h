@@ -555,9 +555,6 @@ private:
     int32_t fDrawShift = 0;
 };
 
-// The application's menu of selected text, run on a context click inside the selection.
-using ASelectionHandler = ASelectionMenuHandler;
-
 // The text object of the line layout family: a plain laid-out text.
 class ATextList : public ALineLayout
 {

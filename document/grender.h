@@ -38,11 +38,11 @@ class APopupMenu;
 class APictureObject;
 
 // Fills and runs the pop-up menu of a secondary click inside a list's text selection.
-class ASelectionMenuHandler
+class ASelectionHandler
 {
 public:
-    virtual ~ASelectionMenuHandler() = default;
-    virtual void showSelectionMenu(APopupMenu* menu, const char* text) = 0;
+    virtual ~ASelectionHandler() = default;
+    virtual void showSelectionMenu(APopupMenu*, const char*) {}
 };
 
 // Where a point falls in a renderer.
@@ -373,7 +373,7 @@ public:
     ABlockCache* fBlockCache = nullptr;   // owned
     APictureObject* fBackground = nullptr;
     APictureObject* fRowPicture = nullptr;
-    ASelectionMenuHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
+    ASelectionHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
     AHitNavigator* fHitNavigator = nullptr;
     AHitNavigator* fModelNavigator = nullptr;
     ARenderOverlay* fOverlay = nullptr; // not owned

@@ -1,6 +1,7 @@
 #include "main/vqentry.h"
 
 #include "app/application/app_shared_online.h"
+#include "app/data/appclassVQ_windows.h"
 #include "browser/jqMozillaFeature.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
@@ -16,4 +17,6 @@ void installLayerHooks()
     setOnlineService(onlineLayerService());
     setBrowserService(mozillaBrowserService());
     installNetAccess();
+    // The product's classes that layout templates name.
+    AProductClassesInstall();
 }

@@ -375,6 +375,9 @@ public:
     // 2 while the current state shows a country-statistics entry, else 0.
     int16_t currentDocNoteKind();
     void setSelectionFlag(int16_t flag);
+    // Product classes: the two menus of selected text, made on first use and kept to the
+    // end: flag non-zero offers "find in the text", zero shows it greyed.
+    ASelectionMenuHandler* getSelectionMenuHandler(int16_t flag);
     // The builders push their state; -1 stands for the current state's document.
     void showDocument(int32_t doc);
     void showDocumentFromPane(int32_t doc);

@@ -115,23 +115,11 @@ public:
     }
     AString getHelpHomeUrl() override
     {
-        AString name;
-        if (!gDocBase || gDocBase->userString(name, "HTMLAIDEMAIN").length() == 0)
-            return AString();
-        APath folder;
-        try {
-            gDocBase->getPathFolder(folder, "aide");
-        } catch (const AError&) {
-            return AString();
-        }
-        if (folder.isEmpty())
-            return AString();
-        return TheApp::makeFileUrl(APath(folder, name.text()).path().text());
+        return gProductDataManager ? gProductDataManager->getHelpHomeUrl() : AString();
     }
     AString getAssistanceUrl() override
     {
-        AString url;
-        return gTheAppObject->getAssistanceUrl(url);
+        return gProductDataManager ? gProductDataManager->getAssistUrl() : AString();
     }
     int16_t getConnectionMode() override
     {

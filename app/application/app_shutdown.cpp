@@ -4,6 +4,7 @@
 #include "app/application/app_browserprefs.h"
 #include "app/application/app_search_phonem.h"
 #include "app/application/dictionarydll.h"
+#include "app/data/appclassVQ_selmenu.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_requests.h"
 #include "app/install/installsettings.h"

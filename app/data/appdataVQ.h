@@ -4,6 +4,7 @@
 
 #include "app/data/udataman.h"
 #include "app/frame/appdata.h"
+#include "base/bstream.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
 
@@ -161,6 +162,15 @@ public:
 
     // Field 0 of the entry in that column of the data set.
     AString getField(int16_t dataSet, int16_t column, int32_t entry);
+
+    // Help, assistance and guide pages: local files beside the document base, given as
+    // "File:///" URLs; an empty URL when the page is missing or its name is no plain file
+    // name of its folder.
+    APath getHelpFolder();
+    AString getHelpHomeUrl();
+    AString getAssistUrl();
+    static int32_t checkGuideIndex(int32_t guide, int8_t flag);
+    AString getGuideUrl(int32_t guide);
 
     ATextFilter* fFilter = nullptr;
     // Index 0 stays null; each list holds one reference.

@@ -9,6 +9,7 @@
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
 #include "app/data/appclassVQ.h"
+#include "app/data/appclassVQ_selmenu.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
@@ -273,7 +274,7 @@ void DocJqcfPane::installSelectionMenu()
 {
     AAppTextObject* text = textObject();
     if (text && gTheAppObject)
-        text->fSelectionMenuHandler = gTheAppObject->fSelectionMenus[1];
+        text->fSelectionMenuHandler = gTheAppObject->getSelectionMenuHandler(1);
 }
 
 // ---- links ------------------------------------------------------------------------------

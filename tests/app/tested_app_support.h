@@ -62,8 +62,9 @@ inline std::string joinLines(const std::vector<std::string>& lines)
 // The sample installation copied into the isolated home as a hard-disk installation: the
 // description's template (with the extra keyed texts at the head of its user strings), the
 // install key file and the style file are the user's. The display, input and clock are
-// the tests' own from here on.
-inline void installSample(const vqtest::IsolatedHome& home, const std::string& extraStrings = "")
+// the tests' own from here on. The installation lies in the home's folder given.
+inline void installSample(const vqtest::IsolatedHome& home, const std::string& extraStrings = "",
+                          const std::string& folder = "installation")
 {
     namespace fs = std::filesystem;
     vqtest::useTestClock(0x10000);
@@ -72,7 +73,8 @@ inline void installSample(const vqtest::IsolatedHome& home, const std::string& e
     vqtest::setScreenSize(1024, 768);
     setenv("VQ_RUNTIME_DIR", (home.home() + "/run").c_str(), 1);
     AClassInfo::buildNameIndex();
-    const std::string installation = home.home() + "/installation";
+    const std::string installation = home.home() + "/" + folder;
+    fs::create_directories(installation);
     fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
     fs::create_directories(home.configFolder());
     std::string description = readText(installation + "/vq.gen");

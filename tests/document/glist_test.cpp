@@ -214,7 +214,7 @@ TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
 }
 
 // The pane's selection menu: what it was given.
-class TSelectionMenu : public ASelectionMenuHandler
+class TSelectionMenu : public ASelectionHandler
 {
 public:
     void showSelectionMenu(APopupMenu* menu, const char* shown) override

@@ -259,6 +259,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         themeTitles.push_back(t);
     }
 
+    // The classification's keywords: two identifying fields, then the headings from the top.
+    const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
+                                "HX\tC|*\tHistoire\tGuerres & [paix]"};
+
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
     for (size_t n = 0; n < p; ++n) {
@@ -349,7 +353,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HDGVECT", vect},
           {"THMLST", empty},
           {"TITTHM", themeTitles},
-          {"THMHDG", empty},
+          {"THMHDG", themeKeywords},
           {"ESSLST", empty},
           {"THMEXT", empty},
           {"FRISE", empty},

@@ -1,0 +1,161 @@
+// The export of the article a view shows, through its export source, to plain text: the
+// document's title before the text, the text as shown or re-made with every section
+// opened or closed, and the reader's post-it notes after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ_export.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/notes/Postit.h"
+#include "document/gexport.h"
+#include "document/goutline.h"
+#include "document/gparser.h"
+#include "document/greader.h"
+#include "document/gstyles.h"
+#include "framework/fextras.h"
+#include "fw_window_support.h"
+#include "prod_support.h"
+
+namespace {
+
+// A heading shown open with its body, holding a closed sub-item.
+const std::string kArticle = "Intro\n{XTitre#corps\n{cSous#cache\n}fin\n}dernier\n";
+
+class ArticleExport : public prodtest::SampleTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        if (HasFatalFailure())
+            return;
+        window = new fwtest::TestWindow(app, 300, 120);
+        view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
+        ARenderer* text = app->createTextObject(view, nullptr, 3);
+        auto* reader = new AStringReader(kArticle.c_str(), static_cast<int32_t>(kArticle.size()));
+        model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+        text->setModel(model);
+        frame = objectCast<Frame1>(loadComponent(app, "Frame1Fixed", 0));
+        ASSERT_NE(frame, nullptr);
+        app->fFrame = frame;
+        AppState* state = frame->buildAppState(0, 0, 0, 0, 0, 0, kScreenModeRech);
+        state->setDocNo(kDoc);
+        frame->pushState(state, 1, 1);
+        source = new AArticleExportSource(&profile);
+        view->getRendererLayer()->setExportSource(source);
+        for (int32_t key : {5, 6, 7, 8, 9})
+            profile.set(key, 0);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->fFrame = nullptr;
+        if (frame) {
+            AWindow* w = frame;
+            deleteObject(w);
+        }
+        delete window;
+        SampleTest::TearDown();
+    }
+
+    std::string exported()
+    {
+        auto* sink = new AStringSink();
+        ARefCounted::addRef(sink);
+        try {
+            APlainTextWriter writer(sink, source);
+            writer.exportAll();
+        } catch (const AError& e) {
+            ADD_FAILURE() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+        }
+        std::string out = sink->getText().text();
+        ARefCounted::release(sink);
+        return out;
+    }
+    void addNote(const char* text)
+    {
+        setNoteWindowOpener([](int32_t, int16_t, int32_t, VQPane*) {});
+        app->loadNotes();
+        APostitCallback* callback = app->fNotes->getCallback();
+        callback->setDocument(kDoc, 0);
+        AAnnotationList* list = app->fNotes->findNote(kDoc, 0);
+        const int32_t id = callback->newNoteId(list, 0);
+        ASSERT_GT(id, 0);
+        list->addNote(3, id);
+        callback->noteCreated(id);
+        app->fNotes->getNote(id)->setText(text);
+        setNoteWindowOpener(nullptr);
+    }
+
+    static constexpr int32_t kDoc = 2;
+    fwtest::TestWindow* window = nullptr;
+    AStandardView* view = nullptr;
+    AOutlineModel* model = nullptr;
+    Frame1* frame = nullptr;
+    AArticleExportSource* source = nullptr;
+    ALongSettings profile;
+};
+
+TEST_F(ArticleExport, TheTitleComesFirstAndTheTextAsShownOrRemade)
+{
+    const std::string title = manager->getDocTitle(kDoc).text();
+    ASSERT_FALSE(title.empty());
+    addNote("Ma note");
+
+    // As shown: the open heading's body, not the closed sub-item; no notes after it.
+    profile.set(5, 1);
+    profile.set(7, 1);
+    const std::string shown = exported();
+    EXPECT_LT(shown.find(title), shown.find("Intro")) << shown;
+    EXPECT_NE(shown.find("corps"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("cache"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Ma note"), std::string::npos) << shown;
+
+    // Re-made with every section open, then every section closed; the notes after the text.
+    profile.set(5, 0);
+    profile.set(8, 1);
+    const std::string opened = exported();
+    EXPECT_LT(opened.find(title), opened.find("Intro")) << opened;
+    EXPECT_NE(opened.find("cache"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("Note 1 : Ma note"), std::string::npos) << opened;
+    EXPECT_LT(opened.find("dernier"), opened.find("Note 1 : Ma note")) << opened;
+
+    profile.set(8, 0);
+    const std::string closed = exported();
+    EXPECT_EQ(closed.find("corps"), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("cache"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("dernier"), std::string::npos) << closed;
+    // The screen's model is not changed.
+    EXPECT_FALSE(model->isKeyShown(static_cast<int32_t>(kArticle.find("cache"))));
+    EXPECT_TRUE(model->isKeyShown(static_cast<int32_t>(kArticle.find("corps"))));
+}
+
+TEST_F(ArticleExport, RemadeTextTakesTheSizeStepAndThePartsTheApplicationsSheet)
+{
+    AExportContext main;
+    source->makeContext(main);
+    ASSERT_NE(main.fStyleSheet, nullptr);
+    ARenderer* renderer = view->getRendererLayer()->getRenderer();
+    EXPECT_NE(main.fStyleSheet, renderer->styleSheet()) << "a copy of the view's sheet";
+    EXPECT_NE(main.fModel, static_cast<ADocModel*>(model));
+
+    profile.set(5, 1);
+    AExportContext asShown;
+    source->makeContext(asShown);
+    EXPECT_EQ(asShown.fStyleSheet, renderer->styleSheet());
+    EXPECT_EQ(asShown.fModel, static_cast<ADocModel*>(model));
+
+    AExportContext title;
+    source->leadingPart(title, 0, ARange{0, 0}, asShown);
+    EXPECT_EQ(title.fStyleSheet, app->fStyleSheets->getStyleSheet(2));
+    ASSERT_NE(title.fModel, nullptr);
+    AExportContext none;
+    source->leadingPart(none, 1, ARange{0, 0}, asShown);
+    EXPECT_EQ(none.fModel, nullptr) << "no summary when exporting as shown";
+    EXPECT_EQ(source->trailingModel(0, ARange{0, 0}), nullptr) << "no notes when exporting as shown";
+}
+
+} // namespace
