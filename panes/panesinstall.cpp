@@ -1,6 +1,10 @@
 #include "panes/panesinstall.h"
 
 #include "app/application/app_search_phonem.h"
+// The folders and notes windows.
+#include "app/folders/dossier_window.h"
+#include "app/notes/Postit.h"
+#include "panes/notes/NotePane.h"
 
 #include "browser/appmoz.h"
 #include "panes/base/CenterPane.h"
@@ -56,6 +60,8 @@ void APanesInstall()
           EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
           // The folders window's dialogs.
           VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
+          // The folders and notes windows.
+          DossierWin::staticClassInfo(), NotePane::staticClassInfo(),
           // The search forms.
           LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
           DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
@@ -64,4 +70,8 @@ void APanesInstall()
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
+    // The main frame opens the folders window, and the post-its the notes window.
+    setFolderWindowOpener(
+        [](Frame1* frame, int32_t docNo, int16_t kind) { DossierWin::showFolderWindow(frame, docNo, kind); });
+    setNoteWindowOpener(NotePane::showNoteWindow);
 }

@@ -60,6 +60,8 @@ class ALink;
 class ALinkOpener;
 class AMediaWindow;
 class VqNetInfo;
+// The notes window's owner.
+class VQPane;
 struct AKeyEvent;
 struct ANetServiceSetup;
 
@@ -165,6 +167,9 @@ public:
     // Destroys the store (which writes it), then reads the notes file afresh.
     void loadNotes();
     void deleteNotes();
+    // The notes window on a note of a document (note -1: its first), its owner the
+    // document pane that asks; an open window turns to it.
+    void showNoteWindow(int32_t docNumber, int16_t kind, int32_t note, VQPane* owner);
     void loadNetDocs();
     void deleteNetDocs();
     void loadPrefs();

@@ -25,3 +25,9 @@ void TheApp::deleteNotes()
     fNotes = nullptr;
     delete store;
 }
+
+void TheApp::showNoteWindow(int32_t docNumber, int16_t kind, int32_t note, VQPane* owner)
+{
+    if (ANoteWindowOpener opener = noteWindowOpener())
+        opener(docNumber, kind, note, owner);
+}

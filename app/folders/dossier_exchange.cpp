@@ -62,6 +62,15 @@ int32_t importFolders(AFolderStore& store, const APath& path)
     }
 }
 
+APath firstFreeExportPath(const APath& folder, const char* base, const char* extension)
+{
+    APath path(folder, (AString(base) + extension).text());
+    // The counter is 16 bits wide, as the name's number always was.
+    for (int16_t n = 1; path.exists() && n > 0; ++n)
+        path = APath(folder, (AString(base) + AString(static_cast<long>(n), "%ld") + extension).text());
+    return path;
+}
+
 AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path)
 {
     AString text = !exporting                   ? "Impossible d'importer les dossiers "

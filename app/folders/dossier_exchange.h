@@ -25,5 +25,8 @@ int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope);
 // Adds a copy of every folder of the file, named with " (importé)", or nothing at all when
 // the file is missing or damaged. The file is never written.
 int32_t importFolders(AFolderStore& store, const APath& path);
+// The first of base + extension, base + "1" + extension, ... that does not exist in the
+// folder: the name a save dialog suggests for an export.
+APath firstFreeExportPath(const APath& folder, const char* base, const char* extension);
 // The message of a failed export or import, ending with the file's path.
 AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path);

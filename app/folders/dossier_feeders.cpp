@@ -1,15 +1,48 @@
 #include "app/folders/dossier_feeders.h"
 
+#include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_netdocs.h"
 #include "app/folders/dossier.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
 
 namespace {
+
+const char kUnit[] = "dossier";
 
 // The characters of a plain row that the list would read as markup: the switch of its
 // codes, its escape, and the braces of links.
 constexpr char kNameEscapes[] = "/\\{}";
 
+// The type code of online documents.
+constexpr char kNetDocType[] = "19";
+
+AString number(long value)
+{
+    return AString(value, "%ld");
+}
+
 } // namespace
+
+AString documentKindLine(AColumnField* column, int16_t kind, int32_t number)
+{
+    if (!column)
+        assertFailed(kUnit, __LINE__);
+    AString text;
+    column->text(text, number, 1);
+    const ASplitString items(text.text(), '\t');
+    AString line = AString(static_cast<long>(kind), "%ld");
+    line += "\t";
+    line += AString(static_cast<long>(number), "%ld");
+    line += "\t";
+    if (kind == 0) {
+        line += AString(static_cast<long>(gTheAppObject ? gTheAppObject->getDocType(number) : 0), "%ld");
+        line += "\t";
+    }
+    line += items.count() > 0 ? items.item(items.count() - 1) : "";
+    return line;
+}
 
 int32_t AFolderListFeeder::count()
 {
@@ -26,6 +59,51 @@ AString& AFolderListFeeder::rawLine(AString& out, int32_t record, int32_t, int16
         out += "/9";
     out += ALineRowServices::escapeRowText(folder->getName().text(), kNameEscapes);
     out += "#";
-    out += AString(static_cast<long>(folder->fId), "%ld");
+    out += number(folder->fId);
+    return out;
+}
+
+AFolderElemFeeder::AFolderElemFeeder(int16_t column, JQAccessor* dataSet, int16_t baseIndex,
+                                     const char* format, AFolder* folder)
+    : AColumnFeeder(column, dataSet, baseIndex, format), fFolder(folder)
+{
+    if (!folder)
+        assertFailed(kUnit, __LINE__);
+    auto* formatter = checkAlloc(new AFolderLineFormatter(), kUnit, __LINE__);
+    formatter->fTable = 1;
+    formatter->fTypeIconOnly = 1;
+    fFormatter = formatter;
+}
+
+int32_t AFolderElemFeeder::count()
+{
+    return fFolder->fElems.count();
+}
+
+AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    if (record < 0 || record >= count())
+        assertFailed(kUnit, __LINE__);
+    AFolderElem* elem = fFolder->fElems.elemAt(record);
+    if (!elem)
+        assertFailed(kUnit, __LINE__);
+    out = AString();
+    if (elem->fKind == 0 || elem->fKind == 2) {
+        out = documentKindLine(getColumn(elem->fKind), elem->fKind, elem->fDocNo);
+        return out;
+    }
+    AString address;
+    AString title;
+    AVQDataFile* netDocs = gTheAppObject ? gTheAppObject->fNetDocs : nullptr;
+    if (netDocs)
+        netDocs->splitEntry(netDocs->getEntry(elem->fDocNo).text(), address, title);
+    out = "@";
+    out += number(elem->fDocNo);
+    out += "\t";
+    out += kNetDocType;
+    out += "\t";
+    out += kNetDocType;
+    out += "\t";
+    out += title;
     return out;
 }

@@ -153,6 +153,7 @@ public:
 // Opens the notes window on a note of a document; installed by the panes layer.
 using ANoteWindowOpener = void (*)(int32_t docNumber, int16_t kind, int32_t note, VQPane* pane);
 void setNoteWindowOpener(ANoteWindowOpener opener);
+ANoteWindowOpener noteWindowOpener();
 // The application's store, null until the notes are loaded.
 class APostitStore;
 APostitStore* postitStore();

@@ -30,6 +30,11 @@ void setNoteWindowOpener(ANoteWindowOpener opener)
     gOpener = opener;
 }
 
+ANoteWindowOpener noteWindowOpener()
+{
+    return gOpener;
+}
+
 APostitStore* postitStore()
 {
     return gTheAppObject ? gTheAppObject->fNotes : nullptr;
@@ -210,14 +215,14 @@ void APostitCallback::noteCreated(int32_t id)
     if (!store)
         return;
     store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kUnit, __LINE__), id);
-    if (gOpener)
-        gOpener(fDocNumber, fDocKind, id, fPane);
+    if (gTheAppObject)
+        gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }
 
 void APostitCallback::editNote(int32_t id)
 {
-    if (gOpener)
-        gOpener(fDocNumber, fDocKind, id, fPane);
+    if (gTheAppObject)
+        gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }
 
 void APostitCallback::deleteNote(int32_t) {}

@@ -2,6 +2,7 @@
 #include "app/notes/Postit.h"
 
 #include "app/data/appclassVQ_lines.h"
+#include "app/folders/dossier_feeders.h"
 #include "base/berror.h"
 
 namespace {
@@ -37,18 +38,7 @@ AString& APostitDocFeeder::rawLine(AString& out, int32_t record, int32_t, int16_
     const int32_t number = APostitListMap::keyNumber(key.text());
     if (number < 0)
         return out;
-    AColumnField* column = getColumn(kind);
-    if (!column)
-        assertFailed(kUnit, __LINE__);
-    AString text;
-    column->text(text, number, 1);
-    if (kind == kPostitArticleKind || kind == kPostitPxrKind) {
-        out = AString(static_cast<long>(kind), "%ld");
-        out += "\t";
-        out += text;
-    } else {
-        out = text;
-    }
+    out = documentKindLine(getColumn(kind), kind, number);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // Lines of the notes files as the tests write and check them.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,15 @@ inline std::vector<std::string> lines(const std::string& bytes)
     if (start < bytes.size())
         out.push_back(bytes.substr(start));
     return out;
+}
+
+// The bytes of a file, empty when it cannot be read.
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 inline std::string joinLines(const std::vector<std::string>& items)

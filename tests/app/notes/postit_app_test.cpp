@@ -150,7 +150,7 @@ TEST_F(PostitApp, TheHundredTwentyEighthPostitOfADocumentIsRefused)
     ARefCounted::release(kept);
 }
 
-TEST_F(PostitApp, DocumentRowsCarryTheKindAndTheDocumentsField)
+TEST_F(PostitApp, DocumentRowsLinkToTheKindAndTheDocumentsNumber)
 {
     addThroughView(2, kPostitArticleKind, 10);
     addThroughView(1, kPostitPxrKind, 10);
@@ -158,22 +158,25 @@ TEST_F(PostitApp, DocumentRowsCarryTheKindAndTheDocumentsField)
     APostitDocFeeder feeder(0, data->getDataSet(13), 0, "", app->fNotes);
     feeder.addColumn(2, data->getDataSet(20), 0, "0,7");
     ASSERT_EQ(feeder.count(), 2);
-    // The lines are the kind and the document's field as the data set gives it; the row
-    // links back to the kind and the line's first field.
-    AString field;
-    data->getDataSet(13)->getDocField(field, 0, 2, 1);
+    // The lines are the kind, the document's own number, an article's type code and the
+    // title the data set gives; the row links back to the kind and the number, which the
+    // notes window reads when the row is clicked.
+    AString title;
+    data->getDataSet(13)->getDocField(title, 0, 2, 1);
     AString line;
     feeder.rawLine(line, 0, 0, 0);
-    EXPECT_EQ(std::string(line.text()), "0\t" + std::string(field.text()));
+    EXPECT_EQ(std::string(line.text()),
+              "0\t2\t" + std::to_string(app->getDocType(2)) + "\t" + std::string(title.text()));
     feeder.rawLine(line, 1, 1, 0);
-    EXPECT_EQ(std::string(line.text()).rfind("2\t", 0), 0u) << line.text();
+    EXPECT_EQ(std::string(line.text()), "2\t1\t" + std::string(data->getPxrTitle(1).text()));
     feeder.rawLine(line, 2, 2, 0);
     EXPECT_STREQ(line.text(), "");
-    AString row;
-    feeder.getLineText(row, 0, 0);
-    const std::string text = row.text();
-    const std::string first = std::string(field.text()).substr(0, std::string(field.text()).find('\t'));
-    EXPECT_EQ(text.substr(text.rfind('#')), "#0," + first) << text;
+    for (int32_t row : {0, 1}) {
+        AString shown;
+        feeder.getLineText(shown, row, 0);
+        const std::string text = shown.text();
+        EXPECT_EQ(text.substr(text.rfind('#')), row == 0 ? "#0,2" : "#2,1") << text;
+    }
 }
 
 } // namespace

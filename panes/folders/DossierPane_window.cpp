@@ -1,0 +1,526 @@
+// The folders window: its items, its two lists, the folder commands and opening what an
+// element row designates.
+#include "panes/folders/DossierPane.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/captioncontrol.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_feeders.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "document/jqtab.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fcursors.h"
+
+#include <cstdlib>
+#include <cstring>
+
+VQ_IMPLEMENT_CLASS(DossierWin, AWindow, "DossierWin", 0)
+
+namespace {
+
+const char kUnit[] = "DossierPane";
+const char kBoxCaption[] = "Dossiers";
+const char kCopyMarker[] = " (Copie ";
+
+constexpr int32_t kListSheet = 3;
+// The colour the list takes from style 8 of its sheet: the folder rows are white.
+constexpr int kListTextColor = 0;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr int16_t kBusyCursor = 257;
+constexpr int16_t kBusyFrames = 7;
+constexpr int16_t kHelpStrings = 6005;
+constexpr int16_t kQuestionStrings = 6002;
+constexpr int32_t kQuestionBox = 0x21;
+constexpr int32_t kOkBox = 0;
+constexpr int16_t kHitLink = 3;
+constexpr int32_t kElementColumns[] = {13, 20};
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
+}
+
+// The rows of a feeder in a list, tables marked by '*', with the list's two spacings.
+void giveRows(ARenderer* list, AFeeder* feeder, bool white)
+{
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    list->setModel(
+        checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr), kUnit, __LINE__));
+    list->fLayoutValues[0] = 15;
+    list->fLayoutValues[1] = 5;
+    if (white)
+        list->fColors[kListTextColor] = kWhite;
+}
+
+// The link part of a row: after its last "#" (a name's own "#" is escaped before it).
+const char* linkOf(const AString& row)
+{
+    const char* hash = std::strrchr(row.text(), '#');
+    if (!hash)
+        assertFailed(kUnit, __LINE__);
+    return hash + 1;
+}
+
+} // namespace
+
+DossierWin::~DossierWin()
+{
+    ARefCounted::release(fFolderFeeder);
+    ARefCounted::release(fElementFeeder);
+    fFolderFeeder = nullptr;
+    fElementFeeder = nullptr;
+}
+
+void DossierWin::attachItems()
+{
+    AWindow::attachItems();
+    fFrame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
+    auto* bar = checkAlloc(objectCast<AStaticItem>(getItem(kExchangeBar)), kUnit, __LINE__);
+    bar->setTransparent(true);
+    fFolderView = checkAlloc(objectCast<ARendererView>(getItem(kFolderList)), kUnit, __LINE__);
+    fNameEdit = checkAlloc(objectCast<AEditBox>(getItem(kNameEdit)), kUnit, __LINE__);
+    fNameEdit->setFilter(checkAlloc(new ACaptionControl(fNameEdit), kUnit, __LINE__));
+    fElementView = checkAlloc(objectCast<ARendererView>(getItem(kElementList)), kUnit, __LINE__);
+    fCloseButton = checkAlloc(objectCast<AIconButton>(getItem(kCloseButton)), kUnit, __LINE__);
+    fCloseButton->setTransparent(true);
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    ALineList* folders = checkAlloc(app->createLineList(fFolderView, 1, kListSheet), kUnit, __LINE__);
+    folders->fColors[kListTextColor] = kWhite;
+    checkAlloc(app->createLineList(fElementView, 1, kListSheet), kUnit, __LINE__);
+    fNameEdit->setTransparent(true);
+    fFolderView->setTransparent(true);
+    fElementView->setTransparent(true);
+    fFolderView->addDependent(this);
+    fElementView->addDependent(this);
+    fExportScope = 1;
+}
+
+void DossierWin::installActions()
+{
+    AWindow::installActions();
+    for (int16_t id :
+         {kNewButton, kCopyButton, kDeleteButton, kRemoveButton, kNameEdit, kFolderList, kElementList,
+          kRenameButton, kImportButton, kExportButton, kShownScope, kAllScope, kCloseButton})
+        addAction(id, this, id, nullptr);
+}
+
+void DossierWin::update(AComponent* source, AChangeSet& codes)
+{
+    if (source == fElementView)
+        postChange(0);
+    AComponent::update(source, codes);
+}
+
+ACommand* DossierWin::close()
+{
+    if (!canClose(1))
+        return gNoChangeCommand;
+    if (fFrame && fFrame->fFoldersWindow == this)
+        fFrame->forgetFoldersWindow();
+    return AWindow::close();
+}
+
+DossierWin* DossierWin::showFolderWindow(Frame1* frame, int32_t docNo, int16_t kind)
+{
+    if (!frame || !gTheAppObject)
+        return nullptr;
+    auto* window = frame->fFoldersWindow ? objectCast<DossierWin>(frame->fFoldersWindow) : nullptr;
+    if (!window) {
+        AFolderStore* store = gTheAppObject->fFolders;
+        if (!store)
+            assertFailed(kUnit, __LINE__);
+        window = checkAlloc(objectCast<DossierWin>(loadComponent(gApp, "Dossier", 0)), kUnit, __LINE__);
+        frame->fFoldersWindow = window;
+        window->setFolderStore(store);
+    } else {
+        window->fFoldersChanged = 1;
+    }
+    window->fSelectDocNo = docNo;
+    window->fSelectDocKind = kind;
+    window->refresh();
+    window->center(true, nullptr);
+    window->bringToFront();
+    window->show();
+    return window;
+}
+
+void DossierWin::setFolderStore(AFolderStore* store)
+{
+    fStore = store;
+    fFoldersChanged = 1;
+}
+
+void DossierWin::refresh()
+{
+    AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
+    if (!fStore)
+        assertFailed(kUnit, __LINE__);
+    AFolder* shown = fStore->getCurrentFolder();
+    if (!shown)
+        shown = fStore->getFolderAt(0);
+    if (!shown)
+        assertFailed(kUnit, __LINE__);
+    ARenderer* folders = rendererOf(fFolderView);
+    ARenderer* elements = rendererOf(fElementView);
+
+    if (fFoldersChanged) {
+        fFoldersChanged = 0;
+        ARefCounted::release(fFolderFeeder);
+        fFolderFeeder = checkAlloc(new AFolderListFeeder(fStore), kUnit, __LINE__);
+        ARefCounted::addRef(fFolderFeeder);
+        if (folders) {
+            giveRows(folders, fFolderFeeder, true);
+            folders->selectOnly(rowOfFolder(shown));
+        }
+        fElementsChanged = 1;
+    }
+
+    if (fElementsChanged) {
+        fElementsChanged = 0;
+        ARefCounted::release(fElementFeeder);
+        AVQDataManager* data = checkAlloc(gTheAppObject, kUnit, __LINE__)->getDataManager();
+        fElementFeeder = checkAlloc(
+            new AFolderElemFeeder(0, data->getDataSet(kElementColumns[0]), 0, "", shown), kUnit, __LINE__);
+        AString format = AString(0L, "%ld") + "," + AString(7L, "%ld");
+        fElementFeeder->addColumn(2, data->getDataSet(kElementColumns[1]), 0, format.text());
+        ARefCounted::addRef(fElementFeeder);
+        fElementCount = static_cast<int16_t>(fElementFeeder->count());
+        if (elements) {
+            if (fElementCount == 0) {
+                elements->setModel(nullptr);
+            } else {
+                giveRows(elements, fElementFeeder, false);
+                if (fSelectDocNo == -1) {
+                    elements->selectOnly(0);
+                } else {
+                    elements->selectOnly(rowOfDocument(fSelectDocNo, fSelectDocKind));
+                    fSelectDocNo = -1;
+                }
+            }
+        }
+    }
+
+    setButtonHelp();
+    if (folders)
+        folders->invalidate();
+    if (elements)
+        elements->invalidate();
+    showFolderName();
+    postChange(0);
+}
+
+void DossierWin::setButtonHelp()
+{
+    const int16_t items[] = {kNewButton, kCopyButton, kDeleteButton, kRemoveButton, kRenameButton};
+    for (int32_t i = 0; i < 5; ++i) {
+        AString text;
+        getResourceString(text, kHelpStrings, i);
+        if (AClusterItem* item = getItem(items[i]))
+            item->setHelp(text.text(), 0);
+    }
+}
+
+void DossierWin::showFolderName()
+{
+    AFolder* current = fStore ? fStore->getCurrentFolder() : nullptr;
+    if (fNameEdit)
+        fNameEdit->setText(current ? current->getName() : AString(""));
+}
+
+void DossierWin::selectFolder(int32_t key, int16_t markChanged)
+{
+    fStore->setCurrentFolderId(key);
+    if (markChanged)
+        fFoldersChanged = 1;
+    refresh();
+}
+
+int32_t DossierWin::selectedFolderRow()
+{
+    ARenderer* list = rendererOf(fFolderView);
+    return list && list->model() ? list->firstSelectedItem() : -1;
+}
+
+int32_t DossierWin::selectedElementRow()
+{
+    ARenderer* list = rendererOf(fElementView);
+    return list && list->model() ? list->firstSelectedItem() : -1;
+}
+
+int32_t DossierWin::folderKeyOfRow(int32_t row)
+{
+    if (!fFolderFeeder)
+        return -1;
+    AString text;
+    fFolderFeeder->rawLine(text, row, row, 0);
+    return static_cast<int32_t>(std::atol(linkOf(text)));
+}
+
+int32_t DossierWin::docNoOfRow(int32_t row)
+{
+    if (!fElementFeeder)
+        return -1;
+    AString text;
+    fElementFeeder->getLineText(text, row, 0);
+    const char* link = linkOf(text);
+    if (*link == '@')
+        return static_cast<int32_t>(std::atol(link + 1));
+    const ASplitString items(link, ',');
+    return static_cast<int32_t>(std::atol(items.item(1)));
+}
+
+int32_t DossierWin::rowOfFolder(AFolder* folder)
+{
+    const int32_t rows = fFolderFeeder && folder ? fFolderFeeder->count() : 0;
+    for (int32_t row = 0; row < rows; ++row)
+        if (folderKeyOfRow(row) == folder->fId)
+            return row;
+    return 0;
+}
+
+int32_t DossierWin::rowOfDocument(int32_t number, int16_t)
+{
+    const int32_t rows = fElementFeeder ? fElementFeeder->count() : 0;
+    for (int32_t row = 0; row < rows; ++row)
+        if (docNoOfRow(row) == number)
+            return row;
+    return 0;
+}
+
+AFolder* DossierWin::getCurrentFolder()
+{
+    return fStore ? fStore->getCurrentFolder() : nullptr;
+}
+
+AString DossierWin::makeCopyName(const char* name)
+{
+    const AString whole(name ? name : "");
+    const char* at = std::strstr(whole.text(), kCopyMarker);
+    if (!at)
+        return whole + kCopyMarker + ")";
+    AString copy(whole.text(), static_cast<uint32_t>(at - whole.text()));
+    const char* after = at + std::strlen(kCopyMarker);
+    if (!*after)
+        return copy;
+    const long n = *after == ')' ? 1 : std::atol(after);
+    copy += kCopyMarker;
+    copy += AString(n + 1, "%ld");
+    copy += ")";
+    return copy;
+}
+
+void DossierWin::newFolder()
+{
+    AFolder* folder = fStore->createFolder(fStore->getDefaultFolderName().text(), 0);
+    fFoldersChanged = 1;
+    selectFolder(folder->fId, 1);
+}
+
+void DossierWin::copyFolder()
+{
+    AFolder* model = fStore->getFolder(folderKeyOfRow(selectedFolderRow()));
+    if (!model)
+        return;
+    auto* copy = checkAlloc(new AFolder(fStore, *model, makeCopyName(model->getName().text()).text(), -1),
+                            kUnit, __LINE__);
+    fStore->addFolder(copy);
+    selectFolder(copy->fId, 1);
+}
+
+void DossierWin::renameFolder()
+{
+    AFolder* folder = fStore->getFolder(folderKeyOfRow(selectedFolderRow()));
+    if (!folder)
+        assertFailed(kUnit, __LINE__);
+    folder->setName(fNameEdit->getText().text());
+    fFoldersChanged = 1;
+    refresh();
+}
+
+void DossierWin::deleteFolder()
+{
+    const int32_t row = selectedFolderRow();
+    const int32_t key = folderKeyOfRow(row);
+    AFolder* folder = fStore->getFolder(key);
+    if (!folder)
+        return;
+    AString question = getResourceText(kQuestionStrings, 1, 1);
+    question += folder->getName();
+    question += " ?";
+    if (messageBox(question.text(), kBoxCaption, kQuestionBox) != 1)
+        return;
+    if (key == fStore->getCurrentFolderId())
+        fStore->setCurrentFolderId(-1);
+    fStore->deleteFolder(key);
+
+    if (fStore->getCount(-1) > 0) {
+        fFoldersChanged = 1;
+        if (!fStore->getCurrentFolder()) {
+            AFolder* next = fStore->getFolderAt(row);
+            if (!next)
+                next = fStore->getFolderAt(0);
+            selectFolder(next->fId, 1);
+        } else {
+            refresh();
+        }
+        return;
+    }
+    messageBox("Le dernier dossier a \xE9t\xE9 d\xE9truit.\nUn nouveau dossier par d\xE9"
+               "faut va \xEAtre ajout\xE9",
+               kBoxCaption, kOkBox);
+    fStore->createFolder(fStore->getDefaultFolderName().text(), 1);
+    fFoldersChanged = 1;
+    selectFolder(fStore->getFolderAt(0)->fId, 1);
+}
+
+void DossierWin::removeElement()
+{
+    AFolder* current = fStore->getCurrentFolder();
+    const int32_t row = selectedElementRow();
+    if (!current || row < 0)
+        return;
+    if (messageBox(getResourceText(kQuestionStrings, 2, 1).text(), kBoxCaption, kQuestionBox) != 1)
+        return;
+    fStore->removeEntryAt(current, row, 0);
+    fElementsChanged = 1;
+    refresh();
+}
+
+void DossierWin::openElement(ALineList* list)
+{
+    if (!list || list->hitKind() != kHitLink)
+        return;
+    const AString link = list->hitLink();
+    if (link.length() == 0)
+        return;
+    if (link.text()[0] == '@') {
+        openNetDocument(static_cast<int32_t>(std::atol(link.text() + 1)));
+        return;
+    }
+    const ASplitString items(link.text(), ',');
+    const auto kind = static_cast<int16_t>(std::atoi(items.item(0)));
+    const auto number = static_cast<int32_t>(std::atol(items.item(1)));
+    if (kind == 0 && gTheAppObject && gTheAppObject->isMediaDoc(number)) {
+        gTheAppObject->openMediaDoc(number, 0, 0);
+        postChange(0);
+        return;
+    }
+    openDocument(number, kind);
+}
+
+void DossierWin::openDocument(int32_t number, int16_t kind)
+{
+    if (number < 0 || !fFrame)
+        return;
+    if (kind == 0)
+        fFrame->openDocument(number, 0);
+    else
+        fFrame->openPxrDocument(number, 0);
+}
+
+void DossierWin::openNetDocument(int32_t number)
+{
+    if (number < 0 || !fFrame)
+        return;
+    AppState* current = fFrame->getAppState();
+    const int16_t mode = current && current->getLeftState() ? current->getScreenMode() : 1;
+    AppState* state = fFrame->buildAppState(0, 0, 0, 0, 1, 8, mode);
+    state->setDocNo(number);
+    fFrame->pushState(state, 1, 1);
+}
+
+int16_t DossierWin::commandStatus(int16_t command, AActionEvent* value)
+{
+    const bool hasCurrent = fStore && fStore->getCurrentFolder();
+    const bool someElement = fStore && !fStore->areAllFoldersEmpty();
+    switch (command) {
+    case kNewButton:
+    case kNameEdit:
+    case kFolderList:
+    case kElementList:
+    case kRenameButton:
+    case kCloseButton:
+    case kImportButton:
+        return 1;
+    case kCopyButton:
+    case kDeleteButton:
+        return hasCurrent ? 1 : 2;
+    case kRemoveButton:
+        return hasCurrent && fElementCount > 0 ? 1 : 2;
+    case kExportButton:
+        return someElement ? 1 : 2;
+    case kShownScope: {
+        const bool shown = hasCurrent && !fStore->getCurrentFolder()->fElems.isEmpty();
+        if (AClusterItem* item = getItem(kShownScope))
+            item->setVisible(shown);
+        return !shown ? 2 : fExportScope == 1 ? 5 : 1;
+    }
+    case kAllScope: {
+        if (AClusterItem* item = getItem(kAllScope))
+            item->setVisible(someElement);
+        return !someElement ? 2 : fExportScope == 2 ? 5 : 1;
+    }
+    default:
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+ACommand* DossierWin::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kNewButton:
+        if (!fStore->isFull())
+            newFolder();
+        return gNoChangeCommand;
+    case kCopyButton:
+        copyFolder();
+        return gNoChangeCommand;
+    case kDeleteButton:
+        deleteFolder();
+        return gNoChangeCommand;
+    case kRemoveButton:
+        removeElement();
+        return gNoChangeCommand;
+    case kNameEdit:
+    case kRenameButton:
+        renameFolder();
+        return gNoChangeCommand;
+    case kFolderList: {
+        ARenderer* list = rendererOf(fFolderView);
+        if (list && list->hitKind() == kHitLink)
+            selectFolder(static_cast<int32_t>(std::atol(list->hitLink().text())), 1);
+        return gNoChangeCommand;
+    }
+    case kElementList:
+        openElement(dynamic_cast<ALineList*>(rendererOf(fElementView)));
+        return gNoChangeCommand;
+    case kImportButton:
+        return doImport();
+    case kExportButton:
+        return doExport();
+    case kShownScope:
+    case kAllScope:
+        fExportScope = command == kShownScope ? 1 : 2;
+        postChange(0);
+        return gNoChangeCommand;
+    case kCloseButton: {
+        ACommand* closing = close();
+        if (fFrame)
+            fFrame->savePaneStates();
+        return closing;
+    }
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}

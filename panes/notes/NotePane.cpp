@@ -1,0 +1,344 @@
+// The notes window: its items, the current document and note, and its commands.
+#include "panes/notes/NotePane.h"
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/captioncontrol.h"
+#include "app/frame/frame1.h"
+#include "app/notes/Postit.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glist.h"
+#include "document/gnotes.h"
+#include "document/gviews.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fcompo.h"
+#include "framework/fcontrol.h"
+#include "panes/base/VQPane.h"
+
+#include <cstdlib>
+
+VQ_IMPLEMENT_CLASS(NotePane, AWindow, "NotePane", 0)
+
+namespace {
+
+const char kUnit[] = "NotePane";
+
+constexpr int32_t kListSheet = 3;
+constexpr int32_t kTitleSheet = 2;
+constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
+constexpr int kListTextColor = 0;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr int16_t kHitLink = 3;
+constexpr int32_t kTargetChanged = 1;
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
+}
+
+template <class T> T* requiredItem(AWindow* window, int16_t id, int line)
+{
+    return checkAlloc(objectCast<T>(window->getItem(id)), kUnit, line);
+}
+
+} // namespace
+
+APostitStore& NotePane::store()
+{
+    return *checkAlloc(gTheAppObject ? gTheAppObject->fNotes : nullptr, kUnit, __LINE__);
+}
+
+void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane* owner)
+{
+    if (!gApp)
+        return;
+    // One window at a time: a second one would bind the same commands as the first. The
+    // open one stores its text and turns to the note asked for.
+    NotePane* window = nullptr;
+    AComponentListIterator it(gApp->children());
+    for (AComponent* child = it.first(); it.isValid() && !window; child = it.next())
+        if (auto* open = objectCast<NotePane>(child); open && open->isShown())
+            window = open;
+    if (window) {
+        window->saveNoteText();
+    } else {
+        window = checkAlloc(objectCast<NotePane>(loadComponent(gApp, "Note", 0)), "app", __LINE__);
+        window->center(true, nullptr);
+    }
+    window->setDocument(docRef, kind, note);
+    window->setOwner(owner);
+    window->bringToFront();
+    window->show();
+}
+
+void NotePane::attachItems()
+{
+    AWindow::attachItems();
+    fListBackground = requiredItem<AStaticImage>(this, kListBackground, __LINE__);
+    fStripBackground = requiredItem<AStaticImage>(this, kStripBackground, __LINE__);
+    fLeftColumn = requiredItem<AStaticItem>(this, kLeftColumn, __LINE__);
+    fNoteListView = requiredItem<ARendererView>(this, kNoteList, __LINE__);
+    fNotePanel = requiredItem<AStaticItem>(this, kNotePanel, __LINE__);
+    fListStrip = requiredItem<AStaticItem>(this, kListStrip, __LINE__);
+    fListPanel = requiredItem<AStaticItem>(this, kListPanel, __LINE__);
+    fTitleView = requiredItem<ARendererView>(this, kTitleLine, __LINE__);
+    fDetailView = requiredItem<ARendererView>(this, kDetailList, __LINE__);
+    fNoteTextBox = requiredItem<AEditBox>(this, kTextBox, __LINE__);
+    fNoteTextBox->setFilter(checkAlloc(new ACaptionControl(fNoteTextBox), kUnit, __LINE__));
+    fNoteTextBox->addDependent(this);
+    fCloseButton = requiredItem<AIconButton>(this, kCloseButton, __LINE__);
+    for (ADisplayComponent* item :
+         std::initializer_list<ADisplayComponent*>{fCloseButton, fTitleView, fNoteListView, fDetailView,
+                                                   fLeftColumn, fNotePanel, fListStrip, fListPanel})
+        item->setOpaque(true);
+    fDisplayMode = 2;
+    fExportScope = 1;
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    checkAlloc(app->createLineList(fNoteListView, 1, kListSheet), kUnit, __LINE__);
+    AAppTextObject* title =
+        checkAlloc(app->createTextObject(fTitleView, nullptr, kTitleSheet), kUnit, __LINE__);
+    title->fSettings = static_cast<uint16_t>(title->fSettings | kTitleSettings);
+    ALineList* detail = checkAlloc(app->createLineList(fDetailView, 1, kListSheet), kUnit, __LINE__);
+    detail->fColors[kListTextColor] = kWhite;
+    store().removeEmptyLists();
+    postChange(0);
+}
+
+void NotePane::installActions()
+{
+    AWindow::installActions();
+    for (int16_t id : {kFoldButton, kUnfoldButton, kNoteList, kDeleteButton, kDetailList, kTextBox,
+                       kGotoButton, kCloseButton, kImportButton, kExportButton, kDocumentScope, kAllScope})
+        addAction(id, this, id, nullptr);
+}
+
+void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
+{
+    if (store().hasNote(docRef, kind)) {
+        fOpenedDocRef = docRef;
+        fDocRef = docRef;
+        fDocKind = kind;
+    } else {
+        fDocRef = -1;
+        fDocKind = -1;
+    }
+    fNoteNumber = note;
+    fListPanelWidth = fListPanel->getVisibleSize().h;
+    fListStripWidth = fListStrip->getVisibleSize().h;
+    updateNoteList();
+}
+
+void NotePane::saveNoteText()
+{
+    APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
+    if (note && fNoteTextBox)
+        note->setText(fNoteTextBox->getText().text());
+}
+
+void NotePane::showNoteText()
+{
+    APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
+    fNoteTextBox->setText(note ? note->getText() : AString(""));
+}
+
+void NotePane::selectNoteAt(int32_t entry, int32_t item)
+{
+    AAnnotationList* list = store().findNote(fDocRef, fDocKind);
+    if (list && !list->isEmpty() && list->gotoItem(entry, item)) {
+        // Past the last number of the position (the last of several was deleted): its new
+        // last number, so that the box always edits a note.
+        if (item > list->lastItemIndex())
+            list->gotoItem(entry, list->lastItemIndex());
+        fNoteNumber = list->currentNoteId();
+        // The cursor's place follows the number, for the next deletion.
+        if (!list->gotoNote(fNoteNumber))
+            fNoteNumber = -1;
+    }
+    showNoteText();
+}
+
+void NotePane::selectNoteByIndex(int32_t index)
+{
+    AAnnotationList* list = store().findNote(fDocRef, fDocKind);
+    if (list && !list->isEmpty() && list->gotoOrdinal(index))
+        fNoteNumber = list->currentNoteId();
+    showNoteText();
+}
+
+void NotePane::selectLastNote()
+{
+    AAnnotationList* list = store().findNote(fDocRef, fDocKind);
+    if (!list || list->isEmpty()) {
+        showNoteText();
+        return;
+    }
+    selectNoteAt(list->lastEntryIndex(), 0);
+}
+
+void NotePane::deleteCurrentNote()
+{
+    if (fNoteNumber < 0)
+        return;
+    APostitStore& notes = store();
+    AAnnotationList* list = notes.findNote(fDocRef, fDocKind);
+    if (!list)
+        return;
+    // The cursor's place is the current note's; a number no longer anchored has none.
+    const bool anchored = list->gotoNote(fNoteNumber) != 0;
+    const int32_t entry = list->currentEntryIndex();
+    const int32_t item = list->currentItemIndex();
+    const int32_t doc = fDocRef;
+    const int16_t kind = fDocKind;
+    notes.deleteNote(fOpenedDocRef, doc, kind, fNoteNumber);
+    fNoteNumber = -1;
+    list = notes.findNote(doc, kind);
+    if (list && anchored && list->gotoItem(entry, item))
+        selectNoteAt(entry, item);
+    else
+        selectLastNote();
+    updateNoteDetail();
+    if (!notes.hasNote(doc, kind)) {
+        fNoteNumber = -1;
+        fDocRef = -1;
+        fDocKind = -1;
+        notes.removeListIfEmpty(doc, kind);
+        updateNoteList();
+    }
+}
+
+ACommand* NotePane::close()
+{
+    if (!canClose(1))
+        return gNoChangeCommand;
+    saveNoteText();
+    return AWindow::close();
+}
+
+void NotePane::update(AComponent* source, AChangeSet& codes)
+{
+    AComponent::update(source, codes);
+    if (source != fNoteTextBox || !hasChangeCode(codes, kTargetChanged))
+        return;
+    if (gApp && gApp->getTarget() == fNoteTextBox)
+        return;
+    saveNoteText();
+    updateNoteList();
+}
+
+int16_t NotePane::commandStatus(int16_t command, AActionEvent* value)
+{
+    const bool hasNote = fNoteNumber >= 0;
+    const bool hasDocuments = gTheAppObject && gTheAppObject->fNotes && store().documentCount() > 0;
+    switch (command) {
+    case kFoldButton:
+    case kUnfoldButton:
+    case kNoteList:
+    case kDetailList:
+    case kCloseButton:
+    case kImportButton:
+        return 1;
+    case kDeleteButton:
+    case kGotoButton:
+        return hasNote ? 1 : 2;
+    case kTextBox:
+        if (fNoteTextBox)
+            fNoteTextBox->setVisible(hasNote);
+        return hasNote ? 1 : 2;
+    case kExportButton:
+        return hasDocuments ? 1 : 2;
+    case kDocumentScope:
+    case kAllScope: {
+        if (AClusterItem* item = getItem(command))
+            item->setVisible(hasDocuments);
+        if (!hasDocuments)
+            return 2;
+        return fExportScope == (command == kDocumentScope ? 1 : 2) ? 5 : 1;
+    }
+    default:
+        return AWindow::commandStatus(command, value);
+    }
+}
+
+ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kFoldButton:
+    case kUnfoldButton:
+        setDisplayMode(command == kFoldButton ? 1 : 2);
+        layoutNow();
+        postChange(0);
+        return gNoChangeCommand;
+    case kNoteList: {
+        ARenderer* list = rendererOf(fNoteListView);
+        if (!list || list->hitKind() != kHitLink)
+            return gNoChangeCommand;
+        const AString link = list->hitLink();
+        if (link.length() == 0)
+            return gNoChangeCommand;
+        const ASplitString items(link.text(), ',');
+        const auto kind = static_cast<int16_t>(std::atoi(items.item(0)));
+        const auto doc = static_cast<int32_t>(std::atol(items.item(1)));
+        if (doc == fDocRef && kind == fDocKind)
+            return gNoChangeCommand;
+        saveNoteText();
+        fDocRef = doc;
+        fDocKind = kind;
+        fNoteNumber = -1;
+        updateNoteList();
+        return gNoChangeCommand;
+    }
+    case kDetailList: {
+        ARenderer* list = rendererOf(fDetailView);
+        if (!list || list->hitKind() != kHitLink)
+            return gNoChangeCommand;
+        const AString link = list->hitLink();
+        if (link.length() == 0)
+            return gNoChangeCommand;
+        saveNoteText();
+        selectNoteByIndex(static_cast<int32_t>(std::atol(link.text())));
+        postChange(0);
+        return gNoChangeCommand;
+    }
+    case kDeleteButton:
+        deleteCurrentNote();
+        return gNoChangeCommand;
+    case kTextBox:
+        return gNoChangeCommand;
+    case kCloseButton: {
+        saveNoteText();
+        store().save();
+        Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
+        ACommand* closing = close();
+        if (frame)
+            frame->savePaneStates();
+        return closing;
+    }
+    case kGotoButton: {
+        AAnnotationList* list = store().findNote(fDocRef, fDocKind);
+        Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
+        if (!list || list->isEmpty() || fNoteNumber < 0 || !list->gotoNote(fNoteNumber) || !frame)
+            return gNoChangeCommand;
+        const int32_t position = list->currentOffset();
+        // The typed text is kept: it is stored before the document opens.
+        saveNoteText();
+        if (fDocKind == 2)
+            frame->openPxrDocument(fDocRef, position);
+        else
+            frame->openDocument(fDocRef, position);
+        return close();
+    }
+    case kImportButton:
+        return importNotes();
+    case kExportButton:
+        return exportNotes();
+    case kDocumentScope:
+    case kAllScope:
+        fExportScope = command == kDocumentScope ? 1 : 2;
+        postChange(0);
+        return gNoChangeCommand;
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}

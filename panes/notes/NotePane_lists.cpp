@@ -1,0 +1,169 @@
+// The notes window's lists and text: the annotated documents, the title line of the
+// current one, its post-its, the current post-it's text, and the folding of the list.
+#include "panes/notes/NotePane.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/notes/Postit.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gnotes.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "document/jqtab.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char kUnit[] = "NotePane";
+
+constexpr int16_t kArticles = 13;
+constexpr int16_t kPxrEntries = 20;
+// Rows before the current one shown above it.
+constexpr int32_t kRowsAbove = 5;
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
+}
+
+// Brings a row into view with a few rows above it, and marks it.
+void showRow(ARenderer* list, int32_t row)
+{
+    list->selectOnly(row);
+    if (auto* lines = dynamic_cast<ALineList*>(list))
+        lines->revealRect(lines->itemRect(row > kRowsAbove ? row - kRowsAbove : 0), 0);
+}
+
+} // namespace
+
+AString NotePane::titleLine()
+{
+    if (fDocRef == -1)
+        return AString("");
+    AVQDataManager* data = checkAlloc(gTheAppObject, kUnit, __LINE__)->getDataManager();
+    AString line("//");
+    if (fDocKind == 2) {
+        line += "/D/3";
+        line += data->getPxrTitle(fDocRef);
+        return line;
+    }
+    const auto type = static_cast<int16_t>(gTheAppObject->getDocType(fDocRef));
+    line += "/!";
+    line += AString(static_cast<long>(type + 4), "%ld");
+    line += "!/ ";
+    line += "/D/3";
+    line += data->getDocTitle(fDocRef);
+    return line;
+}
+
+void NotePane::updateNoteList()
+{
+    setDisplayMode(fDisplayMode);
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AVQDataManager* data = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    APostitStore& notes = store();
+    ARenderer* list = rendererOf(fNoteListView);
+    ARenderer* title = rendererOf(fTitleView);
+
+    if (notes.documentCount() == 0) {
+        if (list)
+            list->setModel(nullptr);
+        if (title)
+            title->setModel(nullptr);
+        updateNoteDetail();
+        postChange(0);
+        return;
+    }
+
+    auto* feeder =
+        checkAlloc(new APostitDocFeeder(0, data->getDataSet(kArticles), 0, "", &notes), kUnit, __LINE__);
+    const AString format = AString(0L, "%ld") + "," + AString(7L, "%ld");
+    feeder->addColumn(2, data->getDataSet(kPxrEntries), 0, format.text());
+    ARefCounted::addRef(feeder);
+    int32_t row = 0;
+    if (fDocRef == -1) {
+        AString first;
+        feeder->rawLine(first, 0, 0, 0);
+        if (first.length()) {
+            const ASplitString items(first.text(), '\t');
+            fDocKind = static_cast<int16_t>(std::atoi(items.item(0)));
+            fDocRef = static_cast<int32_t>(std::atol(items.item(1)));
+        }
+    } else {
+        const int32_t index = notes.documentIndex(fDocRef, fDocKind);
+        row = index > 0 ? index : 0;
+    }
+    if (list) {
+        list->setModelFromParser(feeder, nullptr);
+        if (list->fModel && list->fModel->fFragmentParser)
+            list->fModel->fFragmentParser->setFragmentMaker(
+                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        showRow(list, row);
+        list->invalidate();
+    }
+    ARefCounted::release(feeder);
+    if (title) {
+        title->setModelFromText(titleLine().text(), nullptr);
+        title->invalidate();
+    }
+    updateNoteDetail();
+    postChange(0);
+}
+
+void NotePane::updateNoteDetail()
+{
+    APostitStore& notes = store();
+    ARenderer* detail = rendererOf(fDetailView);
+    if (fNoteNumber < 0) {
+        AAnnotationList* anchors = notes.findNote(fDocRef, fDocKind);
+        if (anchors && !anchors->isEmpty()) {
+            anchors->nextNote(-1);
+            fNoteNumber = anchors->currentNoteId();
+        }
+    }
+    if (fNoteNumber < 0) {
+        if (detail)
+            detail->setModel(nullptr);
+        fNoteTextBox->setText(AString(""));
+        postChange(0);
+        return;
+    }
+    auto* feeder = checkAlloc(new APostitNoteFeeder(&notes, fDocRef, fDocKind), kUnit, __LINE__);
+    ARefCounted::addRef(feeder);
+    if (detail) {
+        detail->setModelFromParser(feeder, nullptr);
+        const int32_t index = notes.noteIndex(fDocRef, fDocKind, fNoteNumber);
+        showRow(detail, index > 0 ? index : 0);
+        detail->invalidate();
+    }
+    ARefCounted::release(feeder);
+    if (APostitNote* note = notes.getNote(fNoteNumber))
+        fNoteTextBox->setText(note->getText());
+}
+
+void NotePane::setDisplayMode(int16_t mode)
+{
+    const bool open = mode == 2;
+    const auto applyVisibility = [&] {
+        fListStrip->setVisible(!open);
+        fStripBackground->setVisible(!open);
+        fListPanel->setVisible(open);
+        fListBackground->setVisible(open);
+    };
+    if (mode == fDisplayMode) {
+        applyVisibility();
+        return;
+    }
+    fDisplayMode = mode;
+    const int32_t delta = fListStripWidth - fListPanelWidth;
+    AResizeRect frame = fNotePanel->getResizeFrame();
+    frame[0].fValue += open ? -delta : delta;
+    applyVisibility();
+    fNotePanel->setResizeFrame(frame, true);
+}

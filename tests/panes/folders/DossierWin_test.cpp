@@ -1,0 +1,395 @@
+// The folders window of the application started on the sample: documents added to the
+// current folder show in its element list with the added row selected; the folder
+// commands act on the folder of the selected row and the store's file follows the saving
+// ones; element rows open what they name; ".dos" files are exported through the save
+// dialog and imported through the open dialog, and a refused import says so and adds
+// nothing.
+#include "app/data/appclassVQ_netdocs.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_feeders.h"
+#include "app/folders/dossier_window.h"
+#include "app/notes/notes_support.h"
+#include "base/berror.h"
+#include "document/glist.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "panes/folders/DossierPane.h"
+#include "panes/panes_support.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using notestest::lines;
+using notestest::readBytes;
+using panestest::SampleAppTest;
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view->getRendererLayer()->getRenderer();
+}
+
+class FolderWindow : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        store = app->fFolders;
+        ASSERT_NE(store, nullptr);
+        ASSERT_GE(store->getCount(-1), 1);
+        store->getFolderAt(0)->setName("Voyage");
+        store->setCurrentFolderId(store->getFolderAt(0)->fId);
+    }
+
+    // What the main frame does when the reader adds the document shown to the folder.
+    DossierWin* add(int32_t doc, int16_t kind)
+    {
+        AFolderElem* elem = store->newRefEntry(doc);
+        elem->fKind = kind;
+        store->addEntry(store->getCurrentFolder(), elem, 0);
+        return open(doc, kind);
+    }
+    DossierWin* open(int32_t doc, int16_t kind)
+    {
+        showFolderWindow(frame(), doc, kind);
+        drain();
+        return frame()->fFoldersWindow ? objectCast<DossierWin>(frame()->fFoldersWindow) : nullptr;
+    }
+    std::string file() const
+    {
+        std::string path;
+        VqLinuxPathOf(store->path().text(), &path);
+        return path;
+    }
+    std::vector<std::string> folderNames() const
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < store->getCount(-1); ++i)
+            names.push_back(store->getFolderAt(i)->getName().text());
+        return names;
+    }
+    // The names the folders file holds: the line before each folder's "INTERNALS".
+    std::vector<std::string> namesInFile() const
+    {
+        const std::vector<std::string> text = lines(readBytes(file()));
+        std::vector<std::string> names;
+        for (size_t i = 1; i < text.size(); ++i)
+            if (text[i] == "INTERNALS")
+                names.push_back(text[i - 1]);
+        return names;
+    }
+    std::string elementRow(DossierWin* window, int32_t row)
+    {
+        AString text;
+        window->fElementFeeder->getLineText(text, row, 0);
+        return text.text();
+    }
+    void command(DossierWin* window, int16_t id)
+    {
+        ACommand* done = window->doMenuCommand(id, nullptr);
+        if (done && done != gNoChangeCommand)
+            app->doCommand(done);
+        drain();
+    }
+
+    AFolderStore* store = nullptr;
+};
+
+TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
+{
+    DossierWin* window = add(3, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown());
+    EXPECT_EQ(window->fStore, store);
+    EXPECT_EQ(add(5, 0), window) << "one window, refreshed";
+    EXPECT_EQ(add(1, 2), window);
+    ASSERT_EQ(window->fElementCount, 3);
+
+    // Article rows link to kind 0 and the document, PXR rows to kind 2 and the entry.
+    const std::vector<std::pair<int32_t, std::string>> links = {{3, "#0,3"}, {5, "#0,5"}, {1, "#2,1"}};
+    for (int32_t row = 0; row < 3; ++row) {
+        const std::string text = elementRow(window, row);
+        EXPECT_EQ(text.substr(text.rfind('#')), links[size_t(row)].second) << text;
+        EXPECT_EQ(window->docNoOfRow(row), links[size_t(row)].first);
+        EXPECT_EQ(text.find("/&TABLE:"), 0u) << text;
+    }
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 2) << "the PXR entry just added";
+    EXPECT_EQ(window->fSelectDocNo, -1);
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Voyage");
+    // The folder row shows the name selected, and keeps its id after the last "#".
+    AString folderRow;
+    window->fFolderFeeder->getLineText(folderRow, 0, 1);
+    EXPECT_STREQ(folderRow.text(),
+                 (std::string("/9Voyage#") + std::to_string(store->getFolderAt(0)->fId)).c_str());
+    snapshot("folders_window");
+
+    // A document not in the folder selects the first row.
+    open(42, 0);
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
+}
+
+TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
+{
+    ASSERT_NE(app->fNetDocs, nullptr);
+    const int32_t key = app->fNetDocs->addEntry("http://exemple.test/page;Une page \\en ligne");
+    DossierWin* window = add(key, 1);
+    ASSERT_NE(window, nullptr);
+    AString raw;
+    window->fElementFeeder->rawLine(raw, 0, 0, 0);
+    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(key) + "\t19\t19\tUne page en ligne");
+    const std::string row = elementRow(window, 0);
+    EXPECT_NE(row.find("Une page en ligne"), std::string::npos) << row;
+    EXPECT_EQ(row.substr(row.rfind('#')), "#@" + std::to_string(key) + ",19");
+    EXPECT_EQ(window->docNoOfRow(0), key);
+}
+
+TEST_F(FolderWindow, CopyNamesCountTheirCopies)
+{
+    const struct
+    {
+        const char* name;
+        const char* copy;
+    } cases[] = {
+        {"Voyage", "Voyage (Copie )"},
+        {"Voyage (Copie )", "Voyage (Copie 2)"},
+        {"Voyage (Copie 2)", "Voyage (Copie 3)"},
+        {"X (Copie 7) bis", "X (Copie 8)"},
+        {"X (Copie ", "X"},
+        {"X (Copie abc)", "X (Copie 1)"},
+        {"", " (Copie )"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(DossierWin::makeCopyName(c.name).text(), c.copy) << c.name;
+}
+
+TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
+{
+    add(3, 0);
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+
+    // New folders are all "Nouveau dossier" and become current.
+    command(window, DossierWin::kNewButton);
+    command(window, DossierWin::kNewButton);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Voyage", "Nouveau dossier", "Nouveau dossier"}));
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(2)->fId);
+    EXPECT_EQ(window->selectedFolderRow(), 2);
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Nouveau dossier");
+    EXPECT_EQ(window->commandStatus(DossierWin::kRemoveButton, nullptr), 2) << "an empty folder";
+
+    // Duplicates of "Voyage" and of its copy.
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    command(window, DossierWin::kCopyButton);
+    command(window, DossierWin::kCopyButton);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Voyage", "Nouveau dossier", "Nouveau dossier",
+                                                       "Voyage (Copie )", "Voyage (Copie 2)"}));
+    EXPECT_EQ(store->getCurrentFolder()->fElems.count(), 1) << "the copy holds the documents";
+
+    // A name with "#" and markup is renamed, then found again by its row.
+    window->fNameEdit->setText(AString("A#1 /B{x}"));
+    command(window, DossierWin::kRenameButton);
+    EXPECT_EQ(folderNames().back(), "A#1 /B{x}");
+    EXPECT_EQ(window->folderKeyOfRow(4), store->getFolderAt(4)->fId);
+
+    // Delete: cancelled, then answered; the file loses the folder at once.
+    vqtest::answerNextMessageBox(2);
+    command(window, DossierWin::kDeleteButton);
+    EXPECT_EQ(store->getCount(-1), 5);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextMessageBox(1);
+    command(window, DossierWin::kDeleteButton);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    const vqtest::ShownMessageBox& asked = vqtest::shownMessageBoxes().back();
+    EXPECT_EQ(asked.text, "Voulez-vous vraiment supprimer le dossier A#1 /B{x} ?");
+    EXPECT_EQ(asked.caption, "Dossiers");
+    EXPECT_EQ(asked.type, 0x21u);
+    EXPECT_EQ(folderNames(),
+              (std::vector<std::string>{"Voyage", "Nouveau dossier", "Nouveau dossier", "Voyage (Copie )"}));
+    EXPECT_EQ(namesInFile(), folderNames());
+    EXPECT_EQ(window->selectedFolderRow(), 0) << "past the last row: the first folder";
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(0)->fId);
+
+    // The last folder deleted: the reader is told and a default folder is made.
+    for (int i = 0; i < 4; ++i) {
+        vqtest::answerNextMessageBox(1);
+        if (store->getCount(-1) == 1)
+            vqtest::answerNextMessageBox(1);
+        command(window, DossierWin::kDeleteButton);
+    }
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
+              "Le dernier dossier a \xE9t\xE9 d\xE9truit.\nUn nouveau dossier par d\xE9"
+              "faut va \xEAtre ajout\xE9");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Nouveau dossier"}));
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(0)->fId);
+    EXPECT_EQ(window->selectedFolderRow(), 0);
+}
+
+TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
+{
+    add(3, 0);
+    DossierWin* window = add(5, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->fElementCount, 2);
+    EXPECT_EQ(window->commandStatus(DossierWin::kRemoveButton, nullptr), 1);
+
+    rendererOf(window->fElementView)->selectOnly(0);
+    vqtest::answerNextMessageBox(2);
+    command(window, DossierWin::kRemoveButton);
+    EXPECT_EQ(window->fElementCount, 2);
+    vqtest::answerNextMessageBox(1);
+    command(window, DossierWin::kRemoveButton);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, "Voulez-vous vraiment supprimer le document ?");
+    ASSERT_EQ(window->fElementCount, 1);
+    EXPECT_EQ(window->docNoOfRow(0), 5);
+    // The file keeps the one element left.
+    AFolderStore reread(app->getDataManager(), 50, store->path().parent(1, nullptr),
+                        store->path().name().text(), 1, "", 0);
+    ASSERT_EQ(reread.getFolderAt(0)->fElems.count(), 1);
+    EXPECT_EQ(reread.getFolderAt(0)->fElems.elemAt(0)->fDocNo, 5);
+
+    // Opening: an article in the main frame.
+    window->openDocument(5, 0);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
+}
+
+TEST_F(FolderWindow, ClosingByTheButtonOrTheSystemMenuForgetsTheWindow)
+{
+    for (int16_t how : {int16_t(DossierWin::kCloseButton), int16_t(7)}) {
+        DossierWin* window = open(-1, 0);
+        ASSERT_NE(window, nullptr);
+        command(window, how);
+        EXPECT_EQ(frame()->fFoldersWindow, nullptr) << how;
+        DossierWin* again = open(-1, 0);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->isShown());
+        command(again, DossierWin::kCloseButton);
+    }
+}
+
+TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
+{
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    // No element anywhere: no export, no scope.
+    EXPECT_EQ(window->commandStatus(DossierWin::kExportButton, nullptr), 2);
+    EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
+    EXPECT_FALSE(window->getItem(DossierWin::kShownScope)->isVisible());
+    EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 2);
+    EXPECT_EQ(window->commandStatus(DossierWin::kImportButton, nullptr), 1);
+
+    add(3, 0);
+    EXPECT_EQ(window->commandStatus(DossierWin::kExportButton, nullptr), 1);
+    EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 5);
+    EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 1);
+    command(window, DossierWin::kAllScope);
+    EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 1);
+    EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 5);
+    // The shown folder empty while another holds elements.
+    command(window, DossierWin::kNewButton);
+    EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
+    EXPECT_EQ(window->commandStatus(DossierWin::kExportButton, nullptr), 1);
+}
+
+TEST(FolderExportName, TheFirstFreeNameIsSuggested)
+{
+    vqtest::TempDir dir;
+    const APath folder(vqtest::windowsPath(dir.path()).c_str());
+    const struct
+    {
+        std::vector<const char*> present;
+        const char* suggested;
+    } cases[] = {
+        {{}, "mes_dossiers.dos"},
+        {{"mes_dossiers.dos", "mes_dossiers1.dos"}, "mes_dossiers2.dos"},
+        {{"mes_dossiers.dos", "mes_dossiers2.dos"}, "mes_dossiers1.dos"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove(entry.path());
+        for (const char* name : c.present)
+            dir.write(name, "");
+        EXPECT_STREQ(DossierWin::suggestedExportPath(folder).name().text(), c.suggested);
+    }
+}
+
+TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
+{
+    add(3, 0);
+    DossierWin* window = add(5, 0);
+    ASSERT_NE(window, nullptr);
+    command(window, DossierWin::kNewButton);
+    store->getFolderAt(1)->setName("B");
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    store->save();
+
+    vqtest::TempDir dir;
+    const std::string shown = dir.path() + "/dossier.dos";
+    const std::string all = dir.path() + "/tous.dos";
+    // The displayed folder: a file of that folder alone.
+    vqtest::answerNextFileDialog(vqtest::windowsPath(shown));
+    command(window, DossierWin::kExportButton);
+    const vqtest::ShownFileDialog& asked = vqtest::shownFileDialogs().back();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.title, "Export du dossier dans ...");
+    EXPECT_EQ(asked.fileName, "mes_dossiers.dos");
+    {
+        AFolderStore exported(app->getDataManager(), 50, APath(vqtest::windowsPath(dir.path()).c_str()),
+                              "dossier.dos", 1, "", 0);
+        ASSERT_EQ(exported.getCount(-1), 1);
+        EXPECT_STREQ(exported.getFolderAt(0)->getName().text(), "Voyage");
+        EXPECT_EQ(exported.getFolderAt(0)->fElems.count(), 2);
+    }
+    // All folders: the store's own file as it stands.
+    command(window, DossierWin::kAllScope);
+    vqtest::answerNextFileDialog(vqtest::windowsPath(all));
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Export des dossiers dans ...");
+    EXPECT_EQ(readBytes(all), readBytes(file()));
+
+    // Import: every folder of the file added, the last one displayed, the file untouched.
+    const std::string before = readBytes(all);
+    vqtest::answerNextFileDialog(vqtest::windowsPath(all));
+    command(window, DossierWin::kImportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Import des dossiers ...");
+    EXPECT_EQ(folderNames(),
+              (std::vector<std::string>{"Voyage", "B", "Voyage (import\xE9)", "B (import\xE9)"}));
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(3)->fId);
+    EXPECT_EQ(window->selectedFolderRow(), 3);
+    EXPECT_EQ(readBytes(all), before);
+
+    // A file that is not a folders file: the message with its path, nothing added.
+    const std::string damaged = dir.path() + "/abime.dos";
+    dir.write("abime.dos", "DOSSIERS:13.0:13\n2\n");
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(damaged));
+    vqtest::answerNextMessageBox(1);
+    command(window, DossierWin::kImportButton);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
+              "Impossible d'importer les dossiers " + vqtest::windowsPath(damaged));
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().type, 0x30u);
+    EXPECT_EQ(store->getCount(-1), 4);
+
+    // A cancelled dialog does nothing.
+    vqtest::cancelNextFileDialog();
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+}
+
+} // namespace

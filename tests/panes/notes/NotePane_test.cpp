@@ -1,0 +1,304 @@
+// The notes window of the application started on the sample: a post-it anchored through
+// the text view's callback opens it on "Nouvelle note"; the text typed reaches the note
+// and FERMER writes the notes file; the lists follow the store; deleting chooses the next
+// note; the list folds; ATTEINDRE opens the document at the anchor; ".not" files go out
+// and come in through the file dialogs, and a refused import says so.
+#include "app/data/appdataVQ.h"
+#include "app/notes/Postit.h"
+#include "app/notes/notes_support.h"
+#include "document/gnotes.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fresize.h"
+#include "panes/notes/NotePane.h"
+#include "panes/panes_support.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using notestest::lines;
+using notestest::readBytes;
+using panestest::SampleAppTest;
+
+class NotesWindow : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        notes = app->fNotes;
+        ASSERT_NE(notes, nullptr);
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        SampleAppTest::TearDown();
+    }
+
+    // What the text view does when the reader chooses "Ajouter une note" at a position.
+    int32_t anchor(int32_t doc, int16_t kind, int32_t position)
+    {
+        APostitCallback* callback = notes->getCallback();
+        callback->setDocument(doc, kind);
+        AAnnotationList* list = notes->findNote(doc, kind);
+        const int32_t id = callback->newNoteId(list, 0);
+        if (id >= 0) {
+            list->addNote(position, id);
+            callback->noteCreated(id);
+        }
+        drain();
+        return id;
+    }
+    // The open notes windows, children of the application.
+    std::vector<NotePane*> windows()
+    {
+        std::vector<NotePane*> out;
+        AComponentListIterator it(app->children());
+        for (AComponent* child = it.first(); it.isValid(); child = it.next())
+            if (auto* pane = objectCast<NotePane>(child); pane && pane->isShown())
+                out.push_back(pane);
+        return out;
+    }
+    NotePane* last()
+    {
+        const std::vector<NotePane*> open = windows();
+        return open.empty() ? nullptr : open.back();
+    }
+    void closeWindows()
+    {
+        for (NotePane* pane : windows())
+            command(pane, 7);
+    }
+    void command(NotePane* pane, int16_t id)
+    {
+        ACommand* done = pane->doMenuCommand(id, nullptr);
+        if (done && done != gNoChangeCommand)
+            app->doCommand(done);
+        drain();
+    }
+    std::string file() const
+    {
+        std::string path;
+        VqLinuxPathOf(notes->path().text(), &path);
+        return path;
+    }
+    std::string text(NotePane* pane) { return pane->fNoteTextBox->getText().text(); }
+
+    APostitStore* notes = nullptr;
+};
+
+TEST_F(NotesWindow, ANewPostitOpensTheWindowAndFermerWritesItsText)
+{
+    const int32_t id = anchor(3, kPostitArticleKind, 120);
+    ASSERT_GE(id, 0);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fDocRef, 3);
+    EXPECT_EQ(pane->fDocKind, kPostitArticleKind);
+    EXPECT_EQ(pane->fOpenedDocRef, 3);
+    EXPECT_EQ(pane->fNoteNumber, id);
+    EXPECT_EQ(text(pane), "Nouvelle note\r\n");
+    EXPECT_TRUE(pane->fNoteTextBox->isVisible());
+    EXPECT_EQ(pane->getTitle(), "Mes notes");
+    snapshot("notes_window");
+
+    pane->fNoteTextBox->setText(AString("Le canal\nde Suez"));
+    command(pane, NotePane::kCloseButton);
+    EXPECT_TRUE(windows().empty());
+    const std::vector<std::string> written = lines(readBytes(file()));
+    ASSERT_GE(written.size(), 5u);
+    EXPECT_EQ(written[0], "NOTES:13.0:13");
+    EXPECT_EQ(written[2], "POSTIT:13.0:13");
+    EXPECT_EQ(written[3], "Le canal\x01"
+                          "de Suez");
+    EXPECT_EQ(written[4], std::to_string(id));
+    EXPECT_EQ(written.back(), "0");
+    EXPECT_STREQ(notes->getCallback()->noteTooltip(id).text(), "Le canal");
+}
+
+TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
+{
+    const int32_t id = anchor(3, kPostitArticleKind, 10);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->fNoteTextBox->setText(AString("tap\xE9"));
+    command(pane, 7);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), "tap\xE9");
+}
+
+TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 348);
+    const int32_t b = anchor(5, kPostitArticleKind, 120);
+    const int32_t c = anchor(5, kPostitArticleKind, 120);
+    anchor(2, kPostitArticleKind, 7);
+    anchor(1, kPostitPxrKind, 9);
+    closeWindows();
+
+    // Opened on no document: the first key's document, its first note by position.
+    NotePane::showNoteWindow(-1, 0, -1, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fOpenedDocRef, 0);
+    EXPECT_EQ(pane->fDocKind, 0);
+    EXPECT_EQ(pane->fDocRef, 2);
+    pane->setDocument(5, kPostitArticleKind, -1);
+    EXPECT_EQ(pane->fNoteNumber, b) << "the first number at the lowest position";
+    EXPECT_EQ(text(pane), "Nouvelle note\r\n");
+    ARenderer* detail = pane->fDetailView->getRendererLayer()->getRenderer();
+    EXPECT_EQ(detail->firstSelectedItem(), 0);
+    pane->selectNoteByIndex(2);
+    EXPECT_EQ(pane->fNoteNumber, a);
+    pane->selectNoteByIndex(1);
+    EXPECT_EQ(pane->fNoteNumber, c);
+
+    // Title lines: an article's type icon before its title, none for a PXR entry.
+    AVQDataManager* data = app->getDataManager();
+    const std::string article = std::string("///!") + std::to_string(app->getDocType(5) + 4) + "!/ /D/3" +
+                                data->getDocTitle(5).text();
+    EXPECT_EQ(std::string(pane->titleLine().text()), article);
+    pane->setDocument(1, kPostitPxrKind, -1);
+    EXPECT_EQ(std::string(pane->titleLine().text()), std::string("///D/3") + data->getPxrTitle(1).text());
+
+    // Export states: documents listed, the document's scope checked.
+    EXPECT_EQ(pane->commandStatus(NotePane::kExportButton, nullptr), 1);
+    EXPECT_EQ(pane->commandStatus(NotePane::kDocumentScope, nullptr), 5);
+    command(pane, NotePane::kAllScope);
+    EXPECT_EQ(pane->commandStatus(NotePane::kDocumentScope, nullptr), 1);
+    EXPECT_EQ(pane->commandStatus(NotePane::kAllScope, nullptr), 5);
+}
+
+TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 120);
+    const int32_t c = anchor(5, kPostitArticleKind, 348);
+    closeWindows();
+    NotePane::showNoteWindow(5, kPostitArticleKind, b, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->fNoteNumber, b);
+
+    // The last of two at a position: the position's other note, so typing reaches it.
+    command(pane, NotePane::kDeleteButton);
+    EXPECT_EQ(notes->getNote(b), nullptr);
+    EXPECT_EQ(pane->fNoteNumber, a);
+    pane->fNoteTextBox->setText(AString("garde"));
+    pane->saveNoteText();
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "garde");
+
+    // The only note of the last position: the note of the new last position.
+    pane->selectNoteByIndex(1);
+    ASSERT_EQ(pane->fNoteNumber, c);
+    command(pane, NotePane::kDeleteButton);
+    EXPECT_EQ(pane->fNoteNumber, a);
+
+    // The document's last post-it: it leaves the list, and nothing is current.
+    command(pane, NotePane::kDeleteButton);
+    EXPECT_EQ(pane->fNoteNumber, -1);
+    EXPECT_EQ(pane->fDocRef, -1);
+    EXPECT_EQ(notes->documentCount(), 0);
+    EXPECT_FALSE(notes->hasNote(5, kPostitArticleKind));
+    EXPECT_EQ(pane->commandStatus(NotePane::kDeleteButton, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(NotePane::kGotoButton, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(NotePane::kTextBox, nullptr), 2);
+    EXPECT_FALSE(pane->fNoteTextBox->isVisible());
+    EXPECT_EQ(pane->commandStatus(NotePane::kExportButton, nullptr), 2);
+    EXPECT_FALSE(pane->getItem(NotePane::kDocumentScope)->isVisible());
+    EXPECT_EQ(pane->commandStatus(NotePane::kCloseButton, nullptr), 1);
+}
+
+TEST_F(NotesWindow, TheListFoldsAndTheNotePanelTakesItsRoom)
+{
+    anchor(3, kPostitArticleKind, 10);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fListPanelWidth, 246);
+    EXPECT_EQ(pane->fListStripWidth, 26);
+    const int32_t left = pane->fNotePanel->getResizeFrame()[0].fValue;
+    const int32_t width = pane->fNotePanel->getVisibleSize().h;
+    command(pane, NotePane::kFoldButton);
+    pane->setDisplayMode(1);
+    EXPECT_EQ(pane->fNotePanel->getResizeFrame()[0].fValue, left - 220) << "moved once";
+    EXPECT_EQ(pane->fNotePanel->getVisibleSize().h, width + 220);
+    EXPECT_FALSE(pane->fListPanel->isVisible());
+    EXPECT_TRUE(pane->fListStrip->isVisible());
+    snapshot("notes_window_folded");
+    command(pane, NotePane::kUnfoldButton);
+    EXPECT_EQ(pane->fNotePanel->getResizeFrame()[0].fValue, left);
+    EXPECT_TRUE(pane->fListPanel->isVisible());
+    EXPECT_FALSE(pane->fStripBackground->isVisible());
+}
+
+TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)
+{
+    const int32_t id = anchor(5, kPostitArticleKind, 120);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->fNoteTextBox->setText(AString("avant d'y aller"));
+    command(pane, NotePane::kGotoButton);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), "avant d'y aller");
+}
+
+TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
+{
+    const int32_t id = anchor(5, kPostitArticleKind, 120);
+    anchor(2, kPostitArticleKind, 7);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->setDocument(5, kPostitArticleKind, id);
+
+    vqtest::TempDir dir;
+    const std::string one = dir.path() + "/une.not";
+    dir.write("une.not", "ancien contenu\n");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(one));
+    command(pane, NotePane::kExportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Export de la note dans ...");
+    EXPECT_EQ(vqtest::shownFileDialogs().back().fileName, "mes_notes.not");
+    const std::vector<std::string> exported = lines(readBytes(one));
+    ASSERT_EQ(exported.size(), 10u);
+    EXPECT_EQ(exported[4], std::to_string(id));
+    EXPECT_EQ(exported[9], "0");
+
+    // Importing it adds the post-it again at the same place, under a new number.
+    const std::string before = readBytes(one);
+    vqtest::answerNextFileDialog(vqtest::windowsPath(one));
+    command(pane, NotePane::kImportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Import des notes ...");
+    EXPECT_EQ(notes->findNote(5, kPostitArticleKind)->noteCount(), 2);
+    EXPECT_EQ(readBytes(one), before);
+    EXPECT_EQ(pane->fDocRef, 2) << "the list's first document is current again";
+
+    // Something else than a notes file: the message, nothing merged.
+    const std::string other = dir.path() + "/autre.not";
+    dir.write("autre.not", "DOSSIERS:13.0:13\n0\n-1\n0\n");
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(other));
+    vqtest::answerNextMessageBox(1);
+    command(pane, NotePane::kImportButton);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
+              "Impossible d'importer les notes " + vqtest::windowsPath(other));
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().type, 0x30u);
+    EXPECT_EQ(notes->findNote(5, kPostitArticleKind)->noteCount(), 2);
+    EXPECT_EQ(notes->documentCount(), 2);
+}
+
+} // namespace
