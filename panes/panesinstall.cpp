@@ -30,6 +30,8 @@
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
+// The pop-ups of the main frame's tool bar.
+#include "panes/lists/toolmenu_source.h"
 
 void APanesInstall()
 {
@@ -64,4 +66,6 @@ void APanesInstall()
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
+    // The tool bar's pop-ups of the main frame.
+    installFramePopups();
 }

@@ -135,6 +135,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 6:
             services.openWebDirectory();
             return;
+        case 7:
+            openUpdateCheckPage();
+            return;
         default:
             return;
         }
@@ -294,7 +297,7 @@ int16_t Frame1::isToolItemChecked(int16_t button, int16_t item)
     return 0;
 }
 
-void Frame1::toolMenuEntryChosen(const char* key)
+void Frame1::toolMenuEntryChosen(APopupTreeSource*, const char* key, int16_t, int32_t)
 {
     if (!key)
         return;
