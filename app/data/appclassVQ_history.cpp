@@ -89,7 +89,7 @@ void AHistoryFeeder::fillWindow()
 
 int32_t AHistoryFeeder::count()
 {
-    return fStates.fCount;
+    return fStates.count();
 }
 
 AString& AHistoryFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
@@ -143,9 +143,14 @@ AString& AHistoryFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
         AString record;
         table->text(record, docNo, 0);
         const ASplitString items(record.text(), '\t');
-        picture = std::atoi(items.item(1));
-        if (title.length() == 0)
-            title = items.item(2);
+        if (items.count() >= 3) {
+            picture = std::atoi(items.item(1));
+            if (title.length() == 0)
+                title = items.item(2);
+        } else if (title.length() == 0) {
+            // A heading that is the bare title: the title, with the default picture.
+            title = record;
+        }
     }
     out = AString(static_cast<long>(stateIdentifier(fNewestState, s)), "%ld");
     out += "\t";

@@ -116,6 +116,8 @@ public:
     void showHelpHome();
     void showAssistance();
     void launchAtlas3D();
+    // The one dictionary window, made when there is none, given the word to look up.
+    void showDictionary(const char* word);
     // The online service's update-check page, as a permanent web page state.
     void openUpdateCheckPage();
     // The online-service account dialog on a page, through the frame's own command.

@@ -95,6 +95,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 2:
             showAssistance();
             return;
+        case 3:
+            showDictionary("");
+            return;
         case 9:
             findInText("");
             return;
@@ -102,8 +105,8 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             launchAtlas3D();
             return;
         default:
-            // The dictionary, export, print, folders, preferences and work-name windows
-            // are not part of this reader yet.
+            // The export, print, folders, preferences and work-name windows are not part of
+            // this reader yet.
             return;
         }
     case kGroupOnline:

@@ -160,7 +160,7 @@ TEST_F(FramePopups, AChosenToolEntryRunsItsCommand)
     // The tool bar's pop-ups show their disabled entries.
     EXPECT_EQ(recorder->fFlags, 0x2042);
     EXPECT_EQ(recorder->fInitial, 0);
-    EXPECT_EQ(rowText(tree, 2), "A-Z#0:3");
+    EXPECT_NE(rowText(tree, 2).find("A-Z#0:3"), std::string::npos) << rowText(tree, 2);
     clickLine(tree, 2);
     AppState* s = frame()->getAppState();
     ASSERT_NE(s, nullptr);

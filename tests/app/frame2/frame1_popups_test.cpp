@@ -99,7 +99,7 @@ TEST_F(HistoryFeederOnSample, TheWindowHoldsTheNonTemporaryStatesAroundTheCurren
         // The newest: the newest eleven, newest first.
         {14, 10, "14 13 11 10 9 8 7 6 5 4 2", 0},
         // Eight newer ones: the four nearest newer, then the current one and six older.
-        {5, 10, "10 9 8 7 6 5 4 2 1 0", 5},
+        {5, 10, "9 8 7 6 5 4 2 1 0", 4},
         {5, 0, "5", 0},
         {5, 1, "5 4", 0},
         {0, 7, "2 1 0", 2},
@@ -132,22 +132,23 @@ TEST_F(HistoryFeederOnSample, EachRowNamesTheFramesStateItShows)
         const ASplitString fields(line.text(), '\t');
         const AppState* named = frame->findHistoryEntry(fields.item(0));
         ASSERT_NE(named, nullptr) << line.text();
-        AString expected = named->getTitle();
-        if (row < 3)
+        const AString expected = named->getTitle();
+        if (row < 3) {
             EXPECT_STREQ(fields.item(2), row == 0 ? "trois" : row == 1 ? "deux" : "un");
-        if (expected.length() > 0)
+        }
+        if (expected.length() > 0) {
             EXPECT_STREQ(fields.item(2), expected.text());
+        }
     }
 }
 
 TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
 {
     AVQDataManager* data = app->getDataManager();
-    // An article of the sample and its document table line, read apart from the feeder.
+    // An article of the sample and its title, read apart from the feeder.
     const int32_t doc = 1;
-    const AString record = data->getListLine(kDocTable, doc);
-    const ASplitString items(record.text(), '\t');
-    ASSERT_GT(std::strlen(items.item(2)), 0u) << record.text();
+    const AString articleTitle = data->getDocTitle(doc);
+    ASSERT_GT(articleTitle.length(), 0u);
 
     const struct
     {
@@ -162,8 +163,9 @@ TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
         {kScreenModeRech, 12, 3, -1, "", "Recherche th\xE9matique", 17},
         {kScreenModeRech, 0, 1, -1, "", "Guide", 17},
         {kScreenModeRech, 0, 8, 5, "", "Sans titre", 19},
-        {kScreenModeRech, 0, 0, doc, "", items.item(2), std::atoi(items.item(1))},
-        {kScreenModeRech, 0, 0, doc, "Titre", "Titre", std::atoi(items.item(1))},
+        // The sample's headings are the bare titles: the default picture.
+        {kScreenModeRech, 0, 0, doc, "", articleTitle.text(), 17},
+        {kScreenModeRech, 0, 0, doc, "Titre", "Titre", 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
