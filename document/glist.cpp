@@ -212,6 +212,12 @@ int32_t ALineList::selectOnly(int32_t key)
     return 1;
 }
 
+void ALineList::showLines(int32_t first, int32_t offset)
+{
+    selectOnly(first + offset);
+    scrollToOffset(first < 0 ? 0 : first);
+}
+
 ACommand* ALineList::selectAll()
 {
     if (fModel)

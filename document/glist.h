@@ -43,6 +43,8 @@ public:
     void trackLeave(AHitTracker& tracker, bool inside) override;
     int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
     int32_t selectOnly(int32_t key) override;
+    // A list's lines are its rows, keyed by their numbers.
+    void showLines(int32_t first, int32_t offset) override;
     void drawLineBackground(const ALine& line) override;
 
     virtual void selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor);

@@ -419,6 +419,11 @@ int32_t ARenderer::selectOnly(int32_t item)
     return 1;
 }
 
+void ARenderer::showLines(int32_t first, int32_t offset)
+{
+    selectOnly(first + offset);
+}
+
 int32_t ARenderer::selectAt(int32_t key, int32_t step)
 {
     if (!fModel)

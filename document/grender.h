@@ -278,6 +278,9 @@ public:
     virtual HGLOBAL copyData(uint32_t format, bool whole);
     virtual int32_t firstSelectedItem();
     virtual int32_t selectOnly(int32_t item);
+    // Selects line first + offset alone and scrolls line first to the top (a first line
+    // before the start shows the start); here only the selection.
+    virtual void showLines(int32_t first, int32_t offset);
     virtual int32_t selectAt(int32_t key, int32_t step);
     virtual void clearOwnHit();
     virtual void invalidate();

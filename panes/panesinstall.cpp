@@ -34,6 +34,11 @@
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
+// The pop-ups of the main frame's tool bar, the type-ahead searches in lists.
+#include "panes/lists/toolmenu_source.h"
+#include "panes/lists/vqsearchinlist.h"
+// The dictionary window.
+#include "panes/dico/DicoPane.h"
 
 void APanesInstall()
 {
@@ -66,7 +71,12 @@ void APanesInstall()
           LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
           DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
           DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
-          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo()})
+          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(),
+          // The type-ahead searches in lists.
+          SearchInList::staticClassInfo(), AVQSearchInList::staticClassInfo(),
+          AVQFilterSearchInList::staticClassInfo(),
+          // The dictionary window.
+          DicoPane::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
@@ -74,4 +84,8 @@ void APanesInstall()
     setFolderWindowOpener(
         [](Frame1* frame, int32_t docNo, int16_t kind) { DossierWin::showFolderWindow(frame, docNo, kind); });
     setNoteWindowOpener(NotePane::showNoteWindow);
+    // The tool bar's pop-ups of the main frame.
+    installFramePopups();
+    // The dictionary window the frame opens.
+    installDicoPane();
 }

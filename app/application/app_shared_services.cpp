@@ -9,6 +9,7 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "document/gstyles.h"
 #include "document/jqdocbase.h"
 
 namespace {
@@ -135,6 +136,17 @@ public:
         return !folder.isEmpty() && folder.isDirectory();
     }
     bool getSelectionFlag() override { return gTheAppObject->fSelectionFlag != 0; }
+    // The frame's pop-ups.
+    AStyleSheet* getStyleSheet(int32_t number) override
+    {
+        return gTheAppObject->fStyleSheets ? gTheAppObject->fStyleSheets->getStyleSheet(number) : nullptr;
+    }
+    JQAccessor* getDataSet(int16_t number) override
+    {
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        return data ? data->getDataSet(number) : nullptr;
+    }
+    AString getUpdateCheckUrl() override { return gTheAppObject->getUpdateCheckUrl(); }
 };
 
 ATheAppServices gServices;

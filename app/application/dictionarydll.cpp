@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/application/app.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appservices.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
 #include "platform/dictionary/lexical.h"
@@ -92,7 +94,14 @@ bool ADictionaryDll::loadLibrary()
 {
     if (fLoaded == 1)
         return true;
-    fLibraryPath = fileIn(fFolder, "DICO_DLL");
+    // Only a library of the installation's dictionary folder is loaded: a name that could
+    // lead elsewhere is refused.
+    const AString name = keyedText("DICO_DLL");
+    if (!isPlainFileName(name.text())) {
+        tell("Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire");
+        return false;
+    }
+    fLibraryPath = APath(fFolder, name.text()).path();
     if (GetModuleHandleA(fLibraryPath.text()))
         return true;
     if (!LoadLibraryA(fLibraryPath.text())) {
@@ -105,6 +114,10 @@ bool ADictionaryDll::loadLibrary()
 
 int32_t ADictionaryDll::radical(const char* word)
 {
+    // Nothing goes to a library that was not initialised; a word that does not fit the
+    // library's buffer is refused, not cut into another word.
+    if (!fInitialised || !word || std::strlen(word) >= kRadicalBuffer)
+        return -1;
     std::vector<char> buffer(kRadicalBuffer, '\0');
     std::strncpy(buffer.data(), word, buffer.size() - 1);
     auto call = VqProcAs<LexicalRadicalProc>(
@@ -118,9 +131,8 @@ int32_t ADictionaryDll::radical(const char* word)
 
 int32_t ADictionaryDll::request(const char* word)
 {
-    if (radical(word) != 0)
+    if (radical(word) != 0 || std::strlen(word) >= size_t(kDemandeBuffer))
         return -1;
-    // A word longer than the library's buffer is cut to it.
     std::vector<char> copy(kDemandeBuffer, '\0');
     std::strncpy(copy.data(), word, copy.size() - 1);
     std::vector<char> answer(kDemandeBuffer, '\0');
@@ -146,20 +158,22 @@ int32_t ADictionaryDll::request(const char* word)
 int32_t ADictionaryDll::close()
 {
     HMODULE library = GetModuleHandleA(fLibraryPath.text());
-    if (!GetProcAddress(library, "Lexical_fini")) {
+    auto fini = VqProcAs<LexicalFiniProc>(GetProcAddress(library, "Lexical_fini"));
+    if (!fini) {
         tell("Dictionnaire : probleme de liberation memoire");
         return -1;
     }
+    // The library lets go of its dictionary before it is freed.
+    if (fInitialised)
+        fini(fHandle);
     fInitialised = 0;
     // Only a library this link loaded is freed: one loaded before it belongs to its loader.
     if (fLoaded)
         FreeLibrary(library);
     fLoaded = 0;
-    // The dictionary window's file is deleted at the next start.
-    ATempFile temporary("JQ", ATempFolder());
-    if (gPathLog) {
-        gPathLog->add(temporary.path().text());
-        gPathLog->add(APath(temporary.parent(1, nullptr), "synapse.xml").path().text());
-    }
+    // The dictionary window's file, in the reader's own temporary folder, is deleted at
+    // the next start.
+    if (gPathLog)
+        gPathLog->add(APath(appServices().getTempFolder(), "synapse.xml").path().text());
     return 0;
 }

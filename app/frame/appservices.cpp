@@ -194,3 +194,18 @@ AFrameHistory* mainHistory()
 {
     return gMainHistory;
 }
+
+AStyleSheet* AAppServices::getStyleSheet(int32_t)
+{
+    return nullptr;
+}
+
+JQAccessor* AAppServices::getDataSet(int16_t)
+{
+    return nullptr;
+}
+
+AString AAppServices::getUpdateCheckUrl()
+{
+    return AString();
+}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class AStyleSheet;
+class JQAccessor;
 class ADocRecord;
 class AFrameHistory;
 class AppState;
@@ -95,6 +97,14 @@ public:
     virtual bool hasAtlasLink();
     virtual bool isAtlasRunning();
     virtual void launchAtlas();
+
+    // --- the frame's pop-ups ---
+    // A style sheet of the application's table; null when there is none.
+    virtual AStyleSheet* getStyleSheet(int32_t number);
+    // A data set of the application's data manager; null when there is none.
+    virtual JQAccessor* getDataSet(int16_t number);
+    // The online service's update-check address; empty without the service.
+    virtual AString getUpdateCheckUrl();
 };
 
 // The installed services, or the defaults.

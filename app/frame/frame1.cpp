@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/frame/appservices.h"
+#include "app/frame/frame1_popups.h"
 #include "app/frame/statepane.h"
 #include "base/berror.h"
 #include "base/trace.h"
@@ -50,6 +51,7 @@ Frame1::Frame1()
 Frame1::~Frame1()
 {
     releaseMediaTempCopy();
+    deletePopupSources();
     clearToolMenus();
     // A frame that was never attached still holds its chains.
     deleteHistories();
@@ -118,11 +120,18 @@ void Frame1::attachItems()
     fMaxExportList = static_cast<int32_t>(std::atol(maxExport.text()));
     if (fMaxExportList == 0)
         fMaxExportList = kDefaultMaxExportList;
+
+    // The sources of the tool bar's pop-ups, where the panes' pop-ups are installed.
+    if (AFramePopups* popups = framePopups()) {
+        fToolMenuSource = popups->makeToolMenuSource(this);
+        fHistorySource = popups->makeHistoryMenuSource(this);
+    }
 }
 
 void Frame1::detachFromParent()
 {
     deleteHistories();
+    deletePopupSources();
     clearToolMenus();
     delete fExportProfile;
     fExportProfile = nullptr;
@@ -155,12 +164,18 @@ ACommand* Frame1::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     case kSearchModeButton:
     case kDiscoverButton:
-    case kHistoryButton:
     case kToolsButton:
     case kInternetButton:
     case kNinthButton:
+        // Without the panes' pop-ups the buttons do nothing.
+        if (framePopups() && fToolMenuSource)
+            showToolMenu(command, objectCast<AIconButton>(getItem(command)), 0, 1);
+        return gNoChangeCommand;
+    case kHistoryButton:
+        if (framePopups() && fHistorySource && fFullHistoryHead)
+            showHistoryMenu(command, objectCast<AIconButton>(getItem(command)));
+        return gNoChangeCommand;
     case kToolBar:
-        // The home command and the pop-ups belong to the tool commands.
         return gNoChangeCommand;
     default:
         return AWindow::doMenuCommand(command, value);
@@ -191,6 +206,16 @@ int16_t Frame1::commandStatus(int16_t command, AActionEvent* value)
         return kOn;
     default:
         return AWindow::commandStatus(command, value);
+    }
+}
+
+void Frame1::deletePopupSources()
+{
+    AFramePopups* popups = framePopups();
+    for (APopupTreeSource** source : {&fToolMenuSource, &fHistorySource}) {
+        if (*source && popups)
+            popups->deleteSource(*source);
+        *source = nullptr;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/frame/frame1_history.h"
+#include "app/lists/upopup_params.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fcommand.h"
@@ -14,6 +15,7 @@
 class ADocRecord;
 class AIconButton;
 class AMenuBar;
+class APopupTreeSource;
 class ASettingsFile;
 class ASizerGroup;
 class AStaticImage;
@@ -114,6 +116,10 @@ public:
     void showHelpHome();
     void showAssistance();
     void launchAtlas3D();
+    // The one dictionary window, made when there is none, given the word to look up.
+    void showDictionary(const char* word);
+    // The online service's update-check page, as a permanent web page state.
+    void openUpdateCheckPage();
     // The online-service account dialog on a page, through the frame's own command.
     void showNetDialog(int16_t page);
     // The windows the frame keeps call these as they close.
@@ -128,8 +134,6 @@ public:
                           int16_t fresh);
     int16_t isToolItemEnabled(int16_t button, int16_t item);
     int16_t isToolItemChecked(int16_t button, int16_t item);
-    // A chosen tool pop-up entry: its key is a group (minus one) and an item joined by ':'.
-    void toolMenuEntryChosen(const char* key);
     int16_t toolMenuInitialEntry(int16_t button);
     static int16_t validateToolItem(int16_t group, int16_t item);
     static int16_t mapToolEntryItem(int16_t group, int16_t item);
@@ -137,6 +141,17 @@ public:
     void setLeftDockMode(int16_t mode);
     // Forgets the temporary copy of the sound played: the next start deletes the file.
     void releaseMediaTempCopy();
+
+    // --- the history and tool pop-ups ---
+    int16_t showToolMenu(int16_t buttonNumber, AIconButton* button, int16_t flagA, int16_t flagB);
+    int16_t showHistoryMenu(int16_t buttonNumber, AIconButton* button);
+    // The look of the frame's pop-ups and of the panes' (mode 1).
+    APopupTreeParams makePopupTreeParams(int16_t mode);
+    // A chosen tool pop-up entry: its key is a group (minus one) and an item joined by ':'.
+    void toolMenuEntryChosen(APopupTreeSource* source, const char* key, int16_t value, int32_t unused);
+    // Owned through the panes' pop-ups, made when the items attach.
+    APopupTreeSource* fToolMenuSource = nullptr;
+    APopupTreeSource* fHistorySource = nullptr;
 
     AString fMediaTempCopy;
     // The windows the frame keeps, each deleted by the framework when it closes.
@@ -193,6 +208,7 @@ private:
     // Whether another target member than this one holds the component.
     bool heldElsewhere(const AComponent* const* member, const AComponent* component) const;
     template <class T> T* fetchItem(int16_t id, int32_t line);
+    void deletePopupSources();
 };
 
 // Opens the online-service account dialog of the frame on a page, once the command runs.

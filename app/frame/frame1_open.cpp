@@ -99,6 +99,14 @@ void Frame1::showAssistance()
     appServices().openUrlPane(appServices().getAssistanceUrl().text(), 1, 1, 0);
 }
 
+void Frame1::openUpdateCheckPage()
+{
+    // Without the online service there is no address: a page of nothing is no check.
+    const AString url = appServices().getUpdateCheckUrl();
+    if (url.length() > 0)
+        appServices().openUrlPane(url.text(), 0, 0, 0);
+}
+
 void Frame1::launchAtlas3D()
 {
     AAppServices& services = appServices();

@@ -95,6 +95,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 2:
             showAssistance();
             return;
+        case 3:
+            showDictionary("");
+            return;
         case 9:
             findInText("");
             return;
@@ -102,8 +105,8 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             launchAtlas3D();
             return;
         default:
-            // The dictionary, export, print, folders, preferences and work-name windows
-            // are not part of this reader yet.
+            // The export, print, folders, preferences and work-name windows are not part of
+            // this reader yet.
             return;
         }
     case kGroupOnline:
@@ -134,6 +137,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             return;
         case 6:
             services.openWebDirectory();
+            return;
+        case 7:
+            openUpdateCheckPage();
             return;
         default:
             return;
@@ -294,7 +300,7 @@ int16_t Frame1::isToolItemChecked(int16_t button, int16_t item)
     return 0;
 }
 
-void Frame1::toolMenuEntryChosen(const char* key)
+void Frame1::toolMenuEntryChosen(APopupTreeSource*, const char* key, int16_t, int32_t)
 {
     if (!key)
         return;

@@ -1,8 +1,9 @@
 // The entries of a pop-up tree: the source that parses a list's text into numbered
 // entries and is told of the reader's choice, the entry record and map, and the tree's
-// parameters (style sheet, colours, mark texts).
+// parameters (style sheet, colours, mark texts; in app/lists/upopup_params.h).
 #pragma once
 
+#include "app/lists/upopup_params.h"
 #include "base/bref.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 
 class AComponent;
-class AStyleSheet;
 class PopupTree;
 
 class APopupTreeEntry
@@ -44,30 +44,6 @@ public:
     // Null for an index outside 0 to count - 1; never adds.
     APopupTreeEntry* entryAt(int32_t index) const;
     int16_t entryCount() const { return static_cast<int16_t>(fCount); }
-};
-
-class APopupTreeParams
-{
-public:
-    APopupTreeParams();
-    APopupTreeParams(AStyleSheet* styleSheet, uint32_t backColor, uint32_t textColor, uint32_t listColor2,
-                     uint32_t listColor1, uint32_t frameColor, int32_t spacing1, int32_t spacing2,
-                     uint32_t listColor3, const char* markText, const char* disabledText,
-                     const char* unmarkText);
-
-    AStyleSheet* fStyleSheet;
-    uint32_t fBackColor;
-    uint32_t fTextColor;
-    uint32_t fListColor2;
-    uint32_t fListColor1;
-    uint32_t fFrameColor;
-    // 0xFE000000: leave the list's own; 0: keep the tree's current setting.
-    uint32_t fListColor3;
-    int32_t fSpacing1;
-    int32_t fSpacing2;
-    AString fMarkText;
-    AString fUnmarkText;
-    AString fDisabledText;
 };
 
 // The opener's source of entries; the opener makes, keeps and subclasses it. Trees keep

@@ -32,6 +32,8 @@
 #include "framework/wxframes.h"
 #include "fw_window_support.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/dictionary/lexical.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
@@ -602,7 +604,7 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     ASSERT_EQ(dictionary.request("Volcan"), 0);
     EXPECT_STREQ(dictionary.fAnswer.text(), "volcan");
     const std::string definition = dictionary.getDefinition().text();
-    EXPECT_NE(definition.find("<mot>volcan</mot>"), std::string::npos) << definition;
+    EXPECT_NE(definition.find("<TITRE>volcan</TITRE>"), std::string::npos) << definition;
     // An unknown word answers -1 quietly and keeps the last definition.
     EXPECT_EQ(dictionary.request("xylophage"), -1);
     EXPECT_EQ(std::string(dictionary.getDefinition().text()), definition);
@@ -618,10 +620,66 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     ASSERT_TRUE(VqLinuxPathOf(gPathLog->fLogPath.path().text(), &logFile));
     const std::string listed = readText(logFile);
     EXPECT_NE(listed.find("\\synapse.xml"), std::string::npos) << listed;
-    // Without the library every call is told as a missing entry point.
+    // A closed link sends nothing more to the library.
     EXPECT_EQ(dictionary.request("volcan"), -1);
-    EXPECT_EQ(boxTexts(),
-              std::vector<std::string>{"Dictionnaire : probleme lors de l'appel de Lexical_radical"});
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(DictionaryLink, ClosingLetsTheLibraryReleaseItsDictionaryBeforeItIsFreed)
+{
+    start();
+    ASSERT_EQ(dictionary.open(), 0);
+    // The test's own hold keeps the library and its state loaded past the link's close.
+    HMODULE held = LoadLibraryA(dictionary.fLibraryPath.text());
+    ASSERT_NE(held, nullptr);
+    auto fini = VqProcAs<LexicalFiniProc>(GetProcAddress(held, "Lexical_fini"));
+    ASSERT_NE(fini, nullptr);
+    const int32_t handle = dictionary.fHandle;
+    ASSERT_EQ(dictionary.close(), 0);
+    EXPECT_EQ(fini(handle), kLexicalNotOpen) << "the link left its dictionary open in the library";
+    FreeLibrary(held);
+}
+
+TEST_F(DictionaryLink, WordsThatDoNotFitAreRefusedWhole)
+{
+    // A word longer than the request buffer, and its cut form, both in the dictionary: a cut
+    // word would fetch the other one's entry.
+    const std::string cut(9999, 'a'), whole(12000, 'a');
+    {
+        std::ofstream definitions(installation() + "/dico/dictionnaire.txt",
+                                  std::ios::binary | std::ios::app);
+        definitions << cut << "\t<entree><mot>coupe</mot></entree>\n"
+                    << whole << "\t<entree><mot>entier</mot></entree>\n";
+        std::ofstream lexicon(installation() + "/dico/lexique.txt", std::ios::binary | std::ios::app);
+        lexicon << cut << "\r\n" << whole << "\r\n";
+    }
+    start();
+    ASSERT_EQ(dictionary.open(), 0);
+    ASSERT_EQ(dictionary.request(cut.c_str()), 0);
+    EXPECT_NE(std::string(dictionary.getDefinition().text()).find("coupe"), std::string::npos);
+    ASSERT_EQ(dictionary.request("volcan"), 0);
+    const std::string definition = dictionary.getDefinition().text();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.request(whole.c_str()), -1);
+    EXPECT_EQ(std::string(dictionary.getDefinition().text()), definition);
+    EXPECT_EQ(dictionary.request(std::string(40000, 'a').c_str()), -1);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(DictionaryLink, OnlyALibraryOfThePlainNameInTheDictionaryFolderIsLoaded)
+{
+    // The library named through a path that leads back into the same folder.
+    std::string text = readText(installation() + "/vq.gen");
+    const std::string plain = "<str id=\"DICO_DLL\">lexical.so</str>";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), "<str id=\"DICO_DLL\">../dico/lexical.so</str>");
+    writeText(home.configFolder() + "/vq.gen", text);
+    start();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.open(), -1);
+    EXPECT_EQ(dictionary.fLoaded, 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire"});
 }
 
 TEST_F(DictionaryLink, AMissingLibraryIsToldOnceAndNothingIsInitialised)
@@ -645,4 +703,9 @@ TEST_F(DictionaryLink, ALibraryThatRefusesItsFilesLeavesTheLinkUninitialised)
     EXPECT_EQ(dictionary.fInitialised, 0);
     EXPECT_EQ(dictionary.fLoaded, 1);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible d'initialiser le dictionnaire"});
+    // Nothing goes to the library while it is not initialised.
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.request("volcan"), -1);
+    EXPECT_EQ(dictionary.radical("volcan"), -1);
+    EXPECT_TRUE(boxTexts().empty());
 }

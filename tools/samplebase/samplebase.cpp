@@ -321,7 +321,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!(error = writeNamedBases(sourceDir, articles, keys.bytes, outDir, &fills)).empty())
         return error;
     DataSetDescription dataSets;
-    if (!(error = writeDataSets(articles, pictures, bitmaps, outDir, &dataSets)).empty())
+    if (!(error = writeDataSets(articles, pictures, bitmaps, outDir, &dataSets)).empty() ||
+        !(error = writeDictionaryWords(sourceDir, outDir, &dataSets.resources)).empty())
         return error;
 
     // Full-text indexes of the fields the search forms name.

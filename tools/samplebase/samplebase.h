@@ -102,6 +102,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 // The headwords of the phonetic data set "PHONEM", document n the n-th; its index
 // ("phonem") leads each pronunciation of a headword to it.
 const std::vector<std::string>& phoneticHeadwords();
+// Keyed base "id" (file lower(id).abp in index, headings lower(id).hdg in data): each key,
+// as it stands, leads to its number; the reader looks these keys up as they are written.
+// Heading n is the n-th key, or the n-th of the heading texts when given.
+std::string writeKeyedBase(const std::string& outDir, const std::string& id,
+                           const std::vector<std::pair<std::string, int32_t>>& keys, std::string* resources,
+                           const std::vector<std::string>* headingTexts = nullptr);
 // The description with those additions.
 std::string withDataSets(std::string text, const DataSetDescription& description);
 
@@ -114,6 +120,10 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
 // The dictionary of samples/dictionnaire.txt (headword, tab, definition markup, a line
 // each) and its lexicon of headwords, written into outDir/dico. "" or the reason it failed.
 std::string writeDictionary(const std::string& sourceDir, const std::string& outDir);
+// The word list of the dictionary window: the keyed base "DICO" of the headwords in key
+// order, each heading "headword#headword". "" or the reason it failed.
+std::string writeDictionaryWords(const std::string& sourceDir, const std::string& outDir,
+                                 std::string* resources);
 
 // Makes the built base a hard-disk installation: the description's template "vq.gen"
 // (its paths below the installation's path block), the install key file naming outDir as

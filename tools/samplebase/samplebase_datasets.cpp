@@ -103,40 +103,6 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     return "";
 }
 
-// Keyed base "id" (file lower(id).abp in index, headings lower(id).hdg in data): each key,
-// as it stands, leads to its number; the reader looks these keys up as they are written.
-std::string writeKeyedBase(const std::string& outDir, const std::string& id,
-                           const std::vector<std::pair<std::string, int32_t>>& keys, std::string* resources)
-{
-    std::map<std::string, int32_t> byKey;
-    Docs headings;
-    for (const auto& [key, value] : keys) {
-        const std::string& k = key;
-        if (k.empty() || k.size() > 126 || k.find('@') != std::string::npos ||
-            !byKey.emplace(k, value).second)
-            return "a key the keyed base " + id + " cannot hold: " + key;
-        headings.push_back(key);
-    }
-    std::vector<vqindex::KeyRecord> records;
-    for (const auto& [key, value] : byKey)
-        records.push_back(vqindex::KeyRecord{key, value, {}});
-    vqindex::BaseLayout layout;
-    layout.streams = false;
-    layout.positions = false;
-    layout.documentCount = uint32_t(std::max<size_t>(headings.size(), 1));
-    vqindex::BaseInfo info;
-    const std::string file = lower(id);
-    std::string error = vqindex::writeIndexBase(outDir + "/index/" + file + ".abp", records, layout, &info);
-    if (error.empty())
-        error = writeDataFile(outDir + "/data/" + file + ".hdg", outDir + "/data/" + file + ".hd7", headings);
-    if (!error.empty())
-        return error;
-    *resources += "<lex id=\"" + id + "\"><lexabp prox=\"noprox\" dup=\"N\" nbdoc=\"" +
-                  number(long(info.widthArgument)) + "\" path=\"INDEX\">" + file +
-                  "</lexabp><lexhdg path=\"DATA\">" + file + "</lexhdg></lex>\r\n";
-    return "";
-}
-
 } // namespace
 
 const std::vector<std::string>& phoneticHeadwords()
@@ -492,6 +458,39 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "<str id=\"MAXSIREQ\">5</str><str id=\"LETTERBASE\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
     for (const char* code : {"TEXT", "FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"})
         description->strings += std::string("<str id=\"LETTERBASE_") + code + "\">" + code + "</str>";
+    return "";
+}
+
+std::string writeKeyedBase(const std::string& outDir, const std::string& id,
+                           const std::vector<std::pair<std::string, int32_t>>& keys, std::string* resources,
+                           const std::vector<std::string>* headingTexts)
+{
+    std::map<std::string, int32_t> byKey;
+    Docs headings;
+    for (const auto& [key, value] : keys) {
+        const std::string& k = key;
+        if (k.empty() || k.size() > 126 || k.find('@') != std::string::npos ||
+            !byKey.emplace(k, value).second)
+            return "a key the keyed base " + id + " cannot hold: " + key;
+        headings.push_back(headingTexts ? headingTexts->at(headings.size()) : key);
+    }
+    std::vector<vqindex::KeyRecord> records;
+    for (const auto& [key, value] : byKey)
+        records.push_back(vqindex::KeyRecord{key, value, {}});
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(std::max<size_t>(headings.size(), 1));
+    vqindex::BaseInfo info;
+    const std::string file = lower(id);
+    std::string error = vqindex::writeIndexBase(outDir + "/index/" + file + ".abp", records, layout, &info);
+    if (error.empty())
+        error = writeDataFile(outDir + "/data/" + file + ".hdg", outDir + "/data/" + file + ".hd7", headings);
+    if (!error.empty())
+        return error;
+    *resources += "<lex id=\"" + id + "\"><lexabp prox=\"noprox\" dup=\"N\" nbdoc=\"" +
+                  number(long(info.widthArgument)) + "\" path=\"INDEX\">" + file +
+                  "</lexabp><lexhdg path=\"DATA\">" + file + "</lexhdg></lex>\r\n";
     return "";
 }
 

@@ -1,13 +1,16 @@
 // The sample's dictionary: the folder "dico" of the installation holds the dictionary of
 // definitions and its lexicon, which the dictionary library reads; the library itself is
-// put beside them by the build.
+// put beside them by the build. The dictionary window lists the headwords from a keyed base.
 #include "tools/samplebase/samplebase.h"
 
 #include "tools/vqindex/filterwriter.h"
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +38,27 @@ std::string writeDictionary(const std::string& sourceDir, const std::string& out
         !vqindex::writeFileAtomically(outDir + "/dico/lexique.txt", lexicon))
         return "cannot write the dictionary into " + outDir + "/dico";
     return "";
+}
+
+std::string writeDictionaryWords(const std::string& sourceDir, const std::string& outDir,
+                                 std::string* resources)
+{
+    std::ifstream in(sourceDir + "/dictionnaire.txt", std::ios::binary);
+    if (!in)
+        return "cannot read " + sourceDir + "/dictionnaire.txt";
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && tab > 0)
+            words.insert(line.substr(0, tab));
+    }
+    std::vector<std::pair<std::string, int32_t>> keys;
+    std::vector<std::string> headings;
+    for (const std::string& word : words) {
+        keys.emplace_back(word, int32_t(keys.size()));
+        headings.push_back(word + "#" + word);
+    }
+    return writeKeyedBase(outDir, "DICO", keys, resources, &headings);
 }
 
 } // namespace samplebase

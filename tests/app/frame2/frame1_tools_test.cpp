@@ -31,6 +31,7 @@ TEST_F(ToolCommands, EachPairOfTheTableActsOnTheFrame)
 {
     services.helpUrl = "File:///aide/index.htm";
     services.atlasLink = true;
+    services.updateUrl = "http://maj.example/check?v=13";
     const Expected cases[] = {
         {1, 1, true, kScreenModeRech, 1, 0, 1, 0, "", ""},
         {1, 2, true, kScreenModeRech, 2, 0, 1, 0, "", ""},
@@ -49,6 +50,7 @@ TEST_F(ToolCommands, EachPairOfTheTableActsOnTheFrame)
         {4, 3, false, 0, 0, 0, 0, 0, "", "net 4"},
         {4, 4, false, 0, 0, 0, 0, 0, "", "net 7"},
         {4, 6, false, 0, 0, 0, 0, 0, "", "web directory"},
+        {4, 7, false, 0, 0, 0, 0, 0, "", "url http://maj.example/check?v=13 000"},
         {6, 1, false, 0, 0, 0, 0, 0, "", ""},
     };
     for (const Expected& c : cases) {
@@ -255,15 +257,15 @@ TEST_F(ToolCommands, PopupEntriesMapToCommands)
     frame->doToolCommand(0, 0);
     AppState* home = current();
     // "0:0" is group 1 item -1: nothing.
-    frame->toolMenuEntryChosen("0:0");
+    frame->toolMenuEntryChosen(nullptr, "0:0", 0, 0);
     EXPECT_EQ(current(), home);
-    frame->toolMenuEntryChosen("no key");
+    frame->toolMenuEntryChosen(nullptr, "no key", 0, 0);
     EXPECT_EQ(current(), home);
-    frame->toolMenuEntryChosen("0:2");
+    frame->toolMenuEntryChosen(nullptr, "0:2", 0, 0);
     EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
     EXPECT_EQ(current()->fLeftState->fMode, 2);
     services.calls.clear();
-    frame->toolMenuEntryChosen("1:7");
+    frame->toolMenuEntryChosen(nullptr, "1:7", 0, 0);
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0], "room 7");
 }

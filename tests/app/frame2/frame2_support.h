@@ -38,6 +38,7 @@ public:
     }
     AString getHelpHomeUrl() override { return AString(helpUrl.c_str()); }
     AString getAssistanceUrl() override { return AString("http://site.example/assistance"); }
+    AString getUpdateCheckUrl() override { return AString(updateUrl.c_str()); }
     int16_t getConnectionMode() override { return connectionMode; }
     bool isOnlineAccessAvailable() override { return online; }
     bool isNetworkInstall() override { return network; }
@@ -53,6 +54,7 @@ public:
     int32_t webDoc = -1;
     int32_t mediaDoc = -1;
     std::string helpUrl;
+    std::string updateUrl;
     int16_t connectionMode = 2;
     bool online = false;
     bool network = false;

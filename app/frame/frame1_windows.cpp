@@ -1,0 +1,43 @@
+// The windows of the panes that the frame opens and keeps: the dictionary window.
+#include "app/frame/frame1_windows.h"
+
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "framework/fresourc.h"
+
+namespace {
+
+const char kUnit[] = "frame1";
+
+AFrameWindows* gFrameWindows = nullptr;
+
+} // namespace
+
+AFrameWindows* frameWindows()
+{
+    return gFrameWindows;
+}
+
+void setFrameWindows(AFrameWindows* windows)
+{
+    gFrameWindows = windows;
+}
+
+void Frame1::showDictionary(const char* word)
+{
+    AFrameWindows* windows = frameWindows();
+    // A program without the panes' windows has no dictionary window.
+    if (!windows)
+        return;
+    if (fDictionaryWindow && fDictionaryWindow->isIconic())
+        ShowWindow(fDictionaryWindow->getHwnd(), SW_RESTORE);
+    if (!fDictionaryWindow) {
+        fDictionaryWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Dico", 0)), kUnit, 2760);
+        windows->prepareDictionary(fDictionaryWindow);
+    }
+    AWindow* window = fDictionaryWindow;
+    window->bringToFront();
+    window->center(true, nullptr);
+    windows->showDictionaryWord(window, word ? word : "");
+    window->show();
+}

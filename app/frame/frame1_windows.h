@@ -1,0 +1,20 @@
+// The windows the main frame opens that are the panes' classes, above the frame: the
+// panes install this at start-up. Without it the frame opens none of them.
+#pragma once
+
+class AWindow;
+
+class AFrameWindows
+{
+public:
+    virtual ~AFrameWindows() = default;
+    // The dictionary window just made from its template: its word list, an empty field.
+    virtual void prepareDictionary(AWindow* window) = 0;
+    // The word (possibly empty) put into the field and looked up.
+    virtual void showDictionaryWord(AWindow* window, const char* word) = 0;
+};
+
+// The installed windows, or null.
+AFrameWindows* frameWindows();
+// Null takes them away.
+void setFrameWindows(AFrameWindows* windows);

@@ -1,0 +1,131 @@
+// The dictionary window on the sample: opened by the tool command with its word list and
+// the first word's entry, one window for every request, the word the type-ahead search
+// chose looked up through the dictionary library, and a new window once it was closed.
+#include "panes_support.h"
+
+#include <string>
+
+#include "app/application/dictionarydll.h"
+#include "app/data/appclassVQ_rows_dataset.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gviews.h"
+#include "framework/fcontrol.h"
+#include "panes/dico/DicoPane.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+class DictionaryWindow : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(gDictionaryDll, nullptr);
+        ASSERT_EQ(gDictionaryDll->fInitialised, 1);
+    }
+    DicoPane* pane() const { return objectCast<DicoPane>(frame()->fDictionaryWindow); }
+    static std::string shownText(ARendererView* view)
+    {
+        ARenderer* r = view->getRendererLayer()->getRenderer();
+        if (!r || !r->model())
+            return "";
+        return r->model()->getText(ARange{0, r->model()->sourceLength()}).text();
+    }
+    int32_t selectedRow() const
+    {
+        return pane()->fWordListView->getRendererLayer()->getRenderer()->firstSelectedItem();
+    }
+};
+
+TEST_F(DictionaryWindow, TheToolCommandOpensTheWordListOnItsFirstWord)
+{
+    frame()->doToolCommand(3, 3);
+    drain();
+    DicoPane* dico = pane();
+    ASSERT_NE(dico, nullptr);
+    ASSERT_NE(dico->fWordFeeder, nullptr);
+    // The sample's five headwords, in key order, each row's word after its "#".
+    const char* words[] = {"atlas",
+                           "chronologie",
+                           "encyclop\xE9"
+                           "die",
+                           "fleuve",
+                           "sup\xE9"
+                           "rieur",
+                           "volcan"};
+    ASSERT_EQ(dico->fWordFeeder->count(), 6);
+    for (int32_t row = 0; row < 6; ++row)
+        EXPECT_STREQ(dico->rowWord(row).text(), words[row]);
+    EXPECT_STREQ(dico->fWordField->getText().text(), "");
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_NE(shownText(dico->fTitleView).find("atlas"), std::string::npos) << shownText(dico->fTitleView);
+    EXPECT_NE(shownText(dico->fEntryView).find("cartes"), std::string::npos) << shownText(dico->fEntryView);
+    EXPECT_TRUE(IsWindowVisible(dico->getHwnd()));
+    snapshot("dictionary_window");
+}
+
+TEST_F(DictionaryWindow, TheWordLookedUpIsTheOneTheListChose)
+{
+    const struct
+    {
+        const char* given;
+        int32_t row;
+        const char* title;
+        const char* definition;
+    } cases[] = {
+        {"volcan", 5, "volcan", "Relief"},
+        {"vol", 5, "volcan", "Relief"},
+        {"chrono", 1, "chronologie", "dates"},
+        // The entity of the library's answer shows as its character.
+        {"sup\xE9rieur", 4, "sup\xE9rieur", "note > entre"},
+    };
+    frame()->showDictionary("");
+    drain();
+    DicoPane* first = pane();
+    ASSERT_NE(first, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        frame()->showDictionary(c.given);
+        drain();
+        ASSERT_EQ(pane(), first);
+        EXPECT_STREQ(first->fWordField->getText().text(), c.given);
+        EXPECT_EQ(selectedRow(), c.row);
+        EXPECT_NE(shownText(first->fTitleView).find(c.title), std::string::npos)
+            << shownText(first->fTitleView);
+        EXPECT_NE(shownText(first->fEntryView).find(c.definition), std::string::npos)
+            << shownText(first->fEntryView);
+    }
+    // A word no headword begins with: the word of the row the search chose is looked up,
+    // never the text given.
+    frame()->showDictionary("fromage");
+    drain();
+    const AString chosen = first->rowWord(selectedRow());
+    ASSERT_GT(chosen.length(), 0u);
+    EXPECT_EQ(shownText(first->fTitleView).find("fromage"), std::string::npos);
+    EXPECT_NE(shownText(first->fTitleView).find(chosen.text()), std::string::npos) << chosen.text();
+}
+
+TEST_F(DictionaryWindow, AClosedWindowIsForgottenAndTheNextRequestMakesANewOne)
+{
+    frame()->showDictionary("atlas");
+    drain();
+    DicoPane* first = pane();
+    ASSERT_NE(first, nullptr);
+    HWND closed = first->getHwnd();
+    ACommand* closing = first->tryClose();
+    EXPECT_EQ(frame()->fDictionaryWindow, nullptr);
+    frame()->doCommand(closing);
+    drain();
+    EXPECT_FALSE(IsWindow(closed));
+    frame()->showDictionary("fleuve");
+    drain();
+    ASSERT_NE(pane(), nullptr);
+    EXPECT_NE(pane()->fWordBase, nullptr);
+    EXPECT_EQ(selectedRow(), 3);
+    EXPECT_NE(shownText(pane()->fTitleView).find("fleuve"), std::string::npos);
+}
+
+} // namespace

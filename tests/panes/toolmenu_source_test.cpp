@@ -1,0 +1,210 @@
+// The main frame's tool-bar pop-ups on the sample: the tool menus' entries, enabled and
+// marked as the frame's tool commands say, a chosen entry running its command, and the
+// history pop-up listing the full history newest first and bringing back a chosen state.
+#include "panes_support.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame/frame1_popups.h"
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/greader.h"
+#include "document/gviews.h"
+#include "framework/fcontrol.h"
+#include "panes/lists/toolmenu_source.h"
+#include "panes/lists/upopup_tree.h"
+#include "panes/lists/upopup_view.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+// Hands every request to the installed pop-ups and keeps the tree it showed.
+class RecordingPopups : public AFramePopups
+{
+public:
+    explicit RecordingPopups(AFramePopups* real) : fReal(real) {}
+    APopupTreeSource* makeToolMenuSource(Frame1* frame) override { return fReal->makeToolMenuSource(frame); }
+    APopupTreeSource* makeHistoryMenuSource(Frame1* frame) override
+    {
+        return fReal->makeHistoryMenuSource(frame);
+    }
+    void deleteSource(APopupTreeSource* source) override { fReal->deleteSource(source); }
+    void setToolMenuGroup(APopupTreeSource* source, int16_t button) override
+    {
+        fReal->setToolMenuGroup(source, button);
+    }
+    void showTree(AComponent* tree, const AFramePopupRequest& request) override
+    {
+        fTree = objectCast<PopupTree>(tree);
+        fFlags = request.flags;
+        fInitial = request.initialEntry;
+        fReal->showTree(tree, request);
+    }
+
+    AFramePopups* fReal;
+    PopupTree* fTree = nullptr;
+    int32_t fFlags = 0;
+    int32_t fInitial = 0;
+};
+
+class FramePopups : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(framePopups(), nullptr);
+        recorder = std::make_unique<RecordingPopups>(framePopups());
+        setFramePopups(recorder.get());
+    }
+    void TearDown() override
+    {
+        if (recorder)
+            setFramePopups(recorder->fReal);
+        vqtest::resetInput();
+        SampleAppTest::TearDown();
+    }
+    void setMenuText(int16_t button, const char* text)
+    {
+        Pix p = frame()->fToolMenuTexts.seek(button);
+        ASSERT_NE(p, nullptr);
+        *static_cast<AString*>(frame()->fToolMenuTexts.contents(p)) = text;
+    }
+    PopupTree* press(int16_t button)
+    {
+        recorder->fTree = nullptr;
+        frame()->doMenuCommand(button, nullptr);
+        drain();
+        return recorder->fTree;
+    }
+    static std::string rowText(PopupTree* tree, int32_t row)
+    {
+        APopupTreeLineSource source(tree, 0, 0);
+        AString out;
+        source.lineText(out, row, 0);
+        return out.text();
+    }
+    void clickLine(PopupTree* tree, int32_t line)
+    {
+        auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+        ASSERT_NE(list, nullptr);
+        ARect r = list->itemRect(line);
+        APoint p = tree->fView->localToWindow(APoint(r.left + 8, (r.top + r.bottom) / 2));
+        POINT screen = vqtest::screenPoint(tree->getHwnd(), p.h, p.v);
+        vqtest::click(screen.x, screen.y);
+        drain();
+    }
+
+    std::unique_ptr<RecordingPopups> recorder;
+};
+
+TEST_F(FramePopups, ToolEntriesAreEnabledByTheirItemAndMarkedByTheirPlace)
+{
+    // On the advanced search screen: entry 2 of the search modes is marked.
+    AppState* s = frame()->buildAppState(0, 0, 0, 0, 2, 1, kScreenModeRech);
+    frame()->pushState(s, 1, 1);
+    drain();
+    AToolMenuSource source(frame());
+    const struct
+    {
+        int16_t button;
+        const char* line;
+        int16_t index;
+        const char* label;
+        const char* key;
+        int16_t enabled, marked;
+    } cases[] = {
+        {1041, "Simple#0:1", 0, "Simple", "0:1", 1, 0},
+        {1041,
+         "Avanc\xE9"
+         "e#0:2",
+         1,
+         "Avanc\xE9"
+         "e",
+         "0:2", 1, 1},
+        // The item of the value, not the place, says whether the entry is enabled.
+        {1046, "Exporter#2:4", 0, "Exporter", "2:4", 0, 0},
+        {1046, "Dossiers#2:7", 3, "Dossiers", "2:7", 1, 0},
+        {1046, "Atlas#2:12", 6, "Atlas", "2:12", 0, 0},
+        // Without a value, the place counted from 1: item 3 (dictionary) is enabled, item 5
+        // (the result list, none here) is not.
+        {1046, "Dictionnaire", 2, "Dictionnaire", "", 1, 0},
+        {1046, "Liste#", 4, "Liste", "", 0, 0},
+        {1046, "", 0, "", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        source.fGroup = c.button;
+        APopupTreeEntry* entry = source.makeEntry(c.line, 0, c.index);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->fLabel.text(), c.label);
+        EXPECT_STREQ(entry->fKey.text(), c.key);
+        EXPECT_EQ(entry->fEnabled, c.enabled);
+        EXPECT_EQ(entry->fMarked, c.marked);
+        EXPECT_EQ(entry->fLeaf, 1);
+        delete entry;
+    }
+    // Sub-lists open with their parent's flags.
+    EXPECT_EQ(source.subTreeFlags("x", 1, 0x6042), 0x6042);
+}
+
+TEST_F(FramePopups, AChosenToolEntryRunsItsCommand)
+{
+    setMenuText(1041, "Simple#0:1\nAvanc\xE9"
+                      "e#0:2\nA-Z#0:3");
+    PopupTree* tree = press(Frame1::kSearchModeButton);
+    ASSERT_NE(tree, nullptr);
+    // The tool bar's pop-ups show their disabled entries.
+    EXPECT_EQ(recorder->fFlags, 0x2042);
+    EXPECT_EQ(recorder->fInitial, 0);
+    EXPECT_NE(rowText(tree, 2).find("A-Z#0:3"), std::string::npos) << rowText(tree, 2);
+    clickLine(tree, 2);
+    AppState* s = frame()->getAppState();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->fScreenMode, kScreenModeRech);
+    ASSERT_NE(s->fLeftState, nullptr);
+    EXPECT_EQ(s->fLeftState->fMode, 3);
+    // Reopened on that screen, the entry of the A-to-Z search is the initial one.
+    ASSERT_NE(press(Frame1::kSearchModeButton), nullptr);
+    EXPECT_EQ(recorder->fInitial, 2);
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
+}
+
+TEST_F(FramePopups, TheHistoryListsNewestFirstAndBringsBackTheChosenState)
+{
+    const int32_t docs[] = {sampleDocument(false), sampleDocument(true), 2};
+    for (int32_t doc : docs)
+        push(kScreenModeRech, 0, 1, false, doc);
+    PopupTree* tree = press(Frame1::kHistoryButton);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->fLineSource, nullptr);
+    auto* feeder = dynamic_cast<AFeeder*>(tree->fLineSource);
+    ASSERT_NE(feeder, nullptr);
+    ASSERT_GE(feeder->count(), 3);
+    // Row r names the full-history state r back from the newest.
+    for (int32_t row = 0; row < 3; ++row) {
+        AString line;
+        feeder->rawLine(line, row, row, 0);
+        EXPECT_EQ(std::string(line.text()).substr(0, 2), std::to_string(row) + "\t");
+    }
+    EXPECT_EQ(tree->fSelection, 0);
+    AppState* newest = frame()->getAppState();
+    ASSERT_EQ(newest->fDocNo, docs[2]);
+    clickLine(tree, 2);
+    AppState* now = frame()->getAppState();
+    ASSERT_NE(now, newest);
+    EXPECT_EQ(now->fDocNo, docs[0]);
+    // The copy is the newest state: back leads to the state that was newest before.
+    EXPECT_FALSE(frame()->canGoForward());
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->fDocNo, docs[2]);
+}
+
+} // namespace
