@@ -28,6 +28,11 @@
 #include "panes/search/DockLeftSSPane.h"
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
+// The relation rows of the right dock.
+#include "panes/rows/LR_DocLink.h"
+#include "panes/rows/LR_Ensemble.h"
+#include "panes/rows/LR_LinkNet.h"
+#include "panes/rows/LR_Salle.h"
 #include "panes/search/RechIndexPrec.h"
 
 void APanesInstall()
@@ -58,7 +63,10 @@ void APanesInstall()
           LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
           DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
           DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
-          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo()})
+          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(),
+          // The relation rows of the right dock.
+          LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
+          LR_LinkNet::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

@@ -259,6 +259,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         themeTitles.push_back(t);
     }
 
+    // The dossier of the first article: a heading, the lighthouses and the tides (the
+    // first indented, an empty line between them), and a heading that links nowhere.
+    Docs dossiers;
+    if (a > 40)
+        dossiers.push_back("Le littoral\r\n\t" + articles[39].title + "#39\r\n\r\n" + articles[40].title +
+                           "#40\r\nSur les cartes#-1\r\n");
+
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
     for (size_t n = 0; n < p; ++n) {
@@ -350,7 +357,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"THMLST", empty},
           {"TITTHM", themeTitles},
           {"THMHDG", empty},
-          {"ESSLST", empty},
+          {"ESSLST", dossiers},
           {"THMEXT", empty},
           {"FRISE", empty},
           {"DOCVIG", docvig},
