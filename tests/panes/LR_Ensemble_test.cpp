@@ -1,91 +1,18 @@
-// The relation rows of the right dock, built from their templates inside a stand-in of the
-// article pane in the dock frame of the application started on the sample: their state
-// keys, the dossier of the first article with its headings and documents, the online-links
-// line, and clicks on their lines.
+// The relation rows of the right dock: their state keys and header pictures, the dossier
+// of the sample's first article with its headings and documents, and clicks on its lines.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/frame/appclass.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/berror.h"
-#include "document/glist.h"
-#include "document/gmodel.h"
-#include "document/grender.h"
-#include "panes/docks/DockLCRPane.h"
-#include "panes/rows/LR_DocLink.h"
 #include "panes/rows/LR_Ensemble.h"
-#include "panes/rows/LR_LinkNet.h"
-#include "panes/rows/LR_Salle.h"
-#include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "relation_rows_support.h"
 
 namespace {
 
-using panestest::SampleAppTest;
-
-// The article pane as the rows see it: it records whose selection stays.
-class ArticleDock : public VQPane, public AArticleListsOwner
-{
-public:
-    ArticleDock(AComponent* parent, const AResizeRect& frame) : VQPane(parent, 0, frame) {}
-    void clearOtherSelections(LRExtPane* list) override { fKept.push_back(list); }
-    std::vector<LRExtPane*> fKept;
-};
-
-class RelationRows : public SampleAppTest
-{
-protected:
-    void SetUp() override
-    {
-        SampleAppTest::SetUp();
-        ASSERT_TRUE(start());
-        state = push(1, 0, 0, true, 0);
-        ASSERT_NE(dock(), nullptr);
-        host = initObject(new ArticleDock(dock(), AResizeRect(ARect(0, 0, 220, 400))));
-    }
-    template <class Row> Row* load(const char* name)
-    {
-        Row* row = nullptr;
-        try {
-            row = objectCast<Row>(loadComponent(host, name, 0));
-        } catch (const AError& e) {
-            ADD_FAILURE() << name << ": " << e.className() << " " << (e.fFile ? e.fFile : "?") << ":"
-                          << e.fLine;
-        }
-        drain();
-        return row;
-    }
-    // The text the list shows, row by row.
-    static std::string shown(LRExtPane* row)
-    {
-        ADocModel* model = row->renderer() ? row->renderer()->model() : nullptr;
-        return model ? model->getText(ARange{0, model->modelLength()}).text() : "";
-    }
-    std::vector<std::string> links(LRExtPane* row)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; row->fFeeder && i < row->fFeeder->count(); ++i)
-            out.push_back(row->rowLink(i).text());
-        return out;
-    }
-    // A row activated: the list's click on it, then the command its view sends the row.
-    void clickRow(LRExtPane* row, int32_t index)
-    {
-        auto* lines = dynamic_cast<ALineList*>(row->renderer());
-        ASSERT_NE(lines, nullptr);
-        const ARect r = lines->itemRect(index);
-        lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
-        row->doMenuCommand(ListPane::kListView, nullptr);
-        drain();
-    }
-
-    AppState* state = nullptr;
-    ArticleDock* host = nullptr;
-};
+using RelationRows = rowstest::RelationRows;
 
 // Each row is made by its template by name, lives in the main frame and keeps its place
 // under its own two keys of the right pane state.
@@ -207,31 +134,6 @@ TEST_F(RelationRows, AClickOnADocumentOfTheDossierOpensIt)
     clickRow(row, 2);
     EXPECT_EQ(frame()->getAppState()->fDocNo, 40);
     EXPECT_EQ(host->fKept, (std::vector<LRExtPane*>{row, row}));
-}
-
-// The online-links row: one line with the base's label, whose link carries the document's
-// reference after "@"; only such a link reaches the online check.
-TEST_F(RelationRows, TheOnlineLinksLineCarriesTheReference)
-{
-    EXPECT_EQ(LR_LinkNet::buildLinkLine("Liens <web> & *co* [x]|y", "ref#1<b>"),
-              AString("/!23!/Liens \\<web\\> \\& \\*co\\* \\[x\\]\\|y#@ref#1<b>"));
-    auto* row = load<LR_LinkNet>("LR_LINKNET");
-    ASSERT_NE(row, nullptr);
-    state->fRightState->fNew = 1;
-    row->setQuery("A12");
-    ASSERT_EQ(links(row), std::vector<std::string>{"@A12"});
-    EXPECT_NE(shown(row).find("Sites de la Toile"), std::string::npos) << "the base's label";
-    for (const char* none : {"", " "}) {
-        row->setQuery(none);
-        EXPECT_EQ(row->renderer()->model()->modelLength(), 0);
-    }
-    row->setQuery("A12");
-    drain();
-    const size_t boxes = vqtest::shownMessageBoxes().size();
-    clickRow(row, 0);
-    EXPECT_EQ(host->fKept, std::vector<LRExtPane*>{row});
-    // The sample reader has no online access: the check says so and nothing opens.
-    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
 }
 
 } // namespace
