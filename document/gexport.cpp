@@ -464,7 +464,7 @@ void AExportWriter::exportPicture(APictureFragment* fragment, const AExportConte
         AString name;
         fragment->displayText(name);
         APictureSpec spec;
-        context.fPictureResolver->resolve(reinterpret_cast<intptr_t>(&name), spec);
+        context.fPictureResolver->resolve(reinterpret_cast<intptr_t>(name.text()), spec);
         writePicture(spec, context);
         return;
     }

@@ -81,7 +81,7 @@ void APictureRun::measure(ALineBuilder& builder)
         if (renderer->fPictureResolver) {
             AString reference;
             fFragment->displayText(reference);
-            renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(&reference), spec);
+            renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(reference.text()), spec);
         }
         fPicture = checkAlloc(new APictureObject(spec), kUnit, 1350);
     } else {

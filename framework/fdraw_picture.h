@@ -162,7 +162,8 @@ private:
     static AFixedAllocator* sPool;
 };
 
-// Turns a caller's reference (a document, for a list) into the spec of its picture.
+// Turns a caller's reference, a zero-ended text (a document number, for a list), into
+// the spec of its picture.
 class APictureResolver : public ARefCounted
 {
 public:

@@ -33,6 +33,11 @@
 #include "panes/search/DockLeftSSPane.h"
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
+// The relation rows of the right dock.
+#include "panes/rows/LR_DocLink.h"
+#include "panes/rows/LR_Ensemble.h"
+#include "panes/rows/LR_LinkNet.h"
+#include "panes/rows/LR_Salle.h"
 #include "panes/search/RechIndexPrec.h"
 // The pop-ups of the main frame's tool bar, the type-ahead searches in lists.
 #include "panes/lists/toolmenu_source.h"
@@ -76,7 +81,10 @@ void APanesInstall()
           SearchInList::staticClassInfo(), AVQSearchInList::staticClassInfo(),
           AVQFilterSearchInList::staticClassInfo(),
           // The dictionary window.
-          DicoPane::staticClassInfo()})
+          DicoPane::staticClassInfo(),
+          // The relation rows of the right dock.
+          LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
+          LR_LinkNet::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

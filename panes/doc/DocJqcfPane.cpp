@@ -336,10 +336,11 @@ void DocJqcfPane::openLinkedDocument(const char* text)
     const ASplitString items(text + 2, ':');
     const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
     const int16_t start = items.count() > 1 ? static_cast<int16_t>(std::atoi(items.item(1))) : int16_t(-1);
-    (void)start;
-    // A media document opens in a media window, which the media panes give.
-    if (doc >= 0 && app->isMediaDoc(doc))
+    // A media document opens in a media window, not in the text.
+    if (doc >= 0 && app->isMediaDoc(doc)) {
+        app->openMediaDoc(doc, start, 0);
         return;
+    }
     if (doc == state->fDocNo)
         return;
     const int16_t locked = state->isRightPaneLocked() ? 1 : 0;

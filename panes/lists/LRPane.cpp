@@ -211,15 +211,21 @@ void LRExtPane::readSavedPlace(APaneState* state)
     }
 }
 
-void LRExtPane::setQuery(const char* text)
+bool LRExtPane::emptiedFor(const char* text)
 {
     ARenderer* list = renderer();
     if (!list)
+        return true;
+    if (text && *text && std::strcmp(text, " ") != 0)
+        return false;
+    list->setModelFromLineText("", nullptr);
+    return true;
+}
+
+void LRExtPane::setQuery(const char* text)
+{
+    if (emptiedFor(text))
         return;
-    if (!text || !*text || std::strcmp(text, " ") == 0) {
-        list->setModelFromLineText("", nullptr);
-        return;
-    }
     if (std::strcmp(text, "0:0:") == 0) {
         beep(0);
         return;
@@ -231,7 +237,11 @@ void LRExtPane::setQuery(const char* text)
     if (!table)
         return;
     showDocumentRows(table);
+    placeFromRightState();
+}
 
+void LRExtPane::placeFromRightState()
+{
     if (ARightPaneState* state = getRightState()) {
         if (state->fNew) {
             fTopPosition = -1;

@@ -98,6 +98,14 @@ public:
     AArticleListsOwner* fArtPane = nullptr; // the enclosing article pane
     AComponent* fExtraItem = nullptr;       // a template item some subclasses keep
 
+protected:
+    // A list text that names no list ("" or " ") empties the list; true then, and without a
+    // list view.
+    bool emptiedFor(const char* text);
+    // After the rows are filled: a new right-pane state starts without a place and keeps
+    // that, a revisited one gives its place back; then the place is shown.
+    void placeFromRightState();
+
 private:
     void readSavedPlace(APaneState* state);
 };

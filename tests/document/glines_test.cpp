@@ -383,9 +383,9 @@ public:
     explicit TPictureResolver(std::string directory) : fDirectory(std::move(directory)) {}
     void resolve(intptr_t reference, APictureSpec& spec) override
     {
-        const AString& name = *reinterpret_cast<const AString*>(reference);
-        asked.push_back(name.text());
-        spec = APictureSpec(APath(vqtest::windowsPath(fDirectory + "/" + name.text() + ".bmp").c_str()),
+        const std::string name = reinterpret_cast<const char*>(reference);
+        asked.push_back(name);
+        spec = APictureSpec(APath(vqtest::windowsPath(fDirectory + "/" + name + ".bmp").c_str()),
                             ARange{0, 0}, 0, 0);
     }
     std::vector<std::string> asked;

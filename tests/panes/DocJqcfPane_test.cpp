@@ -6,6 +6,10 @@
 
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +20,10 @@
 #include "app/lists/lo_array.h"
 #include "base/berror.h"
 #include "document/ghilite_nav.h"
+#include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/goutline.h"
+#include "document/grun_text.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
@@ -79,6 +85,26 @@ protected:
     }
 
     AAppTextObject* text() const { return pane->textObject(); }
+    // Saves the screen and calls the function with each pixel (RGB) of the article's view
+    // in the picture read back from its file.
+    void forEachViewPixel(const std::string& name, const std::function<void(const unsigned char*)>& f)
+    {
+        const std::string file = snapshot(name);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        const POINT origin = vqtest::screenPoint(frame()->findNativeHwnd(), 0, 0);
+        const ARect view = windowFrame(pane->fView);
+        for (int y = view.top; y < view.bottom; ++y)
+            for (int x = view.left; x < view.right; ++x) {
+                const size_t at = 3 * (size_t(origin.y + y) * image.width + size_t(origin.x + x));
+                if (at + 2 < pixels.size())
+                    f(&pixels[at]);
+            }
+    }
     std::string shownText() const
     {
         ADocModel* model = text()->model();
@@ -128,32 +154,56 @@ TEST_F(DocJqcfPaneTest, ShowsTheArticleOfTheState)
     EXPECT_FALSE(pane->fMusicImage->isShown());
     EXPECT_FALSE(pane->fLibraryImage->isShown());
 
-    // The article is drawn: dark text on the white page of the view, in the picture of
-    // the screen read back from its file.
-    const std::string file = snapshot("article_tides");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-    const POINT origin = vqtest::screenPoint(frame()->findNativeHwnd(), 0, 0);
-    const ARect view = windowFrame(pane->fView);
+    // The article is drawn: dark text on the white page of the view.
     int dark = 0, white = 0;
-    for (int y = view.top; y < view.bottom; ++y)
-        for (int x = view.left; x < view.right; ++x) {
-            const size_t at = 3 * (size_t(origin.y + y) * image.width + size_t(origin.x + x));
-            if (at + 2 >= pixels.size())
-                continue;
-            const int sum = pixels[at] + pixels[at + 1] + pixels[at + 2];
-            dark += sum < 200 ? 1 : 0;
-            white += sum > 750 ? 1 : 0;
-        }
+    forEachViewPixel("article_tides", [&](const unsigned char* rgb) {
+        const int sum = rgb[0] + rgb[1] + rgb[2];
+        dark += sum < 200 ? 1 : 0;
+        white += sum > 750 ? 1 : 0;
+    });
     EXPECT_GT(dark, 500);
     EXPECT_GT(white, dark);
 }
 
 // A state whose document has no text empties the pane and is not worth keeping.
+// The sample's picture list: the size of the n-th picture ("number|width|height|...").
+APoint samplePictureSize(int n)
+{
+    std::ifstream list(std::string(VQ_SOURCE_DIR) + "/samples/images.lst");
+    std::string line;
+    while (std::getline(list, line)) {
+        int number = 0, width = 0, height = 0;
+        if (std::sscanf(line.c_str(), "%d|%d|%d|", &number, &width, &height) == 3 && number == n)
+            return APoint(width, height);
+    }
+    return APoint(0, 0);
+}
+
+// The article's picture is its own, read from the base and drawn in the text at its size:
+// the tide curve (the fifth picture of the sample), whose blue line shows in the screen.
+TEST_F(DocJqcfPaneTest, ThePictureOfTheArticleIsDrawnFromTheBase)
+{
+    show(kTidesArticle);
+    const APoint expected = samplePictureSize(5);
+    ASSERT_GT(expected.h, 0);
+    std::vector<APictureRun*> pictures;
+    for (const auto& line : text()->lines())
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+            if (auto* picture = dynamic_cast<APictureRun*>(run))
+                pictures.push_back(picture);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->width(), expected.h);
+    EXPECT_EQ(pictures[0]->fMetrics.height, expected.v);
+
+    // The curve's stroke, #2050a0 in the picture list, three pixels wide over two arches.
+    int curve = 0;
+    forEachViewPixel("article_tides_picture", [&](const unsigned char* rgb) {
+        curve +=
+            std::abs(rgb[0] - 0x20) < 8 && std::abs(rgb[1] - 0x50) < 8 && std::abs(rgb[2] - 0xA0) < 8 ? 1 : 0;
+    });
+    EXPECT_GT(curve, 400);
+}
+
 TEST_F(DocJqcfPaneTest, StateWithoutDocumentEmptiesThePane)
 {
     show(kTidesArticle);
@@ -242,13 +292,21 @@ TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
     EXPECT_EQ(text()->fLayoutValues[1], 21);
     EXPECT_EQ(state->fDocState->getUserInfo(7, -1), 0);
     ASSERT_NE(text()->modelNavigator(), nullptr);
-    // Every hit of the short article is in view: nothing to step to, and a step beeps.
+    // The picture pushes the last hits below the view: the steps go down to them and the
+    // text scrolls, until there is nowhere further to go, where a step beeps.
     vqtest::resetDisplayRecords();
-    EXPECT_FALSE(pane->hasNextHit());
     EXPECT_FALSE(pane->hasPreviousHit());
+    ASSERT_TRUE(pane->hasNextHit());
+    int steps = 0;
+    for (; pane->hasNextHit() && steps < 20; ++steps)
+        pane->nextHit();
+    EXPECT_GT(steps, 0);
+    EXPECT_LT(steps, 20);
+    EXPECT_GT(text()->getTopOffset(), 0);
+    EXPECT_TRUE(vqtest::beeps().empty());
     pane->nextHit();
-    pane->previousHit();
-    EXPECT_EQ(vqtest::beeps().size(), 2u);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_TRUE(pane->hasPreviousHit());
 
     pane->hideHighlights(1);
     EXPECT_EQ(text()->fLayoutValues[0], -1);

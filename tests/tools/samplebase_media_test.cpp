@@ -54,19 +54,21 @@ TEST_F(SampleMediaTest, PicturesAreDrawnAtTheirSizeAndEveryOneIsShown)
     }
     EXPECT_EQ(catClose(&cat), 0);
 
-    // Every picture code of the articles names a picture of the list, and each is shown.
+    // Every picture code of the articles names a picture of the list by reference (code
+    // -1, then the entry of the pictures, counted from 0), and each is shown.
     std::set<int32_t> listed, shown;
     for (auto& p : pictures)
         listed.insert(p.number);
     for (auto& a : articles)
         for (size_t at = a.text.find("/!"); at != std::string::npos; at = a.text.find("/!", at + 1)) {
-            int32_t number = std::stoi(a.text.substr(at + 2));
+            ASSERT_EQ(a.text.compare(at, 5, "/!-1!"), 0) << a.number;
+            const int32_t number = std::stoi(a.text.substr(at + 5)) + 1;
             EXPECT_TRUE(listed.count(number)) << a.number << " shows " << number;
             shown.insert(number);
         }
     EXPECT_EQ(shown, listed);
     // A picture shows no words.
-    EXPECT_EQ(samplebase::plainText("avant /!3!/ apr\xE8s"), "avant  apr\xE8s");
+    EXPECT_EQ(samplebase::plainText("avant /!-1!3/ apr\xE8s"), "avant  apr\xE8s");
 }
 
 TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)

@@ -228,6 +228,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The classification's keywords: two identifying fields, then the headings from the top.
     const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
                                 "HX\tC|*\tHistoire\tGuerres & [paix]"};
+    // The dossier of the first article: a heading, the lighthouses and the tides (the
+    // first indented, an empty line between them), and a heading that links nowhere.
+    Docs dossiers;
+    if (a > 40)
+        dossiers.push_back("Le littoral\r\n\t" + articles[39].title + "#39\r\n\r\n" + articles[40].title +
+                           "#40\r\nSur les cartes#-1\r\n");
 
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
@@ -320,7 +326,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"THMLST", empty},
           {"TITTHM", themeTitles},
           {"THMHDG", themeKeywords},
-          {"ESSLST", empty},
+          {"ESSLST", dossiers},
           {"THMEXT", empty},
           {"FRISE", empty},
           {"DOCVIG", docvig},

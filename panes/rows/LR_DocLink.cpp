@@ -1,0 +1,30 @@
+#include "panes/rows/LR_DocLink.h"
+
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+
+namespace {
+
+const char kUnit[] = "LR_DocLink";
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(LR_DocLink, LRExtPane, "LR_DocLink", 0)
+
+LR_DocLink::LR_DocLink()
+{
+    fTopPositionKey = 2050;
+    fSelectionKey = 2051;
+}
+
+void LR_DocLink::attachToParent()
+{
+    LRExtPane::attachToParent();
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+}
+
+void LR_DocLink::refresh()
+{
+    LRExtPane::refresh();
+    setTogglePicture(kHeaderPicture);
+}

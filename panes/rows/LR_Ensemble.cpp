@@ -1,0 +1,118 @@
+#include "panes/rows/LR_Ensemble.h"
+
+#include <cstdlib>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/frame1.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/grender.h"
+#include "document/jqdocbase.h"
+
+namespace {
+
+const char kUnit[] = "LR_Ensemble";
+
+// The label keeps its own display markup, but a cell separator or a row's brackets in it
+// would cut the row's table: those are escaped.
+AString cellLabel(const char* label)
+{
+    return TheApp::escapeChars(label, "*[]");
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(LR_Ensemble, LRExtPane, "LR_Ensemble", 0)
+
+LR_Ensemble::LR_Ensemble()
+{
+    fTopPositionKey = 2010;
+    fSelectionKey = 2011;
+}
+
+void LR_Ensemble::attachToParent()
+{
+    LRExtPane::attachToParent();
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+}
+
+void LR_Ensemble::refresh()
+{
+    LRExtPane::refresh();
+    setTogglePicture(kHeaderPicture);
+}
+
+AString LR_Ensemble::headingRow(const char* label, const char* target)
+{
+    AString row("/&TABLE:100%:N0:[[100,0,0,0,0:0|/B");
+    row.append(cellLabel(label).text());
+    row.append("]]&/#");
+    row.append(target);
+    return row;
+}
+
+AString LR_Ensemble::documentRow(const char* label, const char* target)
+{
+    const int32_t doc = static_cast<int32_t>(std::atol(target));
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
+    if (doc < 0 || !table)
+        return AString();
+    AString line;
+    table->getDocField(line, kRecordField, doc, 0);
+    return formatDocumentRow(doc, line.text(), label);
+}
+
+AString LR_Ensemble::formatDocumentRow(int32_t doc, const char* tableLine, const char* label)
+{
+    while (*label == '\t')
+        ++label;
+    // The line's first field holds the document's room flags, its second its type.
+    const ASplitString fields(tableLine, '\t');
+    const auto type = static_cast<int16_t>(std::atol(fields.item(1)));
+    const AString number(static_cast<long>(doc), "%ld");
+    AString row("/&TABLE:100%:N0:[[");
+    row.append(TheApp::buildIconCell(type, doc, 0).text());
+    row.append("*100,0,0,0,0:0|");
+    row.append(cellLabel(label).text());
+    row.append("]]&/#");
+    row.append(number.text());
+    return row;
+}
+
+void LR_Ensemble::setDocument(int32_t entry)
+{
+    ARenderer* list = renderer();
+    if (!list)
+        return;
+    if (entry < 0) {
+        list->setModelFromLineText("", nullptr);
+        return;
+    }
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    AString dossier;
+    if (JQAccessor* articles = manager->getDataSet(kArticles))
+        articles->getDocField(dossier, kDossierField, entry, 0);
+    const ASplitString lines(dossier.text(), "\r\n");
+    AString text;
+    for (int16_t i = 0; i < lines.count(); ++i) {
+        const char* line = lines.item(i);
+        if (!*line)
+            continue;
+        const ASplitString parts(line, '#');
+        const char* label = parts.item(0);
+        const char* target = parts.item(1);
+        if (*target && std::atol(target) >= 0)
+            text.append(documentRow(label, target).text());
+        else
+            text.append(headingRow(label, target).text());
+        text.append("\n");
+    }
+    auto* feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kUnit, __LINE__);
+    showRows(feeder, true);
+    placeFromRightState();
+}

@@ -1,0 +1,29 @@
+// The online-links row of the right dock: one line, a click on which opens the online
+// page of the current document's web links.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bstring.h"
+#include "panes/lists/LRPane.h"
+
+class LR_LinkNet : public LRExtPane
+{
+    VQ_DECLARE_CLASS(LR_LinkNet)
+public:
+    // The list style that the line switches to.
+    static constexpr int32_t kLineStyle = 23;
+
+    LR_LinkNet();
+
+    // Only inside the main frame.
+    void attachToParent() override;
+    // The document's online reference: the line "LINKNET_LIBEL" carrying it as its link;
+    // "" or " " empties the list.
+    void setQuery(const char* text) override;
+    // A line whose link starts with '@' opens the online links of what follows.
+    void rowClicked(ARenderer* renderer) override;
+
+    // The line showing the label, literally, and carrying "@" and the link text.
+    static AString buildLinkLine(const char* label, const char* link);
+};

@@ -1,0 +1,40 @@
+// The online-links row of the right dock: its line and the click on it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "panes/rows/LR_LinkNet.h"
+#include "platform/testing/testing.h"
+#include "relation_rows_support.h"
+
+namespace {
+
+using OnlineLinksRow = rowstest::RelationRows;
+
+// The online-links row: one line with the base's label, whose link carries the document's
+// reference after "@"; only such a link reaches the online check.
+TEST_F(OnlineLinksRow, TheOnlineLinksLineCarriesTheReference)
+{
+    EXPECT_EQ(LR_LinkNet::buildLinkLine("Liens <web> & *co* [x]|y", "ref#1<b>"),
+              AString("/!23!/Liens \\<web\\> \\& \\*co\\* \\[x\\]\\|y#@ref#1<b>"));
+    auto* row = load<LR_LinkNet>("LR_LINKNET");
+    ASSERT_NE(row, nullptr);
+    state->fRightState->fNew = 1;
+    row->setQuery("A12");
+    ASSERT_EQ(links(row), std::vector<std::string>{"@A12"});
+    EXPECT_NE(shown(row).find("Sites de la Toile"), std::string::npos) << "the base's label";
+    for (const char* none : {"", " "}) {
+        row->setQuery(none);
+        EXPECT_EQ(row->renderer()->model()->modelLength(), 0);
+    }
+    row->setQuery("A12");
+    drain();
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    clickRow(row, 0);
+    EXPECT_EQ(host->fKept, std::vector<LRExtPane*>{row});
+    // The sample reader has no online access: the check says so and nothing opens.
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+}
+
+} // namespace
