@@ -15,6 +15,7 @@
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
+#include "framework/flayers.h"
 #include "platform/win32/win32.h"
 
 // ----------------------------------------------------------------------- ALineHit
@@ -157,8 +158,11 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
         assertFailed("grender", 210);
     fStyleSheet = new AStyleSheet;
     ARefCounted::addRef(fStyleSheet);
+    // Hits and changes go to the item a pane listens to: a layer's is its view.
     if (enclosing)
         fCommandItem = enclosing->fCommandItem;
+    else if (auto* layer = dynamic_cast<AViewLayer*>(component); layer && layer->getOwnerView())
+        fCommandItem = layer->getOwnerView();
     else
         fCommandItem = dynamic_cast<ACommandItem*>(component);
     if (component->getDisplayFlags() & 0x4) {

@@ -61,6 +61,11 @@ void DockLeftPane::attachItems()
     fShrinkButton = itemOf<AIconButton>(this, kShrinkButton, __LINE__);
     for (int i = 1; i < 5; ++i)
         fContainers[i]->setTransparent(true);
+    // A pane shows and hides the container that holds it; a container holding none would
+    // stay shown over the others and take the clicks meant for the pane below.
+    for (AStaticItem* container : fContainers)
+        if (AChildPaneList(container).count() == 0)
+            container->setVisible(false);
     fDockWidth = dockItemWidth(itemOf<AStaticItem>(fDockLCR, DockLCRPane::kLeftRegion, __LINE__));
     fStripWidth = dockItemWidth(fStrip);
     fExpandMode = -1;

@@ -18,6 +18,8 @@
 namespace {
 const char kUnit[] = "layout";
 constexpr int32_t kListStyleSheet = 3;
+// The change a renderer posts to its view for a hit.
+constexpr int32_t kHitChange = 1;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(ListPane, AClientPane, "ListPane", 0)
@@ -93,6 +95,13 @@ ACommand* ListPane::doMenuCommand(int16_t command, AActionEvent* value)
         rowClicked(list);
     }
     return gNoChangeCommand;
+}
+
+void ListPane::update(AComponent* source, AChangeSet& codes)
+{
+    AClientPane::update(source, codes);
+    if (fListView && source == fListView && hasChangeCode(codes, kHitChange))
+        doMenuCommand(kListView, nullptr);
 }
 
 int16_t ListPane::commandStatus(int16_t command, AActionEvent* value)

@@ -27,6 +27,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // A hit of the list (the view's change 1) is the view's command: a click on a row.
+    void update(AComponent* source, AChangeSet& codes) override;
     void refresh() override {}
     // Right after the frame saved the states: the rows are laid out again and the saved
     // place is shown.

@@ -110,7 +110,10 @@ void ALayoutItem::place(int32_t top, int32_t bottom)
     AResizeRect frame = fComponent->getResizeFrame();
     frame[1].fValue = top;
     frame[3].fValue = bottom;
-    fComponent->applyResizeFrame(frame, false);
+    // The new edges go into the component's own rectangle (its record keeps the rules of
+    // the others), and its parent lays it out again: a frame only made provisional would
+    // wait for a layout that nothing asks for, and is never drawn.
+    fComponent->setResizeFrame(frame, true);
 }
 
 // ---------------------------------------------------------------- ALayoutBox

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +31,7 @@ std::string hex(const std::string& bytes)
 
 std::vector<std::string> lines(const std::string& path)
 {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
+    return vqtest::fileLines(path);
 }
 
 bool has(const std::vector<std::string>& all, const std::string& line)
@@ -71,10 +66,7 @@ int darkPixels(const std::string& png, int left, int top, int right, int bottom)
 // The tools the runs need, "" when all are there.
 std::string missingTool()
 {
-    for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"})
-        if (vqtest::commandOutput(std::string("command -v ") + tool).rfind("<failed", 0) == 0)
-            return tool;
-    return "";
+    return vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
 }
 
 // Runs the driver in that mode with its arguments, on a display of its own, in a scratch

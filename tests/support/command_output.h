@@ -1,11 +1,17 @@
 // Runs a shell command of an outside tool for a test and answers what it printed.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vqtest {
 
 // The command's standard output, or "<failed COMMAND>" when it did not end with status 0.
 std::string commandOutput(const std::string& command);
+// The first of the programs that the shell cannot find, "" when all are there.
+std::string missingTool(std::initializer_list<const char*> tools);
+// The lines of a text file, none when it cannot be read.
+std::vector<std::string> fileLines(const std::string& path);
 
 } // namespace vqtest

@@ -134,8 +134,8 @@ protected:
         vqtest::pressKey(VK_RETURN);
         drain();
     }
-    // A row of a list pane activated: the list's click on the row, then the command its
-    // view sends to the pane.
+    // A row of a list pane activated: the list's click on the row, which its view sends
+    // to the pane as its command.
     void clickRow(ListPane* list, int32_t row)
     {
         auto* lines = dynamic_cast<ALineList*>(list->renderer());
@@ -143,7 +143,6 @@ protected:
         const ARect r = lines->itemRect(row);
         lines->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
         ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
-        list->doMenuCommand(ListPane::kListView, nullptr);
         drain();
     }
     std::vector<std::string> links(ListPane* list)
@@ -548,3 +547,45 @@ TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
 }
 
 } // namespace
+
+// The blocks as the reader meets them: laid out inside the pane, drawn, and their rows
+// answering clicks that come through the window like the reader's.
+TEST_F(SearchForms, TheBlocksAreDrawnInThePaneAndTheirRowsTakeClicks)
+{
+    leftDock()->fLeftDockMode = 0; // nothing opens on its own
+    typeAndReturn("canal");
+    const ARect paneFrame = windowFrame(pane());
+    for (LR_DVD* block :
+         {static_cast<LR_DVD*>(pane()->fIndexBlock), static_cast<LR_DVD*>(pane()->fFullTextBlock)}) {
+        const ARect r = windowFrame(block);
+        SCOPED_TRACE(block->getId());
+        EXPECT_GT(r.bottom - r.top, 0);
+        EXPECT_GE(r.left, paneFrame.left);
+        EXPECT_LE(r.right, paneFrame.right);
+        EXPECT_GE(r.top, paneFrame.top);
+        EXPECT_LE(r.bottom, paneFrame.bottom);
+    }
+    // The index block's header band shows its colour on the screen.
+    const POINT band = onScreen(pane()->fIndexBlock, APoint(200, 12));
+    EXPECT_EQ(vqtest::screenPixel(band.x, band.y), RGB(164, 180, 204));
+
+    // A click on the summary row opens the full-text block, one on its first row the document.
+    auto rowPoint = [&](ListPane* list, int32_t row) {
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        EXPECT_NE(lines, nullptr);
+        const ARect r = lines ? lines->itemRect(row) : ARect();
+        return onScreen(list->fListView, APoint(r.left + 12, (r.top + r.bottom) / 2));
+    };
+    const POINT summary = rowPoint(entries(), entries()->fFeeder->count() - 1);
+    vqtest::click(summary.x, summary.y);
+    drain();
+    LR_DVD_FT* fullText = pane()->fFullTextBlock;
+    ASSERT_NE(fullText->fLayoutItem->fVisible, 0) << "the click reached the summary row";
+    const std::vector<std::string> rows = links(fullText);
+    ASSERT_FALSE(rows.empty());
+    const POINT first = rowPoint(fullText, 0);
+    vqtest::click(first.x, first.y);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), std::stoi(rows[0]));
+    snapshot("search_clicked");
+}
