@@ -147,6 +147,7 @@ public:
         return data ? data->getDataSet(number) : nullptr;
     }
     AString getUpdateCheckUrl() override { return gTheAppObject->getUpdateCheckUrl(); }
+    AFolderStore* getFolderStore() override { return gTheAppObject->fFolders; }
 };
 
 ATheAppServices gServices;

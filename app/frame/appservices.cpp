@@ -209,3 +209,8 @@ AString AAppServices::getUpdateCheckUrl()
 {
     return AString();
 }
+
+AFolderStore* AAppServices::getFolderStore()
+{
+    return nullptr;
+}

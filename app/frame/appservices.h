@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AFolderStore;
 class AStyleSheet;
 class JQAccessor;
 class ADocRecord;
@@ -105,6 +106,8 @@ public:
     virtual JQAccessor* getDataSet(int16_t number);
     // The online service's update-check address; empty without the service.
     virtual AString getUpdateCheckUrl();
+    // The reader's folders, or null before they are read.
+    virtual AFolderStore* getFolderStore();
 };
 
 // The installed services, or the defaults.

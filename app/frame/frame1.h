@@ -13,6 +13,7 @@
 #include "framework/fwindow.h"
 
 class ADocRecord;
+class AFolder;
 class AIconButton;
 class AMenuBar;
 class APopupTreeSource;
@@ -120,6 +121,13 @@ public:
     void showDictionary(const char* word);
     // The online service's update-check page, as a permanent web page state.
     void openUpdateCheckPage();
+    // The folders window, made when there is none, with that document of that kind
+    // selected (-1: none); kinds 0 article, 1 web page, 2 country-statistics entry.
+    void showFolders(int32_t docNo, int16_t kind);
+    // The state's document added to the current folder, or to that folder; a document the
+    // folder holds already is told and not added twice.
+    void addDocToCurrentFolder(AppState* state);
+    void addDocToFolder(AFolder* folder, AppState* state);
     // The online-service account dialog on a page, through the frame's own command.
     void showNetDialog(int16_t page);
     // The windows the frame keeps call these as they close.

@@ -98,6 +98,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 3:
             showDictionary("");
             return;
+        case 7:
+            showFolders(-1, 0);
+            return;
         case 9:
             findInText("");
             return;
@@ -105,8 +108,8 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             launchAtlas3D();
             return;
         default:
-            // The export, print, folders, preferences and work-name windows are not part of
-            // this reader yet.
+            // The export, print, preferences and work-name windows are not part of this
+            // reader yet.
             return;
         }
     case kGroupOnline:
@@ -144,6 +147,10 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         default:
             return;
         }
+    case kGroupDoc:
+        if (item == 1)
+            showFolders(-1, 0);
+        return;
     default:
         return;
     }

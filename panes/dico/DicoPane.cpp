@@ -4,6 +4,7 @@
 #include "app/application/app_textobj.h"
 #include "app/application/dictionarydll.h"
 #include "app/data/appclassVQ_rows_dataset.h"
+#include "app/data/appclassVQ_selmenu.h"
 #include "app/data/captioncontrol.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
@@ -278,5 +279,5 @@ void DicoPane::attachSelectionMenu()
 {
     ARenderer* renderer = rendererOf(fEntryView);
     if (renderer && gTheAppObject)
-        renderer->fSelectionMenuHandler = gTheAppObject->fSelectionMenus[0];
+        renderer->fSelectionMenuHandler = gTheAppObject->getSelectionMenuHandler(0);
 }

@@ -24,6 +24,7 @@
 #include "app/data/appdataVQ_settings.h"
 #include "app/data/udataman.h"
 #include "app/folders/dossier.h"
+#include "app/folders/dossier_window.h"
 #include "app/frame/aboutdlg.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appclass_files.h"
@@ -502,6 +503,43 @@ TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
     EXPECT_EQ(count, 3);
     EXPECT_STREQ(TheApp::buildRowIcons(0, 3, &count).text(), "/!4!/") << "another document";
     EXPECT_STREQ(TheApp::buildRowIcons(0, -1, &count).text(), "/!4!/");
+}
+
+// The main frame files the current document in the current folder and opens the folders
+// window on it; a document filed already is told, not filed twice.
+TEST_F(TheAppTest, TheFrameFilesADocumentAndOpensTheFoldersWindow)
+{
+    struct Opened
+    {
+        int32_t doc;
+        int16_t kind;
+    };
+    static std::vector<Opened> opened;
+    opened.clear();
+    setFolderWindowOpener([](Frame1*, int32_t doc, int16_t kind) { opened.push_back(Opened{doc, kind}); });
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFolders, nullptr);
+
+    app->fFrame->doToolCommand(3, 7);
+    app->fFrame->doToolCommand(5, 1);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].doc, -1);
+
+    AppState state(0, 1, nullptr, nullptr, nullptr, nullptr, 2);
+    app->fFrame->addDocToCurrentFolder(&state);
+    EXPECT_TRUE(app->fFolders->isInAnyFolder(2, 0));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2].doc, 2);
+    EXPECT_EQ(opened[2].kind, 0);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    app->fFrame->addDocToCurrentFolder(&state);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
+              "L'\xE9l\xE9ment s\xE9lectionn\xE9 figure d\xE9j\xE0 dans ce dossier");
+    EXPECT_EQ(opened.size(), 3u) << "nothing filed, nothing opened";
+    app->fFrame->addDocToFolder(nullptr, &state);
+    setFolderWindowOpener(nullptr);
 }
 
 TEST_F(TheAppTest, AboutCommandShowsTheVersion)
