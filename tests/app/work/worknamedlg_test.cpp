@@ -321,6 +321,44 @@ TEST_F(WorkDialogs, SavedWithAPasswordListedThenRestoredOnceThePasswordIsGiven)
     EXPECT_EQ(app->fSettings->get(kMarkPreference), 1) << "the saved preferences are back";
 }
 
+TEST_F(WorkDialogs, SavingFirstKeepsTheCurrentWorkThenRestoresThePickedOne)
+{
+    identify("lecteur");
+    app->fSettings->set(kMarkPreference, 1);
+    ASSERT_EQ(saveAs("Mai"), 1);
+    app->fSettings->set(kMarkPreference, 2);
+
+    frame().showWorkNameDialog(2, AString());
+    drain();
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    auto* lines = dynamic_cast<ALineList*>(restore->listRenderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect line = lines->itemRect(0);
+    lines->mouseClicked(APoint(line.left + 12, (line.top + line.bottom) / 2), 1);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    app->perform(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
+    drain();
+    // The save dialog holds the picked work; nothing is restored yet.
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), nullptr);
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_STREQ(save->fPendingName.text(), "Mai");
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 2);
+
+    steps->typeInto(save, VQWorkNameSaveDialog::kNameBox, "Courant");
+    steps->click(save, 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "36 Attention: Voulez-vous d'abord sauvegarder votre travail en cours ?",
+                           "64 Attention: Votre travail est sauvegard\xE9.",
+                           "64 Attention: Le travail est restaur\xE9."}));
+    EXPECT_EQ(steps->open<VQWorkNameSaveDialog>(), nullptr);
+    ASSERT_NE(app->fSettings, nullptr);
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 1) << "the picked work is back";
+    EXPECT_EQ(entries(userFolder), (std::set<std::string>{"Courant", "Mai"}));
+}
+
 TEST_F(WorkDialogs, GivingUpThePasswordRestoresNothing)
 {
     identify("lecteur");
