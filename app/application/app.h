@@ -464,6 +464,27 @@ private:
                             int16_t screenMode);
 
 public:
+    // --- work names of a network installation and the reader's files they save
+    // (app_worknames) ---
+    // Whether root + name names an entry; false without a work-names root or for a name
+    // that is no plain folder name.
+    bool workNameExists(const AString& name);
+    // 1 when the name exists and becomes the work name; else the message and 0.
+    int16_t selectWorkName(const AString& name);
+    // 1 when the folder root + name was made and the name selected; else a message and 0.
+    int16_t createWorkName(const AString& name);
+    // Root + the work name; empty without a root or before a name was selected.
+    APath getWorkFolder();
+    AString getWorkName() const { return fWorkName; }
+    // The reader's files of a saved work (AReaderFileKind): their paths, and their stores
+    // released (written) and loaded again.
+    APath readerFilePath(int16_t kind);
+    void saveReaderStore(int16_t kind);
+    void releaseReaderStore(int16_t kind);
+    void loadReaderStore(int16_t kind);
+    void saveHistoriesInto(const APath& folder);
+
+public:
     // The About command of the menu item 933.
     static constexpr int16_t kAboutCommand = 23;
     static constexpr int16_t kAboutMenuItem = 933;
@@ -518,6 +539,8 @@ public:
     int16_t fSelectionFlag = 0;
     void* fRefDbFile = nullptr;
     int16_t fPrevVersionHandled = 0;
+    // The network installation's current work name (empty until one is selected).
+    AString fWorkName;
 };
 
 // The one application object, from the end of its construction to the start of its

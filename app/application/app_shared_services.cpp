@@ -148,6 +148,13 @@ public:
     }
     AString getUpdateCheckUrl() override { return gTheAppObject->getUpdateCheckUrl(); }
     AFolderStore* getFolderStore() override { return gTheAppObject->fFolders; }
+    // --- saved works of a network installation ---
+    APath getWorkFolder() override { return gTheAppObject->getWorkFolder(); }
+    APath readerFilePath(int16_t kind) override { return gTheAppObject->readerFilePath(kind); }
+    void saveReaderStore(int16_t kind) override { gTheAppObject->saveReaderStore(kind); }
+    void releaseReaderStore(int16_t kind) override { gTheAppObject->releaseReaderStore(kind); }
+    void loadReaderStore(int16_t kind) override { gTheAppObject->loadReaderStore(kind); }
+    void saveHistoriesInto(const APath& folder) override { gTheAppObject->saveHistoriesInto(folder); }
 };
 
 ATheAppServices gServices;

@@ -175,6 +175,24 @@ bool AAppServices::isAtlasRunning()
 
 void AAppServices::launchAtlas() {}
 
+APath AAppServices::getWorkFolder()
+{
+    return APath();
+}
+
+APath AAppServices::readerFilePath(int16_t)
+{
+    return APath();
+}
+
+void AAppServices::saveReaderStore(int16_t) {}
+
+void AAppServices::releaseReaderStore(int16_t) {}
+
+void AAppServices::loadReaderStore(int16_t) {}
+
+void AAppServices::saveHistoriesInto(const APath&) {}
+
 AAppServices& appServices()
 {
     return gInstalled ? *gInstalled : gDefaults;

@@ -17,6 +17,17 @@ class AFrameHistory;
 class AppState;
 class AVQLoSearchState;
 
+// The reader's files that a saved work holds besides the histories, in the order they are
+// saved.
+enum AReaderFileKind : int16_t {
+    kReaderAccount,
+    kReaderNetDocs,
+    kReaderPrefs,
+    kReaderFolders,
+    kReaderNotes,
+    kReaderFileCount
+};
+
 class AAppServices
 {
 public:
@@ -108,6 +119,17 @@ public:
     virtual AString getUpdateCheckUrl();
     // The reader's folders, or null before they are read.
     virtual AFolderStore* getFolderStore();
+    // --- saved works of a network installation ---
+    // The current user's work folder; empty before the reader was identified.
+    virtual APath getWorkFolder();
+    // The reader's file of a kind (AReaderFileKind); empty without an application.
+    virtual APath readerFilePath(int16_t kind);
+    // The kind's store written to its file; written and let go; made again from its file.
+    virtual void saveReaderStore(int16_t kind);
+    virtual void releaseReaderStore(int16_t kind);
+    virtual void loadReaderStore(int16_t kind);
+    // The history and the full history write copies of themselves into the folder.
+    virtual void saveHistoriesInto(const APath& folder);
 };
 
 // The installed services, or the defaults.

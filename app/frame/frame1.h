@@ -7,6 +7,7 @@
 
 #include "app/frame/frame1_history.h"
 #include "app/lists/upopup_params.h"
+#include "base/bstream.h"
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fcommand.h"
@@ -160,6 +161,21 @@ public:
     // Owned through the panes' pop-ups, made when the items attach.
     APopupTreeSource* fToolMenuSource = nullptr;
     APopupTreeSource* fHistorySource = nullptr;
+    // --- saved works of a network installation (frame1_work) ---
+    // Kind 1 saves the current work, 2 restores a saved one. Neither waits for its dialog.
+    void showIdentificationDialog(int16_t kind);
+    void showWorkNameDialog(int16_t kind, const AString& pendingName);
+    // 1 when the work has no password or the reader gave it, 0 when the reader gave up.
+    int16_t readWorkPasswordFile(const APath& folder);
+    // Replaces the work's password file with the password's salted hash (an empty file
+    // for no password); 0 when done.
+    int32_t writeWorkPasswordFile(const APath& folder, const AString& password);
+    // Saves the reader's files into the existing work folder of the name; 1 when done.
+    int16_t saveUserWork(const AString& name, const AString& password);
+    // The same into any existing folder.
+    int16_t saveUserWorkInto(const APath& folder, const AString& password);
+    // Restores the current user's saved work of the name; 1 when done.
+    int16_t restoreUserWork(const AString& name);
 
     AString fMediaTempCopy;
     // The windows the frame keeps, each deleted by the framework when it closes.

@@ -1,0 +1,170 @@
+// The work names of a network installation: one folder per name under the work-names
+// root, the current name for the run, and the reader's files a saved work holds.
+#include "app/application/app.h"
+#include "app/frame/appclass_files.h"
+#include "app/frame/appservices.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "app/notes/Postit.h"
+#include "app/work/workfolders.h"
+#include "document/jqdocbase.h"
+
+namespace {
+
+const char kNameCaption[] = "Nom d'utilisateur incorrect";
+
+void showNameMessage(TheApp& app, const char* key)
+{
+    AString text;
+    if (gDocBase)
+        gDocBase->userString(text, key);
+    app.messageBox(text.text(), kNameCaption, 0x40);
+}
+
+APath workRoot()
+{
+    return gInstallSettings ? gInstallSettings->getWorkFolder() : APath();
+}
+
+} // namespace
+
+bool TheApp::workNameExists(const AString& name)
+{
+    const APath root = workRoot();
+    // A name that is no plain folder name would name another place than a user's folder.
+    if (root.isEmpty() || !root.exists() || !isPlainFolderName(name.text()))
+        return false;
+    return APath(root, name.text()).exists() != 0;
+}
+
+int16_t TheApp::selectWorkName(const AString& name)
+{
+    if (workNameExists(name)) {
+        fWorkName = name;
+        return 1;
+    }
+    showNameMessage(*this, "MSG_RESEAU_USERNAME_UNKNOWN");
+    return 0;
+}
+
+int16_t TheApp::createWorkName(const AString& name)
+{
+    if (workNameExists(name)) {
+        showNameMessage(*this, "MSG_RESEAU_USERNAME_EXISTYET");
+        return 0;
+    }
+    const APath root = workRoot();
+    if (root.isEmpty() || !isPlainFolderName(name.text()) || APath(root, name.text()).makeDirectory() != 0) {
+        showNameMessage(*this, "MSG_RESEAU_USERNAME_ERRCREATE");
+        return 0;
+    }
+    return selectWorkName(name);
+}
+
+APath TheApp::getWorkFolder()
+{
+    const APath root = workRoot();
+    if (root.isEmpty() || !root.exists() || fWorkName.length() == 0)
+        return APath();
+    return APath(root, fWorkName.text());
+}
+
+APath TheApp::readerFilePath(int16_t kind)
+{
+    if (!gInstallSettings)
+        return APath();
+    switch (kind) {
+    case kReaderAccount:
+        return APath(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text());
+    case kReaderPrefs:
+        return getUserFolder().length() > 0 ? APath(APath(getUserFolder().text()), gPrefsFileName.text())
+                                            : APath();
+    case kReaderNetDocs:
+        return APath(gInstallSettings->getNetworkUserFolder(), gNetDocsFileName.text());
+    case kReaderFolders:
+        return APath(gInstallSettings->getNetworkUserFolder(), gFoldersFileName.text());
+    case kReaderNotes:
+        return APath(gInstallSettings->getNetworkUserFolder(), gNotesFileName.text());
+    default:
+        return APath();
+    }
+}
+
+void TheApp::saveReaderStore(int16_t kind)
+{
+    switch (kind) {
+    case kReaderAccount:
+        saveNetInfo();
+        break;
+    case kReaderNetDocs:
+        saveNetDocs();
+        break;
+    case kReaderPrefs:
+        savePrefs();
+        break;
+    case kReaderFolders:
+        saveFolders();
+        break;
+    case kReaderNotes:
+        if (fNotes)
+            fNotes->save();
+        break;
+    default:
+        break;
+    }
+}
+
+void TheApp::releaseReaderStore(int16_t kind)
+{
+    switch (kind) {
+    case kReaderAccount:
+        saveNetInfo();
+        deleteNetInfo();
+        break;
+    case kReaderNetDocs:
+        deleteNetDocs();
+        break;
+    case kReaderPrefs:
+        deletePrefs();
+        break;
+    case kReaderFolders:
+        deleteFolders();
+        break;
+    case kReaderNotes:
+        deleteNotes();
+        break;
+    default:
+        break;
+    }
+}
+
+void TheApp::loadReaderStore(int16_t kind)
+{
+    switch (kind) {
+    case kReaderAccount:
+        loadNetInfo();
+        break;
+    case kReaderNetDocs:
+        loadNetDocs();
+        break;
+    case kReaderPrefs:
+        loadPrefs();
+        break;
+    case kReaderFolders:
+        loadFolders();
+        break;
+    case kReaderNotes:
+        loadNotes();
+        break;
+    default:
+        break;
+    }
+}
+
+void TheApp::saveHistoriesInto(const APath& folder)
+{
+    if (fHistory)
+        fHistory->saveAs(folder, nullptr);
+    if (fFullHistory)
+        fFullHistory->saveAs(folder, nullptr);
+}

@@ -1,0 +1,181 @@
+// The main frame's side of a network installation's saved works: it opens the work-name
+// dialogs, checks and writes a work's password file, and copies the reader's files into a
+// work folder and back.
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/work/workfolders.h"
+#include "app/work/workmessages.h"
+#include "app/work/worknamedlg.h"
+#include "base/berror.h"
+#include "framework/dobject.h"
+#include "framework/fappli.h"
+#include "framework/fresourc.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/net/passwordhash.h"
+
+#include <string>
+
+namespace {
+
+const char kUnit[] = "frame1";
+const char kPasswordFile[] = "passewd.db";
+
+// The file's name, " : " and the failed-copy message.
+void showCopyFailure(const APath& file)
+{
+    const std::string text =
+        std::string(file.name().text()) + " : " + workText("MSG_RESEAU_WORKNAME_ERRSAVE").text();
+    showWorkBoxText(AString(text.c_str()));
+}
+
+// Copies the file over the one at the destination; 0 when done.
+int32_t copyReplacing(const APath& from, const APath& to)
+{
+    if (isLinkPath(to) || to.exists())
+        removeWorkTree(to);
+    return from.copyTo(to);
+}
+
+template <class T> T* loadAs(AComponent* parent, const char* name, int32_t line)
+{
+    AComponent* built = loadComponent(parent, name, 0);
+    return checkAlloc(built ? objectCast<T>(built) : nullptr, kUnit, line);
+}
+
+} // namespace
+
+void Frame1::showIdentificationDialog(int16_t kind)
+{
+    auto* dialog = loadAs<VQIdentificationDialog>(this, "Identification", __LINE__);
+    dialog->setMessage(workText("MSG_RESEAU_USERNAME"));
+    dialog->setKind(kind);
+    dialog->center(true, nullptr);
+    dialog->show();
+}
+
+void Frame1::showWorkNameDialog(int16_t kind, const AString& pendingName)
+{
+    if (AWindow* folders = fFoldersWindow) {
+        ACommand* closing = folders->close();
+        if (closing && closing != gNoChangeCommand && gApp)
+            gApp->perform(closing);
+    }
+    VQWorkNameDialog* dialog = nullptr;
+    AString message;
+    if (kind == 1) {
+        dialog = loadAs<VQWorkNameSaveDialog>(this, "WorkNameSave", __LINE__);
+        message = workText("MSG_RESEAU_WORKNAME_SAVE");
+    } else {
+        dialog = loadAs<VQWorkNameRestoreDialog>(this, "WorkNameRestore", __LINE__);
+        message = workText("MSG_RESEAU_WORKNAME_RESTORE");
+    }
+    dialog->setMessage(message);
+    dialog->setKind(kind);
+    dialog->setPendingName(pendingName);
+    dialog->center(true, nullptr);
+    dialog->show();
+}
+
+int16_t Frame1::readWorkPasswordFile(const APath& folder)
+{
+    AString stored;
+    // A file that cannot be read guards its work as well as one that can: nobody opens it.
+    if (!readWholeFile(APath(folder, kPasswordFile), stored))
+        return 0;
+    if (stored.length() == 0)
+        return 1;
+    if (!gApp)
+        return 0;
+    gApp->fModalResult = 0;
+    auto* dialog = loadAs<AWorkNamePasswdDlg>(this, "WorkNamePasswd", __LINE__);
+    const std::string prompt =
+        std::string(folder.name().text()) + workText("MSG_RESEAU_WORKNAME_PASSEWORD").text();
+    dialog->setPrompt(prompt.c_str());
+    dialog->setPassword(stored);
+    dialog->center(true, nullptr);
+    dialog->show();
+    while (gApp->fModalResult == 0 && !gApp->isQuitting())
+        gApp->processNextEvent();
+    return gApp->fModalResult == 2 ? 1 : 0;
+}
+
+int32_t Frame1::writeWorkPasswordFile(const APath& folder, const AString& password)
+{
+    // The file keeps the salted hash, never the password itself.
+    const std::string line = password.length() > 0 ? VqHashPassword(password.text()) : std::string();
+    if (password.length() > 0 && line.empty())
+        return 106;
+    return replaceWholeFile(APath(folder, kPasswordFile), line.data(), line.size());
+}
+
+int16_t Frame1::saveUserWork(const AString& name, const AString& password)
+{
+    const APath user = appServices().getWorkFolder();
+    if (user.isEmpty() || !isPlainFolderName(name.text()))
+        return 0;
+    return saveUserWorkInto(APath(user, name.text()), password);
+}
+
+int16_t Frame1::saveUserWorkInto(const APath& folder, const AString& password)
+{
+    if (folder.isEmpty() || !folder.exists() || isLinkPath(folder))
+        return 0;
+    AAppServices& services = appServices();
+    if (writeWorkPasswordFile(folder, password) != 0) {
+        showCopyFailure(APath(folder, kPasswordFile));
+        return 0;
+    }
+    for (int16_t kind = 0; kind < kReaderFileCount; ++kind) {
+        // The copy holds what the reader has now.
+        services.saveReaderStore(kind);
+        const APath source = services.readerFilePath(kind);
+        if (source.isEmpty() || !source.exists())
+            continue;
+        const APath copy(folder, source.name().text());
+        if (copyReplacing(source, copy) != 0) {
+            showCopyFailure(source);
+            return 0;
+        }
+    }
+    // The histories write themselves into the work: what they hold now is what it keeps.
+    services.saveHistoriesInto(folder);
+    return 1;
+}
+
+int16_t Frame1::restoreUserWork(const AString& name)
+{
+    AAppServices& services = appServices();
+    const APath user = services.getWorkFolder();
+    if (user.isEmpty() || !isPlainFolderName(name.text()))
+        return 0;
+    const APath work(user, name.text());
+    // A work folder that is a link is not read through.
+    if (!work.exists() || isLinkPath(work))
+        return 0;
+    if (!readWorkPasswordFile(work))
+        return 0;
+    for (int16_t kind = 0; kind < kReaderFileCount; ++kind) {
+        const APath target = services.readerFilePath(kind);
+        if (target.isEmpty())
+            continue;
+        const APath saved(work, target.name().text());
+        if (!saved.exists() || isLinkPath(saved))
+            continue;
+        services.releaseReaderStore(kind);
+        // The current file stays whole until its copy is complete: copied beside it, then
+        // put in its place.
+        const APath aside(std::string(target.text()).append(".restore").c_str());
+        int32_t code = copyReplacing(saved, aside);
+        if (code == 0 && !MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING))
+            code = 106;
+        if (code != 0 && aside.exists())
+            removeWorkTree(aside);
+        if (code != 0)
+            showCopyFailure(saved);
+        services.loadReaderStore(kind);
+        if (code != 0)
+            return 0;
+    }
+    showWorkBox("MSG_RESEAU_WORKNAME_RESTOREOK");
+    return 1;
+}

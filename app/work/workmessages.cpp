@@ -1,0 +1,23 @@
+#include "app/work/workmessages.h"
+
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+
+AString workText(const char* key)
+{
+    AString out;
+    if (gDocBase)
+        gDocBase->userString(out, key);
+    return out;
+}
+
+void showWorkBox(const char* key)
+{
+    showWorkBoxText(workText(key));
+}
+
+void showWorkBoxText(const AString& text)
+{
+    if (gApp)
+        gApp->messageBox(text.text(), "Attention", 0x40);
+}

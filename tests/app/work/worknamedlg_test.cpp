@@ -1,0 +1,428 @@
+// The saved works of a network installation in the application started on the sample,
+// with the network flag set and the work-names root pointed at a folder of the test: the
+// identification, the save and restore dialogs and the work's password, driven by typed
+// keys and clicks; what they leave on disk, read back from the disk.
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
+#include "app/work/workfolders.h"
+#include "app/work/worknamedlg.h"
+#include "document/glist.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "platform/kernel/paths.h"
+#include "platform/net/passwordhash.h"
+
+#include "../../online/dialog_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A preference of the reader's preferences file that nothing else uses.
+constexpr int32_t kMarkPreference = 9901;
+
+class WorkDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        apptest::installSample(home);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        drain();
+        ASSERT_NE(app->fFrame, nullptr);
+        ASSERT_NE(app->fSettings, nullptr);
+        // The installation never says it is a network one: the test does.
+        root = home.home() + "/partage";
+        fs::create_directories(root);
+        gInstallSettings->fIsNetwork = 1;
+        gInstallSettings->fWorkFolder = APath(vqtest::windowsPath(root).c_str());
+        steps = std::make_unique<onlinetest::DialogSteps>(
+            app, std::vector<const AClassInfo*>{AWorkNamePasswdDlg::staticClassInfo()}, [this] { drain(); });
+        ASSERT_TRUE(steps->ready());
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        steps.reset();
+        apptest::uninstallSample(app);
+    }
+
+    void drain() { fwtest::drainApp(app); }
+    Frame1& frame() { return *app->fFrame; }
+    // The user's folder made and the user identified, as the identification leaves them.
+    void identify(const char* user)
+    {
+        fs::create_directories(root + "/" + user);
+        ASSERT_EQ(app->selectWorkName(AString(user)), 1);
+        userFolder = root + "/" + user;
+    }
+    std::vector<std::string> boxes()
+    {
+        std::vector<std::string> out;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            out.push_back(std::to_string(box.type) + " " + box.caption + ": " + box.text);
+        return out;
+    }
+    std::set<std::string> entries(const std::string& folder)
+    {
+        std::set<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder))
+            out.insert(entry.path().filename().string());
+        return out;
+    }
+    std::string linux(const APath& path)
+    {
+        std::string out;
+        EXPECT_TRUE(VqLinuxPathOf(path.text(), &out)) << path.text();
+        return out;
+    }
+    void snapshot(AWindow* window, const char* name)
+    {
+        drain();
+        HWND top = GetAncestor(window->getHwnd(), GA_ROOT);
+        EXPECT_TRUE(vqtest::saveWindowPng(top, std::string(VQ_BUILD_DIR) + "/" + name + ".png"));
+    }
+    bool visible(AWindow* window, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(window->getItem(id, 1));
+        return item && item->isVisible();
+    }
+    // The window closes as its Annuler would close it.
+    void closeDialog(AWindow* window)
+    {
+        app->perform(window->close());
+        drain();
+    }
+    AString itemText(AWindow* window, int16_t id) { return window->getItem(id, 1)->getText(); }
+    // Saves the current work under the name through the save dialog's own save.
+    int16_t saveAs(const char* name, const char* password = "")
+    {
+        frame().showWorkNameDialog(1, AString());
+        drain();
+        auto* save = steps->open<VQWorkNameSaveDialog>();
+        EXPECT_NE(save, nullptr);
+        if (!save)
+            return 0;
+        save->setWorkName(name);
+        if (*password) {
+            save->doMenuCommand(VQWorkNameSaveDialog::kPasswordCheck, nullptr);
+            save->fPasswordBox->setText(AString(password));
+            save->fConfirmBox->setText(AString(password));
+        }
+        // The name as it stands, whatever a single-line box would make of it.
+        const int16_t saved = save->saveWork(AString(name));
+        closeDialog(save);
+        return saved;
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+    std::string root;
+    std::string userFolder;
+    std::unique_ptr<onlinetest::DialogSteps> steps;
+};
+
+TEST_F(WorkDialogs, IdentificationRefusesAnUnknownNameThenCreatesItAndOpensTheSave)
+{
+    fs::create_directories(root + "/existant");
+    frame().showIdentificationDialog(1);
+    drain();
+    auto* ident = steps->open<VQIdentificationDialog>();
+    ASSERT_NE(ident, nullptr);
+    EXPECT_STREQ(ident->getText().text(), "Identification");
+    EXPECT_STREQ(itemText(ident, VQIdentificationDialog::kPrompt).text(),
+                 "Tapez votre nom d'utilisateur du r\xE9seau.");
+    snapshot(ident, "work-identification");
+
+    steps->typeInto(ident, VQIdentificationDialog::kNameBox, "lecteur");
+    steps->click(ident, 1);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"64 Nom d'utilisateur incorrect: Ce nom d'utilisateur n'existe pas."});
+    ASSERT_EQ(steps->open<VQIdentificationDialog>(), ident) << "a refused name keeps the dialog open";
+    EXPECT_STREQ(ident->getUserName().text(), "lecteur");
+    EXPECT_STREQ(app->getWorkName().text(), "");
+    EXPECT_FALSE(fs::exists(root + "/lecteur"));
+
+    // "Nouveau" makes the user's folder and identifies the user.
+    steps->click(ident, VQIdentificationDialog::kNewButton);
+    EXPECT_TRUE(fs::is_directory(root + "/lecteur"));
+    EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+    EXPECT_EQ(steps->open<VQIdentificationDialog>(), nullptr);
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->fKind, 1);
+    EXPECT_STREQ(save->getText().text(), "Sauvegarde du travail en cours");
+    EXPECT_STREQ(itemText(save, 1).text(), "Sauvegarder le travail en cours");
+    EXPECT_STREQ(itemText(save, VQWorkNameDialog::kPrompt).text(),
+                 "Tapez le nom sous lequel sauvegarder votre travail, ou choisissez-le dans la liste.");
+    closeDialog(save);
+
+    // An existing name cannot be made again, but is identified by OK.
+    vqtest::resetDisplayRecords();
+    frame().showIdentificationDialog(2);
+    drain();
+    ident = steps->open<VQIdentificationDialog>();
+    ASSERT_NE(ident, nullptr);
+    steps->typeInto(ident, VQIdentificationDialog::kNameBox, "existant");
+    steps->click(ident, VQIdentificationDialog::kNewButton);
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "64 Nom d'utilisateur incorrect: Ce nom d'utilisateur existe d\xE9j\xE0."});
+    EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+    steps->click(ident, 1);
+    EXPECT_STREQ(app->getWorkName().text(), "existant");
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_STREQ(restore->getText().text(), "Restauration d'un travail");
+    EXPECT_STREQ(itemText(restore, 1).text(), "Restaurer le travail s\xE9lectionn\xE9");
+    closeDialog(restore);
+}
+
+TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
+{
+    identify("lecteur");
+    fs::create_directories(userFolder + "/Juin");
+    const std::set<std::string> before = entries(userFolder);
+    // Paths out of the root are refused as user names too.
+    for (const char* name : {"", "..", " . ", "a/b", "..\\x", "C:x", "a\tb"}) {
+        EXPECT_EQ(app->createWorkName(AString(name)), 0) << "[" << name << "]";
+        EXPECT_EQ(app->selectWorkName(AString(name)), 0) << "[" << name << "]";
+    }
+    EXPECT_EQ(entries(root), std::set<std::string>{"lecteur"});
+    EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+
+    for (const char* name : {"", ".", "..", " . ", "#", "a#b", "a/b", "a\\b", "x:y", "a\tb", "l\nm"}) {
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(saveAs(name), 0) << "[" << name << "]";
+        EXPECT_EQ(boxes(),
+                  std::vector<std::string>{"64 Attention: Impossible de sauvegarder le travail sous ce nom."})
+            << "[" << name << "]";
+        EXPECT_EQ(entries(userFolder), before) << "[" << name << "]";
+    }
+    // An empty name (no line picked) names no work: the user's own folder is not one.
+    frame().showWorkNameDialog(2, AString());
+    drain();
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    for (const char* name : {"", "a#b", "..", "Absent"}) {
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(restore->restoreWork(AString(name)), 0) << "[" << name << "]";
+        EXPECT_EQ(boxes(), std::vector<std::string>{"64 Attention: Ce travail n'existe pas."})
+            << "[" << name << "]";
+    }
+    EXPECT_EQ(entries(userFolder), before);
+    closeDialog(restore);
+}
+
+TEST_F(WorkDialogs, TheListHoldsTheSavedWorksOnly)
+{
+    identify("lecteur");
+    for (const char* folder : {"Juin", "Mai", "a#b", ".cache"})
+        fs::create_directories(userFolder + "/" + folder);
+    apptest::writeText(userFolder + "/fichier.txt", "x");
+    fs::create_directories(home.home() + "/ailleurs");
+    fs::create_directory_symlink(home.home() + "/ailleurs", userFolder + "/lien");
+
+    const std::string listed = VQWorkNameDialog::listWorkNames(app->getWorkFolder()).text();
+    std::vector<std::string> lines = apptest::splitLines(listed);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Juin#Juin", "Mai#Mai"}));
+    EXPECT_STREQ(VQWorkNameDialog::listWorkNames(APath()).text(), "");
+}
+
+TEST_F(WorkDialogs, SavedWithAPasswordListedThenRestoredOnceThePasswordIsGiven)
+{
+    identify("lecteur");
+    app->fSettings->set(kMarkPreference, 1);
+
+    frame().showWorkNameDialog(1, AString());
+    drain();
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(visible(save, VQWorkNameSaveDialog::kPasswordGroup));
+    steps->typeInto(save, VQWorkNameSaveDialog::kNameBox, "Juin");
+    steps->click(save, VQWorkNameSaveDialog::kPasswordCheck, 4, 4);
+    EXPECT_TRUE(visible(save, VQWorkNameSaveDialog::kPasswordGroup));
+    steps->typeInto(save, VQWorkNameSaveDialog::kPasswordBox, "Secret");
+    steps->typeInto(save, VQWorkNameSaveDialog::kConfirmBox, "secret");
+    snapshot(save, "work-save");
+    steps->click(save, 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"64 Attention: Les deux mots de passe sont diff\xE9rents."});
+    EXPECT_STREQ(save->fConfirmBox->getText().text(), "");
+    EXPECT_STREQ(save->fPasswordBox->getText().text(), "Secret");
+    EXPECT_FALSE(fs::exists(userFolder + "/Juin"));
+    steps->typeInto(save, VQWorkNameSaveDialog::kConfirmBox, "Secret");
+    steps->click(save, 1);
+    EXPECT_EQ(steps->open<VQWorkNameSaveDialog>(), nullptr);
+    EXPECT_EQ(boxes().back(), "64 Attention: Votre travail est sauvegard\xE9.");
+
+    // The password file holds a salted hash of the password, never the password.
+    const std::string stored = apptest::readText(userFolder + "/Juin/passewd.db");
+    EXPECT_TRUE(VqIsPasswordHash(stored.c_str())) << stored;
+    EXPECT_TRUE(VqCheckPassword("Secret", stored.c_str()));
+    EXPECT_EQ(stored.find("Secret"), std::string::npos);
+    const std::string prefs = linux(appServices().readerFilePath(kReaderPrefs));
+    EXPECT_EQ(apptest::readText(userFolder + "/Juin/" + fs::path(prefs).filename().string()),
+              apptest::readText(prefs));
+
+    // The list shows it; a click on its line asks first, then the password.
+    app->fSettings->set(kMarkPreference, 2);
+    frame().showWorkNameDialog(2, AString());
+    drain();
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    snapshot(restore, "work-restore");
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDNO);
+    steps->schedule({[&] {
+                         auto* password = steps->open<AWorkNamePasswdDlg>();
+                         ASSERT_NE(password, nullptr);
+                         EXPECT_STREQ(itemText(password, AWorkNamePasswdDlg::kPrompt).text(),
+                                      "Juin est prot\xE9g\xE9 par un mot de passe. Tapez-le :");
+                         snapshot(password, "work-password");
+                         steps->typeInto(password, AWorkNamePasswdDlg::kPasswordBox, "secret");
+                         steps->click(password, 1);
+                     },
+                     [&] {
+                         auto* password = steps->open<AWorkNamePasswdDlg>();
+                         ASSERT_NE(password, nullptr) << "a wrong password keeps it open";
+                         password->getItem(AWorkNamePasswdDlg::kPasswordBox, 1)->setText(AString(""));
+                         steps->typeInto(password, AWorkNamePasswdDlg::kPasswordBox, "Secret");
+                         steps->click(password, 1);
+                     }});
+    // A click on the line's link: the list reports it to the dialog.
+    auto* lines = dynamic_cast<ALineList*>(restore->listRenderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect line = lines->itemRect(0);
+    lines->mouseClicked(APoint(line.left + 12, (line.top + line.bottom) / 2), 1);
+    ASSERT_EQ(lines->hitKind(), 3);
+    EXPECT_STREQ(lines->hitLink().text(), "Juin");
+    app->perform(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
+    drain();
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{
+                  "36 Attention: Voulez-vous d'abord sauvegarder votre travail en cours ?",
+                  "0 Mot de passe: Mot de passe incorrect.", "64 Attention: Le travail est restaur\xE9."}));
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), nullptr);
+    ASSERT_NE(app->fSettings, nullptr);
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 1) << "the saved preferences are back";
+}
+
+TEST_F(WorkDialogs, SavingFirstKeepsTheCurrentWorkThenRestoresThePickedOne)
+{
+    identify("lecteur");
+    app->fSettings->set(kMarkPreference, 1);
+    ASSERT_EQ(saveAs("Mai"), 1);
+    app->fSettings->set(kMarkPreference, 2);
+
+    frame().showWorkNameDialog(2, AString());
+    drain();
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    auto* lines = dynamic_cast<ALineList*>(restore->listRenderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect line = lines->itemRect(0);
+    lines->mouseClicked(APoint(line.left + 12, (line.top + line.bottom) / 2), 1);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    app->perform(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
+    drain();
+    // The save dialog holds the picked work; nothing is restored yet.
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), nullptr);
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_STREQ(save->fPendingName.text(), "Mai");
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 2);
+
+    steps->typeInto(save, VQWorkNameSaveDialog::kNameBox, "Courant");
+    steps->click(save, 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "36 Attention: Voulez-vous d'abord sauvegarder votre travail en cours ?",
+                           "64 Attention: Votre travail est sauvegard\xE9.",
+                           "64 Attention: Le travail est restaur\xE9."}));
+    EXPECT_EQ(steps->open<VQWorkNameSaveDialog>(), nullptr);
+    ASSERT_NE(app->fSettings, nullptr);
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 1) << "the picked work is back";
+    EXPECT_EQ(entries(userFolder), (std::set<std::string>{"Courant", "Mai"}));
+}
+
+TEST_F(WorkDialogs, GivingUpThePasswordRestoresNothing)
+{
+    identify("lecteur");
+    app->fSettings->set(kMarkPreference, 1);
+    ASSERT_EQ(saveAs("Juin", "Secret"), 1);
+    // Escape, Annuler, and a close from the window system all give up.
+    const std::vector<std::function<void(AWindow*)>> ways = {
+        [&](AWindow*) { steps->key(VK_ESCAPE); },
+        [&](AWindow* dialog) { steps->click(dialog, 2); },
+        [&](AWindow* dialog) {
+            PostMessageA(GetAncestor(dialog->getHwnd(), GA_ROOT), WM_CLOSE, 0, 0);
+            drain();
+        },
+    };
+    for (size_t i = 0; i < ways.size(); ++i) {
+        app->fSettings->set(kMarkPreference, 2);
+        vqtest::resetDisplayRecords();
+        steps->schedule({[&] {
+            auto* password = steps->open<AWorkNamePasswdDlg>();
+            ASSERT_NE(password, nullptr);
+            steps->typeInto(password, AWorkNamePasswdDlg::kPasswordBox, "Secret");
+            ways[i](password);
+        }});
+        EXPECT_EQ(frame().restoreUserWork(AString("Juin")), 0) << i;
+        EXPECT_EQ(app->fModalResult, 1) << i;
+        EXPECT_TRUE(boxes().empty()) << i;
+        EXPECT_EQ(steps->open<AWorkNamePasswdDlg>(), nullptr) << i;
+        EXPECT_EQ(app->fSettings->get(kMarkPreference), 2) << i;
+    }
+}
+
+TEST_F(WorkDialogs, AReplacementWhoseCopyFailsLeavesTheOldWorkWhole)
+{
+    identify("lecteur");
+    ASSERT_EQ(saveAs("Juin"), 1);
+    apptest::writeText(userFolder + "/Juin/temoin.txt", "ancien");
+    const std::set<std::string> old = entries(userFolder + "/Juin");
+
+    // A reader's file that cannot be copied: a folder where the account file goes.
+    const std::string account = linux(appServices().readerFilePath(kReaderAccount));
+    ASSERT_FALSE(fs::exists(account)) << "the tests' application has no online account";
+    fs::create_directories(account);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    EXPECT_EQ(saveAs("Juin", "Secret"), 0);
+    fs::remove_all(account);
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "36 Attention: Un travail porte d\xE9j\xE0 ce nom. Voulez-vous le remplacer ?");
+    EXPECT_EQ(shown[1], "64 Attention: " + fs::path(account).filename().string() +
+                            " : la copie de ce fichier a \xE9"
+                            "chou\xE9.");
+    EXPECT_EQ(entries(userFolder), std::set<std::string>{"Juin"}) << "nothing left beside it";
+    EXPECT_EQ(entries(userFolder + "/Juin"), old);
+    EXPECT_EQ(apptest::readText(userFolder + "/Juin/temoin.txt"), "ancien");
+    EXPECT_EQ(fs::file_size(userFolder + "/Juin/passewd.db"), 0u);
+
+    // Once the copy works the new save takes the old one's place.
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    EXPECT_EQ(saveAs("Juin", "Secret"), 1);
+    EXPECT_EQ(entries(userFolder), std::set<std::string>{"Juin"});
+    EXPECT_FALSE(fs::exists(userFolder + "/Juin/temoin.txt"));
+    EXPECT_TRUE(VqCheckPassword("Secret", apptest::readText(userFolder + "/Juin/passewd.db").c_str()));
+}
+
+} // namespace
