@@ -44,6 +44,11 @@
 #include "panes/lists/vqsearchinlist.h"
 // The dictionary window.
 #include "panes/dico/DicoPane.h"
+// The chronology.
+#include "panes/chrono/ChronoPane.h"
+#include "panes/chrono/DockTopChronoPane.h"
+#include "panes/chrono/chrono_layer.h"
+#include "panes/chrono/chrono_view.h"
 
 void APanesInstall()
 {
@@ -84,7 +89,10 @@ void APanesInstall()
           DicoPane::staticClassInfo(),
           // The relation rows of the right dock.
           LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
-          LR_LinkNet::staticClassInfo()})
+          LR_LinkNet::staticClassInfo(),
+          // The chronology.
+          ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
+          AChronoScaleLayer::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

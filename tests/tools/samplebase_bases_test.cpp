@@ -218,7 +218,12 @@ TEST_F(SampleSideBases, ChronologyEntriesListTheirEventsAndTheScaleCoversThem)
         step = s;
     }
     EXPECT_LE(bound, last + step * 100) << "the last segment reaches the last event";
-    EXPECT_EQ(field(kScale, 1), "") << "the scale is entry 0's";
+    // Entry 1 holds the ten boundaries of the nine periods, ascending, within the scale.
+    const std::vector<std::string> periods = fields(field(kScale, 1), '\n');
+    ASSERT_EQ(periods.size(), 10u);
+    for (size_t i = 1; i < periods.size(); ++i)
+        EXPECT_GT(std::atol(periods[i].c_str()), std::atol(periods[i - 1].c_str())) << periods[i];
+    EXPECT_GE(std::atol(periods[0].c_str()), std::atol(fields(lines[0], '\t')[0].c_str()));
     for (int16_t empty : {kBmp, kThm, kBkgnd})
         EXPECT_EQ(field(empty, 0), "");
 }

@@ -39,6 +39,8 @@ bool yearOf(const std::string& date, int32_t* year)
 // The timeline's scale: bounds and the years one graduation stands for from each bound on;
 // each bound lies a whole number of the earlier step after the one before.
 const char kScale[] = "-100\t100\n0\t200\n1400\t50\n1800\t20\n2000\t20";
+// The ten boundaries of the timeline's nine periods.
+const char kPeriods[] = "-100\n0\n500\n1000\n1400\n1600\n1800\n1900\n1950\n2000";
 
 struct Event
 {
@@ -58,8 +60,9 @@ std::string writeBase(const std::string& folder,
 
 // Documents 0 to D - 1 are the dated articles' events in the order of their years. The
 // events' heading is "document TAB title TAB year TAB theme entry TAB 0", their timeline row
-// "year|row|document|0|0|theme entry|year:title|". Document 0 also carries the scale and the
-// list of every event; documents 1 to T carry the events of the T themes.
+// "year|row|document|stagger|0|theme entry|year:title|document". Document 0 also carries the
+// scale and the list of every event, document 1 the boundaries of the periods; documents 1
+// to T carry the events of the T themes.
 std::string writeChronology(const std::vector<Article>& articles, const std::string& folder, int32_t* count)
 {
     std::vector<std::string> themes;
@@ -93,8 +96,10 @@ std::string writeChronology(const std::vector<Article>& articles, const std::str
         const std::string year = std::to_string(events[i].year), doc = std::to_string(events[i].doc);
         const std::string entry = std::to_string(t + 1);
         hdg[i] = doc + "\t" + a.title + "\t" + year + "\t" + entry + "\t0";
-        evt[i] =
-            year + "|" + std::to_string(t) + "|" + doc + "|0|0|" + entry + "|" + year + ":" + a.title + "|";
+        // The row is the theme's, four rows high; neighbours step up so their labels do not
+        // overlap; the link is the article.
+        evt[i] = year + "|" + std::to_string(t % 4) + "|" + doc + "|" + std::to_string(i % 3) + "|0|" +
+                 entry + "|" + year + ":" + a.title + "|" + doc;
         byTheme[t].push_back(int32_t(i));
         all.push_back(int32_t(i));
     }
@@ -102,6 +107,8 @@ std::string writeChronology(const std::vector<Article>& articles, const std::str
     for (size_t t = 0; t < themes.size(); ++t)
         lnk[t + 1] = listText(byTheme[t], greatest);
     scale[0] = kScale;
+    if (d > 1)
+        scale[1] = kPeriods;
     *count = int32_t(d);
     return writeBase(folder, {{"chrhdg", hdg},
                               {"chrlnk", lnk},

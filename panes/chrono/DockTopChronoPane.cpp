@@ -1,0 +1,72 @@
+#include "panes/chrono/DockTopChronoPane.h"
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "document/gviews.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+
+const char kUnit[] = "DockTopChronoPane";
+
+constexpr int32_t kTextSheet = 2;
+// The text is laid out at once and shows no text cursor.
+constexpr uint16_t kTextFlags = 0x0040 | 0x4000;
+constexpr int16_t kChronoDocType = 7;
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DockTopChronoPane, VQPane, "DockTopChronoPane", 0)
+
+void DockTopChronoPane::attachToParent()
+{
+    VQPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fLCRPane =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fLCRPane->fDockTopChronoPane = this;
+}
+
+void DockTopChronoPane::attachItems()
+{
+    VQPane::attachItems();
+    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
+    fTextView->setTransparent(true);
+    fText = checkAlloc(
+        checkAlloc(gTheAppObject, kUnit, __LINE__)->createTextObject(fTextView, nullptr, kTextSheet), kUnit,
+        __LINE__);
+    fText->fSettings |= kTextFlags;
+}
+
+void DockTopChronoPane::installActions()
+{
+    VQPane::installActions();
+    addAction(kTextView, this, kTextView, nullptr);
+}
+
+int16_t DockTopChronoPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    return command == kTextView ? 1 : VQPane::commandStatus(command, value);
+}
+
+ACommand* DockTopChronoPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    return command == kTextView ? gNoChangeCommand : VQPane::doMenuCommand(command, value);
+}
+
+bool DockTopChronoPane::isActive()
+{
+    ADocState* state = getDocState();
+    return state && state->fDocType == kChronoDocType;
+}
+
+void DockTopChronoPane::refresh()
+{
+    VQPane::refresh();
+    fText->setModelFromText("", nullptr);
+    fText->prepare();
+    postChange(0);
+}

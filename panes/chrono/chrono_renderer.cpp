@@ -1,0 +1,374 @@
+#include "panes/chrono/chrono_renderer.h"
+
+#include "base/berror.h"
+#include "document/gbuild.h"
+#include "document/gsegment.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fdisplay.h"
+#include "framework/fgrdisp.h"
+#include "framework/flayers.h"
+#include "framework/fscroll.h"
+#include "panes/chrono/chrono_frags.h"
+#include "panes/chrono/chrono_scale.h"
+#include "panes/chrono/chrono_view.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+const char kUnit[] = "chrono";
+
+constexpr int16_t kCrossCursor = 32515;
+// The span laid out reaches this far past the visible part, on the left for labels that
+// start there, on the right for the icons standing left of their date.
+constexpr int32_t kLeftReach = 200;
+constexpr int32_t kRightReach = 28;
+
+int32_t roundDown(int32_t value, int32_t unit)
+{
+    return value - value % unit;
+}
+
+int32_t roundUp(int32_t value, int32_t unit)
+{
+    const int32_t r = value % unit;
+    return r == 0 ? value : value + unit - r;
+}
+
+} // namespace
+
+int32_t chronoSelectedTheme(ARenderer* renderer)
+{
+    auto* chrono = dynamic_cast<AChronoHotspotList*>(renderer);
+    return chrono ? chrono->property(AChronoHotspotList::kThemeProperty) : 0;
+}
+
+// ----------------------------------------------------------------------- AChronoRowLayout
+
+AChronoRowLayout::AChronoRowLayout(const ARect& bounds, int32_t margin)
+    : fHeight(bounds.bottom - bounds.top - margin), fUnits(420 - margin), fBaseline(bounds.bottom - margin),
+      fRowStep((420 - margin) / 4)
+{
+}
+
+int32_t AChronoRowLayout::top(int16_t row, int32_t stagger) const
+{
+    const int16_t level = static_cast<int16_t>(stagger % fStaggerCount);
+    return fBaseline - MulDiv(level * fStaggerStep + row * fRowStep, fHeight, fUnits);
+}
+
+// ----------------------------------------------------------------------- AChronoHotspotList
+
+AChronoHotspotList::AChronoHotspotList(ADisplayComponent* component) : ARenderer(component, ARect(), nullptr)
+{
+    const int16_t own = component->getCursor(true);
+    setCursorFor(0, own, own);
+    setCursorFor(1, 128, 228);
+    setCursorFor(3, 129, 229);
+    setCursorFor(2, 130, 230);
+    setCursorFor(4, kCrossCursor, kCrossCursor);
+    setCursorFor(5, 120, 120);
+    fSettings |= 0x0080;
+    fTrackFlags &= static_cast<uint16_t>(~kCrossMode);
+}
+
+AChronoHotspotList::AChronoHotspotList(const AChronoHotspotList& source, const ARect& frame, int32_t device,
+                                       int32_t logical, ARenderer* enclosing)
+    : ARenderer(source, frame, device, logical, enclosing)
+{
+}
+
+AChronoHotspotList::~AChronoHotspotList()
+{
+    fHoverRun = nullptr;
+    fSelectedRun = nullptr;
+    fSlices.clear();
+}
+
+ARenderer* AChronoHotspotList::clone(const ARect& frame, int32_t device, int32_t logical,
+                                     ARenderer* enclosing)
+{
+    return checkAlloc(new AChronoHotspotList(*this, frame, device, logical, enclosing), kUnit, 1370);
+}
+
+int32_t AChronoHotspotList::property(int32_t key)
+{
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(fProperties[key]));
+}
+
+void AChronoHotspotList::setProperty(int32_t key, int32_t value)
+{
+    fProperties[key] = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+}
+
+void AChronoHotspotList::setModel(ADocModel* model)
+{
+    reset();
+    ARenderer::setModel(model);
+}
+
+void AChronoHotspotList::reset()
+{
+    fSelectedRun = nullptr;
+    fHoverRun = nullptr;
+    fSlices.clear();
+    clearOwnHit();
+}
+
+void AChronoHotspotList::relayout(int32_t code)
+{
+    if (code != 6)
+        return;
+    layoutVisible(1);
+    if (!(fSettings & 0x0010))
+        fComponent->invalidate();
+}
+
+void AChronoHotspotList::layoutVisible(int16_t force)
+{
+    if (!fModel || !fScale)
+        return;
+    const ARect bounds = fComponent->getLocalBounds();
+    if (!fSlices.setWindow(bounds, force))
+        return;
+    clearCurrentHit(this);
+    if (fSlices.count() == 0) {
+        fSelectedRun = nullptr;
+        fHoverRun = nullptr;
+    } else {
+        selectRun(nullptr);
+    }
+    ASegment* hovered = nullptr;
+    int32_t hoveredCount = 0;
+    if (fHoverRun && fHoverRun->fragment()) {
+        hovered = fHoverRun->fragment()->fSegment;
+        ASegment::retain(hovered);
+        hoveredCount = hovered->fRefCount;
+    }
+    fComponent->postChange(101);
+    // A graduation width outside 1..32767 has been refused by the pane; hold to 1 here too
+    // so that the alignment never divides by zero.
+    int32_t unit = static_cast<int16_t>(fScale->fUnitWidth);
+    if (unit <= 0)
+        unit = 1;
+    ARange wanted{std::max(bounds.left - kLeftReach, 0), bounds.right + kRightReach};
+    wanted.start = roundDown(wanted.start, unit);
+    wanted.end = roundUp(wanted.end, unit);
+    AChronoSliceCache spare;
+    const ARange missing = fSlices.trim(wanted, spare);
+    if (missing.end - missing.start > 0) {
+        // Runs are measured on the component's context, also outside a paint.
+        AMeasureDisplayLock lock(fComponent);
+        const AChronoRowLayout layout(bounds, fMargin);
+        ASegment* s = fModel->segmentAt(missing.start, true);
+        while (s) {
+            ASegmentRef held(s);
+            if (std::max(s->fModelStart, missing.start) >= std::min(s->fModelEnd, missing.end))
+                break;
+            ADataRun* runs = buildRuns(layout, s, s->fModelStart);
+            fSlices.append(checkAlloc(new AChronoSlice(s, runs), kUnit, 1468));
+            ASegment* next = nextSegment(s);
+            s = next && next->fModelStart > s->fModelStart ? next : nullptr;
+        }
+    }
+    fSlices.appendAll(spare);
+    if (hovered) {
+        if (hovered->fRefCount < hoveredCount)
+            fHoverRun = nullptr;
+        ASegment::release(hovered);
+    }
+}
+
+ADataRun* AChronoHotspotList::buildRuns(const AChronoRowLayout& layout, ASegment* segment, int32_t position)
+{
+    ALineBuilder context(this, nullptr);
+    context.fX = position;
+    ADataRun* first = nullptr;
+    ADataRun* last = nullptr;
+    for (AFragment* f = segment->fragment(); f; f = f->fNext) {
+        auto* event = dynamic_cast<AChronoEventFrag*>(f);
+        if (!event)
+            continue;
+        const int32_t y = layout.top(event->fRow, event->fStagger);
+        ADataRun* previous = nullptr;
+        while (ADataRun* run = event->nextRun(previous, false)) {
+            run->measure(context);
+            run->fMetrics.ascent -= y;
+            if (last)
+                last->setNext(run);
+            else
+                first = run;
+            last = run;
+            previous = run;
+        }
+    }
+    return first;
+}
+
+void AChronoHotspotList::paint(const ARect& area)
+{
+    ARunDrawContext context(this, area);
+    layoutVisible(0);
+    fSlices.forEachRunIn(area, &context);
+}
+
+ALineHit AChronoHotspotList::hitTest(const APoint& point)
+{
+    ADataRun* run = fSlices.runAt(point);
+    if (run) {
+        const ARect box = chronoRunBox(*run);
+        if (box.left <= point.h && point.h <= box.right - 1 && box.top <= point.v &&
+            point.v <= box.bottom - 1) {
+            auto* event = dynamic_cast<AChronoEventFrag*>(run->fragment());
+            if (!event)
+                assertFailed(kUnit, 1698);
+            event->fHitBox = box;
+            return ALineHit(this, point, event->linkKind() != 0 ? event : nullptr, 0, run, APoint(0, 0));
+        }
+    }
+    return ALineHit(this, point, nullptr, 0, nullptr, APoint(0, 0));
+}
+
+int16_t AChronoHotspotList::hitCode(AFragment* fragment, ADataRun*, int32_t)
+{
+    return fragment ? 1 : 0;
+}
+
+int16_t AChronoHotspotList::hitPlace(AFragment* fragment, int16_t)
+{
+    return fragment && fragment->linkKind() != 0 ? 1 : 3;
+}
+
+int32_t AChronoHotspotList::cursorKind(const ALineHit& hit)
+{
+    if (hit.fPlace == 3)
+        return (fTrackFlags & kDragScroll) ? 5 : (fTrackFlags & kCrossMode) ? 4 : 0;
+    return ARenderer::cursorKind(hit);
+}
+
+ACommand* AChronoHotspotList::activateHit(const ALineHit& hit)
+{
+    if (hit.fPlace == 3) {
+        setCurrentHit(hit, true);
+        return gNoChangeCommand;
+    }
+    return ARenderer::activateHit(hit);
+}
+
+ACommand* AChronoHotspotList::mouseMoved(const ALocatedPoint& event)
+{
+    if (!(event.value & 0x1)) {
+        const ALineHit hit = hitTest(event.point());
+        setHoverRun(hit.fRun);
+    }
+    return ARenderer::mouseMoved(event);
+}
+
+void AChronoHotspotList::mouseLeft()
+{
+    setHoverRun(nullptr);
+}
+
+void AChronoHotspotList::trackBegin(AHitTracker& tracker)
+{
+    auto* layer = dynamic_cast<AViewLayer*>(fComponent);
+    if (auto* view = layer ? dynamic_cast<AChronoView*>(layer->getOwnerView()) : nullptr)
+        view->stopBlink();
+    fLastMouse = tracker.fMouse;
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kCrossMode)))
+        return;
+    ARenderer::trackBegin(tracker);
+}
+
+void AChronoHotspotList::trackMove(AHitTracker& tracker)
+{
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kDragScroll)) {
+        // The timeline follows the pointer.
+        if (tracker.fMoved && fScroller)
+            fScroller->scrollBy(tracker.fMouse.h - fLastMouse.h, tracker.fMouse.v - fLastMouse.v);
+        fLastMouse = tracker.fMouse;
+        return;
+    }
+    fLastMouse = tracker.fMouse;
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kCrossMode))
+        return;
+    ARenderer::trackMove(tracker);
+}
+
+ACommand* AChronoHotspotList::trackEnd(AHitTracker& tracker)
+{
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kCrossMode)))
+        return gNoChangeCommand;
+    return ARenderer::trackEnd(tracker);
+}
+
+void AChronoHotspotList::trackEnter(AHitTracker& tracker)
+{
+    if (auto* event = dynamic_cast<AChronoEventFrag*>(tracker.fStartHit.fFragment))
+        tracker.fHotRegion.setRect(event->fHitBox);
+    trackFeedback(tracker, true);
+}
+
+void AChronoHotspotList::trackFeedback(AHitTracker& tracker, bool pressed)
+{
+    int32_t kind = cursorKind(tracker.fStartHit);
+    if (kind == -1)
+        kind = 0;
+    if (pressed)
+        kind = static_cast<int32_t>(static_cast<uint32_t>(kind) | 0x80000000u);
+    if (gApp)
+        gApp->setCursor(cursorFor(kind));
+}
+
+void AChronoHotspotList::setHoverRun(ADataRun* run)
+{
+    if (run == fHoverRun)
+        return;
+    if (fHoverRun)
+        fHoverRun->pointerLeave();
+    fHoverRun = run;
+    if (fHoverRun)
+        fHoverRun->pointerEnter();
+}
+
+void AChronoHotspotList::selectRun(ADataRun* run)
+{
+    if (run == fSelectedRun)
+        return;
+    setSelectionPhase(0);
+    fSelectedRun = run;
+    setSelectionPhase(1);
+}
+
+void AChronoHotspotList::invalidateRun(ADataRun* run)
+{
+    fComponent->invalidateRect(chronoRunBox(*run));
+}
+
+void AChronoHotspotList::setSelectionPhase(int16_t on)
+{
+    if (!fSelectedRun)
+        return;
+    if (AFragment* f = fSelectedRun->fragment())
+        setFlagBits(f->fFlags, AChronoEventFrag::kSelected, on);
+    invalidateRun(fSelectedRun);
+}
+
+void AChronoHotspotList::showEvent(int32_t position, int32_t index)
+{
+    if (fScroller)
+        fScroller->centerOn(APoint(position, 0));
+    if (index == -1)
+        return;
+    // The slices of the new place: the centring may have moved the view.
+    layoutVisible(0);
+    ADataRun* first = fSlices.eventRun(position, index);
+    selectRun(first ? first->next() : nullptr);
+}
+
+int32_t AChronoHotspotList::centerPosition()
+{
+    if (!fScroller)
+        return 0;
+    return fScroller->centerOf(APoint(fScroller->bar(0).pos, fScroller->bar(1).pos)).h;
+}

@@ -1,0 +1,400 @@
+// The chronology screen of the application started on the sample: the tool button opens
+// the drawn timeline of the sample's events, which moves to typed years, changes its scale,
+// jumps to periods, follows scrolls, lights the label under the pointer, blinks the chosen
+// event on the test clock and opens an event's article on a click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "document/gsegment.h"
+#include "document/gviews.h"
+#include "framework/fcontrol.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
+#include "framework/fscroll.h"
+#include "panes/chrono/ChronoPane.h"
+#include "panes/chrono/DockTopChronoPane.h"
+#include "panes/chrono/chrono_frags.h"
+#include "panes/chrono/chrono_layer.h"
+#include "panes/chrono/chrono_renderer.h"
+#include "panes/chrono/chrono_scale.h"
+#include "panes/chrono/chrono_view.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+struct Span
+{
+    int32_t start, end;
+    bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> spans(const AChronoSliceCache& cache)
+{
+    std::vector<Span> out;
+    for (int32_t i = 0; i < cache.count(); ++i)
+        out.push_back(Span{cache.sliceAt(i)->span().start, cache.sliceAt(i)->span().end});
+    return out;
+}
+
+// A 24-bit BMP of that size, grey.
+std::string writeBmp(const vqtest::TempDir& dir, int32_t width, int32_t height)
+{
+    const std::string name = dir.file("p" + std::to_string(width) + "x" + std::to_string(height) + ".bmp");
+    const int32_t stride = (width * 3 + 3) / 4 * 4;
+    const int32_t size = 54 + stride * height;
+    std::vector<unsigned char> b(static_cast<size_t>(size), 0x80);
+    auto put = [&](size_t at, int32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    };
+    std::fill(b.begin(), b.begin() + 54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, stride * height, 4);
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+    return name;
+}
+
+// Keys (16-bit) read as width / 10 * 1000 + height: a picture of that size.
+class SizedPictures : public APictureResolver
+{
+public:
+    explicit SizedPictures(const vqtest::TempDir& dir) : fDir(dir) {}
+    void resolve(intptr_t reference, APictureSpec& spec) override
+    {
+        const char* key = reinterpret_cast<const char*>(reference);
+        fAsked.push_back(key);
+        const int32_t n = std::atoi(key);
+        spec = APictureSpec(APath(writeBmp(fDir, n / 1000 * 10, n % 1000).c_str()), ARange{0, 0}, 0, 1);
+    }
+    const vqtest::TempDir& fDir;
+    std::vector<std::string> fAsked;
+};
+
+constexpr int16_t kGroupSearch = 1;
+constexpr int16_t kChronoItem = 5;
+
+class ChronoTest : public SampleAppTest
+{
+protected:
+    void openChronology()
+    {
+        ASSERT_TRUE(start());
+        frame()->doToolCommand(kGroupSearch, kChronoItem);
+        drain();
+        ASSERT_NE(frame()->getAppState(), nullptr);
+        ASSERT_NE(frame()->getAppState()->fDocState, nullptr);
+        ASSERT_EQ(frame()->getAppState()->fDocState->fDocType, 7);
+        pane = dynamic_cast<ChronoPane*>(dock()->fChronoPane);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->isShown());
+        ASSERT_NE(pane->renderer(), nullptr);
+    }
+    AChronoHotspotList* events() const { return pane->renderer(); }
+    // The year field as the reader fills it: the text, then the search button.
+    void enter(const char* text)
+    {
+        pane->fYearEdit->setText(AString(text));
+        pane->doMenuCommand(ChronoPane::kSearchButton, nullptr);
+        drain();
+    }
+    int32_t centre() const { return pane->fView->getOrigin().h + pane->fView->getVisibleSize().h / 2; }
+    std::string field() const { return pane->fYearEdit->getText().text(); }
+    // The label runs laid out, with their events' link texts.
+    std::vector<AChronoLabelRun*> labels() const
+    {
+        std::vector<AChronoLabelRun*> out;
+        const AChronoSliceCache& slices = events()->fSlices;
+        for (int32_t i = 0; i < slices.count(); ++i)
+            for (ADataRun* r = slices.sliceAt(i)->fRuns; r; r = r->next())
+                if (auto* label = dynamic_cast<AChronoLabelRun*>(r))
+                    out.push_back(label);
+        return out;
+    }
+    static std::string linkOf(AChronoLabelRun* label)
+    {
+        AString link;
+        label->fFragment->linkText(link);
+        return link.text();
+    }
+
+    ChronoPane* pane = nullptr;
+};
+
+TEST_F(ChronoTest, TheToolButtonOpensTheTimelineOfTheSampleAtItsStart)
+{
+    openChronology();
+    AChronoScale* scale = pane->fScale;
+    ASSERT_NE(scale, nullptr);
+    // The sample's scale: -100 to 2000; 200 pixels a graduation from "CHRONO_STEP".
+    EXPECT_EQ(pane->fStep, 200);
+    EXPECT_EQ(scale->fTimeOffset, 100);
+    EXPECT_EQ(pane->fView->getContentSize(), APoint(scale->positionRange().second, 300));
+    EXPECT_EQ(pane->fBoundaryYears.count(), 10);
+    // A state without a date shows the start of the scale, year -100.
+    EXPECT_EQ(field(), "-100");
+    EXPECT_EQ(pane->fPosition, 0);
+    EXPECT_EQ(pane->fPeriod, 0);
+    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, nullptr), 5);
+    // Only the dates around the view are laid out, their labels those of the sample.
+    const auto shown = labels();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::string(shown[0]->fText, static_cast<size_t>(shown[0]->fLength)),
+              "Le si\xE8ge d'Al\xE9sia");
+    EXPECT_EQ(linkOf(shown[0]), "0");
+    EXPECT_LT(events()->fSlices.count(), 31);
+    // The top dock shows for the chronology only.
+    auto* top = dynamic_cast<DockTopChronoPane*>(dock()->fDockTopChronoPane);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isActive());
+    EXPECT_TRUE(top->isShown());
+    EXPECT_EQ(top->commandStatus(DockTopChronoPane::kTextView, nullptr), 1);
+    snapshot("chrono_start");
+    push(kScreenModeRech, 0, 0, false);
+    EXPECT_FALSE(top->isActive());
+    EXPECT_FALSE(top->isShown());
+}
+
+TEST_F(ChronoTest, ATypedYearMovesTheTimelineAndAStepAfterAColonRescalesIt)
+{
+    openChronology();
+    AChronoScale* scale = pane->fScale;
+    enter("1789");
+    EXPECT_EQ(field(), "1789");
+    const int32_t at200 = scale->timeToPosition(1789 + 100);
+    EXPECT_EQ(pane->fPosition, at200);
+    EXPECT_EQ(pane->fView->fScaleLayer->fMarkerPosition, at200);
+    EXPECT_EQ(pane->fView->fScaleLayer->fMarkerShown, 1);
+    EXPECT_NEAR(centre(), at200, 1);
+    // 1789 lies in the period 1600 to 1800, the sixth.
+    EXPECT_EQ(pane->fPeriod, 5);
+    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, nullptr), 1);
+    snapshot("chrono_1789");
+
+    enter("1789:50");
+    EXPECT_EQ(pane->fStep, 50);
+    EXPECT_EQ(scale->fUnitWidth, 50);
+    const int32_t at50 = scale->timeToPosition(1789 + 100);
+    EXPECT_EQ(at50 * 4, at200);
+    EXPECT_EQ(pane->fPosition, at50);
+    EXPECT_EQ(pane->fView->getContentSize().h, scale->positionRange().second);
+    // The events are placed again at the new scale: every label slice starts at its date's
+    // position on it.
+    for (int32_t i = 0; i < events()->fSlices.count(); ++i) {
+        AChronoSlice* s = events()->fSlices.sliceAt(i);
+        if (!s->fSegment)
+            continue;
+        const int32_t date = std::atoi(s->fSegment->fText.text());
+        EXPECT_EQ(s->span().start, scale->timeToPosition(date + 100)) << date;
+    }
+    snapshot("chrono_1789_50");
+
+    // Widths the scale cannot use are ignored; the year still applies; text is year 0.
+    struct Case
+    {
+        const char* text;
+        int32_t year;
+    };
+    for (const Case& c :
+         {Case{"1789:0", 1789}, Case{"1800:-5", 1800}, Case{"1600:40000", 1600}, Case{"abc", 0}}) {
+        enter(c.text);
+        EXPECT_EQ(pane->fStep, 50) << c.text;
+        EXPECT_EQ(field(), std::to_string(c.year)) << c.text;
+        EXPECT_EQ(pane->fPosition, scale->timeToPosition(c.year + 100)) << c.text;
+    }
+}
+
+TEST_F(ChronoTest, PeriodButtonsJumpToTheMiddleAndScrollingFollowsTheCheckedPeriod)
+{
+    openChronology();
+    AChronoScale* scale = pane->fScale;
+    // The sixth button: the middle of 1600 to 1800, checked, without an event mark.
+    AActionEvent sixth(nullptr, 0, ChronoPane::kFirstPeriod, 5, 0, 0, 0);
+    pane->doMenuCommand(ChronoPane::kFirstPeriod, &sixth);
+    drain();
+    EXPECT_EQ(pane->fPeriod, 5);
+    EXPECT_EQ(pane->fPosition, scale->timeToPosition(1700 + 100));
+    EXPECT_NEAR(centre(), pane->fPosition, 1);
+    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, &sixth), 5);
+    EXPECT_EQ(field(), "-100"); // the field keeps the last year entered
+    snapshot("chrono_period6");
+    // Dragging the timeline back into 1000 to 1400 checks the fourth period.
+    const int32_t target = scale->timeToPosition(1200 + 100);
+    pane->fViewScroller->scrollBy(centre() - target, 0);
+    drain();
+    EXPECT_NEAR(centre(), target, 1);
+    EXPECT_EQ(pane->fPeriod, 3);
+    AActionEvent fourth(nullptr, 0, ChronoPane::kFirstPeriod, 3, 0, 0, 0);
+    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, &fourth), 5);
+    EXPECT_EQ(pane->fStripScroller->bar(0).pos, std::min<int32_t>(809, pane->fStripScroller->bar(0).max));
+    snapshot("chrono_dragged");
+}
+
+TEST_F(ChronoTest, ThePointerLightsALabelAndAClickOnALinkedEventOpensItsArticle)
+{
+    openChronology();
+    enter("1789");
+    std::vector<AChronoLabelRun*> shown = labels();
+    AChronoLabelRun* bastille = nullptr;
+    for (AChronoLabelRun* label : shown)
+        if (std::string(label->fText, static_cast<size_t>(label->fLength)).find("Bastille") !=
+            std::string::npos)
+            bastille = label;
+    ASSERT_NE(bastille, nullptr);
+    const ARect box = chronoRunBox(*bastille);
+    const APoint inside((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    events()->mouseMoved(ALocatedPoint(inside));
+    EXPECT_EQ(events()->fHoverRun, bastille);
+    EXPECT_TRUE(bastille->fFragment->fFlags & AChronoEventFrag::kHovered);
+    snapshot("chrono_hover");
+    events()->mouseMoved(ALocatedPoint(APoint(box.left, box.bottom + 40)));
+    EXPECT_FALSE(bastille->fFragment->fFlags & AChronoEventFrag::kHovered);
+
+    const std::string article = linkOf(bastille);
+    const ALineHit hit = events()->hitTest(inside);
+    EXPECT_EQ(hit.fPlace, 1);
+    EXPECT_EQ(events()->cursorKind(hit), 1);
+    AppState* before = frame()->getAppState();
+    events()->mouseClicked(inside, 1);
+    ASSERT_EQ(events()->hitKind(), 3);
+    pane->doMenuCommand(ChronoPane::kTimeline, nullptr);
+    drain();
+    AppState* after = frame()->getAppState();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->getDocNo(), std::atoi(article.c_str()));
+    EXPECT_EQ(after->fDocState->fDocType, 0);
+    EXPECT_EQ(after->fTemporaire, 1);
+}
+
+TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingStopsIt)
+{
+    vqtest::useTestClock();
+    openChronology();
+    enter("1789");
+    AChronoView* view = pane->fView;
+    const int32_t at = pane->fPosition;
+    view->selectEvent(at, 0, true);
+    ASSERT_NE(events()->fSelectedRun, nullptr);
+    AFragment* chosen = events()->fSelectedRun->fragment();
+    ASSERT_NE(view->fBlinkTimer, 0);
+    // A second choice turns the label plain, and it first lights on the second tick.
+    view->selectEvent(at, 0, true);
+    EXPECT_FALSE(chosen->fFlags & AChronoEventFrag::kSelected);
+    // The ticks of its timer: plain, lit, plain, lit.
+    std::vector<bool> lit;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(view->timerFired(view->fBlinkTimer, 0), 0);
+        lit.push_back((chosen->fFlags & AChronoEventFrag::kSelected) != 0);
+    }
+    EXPECT_EQ(lit, (std::vector<bool>{false, true, false, true}));
+    // Hiding the timeline clears its marks and stops the blink.
+    pane->setVisible(0);
+    drain();
+    EXPECT_EQ(view->fBlinkTimer, 0);
+    EXPECT_EQ(events()->fSelectedRun, nullptr);
+    vqtest::useRealClock();
+}
+
+// The scale layer's pictures placed around a view at their level and alignment, on the
+// worked scale and three entries at positions 0, 600 and 2100.
+TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignment)
+{
+    openChronology();
+    vqtest::TempDir dir;
+    AChronoScale scale;
+    scale.fUnitWidth = 200;
+    scale.parse("-3000\t1000\n0\t100\n1500\t10");
+    SizedPictures resolver(dir);
+    ARefCounted::addRef(&resolver);
+    AChronoScaleLayer* layer = pane->fView->fScaleLayer;
+    // The pane's own scale and resolver come back whatever the test ends with.
+    struct Restore
+    {
+        ~Restore()
+        {
+            layer->fSlices.clear();
+            layer->fScale = scale;
+            layer->fPictureResolver = resolver;
+            layer->readBackground("");
+            layer->computePositions();
+        }
+        AChronoScaleLayer* layer;
+        AChronoScale* scale;
+        APictureResolver* resolver;
+    } restore{layer, layer->fScale, layer->fPictureResolver};
+    layer->fScale = &scale;
+    layer->fPictureResolver = &resolver;
+    layer->fSlices.clear();
+    // One entry a non-empty line, carriage returns or not; a lone number is time, picture 0.
+    layer->readBackground("-3000,12,0,1\n0,7,2,0\n");
+    layer->computePositions();
+    ASSERT_EQ(layer->fEntryCount, 2);
+    EXPECT_EQ(layer->fEntryTimes[1], 3000);
+    EXPECT_EQ(layer->fEntryPictures[0], 12);
+    EXPECT_EQ(layer->fEntryLevels[1], 2);
+    EXPECT_EQ(layer->fEntryAlignments[0], 1);
+    EXPECT_EQ(std::vector<int32_t>(layer->fEntryPositions.begin(), layer->fEntryPositions.end()),
+              (std::vector<int32_t>{0, 600}));
+    layer->readBackground("250\r\n\r\n-3000,1\r\n");
+    ASSERT_EQ(layer->fEntryCount, 2);
+    EXPECT_EQ(layer->fEntryTimes[0], 3250);
+    EXPECT_EQ(layer->fEntryPictures[0], 0);
+    EXPECT_EQ(layer->fEntryPictures[1], 1);
+    {
+        AMeasureDisplayLock lock(pane->fView);
+        layer->readBackground("-3000,4030,0,0\n0,4030,1,1\n750,4030,2,2");
+        layer->computePositions();
+        const ARect first(0, 0, 800, 270);
+        layer->layoutBackground(first);
+        ASSERT_EQ(spans(layer->fSlices), (std::vector<Span>{{0, 600}, {600, 2100}}));
+        auto run = [&](int32_t i) {
+            return static_cast<AChronoPictureRun*>(layer->fSlices.sliceAt(i)->fRuns)->box();
+        };
+        // q = 67: level 0 tops at 62, level 1 at 129; alignment 0 ends at 0, 1 centres on 600.
+        EXPECT_EQ(run(0), ARect(-40, 62, 0, 92));
+        EXPECT_EQ(run(1), ARect(580, 129, 620, 159));
+        const size_t asked = resolver.fAsked.size();
+        layer->layoutBackground(first);
+        EXPECT_EQ(resolver.fAsked.size(), asked); // the same view places nothing
+        layer->layoutBackground(ARect(400, 0, 1200, 270));
+        EXPECT_EQ(spans(layer->fSlices), (std::vector<Span>{{0, 600}, {600, 2100}}));
+        EXPECT_EQ(resolver.fAsked.size(), asked);
+        layer->layoutBackground(ARect(1800, 0, 2600, 270));
+        ASSERT_EQ(spans(layer->fSlices), (std::vector<Span>{{600, 2100}, {2100, 3600}}));
+        // Level 2, alignment 2: begins at its position, its top at 196.
+        EXPECT_EQ(run(1), ARect(2100, 196, 2140, 226));
+        EXPECT_EQ(resolver.fAsked.size(), asked + 1);
+        // A resize places everything again.
+        layer->layoutBackground(ARect(1800, 0, 2500, 270));
+        EXPECT_EQ(spans(layer->fSlices), (std::vector<Span>{{600, 2100}, {2100, 3600}}));
+        EXPECT_EQ(resolver.fAsked.size(), asked + 3);
+        // Tall pictures stay inside the area: pushed up at level 2, down at level 0.
+        layer->readBackground("-3000,10150,2,2\n0,10200,0,2");
+        layer->computePositions();
+        layer->fSlices.clear();
+        layer->layoutBackground(first);
+        EXPECT_EQ(run(0).top, 120);
+        EXPECT_EQ(run(1).top, 0);
+    }
+}
+
+} // namespace
