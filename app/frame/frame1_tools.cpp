@@ -104,12 +104,21 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 9:
             findInText("");
             return;
+        case 10:
+        case 11: {
+            // Saving (10) and restoring (11) a work: the reader says who he is first.
+            const int16_t kind = item == 10 ? 1 : 2;
+            if (services.getWorkFolder().isEmpty())
+                showIdentificationDialog(kind);
+            else
+                showWorkNameDialog(kind, AString());
+            return;
+        }
         case 12:
             launchAtlas3D();
             return;
         default:
-            // The export, print, preferences and work-name windows are not part of this
-            // reader yet.
+            // The export, print and preferences windows are not part of this reader yet.
             return;
         }
     case kGroupOnline:

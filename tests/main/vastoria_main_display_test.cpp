@@ -277,6 +277,14 @@ protected:
                 ids.push_back(id);
         return ids;
     }
+    // The visible windows of a class, each with its title, for failure messages.
+    std::string shownNames(const std::string& className) const
+    {
+        std::string names;
+        for (const std::string& id : visibleWindows(className))
+            names += id + " \"" + x("xdotool getwindowname " + id).substr(0, 60) + "\" ";
+        return names;
+    }
     std::string windowNamed(const std::string& name) const
     {
         std::string id;
@@ -313,15 +321,28 @@ protected:
                     question = id;
             return !question.empty();
         })) << "the quit question never appeared";
-        // With no window manager the question may not hold the keyboard yet when it shows:
-        // give it the focus first, so that the key cannot go to the frame beneath.
-        x("xdotool windowfocus --sync " + question + " key Return");
+        // With no window manager the question may not hold the keyboard yet when it shows,
+        // and a key that comes before it is ready is lost: it gets the focus first, and the
+        // key again every few seconds while it stays up.
+        auto questionShown = [&] {
+            for (const std::string& id : windowsNamed(kReaderTitle))
+                if (id == question)
+                    return true;
+            return false;
+        };
+        auto lastPress = SteadyClock::now() - 1h;
         std::string credits;
-        ASSERT_TRUE(within(60s, [&] {
-            std::vector<std::string> shown = visibleWindows("vastoria");
-            credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
-            return !credits.empty();
-        })) << "the credits never replaced the frame";
+        ASSERT_TRUE(within(60s,
+                           [&] {
+                               if (questionShown() && SteadyClock::now() - lastPress > 3s) {
+                                   x("xdotool windowfocus --sync " + question + " key Return");
+                                   lastPress = SteadyClock::now();
+                               }
+                               std::vector<std::string> shown = visibleWindows("vastoria");
+                               credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
+                               return !credits.empty();
+                           }))
+            << "the credits never replaced the frame; shown: " << shownNames("vastoria");
         x("xdotool mousemove --window " + credits + " 20 20 click 1");
     }
     Geometry geometry(const std::string& id) const

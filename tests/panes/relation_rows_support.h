@@ -72,14 +72,13 @@ protected:
             out.push_back(row->rowLink(i).text());
         return out;
     }
-    // A row activated: the list's click on it, then the command its view sends the row.
+    // A row activated by the list's click on it: the list reports the hit to its pane.
     void clickRow(LRExtPane* row, int32_t index)
     {
         auto* lines = dynamic_cast<ALineList*>(row->renderer());
         ASSERT_NE(lines, nullptr);
         const ARect r = lines->itemRect(index);
         lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
-        row->doMenuCommand(ListPane::kListView, nullptr);
         drain();
     }
 
