@@ -34,15 +34,6 @@ int32_t numberAt(const char* from, const char* to)
     return static_cast<int32_t>(std::strtol(field.c_str(), nullptr, 10));
 }
 
-APoint cellSize(APictureObject* picture)
-{
-    try {
-        return picture->fPicture.body()->getCellSize();
-    } catch (const AError&) {
-        return APoint(0, 0);
-    }
-}
-
 int16_t cellCount(APictureObject* picture)
 {
     const APictureSpec spec = picture->fPicture.getSpec();
@@ -203,7 +194,7 @@ void AChronoIconRun::measure(ALineBuilder& builder)
     if (!fPicture)
         assertFailed(kUnit, 1121);
     ARefCounted::addRef(fPicture);
-    const APoint size = cellSize(fPicture);
+    const APoint size = chronoCellSize(fPicture);
     fMetrics.width = size.h;
     fMetrics.height = size.v;
     fMetrics.ascent = 0;

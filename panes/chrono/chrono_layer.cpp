@@ -1,6 +1,7 @@
 #include "panes/chrono/chrono_layer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "base/berror.h"
@@ -32,15 +33,6 @@ template <class T> void freeArray(T*& array)
     T* old = array;
     array = nullptr;
     memFree(old);
-}
-
-APoint cellSize(APictureObject* picture)
-{
-    try {
-        return picture->fPicture.body()->getCellSize();
-    } catch (const AError&) {
-        return APoint(0, 0);
-    }
 }
 
 } // namespace
@@ -140,8 +132,12 @@ void AChronoScaleLayer::computePositions()
     fEntryPositions.clear();
     if (fScale->fCount == 0)
         return;
-    for (int16_t i = 0; i < fEntryCount; ++i)
-        fEntryPositions.insertAt(i, fScale->timeToPosition(fEntryTimes[i]));
+    // The entries stand in the strip's order: one that a damaged description or scale puts
+    // before the entry ahead of it stands at that entry's place, so that lookups stay ordered.
+    for (int16_t i = 0; i < fEntryCount; ++i) {
+        const int32_t position = fScale->timeToPosition(fEntryTimes[i]);
+        fEntryPositions.insertAt(i, i > 0 ? std::max(position, fEntryPositions[i - 1]) : position);
+    }
 }
 
 void AChronoScaleLayer::showMarker()
@@ -157,7 +153,7 @@ ARect AChronoScaleLayer::markerRect()
     const int32_t axis = getOrigin().v + visible.v - fBandHeight;
     AStyleSheet* sheet = styleSheet();
     APictureObject* marker = sheet ? sheet->getBitmap(8) : nullptr;
-    const APoint cell = marker ? cellSize(marker) : APoint(0, 0);
+    const APoint cell = marker ? chronoCellSize(marker) : APoint(0, 0);
     const int32_t left = fMarkerPosition - cell.h / 2;
     return ARect(left, axis - cell.v, left + cell.h, axis);
 }
@@ -184,7 +180,7 @@ bool AChronoScaleLayer::draw(const ARect&)
     drawGraduations(visible, axis, sheet);
     if (fMarkerShown) {
         if (APictureObject* marker = sheet->getBitmap(10))
-            if (cellSize(marker).h > 0)
+            if (chronoCellSize(marker).h > 0)
                 marker->fPicture.body()->drawCell(markerRect(), nullptr, 0, 1);
     }
     return true;
@@ -231,8 +227,13 @@ void AChronoScaleLayer::layoutBackground(const ARect& area)
 {
     if (!fSlices.setWindow(area, 0))
         return;
-    const int32_t width = fScale->positionRange().second - fScale->positionRange().first;
-    const ARange wanted{std::max(0, area.left - kPictureReach), std::min(area.right + kPictureReach, width)};
+    // A damaged scale whose positions make no range has no background to lay out.
+    const int64_t span = static_cast<int64_t>(fScale->positionRange().second) - fScale->positionRange().first;
+    if (span <= 0 || span > INT32_MAX - kPictureReach)
+        return;
+    const int32_t width = static_cast<int32_t>(span);
+    const ARange wanted{static_cast<int32_t>(std::max<int64_t>(0, int64_t(area.left) - kPictureReach)),
+                        static_cast<int32_t>(std::min<int64_t>(int64_t(area.right) + kPictureReach, width))};
     AChronoSliceCache spare;
     const ARange missing = fSlices.trim(wanted, spare);
     if (missing.end - missing.start > 0)
@@ -276,7 +277,7 @@ void AChronoScaleLayer::placeEntries(const ARect& area, const ARange& missing)
                 assertFailed(kUnit, __LINE__);
             ARefCounted::addRef(picture);
         }
-        const APoint cell = cellSize(picture);
+        const APoint cell = chronoCellSize(picture);
         int32_t py;
         if (level == 2) {
             py = y0 + 3 * q - cell.v / 2;

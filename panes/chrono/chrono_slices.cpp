@@ -5,6 +5,7 @@
 #include "base/berror.h"
 #include "document/gsegment.h"
 #include "framework/fdraw_picture.h"
+#include "framework/fgrdisp.h"
 
 namespace {
 
@@ -213,13 +214,25 @@ void AChronoSliceCache::forEachRunIn(const ARect& area, ARunDrawContext* context
 
 // ----------------------------------------------------------------------- AChronoPictureRun
 
+APoint chronoCellSize(APictureObject* picture)
+{
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (!picture || !context || context->getKind() == 0)
+        return APoint(0, 0);
+    try {
+        return picture->fPicture.body()->getCellSize();
+    } catch (const AError&) {
+        return APoint(0, 0);
+    }
+}
+
 AChronoPictureRun::AChronoPictureRun(APictureObject* picture, const APoint& point)
     : ADataRun(ARange{0, 0}), fPicture(picture)
 {
     if (!fPicture)
         assertFailed(kUnit, __LINE__);
     ARefCounted::addRef(fPicture);
-    const APoint size = fPicture->fPicture.body()->getCellSize();
+    const APoint size = chronoCellSize(fPicture);
     fMetrics.width = size.h;
     fMetrics.height = size.v;
     fMetrics.ascent = -point.v;

@@ -85,6 +85,11 @@ public:
     ARect fWindow;
 };
 
+// A picture's cell as the current drawing context measures it; none current (a layout
+// made before any drawing) or a picture that cannot say gives no room, and the next layout
+// in a drawing places it.
+APoint chronoCellSize(APictureObject* picture);
+
 // A picture at a fixed point of the strip (its top-left corner), covering no text.
 class AChronoPictureRun : public ADataRun
 {

@@ -10,6 +10,8 @@
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_scale.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layer.fPictureResolver = &resolver;
     layer.readBackground(parts[1].c_str());
     layer.computePositions();
-    const int32_t end = scale.positionRange().second;
+    // Windows across the strip, from its start to its end (a damaged scale may end below 0).
+    const int32_t end = std::clamp(scale.positionRange().second, 400, INT32_MAX - 1000);
     for (int32_t left : {0, end / 3, end - 400, end / 3 - 100, 0}) {
         layer.layoutBackground(ARect(left, 0, left + 800, 270));
         for (int32_t i = 1; i < layer.fSlices.count(); ++i)
