@@ -3,6 +3,7 @@
 #include "app/application/app_shared_online.h"
 #include "base/berror.h"
 #include "online/VqNet.h"
+#include "online/VqPref.h"
 #include "online/appserver.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
@@ -37,6 +38,16 @@ public:
 
     // --- calls to the online service and its dialog ---
     void showNetDialog(VqNetInfo* account, int16_t page) override { runNetDialog(account, page); }
+    bool setUpPreferences(AWindow* window, VqNetInfo* account, AVQSettingsFile* prefs) override
+    {
+        auto* dialog = window ? objectCast<AVQPrefDlg>(window) : nullptr;
+        if (!dialog)
+            return false;
+        dialog->fNetInfo = account;
+        dialog->setPrefs(prefs);
+        dialog->updateTexts();
+        return true;
+    }
     void runNetServiceOperation(const ANetServiceSetup& setup, int16_t code,
                                 int16_t* openAccountDialog) override
     {

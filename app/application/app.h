@@ -250,6 +250,10 @@ public:
     int16_t getParentalLevel();
     bool isOnlineAccessAvailable();
     void showNetDialog(int16_t page);
+    // --- the preferences window ---
+    // Hands a window built from a preferences template the account and the preferences
+    // (both must exist) through the online layer; false when it is no preferences window.
+    bool setUpPreferences(AWindow* window);
 
     // --- calls to the online service (app_shared_online) ---
     // An account operation of the online service; the account object holds the outcome.

@@ -104,6 +104,21 @@ AString AOnlineService::checkForUpdates(const ANetServiceSetup&)
     return AString();
 }
 
+bool AOnlineService::setUpPreferences(AWindow*, VqNetInfo*, AVQSettingsFile*)
+{
+    return false;
+}
+
+bool TheApp::setUpPreferences(AWindow* window)
+{
+    // The window needs both the account and the preferences.
+    if (!fNetInfo)
+        assertFailed(kUnit, 1580);
+    if (!fSettings)
+        assertFailed(kUnit, 1581);
+    return gOnlineService && gOnlineService->setUpPreferences(window, fNetInfo, fSettings);
+}
+
 int16_t TheApp::getParentalLevel()
 {
     return gOnlineService && fNetInfo ? gOnlineService->parentalLevel(fNetInfo) : int16_t(2);

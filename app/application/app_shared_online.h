@@ -9,6 +9,8 @@
 
 class AHttpContext;
 class APackageVersions;
+class AVQSettingsFile;
+class AWindow;
 class JQDocBase;
 class VqNetInfo;
 
@@ -55,6 +57,10 @@ public:
     // Opens the account dialog on a page and returns once it closes; nothing without the
     // dialog.
     virtual void showNetDialog(VqNetInfo* account, int16_t page);
+    // --- the preferences window ---
+    // Hands a window built from a preferences template the account and the preferences
+    // and fills its texts; false when the window is no preferences window.
+    virtual bool setUpPreferences(AWindow* window, VqNetInfo* account, AVQSettingsFile* prefs);
 
     // --- calls to the online service: account operations, remarks, update check ---
     // Nothing without the online layer; the flag is set when the service asks for the

@@ -88,6 +88,7 @@ public:
     int16_t getParentalLevel() override { return gTheAppObject->getParentalLevel(); }
     bool isOnlineAccessAvailable() override { return gTheAppObject->isOnlineAccessAvailable(); }
     void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
+    bool setUpPreferences(AWindow* window) override { return gTheAppObject->setUpPreferences(window); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
 
     // --- the main frame's openings and tool commands ---

@@ -113,6 +113,11 @@ bool AAppServices::isOnlineAccessAvailable()
 
 void AAppServices::showNetDialog(int16_t) {}
 
+bool AAppServices::setUpPreferences(AWindow*)
+{
+    return false;
+}
+
 void AAppServices::stopMediaWindows() {}
 
 int16_t AAppServices::docDisplayKind(int32_t, int16_t defaultKind)

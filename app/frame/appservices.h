@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class AFolderStore;
+class AWindow;
 class AStyleSheet;
 class JQAccessor;
 class ADocRecord;
@@ -78,6 +79,9 @@ public:
     virtual bool isOnlineAccessAvailable();
     // Opens the online-service account dialog on a page and waits until it closes.
     virtual void showNetDialog(int16_t page);
+    // Hands a preferences window the account and the preferences; false when it is none
+    // or without the online layer.
+    virtual bool setUpPreferences(AWindow* window);
     // Stops the playback of every media window; the windows stay open.
     virtual void stopMediaWindows();
 

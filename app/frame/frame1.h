@@ -161,6 +161,9 @@ public:
     // Owned through the panes' pop-ups, made when the items attach.
     APopupTreeSource* fToolMenuSource = nullptr;
     APopupTreeSource* fHistorySource = nullptr;
+    // --- the preferences window (frame1_prefs) ---
+    // A new window at every call, shown and left to the reader; returns at once.
+    void showPreferences();
     // --- saved works of a network installation (frame1_work) ---
     // Kind 1 saves the current work, 2 restores a saved one. Neither waits for its dialog.
     void showIdentificationDialog(int16_t kind);

@@ -101,6 +101,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 7:
             showFolders(-1, 0);
             return;
+        case 8:
+            showPreferences();
+            return;
         case 9:
             findInText("");
             return;
@@ -118,7 +121,7 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             launchAtlas3D();
             return;
         default:
-            // The export, print and preferences windows are not part of this reader yet.
+            // The export and print windows are not part of this reader yet.
             return;
         }
     case kGroupOnline:
@@ -146,6 +149,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             return;
         case 4:
             showNetDialog(kNetPassword);
+            return;
+        case 5:
+            showPreferences();
             return;
         case 6:
             services.openWebDirectory();

@@ -1,0 +1,396 @@
+// The preferences window in the application started on the sample, with the online layer
+// installed: opened from the tool bar's command as the reader opens it, driven by clicks,
+// its pop-ups and its buttons; the preferences file it writes read back as the next run
+// reads it, and the proxy it hands to the browser read back from the engine.
+#include "app/application/app_browserprefs.h"
+#include "app/application/app_nav.h"
+#include "app/application/app_shared_online.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "app/tested_app_support.h"
+#include "framework/fcontrol.h"
+#include "framework/fdraw_env.h"
+#include "framework/fitems.h"
+#include "online/VqPref.h"
+#include "online/netaccess.h"
+#include "online/onlinelayer.h"
+#include "online/uconnect.h"
+#include "online/vqnetinfo.h"
+#include "platform/browser/browser_prefs.h"
+
+#include "dialog_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Table = std::map<int32_t, int32_t>;
+
+Table tableOf(const ALongSettings& settings)
+{
+    Table out;
+    for (Pix p = settings.first(); p; settings.next(p))
+        out[settings.key(p)] = static_cast<int32_t>(reinterpret_cast<intptr_t>(settings.contents(p)));
+    return out;
+}
+
+// Counts the times the preferences told their listeners.
+class CountingListener : public AVQSettingsListener
+{
+public:
+    explicit CountingListener(int* count) : fCount(count) {}
+    void settingsChanged(AVQSettingsFile*) override { ++*fCount; }
+    int* fCount;
+};
+
+class Preferences : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        apptest::installSample(home);
+        setOnlineService(onlineLayerService());
+        installNetAccess();
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        drain();
+        ASSERT_NE(app->fNetInfo, nullptr);
+        ASSERT_NE(app->fSettings, nullptr);
+        ASSERT_NE(app->fFrame, nullptr);
+        prefs = app->fSettings;
+        account = app->fNetInfo;
+        // A new preferences file: the defaults alone.
+        prefs->clear();
+        prefs->setDefaults();
+        steps = std::make_unique<onlinetest::DialogSteps>(
+            app, std::vector<const AClassInfo*>{ProxyDlg::staticClassInfo()}, [this] { drain(); });
+        ASSERT_TRUE(steps->ready());
+    }
+    void TearDown() override
+    {
+        steps.reset();
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+
+    void drain() { fwtest::drainApp(app); }
+    // The tool bar's "Préférences" entry, as the reader chooses it.
+    AVQPrefDlg* open()
+    {
+        app->fFrame->doToolCommand(3, 8);
+        drain();
+        AVQPrefDlg* window = shown();
+        // On the headless display the click that activates a window presses no push
+        // button: the marked "Oui" or "Non" takes it, changing nothing.
+        if (window)
+            click(window, prefs->get(AVQPrefDlg::kAutoShowFirst) ? AVQPrefDlg::kAutoShowYes
+                                                                 : AVQPrefDlg::kAutoShowNo);
+        return window;
+    }
+    AVQPrefDlg* shown()
+    {
+        AComponent* found = app->findDescendantOfClass(AVQPrefDlg::staticClassInfo(), nullptr);
+        auto* window = found ? objectCast<AVQPrefDlg>(found) : nullptr;
+        return window && window->isShown() ? window : nullptr;
+    }
+    void click(AWindow* window, int16_t id) { steps->click(window, id); }
+    AString text(AWindow* window, int16_t id) { return window->getItem(id, 1)->getText(); }
+    bool visible(AWindow* window, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(window->getItem(id, 1));
+        return item && item->isVisible();
+    }
+    bool checked(AWindow* window, int16_t id)
+    {
+        return (window->getItem(id, 1)->getState() & AClusterItem::kChecked) != 0;
+    }
+    // The preferences as the next run reads them from the file.
+    Table reread()
+    {
+        AVQSettingsFile file(gPrefsFileName.text(), 0, "", 0);
+        return tableOf(file);
+    }
+    void snapshot(AWindow* window, const char* name)
+    {
+        drain();
+        HWND top = GetAncestor(window->getHwnd(), GA_ROOT);
+        EXPECT_TRUE(vqtest::saveWindowPng(top, std::string(VQ_BUILD_DIR) + "/" + name + ".png"));
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+    AVQSettingsFile* prefs = nullptr;
+    VqNetInfo* account = nullptr;
+    std::unique_ptr<onlinetest::DialogSteps> steps;
+};
+
+TEST_F(Preferences, ANewFileShowsItsDefaultsMarkedAndTheResultsRowHidden)
+{
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_STREQ(dialog->getText().text(), "Pr\xE9"
+                                           "f\xE9rences");
+    // The marked item of each choice; its partners are not marked.
+    const std::vector<std::pair<int16_t, bool>> marks = {
+        {6011, false}, {6012, true},  {6013, false}, {6021, true},  {6022, false},
+        {6031, false}, {6032, true},  {6041, true},  {6042, false}, {6051, false},
+        {6052, true},  {6111, false}, {6112, true},  {6121, false}, {6122, true}};
+    for (const auto& [id, marked] : marks) {
+        EXPECT_EQ(dialog->commandStatus(id, nullptr), marked ? 5 : 1) << id;
+        EXPECT_EQ(checked(dialog, id), marked) << "the box shows it: " << id;
+    }
+    EXPECT_EQ(prefs->get(1003), 0) << "no default: reads 0";
+    EXPECT_STREQ(text(dialog, 6061).text(), "20");
+    EXPECT_STREQ(text(dialog, 6081).text(), "3");
+    EXPECT_STREQ(text(dialog, 6161).text(), "50");
+    for (int16_t id : {6160, 6161, 6162, 6163})
+        EXPECT_FALSE(visible(dialog, id)) << id;
+    EXPECT_TRUE(visible(dialog, 6062));
+    // The account's level 2.
+    EXPECT_STREQ(text(dialog, 6131).text(), "Orange");
+    auto* level = objectCast<AClusterItem>(dialog->getItem(6131, 1));
+    ASSERT_NE(level->getOwnEnv(), nullptr);
+    EXPECT_EQ(level->getOwnEnv()->textColor, RGB(255, 128, 0));
+    snapshot(dialog, "online-preferences");
+}
+
+TEST_F(Preferences, EachClickWritesItsOptionAtOnceAndMovesTheMark)
+{
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    struct Case
+    {
+        int16_t item;
+        int16_t partner; // an item of the same choice that loses its mark
+        int32_t option;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {6013, 6012, 1001, 2003},
+        {6011, 6013, 1001, 2001},
+        {6011, 6012, 1001, 2001},
+        {6022, 6021, 1002, 0},
+        {6031, 6032, 1003, 1},
+        {6042, 6041, 1005, 0},
+        {6051, 6052, 1006, 1},
+        {6121, 6122, 1010, 1},
+        {6122, 6121, 1010, 0},
+        // Working offline is the negation of working online.
+        {6111, 6112, 1009, 0},
+        {6112, 6111, 1009, 1},
+    };
+    for (const Case& c : cases) {
+        click(dialog, c.item);
+        EXPECT_EQ(prefs->get(c.option), c.value) << c.item;
+        EXPECT_EQ(dialog->commandStatus(c.item, nullptr), 5) << c.item;
+        EXPECT_TRUE(checked(dialog, c.item)) << c.item;
+        EXPECT_EQ(dialog->commandStatus(c.partner, nullptr), 1) << c.partner;
+        EXPECT_FALSE(checked(dialog, c.partner)) << c.partner;
+    }
+    EXPECT_EQ(reread()[1001], 2002) << "the file is written only when the window closes";
+}
+
+TEST_F(Preferences, APopUpsChoiceShowsItsTextAndStoresItsValueUnlessDisabled)
+{
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    struct Case
+    {
+        int16_t popup;
+        int16_t text;
+        int32_t option;
+        int16_t entry;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {6062, 6061, 1004, 3, "500"}, {6062, 6061, 1004, 0, "20"},  {6082, 6081, 1008, 4, "20"},
+        {6082, 6081, 1008, 1, "3"},   {6162, 6161, 1012, 2, "100"},
+    };
+    for (const Case& c : cases) {
+        auto* popup = objectCast<APopupButton>(dialog->getItem(c.popup, 1));
+        ASSERT_NE(popup, nullptr);
+        popup->select(c.entry);
+        dialog->doMenuCommand(c.popup, nullptr);
+        EXPECT_STREQ(text(dialog, c.text).text(), c.shown) << c.popup;
+        EXPECT_EQ(prefs->get(c.option), std::atol(c.shown)) << c.popup;
+    }
+    // Without the approximate search, the word distance cannot be chosen but still shows.
+    prefs->set(1007, 0);
+    dialog->postChange(0);
+    drain();
+    EXPECT_EQ(dialog->commandStatus(6082, nullptr), 2);
+    EXPECT_EQ(dialog->getItem(6082, 1)->getState() & 0xff, AClusterItem::kDisabled);
+    EXPECT_STREQ(text(dialog, 6081).text(), "3");
+}
+
+TEST_F(Preferences, AnnulerPutsBackTheTableItReceivedAndOkKeepsTheChanges)
+{
+    int told = 0;
+    prefs->addListener(new CountingListener(&told));
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Annuler");
+        prefs->clear();
+        prefs->setDefaults();
+        prefs->get(1003); // the window's marks read it, with no default
+        ASSERT_EQ(prefs->seek(4242), nullptr);
+        const Table received = tableOf(*prefs);
+        told = 0;
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, 6013);
+        click(dialog, 6022);
+        click(dialog, 6051);
+        prefs->get(4242); // read for the first time while the window is open
+        app->fModalResult = 0;
+        click(dialog, confirm ? 6211 : 6210);
+        EXPECT_EQ(shown(), nullptr) << "the window closed";
+        EXPECT_EQ(app->fModalResult, 2);
+        EXPECT_EQ(told, 1) << "the listeners are told";
+        Table expected = received;
+        if (confirm) {
+            expected[1001] = 2003;
+            expected[1002] = 0;
+            expected[1006] = 1;
+            expected[4242] = 0;
+        }
+        EXPECT_EQ(tableOf(*prefs), expected);
+        // The file holds the same, as the next run reads it (which adds no key 4242).
+        Table onDisk = reread();
+        expected.erase(4242);
+        onDisk.erase(4242);
+        EXPECT_EQ(onDisk, expected);
+    }
+}
+
+TEST_F(Preferences, TheWindowsCloseCommandsCancel)
+{
+    for (int16_t command : {7, 9}) {
+        prefs->set(1005, 1);
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, 6042);
+        ASSERT_EQ(prefs->get(1005), 0);
+        app->perform(dialog->doMenuCommand(command, nullptr));
+        drain();
+        EXPECT_EQ(prefs->get(1005), 1) << command;
+        EXPECT_EQ(shown(), nullptr) << command;
+    }
+}
+
+TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)
+{
+    gInstallSettings->fIsNetwork = 1;
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    for (int16_t id : {6111, 6112, 6121, 6122, 6131, 6132, 6141, 6151, 6160, 6161, 6162, 6163})
+        EXPECT_EQ(dialog->getItem(id), nullptr) << id;
+    EXPECT_STREQ(text(dialog, 6061).text(), "20");
+    EXPECT_STREQ(text(dialog, 6081).text(), "3");
+    EXPECT_TRUE(visible(dialog, 6062));
+    click(dialog, 6021);
+    EXPECT_EQ(prefs->get(1002), 1);
+    snapshot(dialog, "online-preferences-client");
+    click(dialog, 6211);
+    EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(Preferences, TheParentalButtonsNeedAnIdentifiedReaderAndTheLevelShowsItsColour)
+{
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    for (int32_t mode : {1, 2, 3, 4}) {
+        account->setConnectionMode(mode);
+        for (int16_t id : {6132, 6141})
+            EXPECT_EQ(dialog->commandStatus(id, nullptr), mode == 4 ? 1 : 2) << id << " mode " << mode;
+    }
+    struct Level
+    {
+        int32_t level;
+        const char* name;
+        COLORREF colour;
+    };
+    const Level levels[] = {{0, "Vert", RGB(0, 255, 0)},
+                            {1, "Jaune", RGB(255, 255, 0)},
+                            {2, "Orange", RGB(255, 128, 0)},
+                            {3, "Rouge", RGB(255, 0, 0)}};
+    auto* item = objectCast<AClusterItem>(dialog->getItem(6131, 1));
+    for (const Level& l : levels) {
+        account->setParentalLevel(l.level);
+        dialog->updateTexts();
+        EXPECT_STREQ(item->getText().text(), l.name);
+        EXPECT_EQ(item->getOwnEnv()->textColor, l.colour) << l.name;
+    }
+}
+
+TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePreferences)
+{
+    struct Case
+    {
+        const char* host;
+        const char* port;
+        bool confirm;
+        const char* storedHost;
+        const char* storedPort;
+        int32_t browserPort;
+    };
+    const Case cases[] = {
+        {"proxy.lan", "3128", true, "proxy.lan", "3128", 3128},
+        {"autre.lan", "8080", false, "proxy.lan", "3128", 3128},
+        // Confirmed empty: the manual proxy type all the same.
+        {"", "", true, "", "", 0},
+        {"p.lan", "80x", true, "p.lan", "80x", 80},
+    };
+    ASSERT_TRUE(VqBrowserStart());
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + ":" + c.port);
+        JqMozillaSetIntPref("network.proxy.type", 0);
+        steps->schedule({[&] {
+            ProxyDlg* proxy = steps->open<ProxyDlg>();
+            ASSERT_NE(proxy, nullptr);
+            EXPECT_STREQ(proxy->getItemText(4101).text(), account->getProxyHost().text())
+                << "the dialog opens on the account's proxy";
+            proxy->getItem(4101, 1)->setText(AString(c.host));
+            proxy->getItem(4102, 1)->setText(AString(c.port));
+            if (c.confirm)
+                steps->click(proxy, 1);
+            else
+                steps->key(VK_ESCAPE);
+        }});
+        // The command the button sends: on the headless display the first push-button
+        // click after the engine's start is taken by the activation.
+        dialog->doMenuCommand(AVQPrefDlg::kProxyButton, nullptr);
+        drain();
+        EXPECT_STREQ(account->getProxyHost().text(), c.storedHost);
+        EXPECT_STREQ(account->getProxyPort().text(), c.storedPort);
+        AString host;
+        int32_t port = -1, type = -1;
+        EXPECT_EQ(JqMozillaGetIntPref("network.proxy.type", type), 0);
+        EXPECT_EQ(type, c.confirm ? 1 : 0);
+        if (!c.confirm)
+            continue;
+        EXPECT_EQ(JqMozillaGetCharPref("network.proxy.http", host), 0);
+        EXPECT_STREQ(host.text(), c.storedHost);
+        EXPECT_EQ(JqMozillaGetIntPref("network.proxy.http_port", port), 0);
+        EXPECT_EQ(port, c.browserPort);
+        // The account file holds it, as the next run reads it.
+        VqNetInfo saved(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text(), 1, 0, "", 0);
+        EXPECT_STREQ(saved.getProxyHost().text(), c.storedHost);
+    }
+    // The proxy stays whatever button closes the window.
+    click(dialog, 6210);
+    EXPECT_STREQ(account->getProxyHost().text(), "p.lan");
+}
+
+} // namespace
