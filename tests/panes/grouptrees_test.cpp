@@ -4,9 +4,11 @@
 #include "panes/lists/grouptrees.h"
 
 #include "app/data/appclassVQ_groups.h"
+#include "app/data/appdataVQ.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "fw_support.h"
+#include "panes_support.h"
 
 #include <map>
 #include <string>
@@ -224,6 +226,31 @@ TEST_F(GroupTrees, LayoutTreeLinerShowsCountedGroupsInOrder)
     EXPECT_EQ(linesOf(*plain), shown);
     ARefCounted::release(plain);
     ARefCounted::release(layout);
+}
+
+// The country-statistics sources read the sample's headings: "number TAB code TAB group
+// ..." (tools/samplebase), items 2 and 1.
+class PxrSources : public panestest::SampleAppTest
+{
+};
+
+TEST_F(PxrSources, HeadingItemsOfTheSample)
+{
+    ASSERT_TRUE(start());
+    APxrItem2Source second;
+    APxrItem1Source first;
+    struct Case
+    {
+        int32_t entry;
+        const char *item2, *item1;
+    } cases[] = {{0, "67", "FR"}, {1, "84", "DE"}, {2, "105", "EG"}};
+    for (const Case& c : cases) {
+        AString text;
+        EXPECT_STREQ(second.getText(text, c.entry).text(), c.item2) << c.entry;
+        EXPECT_STREQ(first.getText(text, c.entry).text(), c.item1) << c.entry;
+    }
+    EXPECT_NE(second.fDataSet, nullptr);
+    EXPECT_EQ(second.fDataSet, app->getDataManager()->getDataSet(20));
 }
 
 } // namespace
