@@ -49,6 +49,9 @@
 #include "panes/chrono/DockTopChronoPane.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_view.h"
+// The A-to-Z search.
+#include "panes/lexicon/DockLeftRechAZPane.h"
+#include "panes/lexicon/LR_RechAZ.h"
 
 void APanesInstall()
 {
@@ -92,7 +95,9 @@ void APanesInstall()
           LR_LinkNet::staticClassInfo(),
           // The chronology.
           ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
-          AChronoScaleLayer::staticClassInfo()})
+          AChronoScaleLayer::staticClassInfo(),
+          // The A-to-Z search of the left dock.
+          DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

@@ -97,6 +97,22 @@ AString ATreeLabels::countText(int32_t key)
     return AString(*static_cast<AString*>(fCountTexts.contents(p)));
 }
 
+// ---------------------------------------------------------------- AGroupIndex
+
+int32_t AGroupIndex::groupKeyAt(int32_t index)
+{
+    int32_t groupKey = 0, row = 0;
+    pairAt(index, groupKey, row);
+    return groupKey;
+}
+
+int32_t AGroupIndex::rowAt(int32_t index)
+{
+    int32_t groupKey = 0, row = 0;
+    pairAt(index, groupKey, row);
+    return row;
+}
+
 // ---------------------------------------------------------------- AFeederGroupIndex
 
 AFeederGroupIndex::AFeederGroupIndex(ALineSource* source) : fSource(source) {}
@@ -108,20 +124,6 @@ void AFeederGroupIndex::pairAt(int32_t index, int32_t& groupKey, int32_t& row)
     std::vector<std::string> fields = splitAt(line.text() ? line.text() : "", '\t');
     groupKey = numberOf(fields[0]);
     row = fields.size() > 1 ? numberOf(fields[1]) : 0;
-}
-
-int32_t AFeederGroupIndex::groupKeyAt(int32_t index)
-{
-    int32_t groupKey = 0, row = 0;
-    pairAt(index, groupKey, row);
-    return groupKey;
-}
-
-int32_t AFeederGroupIndex::rowAt(int32_t index)
-{
-    int32_t groupKey = 0, row = 0;
-    pairAt(index, groupKey, row);
-    return row;
 }
 
 int32_t AFeederGroupIndex::count()

@@ -32,8 +32,9 @@ class AGroupIndex
 public:
     virtual ~AGroupIndex() = default;
     virtual void pairAt(int32_t index, int32_t& groupKey, int32_t& row) = 0;
-    virtual int32_t groupKeyAt(int32_t index) = 0;
-    virtual int32_t rowAt(int32_t index) = 0;
+    // Each one of pairAt's two values.
+    virtual int32_t groupKeyAt(int32_t index);
+    virtual int32_t rowAt(int32_t index);
     virtual int32_t count() = 0;
 };
 
@@ -44,8 +45,6 @@ public:
     explicit AFeederGroupIndex(ALineSource* source);
 
     void pairAt(int32_t index, int32_t& groupKey, int32_t& row) override;
-    int32_t groupKeyAt(int32_t index) override;
-    int32_t rowAt(int32_t index) override;
     int32_t count() override;
 
     ALineSource* fSource;

@@ -1,12 +1,17 @@
 #include "panes/lists/ulexique.h"
 
+#include <cctype>
+
 #include "base/berror.h"
 #include "document/glist.h"
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fitems.h"
 #include "framework/fwindow.h"
+#include "framework/wxwins.h"
 
 VQ_IMPLEMENT_CLASS(SearchInList, AComponent, "SearchInList", 0)
 
@@ -128,4 +133,145 @@ void SearchInList::showRow(int32_t row)
     if (height > 0)
         half = (renderer->fFrame.bottom - renderer->fFrame.top) / height / 2;
     renderer->showLines(row - half, half);
+}
+
+// ---- LexDelegator ----------------------------------------------------------------------
+
+VQ_IMPLEMENT_CLASS(LexDelegator, ASizerBox, "LexDelegator", 0)
+
+namespace {
+const char kDelegatorUnit[] = "ulexique";
+constexpr int16_t kReturnKey = 13;
+constexpr int16_t kTabKey = 9;
+constexpr int32_t kTextChange = 6;
+// The key target's item number is sought from the target's plus this.
+constexpr int16_t kKeyTargetOffset = 1000;
+} // namespace
+
+void LexDelegator::readFrom(ATemplateStream& stream)
+{
+    ASizerBox::readFrom(stream);
+    fActionId = stream.readShort();
+    fTargetId = stream.readShort();
+    fUnused = stream.readShort();
+    if (!stream.readEndMarker())
+        assertFailed(kDelegatorUnit, __LINE__);
+}
+
+void LexDelegator::postAttach()
+{
+    ASizerBox::postAttach();
+    AItemCluster* cluster = getItemClusterChecked();
+    if (!cluster)
+        assertFailed(kDelegatorUnit, __LINE__);
+    fTarget = cluster->getItem(fTargetId);
+    if (!fTarget)
+        assertFailed(kDelegatorUnit, __LINE__);
+    // A target that takes the keyboard itself needs no help.
+    if (fTarget->getItemFlags() & AClusterItem::kTakesFocus)
+        return;
+    int16_t id = static_cast<int16_t>(fTargetId + kKeyTargetOffset);
+    while (cluster->hasItem(id))
+        ++id;
+    fKeyTarget = checkAlloc(
+        initObject(new AAtomicItem(this, id, AResizeRect(ARect(0, 0, 0, 0)), 0, 1, nullptr, 0x1000)),
+        kDelegatorUnit, __LINE__);
+    fTarget->setEnabled(false);
+}
+
+ACommand* LexDelegator::handleEvent2(AKeyEvent& event)
+{
+    const int character = static_cast<unsigned char>(event.fChar);
+    if (!fKeyTarget || !(std::isalnum(character) || character >= 0x80))
+        return ASizerBox::handleEvent2(event);
+    if (fTimer)
+        cancelTimer(fTimer);
+    fTimer = startTimer(kTypingPause);
+    if (fTyped.length() == 0) {
+        if (!fTarget)
+            assertFailed(kDelegatorUnit, __LINE__);
+        fSavedText = fTarget->getText();
+    }
+    const char typed = static_cast<char>(character);
+    fTyped.append(&typed, 1);
+    setTargetText(fTyped.text(), 1);
+    return gNoChangeCommand;
+}
+
+ACommand* LexDelegator::handleKeyEvent(AKeyEvent& event)
+{
+    if (!fKeyTarget)
+        return ASizerBox::handleKeyEvent(event);
+    if (event.fKey == kReturnKey || event.fKey == 0) {
+        if (!event.fDown)
+            return gNoChangeCommand;
+        if (fTimer) {
+            commit(1, 2);
+            return gNoChangeCommand;
+        }
+        AItemCluster* cluster = fTarget ? fTarget->getItemClusterChecked() : nullptr;
+        if (!cluster)
+            assertFailed(kDelegatorUnit, __LINE__);
+        if (!cluster->activateDefaultItem(1))
+            cluster->doItemAction(fTargetId, 1, nullptr);
+        return gNoChangeCommand;
+    }
+    if (event.fKey == kTabKey && event.fDown && fTimer) {
+        setTargetText(fSavedText.text(), 1);
+        stopTyping(1);
+    }
+    return ASizerBox::handleKeyEvent(event);
+}
+
+int32_t LexDelegator::timerFired(int16_t id, uint32_t now)
+{
+    if (id != fTimer || id == 0)
+        return ASizerBox::timerFired(id, now);
+    // The ending timer is not killed here: the answer 1 ends it.
+    commit(0, 1);
+    return 1;
+}
+
+ACommand* LexDelegator::doMouseDown(ALocatedPoint& event)
+{
+    if (fKeyTarget) {
+        fKeyTarget->becomeTarget(true);
+        if (!fTimer) {
+            if (!fTarget)
+                assertFailed(kDelegatorUnit, __LINE__);
+            fSavedText = fTarget->getText();
+        }
+        commit(1, 1);
+    }
+    return ASizerBox::doMouseDown(event);
+}
+
+void LexDelegator::commit(int16_t killTimer, int32_t argument)
+{
+    AItemCluster* cluster = fTarget ? fTarget->getItemClusterChecked() : nullptr;
+    if (!cluster)
+        assertFailed(kDelegatorUnit, __LINE__);
+    // The action's handler reads the typed text from the target, which still shows it; a
+    // sizer box is no cluster item, so no source item goes with it.
+    cluster->doItemAction(fActionId, argument, nullptr);
+    setTargetText(fSavedText.text(), 1);
+    stopTyping(killTimer);
+}
+
+void LexDelegator::stopTyping(int16_t killTimer)
+{
+    if (fTimer && killTimer)
+        cancelTimer(fTimer);
+    fTimer = 0;
+    fSavedText = "";
+    fTyped = "";
+}
+
+void LexDelegator::setTargetText(const char* text, int16_t quiet)
+{
+    if (!fTarget)
+        assertFailed(kDelegatorUnit, __LINE__);
+    fTarget->setText(AString(text ? text : ""));
+    if (quiet)
+        fTarget->cancelChange(kTextChange);
 }

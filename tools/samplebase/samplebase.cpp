@@ -324,6 +324,9 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!(error = writeDataSets(articles, pictures, bitmaps, outDir, &dataSets)).empty() ||
         !(error = writeDictionaryWords(sourceDir, outDir, &dataSets.resources)).empty())
         return error;
+    // The alphabetical index of the left dock's A-to-Z search.
+    if (!(error = writeAlphabeticalIndex(articles, outDir, &dataSets.resources)).empty())
+        return error;
 
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;

@@ -114,6 +114,11 @@ std::string withDataSets(std::string text, const DataSetDescription& description
 // A text as the keys of an index hold it: through the key table, dropped bytes left out.
 std::string keyOf(const unsigned char table[256], const std::string& word);
 
+// The alphabetical index: the keyed base "IDXAZ" of the articles' titles in capitals, in
+// key order, heading n "document TAB title"; its lookups go through the capitals filter.
+std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
+                                   std::string* resources);
+
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
 

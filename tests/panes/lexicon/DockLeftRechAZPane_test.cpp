@@ -1,0 +1,222 @@
+// The A-to-Z search of the left dock on the sample: the whole alphabetical index listed in
+// key order, letters typed into its field bringing the list to the nearest entry, an
+// entry's document opened as a new step of the history, and back restoring the field and
+// the place in the list without a new search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/lists/sfeeders.h"
+#include "document/glines.h"
+#include "document/glist.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/lexicon/DockLeftRechAZPane.h"
+#include "panes/lexicon/LR_RechAZ.h"
+#include "panes/panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+// Letters in capitals as Windows-1252 pairs them (the small letter 32 above its capital;
+// the division sign and y with diaeresis have no pair).
+std::string capitals(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        const int b = static_cast<unsigned char>(c);
+        const bool small = (b >= 'a' && b <= 'z') || (b >= 0xE0 && b < 0xFF && b != 0xF7);
+        return small ? static_cast<char>(b - 32) : c;
+    });
+    return text;
+}
+
+template <class T> T* findBelow(AComponent* root)
+{
+    AComponentListIterator it(root->children());
+    for (AComponent* child = it.first(); child; child = it.next()) {
+        if (auto* found = objectCast<T>(child))
+            return found;
+        if (T* deeper = findBelow<T>(child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+class AToZSearch : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        pushAToZ();
+        fPane = findBelow<DockLeftRechAZPane>(dock());
+        ASSERT_NE(fPane, nullptr);
+        fList = fPane->fListPane;
+        ASSERT_NE(fList, nullptr);
+        ASSERT_NE(fList->fFeeder, nullptr);
+    }
+    static constexpr int32_t kArticle = 3;
+
+    AppState* current() { return frame()->getAppState(); }
+    ALineList* lines() { return dynamic_cast<ALineList*>(fList->renderer()); }
+    // A new step on the search screen in A-to-Z mode.
+    void pushAToZ()
+    {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = DockLeftRechAZPane::kRechModeAZ;
+        auto* state =
+            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1);
+        state->setDocNo(kArticle);
+        frame()->pushState(state, 1, 1);
+        drain();
+    }
+    // The titles of the rows, from their lines "document TAB title".
+    std::vector<std::string> rowTitles()
+    {
+        std::vector<std::string> out;
+        for (int32_t row = 0; row < fList->fFeeder->count(); ++row) {
+            AString line;
+            fList->fFeeder->rawLine(line, row, row, 0);
+            std::string text = line.text();
+            text = text.substr(text.find('\t') + 1);
+            out.push_back(text.substr(0, text.find('\n')));
+        }
+        return out;
+    }
+    void typeIntoField(const std::string& text)
+    {
+        const ARect r = fList->fEntryField->getLocalBounds();
+        const APoint at =
+            fList->fEntryField->localToWindow(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const POINT p = vqtest::screenPoint(fList->fEntryField->getNativeAncestor()->getHwnd(), at.h, at.v);
+        vqtest::click(p.x, p.y);
+        drain();
+        fList->fEntryField->selectAll();
+        vqtest::pressKey(VK_DELETE);
+        vqtest::typeText(text);
+        drain();
+    }
+    void clickRow(int32_t row)
+    {
+        ALineList* list = lines();
+        ASSERT_NE(list, nullptr);
+        const ARect r = list->itemRect(row);
+        list->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
+        ASSERT_EQ(list->hitKind(), 3) << "a row's link";
+        drain();
+    }
+
+    DockLeftRechAZPane* fPane = nullptr;
+    LR_RechAZ* fList = nullptr;
+};
+
+TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
+{
+    EXPECT_TRUE(fPane->isActive());
+    EXPECT_TRUE(fPane->isShown());
+    EXPECT_STREQ(fList->fEntryField->getText().text(), "");
+    EXPECT_EQ(fList->fEntryField->getMaxLength(), 128);
+    // Every title of the sample's title base, once each, in the order of their capitals.
+    JQAbpBase titles(gDocBase, "TITRESABP");
+    std::vector<std::string> expected;
+    for (int32_t n = 0; n < titles.getDocCount(); ++n) {
+        AString title;
+        titles.getDocText(title, n);
+        expected.push_back(title.text());
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::string& a, const std::string& b) { return capitals(a) < capitals(b); });
+    expected.erase(
+        std::unique(expected.begin(), expected.end(),
+                    [](const std::string& a, const std::string& b) { return capitals(a) == capitals(b); }),
+        expected.end());
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(rowTitles(), expected);
+    // Each row's link is the document its title names.
+    for (int32_t row : {0, 4, fList->fFeeder->count() - 1}) {
+        const int32_t doc = atoi(fList->rowLink(row).text());
+        EXPECT_EQ(std::string(app->getDataManager()->getDocTitle(doc).text()), rowTitles()[size_t(row)])
+            << row;
+    }
+    // A new search chooses nothing and is a passing step.
+    EXPECT_LT(lines()->firstSelectedItem(), 0);
+    EXPECT_EQ(current()->fTemporaire, 1);
+    // The field's own command does nothing.
+    const int16_t steps = frame()->getHistoryCount();
+    EXPECT_EQ(fList->doMenuCommand(LR_RechAZ::kEntryField, nullptr), gNoChangeCommand);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+}
+
+TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
+{
+    const std::vector<std::string> titles = rowTitles();
+    // The first entry at or after the typed text, as the capitals compare.
+    auto nearest = [&](const std::string& typed) {
+        const std::string key = capitals(typed);
+        for (size_t i = 0; i < titles.size(); ++i)
+            if (capitals(titles[i]).compare(0, key.size(), key) >= 0)
+                return int32_t(i);
+        return int32_t(titles.size()) - 1;
+    };
+    struct Case
+    {
+        const char* typed;
+    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}};
+    for (const Case& c : cases) {
+        typeIntoField(c.typed);
+        const int32_t row = nearest(c.typed);
+        EXPECT_EQ(lines()->firstSelectedItem(), std::min<int32_t>(row, int32_t(titles.size()) - 1))
+            << c.typed;
+    }
+
+    typeIntoField("ca");
+    const int32_t row = lines()->firstSelectedItem();
+    ASSERT_GE(row, 0);
+    const int32_t top = lines()->getTopItem();
+    const int32_t doc = atoi(fList->rowLink(row).text());
+    ASSERT_NE(doc, kArticle) << "the sample's entry must name another document";
+    const int16_t steps = frame()->getHistoryCount();
+    clickRow(row);
+    // The search step chose nothing and passes: the document's step takes its place.
+    ASSERT_EQ(frame()->getHistoryCount(), steps);
+    EXPECT_EQ(current()->getDocNo(), doc);
+    ASSERT_NE(current()->fLeftState, nullptr);
+    EXPECT_EQ(current()->fLeftState->fMode, DockLeftRechAZPane::kRechModeAZ);
+    EXPECT_EQ(current()->fTemporaire, 0) << "an entry is chosen";
+
+    // The document already shown is not opened again.
+    clickRow(row);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+
+    // Another text and entry, then back: the earlier text and place, without a search for
+    // the text.
+    typeIntoField("l");
+    const int32_t other = lines()->firstSelectedItem();
+    ASSERT_NE(other, row);
+    clickRow(other);
+    ASSERT_EQ(frame()->getHistoryCount(), steps + 1);
+    EXPECT_EQ(current()->getDocNo(), atoi(fList->rowLink(other).text()));
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), doc);
+    EXPECT_STREQ(fList->fEntryField->getText().text(), "ca");
+    EXPECT_EQ(lines()->firstSelectedItem(), row);
+    EXPECT_EQ(lines()->getTopItem(), top);
+    EXPECT_EQ(fList->fSelection, row);
+
+    // Entering the A-to-Z search anew clears the field and the choice.
+    pushAToZ();
+    EXPECT_STREQ(fList->fEntryField->getText().text(), "");
+    EXPECT_LT(lines()->firstSelectedItem(), 0);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// The sample's alphabetical index "IDXAZ": one entry per article title, in key order,
+// each heading "document TAB title". Its keys are the titles in capitals, and the reader's
+// typed text goes through the same capitals filter before the lookup.
+#include "tools/samplebase/samplebase.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace samplebase {
+
+namespace {
+
+// a-z and the accented small letters of Windows-1252 to their capitals, as the filter
+// "MAJ" maps them.
+std::string capitals(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+            c = static_cast<char>(b - 0x20);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
+                                   std::string* resources)
+{
+    std::map<std::string, std::pair<int32_t, std::string>> byKey;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        const std::string key = capitals(articles[n].title).substr(0, 126);
+        if (!key.empty() && key.find('@') == std::string::npos)
+            byKey.emplace(key, std::pair{int32_t(n), articles[n].title});
+    }
+    // Entry n is the n-th key: the list's row n and the lookup's answer agree.
+    std::vector<std::pair<std::string, int32_t>> keys;
+    std::vector<std::string> headings;
+    for (const auto& [key, entry] : byKey) {
+        keys.emplace_back(key, int32_t(keys.size()));
+        headings.push_back(std::to_string(entry.first) + "\t" + entry.second);
+    }
+    std::string lex;
+    std::string error = writeKeyedBase(outDir, "IDXAZ", keys, &lex, &headings);
+    if (!error.empty())
+        return error;
+    const std::string opening = "<lex id=\"IDXAZ\">";
+    if (lex.compare(0, opening.size(), opening) != 0)
+        return "unexpected description of the keyed base IDXAZ";
+    *resources += "<lex id=\"IDXAZ\" filterkey=\"MAJ\">" + lex.substr(opening.size());
+    return "";
+}
+
+} // namespace samplebase
