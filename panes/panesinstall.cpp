@@ -49,6 +49,14 @@
 #include "panes/chrono/DockTopChronoPane.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_view.h"
+// The chronology's left dock and the left docks' brace strips.
+#include "panes/leftdocks/AccoladeResize.h"
+#include "panes/leftdocks/ChronoMotsCle.h"
+#include "panes/leftdocks/ChronoThemePrec.h"
+#include "panes/leftdocks/DockLeftChronoMotsCle.h"
+#include "panes/leftdocks/DockLeftChronoPane.h"
+#include "panes/leftdocks/DockLeftChronoTheme.h"
+#include "panes/leftdocks/LR_Chrono_Evemnt.h"
 
 void APanesInstall()
 {
@@ -92,7 +100,12 @@ void APanesInstall()
           LR_LinkNet::staticClassInfo(),
           // The chronology.
           ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
-          AChronoScaleLayer::staticClassInfo()})
+          AChronoScaleLayer::staticClassInfo(),
+          // The chronology's left dock and the left docks' brace strips.
+          DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
+          DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),
+          ChronoThemePrec::staticClassInfo(), ChronoMotsCle::staticClassInfo(),
+          LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

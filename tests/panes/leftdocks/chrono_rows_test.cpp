@@ -1,0 +1,81 @@
+// The rows of the chronology's left dock: an event's row (icon, escaped title, and the link
+// the list's own parser reads after the first unescaped "#"), and the theme tree's labels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/gparser.h"
+#include "panes/leftdocks/LR_Chrono_Evemnt.h"
+#include "panes/lists/themeliner.h"
+
+namespace {
+
+// The link as a list row gives it when clicked.
+std::string linkOf(const AString& row)
+{
+    const char* text = row.text();
+    const char* hash = AFragParser::findUnescaped(text, text + row.length(), '#');
+    return hash ? hash + 1 : "<none>";
+}
+
+TEST(ChronoEventRow, TitleIsEscapedAndLinkIsTheEventsDocument)
+{
+    const std::string head = "/&TABLE:100%:N0:[[-20,0,0,0,0:0|/!5!/*100,0,0,0,0:0|";
+    struct Case
+    {
+        const char* heading;
+        const char* title; // as written in the row's cell
+        const char* link;
+    } cases[] = {
+        {"12\tLa prise de la Bastille\t1789\t3\t0", "La prise de la Bastille", "12:1789:3"},
+        {"7\tDeux champs", "Deux champs", "7::"},
+        {"9", "", "9::"},
+        {"4\tA&[b]*c|d<e>\t1\t2", "A\\&\\[b\\]\\*c\\|d\\<e\\>", "4:1:2"},
+        // A "#" in a title must not start the link: the row would open another document.
+        {"31\tLe #2 du classement\t1900\t5", "Le \\#2 du classement", "31:1900:5"},
+        {"8\t#", "\\#", "8::"},
+        // A backslash ending the title would escape the link's "#".
+        {"5\tfin\\\t1\t1", "fin\\\\", "5:1:1"},
+        {"6\tun / deux", "un / deux", "6::"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const AString row = AChronoEventFeeder::eventRow(c.heading);
+        EXPECT_EQ(std::string(row.text()), head + c.title + "]]&/#" + c.link);
+        EXPECT_EQ(linkOf(row), c.link);
+    }
+}
+
+TEST(ChronoThemeTree, LabelsFollowDepthIconsAndLeaves)
+{
+    auto* liner = new AChronoThemeTreeLiner(nullptr);
+    ARefCounted::addRef(liner);
+    const std::string table = "/&TABLE:100%:N2:[[-20,0,0,0,0:0|";
+    struct Case
+    {
+        const char* label;
+        int16_t hasChildren;
+        std::string shown;
+    } cases[] = {
+        {"Arts", 1, "/\"1" + table + "/@X/*100,0,0,0,0:0|/!32!/  Arts]]&/"},
+        {"homme et soci\xE9t\xE9", 1,
+         "/\"1" + table + "/@X/*100,0,0,0,0:0|/!33!/  homme et soci\xE9t\xE9]]&/"},
+        {"SCIENCES", 1, "/\"1" + table + "/@X/*100,0,0,0,0:0|/!31!/  SCIENCES]]&/"},
+        {"Histoire du monde", 1, "/\"1" + table + "/@X/*100,0,0,0,0:0|/!30!/  Histoire du monde]]&/"},
+        {"Sport", 1, "/\"1" + table + "/@X/*100,0,0,0,0:0|  Sport]]&/"},
+        // Only a top theme gets an icon: a deeper one starts with its TABs.
+        {"\tArts d\xE9\x63oratifs", 1, "/\"2" + table + "/@X/*100,0,0,0,0:0|  Arts d\xE9\x63oratifs]]&/"},
+        {"\t\t\t\t\t\t\tMusique", 1, "/\"6" + table + "/@X/*100,0,0,0,0:0|  Musique]]&/"},
+        {"\t\tPeinture", 0, table + "/!3!/*100,0,0,0,0:0|Peinture]]&/"},
+        {"Arts", 0, table + "/!3!/*100,0,0,0,0:0|Arts]]&/"},
+        // The base's labels are its own markup: nothing is escaped.
+        {"a*b", 0, table + "/!3!/*100,0,0,0,0:0|a*b]]&/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(std::string(liner->formatLabel(c.label, c.hasChildren).text()), c.shown);
+    }
+    ARefCounted::release(liner);
+}
+
+} // namespace
