@@ -52,6 +52,14 @@
 // The A-to-Z search.
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
+// The chronology's left dock and the left docks' brace strips.
+#include "panes/leftdocks/AccoladeResize.h"
+#include "panes/leftdocks/ChronoMotsCle.h"
+#include "panes/leftdocks/ChronoThemePrec.h"
+#include "panes/leftdocks/DockLeftChronoMotsCle.h"
+#include "panes/leftdocks/DockLeftChronoPane.h"
+#include "panes/leftdocks/DockLeftChronoTheme.h"
+#include "panes/leftdocks/LR_Chrono_Evemnt.h"
 
 void APanesInstall()
 {
@@ -97,7 +105,12 @@ void APanesInstall()
           ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
           AChronoScaleLayer::staticClassInfo(),
           // The A-to-Z search of the left dock.
-          DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo()})
+          DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo(),
+          // The chronology's left dock and the left docks' brace strips.
+          DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
+          DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),
+          ChronoThemePrec::staticClassInfo(), ChronoMotsCle::staticClassInfo(),
+          LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

@@ -13,10 +13,10 @@ VQ_IMPLEMENT_CLASS(DockLeftSSPane, ALayoutPane, "DockLeftSSPane", 0)
 
 void DockLeftSSPane::attachToParent()
 {
-    ALayoutPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCR =
+    VQPane::attachToParent();
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane =
         checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fDockLeft =
+    fDockLeftPane =
         checkAlloc(objectCast<DockLeftPane>(findAncestor(DockLeftPane::staticClassInfo())), kUnit, __LINE__);
 }

@@ -16,7 +16,8 @@ public:
     {
     }
 
-    // A pane outside the main frame, the dock frame or the left dock is an error.
+    // The nearest main frame, dock frame and left dock, in that order; a missing one is an
+    // error once the ones before it are kept.
     void attachToParent() override;
     void attachItems() override { ALayoutPane::attachItems(); }
     void installActions() override { ALayoutPane::installActions(); }
@@ -29,7 +30,8 @@ public:
         return ALayoutPane::doMenuCommand(command, value);
     }
 
-    Frame1* fMainFrame = nullptr;      // not owned
-    DockLCRPane* fDockLCR = nullptr;   // not owned
-    DockLeftPane* fDockLeft = nullptr; // not owned
+    // Kept from attach on; not cleared when the pane is detached.
+    Frame1* fFrame1 = nullptr;             // not owned
+    DockLCRPane* fDockLCRPane = nullptr;   // not owned
+    DockLeftPane* fDockLeftPane = nullptr; // not owned
 };

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -224,8 +225,53 @@ TEST_F(SampleSideBases, ChronologyEntriesListTheirEventsAndTheScaleCoversThem)
     for (size_t i = 1; i < periods.size(); ++i)
         EXPECT_GT(std::atol(periods[i].c_str()), std::atol(periods[i - 1].c_str())) << periods[i];
     EXPECT_GE(std::atol(periods[0].c_str()), std::atol(fields(lines[0], '\t')[0].c_str()));
-    for (int16_t empty : {kBmp, kThm, kBkgnd})
+    for (int16_t empty : {kBmp, kBkgnd})
         EXPECT_EQ(field(empty, 0), "");
+
+    // The theme tree: every event, a heading, then each theme with events under it, leading
+    // to its entry with its own number as the theme.
+    std::vector<std::string> tree = fields(field(kThm, 0), '\n');
+    ASSERT_EQ(tree.back(), "");
+    tree.pop_back();
+    std::vector<std::string> expectedTree = {"Tous les \xE9v\xE9nements#0:0", "Histoire du monde"};
+    for (size_t t = 0; t < themes.size(); ++t)
+        if (!expected[t + 1].empty()) {
+            std::string name = themes[t];
+            name[0] = char(std::toupper(name[0]));
+            expectedTree.push_back("\t" + name + "#" + std::to_string(t + 1) + ":" + std::to_string(t + 1));
+        }
+    EXPECT_EQ(tree, expectedTree);
+    EXPECT_EQ(field(kThm, 1), "");
+}
+
+TEST_F(SampleSideBases, ChronologyKeywordsLeadToTheEventsOfTheirPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(open(kChronoSet));
+    JQAbpBase keywords(&docBase, "CHRONO");
+    const int32_t count = keywords.getDocCount();
+    ASSERT_GT(count, 3);
+    std::string previous;
+    for (int32_t k = 0; k < count; ++k) {
+        AString line;
+        keywords.getDocText(line, k);
+        const std::vector<std::string> parts = fields(line.text(), '#');
+        ASSERT_EQ(parts.size(), 2u) << line.text();
+        const std::string& place = parts[0];
+        SCOPED_TRACE(place);
+        EXPECT_NE(place, previous);
+        previous = place;
+        // Its entry lists exactly the events of that place, with no theme.
+        const std::vector<std::string> link = fields(parts[1], ':');
+        ASSERT_EQ(link.size(), 2u);
+        EXPECT_EQ(link[1], "0");
+        std::vector<int32_t> atPlace;
+        for (int32_t e = 0; e < accessor->getDocCount(kHdg); ++e) {
+            const size_t doc = size_t(std::atol(fields(field(kHdg, e), '\t')[0].c_str()));
+            if (articles[doc].place == place)
+                atPlace.push_back(e);
+        }
+        EXPECT_EQ(listOf(field(kLnk, std::atoi(link[0].c_str()))).docs, atPlace);
+    }
 }
 
 TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)

@@ -7,7 +7,9 @@
 #include "tools/vqindex/indexwriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <map>
 
 namespace samplebase {
 
@@ -58,13 +60,69 @@ std::string writeBase(const std::string& folder,
     return "";
 }
 
+// The chronology's keywords: the places of the dated events, each leading to the entry
+// that lists the events of that place; the keyed base's documents are its lines in the
+// order of the keys, "place#entry:0". What the reader types is looked up through the key
+// filter, which maps the key table's letters and keeps every other byte.
+struct Keyword
+{
+    std::string key, place;
+    std::vector<int32_t> events;
+};
+
+vqindex::FilterImage keywordFilter(const unsigned char keyTable[256])
+{
+    vqindex::FilterImage filter;
+    for (int b = 0; b < 256; ++b)
+        filter.single[size_t(b)] = int16_t(keyTable[b] && keyTable[b] != 0xFF ? keyTable[b] : b);
+    return filter;
+}
+
+std::string keywordKey(const vqindex::FilterImage& filter, const std::string& place)
+{
+    std::string key;
+    for (unsigned char c : place)
+        key += char(filter.single[c]);
+    return key;
+}
+
+std::string writeChronoKeywords(const std::vector<Keyword>& keywords, const vqindex::FilterImage& filter,
+                                int32_t firstEntry, int32_t events, const std::string& folder,
+                                std::map<std::string, int32_t>* fills)
+{
+    std::vector<std::string> lines;
+    std::vector<vqindex::KeyRecord> keys;
+    for (size_t k = 0; k < keywords.size(); ++k) {
+        lines.push_back(keywords[k].place + "#" + std::to_string(firstEntry + int32_t(k)) + ":0");
+        keys.push_back({keywords[k].key, int32_t(k), {}});
+    }
+    std::string error = writeDataFile(folder + "data/chrmots.hdg", folder + "data/chrmots.hd7", lines);
+    if (!error.empty())
+        return error;
+    if (!vqindex::writeFileAtomically(folder + "res/chrcles.rck", vqindex::compiledFilterBytes(filter)))
+        return "cannot write the keywords' filter";
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(events);
+    vqindex::BaseInfo info;
+    if (!(error = vqindex::writeIndexBase(folder + "index/chrmots.abp", keys, layout, &info)).empty())
+        return error;
+    (*fills)["CHRONOABP"] = int32_t(info.widthArgument);
+    return "";
+}
+
 // Documents 0 to D - 1 are the dated articles' events in the order of their years. The
 // events' heading is "document TAB title TAB year TAB theme entry TAB 0", their timeline row
 // "year|row|document|stagger|0|theme entry|year:title|document". Document 0 also carries the
-// scale and the list of every event, document 1 the boundaries of the periods; documents 1
-// to T carry the events of the T themes.
-std::string writeChronology(const std::vector<Article>& articles, const std::string& folder, int32_t* count)
+// scale, the list of every event and the tree of the themes ("#entry:theme" a leaf),
+// document 1 the boundaries of the periods; documents 1 to T carry the events of the T
+// themes, the next ones those of the keywords.
+std::string writeChronology(const std::vector<Article>& articles, const unsigned char keyTable[256],
+                            const std::string& outDir, std::map<std::string, int32_t>* fills)
 {
+    const std::string folder = outDir + "/data/";
+    int32_t* count = &(*fills)["CHRONO"];
     std::vector<std::string> themes;
     std::vector<Event> events;
     for (size_t n = 0; n < articles.size(); ++n) {
@@ -106,6 +164,37 @@ std::string writeChronology(const std::vector<Article>& articles, const std::str
     lnk[0] = listText(all, greatest);
     for (size_t t = 0; t < themes.size(); ++t)
         lnk[t + 1] = listText(byTheme[t], greatest);
+    // The tree: every event, then the themes under one heading, each leading to its list.
+    std::vector<std::string> thm(d);
+    thm[0] = "Tous les \xE9v\xE9nements#0:0\nHistoire du monde\n";
+    for (size_t t = 0; t < themes.size(); ++t)
+        if (!byTheme[t].empty())
+            thm[0] += "\t" + std::string(1, char(std::toupper(themes[t][0]))) + themes[t].substr(1) + "#" +
+                      std::to_string(t + 1) + ":" + std::to_string(t + 1) + "\n";
+    // The keywords, in the order of their keys, as many as entries are left before the last.
+    const vqindex::FilterImage filter = keywordFilter(keyTable);
+    std::map<std::string, Keyword> byKey;
+    for (size_t i = 0; i < d; ++i) {
+        const Article& a = articles[size_t(events[i].doc)];
+        const std::string key = keywordKey(filter, a.place).substr(0, 126);
+        if (key.empty() || key.find('@') != std::string::npos)
+            continue;
+        Keyword& keyword = byKey[key];
+        keyword.key = key;
+        keyword.place = a.place;
+        keyword.events.push_back(int32_t(i));
+    }
+    std::vector<Keyword> keywords;
+    const size_t firstEntry = themes.size() + 1;
+    for (const auto& [key, keyword] : byKey)
+        if (firstEntry + keywords.size() + 1 < d)
+            keywords.push_back(keyword);
+    for (size_t k = 0; k < keywords.size(); ++k)
+        lnk[firstEntry + k] = listText(keywords[k].events, greatest);
+    std::string error =
+        writeChronoKeywords(keywords, filter, int32_t(firstEntry), int32_t(d), outDir + "/", fills);
+    if (!error.empty())
+        return error;
     scale[0] = kScale;
     if (d > 1)
         scale[1] = kPeriods;
@@ -114,7 +203,7 @@ std::string writeChronology(const std::vector<Article>& articles, const std::str
                               {"chrlnk", lnk},
                               {"chrevt", evt},
                               {"chrbmp", empty},
-                              {"chrthm", empty},
+                              {"chrthm", thm},
                               {"chrscl", scale},
                               {"chrbkg", empty}});
 }
@@ -244,7 +333,7 @@ std::string writeSideBases(const std::vector<Article>& articles, const unsigned 
                            const std::string& outDir, std::map<std::string, int32_t>* fills)
 {
     const std::string folder = outDir + "/data/";
-    std::string error = writeChronology(articles, folder, &(*fills)["CHRONO"]);
+    std::string error = writeChronology(articles, keyTable, outDir, fills);
     if (error.empty())
         error = writeLinks(articles, folder);
     if (error.empty())

@@ -1,0 +1,30 @@
+#include "panes/leftdocks/AccoladeResize.h"
+
+#include "base/berror.h"
+#include "framework/fitems.h"
+
+namespace {
+const char kUnit[] = "AccoladeResize";
+}
+
+VQ_IMPLEMENT_CLASS(AccoladeResize, VQPane, "AccoladeResize", 0)
+
+void AccoladeResize::attachItems()
+{
+    VQPane::attachItems();
+    fPoint = checkAlloc(objectCast<AStaticImage>(getItem(kPoint)), kUnit, __LINE__);
+    auto* strip = checkAlloc(objectCast<AStaticItem>(getItem(kStrip)), kUnit, __LINE__);
+    strip->setTransparent(true);
+    auto* holder =
+        checkAlloc(objectCast<AStaticItem>(findAncestor(AStaticItem::staticClassInfo())), kUnit, __LINE__);
+    holder->setTransparent(true);
+}
+
+bool AccoladeResize::sizeChanged(const APoint& size)
+{
+    const bool answer = VQPane::sizeChanged(size);
+    if (!isVisible() || !fPoint)
+        return true;
+    centreComponent(fPoint, 0, 0);
+    return answer;
+}

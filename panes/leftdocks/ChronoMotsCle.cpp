@@ -1,0 +1,144 @@
+#include "panes/leftdocks/ChronoMotsCle.h"
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_rows_dataset.h"
+#include "app/data/captioncontrol.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/grender.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "framework/fcontrol.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/leftdocks/DockLeftChronoMotsCle.h"
+#include "panes/lists/vqsearchinlist.h"
+
+namespace {
+const char kUnit[] = "ChronoMotsCle";
+const char kKeywordBase[] = "CHRONO";
+constexpr int32_t kNoSelection = -2;
+} // namespace
+
+VQ_IMPLEMENT_CLASS(ChronoMotsCle, ListEditPane, "ChronoMotsCle", 0)
+
+ChronoMotsCle::ChronoMotsCle()
+{
+    fTopPositionKey = 1072;
+    fSelectionKey = 1073;
+}
+
+void ChronoMotsCle::attachToParent()
+{
+    ListEditPane::attachToParent();
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDock =
+        checkAlloc(objectCast<DockLeftChronoMotsCle>(findAncestor(DockLeftChronoMotsCle::staticClassInfo())),
+                   kUnit, __LINE__);
+}
+
+void ChronoMotsCle::attachItems()
+{
+    ListEditPane::attachItems();
+    auto* field = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kUnit, __LINE__);
+    field->setMaxLength(kMaxLength);
+    field->addDependent(this);
+    field->setText(AString(""));
+    field->setFilter(checkAlloc(new ACaptionControl(field), kUnit, __LINE__));
+    fLayoutItem->fFixedLength = kPreferredLength;
+    buildList(kKeywordBase, field);
+}
+
+void ChronoMotsCle::detachFromParent()
+{
+    // The list view went before with its model, which read the base.
+    ListEditPane::detachFromParent();
+    delete fKeywordBase;
+    fKeywordBase = nullptr;
+}
+
+void ChronoMotsCle::buildList(const char* name, AEditBox* field)
+{
+    if (fSearchInList) {
+        AComponent* search = fSearchInList;
+        fSearchInList = nullptr;
+        deleteObject(search);
+    }
+    delete fKeywordBase;
+    fKeywordBase = nullptr;
+    ARenderer* list = renderer();
+    if (!list)
+        assertFailed(kUnit, __LINE__);
+    if (name && *name) {
+        fKeywordBase = checkAlloc(new JQAbpBase(gDocBase, name), kUnit, __LINE__);
+        auto* feeder = checkAlloc(new AFormattedDataSetFeeder(fKeywordBase, nullptr), kUnit, __LINE__);
+        setFeeder(feeder);
+        list->setModelFromParser(feeder, nullptr);
+        if (list->fModel && list->fModel->fFragmentParser)
+            list->fModel->fFragmentParser->setFragmentMaker(
+                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        list->invalidate();
+        fSearchInList = checkAlloc(
+            initObject(new AVQSearchInList(this, kEditField, kListView, fKeywordBase, 0)), kUnit, __LINE__);
+        field->show();
+    }
+    postChange(0);
+}
+
+ACommand* ChronoMotsCle::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kEditField)
+        return gNoChangeCommand;
+    return ListEditPane::doMenuCommand(command, value);
+}
+
+void ChronoMotsCle::refresh()
+{
+    ListEditPane::refresh();
+    AppState* state = getAppState();
+    ALeftPaneState* left = getLeftState();
+    ARenderer* list = renderer();
+    if (!state || !left || !list || !fEditBox)
+        return;
+    if (left->fNew) {
+        fEditBox->setText(AString(""));
+        fTopPosition = 0;
+        fSelection = kNoSelection;
+        fEditBox->cancelChange(kTextChange);
+    } else if (left->fHisto) {
+        fEditBox->setText(left->getUserText(fEditTextKey));
+        fTopPosition = left->getUserInfo(fTopPositionKey, 0);
+        fSelection = left->getUserInfo(fSelectionKey, 0);
+        fEditBox->cancelChange(kTextChange);
+    }
+    showPlace(fTopPosition, fSelection - fTopPosition);
+    if (fSelection < 0) {
+        list->selectOnly(kNoSelection);
+        state->fTemporaire = state->fLink == 0 ? 1 : 0;
+    }
+    list->invalidate();
+    postChange(0);
+}
+
+void ChronoMotsCle::saveState(APaneState* state)
+{
+    ListEditPane::saveState(state);
+    if (state && fEditBox)
+        state->setUserText(fEditTextKey, fEditBox->getText().text());
+}
+
+void ChronoMotsCle::rowClicked(ARenderer* list)
+{
+    if (!list || list->hitKind() != 3 || !fDock)
+        return;
+    const AString link = list->hitLink();
+    if (link.length() == 0 || !fDock->setStateText(link.text()))
+        return;
+    if (AppState* state = getAppState())
+        state->setHisto(0);
+    fDock->refreshEvents();
+}

@@ -1,0 +1,124 @@
+#include "panes/leftdocks/ChronoThemePrec.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "base/berror.h"
+#include "document/glines.h"
+#include "document/goutline.h"
+#include "document/gparser.h"
+#include "document/grender.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/leftdocks/DockLeftChronoTheme.h"
+#include "panes/lists/themetrees.h"
+#include "panes/lists/treeliner_feeder.h"
+
+namespace {
+const char kUnit[] = "ChronoThemePrec";
+constexpr int32_t kNoSelection = -2;
+} // namespace
+
+VQ_IMPLEMENT_CLASS(ChronoThemePrec, ListPane, "ChronoThemePrec", 0)
+
+ChronoThemePrec::ChronoThemePrec()
+{
+    fTopPositionKey = 1120;
+    fSelectionKey = 1121;
+}
+
+void ChronoThemePrec::attachToParent()
+{
+    ListPane::attachToParent();
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDock = objectCast<DockLeftChronoTheme>(findAncestor(DockLeftChronoTheme::staticClassInfo()));
+    if (!fDock)
+        assertFailed(kUnit, __LINE__);
+}
+
+void ChronoThemePrec::attachItems()
+{
+    ListPane::attachItems();
+    fLayoutItem->fFixedLength = kPreferredLength;
+}
+
+void ChronoThemePrec::detachFromParent()
+{
+    // The list view went before with the model, which read the tree-liner.
+    fTreeModel = nullptr;
+    ListPane::detachFromParent();
+    if (fTreeLiner)
+        ARefCounted::release(fTreeLiner);
+    fTreeLiner = nullptr;
+    fThemeFeeder = nullptr;
+}
+
+void ChronoThemePrec::buildTree()
+{
+    ARenderer* list = renderer();
+    if (fThemeFeeder)
+        assertFailed(kUnit, __LINE__);
+    AString themes;
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    if (JQAccessor* chrono = manager ? manager->getDataSet(kChronoDataSet) : nullptr)
+        chrono->getDocField(themes, kThemeColumn, 0, 1);
+    fThemeFeeder = checkAlloc(new ATextFeeder(themes.text(), "\n\r"), kUnit, __LINE__);
+    fTreeLiner = checkAlloc(new AChronoThemeTreeLiner(fThemeFeeder), kUnit, __LINE__);
+    ARefCounted::addRef(fTreeLiner);
+    fTreeLiner->setLabelStyle(1);
+    if (!list)
+        return;
+    auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    auto* model =
+        checkAlloc(new AOutlineModel(new AFeederLiner(fTreeLiner), fragments, nullptr), kUnit, __LINE__);
+    list->setModel(model);
+    fTreeModel = model;
+}
+
+void ChronoThemePrec::refresh()
+{
+    if (!fThemeFeeder)
+        buildTree();
+    ARenderer* list = renderer();
+    ALeftPaneState* left = getLeftState();
+    if (!list || !left)
+        return;
+    if (left->fNew) {
+        fTopPosition = 0;
+        fSelection = kNoSelection;
+        saveState(left);
+        list->selectOnly(kNoSelection);
+    } else if (left->fHisto) {
+        fTopPosition = left->getUserInfo(fTopPositionKey, 0);
+        fSelection = left->getUserInfo(fSelectionKey, 0);
+        if (TheApp* app = gTheAppObject)
+            app->selectAndShowLine(dynamic_cast<ALineLayout*>(list), fTopPosition, fSelection);
+    }
+    list->invalidate();
+}
+
+void ChronoThemePrec::saveState(APaneState* state)
+{
+    ListPane::saveState(state);
+    if (!fTreeModel)
+        assertFailed(kUnit, __LINE__);
+}
+
+void ChronoThemePrec::rowClicked(ARenderer* list)
+{
+    if (!list || list->hitKind() != 3 || !fDock)
+        return;
+    const AString link = list->hitLink();
+    if (!fDock->setStateText(link.text()))
+        return;
+    if (AppState* state = getAppState())
+        state->setHisto(0);
+    fDock->refreshEvents();
+}

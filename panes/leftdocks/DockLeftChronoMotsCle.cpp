@@ -1,0 +1,21 @@
+#include "panes/leftdocks/DockLeftChronoMotsCle.h"
+
+#include "base/berror.h"
+#include "panes/leftdocks/ChronoMotsCle.h"
+
+namespace {
+const char kUnit[] = "DockLeftChronoMotsCle";
+}
+
+VQ_IMPLEMENT_CLASS(DockLeftChronoMotsCle, AChronoTabPane, "DockLeftChronoMotsCle", 0)
+
+DockLeftChronoMotsCle::DockLeftChronoMotsCle()
+{
+    setUp({kUnit, kList, kEvents, kTextKey, 2, 73, 75});
+}
+
+void DockLeftChronoMotsCle::attachItems()
+{
+    AChronoTabPane::attachItems();
+    fList = checkAlloc(objectCast<ChronoMotsCle>(fListPane), kUnit, __LINE__);
+}

@@ -1,0 +1,141 @@
+#include "panes/leftdocks/DockLeftChronoPane.h"
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/leftdocks/chrono_tab.h"
+
+namespace {
+const char kUnit[] = "DockLeftChronoPane";
+}
+
+VQ_IMPLEMENT_CLASS(DockLeftChronoPane, DockLeftSSPane, "DockLeftChronoPane", 0)
+
+DockLeftChronoPane::DockLeftChronoPane()
+{
+    fHomeDocType = kChronoDocType;
+}
+
+void DockLeftChronoPane::attachToParent()
+{
+    DockLeftSSPane::attachToParent();
+    fDockLCRPane->fDockLeftChronoPane = this;
+}
+
+void DockLeftChronoPane::detachFromParent()
+{
+    if (fDockLCRPane && fDockLCRPane->fDockLeftChronoPane == this)
+        fDockLCRPane->fDockLeftChronoPane = nullptr;
+    DockLeftSSPane::detachFromParent();
+}
+
+void DockLeftChronoPane::attachItems()
+{
+    DockLeftSSPane::attachItems();
+    fBackButton = checkAlloc(objectCast<AIconButton>(getItem(kBackButton)), kUnit, __LINE__);
+    fTimelineButton = checkAlloc(objectCast<AIconButton>(getItem(kTimelineButton)), kUnit, __LINE__);
+    setItemHelp(kThemeTab, kHelpStrings, 53, 0);
+    setItemHelp(kKeywordTab, kHelpStrings, 54, 0);
+}
+
+void DockLeftChronoPane::installActions()
+{
+    DockLeftSSPane::installActions();
+    addActionRange2(kTabCommand, this, kThemeTab, kKeywordTab, nullptr);
+    addAction(kBackButton, this, kBackButton, nullptr);
+    addAction(kTimelineButton, this, kTimelineButton, nullptr);
+}
+
+int16_t DockLeftChronoPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    ADocState* doc = getDocState();
+    switch (command) {
+    case kTabCommand:
+        return (value ? value->fIndex : 0) == fCurrentTab ? 5 : 1;
+    case kBackButton: {
+        const bool home = doc && doc->fDocType == fHomeDocType;
+        fBackButton->setVisible(home);
+        return home ? 1 : 2;
+    }
+    case kTimelineButton: {
+        const bool other = doc && doc->fDocType != fHomeDocType;
+        fTimelineButton->setVisible(other);
+        return other ? 1 : 2;
+    }
+    default:
+        return DockLeftSSPane::commandStatus(command, value);
+    }
+}
+
+ACommand* DockLeftChronoPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kTabCommand:
+        return chooseTab(value ? value->fIndex : 0);
+    case kTimelineButton:
+        return showDocumentKind(true);
+    case kBackButton:
+        return showDocumentKind(false);
+    default:
+        return DockLeftSSPane::doMenuCommand(command, value);
+    }
+}
+
+ACommand* DockLeftChronoPane::chooseTab(int16_t tab)
+{
+    if (tab == fCurrentTab)
+        return gNoChangeCommand;
+    fCurrentTab = tab;
+    if (ALeftPaneState* left = getLeftState()) {
+        left->setUserInfo(AChronoTabPane::kTabInfo, tab + 1);
+        fFrame1->saveLeftState(left);
+    }
+    postChange(0);
+    refresh();
+    return gNoChangeCommand;
+}
+
+ACommand* DockLeftChronoPane::showDocumentKind(bool timeline)
+{
+    if (AppState* state = getAppState())
+        state->fTemporaire = 1;
+    if (TheApp* app = gTheAppObject) {
+        if (timeline)
+            app->showDocument(-1);
+        else
+            app->showDocumentFromPane(-1);
+    }
+    postChange(0);
+    return gNoChangeCommand;
+}
+
+void DockLeftChronoPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+    ALeftPaneState* left = getLeftState();
+    if (!left)
+        return;
+    const int32_t tab = left->getUserInfo(AChronoTabPane::kTabInfo, 0);
+    if (tab != 1 && tab != 2)
+        left->setUserInfo(AChronoTabPane::kTabInfo, 1);
+}
+
+void DockLeftChronoPane::refresh()
+{
+    if (ALeftPaneState* left = getLeftState())
+        fCurrentTab = static_cast<int16_t>(left->getUserInfo(AChronoTabPane::kTabInfo, 0) - 1);
+    VQPane::refresh();
+    postChange(0);
+}
+
+bool DockLeftChronoPane::isActive()
+{
+    AppState* state = getAppState();
+    ALeftPaneState* left = state ? state->fLeftState : nullptr;
+    return left && state->fScreenMode == AChronoTabPane::kScreenModeSearch &&
+           left->fMode == AChronoTabPane::kChronoSearchMode;
+}

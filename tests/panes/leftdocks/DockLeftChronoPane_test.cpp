@@ -1,0 +1,259 @@
+// The chronology's left dock on the sample, inside the main frame: the search screen of the
+// chronology opens on the tab by theme with the tree of the sample's themes; a theme fills
+// the event list, whose rows open their events in the timeline; the tab by keyword moves its
+// list as the reader types; going back restores the tab, the choice, the list's place and
+// the keyword field; the braces keep their point centred.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "document/glist.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/leftdocks/AccoladeResize.h"
+#include "panes/leftdocks/ChronoMotsCle.h"
+#include "panes/leftdocks/ChronoThemePrec.h"
+#include "panes/leftdocks/DockLeftChronoMotsCle.h"
+#include "panes/leftdocks/DockLeftChronoPane.h"
+#include "panes/leftdocks/DockLeftChronoTheme.h"
+#include "panes/leftdocks/LR_Chrono_Evemnt.h"
+#include "panes/panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+constexpr int16_t kChronoDataSet = 9;
+constexpr int16_t kSearchModeChrono = 4; // the search screen's index of the chronology
+
+class ChronoDock : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        frame()->showSearchScreen(0, kSearchModeChrono, kScreenModeRech, 0, 1);
+        drain();
+        ASSERT_NE(pane(), nullptr);
+        ASSERT_NE(themes(), nullptr);
+        ASSERT_NE(keywords(), nullptr);
+    }
+
+    DockLeftChronoPane* pane() { return objectCast<DockLeftChronoPane>(dock()->fDockLeftChronoPane); }
+    DockLeftChronoTheme* themes() { return objectCast<DockLeftChronoTheme>(pane()->getItem(2501)); }
+    DockLeftChronoMotsCle* keywords() { return objectCast<DockLeftChronoMotsCle>(pane()->getItem(2502)); }
+    AppState* current() { return frame()->getAppState(); }
+    ALeftPaneState* left() { return current()->fLeftState; }
+
+    // The list's click on a row, which its view sends to the pane as its command.
+    void clickRow(ListPane* list, int32_t row)
+    {
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        ASSERT_NE(lines, nullptr);
+        const ARect r = lines->itemRect(row);
+        lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
+        ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
+        drain();
+    }
+    // A tab button pressed, as its action range sends it.
+    void pressTab(int16_t index)
+    {
+        AActionEvent event(nullptr, 0, DockLeftChronoPane::kThemeTab, index, 0, 0, 0);
+        pane()->doMenuCommand(DockLeftChronoPane::kTabCommand, &event);
+        drain();
+    }
+    static std::vector<std::string> links(ListPane* list)
+    {
+        std::vector<std::string> out;
+        for (int32_t row = 0; list->fFeeder && row < list->fFeeder->count(); ++row)
+            out.push_back(list->rowLink(row).text());
+        return out;
+    }
+    // The chronology's entry text of a column.
+    std::string chronoField(int16_t column, int32_t entry)
+    {
+        AString text;
+        app->getDataManager()->getDataSet(kChronoDataSet)->getDocField(text, column, entry, 0);
+        return text.text();
+    }
+    // The article each event of an entry opens, in the entry's order: field 0 of its heading.
+    std::vector<std::string> eventDocuments(int32_t entry)
+    {
+        ALoArray list(chronoField(1, entry).c_str());
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < list.fCount; ++i) {
+            const std::string heading = chronoField(0, list.documentAt(i));
+            out.push_back(heading.substr(0, heading.find('\t')));
+        }
+        return out;
+    }
+    // The first number of each link.
+    static std::vector<std::string> documents(const std::vector<std::string>& rowLinks)
+    {
+        std::vector<std::string> out;
+        for (const std::string& link : rowLinks)
+            out.push_back(link.substr(0, link.find(':')));
+        return out;
+    }
+    // The tree's line of a row, as its liner writes it.
+    std::string treeLine(int32_t row)
+    {
+        AString line;
+        themes()->fList->fTreeLiner->lineText(line, row, 0);
+        return line.text();
+    }
+};
+
+TEST_F(ChronoDock, SearchScreenOpensOnTheThemeTreeTab)
+{
+    EXPECT_TRUE(pane()->isShown());
+    EXPECT_EQ(left()->fMode, 5);
+    EXPECT_EQ(left()->getUserInfo(3, 0), 1);
+    EXPECT_EQ(pane()->fCurrentTab, 0);
+    EXPECT_TRUE(themes()->isShown());
+    EXPECT_FALSE(keywords()->isShown());
+    EXPECT_STREQ(pane()->getItemHelpById(2601).text(), " rechercher par th\xE8mes");
+    EXPECT_STREQ(pane()->getItemHelpById(2602).text(), " rechercher par mot cl\xE9s");
+    // The timeline is shown: only the way back to an article is offered.
+    EXPECT_EQ(current()->fDocState->fDocType, 7);
+    EXPECT_EQ(pane()->commandStatus(DockLeftChronoPane::kTimelineButton, nullptr), 2);
+    EXPECT_EQ(pane()->commandStatus(DockLeftChronoPane::kBackButton, nullptr), 1);
+    AActionEvent themeTab(nullptr, 0, 2601, 0, 0, 0, 0), keywordTab(nullptr, 0, 2601, 1, 0, 0, 0);
+    EXPECT_EQ(pane()->commandStatus(DockLeftChronoPane::kTabCommand, &themeTab), 5);
+    EXPECT_EQ(pane()->commandStatus(DockLeftChronoPane::kTabCommand, &keywordTab), 1);
+
+    // The tree is the sample's theme text, line for line; a new state selects nothing.
+    const std::string thm = chronoField(4, 0);
+    ASSERT_NE(themes()->fList->fTreeLiner, nullptr);
+    EXPECT_EQ(themes()->fList->fTreeLiner->lineCount(), std::count(thm.begin(), thm.end(), '\n'));
+    EXPECT_NE(treeLine(0).find("#0:0"), std::string::npos) << treeLine(0);
+    EXPECT_NE(treeLine(1).find("/!30!/  Histoire du monde]]&/>"), std::string::npos) << treeLine(1);
+    EXPECT_EQ(left()->getUserInfo(1121, 0), -2);
+    EXPECT_LT(themes()->fList->renderer()->firstSelectedItem(), 0);
+    EXPECT_EQ(themes()->getStateText(), AString(""));
+    snapshot("chrono_dock_themes");
+}
+
+TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
+{
+    // Row 2 is the first theme under the heading: its link names its entry and theme.
+    clickRow(themes()->fList, 2);
+    const std::string chosen = themes()->getStateText().text();
+    ASSERT_FALSE(chosen.empty());
+    const int32_t entry = std::atoi(chosen.c_str());
+    EXPECT_EQ(chosen, std::to_string(entry) + ":" + std::to_string(entry));
+    EXPECT_EQ(left()->getUserInfo(1191, 0), entry);
+
+    LR_Chrono_Evemnt* events = themes()->fEvents;
+    const std::vector<std::string> rowLinks = links(events);
+    ASSERT_FALSE(rowLinks.empty());
+    EXPECT_EQ(documents(rowLinks), eventDocuments(entry));
+    AString row;
+    events->fFeeder->getLineText(row, 0, 0);
+    EXPECT_NE(std::string(row.text()).find("[[-20,0,0,0,0:0|/!5!/*"), std::string::npos) << row.text();
+    snapshot("chrono_dock_theme_events");
+
+    // A row opens its event's article in the timeline, in a new step of the history.
+    const size_t row1 = rowLinks.size() > 1 ? 1 : 0;
+    clickRow(events, static_cast<int32_t>(row1));
+    EXPECT_EQ(current()->getDocNo(), std::atoi(rowLinks[row1].c_str()));
+    EXPECT_EQ(current()->fDocState->fDocType, 7);
+    EXPECT_EQ(themes()->getStateText().text(), chosen) << "the new step keeps the choice";
+}
+
+TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
+{
+    pressTab(1);
+    EXPECT_EQ(left()->getUserInfo(3, 0), 2);
+    EXPECT_EQ(pane()->fCurrentTab, 1);
+    EXPECT_TRUE(keywords()->isShown());
+    EXPECT_FALSE(themes()->isShown());
+    pressTab(1);
+    EXPECT_EQ(left()->getUserInfo(3, 0), 2) << "the current tab changes nothing";
+
+    ChronoMotsCle* list = keywords()->fList;
+    ASSERT_NE(list->fKeywordBase, nullptr);
+    ASSERT_GT(list->fFeeder->count(), 1);
+    EXPECT_EQ(list->fEditBox->getMaxLength(), 128);
+    // Typing moves the list to the keyword, as the keyed base finds it.
+    list->fEditBox->becomeTarget(true);
+    vqtest::typeText("paris");
+    drain();
+    ASSERT_EQ(std::string(list->fEditBox->getText().text()), "paris");
+    auto* lines = dynamic_cast<ALineLayout*>(list->renderer());
+    ASSERT_NE(lines, nullptr);
+    const int32_t found = lines->firstSelectedItem();
+    ASSERT_GE(found, 0);
+    AString line;
+    list->fKeywordBase->getDocText(line, found);
+    EXPECT_EQ(std::string(line.text()).substr(0, 6), "Paris#");
+    snapshot("chrono_dock_keyword_typed");
+
+    clickRow(list, found);
+    const std::string chosen = keywords()->getStateText().text();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen, std::string(list->rowLink(found).text()).substr(0, chosen.size()));
+    const std::vector<std::string> paris = links(keywords()->fEvents);
+    EXPECT_EQ(documents(paris), eventDocuments(std::atoi(chosen.c_str())));
+    ASSERT_FALSE(paris.empty());
+    for (const std::string& doc : documents(paris))
+        EXPECT_NE(app->getDataManager()->getDocTitle(std::atoi(doc.c_str())), AString(""));
+
+    // Elsewhere, then back: the tab, the keyword chosen, the list's place and the field.
+    frame()->showSearchScreen(0, 0, kScreenModeRech, 0, 1);
+    drain();
+    ASSERT_FALSE(pane()->isShown());
+    ASSERT_TRUE(frame()->canGoBack());
+    frame()->goBack(1);
+    drain();
+    ASSERT_TRUE(pane()->isShown());
+    ASSERT_EQ(left()->getUserInfo(3, 0), 2);
+    EXPECT_TRUE(keywords()->isShown());
+    EXPECT_EQ(keywords()->getStateText().text(), chosen);
+    EXPECT_EQ(std::string(list->fEditBox->getText().text()), "paris");
+    EXPECT_EQ(list->fSelection, found);
+    EXPECT_EQ(documents(links(keywords()->fEvents)), documents(paris));
+    snapshot("chrono_dock_keyword_back");
+}
+
+TEST_F(ChronoDock, BracePointStaysCentredAfterResizes)
+{
+    auto* brace = objectCast<AccoladeResize>(themes()->getItem(2122));
+    ASSERT_NE(brace, nullptr);
+    ASSERT_NE(brace->fPoint, nullptr);
+    auto* holder = objectCast<AStaticItem>(themes()->getItem(2539));
+    ASSERT_NE(holder, nullptr);
+    ADisplayComponent* strip = brace->fPoint->getDisplayParent();
+    const int32_t pointWidth = 18, pointHeight = 17;
+    for (int32_t width : {220, 300, 251}) {
+        SCOPED_TRACE(width);
+        holder->setResizeFrame(AResizeRect(ARect(0, 250, width, 250 + pointHeight)), true);
+        drain();
+        const ARect at = windowFrame(brace->fPoint);
+        const ARect in = windowFrame(strip);
+        ASSERT_EQ(in.right - in.left, width);
+        EXPECT_EQ(at.left - in.left, width / 2 - pointWidth / 2);
+        EXPECT_EQ(at.right - in.left, width / 2 + pointWidth / 2);
+        // Both halves are rounded toward zero: the odd height loses a pixel.
+        EXPECT_EQ(at.bottom - at.top, pointHeight - 1);
+    }
+    // Hidden, a resize moves nothing.
+    const ARect before = windowFrame(brace->fPoint);
+    brace->setVisible(0);
+    EXPECT_TRUE(brace->sizeChanged(APoint(400, pointHeight)));
+    EXPECT_EQ(windowFrame(brace->fPoint).left, before.left);
+}
+
+} // namespace
