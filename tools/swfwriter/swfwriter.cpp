@@ -163,18 +163,23 @@ std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const Box& box, Rgb colour)
     bits.putSigned(x, moveBits);
     bits.putSigned(y, moveBits);
     bits.put(1, 1); // fill style 1
-    // Four straight edges, each vertical or horizontal.
-    const int32_t deltas[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
-    for (const auto& d : deltas) {
-        const bool vertical = d[0] == 0;
-        const int32_t delta = vertical ? d[1] : d[0];
-        const int n = std::max(2, signedBits({delta}));
-        bits.put(1, 1); // edge
-        bits.put(1, 1); // straight
-        bits.put(static_cast<uint32_t>(n - 2), 4);
-        bits.put(0, 1); // not general
-        bits.put(vertical ? 1 : 0, 1);
-        bits.putSigned(delta, n);
+    // Four sides, each vertical or horizontal; an edge's field holds at most 17 bits, so a
+    // long side is drawn in several edges.
+    constexpr int32_t kLongestEdge = 65535;
+    const int32_t sides[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
+    for (const auto& side : sides) {
+        const bool vertical = side[0] == 0;
+        for (int32_t left = vertical ? side[1] : side[0]; left != 0;) {
+            const int32_t delta = std::clamp(left, -kLongestEdge, kLongestEdge);
+            const int n = std::max(2, signedBits({delta}));
+            bits.put(1, 1); // edge
+            bits.put(1, 1); // straight
+            bits.put(static_cast<uint32_t>(n - 2), 4);
+            bits.put(0, 1); // not general
+            bits.put(vertical ? 1 : 0, 1);
+            bits.putSigned(delta, n);
+            left -= delta;
+        }
     }
     bits.put(0, 6); // end of shape
     append(body, bits.bytes());
