@@ -35,6 +35,11 @@ packages=(
   xvfb xdotool xclip
 )
 
+# The Flash player comes from npm: npm itself from Debian when the machine has none.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -50,4 +55,16 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+# The Flash player that media pages load: the npm package, pinned, installed into the build
+# folder (never committed); the sample's build copies it beside its page templates.
+ruffle_version=0.6.0
+ruffle_dir="$(cd "$(dirname "$0")/.." && pwd)/build/ruffle"
+if [ "$(sed -n 's/.*"version": *"\([^"]*\)".*/\1/p' "$ruffle_dir/node_modules/@ruffle-rs/ruffle/package.json" 2>/dev/null)" != "$ruffle_version" ]; then
+  echo "setup: installing the Flash player @ruffle-rs/ruffle@$ruffle_version"
+  mkdir -p "$ruffle_dir"
+  npm install --prefix "$ruffle_dir" --no-audit --no-fund --no-save --ignore-scripts "@ruffle-rs/ruffle@$ruffle_version"
+else
+  echo "setup: the Flash player is present"
 fi

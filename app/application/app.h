@@ -405,6 +405,27 @@ public:
     AString getFSHotspotInfo(const char* name);
     // "File:///" and the path's components, each escaped, joined by "/".
     static AString makeFileUrl(const char* path);
+
+    // Media pages and copies (app_pages.cpp): new files of the program's temporary folder,
+    // listed in the run's file log. A template or keyed file that is missing, or whose name
+    // is not a plain name, fails the assertion; a short write raises the file error.
+    // The file of the template folder that the key's keyed text names.
+    static AString getMajFile(const char* key);
+    // The page of the template that the key's keyed text names.
+    static AString makeFlashMediaPage(const char* key, const char* fileName, const char* caption,
+                                      const char* script, const char* align, int32_t width, int32_t height,
+                                      int32_t frame, const char* bgColor, const char* title,
+                                      const char* legend, const char* variables);
+    // "flashMediaPrint.html" asks for the print form of "flashMedia.html". Texts go into the
+    // page escaped as HTML; width and height only when above 0.
+    static AString buildFlashMediaPage(const char* templateName, const char* fileName, const char* caption,
+                                       const char* script, const char* align, int32_t width, int32_t height,
+                                       int32_t frame, const char* bgColor, const char* title,
+                                       const char* legend, const char* variables);
+    static AString buildDcrMediaPage(const char* templateKey, const char* launcherKey, const char* videoFile,
+                                     const char* dcrFile, const char* title);
+    // The range's bytes in a new file of the extension (with or without its dot).
+    static AString copyDataToTempFile(const ADataFileSpec& range, const char* extension);
     // Copies the files and the folder that share the media file's base name into the
     // temporary folder; a name that is not a plain name copies nothing.
     static void copyMediaToTemp(const APath& folder, const char* fileName);

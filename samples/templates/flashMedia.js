@@ -1,0 +1,91 @@
+// Plays the page's movie in the player and hands the movie's FSCommands to the reader as
+// notifications of its topic. The movie sends its link text as the FSCommand's arguments
+// (or as the command when it gives none). The page's own words never run as script: the
+// start text only chooses between playing and stopping.
+(function () {
+  "use strict";
+  var kObserve = "http://www.vastoria.example/observe?topic=JQTOPIC&";
+  var player = null;
+  var api = null;
+  var movieUrl = "";
+  var scale = 100;
+
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = {
+    polyfills: false,
+    autoplay: "on",
+    unmuteOverlay: "hidden",
+    splashScreen: false,
+    contextMenu: "off",
+    openUrlMode: "deny",
+    warnOnUnsupportedContent: false,
+    showSwfDownload: false,
+    logLevel: "error"
+  };
+
+  // The reader's texts are Windows-1252: each character below 256 is one escaped byte.
+  function escapeBytes(text) {
+    var out = "";
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (c >= 256)
+        continue;
+      if ((c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122))
+        out += text.charAt(i);
+      else
+        out += "%" + (c < 16 ? "0" : "") + c.toString(16).toUpperCase();
+    }
+    return out;
+  }
+
+  function notify(command, args) {
+    var link = args !== undefined && args !== null && String(args) !== "" ? String(args) : String(command);
+    if (link === "")
+      return;
+    window.location.href = kObserve + escapeBytes(link);
+  }
+
+  function number(text) {
+    return /^-?[0-9]+$/.test(text || "") ? parseInt(text, 10) : 0;
+  }
+
+  function start() {
+    var holder = document.getElementById("movie");
+    var embed = holder ? holder.getElementsByTagName("embed")[0] : null;
+    if (!embed || !window.RufflePlayer.newest)
+      return;
+    document.body.style.background = document.body.getAttribute("data-bgcolor") || "";
+    holder.style.textAlign = holder.getAttribute("data-align") || "";
+    movieUrl = embed.getAttribute("src") || "";
+    var width = number(embed.getAttribute("data-swfwidth"));
+    var height = number(embed.getAttribute("data-swfheight"));
+    player = window.RufflePlayer.newest().createPlayer();
+    player.style.width = width > 0 ? width + "px" : embed.getAttribute("width");
+    player.style.height = height > 0 ? height + "px" : embed.getAttribute("height");
+    player.onFSCommand = notify;
+    embed.parentNode.replaceChild(player, embed);
+    api = player.ruffle();
+    load(/^stop\(\);?$/.test(holder.getAttribute("data-stop") || ""), embed.getAttribute("data-variables") || "");
+  }
+
+  function load(stopped, variables) {
+    var parameters = variables.charAt(0) === "?" ? variables.substring(1) : variables;
+    var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: document.body.style.background || null });
+    if (stopped && loading && loading.then)
+      loading.then(function () { api.pause(); });
+  }
+
+  // What the panes ask of the movie through script addresses.
+  window.play = function () { if (api) api.resume(); };
+  window.stopPlay = function () { if (api) api.pause(); };
+  window.stopAndRewind = function () { if (api) load(true, ""); };
+  window.zoom = function (percent) {
+    scale = percent > 0 ? percent : 100;
+    if (player)
+      player.style.transform = "scale(" + scale / 100 + ")";
+  };
+  // The player offers no seek: a movie that needs one takes its frame from its variables.
+  window.gotoframe = function () {};
+
+  document.addEventListener("DOMContentLoaded", start);
+})();

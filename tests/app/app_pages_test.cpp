@@ -1,0 +1,283 @@
+// Media pages and copies on the started sample: templates of the installation's template
+// folder filled token by token (texts escaped as HTML), the print form of the Flash page,
+// the Director page with its launcher, byte ranges copied, every file new and listed in
+// the run's file log, and failures that raise rather than leave a page cut short.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/tested_app_support.h"
+#include "base/berror.h"
+#include "base/jqfadd.h"
+#include "base/pathlog.h"
+#include "platform/kernel/paths.h"
+#include "support/command_output.h"
+
+namespace {
+
+std::string linux(const AString& windowsPath)
+{
+    std::string out;
+    EXPECT_TRUE(VqLinuxPathOf(windowsPath.text(), &out)) << windowsPath.text();
+    return out;
+}
+
+// Every token of the Flash page, one a line.
+const char kAllTokens[] =
+    "<title>old</title>\n<JAVASCRIPT_PATH>\n<FILENAME_TO_REPLACE>\n<ALIGN_TOREPLACE>\n"
+    "<STOP_TOREPLACE>\n<SWF_WIDTH_TOREPLACE>\n<SWF_HEIGHT_TOREPLACE>\n<FRAME_TO_REPLACE>\n"
+    "<BGCOLOR_REPLACE>\n<TITLE_TO_REPLACE>\n<LEGEND_TO_REPLACE>\n<VARIABLE_TO_REPLACE>\n";
+
+class MediaPages : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        apptest::installSample(
+            home, "<str id=\"PAGE_TOKENS\">tokens.html</str><str id=\"PAGE_DCR\">dcr.html</str>"
+                  "<str id=\"PAGE_LAUNCHER\">launch.exe</str><str id=\"PAGE_BAD\">../vq.gen</str>"
+                  "<str id=\"PAGE_NOLAUNCHER\">absent.exe</str>");
+        folder = home.home() + "/installation/res";
+        apptest::writeText(folder + "/tokens.html", kAllTokens);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+        ASSERT_NE(gPathLog, nullptr);
+    }
+    void TearDown() override { apptest::uninstallSample(app); }
+
+    std::string logged() { return apptest::readText(linux(gPathLog->fLogPath.path())); }
+    std::string page(const AString& path) { return apptest::readText(linux(path)); }
+    std::string folderUrl() { return TheApp::makeFileUrl(vqtest::windowsPath(folder).c_str()).text(); }
+
+    vqtest::IsolatedHome home;
+    std::string folder;
+    TheApp* app = nullptr;
+};
+
+TEST_F(MediaPages, FlashPageFillsEveryTokenEscapedAndListsItsFiles)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* title;
+        const char* legend;
+        int32_t width, height, frame;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"sizes and frame", "file:///Z:/m.swf", "Titre", "L\xE9gende", 640, 480, -1, ""},
+        {"no size, largest, frame 0", "", "", "", 0, -3, 0, ""},
+        {"the largest width, a height above 16 bits", "a&b", "<b>x</b>", "\"q\" 'r'", 32767, 0x10005, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = logged();
+        const AString path =
+            TheApp::buildFlashMediaPage("tokens.html", c.file, "ignored", "stop()", "right", c.width,
+                                        c.height, c.frame, "#FFFFFF", c.title, c.legend, "?v=1&w=2");
+        auto html = [](const std::string& t) {
+            std::string out;
+            for (char ch : t)
+                out += ch == '&'    ? "&amp;"
+                       : ch == '<'  ? "&lt;"
+                       : ch == '>'  ? "&gt;"
+                       : ch == '"'  ? "&quot;"
+                       : ch == '\'' ? "&#39;"
+                                    : std::string(1, ch);
+            return out;
+        };
+        const int16_t w = static_cast<int16_t>(c.width), h = static_cast<int16_t>(c.height);
+        const std::string expected =
+            "<title>" + html(c.title) + "</title>\n" + folderUrl() + "\n" + html(c.file) +
+            "\nright\nstop()\n" + (w > 0 ? std::to_string(w) : "<SWF_WIDTH_TOREPLACE>") + "\n" +
+            (h > 0 ? std::to_string(h) : "<SWF_HEIGHT_TOREPLACE>") + "\n" + std::to_string(c.frame) +
+            "\n#FFFFFF\n" + html(c.title) + "\n" + html(c.legend) + "\n?v=1&amp;w=2\n";
+        EXPECT_EQ(page(path), expected);
+        // The page and the reserved name it borrows, in that order after the reserved one.
+        const std::string added = logged().substr(before.size());
+        const auto lines = apptest::splitLines(added);
+        ASSERT_EQ(lines.size(), 2u) << added;
+        EXPECT_EQ(lines[1], path.text());
+        EXPECT_NE(lines[0].find("JQ"), std::string::npos);
+        EXPECT_EQ(lines[1].substr(lines[1].size() - 5), ".html");
+    }
+    // Two calls alike make two files.
+    const AString a = TheApp::buildFlashMediaPage("tokens.html", "", "", "", "", 0, 0, -1, "", "", "", "");
+    const AString b =
+        TheApp::buildFlashMediaPage("tokens.html", "", "other", "", "", 0, 0, -1, "", "", "", "");
+    EXPECT_STRNE(a.text(), b.text());
+    EXPECT_EQ(page(a), page(b));
+}
+
+TEST_F(MediaPages, PrintFormReshapesTheScreenTemplate)
+{
+    apptest::writeText(folder + "/flashMedia.html",
+                       "<title>t</title><embed width=\"100%\" height=\"1100%\"></EMBED><EMBED x></embed>");
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        const char* legend;
+        std::string expected;
+    };
+    const std::string head = "<span style='font-size:14.pt; font-family:\"VQ Normal\",arial'><b><center><hr>";
+    const std::string foot = "</EMBED><BR><BR><span style='font-size:9.pt; font-family:\"VQ Normal\",arial'>";
+    const std::vector<Case> cases = {
+        {"no title, no legend", "", "",
+         "<title></title><embed width=\"700\" height=\"1700\"></EMBED><EMBED x></embed>"},
+        {"codes cleaned in the blocks only, markup escaped", "/BGras & <i>", "L/$2",
+         "<title>/BGras &amp; &lt;i&gt;</title>" + head + "Gras &amp; &lt;i&gt;<hr></center></b></span>\n" +
+             "<embed width=\"700\" height=\"1700\">" + foot + "L\n2</span><BR><EMBED x></embed>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AString path = TheApp::buildFlashMediaPage("flashMediaPrint.html", "", "", "", "", 0, 0, -1, "",
+                                                         c.title, c.legend, "");
+        EXPECT_EQ(page(path), c.expected);
+    }
+    // The screen template asked for by name has no print form.
+    EXPECT_EQ(
+        page(TheApp::buildFlashMediaPage("flashMedia.html", "", "", "", "", 0, 0, -1, "", "T", "L", "")),
+        "<title>T</title><embed width=\"100%\" height=\"1100%\"></EMBED><EMBED x></embed>");
+}
+
+TEST_F(MediaPages, KeyedFilesMustBePlainNamesThatExist)
+{
+    EXPECT_EQ(linux(TheApp::getMajFile("PAGE_TOKENS")), folder + "/tokens.html");
+    // An absent key named the template folder itself; a name that leaves the folder, a file
+    // that is not there, a template name with a separator: all refused before any write.
+    const std::string before = logged();
+    for (const char* key : {"NO_SUCH_KEY", "PAGE_BAD", "PAGE_LAUNCHER"}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(TheApp::getMajFile(key), AAssertError);
+        EXPECT_THROW(TheApp::makeFlashMediaPage(key, "", "", "", "", 0, 0, -1, "", "", "", ""), AAssertError);
+    }
+    for (const char* name : {"", "flashmediaprint.html", "../res/tokens.html", "flash"})
+        EXPECT_THROW(TheApp::buildFlashMediaPage(name, "", "", "", "", 0, 0, -1, "", "", "", ""),
+                     AAssertError)
+            << name;
+    EXPECT_EQ(logged(), before);
+    // The key's template, found through its keyed text.
+    const AString path =
+        TheApp::makeFlashMediaPage("PAGE_TOKENS", "m.swf", "", "", "", 0, 0, 3, "", "", "", "");
+    EXPECT_NE(page(path).find("\nm.swf\n"), std::string::npos);
+}
+
+TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
+{
+    apptest::writeText(folder + "/dcr.html",
+                       "<title>x</title><VIDEO_FILENAME_TO_REPLACE>|<DCR_FILENAME_TO_REPLACE>|"
+                       "<LAUNCHER_FILENAME_TO_REPLACE>");
+    apptest::writeText(folder + "/launch.exe", "");
+    const AString path = TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_LAUNCHER", "C:\\v <1>.mov",
+                                                   "<LAUNCHER_FILENAME_TO_REPLACE>", "A & B");
+    EXPECT_EQ(page(path),
+              "<title>A &amp; B</title>C:\\v &lt;1&gt;.mov|&lt;LAUNCHER_FILENAME_TO_REPLACE&gt;|" +
+                  folderUrl() + "/launch.exe");
+    EXPECT_EQ(apptest::splitLines(logged()).back(), path.text());
+    EXPECT_THROW(TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_NOLAUNCHER", "", "", ""), AAssertError);
+    EXPECT_THROW(TheApp::buildDcrMediaPage("NO_SUCH_KEY", "PAGE_LAUNCHER", "", "", ""), AAssertError);
+}
+
+TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
+{
+    std::string data;
+    for (int i = 0; i < 10000; ++i)
+        data += static_cast<char>(i * 7);
+    apptest::writeText(folder + "/media.db", data);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/media.db").c_str()), 1, nullptr, 0);
+    struct Case
+    {
+        int32_t begin, end;
+        const char* extension;
+    };
+    for (const Case& c : {Case{0, 10000, ".swf"}, Case{4100, 9000, "img"}, Case{500, 500, ".db"}}) {
+        SCOPED_TRACE(c.begin);
+
+        const AString path = TheApp::copyDataToTempFile(
+            ADataFileSpec(spec, ARange{c.begin, c.end}, 0, ATextFilter()), c.extension);
+        EXPECT_EQ(page(path), data.substr(c.begin, c.end - c.begin));
+        const std::string ext = c.extension[0] == '.' ? c.extension : std::string(".") + c.extension;
+        EXPECT_EQ(std::string(path.text()).substr(std::string(path.text()).size() - ext.size()), ext);
+        EXPECT_EQ(apptest::splitLines(logged()).back(), path.text());
+    }
+    // A range that runs past the file's end is no complete copy.
+    EXPECT_THROW(
+        TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{9000, 12000}, 0, ATextFilter()), ".swf"),
+        AJQError);
+}
+
+TEST_F(MediaPages, AShortWriteRaisesTheFileError)
+{
+    const std::string big(100000, 'x');
+    apptest::writeText(folder + "/big.html", "<title></title>" + big);
+    apptest::writeText(folder + "/big.db", big);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/big.db").c_str()), 1, nullptr, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
+        {"page", [] { TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
+        {"copy",
+         [&spec] {
+             TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        // The file size limit stands for a full disk: writes past it fail with EFBIG.
+        struct rlimit saved
+        {
+        };
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 50000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string raised = "nothing";
+        try {
+            write();
+        } catch (const AError& e) {
+            raised = e.className();
+        } catch (...) {
+            raised = "another error";
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(raised, "AJQError");
+    }
+}
+
+TEST_F(MediaPages, TheSamplePageIsWellFormedHtml)
+{
+    if (const std::string tool = vqtest::missingTool({"xmllint"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    for (const char* name : {"flashMedia.html", "flashMediaPrint.html"}) {
+        SCOPED_TRACE(name);
+        const AString path =
+            TheApp::buildFlashMediaPage(name, "File:///Z:/a b/m.swf", "", "stop()", "", 320, 240, 1,
+                                        "#000000", "Titre <i>", "L\xE9gende & co", "?x=1");
+        // The print form's title block sets a centred block inside bold type, which the
+        // parser notes and reads: its status stays 0.
+        const std::string out =
+            vqtest::commandOutput("xmllint --html --noout '" + linux(path) + "' 2>&1; echo status $?");
+        if (std::string(name) == "flashMedia.html")
+            EXPECT_EQ(out, "status 0\n");
+        else
+            EXPECT_NE(out.find("status 0\n"), std::string::npos) << out;
+        const std::string text = page(path);
+        EXPECT_NE(text.find("Titre &lt;i&gt;"), std::string::npos);
+        EXPECT_NE(text.find(folderUrl() + "/ruffle/ruffle.js"), std::string::npos);
+        EXPECT_EQ(text.find("_TOREPLACE"), std::string::npos);
+    }
+}
+
+} // namespace

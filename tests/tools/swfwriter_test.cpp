@@ -1,0 +1,222 @@
+// The Flash movie writer read back by a tag reader of its own: the header's length and
+// frame count, the stage, each rectangle's bounds and closed outline at every field width,
+// frame labels in order, and the button's FSCommand; texts and sizes a file cannot hold
+// are refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/swfwriter/swfwriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bits most significant first, as the format packs its fields.
+class BitReader
+{
+public:
+    BitReader(const Bytes& bytes, size_t at) : fBytes(bytes), fAt(at * 8) {}
+    uint32_t get(int count)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < count; ++i, ++fAt)
+            v = (v << 1) | ((fBytes.at(fAt / 8) >> (7 - fAt % 8)) & 1u);
+        return v;
+    }
+    int32_t getSigned(int count)
+    {
+        const uint32_t v = get(count);
+        return count && (v >> (count - 1)) ? static_cast<int32_t>(v | (~0u << count))
+                                           : static_cast<int32_t>(v);
+    }
+    size_t byteEnd() const { return (fAt + 7) / 8; }
+
+private:
+    const Bytes& fBytes;
+    size_t fAt;
+};
+
+struct Rect
+{
+    int32_t xMin, xMax, yMin, yMax;
+};
+
+Rect readRect(BitReader& bits)
+{
+    const int n = static_cast<int>(bits.get(5));
+    Rect r{};
+    r.xMin = bits.getSigned(n);
+    r.xMax = bits.getSigned(n);
+    r.yMin = bits.getSigned(n);
+    r.yMax = bits.getSigned(n);
+    return r;
+}
+
+struct Tag
+{
+    uint16_t code;
+    Bytes body;
+};
+
+struct Movie
+{
+    Rect stage{};
+    uint16_t frames = 0;
+    std::vector<Tag> tags;
+};
+
+Movie read(const Bytes& file)
+{
+    Movie m;
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "FWS");
+    const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 | static_cast<uint32_t>(file[7]) << 24;
+    EXPECT_EQ(length, file.size());
+    BitReader bits(file, 8);
+    m.stage = readRect(bits);
+    size_t at = bits.byteEnd() + 2;
+    m.frames = static_cast<uint16_t>(file.at(at) | file.at(at + 1) << 8);
+    at += 2;
+    for (;;) {
+        const uint16_t head = static_cast<uint16_t>(file.at(at) | file.at(at + 1) << 8);
+        at += 2;
+        uint32_t size = head & 0x3F;
+        if (size == 0x3F) {
+            size = file.at(at) | file.at(at + 1) << 8 | file.at(at + 2) << 16 |
+                   static_cast<uint32_t>(file.at(at + 3)) << 24;
+            at += 4;
+        }
+        m.tags.push_back(
+            {static_cast<uint16_t>(head >> 6), Bytes(file.begin() + at, file.begin() + at + size)});
+        at += size;
+        if (m.tags.back().code == 0)
+            break;
+    }
+    EXPECT_EQ(at, file.size()) << "bytes after the end tag";
+    return m;
+}
+
+// A shape's bounds, and where its outline ends relative to where it starts.
+struct Shape
+{
+    Rect bounds;
+    int32_t endX, endY;
+    int edges;
+};
+
+Shape readShape(const Bytes& body)
+{
+    BitReader head(body, 2);
+    Shape s{readRect(head), 0, 0, 0};
+    size_t at = head.byteEnd();
+    EXPECT_EQ(body.at(at), 1); // one fill style
+    at += 5;                   // its type and colour
+    EXPECT_EQ(body.at(at), 0); // no line style
+    const int fillBits = body.at(at + 1) >> 4;
+    BitReader bits(body, at + 2);
+    for (;;) {
+        if (bits.get(1) == 0) {
+            const uint32_t flags = bits.get(5);
+            if (flags == 0)
+                break;
+            EXPECT_EQ(flags, 0b00011u);
+            const int n = static_cast<int>(bits.get(5));
+            const int32_t x = bits.getSigned(n), y = bits.getSigned(n);
+            EXPECT_EQ(x, s.bounds.xMin);
+            EXPECT_EQ(y, s.bounds.yMin);
+            EXPECT_EQ(bits.get(fillBits), 1u);
+            continue;
+        }
+        EXPECT_EQ(bits.get(1), 1u); // straight
+        const int n = static_cast<int>(bits.get(4)) + 2;
+        if (bits.get(1)) {
+            s.endX += bits.getSigned(n);
+            s.endY += bits.getSigned(n);
+        } else if (bits.get(1)) {
+            s.endY += bits.getSigned(n);
+        } else {
+            s.endX += bits.getSigned(n);
+        }
+        ++s.edges;
+    }
+    EXPECT_EQ(bits.byteEnd(), body.size());
+    return s;
+}
+
+TEST(SwfWriter, RectanglesKeepTheirBoundsAtEveryFieldWidth)
+{
+    const std::vector<swfwriter::Box> boxes = {
+        {0, 0, 1, 1},       {3, 5, 7, 9},          {0, 0, 320, 240},
+        {40, 80, 240, 120}, {8000, 8100, 191, 91}, {1, 8190, 8190, 1},
+    };
+    for (const swfwriter::Box& box : boxes) {
+        SCOPED_TRACE(std::to_string(box.left) + "," + std::to_string(box.top));
+        swfwriter::Movie movie(8191, 8191, 12, {});
+        movie.addRectangle(box, {1, 2, 3}, 1);
+        const Movie m = read(movie.finish());
+        ASSERT_GE(m.tags.size(), 4u);
+        ASSERT_EQ(m.tags[1].code, 2);
+        const Shape s = readShape(m.tags[1].body);
+        EXPECT_EQ(s.bounds.xMin, box.left * 20);
+        EXPECT_EQ(s.bounds.xMax, (box.left + box.width) * 20);
+        EXPECT_EQ(s.bounds.yMin, box.top * 20);
+        EXPECT_EQ(s.bounds.yMax, (box.top + box.height) * 20);
+        // Sides longer than an edge's field are drawn in pieces.
+        EXPECT_EQ(s.edges, 4 + 2 * ((box.width * 20 - 1) / 65535) + 2 * ((box.height * 20 - 1) / 65535));
+        EXPECT_EQ(s.endX, 0);
+        EXPECT_EQ(s.endY, 0);
+    }
+}
+
+TEST(SwfWriter, FramesLabelsAndTheButtonsFsCommandReadBack)
+{
+    swfwriter::Movie movie(320, 240, 12, {255, 255, 255});
+    movie.labelFrame("debut");
+    movie.addFsCommandButton({40, 80, 240, 120}, {0, 0, 200}, 2, "ouvrir", "vqjq:doc?1");
+    movie.stopHere();
+    movie.showFrame();
+    movie.labelFrame("fin");
+    movie.addRectangle({0, 200, 320, 40}, {0, 160, 0}, 3);
+    const Movie m = read(movie.finish());
+    EXPECT_EQ(m.stage.xMax, 320 * 20);
+    EXPECT_EQ(m.stage.yMax, 240 * 20);
+    std::vector<std::string> labels;
+    int shown = 0;
+    std::string url;
+    for (const Tag& t : m.tags) {
+        if (t.code == 43)
+            labels.emplace_back(reinterpret_cast<const char*>(t.body.data()));
+        if (t.code == 1)
+            ++shown;
+        if (t.code == 34) {
+            // Past the id, the flags and the offset to the actions lie the characters.
+            const size_t actions = 3 + (t.body[3] | t.body[4] << 8);
+            ASSERT_LT(actions + 7, t.body.size());
+            EXPECT_EQ(t.body[actions + 2], 0x08); // on release
+            EXPECT_EQ(t.body[actions + 4], 0x83); // a URL action
+            const char* text = reinterpret_cast<const char*>(t.body.data() + actions + 7);
+            url = std::string(text) + "|" + (text + std::string(text).size() + 1);
+            EXPECT_EQ(t.body.back(), 0);
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"debut", "fin"}));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(m.frames, 2);
+    EXPECT_EQ(url, "FSCommand:ouvrir|vqjq:doc?1");
+}
+
+TEST(SwfWriter, RefusesWhatAFileCannotHold)
+{
+    EXPECT_THROW(swfwriter::Movie(0, 10, 12, {}), std::invalid_argument);
+    EXPECT_THROW(swfwriter::Movie(10, 8192, 12, {}), std::invalid_argument);
+    swfwriter::Movie movie(100, 100, 12, {});
+    EXPECT_THROW(movie.addRectangle({0, 0, 0, 5}, {}, 1), std::invalid_argument);
+    EXPECT_THROW(movie.labelFrame(std::string("a\0b", 3)), std::invalid_argument);
+    EXPECT_THROW(movie.addFsCommandButton({0, 0, 5, 5}, {}, 1, "x", std::string(70000, 'a')),
+                 std::invalid_argument);
+}
+
+} // namespace

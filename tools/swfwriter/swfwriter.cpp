@@ -1,0 +1,278 @@
+#include "tools/swfwriter/swfwriter.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace swfwriter {
+
+namespace {
+
+constexpr int32_t kTwips = 20;
+
+// Tag codes of the file format.
+enum : uint16_t {
+    kEnd = 0,
+    kShowFrame = 1,
+    kDefineShape = 2,
+    kSetBackgroundColor = 9,
+    kDoAction = 12,
+    kPlaceObject2 = 26,
+    kDefineButton2 = 34,
+    kFrameLabel = 43,
+};
+
+// Action codes.
+enum : uint8_t {
+    kActionStop = 0x07,
+    kActionGetUrl = 0x83,
+};
+
+// Fields packed most significant bit first, padded to a byte at the end.
+class Bits
+{
+public:
+    void put(uint32_t value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i) {
+            if (fUsed == 0)
+                fBytes.push_back(0);
+            if ((value >> i) & 1u)
+                fBytes.back() |= static_cast<uint8_t>(0x80u >> fUsed);
+            fUsed = (fUsed + 1) % 8;
+        }
+    }
+    void putSigned(int32_t value, int count)
+    {
+        put(static_cast<uint32_t>(value) & ((1u << count) - 1u), count);
+    }
+    std::vector<uint8_t> bytes() const { return fBytes; }
+
+private:
+    std::vector<uint8_t> fBytes;
+    int fUsed = 0;
+};
+
+// Bits a signed field needs to hold every value.
+int signedBits(std::initializer_list<int32_t> values)
+{
+    int bits = 1;
+    for (int32_t v : values) {
+        int n = 1;
+        while (v < -(1 << (n - 1)) || v > (1 << (n - 1)) - 1)
+            ++n;
+        if (n > bits)
+            bits = n;
+    }
+    return bits;
+}
+
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+void put16(std::vector<uint8_t>& to, uint32_t value)
+{
+    to.push_back(static_cast<uint8_t>(value));
+    to.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& to, uint32_t value)
+{
+    put16(to, value & 0xFFFF);
+    put16(to, value >> 16);
+}
+
+void putText(std::vector<uint8_t>& to, const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        throw std::invalid_argument("a movie's text holds no NUL byte");
+    to.insert(to.end(), text.begin(), text.end());
+    to.push_back(0);
+}
+
+std::vector<uint8_t> rect(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax)
+{
+    Bits bits;
+    const int n = signedBits({xMin, xMax, yMin, yMax});
+    bits.put(static_cast<uint32_t>(n), 5);
+    for (int32_t v : {xMin, xMax, yMin, yMax})
+        bits.putSigned(v, n);
+    return bits.bytes();
+}
+
+// A translation-only matrix.
+std::vector<uint8_t> matrix()
+{
+    Bits bits;
+    bits.put(0, 1); // no scale
+    bits.put(0, 1); // no rotation
+    bits.put(0, 5); // no translation bits
+    return bits.bytes();
+}
+
+} // namespace
+
+std::string fsCommandUrl(const std::string& command)
+{
+    return "FSCommand:" + command;
+}
+
+Movie::Movie(int32_t width, int32_t height, uint8_t frameRate, Rgb background)
+    : fWidth(width), fHeight(height), fFrameRate(frameRate)
+{
+    if (width <= 0 || height <= 0 || width > 8191 || height > 8191)
+        throw std::invalid_argument("a movie's stage is 1 to 8191 pixels each way");
+    tag(kSetBackgroundColor, {background.r, background.g, background.b});
+}
+
+void Movie::tag(uint16_t code, const std::vector<uint8_t>& body)
+{
+    if (code != kSetBackgroundColor && code != kEnd)
+        fFrameOpen = true;
+    if (body.size() < 0x3F) {
+        put16(fTags, static_cast<uint32_t>(code << 6) | static_cast<uint32_t>(body.size()));
+    } else {
+        put16(fTags, static_cast<uint32_t>(code << 6) | 0x3Fu);
+        put32(fTags, static_cast<uint32_t>(body.size()));
+    }
+    append(fTags, body);
+}
+
+std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const Box& box, Rgb colour) const
+{
+    if (box.width <= 0 || box.height <= 0)
+        throw std::invalid_argument("a rectangle has a size");
+    const int32_t x = box.left * kTwips, y = box.top * kTwips;
+    const int32_t w = box.width * kTwips, h = box.height * kTwips;
+    std::vector<uint8_t> body;
+    put16(body, id);
+    append(body, rect(x, x + w, y, y + h));
+    body.push_back(1);    // one fill style
+    body.push_back(0x00); // solid
+    body.insert(body.end(), {colour.r, colour.g, colour.b});
+    body.push_back(0);    // no line style
+    body.push_back(0x10); // one fill bit, no line bits
+    Bits bits;
+    // Move to the top left corner with fill style 1 on the right of the edges.
+    bits.put(0, 1);
+    bits.put(0b00011, 5); // new styles 0, line 0, fill1 1, fill0 0, move to 1
+    const int moveBits = signedBits({x, y});
+    bits.put(static_cast<uint32_t>(moveBits), 5);
+    bits.putSigned(x, moveBits);
+    bits.putSigned(y, moveBits);
+    bits.put(1, 1); // fill style 1
+    // Four sides, each vertical or horizontal; an edge's field holds at most 17 bits, so a
+    // long side is drawn in several edges.
+    constexpr int32_t kLongestEdge = 65535;
+    const int32_t sides[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
+    for (const auto& side : sides) {
+        const bool vertical = side[0] == 0;
+        for (int32_t left = vertical ? side[1] : side[0]; left != 0;) {
+            const int32_t delta = std::clamp(left, -kLongestEdge, kLongestEdge);
+            const int n = std::max(2, signedBits({delta}));
+            bits.put(1, 1); // edge
+            bits.put(1, 1); // straight
+            bits.put(static_cast<uint32_t>(n - 2), 4);
+            bits.put(0, 1); // not general
+            bits.put(vertical ? 1 : 0, 1);
+            bits.putSigned(delta, n);
+            left -= delta;
+        }
+    }
+    bits.put(0, 6); // end of shape
+    append(body, bits.bytes());
+    return body;
+}
+
+void Movie::place(uint16_t id, uint16_t depth)
+{
+    std::vector<uint8_t> body;
+    body.push_back(0x06); // has character, has matrix
+    put16(body, depth);
+    put16(body, id);
+    append(body, matrix());
+    tag(kPlaceObject2, body);
+}
+
+uint16_t Movie::addRectangle(const Box& box, Rgb colour, uint16_t depth)
+{
+    const uint16_t id = fNextId++;
+    tag(kDefineShape, shapeRecord(id, box, colour));
+    place(id, depth);
+    return id;
+}
+
+uint16_t Movie::addFsCommandButton(const Box& box, Rgb colour, uint16_t depth, const std::string& command,
+                                   const std::string& arguments)
+{
+    const uint16_t shape = fNextId++;
+    tag(kDefineShape, shapeRecord(shape, box, colour));
+    const uint16_t id = fNextId++;
+    std::vector<uint8_t> body;
+    put16(body, id);
+    body.push_back(0); // not a menu button
+    std::vector<uint8_t> records;
+    records.push_back(0x0F); // hit, down, over and up states
+    put16(records, shape);
+    put16(records, 1);
+    append(records, matrix());
+    records.push_back(0x00);                                // no colour transform
+    records.push_back(0x00);                                // end of the characters
+    put16(body, static_cast<uint32_t>(records.size() + 2)); // from this field to the actions
+    append(body, records);
+    std::vector<uint8_t> url;
+    putText(url, fsCommandUrl(command));
+    putText(url, arguments);
+    if (url.size() > 0xFFFF)
+        throw std::invalid_argument("an FSCommand is shorter than 64 KB");
+    put16(body, 0);       // the last condition
+    body.push_back(0x08); // over and down to over and up: the release
+    body.push_back(0x00);
+    body.push_back(kActionGetUrl);
+    put16(body, static_cast<uint32_t>(url.size()));
+    append(body, url);
+    body.push_back(0); // end of the actions
+    tag(kDefineButton2, body);
+    place(id, depth);
+    return id;
+}
+
+void Movie::labelFrame(const std::string& label)
+{
+    std::vector<uint8_t> body;
+    putText(body, label);
+    tag(kFrameLabel, body);
+}
+
+void Movie::stopHere()
+{
+    tag(kDoAction, {kActionStop, 0});
+}
+
+void Movie::showFrame()
+{
+    tag(kShowFrame, {});
+    fFrameOpen = false;
+    ++fFrames;
+}
+
+std::vector<uint8_t> Movie::finish()
+{
+    if (fFrameOpen || fFrames == 0)
+        showFrame();
+    std::vector<uint8_t> body;
+    append(body, rect(0, fWidth * kTwips, 0, fHeight * kTwips));
+    body.push_back(0);
+    body.push_back(fFrameRate);
+    put16(body, fFrames);
+    append(body, fTags);
+    put16(body, kEnd);
+    std::vector<uint8_t> file = {'F', 'W', 'S', 6};
+    put32(file, static_cast<uint32_t>(8 + body.size()));
+    append(file, body);
+    return file;
+}
+
+} // namespace swfwriter

@@ -1,0 +1,55 @@
+// A small writer of uncompressed Flash movies: solid rectangles, frames with labels, a
+// stop action, and buttons that send an FSCommand when clicked. Enough for the sample's
+// movies and the tests that play them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swfwriter {
+
+struct Rgb
+{
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+// Lengths are in pixels; the file holds twips (twenty to a pixel).
+struct Box
+{
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+class Movie
+{
+public:
+    Movie(int32_t width, int32_t height, uint8_t frameRate, Rgb background);
+
+    // A solid rectangle placed at the depth on the current frame; returns its character id.
+    uint16_t addRectangle(const Box& box, Rgb colour, uint16_t depth);
+    // A button drawn as the rectangle in every state whose release sends the FSCommand.
+    uint16_t addFsCommandButton(const Box& box, Rgb colour, uint16_t depth, const std::string& command,
+                                const std::string& arguments);
+    void labelFrame(const std::string& label);
+    void stopHere();
+    void showFrame();
+    // The whole file; frames not yet shown are shown first.
+    std::vector<uint8_t> finish();
+
+private:
+    std::vector<uint8_t> shapeRecord(uint16_t id, const Box& box, Rgb colour) const;
+    void tag(uint16_t code, const std::vector<uint8_t>& body);
+    void place(uint16_t id, uint16_t depth);
+
+    int32_t fWidth, fHeight;
+    uint8_t fFrameRate;
+    uint16_t fNextId = 1;
+    uint16_t fFrames = 0;
+    bool fFrameOpen = false;
+    std::vector<uint8_t> fTags;
+};
+
+// The FSCommand target of a URL action: what a Flash player turns into its host's callback.
+std::string fsCommandUrl(const std::string& command);
+
+} // namespace swfwriter
