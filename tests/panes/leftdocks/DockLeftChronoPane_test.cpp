@@ -27,6 +27,7 @@
 #include "panes/leftdocks/DockLeftChronoPane.h"
 #include "panes/leftdocks/DockLeftChronoTheme.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
+#include "panes/lists/themetrees.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 
