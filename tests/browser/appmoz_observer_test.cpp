@@ -154,6 +154,17 @@ TEST_F(AppBrowserHooks, TheStartInstallsTheApplicationsObjectsAndTheEndLetsGoOfT
     EXPECT_NE(dynamic_cast<AAppScriptListener*>(gMozillaFeature->getScriptListener()), nullptr);
     ASSERT_NE(app->fBrowserListener, nullptr);
     EXPECT_EQ(app->fBrowserListener->fRefCount, 1);
+    // The view hook leaves the new window's view to the browser and gives it the listener.
+    {
+        AMozillaView view;
+        AMozillaWindowCreatorCallBack* hook = gMozillaFeature->fWindowCreatorCallBack;
+        EXPECT_EQ(hook->createView(&view, 0), nullptr);
+        hook->viewCreated(&view);
+        EXPECT_EQ(view.handlerCount(), 1);
+        EXPECT_EQ(app->fBrowserListener->fRefCount, 2);
+        view.detachFromParent();
+    }
+    EXPECT_EQ(app->fBrowserListener->fRefCount, 1);
     app->shutdownBrowser();
     EXPECT_EQ(gMozillaFeature, nullptr);
     EXPECT_EQ(app->fBrowserListener, nullptr);
