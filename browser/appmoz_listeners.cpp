@@ -50,6 +50,8 @@ bool isOnlineSiteOrigin(const char* origin)
 
 AString AAppScriptListener::call(const char* name, int16_t number, const char* argument)
 {
+    name = name ? name : "";
+    argument = argument ? argument : "";
     APackageVersions* store = gTheAppObject ? gTheAppObject->fVersion : nullptr;
     if (strcasecmp(name, "downloaded") == 0) {
         // "name:other parts": only the name is the package's.
@@ -80,8 +82,8 @@ AString AAppScriptListener::callFrom(const char* origin, const char* name, int16
 {
     // Any page can call: a download it reports makes the store read a package descriptor,
     // which only the product's site may ask for.
-    if (strcasecmp(name, "downloaded") == 0 && !isOnlineSiteOrigin(origin)) {
-        errorStream(5) << "#downloaded refused from " << origin << "\n";
+    if (name && strcasecmp(name, "downloaded") == 0 && !isOnlineSiteOrigin(origin)) {
+        errorStream(5) << "#downloaded refused from " << (origin ? origin : "") << "\n";
         return AString("");
     }
     return call(name, number, argument);
