@@ -80,3 +80,8 @@ AString AJSAppFunCallBack::call(const char* name, int16_t number, const char* ar
         app->messageBox(text.text(), app->AApp::getAppTitle().text(), 0x40);
     return AString("returned value");
 }
+
+AString AJSAppFunCallBack::callFrom(const char*, const char* name, int16_t number, const char* argument)
+{
+    return call(name, number, argument);
+}

@@ -53,6 +53,9 @@ public:
     virtual ~AJSAppFunCallBack() = default;
     // The base shows the call as "name(number:argument)" and answers "returned value".
     virtual AString call(const char* name, int16_t number, const char* argument);
+    // A page's call, with the origin of the page whose script makes it; the base leaves
+    // the origin aside.
+    virtual AString callFrom(const char* origin, const char* name, int16_t number, const char* argument);
 };
 
 // Decodes the %xx escapes of a text in place (an escape that is not two hexadecimal

@@ -1,9 +1,11 @@
 #include "browser/jqMozillaFeature.h"
 
+#include "app/application/app.h"
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "base/trace.h"
 #include "browser/AMozillaFileLocationProvider.h"
+#include "browser/appmoz_observer.h"
 #include "browser/jqMozillaTransport.h"
 #include "browser/jqMozillaWindowCreator.h"
 #include "framework/fappli.h"
@@ -12,6 +14,7 @@
 #include "platform/shell/registry.h"
 #include "platform/win32/win32.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,6 +100,11 @@ public:
     {
         static_cast<AMozillaFeature*>(feature)->getUserAgent(out);
     }
+    void installAppHooks(AAppFeature* feature) override
+    {
+        installAppBrowserHooks(static_cast<AMozillaFeature*>(feature), gTheAppObject);
+    }
+    void releaseAppHooks() override { releaseAppBrowserHooks(gTheAppObject); }
 };
 
 } // namespace
@@ -380,7 +388,6 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
     case TYPE_IMAGE:
     case TYPE_STYLESHEET:
     case TYPE_OBJECT:
-    case TYPE_SUBDOCUMENT:
         return NS_OK;
     case TYPE_SCRIPT: {
         std::string spec;
@@ -417,8 +424,13 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
             observers->NotifyObservers(context, topic.text(), widen(data).c_str());
         return NS_OK;
     }
-    if (callBack->rewriteUrl(host.c_str(), spec.c_str(), newUrl))
-        location->SetSpec(newUrl.text());
+    // No address to load in place of one is a refusal: a control that could not decide.
+    if (callBack->rewriteUrl(host.c_str(), spec.c_str(), newUrl)) {
+        if (newUrl.length() == 0)
+            *accept = false;
+        else
+            location->SetSpec(newUrl.text());
+    }
     return NS_OK;
 }
 
@@ -448,6 +460,34 @@ int32_t JqService::QueryInterface(const char* iid, void** result)
 uint32_t JqService::Release()
 {
     return releaseObject(this, fRefCount);
+}
+
+int32_t JqService::Call(const char* origin, const char* name, int16_t number, const char* text)
+{
+    AJSAppFunCallBack* listener = gMozillaFeature ? gMozillaFeature->getScriptListener() : nullptr;
+    if (!listener)
+        return NS_ERROR_NOT_IMPLEMENTED;
+    listener->callFrom(origin ? origin : "", name ? name : "", number, text ? text : "");
+    return NS_OK;
+}
+
+int32_t JqService::CallReturning(const char* origin, const char* name, int16_t number, const char* text,
+                                 char** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    AJSAppFunCallBack* listener = gMozillaFeature ? gMozillaFeature->getScriptListener() : nullptr;
+    if (!listener)
+        return NS_ERROR_NOT_IMPLEMENTED;
+    const AString answer =
+        listener->callFrom(origin ? origin : "", name ? name : "", number, text ? text : "");
+    auto* copy = static_cast<char*>(std::malloc(answer.length() + 1));
+    if (!copy)
+        return NS_ERROR_OUT_OF_MEMORY;
+    std::memcpy(copy, answer.text(), answer.length() + 1);
+    *result = copy;
+    return NS_OK;
 }
 
 // ---------------------------------------------------------------------------

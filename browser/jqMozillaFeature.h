@@ -164,6 +164,13 @@ class JqService : public nsISupports
 {
 public:
     int32_t QueryInterface(const char* iid, void** result) override;
+    // A page script's call of an application function, with the origin of the calling
+    // page as the engine names it: the feature's script listener answers; the first drops
+    // the answer (not implemented without a listener), the second hands a copy back in
+    // *result, which the caller frees with VqEngineFree.
+    int32_t Call(const char* origin, const char* name, int16_t number, const char* text);
+    int32_t CallReturning(const char* origin, const char* name, int16_t number, const char* text,
+                          char** result);
     uint32_t AddRef() override { return ++fRefCount; }
     uint32_t Release() override;
 

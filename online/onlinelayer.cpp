@@ -68,6 +68,16 @@ public:
         call.setInstallType(setup.installType);
         return call.checkForUpdates();
     }
+    int16_t fetchServerText(const char* server, const char* path, const char* params, const char* userAgent,
+                            const char* requestName, const char* proxyUrl, char* buffer,
+                            int32_t size) override
+    {
+        AServerRequest request(server, "", "", userAgent, requestName);
+        request.setBusy(proxyUrl, nullptr, nullptr);
+        const int16_t fetched = request.fetch(path, params, buffer, size);
+        request.clearBusy();
+        return fetched;
+    }
 
     AString fReferer;
 };

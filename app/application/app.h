@@ -14,7 +14,7 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 
-class AAppBrowserListener;
+class AAppUrlCaptionListener;
 class AAppTextObject;
 class AHotspotList;
 class ALineLayout;
@@ -323,6 +323,12 @@ public:
     void startBrowser();
     // Stops the browser engine and deletes it; only while one runs.
     void shutdownBrowser();
+
+    // --- browser-hosted panes: what the browser glue asks of the navigation (app_hosted) ---
+    // Whether the mouse pointer lies over the shown online complement pane of the frame.
+    int16_t isPointerOverComplement();
+    // A new home-screen state, unless the home screen is shown already.
+    void goHome();
     // The default display kind where a pane has no document state; nothing changes it.
     int16_t gDefaultDocType = 0;
 
@@ -542,7 +548,7 @@ public:
     ALongMap fMediaWindows;                      // number -> AMediaWindow, not owned
     AMediaWindow* fCurrentMediaWindow = nullptr; // not owned
     AAppFeature* fBrowserEngine = nullptr;
-    AAppBrowserListener* fBrowserListener = nullptr; // one reference held
+    AAppUrlCaptionListener* fBrowserListener = nullptr; // one reference held
     AAtlasLink* fAtlasLink = nullptr;
     AVQDataFile* fNetDocs = nullptr;
     AVQSettingsFile* fSettings = nullptr;

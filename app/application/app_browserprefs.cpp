@@ -99,6 +99,7 @@ void TheApp::startBrowser()
         return;
     fBrowserEngine = checkAlloc(browser->makeFeature(), "app", 2401);
     fBrowserEngine->init(this);
+    browser->installAppHooks(fBrowserEngine);
 
     AString agent;
     gDocBase->userString(agent, "NET_AGENT");

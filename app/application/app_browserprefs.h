@@ -26,6 +26,10 @@ public:
     virtual AAppFeature* makeFeature() = 0;
     // The engine's own user agent, as the feature keeps it.
     virtual void getUserAgent(AAppFeature* feature, AString& out) = 0;
+    // The application's own browser listeners, observer and hooks, given to the started
+    // feature; and, once the feature is deleted, the application's references let go.
+    virtual void installAppHooks(AAppFeature*) {}
+    virtual void releaseAppHooks() {}
 };
 
 // The installed service, or null; null takes it away.

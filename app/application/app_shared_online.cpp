@@ -119,6 +119,12 @@ bool TheApp::setUpPreferences(AWindow* window)
     return gOnlineService && gOnlineService->setUpPreferences(window, fNetInfo, fSettings);
 }
 
+int16_t AOnlineService::fetchServerText(const char*, const char*, const char*, const char*, const char*,
+                                        const char*, char*, int32_t)
+{
+    return 0;
+}
+
 int16_t TheApp::getParentalLevel()
 {
     return gOnlineService && fNetInfo ? gOnlineService->parentalLevel(fNetInfo) : int16_t(2);

@@ -70,6 +70,15 @@ public:
     virtual void postRemark(const ANetServiceSetup& setup, const char* text);
     // The update-check address; empty without the online layer.
     virtual AString checkForUpdates(const ANetServiceSetup& setup);
+
+    // --- a plain request to a server of the service (the browser's control service) ---
+    // Loads the server, the path, "?" and the parameters at once through the given proxy
+    // and puts at most size - 1 bytes of the reply and a zero into the buffer (an empty
+    // reply leaves it as it was): 1. A failure shows the network box: 0. Without the online
+    // layer nothing is asked: 0.
+    virtual int16_t fetchServerText(const char* server, const char* path, const char* params,
+                                    const char* userAgent, const char* requestName, const char* proxyUrl,
+                                    char* buffer, int32_t size);
 };
 
 // The installed service, or null.

@@ -70,6 +70,8 @@ void TheApp::shutdownBrowser()
     fBrowserEngine = nullptr;
     engine->term();
     delete engine;
+    if (ABrowserService* browser = browserService())
+        browser->releaseAppHooks();
 }
 
 void TheApp::removeDescriptionCopy()

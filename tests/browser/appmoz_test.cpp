@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/appmoz_listeners.h"
 #include "browser/jqMozillaEvents.h"
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
@@ -102,6 +103,52 @@ TEST_F(ProtectedViews, LoadOnlyLocalFilesWithoutOnlineAccess)
         EXPECT_EQ(view->isLoadRequested() != 0, c.loads);
         pump(view);
     }
+}
+
+using AppViewListeners = BrowserViewTest;
+
+// A new address goes into the caption of the view's window; other events leave it alone.
+TEST_F(AppViewListeners, ANewAddressBecomesTheCaptionOfTheViewsWindow)
+{
+    auto* view = initObject(new AMozillaView(window, 0, AResizeRect(ARect(0, 0, 150, 150))));
+    auto* listener = new AAppUrlCaptionListener();
+    ARefCounted::addRef(listener);
+    view->addEventListener(listener, "AllEvent");
+    window->setText(AString("before"));
+
+    view->updateUrl("http://a.example/page");
+    EXPECT_STREQ(window->getText().text(), "http://a.example/page");
+    AMozillaUpdateTitleEvent title;
+    title.fTitle = "A title";
+    EXPECT_EQ(listener->handleEvent(view, &title), 0);
+    AMozillaUpdateUrlEvent url;
+    url.fUrl = "http://b.example/";
+    EXPECT_EQ(listener->handleEvent(nullptr, &url), 1) << "handled, with no window to write to";
+    EXPECT_STREQ(window->getText().text(), "http://a.example/page");
+    ARefCounted::release(listener);
+}
+
+// The remark command stops the view and opens the dialog on its address and title; a view
+// with no address opens nothing, and without the main frame no page takes a remark.
+TEST_F(AppViewListeners, ARemarkOpensTheDialogOnTheShownPageOnly)
+{
+    static Lines opened;
+    opened.clear();
+    setRemarkDialogOpener(
+        [](const char* url, const char* title) { opened.push_back(std::string(url) + "|" + title); });
+    auto* view = initObject(new AMozillaView(window, 0, AResizeRect(ARect(0, 0, 150, 150))));
+    view->show();
+    drain();
+    AAppRemarkHandler handler;
+    handler.alert(view);
+    EXPECT_TRUE(opened.empty());
+    view->updateUrl("http://a.example/page");
+    view->updateTitle(AString("Une page"));
+    EXPECT_EQ(handler.canAlert(view), 0) << "no main frame";
+    handler.alert(view);
+    EXPECT_EQ(opened, (Lines{"http://a.example/page|Une page"}));
+    EXPECT_EQ(view->isLoading(), 0);
+    setRemarkDialogOpener(nullptr);
 }
 
 } // namespace

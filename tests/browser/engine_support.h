@@ -27,6 +27,8 @@ public:
     AString mapUrl(const char* url) override
     {
         std::string text = url;
+        if (text == "http://old.example/refused")
+            return AString("");
         if (text.rfind("http://old.example/", 0) == 0)
             text.replace(7, 11, "new.example");
         return AString(text.c_str());

@@ -112,8 +112,14 @@ TEST_F(EngineViews, PageNotificationsReachTheViewUnderThePointerFromTrustedPages
          {},
          "",
          true},
-        // A frame's load of the address is loaded as any frame.
-        {"file", observe + "JQTOPIC&d", false, VqBrowserDecision::Accept, {}, "", false},
+        // A frame's load of the address is decided as the page's own.
+        {"file",
+         observe + "JQTOPIC&d",
+         false,
+         VqBrowserDecision::Refuse,
+         {"Observe JQTOPIC d"},
+         "file://",
+         false},
         // No data, or another topic: refused, and nothing reaches the views.
         {"file", observe + "JQTOPIC", true, VqBrowserDecision::Refuse, {}, "", false},
         {"file", observe + "OTHER&d", true, VqBrowserDecision::Refuse, {}, "", false},

@@ -198,7 +198,8 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_SCRIPT, "HTTP://ADS.ADSERVER.EXAMPLE/display/show_ads.js", "", false, true, nullptr,
          "HTTP://ADS.ADSERVER.EXAMPLE/display/show_ads.js"},
         {TYPE_IMAGE, observe, "", false, true, nullptr, observe},
-        {TYPE_SUBDOCUMENT, observe, "", false, true, nullptr, observe},
+        // Frames are pages too: their loads are decided like the document's.
+        {TYPE_SUBDOCUMENT, observe, "", false, false, "load=x y", observe},
         {TYPE_OBJECT, observe, "", false, true, nullptr, observe},
         {TYPE_DOCUMENT, observe, "", false, false, "load=x y", observe},
         {TYPE_OTHER, observe, "file:///Z:/base/page.html", false, false, "load=x y", observe},
@@ -221,7 +222,11 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_RAW_URL, "ftp://old.example/f", "", true, true, nullptr, "ftp://old.example/f"},
         {TYPE_DOCUMENT, "https://old.example/b", "", true, true, nullptr, "https://old.example/b"},
         {TYPE_SCRIPT, "http://old.example/a.js", "", true, true, nullptr, "http://old.example/a.js"},
-        {TYPE_SUBDOCUMENT, "http://old.example/f", "", true, true, nullptr, "http://old.example/f"},
+        {TYPE_SUBDOCUMENT, "http://old.example/f", "", true, true, nullptr, "http://new.example/f"},
+        // A callback with no address to give refuses the load.
+        {TYPE_DOCUMENT, "http://old.example/refused", "", true, false, nullptr, "http://old.example/refused"},
+        {TYPE_SUBDOCUMENT, "http://old.example/refused", "", true, false, nullptr,
+         "http://old.example/refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url + " from " + c.page);

@@ -1,0 +1,144 @@
+#include "browser/appmoz_listeners.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/install/download.h"
+#include "base/trace.h"
+#include "browser/jqMozillaView.h"
+#include "document/jqdocbase.h"
+#include "framework/fwindow.h"
+#include "platform/browser/browser_engine.h"
+
+namespace {
+
+ARemarkDialogOpener gRemarkDialogOpener = nullptr;
+
+// Marks a state carries when a page was opened as a temporary page, or without free
+// navigation: such pages are the reader's own and take no remark.
+constexpr int32_t kTemporaryPage = 3004;
+constexpr int32_t kNoFreeNavigation = 3005;
+
+AString onlineSite()
+{
+    return baseUserString("VQSITE");
+}
+
+} // namespace
+
+AString baseUserString(const char* key)
+{
+    AString text;
+    if (gDocBase)
+        gDocBase->userString(text, key);
+    return text;
+}
+
+bool isOnlineSiteOrigin(const char* origin)
+{
+    const std::string site = VqUrlOrigin(onlineSite().text());
+    return !site.empty() && origin && VqUrlOrigin(origin) == site;
+}
+
+// ---------------------------------------------------------------------------
+// Page scripts' calls
+
+AString AAppScriptListener::call(const char* name, int16_t number, const char* argument)
+{
+    name = name ? name : "";
+    argument = argument ? argument : "";
+    APackageVersions* store = gTheAppObject ? gTheAppObject->fVersion : nullptr;
+    if (strcasecmp(name, "downloaded") == 0) {
+        // "name:other parts": only the name is the package's.
+        const char* colon = std::strchr(argument, ':');
+        const AString file =
+            colon ? AString(argument, static_cast<uint32_t>(colon - argument)) : AString(argument);
+        if (store)
+            store->addDownloadedPackage(file.text());
+        return AString("");
+    }
+    if (strcasecmp(name, "startdownload") == 0) {
+        if (store)
+            store->downloadStarted();
+        return AString("");
+    }
+    if (strcasecmp(name, "stopdownload") == 0) {
+        if (store)
+            store->showInstalledMessages();
+        if (gTheAppObject)
+            gTheAppObject->goHome();
+        return AString("");
+    }
+    return AJSAppFunCallBack::call(name, number, argument);
+}
+
+AString AAppScriptListener::callFrom(const char* origin, const char* name, int16_t number,
+                                     const char* argument)
+{
+    // Any page can call: a download it reports makes the store read a package descriptor,
+    // which only the product's site may ask for.
+    if (name && strcasecmp(name, "downloaded") == 0 && !isOnlineSiteOrigin(origin)) {
+        errorStream(5) << "#downloaded refused from " << (origin ? origin : "") << "\n";
+        return AString("");
+    }
+    return call(name, number, argument);
+}
+
+// ---------------------------------------------------------------------------
+// The browser window's remark command
+
+void setRemarkDialogOpener(ARemarkDialogOpener opener)
+{
+    gRemarkDialogOpener = opener;
+}
+
+int16_t AAppRemarkHandler::canAlert(AMozillaView* view)
+{
+    Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
+    if (!frame || !view || !view->isVisible())
+        return 0;
+    AppState* state = frame->getAppState();
+    if (!state)
+        return 0;
+    const AString url = view->getUrl();
+    if (url.length() == 0)
+        return 0;
+    const AString site = onlineSite();
+    if (std::strstr(url.text(), site.text()))
+        return 1;
+    if (state->getUserInfo(kTemporaryPage) != 0 || state->getUserInfo(kNoFreeNavigation) != 0)
+        return 0;
+    return 1;
+}
+
+void AAppRemarkHandler::alert(AMozillaView* view)
+{
+    if (!view)
+        return;
+    view->stop();
+    const AString url = view->getUrl();
+    if (url.length() == 0)
+        return;
+    const AString title = view->getTitle();
+    if (gRemarkDialogOpener)
+        gRemarkDialogOpener(url.text(), title.text());
+}
+
+// ---------------------------------------------------------------------------
+// The address in the caption
+
+int16_t AAppUrlCaptionListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
+{
+    if (!event || !(event->fName == "UpdateUrl"))
+        return 0;
+    auto* update = dynamic_cast<AMozillaUpdateUrlEvent*>(event);
+    if (view && update)
+        if (AWindow* window = view->getWindow())
+            window->setText(update->fUrl);
+    return 1;
+}

@@ -1,0 +1,52 @@
+// The application's answers to the browser: the calls of page scripts (the update pages'
+// download notifications), the page action of the stand-alone browser window (a remark on
+// the page shown) and the listener that writes a page's new address into its window's
+// caption.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bstring.h"
+#include "browser/jqMozillaCallBacks.h"
+#include "browser/jqMozillaEvents.h"
+
+class AMozillaView;
+
+class AAppScriptListener : public AJSAppFunCallBack
+{
+public:
+    // "downloaded", "startdownload" and "stopdownload" (any case) drive the package store
+    // and answer ""; any other call shows the diagnostic box and answers "returned value".
+    AString call(const char* name, int16_t number, const char* argument) override;
+    // A page may report a download only from the product's online site.
+    AString callFrom(const char* origin, const char* name, int16_t number, const char* argument) override;
+};
+
+class AAppRemarkHandler : public AAlertCallBack
+{
+public:
+    // Opens the remark dialog on the view's address and title, once the view stopped.
+    void alert(AMozillaView* view) override;
+    // Whether the page shown may be the subject of a remark.
+    int16_t canAlert(AMozillaView* view) override;
+};
+
+// The remark dialog, opened on a page's address and title: the application's feedback
+// dialog installs it. Without it a remark opens nothing.
+using ARemarkDialogOpener = void (*)(const char* url, const char* title);
+void setRemarkDialogOpener(ARemarkDialogOpener opener);
+
+class AAppUrlCaptionListener : public AMozillaHandler
+{
+public:
+    // "UpdateUrl" puts the new address into the caption of the view's window: 1. Any other
+    // event: 0.
+    int16_t handleEvent(AMozillaView* view, AMozillaEvent* event) override;
+};
+
+// The document base's user string of the key; "" without a base.
+AString baseUserString(const char* key);
+
+// Whether a page of that origin belongs to the product's online site ("VQSITE"): same
+// scheme, host and port. No site is named: none does.
+bool isOnlineSiteOrigin(const char* origin);

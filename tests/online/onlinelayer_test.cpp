@@ -1,0 +1,53 @@
+// The online layer's plain request to a server of the service, as the browser's control
+// check makes it, against a server the test starts on 127.0.0.1.
+#include "online/onlinelayer.h"
+
+#include "app/application/app_shared_online.h"
+#include "online_support.h"
+#include "platform/net/httpfetch.h"
+#include "platform/testing/testing.h"
+#include "support/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using vqtest::LoopbackHttpServer;
+
+TEST(OnlineLayer, AServerTextIsFetchedIntoTheBufferAndAFailureShowsTheBox)
+{
+    vqtest::resetDisplayRecords();
+    netSetProxy(nullptr);
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "http://answer.example/\n"),
+                               LoopbackHttpServer::reply(200, std::string(3000, 'x')),
+                               LoopbackHttpServer::reply(200, ""), LoopbackHttpServer::reply(500, "no")});
+    AOnlineService* service = onlineLayerService();
+    char buffer[2049];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(service->fetchServerText(server.url().c_str(), "/cgi/filtre", "url=a%20b&fLevel=3", "Agent/1",
+                                       "SEARCH", "", buffer, sizeof buffer),
+              1);
+    EXPECT_STREQ(buffer, "http://answer.example/\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /cgi/filtre?url=a%20b&fLevel=3 HTTP/1.", 0), 0u)
+        << server.requests()[0];
+    // A longer reply is cut to the buffer, so that its caller can tell it did not fit.
+    EXPECT_EQ(
+        service->fetchServerText(server.url().c_str(), "/c", "", "", "SEARCH", "", buffer, sizeof buffer), 1);
+    EXPECT_EQ(std::strlen(buffer), sizeof buffer - 1);
+    EXPECT_TRUE(onlinetest::shownBoxes().empty());
+    // An empty reply and a server error are failures, each with its box, the buffer as it was.
+    std::strcpy(buffer, "before");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(
+            service->fetchServerText(server.url().c_str(), "/c", "", "", "SEARCH", "", buffer, sizeof buffer),
+            0);
+    EXPECT_STREQ(buffer, "before");
+    const std::string box = "Attention: " + onlinetest::kNetworkBox;
+    EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{box, box}));
+}
+
+} // namespace
