@@ -323,6 +323,28 @@ void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free)
     line.setEnd(position, end);
 }
 
+namespace {
+
+// The band of the selection on a line, from the text column's x of its start to that of
+// its end, in the selection colour (0xFD000000: the system's).
+void fillSelectionBand(ALineDrawContext& runs, const ALine& line, int32_t width, uint32_t selectionColor)
+{
+    if (!runs.fDrawSelection || runs.fSelectionEnd <= line.fStartIndex ||
+        runs.fSelectionStart >= line.fEndIndex)
+        return;
+    // Before the line 0, past it the width: a selection going on fills the line's rest.
+    const int32_t x1 = line.xOfIndex(runs.fSelectionStart, width, nullptr);
+    const int32_t x2 = line.xOfIndex(runs.fSelectionEnd, width, nullptr);
+    if (x2 <= x1)
+        return;
+    const uint32_t color = selectionColor == 0xFD000000 ? GetSysColor(COLOR_HIGHLIGHT) : selectionColor;
+    const APoint& origin = runs.origin();
+    runs.fContext->fillRect(
+        ARect(origin.h + x1, origin.v - runs.ascent(), origin.h + x2, origin.v + runs.descent()), color);
+}
+
+} // namespace
+
 void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 {
     AGraphicContext* context = current();
@@ -331,6 +353,11 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     fDrawShift = shiftY;
     const ARect area(fFrame.left, fromY, fFrame.right, toY);
     ALineDrawContext runs(this, area);
+    // The selection shows as a band where the selected text takes its own colour: in the
+    // active text (or one that always shows it), not in a nested one or on paper.
+    const bool selectionBand =
+        fModel && !fEnclosing && !runs.fPrinting && ((fState & kActive) || (fSettings & 0x40) || fOverlay);
+    const int32_t width = getLayoutWidth() - fMargin;
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
@@ -368,8 +395,14 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
         };
         if (line->fHasSpecialRuns)
             pass(true);
+        // A shown selection lies under the text as a band of the selection colour, and
+        // the text draws its selected part in the colour that reads on it (tables show
+        // theirs cell by cell, below).
+        const bool band = selectionBand && !line->fHasEmbedded;
+        if (band)
+            fillSelectionBand(runs, *line, width, fColors[2]);
         pass(false);
-        if ((fState & kHighlightDrawn) && fModel)
+        if ((fState & kHighlightDrawn) && fModel && !band)
             drawLineSelection(*line, top);
     }
     fHasDrawn = 1;

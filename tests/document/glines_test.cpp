@@ -972,8 +972,8 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
         EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
         EXPECT_LT(rects[i].left, rects[i].right);
     }
-    // The selection shows inverted while the renderer is active: the blank top row of
-    // the first line turns dark.
+    // The selection shows in the highlight colour while the renderer is active: the blank
+    // top row of the first line is coloured.
     const ALine& first = *all[0];
     window->view->invalidate();
     window->update();
