@@ -63,9 +63,28 @@ ARenderer* ALineLayout::clone(const ARect& frame, int32_t device, int32_t logica
     return new ALineLayout(*this, frame, device, logical, enclosing);
 }
 
+ATextList::ATextList(ADisplayComponent* component) : ATextList(component, ARect(0, 0, 0, 0), nullptr) {}
+
+ATextList::ATextList(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing)
+    : ALineLayout(component, frame, enclosing, 1)
+{
+}
+
+ATextList::ATextList(const ATextList& source, const ARect& frame, int32_t device, int32_t logical,
+                     ARenderer* enclosing)
+    : ALineLayout(source, frame, device, logical, enclosing)
+{
+}
+
 ARenderer* ATextList::clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing)
 {
-    return new ATextList(*this, frame, device, logical, enclosing);
+    return checkAlloc(new ATextList(*this, frame, device, logical, enclosing), "gtext", 790);
+}
+
+void ATextList::reset()
+{
+    fSelectionBackward = 0;
+    ALineLayout::reset();
 }
 
 int32_t ALineLayout::appendLines(ALineArray& lines, ASegment* segment, int32_t top)
@@ -105,7 +124,8 @@ int32_t ALineLayout::breakLines(ALineArray& lines, ASegment* segment, int32_t in
 
     auto insertLine = [&](ADataRun* first, int32_t allocationLine) {
         line = checkAlloc(new ALine(builder.fStyle, first, nextPos, nextIndex), "glines", allocationLine);
-        line->fLeft = fFrame.left + fMargin + lineLeft();
+        followFrameLeft();
+        line->fLeft = fLinesLeft + lineLeft();
         lines.insert(at++, line);
         ++inserted;
         lastInserted = line;
@@ -303,6 +323,28 @@ void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free)
     line.setEnd(position, end);
 }
 
+namespace {
+
+// The band of the selection on a line, from the text column's x of its start to that of
+// its end, in the selection colour (0xFD000000: the system's).
+void fillSelectionBand(ALineDrawContext& runs, const ALine& line, int32_t width, uint32_t selectionColor)
+{
+    if (!runs.fDrawSelection || runs.fSelectionEnd <= line.fStartIndex ||
+        runs.fSelectionStart >= line.fEndIndex)
+        return;
+    // Before the line 0, past it the width: a selection going on fills the line's rest.
+    const int32_t x1 = line.xOfIndex(runs.fSelectionStart, width, nullptr);
+    const int32_t x2 = line.xOfIndex(runs.fSelectionEnd, width, nullptr);
+    if (x2 <= x1)
+        return;
+    const uint32_t color = selectionColor == 0xFD000000 ? GetSysColor(COLOR_HIGHLIGHT) : selectionColor;
+    const APoint& origin = runs.origin();
+    runs.fContext->fillRect(
+        ARect(origin.h + x1, origin.v - runs.ascent(), origin.h + x2, origin.v + runs.descent()), color);
+}
+
+} // namespace
+
 void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 {
     AGraphicContext* context = current();
@@ -311,6 +353,11 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     fDrawShift = shiftY;
     const ARect area(fFrame.left, fromY, fFrame.right, toY);
     ALineDrawContext runs(this, area);
+    // The selection shows as a band where the selected text takes its own colour: in the
+    // active text (or one that always shows it), not in a nested one or on paper.
+    const bool selectionBand =
+        fModel && !fEnclosing && !runs.fPrinting && ((fState & kActive) || (fSettings & 0x40) || fOverlay);
+    const int32_t width = getLayoutWidth() - fMargin;
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
@@ -348,8 +395,14 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
         };
         if (line->fHasSpecialRuns)
             pass(true);
+        // A shown selection lies under the text as a band of the selection colour, and
+        // the text draws its selected part in the colour that reads on it (tables show
+        // theirs cell by cell, below).
+        const bool band = selectionBand && !line->fHasEmbedded;
+        if (band)
+            fillSelectionBand(runs, *line, width, fColors[2]);
         pass(false);
-        if ((fState & kHighlightDrawn) && fModel)
+        if ((fState & kHighlightDrawn) && fModel && !band)
             drawLineSelection(*line, top);
     }
     fHasDrawn = 1;
@@ -410,42 +463,11 @@ void ALineLayout::placeRun(const ALine& line, ADataRun& run)
     }
 }
 
-ALineHit ALineLayout::hitTest(const APoint& at)
+ALineHit ALineLayout::hitTest(const APoint& point)
 {
-    ensureLaidOut();
-    const APoint point = at;
-    const int32_t y = at.v - fFrame.top;
-    const bool tiled = isTiled();
-    for (const auto& line : fLines) {
-        if (y < line->fTop || y >= line->fTop + line->fHeight)
-            continue;
-        if (tiled && (point.h < line->fLeft || point.h >= line->fLeft + lineWidth()))
-            continue;
-        const int32_t x = point.h - line->fLeft;
-        for (ADataRun* run = line->fFirstRun; run; run = run->fNext) {
-            if (x < run->x() || x >= run->right())
-                continue;
-            if (AEmbeddedObject* object = run->embeddedObject()) {
-                // Inside a table: the hit of the cell text under the point.
-                placeRun(*line, *run);
-                ALineHit hit;
-                object->hitAt(hit, at);
-                // A table that is itself a link (a list row) answers as the row unless the
-                // cell under the point holds a link of its own.
-                AFragment* table = run->fragment();
-                const bool cellLink = hit.fFragment && hit.fFragment->linkKind() != 0;
-                if (hit.fRenderer && (cellLink || !table || table->linkKind() == 0))
-                    return hit;
-            }
-            AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-            const int32_t index = run->indexAtX(x - run->x(), nullptr);
-            delete lock;
-            return ALineHit(this, point, run->fragment(), index, run, point);
-        }
-        if (!tiled)
-            break;
-    }
-    return ALineHit(this, point, nullptr, 0, nullptr, point);
+    ALineHit hit;
+    hitAt(hit, point);
+    return hit;
 }
 
 int16_t ALineLayout::hitPlace(AFragment* fragment, int16_t code)
@@ -729,97 +751,6 @@ int32_t ALineLayout::moveOffset(int32_t offset, int32_t lines)
     return offsetAtPoint(APoint(at.h, fFrame.top + line.fTop));
 }
 
-ALineHit ALineLayout::hitAtIndex(size_t at, int32_t index)
-{
-    const ALine& line = *fLines[at];
-    if (!line.fFirstRun)
-        return ALineHit();
-    // The run holding the index; before the first run its start, past the last its end.
-    ADataRun* holder = line.fFirstRun;
-    if (index < holder->fFirstIndex)
-        index = holder->fFirstIndex;
-    for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
-        if (run->fFirstIndex <= index) {
-            holder = run;
-            if (index < run->fEndIndex)
-                break;
-        }
-    index = std::clamp(index, holder->fFirstIndex, std::max(holder->fFirstIndex, holder->fEndIndex - 1));
-    const APoint point(xOfIndex(line, index), fFrame.top + line.fTop);
-    return ALineHit(this, point, holder->fragment(), index, holder, point);
-}
-
-ALineHit ALineLayout::hitInRow(int32_t position, int32_t index)
-{
-    ensureLaidOut();
-    const int32_t at = bandIndexOfOffset(position + std::max(index, 0));
-    if (at < 0)
-        return ALineHit();
-    ALayoutMeasureLock lock(fComponent);
-    const ALine& line = *fLines[static_cast<size_t>(at)];
-    return hitAtIndex(static_cast<size_t>(at),
-                      index < 0 ? line.segment()->indexOfModelOffset(position) : index);
-}
-
-ALineHit ALineLayout::hitNextTo(const ADocPosition& position, int32_t x, int32_t step)
-{
-    ensureLaidOut();
-    int32_t at = bandIndexOfOffset(position.fPosition);
-    if (at < 0)
-        return ALineHit();
-    ALayoutMeasureLock lock(fComponent);
-    const ALine& line = *fLines[static_cast<size_t>(at)];
-    const int32_t h = x >= 0
-                          ? line.fLeft + x
-                          : xOfIndex(line, std::clamp(line.segment()->indexOfModelOffset(position.fPosition),
-                                                      line.fStartIndex, line.fEndIndex));
-    int32_t target = at + step;
-    if (target < 0)
-        target += extendUpward();
-    if (target >= static_cast<int32_t>(fLines.size()))
-        extendDownward();
-    if (target < 0 || target >= static_cast<int32_t>(fLines.size()))
-        return ALineHit();
-    const ALine& next = *fLines[static_cast<size_t>(target)];
-    return hitAtIndex(static_cast<size_t>(target), indexOfX(next, h));
-}
-
-int32_t ALineLayout::lineOfPosition(int32_t position)
-{
-    ensureLaidOut();
-    return bandIndexOfOffset(position);
-}
-
-int32_t ALineLayout::xInLine(int32_t at, int32_t position)
-{
-    if (at < 0 || at >= fLines.count())
-        return 0;
-    ALayoutMeasureLock lock(fComponent);
-    const ALine& line = *fLines[static_cast<size_t>(at)];
-    const int32_t index =
-        std::clamp(line.segment()->indexOfModelOffset(position), line.fStartIndex, line.fEndIndex);
-    return xOfIndex(line, index) - line.fLeft;
-}
-
-ALineHit ALineLayout::hitOnLine(int32_t at, int32_t x)
-{
-    if (at < 0 || at >= fLines.count())
-        return ALineHit();
-    ALayoutMeasureLock lock(fComponent);
-    const ALine& line = *fLines[static_cast<size_t>(at)];
-    return hitAtIndex(static_cast<size_t>(at), indexOfX(line, line.fLeft + x));
-}
-
-ALineHit ALineLayout::hitAbove(const ADocPosition& position, int32_t x)
-{
-    return hitNextTo(position, x, -1);
-}
-
-ALineHit ALineLayout::hitBelow(const ADocPosition& position, int32_t x)
-{
-    return hitNextTo(position, x, 1);
-}
-
 // ----------------------------------------------------------------------- scrolling
 
 int32_t ALineLayout::topOffset()
@@ -897,7 +828,7 @@ void CALLBACK ATextList::blinkTimer(HWND, UINT, UINT_PTR id, DWORD)
     }
     // The clock says whether it shows: the caret's rectangle is drawn again.
     if (self->fComponent)
-        self->fComponent->invalidateRect(self->caretRect());
+        self->fComponent->invalidateRect(self->fCaretRect);
 }
 
 void ATextList::startBlinking()
@@ -920,20 +851,9 @@ void ATextList::stopBlinking()
 
 void ATextList::clickAt(const APoint& point, bool extend)
 {
-    const int32_t offset = offsetAtPoint(point);
-    if (!extend)
-        fSelectionAnchor = offset;
-    fCaret = offset;
-    fCaretSince = GetTickCount();
-    if (fModel)
-        fModel->setSelectionRange(
-            ARange{std::min(fSelectionAnchor, offset), std::max(fSelectionAnchor, offset)},
-            reinterpret_cast<intptr_t>(this));
-    if (fSelectionAnchor == offset && fModel)
-        startBlinking();
-    else
-        stopBlinking();
-    invalidate();
+    ALineHit hit;
+    hitAt(hit, point);
+    positionForClick(hit, extend ? 0x4 : 0);
 }
 
 int16_t ATextList::hitPlace(AFragment* fragment, int16_t kind)
@@ -953,9 +873,8 @@ int16_t ATextList::hitPlace(AFragment* fragment, int16_t kind)
 ACommand* ATextList::selectAll()
 {
     if (fModel) {
-        fSelectionAnchor = 0;
-        fCaret = fModel->modelLength();
-        fModel->setSelectionRange(ARange{0, fCaret}, 0);
+        fModel->setSelectionRange(ARange{0, fModel->modelLength()}, 0);
+        updateCaret();
         invalidate();
     }
     return gNoChangeCommand;
@@ -982,36 +901,49 @@ bool ATextList::caretShown()
     return ((GetTickCount() - fCaretSince) / kBlinkTime) % 2 == 0;
 }
 
-ARect ATextList::caretRect()
+ARect ATextList::caretRectAt(const ADocPosition& position)
 {
-    const APoint at = pointOfOffset(fCaret);
-    const int32_t index = bandIndexOfOffset(fCaret);
-    // Inside a table: where the caret stands in its cell.
-    if (index >= 0) {
-        const ALine& line = *laidOutLines()[static_cast<size_t>(index)];
-        const int32_t caret = line.segment()->indexOfModelOffset(fCaret);
-        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
-            AEmbeddedObject* object = run->embeddedObject();
-            if (!object || caret <= run->fFirstIndex || caret >= run->fEndIndex)
-                continue;
-            placeRun(line, *run);
-            ARect rect;
-            object->caretRectAt(rect, fFrame, ADocPosition(fCaret));
-            if (rect.bottom > rect.top)
-                return rect;
-        }
+    ARect result(0, 0, 0, 0);
+    ALayoutMeasureLock lock(fComponent);
+    int32_t x = 0;
+    ADataRun* run = nullptr;
+    const int32_t index = lineOfPosition(position, &x, &run);
+    if (index >= fLines.count())
+        return result;
+    const ALineRef line = fLines.at(index);
+    if (AEmbeddedObject* object = run ? run->embeddedObject() : nullptr) {
+        // Inside a table: where the caret stands in its cell.
+        placeRun(*line, *run);
+        object->caretRectAt(result, fFrame, position);
+        return result;
     }
-    const int32_t height = index < 0 ? 12 : laidOutLines()[static_cast<size_t>(index)]->fHeight;
-    return ARect(at.h, at.v, at.h + 1, at.v + height);
+    const int32_t left = line->fLeft + x;
+    const int32_t top = fFrame.top + line->fTop;
+    return ARect(left - 1, top, left, top + line->fHeight);
+}
+
+void ATextList::updateCaret()
+{
+    const ARect old = fCaretRect;
+    fCaretRect = ARect(0, 0, 0, 0);
+    if (fModel) {
+        const ADocPosition start = fModel->getSelectionStart();
+        const ADocPosition end = fModel->getSelectionEnd();
+        // The caret follows the moving end; a selection shows none.
+        fCaret = fSelectionBackward ? start.fPosition : end.fPosition;
+        if (start.fPosition == end.fPosition)
+            fCaretRect = caretRectAt(start);
+    }
+    // A shown caret is drawn again where it was and where it goes.
+    if (fBlinkTimer && fComponent && !(old == fCaretRect)) {
+        fComponent->invalidateRect(old);
+        fComponent->invalidateRect(fCaretRect);
+    }
 }
 
 void ATextList::drawOverlay(int32_t)
 {
-    if (!caretShown())
-        return;
-    // A caret outside the laid-out lines is outside the frame too.
-    const auto& band = laidOutLines();
-    if (band.empty() || fCaret < lineStartOffset(*band.front()) || fCaret > lineEndOffset(*band.back()))
-        return;
-    current()->invertRect(caretRect());
+    // The caret of a position that is not laid out is empty.
+    if (caretShown() && fCaretRect.left != fCaretRect.right)
+        current()->invertRect(fCaretRect);
 }

@@ -278,13 +278,14 @@ public:
     // the frame (unless settings bit 0x0100 holds it fixed; never below 1: 300 then).
     int32_t layoutWidth() override { return fLayoutWidth; }
     int32_t margin() const { return fMargin; }
-    int32_t layoutMargin() const { return fMargin; }
+    int32_t layoutMargin() override { return fMargin; }
+    void setLayoutMargin(int32_t margin) override { setMargin(margin); }
     void setMargin(int32_t margin)
     {
         fMargin = margin;
         computeLayoutWidth();
     }
-    void setLayoutWidth(int32_t width) { fLayoutWidth = width; }
+    void setLayoutWidth(int32_t width) override { fLayoutWidth = width; }
     virtual void computeLayoutWidth();
     // Forgets every line and anchor.
     virtual void reset();
@@ -344,12 +345,24 @@ public:
     int32_t offsetAtPoint(const APoint& point);
     APoint pointOfOffset(int32_t offset);
     int32_t moveOffset(int32_t offset, int32_t lines);
-    // Hits by position: at an index of the row at a model position (-1: its start), and on
-    // the line above or below a position at a place inside that line (x from the line's left;
-    // -1: the position's own). Without a fragment when there is no such line.
-    ALineHit hitInRow(int32_t position, int32_t index);
-    ALineHit hitAbove(const ADocPosition& position, int32_t x);
-    ALineHit hitBelow(const ADocPosition& position, int32_t x);
+    // Hits on the laid-out lines: on line index at an x from the text column (frame left
+    // plus margin); the line holding a model offset (character index -1: computed) with the
+    // x and run there, the line count when none does; under a point; at an offset or a
+    // position; the nearest before or after a position; and on the line above or below a
+    // position at an x (-1: the position's own). A hit that finds nothing has no fragment.
+    // The segment steps and the line moves lay one more segment out past the edge.
+    void hitInLine(ALineHit& out, const APoint& point, int32_t x, int32_t index);
+    int32_t lineOfOffset(int32_t offset, int32_t* x, int32_t index, ADataRun** run);
+    int32_t lineOfPosition(const ADocPosition& position, int32_t* x, ADataRun** run);
+    virtual void hitAt(ALineHit& out, const APoint& point);
+    virtual void hitAtOffset(ALineHit& out, int32_t offset, int32_t index);
+    virtual void hitAtPosition(ALineHit& out, const ADocPosition& position);
+    void previousSegmentHit(ALineHit& out, const ADocPosition& position);
+    void nextSegmentHit(ALineHit& out, const ADocPosition& position);
+    void hitOnLineAbove(ALineHit& out, const ADocPosition& position, int32_t x);
+    void hitOnLineBelow(ALineHit& out, const ADocPosition& position, int32_t x);
+    // A line's x origin from the text column.
+    int32_t lineXOrigin(const ALine& line) const;
 
     // Scrolling by a scroll command (line, page, to an offset, start, end; 2000 moves by
     // value pixels); answers how far the text moved up, in pixels, when that is known.
@@ -423,8 +436,17 @@ public:
     bool isRectShown(const ARect& rect, int16_t horizontally, int16_t vertically);
     // Makes an offset the top of the view at the next layout; a name is a number or a
     // named target of the text.
-    void scrollToOffset(int32_t offset);
+    void scrollToOffset(int32_t offset) override;
     void scrollToName(const char* name);
+    void scrollToAnchor(const char* name) override { scrollToName(name); }
+    // The renderer's view of the same: the top position, the scroll anchor, the items
+    // and the line keys at the top and the bottom.
+    int32_t topPosition() override { return getTopOffset(); }
+    void scrollPosition(ARange& out) override { out = getScrollAnchor(); }
+    int32_t firstVisibleKey() override { return getTopItem(); }
+    int32_t lastVisibleKey() override { return getBottomItem(); }
+    void firstVisibleLineKeys(ARange& out) override { out = getTopItemRange(); }
+    void lastVisibleLineKeys(ARange& out) override { out = getBottomItemRange(); }
     void setScroller(AScroller* scroller) { fScroller = scroller; }
     struct Bar
     {
@@ -443,8 +465,6 @@ public:
     virtual ACommand* noteMenuAt(const ALocatedPoint& point);
     virtual ACommand* showNoteMenu(ALineHit hit, int16_t onNote, int32_t position, int32_t noteId);
     virtual bool isLineList() const { return false; }
-    // The hit on the character at a model offset (no fragment when it is not laid out).
-    ALineHit hitAtPosition(int32_t offset);
 
     // The reader's notes: marks added, deleted, opened and dragged through the handler.
     virtual void addNoteAt(int32_t offset);
@@ -508,12 +528,12 @@ protected:
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
-    // For renderers that walk the lines their own way: the line holding a model position
-    // (laid out as needed), the position's x from its line's left edge, and the hit on a
-    // laid-out line nearest an x from its left edge.
-    int32_t lineOfPosition(int32_t position);
-    int32_t xInLine(int32_t line, int32_t position);
-    ALineHit hitOnLine(int32_t line, int32_t x);
+    // The hit that finds nothing: no fragment, no run.
+    void emptyHit(ALineHit& out, const APoint& point);
+    // Moves the lines with the frame's left edge.
+    void followFrameLeft();
+    // The hit on a laid-out line at an x from its origin; none past the lines.
+    void hitOnLineAt(ALineHit& out, int32_t index, int32_t x);
     int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
     // Whether the layout waits for its first layout or one after a change.
     bool fDirty = true;
@@ -535,8 +555,6 @@ private:
     ARange clampAnchor(const ARange& anchor) const;
     // Where the lines are in view.
     ARect shownBounds();
-    ALineHit hitAtIndex(size_t line, int32_t index);
-    ALineHit hitNextTo(const ADocPosition& position, int32_t x, int32_t step);
     void pushBar();
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
@@ -548,6 +566,8 @@ private:
     std::vector<int32_t> pageTops(int32_t height);
 
     int32_t fSegmentsBroken = 0;
+    // The frame left plus margin the lines stand at.
+    int32_t fLinesLeft = 0;
     APoint fLaidOutSize;
     AScroller* fScroller = nullptr;
     // The printed page's break.
@@ -555,16 +575,24 @@ private:
     int32_t fDrawShift = 0;
 };
 
-// The text object of the line layout family: a plain laid-out text.
+// The text object of the line layout family: a laid-out text the reader selects in. The
+// selection is the model's, so that every view of one model shows the same; the text
+// object keeps what the caret and the gestures need. Hits and offsets are looked up
+// inside the nested objects of runs (tables).
 class ATextList : public ALineLayout
 {
 public:
-    using ALineLayout::ALineLayout;
+    explicit ATextList(ADisplayComponent* component);
+    ATextList(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing);
+    // A copy for another frame and scale: it shares the model; its own state starts at zero.
+    ATextList(const ATextList& source, const ARect& frame, int32_t device, int32_t logical,
+              ARenderer* enclosing);
     ~ATextList() override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
+    void reset() override;
 
-    // A click puts the caret at the offset under the point and selects nothing; with
-    // extend, the selection runs from its anchor to there. The selection is the model's.
+    // A click at a point of the component, extending the selection with extend (the shift
+    // key), as a press without a drag does.
     void clickAt(const APoint& point, bool extend);
     int32_t caretOffset() const { return fCaret; }
     // The caret shows once the text was clicked while the selection is empty, on for a
@@ -572,7 +600,7 @@ public:
     // blink.
     bool caretShown();
     bool isBlinking() const { return fBlinkTimer != 0; }
-    ARect caretRect();
+    ARect caretRect() const { return fCaretRect; }
     static constexpr uint32_t kBlinkTime = 530;
     bool canSelectAll() const { return fModel != nullptr; }
     // The code of a hit of that kind on a fragment: with the click flag 0x1 text is
@@ -593,6 +621,19 @@ public:
     // The area a selection change from old to new offsets repaints: what was added to or
     // taken from either end, or both ranges when they are apart.
     ARegion selectionChangeRegion(const ARange& before, const ARange& after);
+    // The selection between a moving end and an anchor, in text order, redrawn at once.
+    void selectFromAnchor(const ADocPosition& moving, const ADocPosition& anchor);
+    // A click on a hit with a key state (shift 0x4 extends the selection): applied to the
+    // selection; answers the anchor a drag that follows keeps.
+    ADocPosition positionForClick(const ALineHit& hit, int16_t keyState);
+    // A drag: the selection from the anchor to the hit (none without a fragment); its end:
+    // the goal x of the arrow keys and the client told of the selection.
+    void dragSelectTo(const ALineHit& hit, const ADocPosition& anchor);
+    void finishDragSelect(const ALineHit& hit, const ADocPosition& anchor);
+    // The caret of a position: a pixel wide, as high as its line, ending at the position's
+    // x; empty when the position is not laid out.
+    ARect caretRectAt(const ADocPosition& position);
+    void updateCaret() override;
 
     // Notes placed by the note mode at the last click, whole paragraphs refreshed, and
     // the tips of note marks.
@@ -615,25 +656,26 @@ public:
     ACommand* contextClick(const ALocatedPoint& point) override;
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
     int16_t selectWordAt(const ALineHit& hit);
-    void selectFromAnchor(int32_t anchor, int32_t active);
     // The view's text-selection switch: on, a drag from a link or a word selects text
     // instead of clicking it; off (the default), only a drag from plain text does.
     bool fAllowsTextSelection = false;
-    bool fSelectionBackward = false;
+    // The caret in the component; 1 when the moving end of the selection is its start; the
+    // x (component coordinates) that the up and down arrows keep.
+    ARect fCaretRect;
+    int16_t fSelectionBackward = 0;
     int32_t fGoalX = 0;
 
 protected:
     void drawOverlay(int32_t shiftY) override;
-    // Where a drag has got to, held within the text shown when the pointer leaves it.
-    int32_t dragOffset(const AHitTracker& tracker);
-    int32_t nextShownOffset(int32_t from, int32_t step, int32_t length);
+    // The hit a drag has got to: when the pointer is outside the text, the end of what is
+    // shown below or right of the press, its start above or left of it.
+    ALineHit dragHit(const AHitTracker& tracker);
 
 private:
     static void CALLBACK blinkTimer(HWND, UINT, UINT_PTR id, DWORD);
     void startBlinking();
     void stopBlinking();
 
-    int32_t fSelectionAnchor = 0;
     int32_t fCaret = 0;
     uint32_t fCaretSince = 0;
     UINT_PTR fBlinkTimer = 0;

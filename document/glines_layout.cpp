@@ -93,8 +93,20 @@ void ALineLayout::invalidateFrame()
         fComponent->invalidateRect(fFrame);
 }
 
+void ALineLayout::followFrameLeft()
+{
+    // Lines keep the left edge they were laid out at: a frame moved sideways at the same
+    // width moves them rather than laying them out again.
+    const int32_t left = fFrame.left + fMargin;
+    if (!fLines.empty() && left != fLinesLeft)
+        for (ALineRef& line : fLines)
+            line->fLeft += left - fLinesLeft;
+    fLinesLeft = left;
+}
+
 void ALineLayout::frameMoved()
 {
+    followFrameLeft();
     ARunContext context(this);
     for (const ALineRef& line : fLines)
         if (line->fHasEmbedded)
@@ -126,6 +138,7 @@ bool ALineLayout::isFullyLaidOut()
 
 void ALineLayout::ensureLaidOut()
 {
+    followFrameLeft();
     // A frame of another size needs other breaks.
     if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
         return;

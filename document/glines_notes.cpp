@@ -108,31 +108,6 @@ ACommand* ALineLayout::noteMenuAt(const ALocatedPoint& point)
     return showNoteMenu(hit, onNote ? 1 : 0, position, noteId);
 }
 
-ALineHit ALineLayout::hitAtPosition(int32_t offset)
-{
-    const int32_t index = lineIndexOfOffset(offset);
-    if (index >= 0) {
-        const ALine& line = *lines()[static_cast<size_t>(index)];
-        const int32_t at = line.segment()->indexOfModelOffset(offset);
-        ADataRun* last = nullptr;
-        for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
-            if (run->fEndIndex <= run->fFirstIndex)
-                continue;
-            last = run;
-            if (run->fFirstIndex <= at && at < run->fEndIndex) {
-                const APoint point(pointOfOffset(offset).h, fFrame.top + line.fTop);
-                return ALineHit(this, point, run->fragment(), at, run, point);
-            }
-        }
-        // The end of a line: the position after its last character.
-        if (last && at == last->fEndIndex) {
-            const APoint point(line.fLeft + last->right(), fFrame.top + line.fTop);
-            return ALineHit(this, point, last->fragment(), at, last, point);
-        }
-    }
-    return ALineHit(this, APoint(0, 0), nullptr, 0, nullptr, APoint(0, 0));
-}
-
 // ----------------------------------------------------------------------- note menu
 
 ACommand* ALineLayout::showNoteMenu(ALineHit hit, int16_t onNote, int32_t position, int32_t noteId)

@@ -265,11 +265,16 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (key == kUp || key == kDown) {
         // From the row's start, line by line: a row of several lines is left from its
         // first or last line.
-        ALineHit hit = hitInRow(position, -1);
+        ALineHit hit;
+        hitAtOffset(hit, position, -1);
         for (int32_t guard = 0; hit.fFragment && guard < 100000; ++guard) {
             ADocPosition at = hit.docPosition();
             at.resolveIn(fModel);
-            const ALineHit next = key == kUp ? hitAbove(at, 0) : hitBelow(at, 0);
+            ALineHit next;
+            if (key == kUp)
+                hitOnLineAbove(next, at, 0);
+            else
+                hitOnLineBelow(next, at, 0);
             if (!next.fFragment || !next.fFragment->fSegment)
                 return gNoChangeCommand; // the first or the last row stays selected
             const int32_t to = next.segmentStart();

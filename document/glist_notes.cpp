@@ -30,7 +30,9 @@ void ALineList::refreshNoteMark(int32_t key)
 
 int32_t ALineList::getNoteDropOffset(ADocPosition position)
 {
-    return notePosition(hitAtPosition(position.fPosition));
+    ALineHit hit;
+    hitAtPosition(hit, position);
+    return notePosition(hit);
 }
 
 int32_t ALineList::notePosition(const ALineHit& hit)

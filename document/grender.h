@@ -249,6 +249,34 @@ public:
     virtual int16_t hitPlace(AFragment*, int16_t) { return 4; }
     virtual int32_t cursorKind(const ALineHit& hit);
     virtual int32_t layoutWidth() { return fFrame.right - fFrame.left; }
+    // The horizontal margin of the lines and the width they break to: line layouts keep
+    // them, other renderers have none.
+    virtual int32_t layoutMargin() { return 0; }
+    virtual void setLayoutMargin(int32_t) {}
+    virtual void setLayoutWidth(int32_t) {}
+    // Where the text stands in the view: the model position at the top, the scroll
+    // position (position, pixels) down and across, the source keys of the items at the
+    // top and bottom and the key ranges of the lines there. Line layouts answer; here
+    // there is no scrolled text.
+    virtual int32_t topPosition() { return 0; }
+    virtual void scrollPosition(ARange& out) { out = ARange{0, 0}; }
+    virtual void horizontalScrollPosition(ARange& out) { out = ARange{0, 0}; }
+    virtual int32_t firstVisibleKey() { return 0; }
+    virtual int32_t lastVisibleKey() { return 0; }
+    virtual void firstVisibleLineKeys(ARange& out)
+    {
+        const int32_t key = firstVisibleKey();
+        out = ARange{key, key};
+    }
+    virtual void lastVisibleLineKeys(ARange& out)
+    {
+        const int32_t key = lastVisibleKey();
+        out = ARange{key, key};
+    }
+    // Scrolls an offset to the top, or the place a text names: digits an offset, other
+    // text a named fragment.
+    virtual void scrollToOffset(int32_t) {}
+    virtual void scrollToAnchor(const char*) {}
     virtual int32_t contentWidth() { return 0; }
     virtual int32_t contentHeight() { return 0; }
     virtual void copyAttributes(ARenderer* other);

@@ -34,14 +34,64 @@ int16_t ATextList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
     return run->getHitKind(index);
 }
 
-// Puts the selection between the anchor and the moving end, which the caret follows.
-void ATextList::selectFromAnchor(int32_t anchor, int32_t active)
+// ----------------------------------------------------------------------- selection
+
+void ATextList::selectFromAnchor(const ADocPosition& moving, const ADocPosition& anchor)
 {
-    fSelectionAnchor = anchor;
-    fCaret = active;
+    if (moving.fPosition < anchor.fPosition) {
+        fSelectionBackward = 1;
+        changeSelection(moving, anchor, 1);
+    } else {
+        fSelectionBackward = 0;
+        changeSelection(anchor, moving, 1);
+    }
+}
+
+ADocPosition ATextList::positionForClick(const ALineHit& hit, int16_t keyState)
+{
+    ADocPosition anchor(0);
+    if (!fModel || !hit.fFragment || !hit.fFragment->fSegment)
+        return anchor;
+    const ADocPosition click(hit.fFragment->fSegment, hit.fIndex, true);
+    ADocPosition start = click;
+    ADocPosition end = click;
+    if (keyState & kShiftKey) {
+        const ADocPosition current[2] = {fModel->getSelectionStart(), fModel->getSelectionEnd()};
+        const ADocPosition& fixed = current[fSelectionBackward ? 1 : 0];
+        if (click.fPosition > fixed.fPosition) {
+            start = anchor = current[0];
+            fSelectionBackward = 0;
+        } else {
+            end = anchor = current[1];
+            fSelectionBackward = 1;
+        }
+    } else {
+        anchor = click;
+        fSelectionBackward = 0;
+    }
+    fNoteDragPos = start;
+    // The caret blinks from the click on.
     fCaretSince = GetTickCount();
-    fSelectionBackward = active < anchor;
-    changeSelection(ADocPosition(std::min(anchor, active)), ADocPosition(std::max(anchor, active)), 1);
+    changeSelection(start, end, 1);
+    updateCaret();
+    if (start.fPosition == end.fPosition)
+        startBlinking();
+    else
+        stopBlinking();
+    return anchor;
+}
+
+void ATextList::dragSelectTo(const ALineHit& hit, const ADocPosition& anchor)
+{
+    if (!hit.fFragment || !hit.fFragment->fSegment)
+        return;
+    selectFromAnchor(ADocPosition(hit.fFragment->fSegment, hit.fIndex, true), anchor);
+}
+
+void ATextList::finishDragSelect(const ALineHit& hit, const ADocPosition&)
+{
+    fGoalX = hit.fPoint.h;
+    postChange(2);
 }
 
 // ----------------------------------------------------------------------- tracking
@@ -57,12 +107,23 @@ void ATextList::trackBegin(AHitTracker& tracker)
         ARenderer::trackBegin(tracker);
         return;
     }
-    const int32_t offset = offsetAtPoint(tracker.fMouse);
-    fNoteDragPos = press.fFragment ? press.docPosition() : ADocPosition(offset);
-    const int32_t anchor = (tracker.fPressModifiers & kShiftKey) ? fSelectionAnchor : offset;
-    tracker.fPositions[0] = ADocPosition(anchor);
-    selectFromAnchor(anchor, offset);
-    fGoalX = pointOfOffset(offset).h;
+    tracker.fPositions[0] = positionForClick(press, tracker.fPressModifiers);
+}
+
+ALineHit ATextList::dragHit(const AHitTracker& tracker)
+{
+    ALineHit hit;
+    hitAt(hit, tracker.fMouse);
+    if (hit.fFragment)
+        return hit;
+    const APoint& press = tracker.fStartHit.fPoint;
+    const bool forward =
+        tracker.fMouse.v != press.v ? tracker.fMouse.v > press.v : tracker.fMouse.h > press.h;
+    if (forward)
+        hitAtOffset(hit, getLastVisibleOffset() - 1, -1);
+    else
+        hitAtOffset(hit, getFirstVisibleOffset(), -1);
+    return hit;
 }
 
 void ATextList::trackMove(AHitTracker& tracker)
@@ -76,39 +137,26 @@ void ATextList::trackMove(AHitTracker& tracker)
         ARenderer::trackMove(tracker);
         return;
     }
-    const int32_t offset = dragOffset(tracker);
-    selectFromAnchor(tracker.fPositions[0].fPosition, offset);
-    fGoalX = pointOfOffset(offset).h;
+    dragSelectTo(dragHit(tracker), tracker.fPositions[0]);
 }
 
 ACommand* ATextList::trackEnd(AHitTracker& tracker)
 {
     const ALineHit& press = tracker.fStartHit;
     if (press.fPlace == 5) {
-        endNoteDrag(hitTest(tracker.fMouse));
+        ALineHit hit;
+        hitAt(hit, tracker.fMouse);
+        endNoteDrag(hit);
         return gNoChangeCommand;
     }
     if (!selectionTracking(*this, press))
         return ARenderer::trackEnd(tracker);
-    // A release that ends a selection never follows the link under it.
-    const int32_t offset = dragOffset(tracker);
-    selectFromAnchor(tracker.fPositions[0].fPosition, offset);
-    fGoalX = pointOfOffset(offset).h;
+    // The release point counts as the last move: the window system may not have sent a
+    // move there. A release that ends a selection never follows the link under it.
+    const ALineHit hit = dragHit(tracker);
+    dragSelectTo(hit, tracker.fPositions[0]);
+    finishDragSelect(hit, tracker.fPositions[0]);
     return gNoChangeCommand;
-}
-
-int32_t ATextList::dragOffset(const AHitTracker& tracker)
-{
-    const ALineHit hit = hitTest(tracker.fMouse);
-    if (hit.fFragment)
-        return offsetAtPoint(tracker.fMouse);
-    // Outside the text: below or right of the press runs to the end of what is shown,
-    // above or left of it to its start.
-    const ARange shown = visibleRange();
-    const APoint pressed(tracker.fStartHit.fPoint.h, tracker.fStartHit.fPoint.v);
-    const bool forward =
-        tracker.fMouse.v != pressed.v ? tracker.fMouse.v > pressed.v : tracker.fMouse.h > pressed.h;
-    return forward ? std::max(shown.start, shown.end - 1) : shown.start;
 }
 
 void ATextList::trackEnter(AHitTracker& tracker)
@@ -134,7 +182,7 @@ void ATextList::trackEnter(AHitTracker& tracker)
         tracker.fHotRegion.uniteWith(ARegion(rect));
     if (selects) {
         if (!(fSettings & kItemFeedback))
-            tracker.fPositions[0] = ADocPosition(offsetAtPoint(tracker.fMouse));
+            tracker.fPositions[0] = press.docPosition();
         tracker.fPositions[1] = start;
         tracker.fPositions[2] = end;
     }
@@ -197,10 +245,10 @@ int16_t ATextList::selectWordAt(const ALineHit& hit)
     fragment->wordRange(word, hit.fIndex, fModel);
     if (word.start >= word.end)
         return 0;
-    const int32_t start = ADocPosition(fragment->fSegment, word.start, true).fPosition;
-    const int32_t end = ADocPosition(fragment->fSegment, word.end, true).fPosition;
-    selectFromAnchor(start, end);
-    fGoalX = pointOfOffset(end).h;
+    selectInSegment(fragment->fSegment, word, 0);
+    ALineHit end;
+    hitAtPosition(end, fModel->getSelectionEnd());
+    fGoalX = end.fPoint.h;
     postChange(2);
     if (fSelectionMenuHandler)
         contextClick(ALocatedPoint(APoint(hit.fPoint.h, hit.fPoint.v)));
@@ -235,9 +283,13 @@ ACommand* ATextList::activateSelection()
         revealRange(ARange{selected.start, selected.start}, 0x88);
         return gNoChangeCommand;
     }
-    ALineHit hit = hitAtPosition(selected.start);
-    const ALineHit last = hitAtPosition(std::max(selected.start, selected.end - 1));
-    const bool oneSegment = hit.fFragment && last.fFragment && hit.segmentStart() == last.segmentStart();
+    ADocPosition start = fModel->getSelectionStart();
+    ADocPosition end = fModel->getSelectionEnd();
+    start.resolveIn(fModel);
+    end.resolveIn(fModel);
+    ALineHit hit;
+    hitAtPosition(hit, start);
+    const bool oneSegment = start.fSegmentKey >= 0 && start.fSegmentKey == end.fSegmentKey;
     if ((fTrackFlags & 0x1) && selected.start != selected.end && oneSegment &&
         (hit.fPlace == 0 || hit.fPlace == 2)) {
         hit.fPlace = 2;
@@ -269,83 +321,50 @@ ACommand* ATextList::contextClick(const ALocatedPoint& point)
 
 // ----------------------------------------------------------------------- arrow keys
 
-namespace {
-
-// The index after the last character a line shows: where its caret ends.
-// Pictures and tables are objects: the caret stands before or after them, not inside.
-bool showsCharacters(ADataRun* run)
-{
-    return !dynamic_cast<APictureRun*>(run) && !run->embeddedObject();
-}
-
-int32_t shownEnd(const ALine& line)
-{
-    int32_t end = line.fStartIndex;
-    for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
-        if (showsCharacters(run))
-            end = std::max(end, run->fEndIndex);
-    return end;
-}
-
-} // namespace
-
-// The next offset in a direction where the caret can stand: on a character a line shows
-// or after its last one; markup the text hides is stepped over. -1 when there is none.
-int32_t ATextList::nextShownOffset(int32_t from, int32_t step, int32_t length)
-{
-    const auto& all = lines();
-    for (int32_t at = from + step; at >= 0 && at <= length; at += step) {
-        const int32_t index = lineIndexOfOffset(at);
-        if (index < 0)
-            continue;
-        for (int32_t k = std::max(index - 1, 0); k <= index; ++k) {
-            const ALine& line = *all[static_cast<size_t>(k)];
-            const int32_t i = line.segment()->indexOfModelOffset(at);
-            if (i == line.fStartIndex || i == shownEnd(line))
-                return at;
-            for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
-                if (showsCharacters(run) && run->fFirstIndex <= i && i < run->fEndIndex)
-                    return at;
-        }
-    }
-    return -1;
-}
-
 ACommand* ATextList::handleArrowKey(int16_t key, int16_t modifiers)
 {
     if (!fModel)
         return gNoChangeCommand;
-    const ARange selected = fModel->getSelectionRange();
-    const int32_t moving = fSelectionBackward ? selected.start : selected.end;
-    const int32_t fixed = fSelectionBackward ? selected.end : selected.start;
-    revealRange(ARange{moving, moving}, 0x88);
-    const int32_t length = fModel->modelLength();
-    const int32_t line = lineIndexOfOffset(moving);
-    int32_t target = -1;
+    const ADocPosition start = fModel->getSelectionStart();
+    const ADocPosition end = fModel->getSelectionEnd();
+    const ADocPosition& moving = fSelectionBackward ? start : end;
+    const ADocPosition& fixed = fSelectionBackward ? end : start;
+    if (isOffsetLaidOut(moving.fPosition)) {
+        const ARect caret = caretRectAt(moving);
+        if (caret.left != caret.right)
+            revealRect(caret, 0x88);
+    } else {
+        revealRange(ARange{moving.fPosition, moving.fPosition + 1}, 0x88);
+    }
+    // The goal x is the component's; the line moves take it from the text column.
+    const int32_t goal = fGoalX - (fFrame.left + fMargin + lineLeft());
+    ALineHit hit;
     switch (key) {
     case 0x25:
-    case 0x27:
-        target = nextShownOffset(moving, key == 0x25 ? -1 : 1, length);
+        previousSegmentHit(hit, moving);
         break;
     case 0x26:
-    case 0x28: {
-        const int32_t next = key == 0x26 ? line - 1 : line + 1;
-        if (line >= 0 && next >= 0 && next < static_cast<int32_t>(lines().size())) {
-            // Past a short line's text the caret stays on that line, at its end.
-            const ALine& to = *lines()[static_cast<size_t>(next)];
-            target = std::min(offsetAtPoint(APoint(fGoalX, fFrame.top + to.fTop)),
-                              to.segment()->modelOffset(shownEnd(to)));
-        }
+        hitOnLineAbove(hit, moving, goal);
         break;
-    }
+    case 0x27:
+        nextSegmentHit(hit, moving);
+        break;
+    case 0x28:
+        hitOnLineBelow(hit, moving, goal);
+        break;
     default:
         break;
     }
-    if (target < 0 || target == moving)
+    if (!hit.fFragment || !hit.fFragment->fSegment)
         return gNoChangeCommand;
     if (key == 0x25 || key == 0x27)
-        fGoalX = pointOfOffset(target).h;
-    revealRange(ARange{target, target}, 0x88);
-    selectFromAnchor((modifiers & kShiftKey) ? fixed : target, target);
+        fGoalX = hit.fPoint.h;
+    const ADocPosition to(hit.fFragment->fSegment, hit.fIndex, true);
+    if (to.fPosition == moving.fPosition)
+        return gNoChangeCommand;
+    const ARect caret = caretRectAt(to);
+    if (caret.left != caret.right)
+        revealRect(caret, 0x88);
+    selectFromAnchor(to, (modifiers & kShiftKey) ? fixed : to);
     return gNoChangeCommand;
 }

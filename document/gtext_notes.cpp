@@ -11,7 +11,8 @@
 
 int32_t ATextList::getNoteDropOffset(ADocPosition position)
 {
-    const ALineHit hit = hitAtPosition(position.fPosition);
+    ALineHit hit;
+    hitAtPosition(hit, position);
     AFragment* fragment = hit.fFragment;
     if (!fragment || !fragment->fSegment)
         return -1;

@@ -120,14 +120,20 @@ ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
         return gNoChangeCommand;
     // Up and Down go to the tile in the same column; Left and Right step through the lines,
     // which hold the tiles in reading order.
-    ALineHit hit = hitInRow(position, -1);
+    ALineHit hit;
+    hitAtOffset(hit, position, -1);
     for (int32_t steps = 0; steps < 0x10000; ++steps) {
         ADocPosition from = hit.docPosition();
         from.resolveIn(fModel);
-        ALineHit next = key == 0x26   ? tileAbove(from, 0)
-                        : key == 0x28 ? tileBelow(from, 0)
-                        : key == 0x25 ? hitAbove(from, 0)
-                                      : hitBelow(from, 0);
+        ALineHit next;
+        if (key == 0x26)
+            next = tileAbove(from, 0);
+        else if (key == 0x28)
+            next = tileBelow(from, 0);
+        else if (key == 0x25)
+            hitOnLineAbove(next, from, 0);
+        else
+            hitOnLineBelow(next, from, 0);
         if (!next.fFragment || !next.fFragment->fSegment)
             return gNoChangeCommand;
         const int32_t found = next.fFragment->fSegment->start();
@@ -158,11 +164,9 @@ int32_t ATileList::firstLineOfKey(int32_t key, int32_t from)
 ALineHit ATileList::tileAbove(const ADocPosition& position, int32_t x)
 {
     updateLayoutWidth();
-    int32_t index = lineOfPosition(position.fPosition);
-    if (index < 0 || fColumns <= 0)
+    int32_t index = lineOfPosition(position, x == -1 ? &x : nullptr, nullptr);
+    if (index >= laidOutLines().count() || fColumns <= 0)
         return ALineHit();
-    if (x == -1)
-        x = xInLine(index, position.fPosition);
     if (index == 0 && laidOutLines().firstStartPosition() > 0)
         index += extendUpward();
     if (index > 0) {
@@ -173,19 +177,15 @@ ALineHit ATileList::tileAbove(const ADocPosition& position, int32_t x)
     } else {
         x = 0;
     }
-    if (index >= laidOutLines().count())
-        return ALineHit();
-    return hitOnLine(index, x);
+    return tileHit(index, x);
 }
 
 ALineHit ATileList::tileBelow(const ADocPosition& position, int32_t x)
 {
     updateLayoutWidth();
-    const int32_t index = fModel ? lineOfPosition(position.fPosition) : -1;
+    const int32_t index = fModel ? lineOfPosition(position, x == -1 ? &x : nullptr, nullptr) : -1;
     if (index < 0 || index >= laidOutLines().count() || fColumns <= 0)
         return ALineHit();
-    if (x == -1)
-        x = xInLine(index, position.fPosition);
     const int32_t below = laidOutLines()[static_cast<size_t>(index)]->segment()->start() + fColumns;
     int32_t j = firstLineOfKey(below, 0);
     if (j == laidOutLines().count()) {
@@ -196,12 +196,17 @@ ALineHit ATileList::tileBelow(const ADocPosition& position, int32_t x)
             // Down from a row with nothing below reaches the last tile: beyond its text.
             j = laidOutLines().count() - 1;
             const ALine& last = *laidOutLines()[static_cast<size_t>(j)];
-            x = last.fLeft + last.fRight;
+            x = last.fRight;
         }
     }
-    if (j < 0 || j >= laidOutLines().count())
-        return ALineHit();
-    return hitOnLine(j, x);
+    return tileHit(j, x);
+}
+
+ALineHit ATileList::tileHit(int32_t index, int32_t x)
+{
+    ALineHit hit;
+    hitOnLineAt(hit, index, x);
+    return hit;
 }
 
 ASegment* ATileList::shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index, int32_t limit,

@@ -31,6 +31,8 @@ public:
     // position's own); the empty hit when there is no tile there.
     ALineHit tileAbove(const ADocPosition& position, int32_t x);
     ALineHit tileBelow(const ADocPosition& position, int32_t x);
+    // The hit on a laid-out line at an x from its left (none past the lines).
+    ALineHit tileHit(int32_t index, int32_t x);
     // Moves the lines from first on so that it starts at top, row by row; with stop set,
     // ends before a new row once top has reached limit. Answers the last moved line's
     // segment; top becomes its bottom and index the line reached.

@@ -14,6 +14,11 @@
 
 namespace doctest {
 
+const char kFourParagraphs[] = "Un texte assez long pour la ligne\n"
+                               "Court\n"
+                               "Une autre ligne assez longue encore\n"
+                               "Voir {xle lien#cible} ici.\n";
+
 void TextView::open(int32_t width, int32_t height)
 {
     window = new fwtest::TestWindow(gApp, width, height);

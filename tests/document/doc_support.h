@@ -49,6 +49,10 @@ struct TextView
     ATextList* renderer = nullptr;
 };
 
+// Four paragraphs at offsets 0, 34, 40 and 76: a long line, a short one, a long one, and
+// one with a link, for the tests of hits, the caret and the selection.
+extern const char kFourParagraphs[];
+
 // A model over the text with a '/' fragment parser; the caller holds one reference.
 ADocModel* makeModel(const std::string& text, AHiliteSet* hilites = nullptr);
 // A model over a file of tests/data, read through a stream reader.

@@ -777,8 +777,10 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
     // The caret: on, off after a blink time, on again after two.
     EXPECT_TRUE(renderer->caretShown());
     window->update();
+    // A pixel wide, ending where the character starts.
     const ARect caret = renderer->caretRect();
-    EXPECT_EQ(caret.left, pa.h);
+    EXPECT_EQ(caret.right, pa.h);
+    EXPECT_EQ(caret.left, pa.h - 1);
     EXPECT_EQ(window->pixel(caret.left, caret.top + 1) & 0xFFFFFF, 0u) << "drawn inverted on white";
     vqtest::advanceClock(ATextList::kBlinkTime);
     EXPECT_FALSE(renderer->caretShown());
@@ -792,10 +794,10 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
     EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
     EXPECT_FALSE(renderer->caretShown());
-    // A shift-click before the anchor selects backwards from it.
+    // A shift-click before the fixed start keeps the selection's end and moves its start.
     renderer->clickAt(APoint(leftEdge(), 2), true);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, firstShown(*all[0]));
-    EXPECT_EQ(renderer->model()->getSelectionRange().end, a);
+    EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
     vqtest::useRealClock();
 }
 
@@ -970,8 +972,8 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
         EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
         EXPECT_LT(rects[i].left, rects[i].right);
     }
-    // The selection shows inverted while the renderer is active: the blank top row of
-    // the first line turns dark.
+    // The selection shows in the highlight colour while the renderer is active: the blank
+    // top row of the first line is coloured.
     const ALine& first = *all[0];
     window->view->invalidate();
     window->update();

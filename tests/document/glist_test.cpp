@@ -194,23 +194,35 @@ TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
         EXPECT_TRUE(list->model()->isItemSelected(s.want)) << std::hex << s.key << " " << s.want;
         EXPECT_EQ(list->model()->selectedItemCount(), 1);
     }
-    // The hits themselves: below the row's first line its second, at the same place; above
-    // the first line of the list and below its last, nothing.
-    const ALineHit first = list->hitInRow(5, -1);
+    // The hits themselves: below the row's first line its second, at the same place;
+    // above the first line of the list its start, below its last line that line's end.
+    ALineHit first;
+    list->hitAtOffset(first, 5, -1);
     ASSERT_NE(first.fFragment, nullptr);
     EXPECT_EQ(first.segmentStart(), 5);
     ADocPosition at = first.docPosition();
     at.resolveIn(list->model());
-    const ALineHit second = list->hitBelow(at, -1);
+    ALineHit second;
+    list->hitOnLineBelow(second, at, -1);
     ASSERT_NE(second.fFragment, nullptr);
     EXPECT_EQ(second.segmentStart(), 5);
     EXPECT_GT(second.fIndex, first.fIndex);
-    ADocPosition top = list->hitInRow(0, -1).docPosition();
+    ALineHit edge;
+    list->hitAtOffset(edge, 0, -1);
+    ADocPosition top = edge.docPosition();
     top.resolveIn(list->model());
-    EXPECT_EQ(list->hitAbove(top, 0).fFragment, nullptr);
-    ADocPosition bottom = list->hitInRow(last, -1).docPosition();
+    list->hitOnLineAbove(edge, top, 40);
+    ASSERT_NE(edge.fFragment, nullptr);
+    EXPECT_EQ(edge.segmentStart(), 0);
+    EXPECT_EQ(edge.fIndex, all.front()->fStartIndex) << "the start of the first line, whatever the x";
+    list->hitAtOffset(edge, list->model()->keyToPosition(last), -1);
+    const int32_t rowStart = edge.fIndex;
+    ADocPosition bottom = edge.docPosition();
     bottom.resolveIn(list->model());
-    EXPECT_EQ(list->hitBelow(bottom, 0).fFragment, nullptr);
+    list->hitOnLineBelow(edge, bottom, 0);
+    ASSERT_NE(edge.fFragment, nullptr);
+    EXPECT_EQ(edge.segmentStart(), last);
+    EXPECT_GT(edge.fIndex, rowStart) << "the end of the last line, not its start";
 }
 
 // The pane's selection menu: what it was given.

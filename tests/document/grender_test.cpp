@@ -16,6 +16,7 @@
 #include "framework/fitems.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
+#include "platform/win32/win32.h"
 #include "support/tempdir.h"
 
 using namespace doctest;
@@ -485,7 +486,9 @@ TEST_F(RendererTest, ATransparentComponentNeverShowsTheSelection)
 
 namespace {
 
-TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
+// The selection of the active text lies under it as a band of the system's highlight
+// colour; an inactive text shows none.
+TEST_F(RendererTest, TheSelectionShowsInTheHighlightColourWhileTheRendererIsActive)
 {
     renderer->setModelFromText("Premier\nSecond mot\nTroisieme\n", nullptr);
     renderer->prepare();
@@ -493,12 +496,15 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
     const Placed* second = runAt(8, 0);
     ASSERT_NE(second, nullptr);
     const ALine* line = lineOf(second);
-    auto darkIn = [&](int32_t left, int32_t right) {
+    const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t highlight = (uint32_t(GetRValue(system)) << 16) | (uint32_t(GetGValue(system)) << 8) |
+                               uint32_t(GetBValue(system));
+    auto highlightedIn = [&](int32_t left, int32_t right) {
         const std::vector<uint32_t> pixels = window->pixels();
         int32_t n = 0;
         for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
             for (int32_t x = left; x < right; ++x)
-                if ((pixels[static_cast<size_t>(y) * 360 + static_cast<size_t>(x)] & 0xFF) < 80)
+                if ((pixels[static_cast<size_t>(y) * 360 + static_cast<size_t>(x)] & 0xFFFFFF) == highlight)
                     ++n;
         return n;
     };
@@ -506,21 +512,19 @@ TEST_F(RendererTest, TheSelectionShowsInvertedWhileTheRendererIsActive)
     const int32_t right = left + second->width;
     window->view->invalidate();
     window->update();
-    const int32_t inactive = darkIn(left, right);
+    EXPECT_EQ(highlightedIn(left, right), 0);
     renderer->setActive(true);
     window->update();
-    const int32_t active = darkIn(left, right);
-    EXPECT_GT(active, inactive * 3);
-    EXPECT_GT(active, (right - left) * line->fHeight / 2);
+    // The band around the letters, which take the highlight text colour.
+    EXPECT_GT(highlightedIn(left, right), (right - left) * line->fHeight / 3);
     // The unselected word after it stays as it was.
+    const int32_t wordLeft = renderer->pointOfOffset(8 + 7).h;
     const Placed* word = runAt(8, 7);
     ASSERT_NE(word, nullptr);
-    const int32_t wordLeft = renderer->pointOfOffset(8 + 7).h;
-    const int32_t wordRight = word->left + word->width;
-    EXPECT_LT(darkIn(wordLeft, wordRight), (wordRight - wordLeft) * line->fHeight / 2);
+    EXPECT_EQ(highlightedIn(wordLeft, word->left + word->width), 0);
     renderer->setActive(false);
     window->update();
-    EXPECT_EQ(darkIn(left, right), inactive);
+    EXPECT_EQ(highlightedIn(left, right), 0);
 }
 
 } // namespace

@@ -17,12 +17,6 @@ using namespace doctest;
 
 namespace {
 
-// Segments at 0, 34, 40 and 76: a long line, a short one, a long one, a link.
-const char kText[] = "Un texte assez long pour la ligne\n"
-                     "Court\n"
-                     "Une autre ligne assez longue encore\n"
-                     "Voir {xle lien#cible} ici.\n";
-
 // The application's selected-text menu, written down.
 class TSelectionMenu : public ASelectionHandler
 {
@@ -48,7 +42,7 @@ protected:
         ARefCounted::addRef(renderer);
         item->renderer = renderer;
         gApp->processPending();
-        renderer->setModelFromText(kText, nullptr);
+        renderer->setModelFromText(kFourParagraphs, nullptr);
         renderer->prepare();
         window->view->invalidate();
         window->update();
@@ -98,17 +92,19 @@ TEST_F(TextMouseTest, DraggingSelectsForwardsBackwardsAndBeyondTheText)
     drag(pointAt(20), pointAt(20), 0x4);
     EXPECT_EQ(selection().start, 20);
     EXPECT_EQ(selection().end, 45);
-    // Below the text: up to one before the last offset shown; above it: from the first.
-    const ARange shown = renderer->visibleRange();
+    // Below the text, where no line is hit: up to the character before the last offset
+    // shown, the last one the lines show.
     drag(pointAt(10), APoint(100, 118));
     EXPECT_EQ(selection().start, 10);
-    EXPECT_EQ(selection().end, shown.end - 1);
-    drag(pointAt(40), APoint(280, -5));
-    EXPECT_EQ(selection().start, shown.start);
+    EXPECT_EQ(selected().back(), '.');
+    // Above the first line the first line is hit, beside a line its start or its end.
+    drag(pointAt(40), APoint(-5, -5));
+    EXPECT_EQ(selection().start, 0);
     EXPECT_EQ(selection().end, 40);
-    // Beside the text on the press row: right runs forward, left runs back.
+    drag(pointAt(40), APoint(280, -5));
+    EXPECT_EQ(selection().start, 33) << "the end of the first line";
     drag(pointAt(36), APoint(290, pointAt(36).v));
-    EXPECT_EQ(selection().end, shown.end - 1);
+    EXPECT_EQ(selection().end, 39) << "the end of \"Court\"";
 }
 
 TEST_F(TextMouseTest, ADoubleClickSelectsTheWordAndAReleaseOnALinkSelectsOnlyWhenAsked)
@@ -238,6 +234,96 @@ TEST_F(TextMouseTest, PressFeedbackSelectsTheWordWhileShown)
     EXPECT_EQ(tracker->end(at), gNoChangeCommand);
     EXPECT_EQ(selected(), "autre");
     ASSERT_NE(renderer->fCurrentHit, nullptr);
+}
+
+// A click with shift extends from the end that the comparison with the fixed end picks:
+// the fixed end is the start of a forward selection and the end of a backward one.
+TEST_F(TextMouseTest, AShiftClickKeepsTheStartOrTheEndAsTheFixedEndDecides)
+{
+    auto hitAt = [&](int32_t offset) {
+        ALineHit hit;
+        renderer->hitAtOffset(hit, offset, -1);
+        return hit;
+    };
+    struct Case
+    {
+        int16_t backward; // the selection (10, 20) before the click
+        int32_t click;
+        int16_t keys;
+        ARange after;
+        int16_t backwardAfter;
+        int32_t anchor;
+    } cases[] = {
+        {0, 30, 0x4, {10, 30}, 0, 10}, {0, 5, 0x4, {5, 20}, 1, 20},
+        {0, 10, 0x4, {10, 20}, 1, 20}, // at the fixed end itself: the second branch
+        {1, 30, 0x4, {10, 30}, 0, 10}, // past the end of a backward one: (former start, click)
+        {1, 15, 0x4, {15, 20}, 1, 20}, {1, 15, 0, {15, 15}, 0, 15},
+    };
+    for (const Case& c : cases) {
+        renderer->model()->setSelectionRange(ARange{10, 20}, 0);
+        renderer->fSelectionBackward = c.backward;
+        const ADocPosition anchor = renderer->positionForClick(hitAt(c.click), c.keys);
+        const std::string what = std::to_string(c.click) + (c.backward ? " on a backward one" : "");
+        EXPECT_EQ(selection().start, c.after.start) << what;
+        EXPECT_EQ(selection().end, c.after.end) << what;
+        EXPECT_EQ(renderer->fSelectionBackward, c.backwardAfter) << what;
+        EXPECT_EQ(anchor.fPosition, c.anchor) << what;
+        EXPECT_EQ(renderer->fNoteDragPos.fPosition, c.after.start) << what;
+    }
+    // A hit on nothing changes nothing and anchors at the start.
+    EXPECT_EQ(renderer->positionForClick(ALineHit(), 0).fPosition, 0);
+    EXPECT_EQ(selection().start, 15);
+    renderer->dragSelectTo(ALineHit(), ADocPosition(2));
+    EXPECT_EQ(selection().start, 15);
+}
+
+TEST_F(TextMouseTest, ADragEndsAtTheReleaseEvenWithoutAMoveThere)
+{
+    std::unique_ptr<AHitTracker> tracker(renderer->trackClick(ALocatedPoint(pointAt(3))));
+    ASSERT_NE(tracker, nullptr);
+    tracker->begin();
+    tracker->moveTo(pointAt(10));
+    EXPECT_EQ(selection().end, 10);
+    // The window system sent no move to where the button came up.
+    EXPECT_EQ(tracker->end(pointAt(20)), gNoChangeCommand);
+    EXPECT_EQ(selection().start, 3);
+    EXPECT_EQ(selection().end, 20);
+    EXPECT_EQ(renderer->fGoalX, pointAt(20).h) << "the arrows go on from the release";
+}
+
+TEST_F(TextMouseTest, TheCaretStandsBeforeItsCharacterOnItsLineAndOnlyWhereLaidOut)
+{
+    const ALine& first = *renderer->laidOutLines()[0];
+    const int32_t left = renderer->fFrame.left + renderer->margin();
+    EXPECT_EQ(renderer->caretRectAt(ADocPosition(0)), ARect(left - 1, first.fTop, left, first.bottom()));
+    renderer->clickAt(pointAt(34), false);
+    const ALine& second = *renderer->laidOutLines()[1];
+    EXPECT_EQ(renderer->caretRect(), ARect(left - 1, second.fTop, left, second.bottom()));
+    // A selection has no caret; nor has a position the lines do not reach.
+    drag(pointAt(3), pointAt(9));
+    EXPECT_EQ(renderer->caretRect().left, renderer->caretRect().right);
+    renderer->setFrame(ARect(0, 0, 300, first.bottom()), false);
+    const int32_t beyond = renderer->getLaidOutEnd() + 1;
+    EXPECT_EQ(renderer->caretRectAt(ADocPosition(beyond)), ARect(0, 0, 0, 0));
+    renderer->model()->setSelectionRange(ARange{beyond, beyond}, 0);
+    renderer->updateCaret();
+    EXPECT_EQ(renderer->caretRect(), ARect(0, 0, 0, 0));
+}
+
+// The goal x is where the drag or the last sideways move left the caret in the component:
+// up and down find it again on every line, wherever the text's frame stands.
+TEST_F(TextMouseTest, UpAndDownKeepTheGoalWhereverTheFrameStands)
+{
+    for (const int32_t frameLeft : {0, 100}) {
+        renderer->setFrame(ARect(frameLeft, 0, frameLeft + 200, 120), false);
+        drag(pointAt(42), pointAt(42));
+        const int32_t goal = renderer->fGoalX;
+        EXPECT_EQ(goal, pointAt(42).h);
+        key(0x26);
+        key(0x26);
+        EXPECT_NEAR(renderer->pointOfOffset(selection().start).h, goal, 8) << "frame at " << frameLeft;
+        EXPECT_LT(selection().start, 34) << "frame at " << frameLeft;
+    }
 }
 
 } // namespace

@@ -420,4 +420,34 @@ TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
         std::string::npos);
 }
 
+// The reader drags over the text with the mouse, through the window system: the press,
+// the moves and the release reach the text object through the view's tracker, and the
+// words between the press and the release are selected.
+TEST_F(RendererViewTest, AMouseDragThroughTheWindowSelectsTheWordsBetween)
+{
+    window->update();
+    gApp->processPending();
+    auto mouseAt = [&](int32_t offset) {
+        const APoint at = renderer->pointOfOffset(offset);
+        const APoint origin = layer->getWindowOffset();
+        const POINT p =
+            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
+        vqtest::moveMouse(p.x, p.y);
+        vqtest::runUntilIdle();
+    };
+    const std::string text = kArticle;
+    const int32_t from = static_cast<int32_t>(text.find("fleuve"));
+    const int32_t to = static_cast<int32_t>(text.find(" la plaine"));
+    mouseAt(from);
+    vqtest::mouseDown();
+    vqtest::runUntilIdle();
+    mouseAt(from + 3);
+    mouseAt(to);
+    vqtest::mouseUp();
+    vqtest::runUntilIdle();
+    const ARange selected = renderer->model()->getSelectionRange();
+    EXPECT_EQ(renderer->model()->getText(selected).text(), std::string("fleuve traverse"));
+    EXPECT_EQ(renderer->fSelectionBackward, 0);
+}
+
 } // namespace

@@ -257,13 +257,13 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
     ALineHit hit;
     const int32_t length = t->model()->modelLength();
     for (int32_t offset = 0; offset < length && hit.kind() != 3; ++offset)
-        hit = t->hitAtPosition(offset);
+        t->hitAtOffset(hit, offset, -1);
     ASSERT_EQ(hit.kind(), 3);
     pane->scrollToPosition(static_cast<int32_t>(shownText().find("Comme")));
     drain();
     const int32_t top = t->getTopOffset();
     EXPECT_GT(top, 0);
-    hit = t->hitAtPosition(hit.docPosition().fPosition);
+    t->hitAtOffset(hit, hit.docPosition().fPosition, -1);
     ASSERT_EQ(hit.kind(), 3);
 
     // The hit reaches the view as a click on the link does, and the view's change the pane.
