@@ -29,6 +29,7 @@
 #include "panes/home/PhonemPane.h"
 #include "panes/home/TopAccueilPane.h"
 // The search forms.
+#include "panes/search/DockLeftOngletPane.h"
 #include "panes/search/DockLeftRechSIPane.h"
 #include "panes/search/DockLeftSSPane.h"
 #include "panes/search/DockTopLeftRechPane.h"
@@ -92,7 +93,7 @@ void APanesInstall()
           LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
           DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
           DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
-          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(),
+          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(), DockLeftOngletPane::staticClassInfo(),
           // The type-ahead searches in lists.
           SearchInList::staticClassInfo(), AVQSearchInList::staticClassInfo(),
           AVQFilterSearchInList::staticClassInfo(),

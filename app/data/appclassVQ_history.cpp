@@ -135,13 +135,13 @@ AString& AHistoryFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
         AColumnField* pxr = getColumn(kPxrColumn);
         if (!pxr)
             assertFailed(kUnit, __LINE__);
-        pxr->text(title, docNo, 0);
+        pxr->format(title, docNo, 1);
     } else {
         AColumnField* table = getColumn(kDocColumn);
         if (!table)
             assertFailed(kUnit, __LINE__);
         AString record;
-        table->text(record, docNo, 0);
+        table->format(record, docNo, 1);
         const ASplitString items(record.text(), '\t');
         if (items.count() >= 3) {
             picture = std::atoi(items.item(1));

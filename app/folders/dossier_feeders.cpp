@@ -30,7 +30,7 @@ AString documentKindLine(AColumnField* column, int16_t kind, int32_t number)
     if (!column)
         assertFailed(kUnit, __LINE__);
     AString text;
-    column->text(text, number, 1);
+    column->format(text, number, 1);
     const ASplitString items(text.text(), '\t');
     AString line = AString(static_cast<long>(kind), "%ld");
     line += "\t";

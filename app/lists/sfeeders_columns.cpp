@@ -13,53 +13,61 @@ const char kUnit[] = "appclassVQ";
 
 } // namespace
 
-AColumnField::AColumnField(int16_t column, JQAccessor* dataSet, int16_t baseIndex, const char* format)
-    : fColumn(column), fDataSet(dataSet), fBaseIndex(baseIndex), fFormat(format ? format : "")
+AColumnField::AColumnField(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
+    : fColumn(column), fDataSet(dataSet), fField(field), fSelection(selection ? selection : "")
 {
 }
 
-AString& AColumnField::text(AString& out, int32_t docNumber, int16_t field)
+AString& AColumnField::format(AString& out, int32_t record, int16_t readFlag)
 {
     AString whole;
-    fDataSet->getDocField(whole, fBaseIndex, docNumber, field);
-    if (fFormat.length() == 0) {
+    fDataSet->getDocField(whole, fField, record, readFlag);
+    if (fSelection.length() == 0) {
         out = whole;
         return out;
     }
-    ASplitString items(whole.text(), '\t');
-    ASplitString indexes(fFormat.text(), "\t,;:");
+    const ASplitString items(whole.text(), '\t', 0, "\n");
+    const ASplitString indexes(fSelection.text(), "\t,;:");
     AString result("");
-    bool first = true;
     for (int16_t i = 0; i < indexes.count(); ++i) {
         const int32_t index = std::atoi(indexes.item(i));
-        if (index > items.count())
+        if (index < 0 || index >= items.count())
             continue;
-        if (!first)
+        // The separator goes only between pieces already gathered.
+        if (result.length() > 0)
             result += "\t";
-        first = false;
-        if (index >= 0 && index < items.count())
-            result += items.item(static_cast<int16_t>(index));
+        result += items.item(static_cast<int16_t>(index));
     }
     out = result;
     return out;
 }
 
-AColumnFeeder::AColumnFeeder(int16_t column, JQAccessor* dataSet, int16_t baseIndex, const char* format)
+AColumnFeeder::AColumnFeeder(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
 {
-    addColumn(column, dataSet, baseIndex, format);
+    addColumn(column, dataSet, field, selection);
 }
 
 AColumnFeeder::~AColumnFeeder()
 {
     for (auto& [number, field] : fColumns)
         delete field;
+    fColumns.clear();
 }
 
-void AColumnFeeder::addColumn(int16_t column, JQAccessor* dataSet, int16_t baseIndex, const char* format)
+void AColumnFeeder::addColumn(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
 {
-    if (!dataSet || fColumns.count(column))
+    if (!dataSet)
         assertFailed(kUnit, __LINE__);
-    fColumns[column] = checkAlloc(new AColumnField(column, dataSet, baseIndex, format), kUnit, __LINE__);
+    storeColumn(column, checkAlloc(new AColumnField(column, dataSet, field, selection), kUnit, __LINE__));
+}
+
+void AColumnFeeder::storeColumn(int16_t column, AColumnField* field)
+{
+    if (fColumns.count(column)) {
+        delete field;
+        assertFailed(kUnit, __LINE__);
+    }
+    fColumns[column] = field;
 }
 
 AColumnField* AColumnFeeder::getColumn(int16_t column) const

@@ -317,8 +317,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                       "2\tDE\t84\t357\tEurope\tBerlin\teuro\tAllemagne",
                       "5\tEG\t105\t1001\tAfrique\tLe Caire\tlivre\t\xC9gypte"};
 
+    // The tool bar's pop-up of the search modes (the first of the pop-ups' entries): one
+    // line per mode, its label, "#", then the tool group and item it runs.
+    const Docs toolMenus = {"Recherche simple#0:1\nRecherche avanc\xE9"
+                            "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5"};
+
     const std::vector<Base> bases = {
-        {"COM", {{"AIDE", {"aide"}}, {"POPS", {""}}, {"AVSRC", {""}}, {"TYPESEARCH", {""}}}, ""},
+        {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", {""}}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
          {{"HDG", hdg},
           {"HDGTHM", empty},

@@ -1,6 +1,7 @@
 // The simple search on a real X display: an Xvfb server made by xvfb-run, the reader driven
 // by xdotool (tests/panes/search/drive_search.sh), the screen read back by ImageMagick's
-// import. The word typed into the search box runs the search, the result blocks are drawn
+// import. The search tool's pop-up on the home screen opens the search screen, the word
+// typed into the search box runs the search, the result blocks are drawn
 // in the left dock, and a click on an index entry reaches the list and opens its article.
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -62,19 +63,21 @@ TEST(SimpleSearchDisplay, TypedWordsShowTheBlocksAndAClickedEntryOpensItsArticle
     std::string all;
     for (const auto& e : events)
         all += e + "\n";
-    const std::vector<std::string> expected{"home ok", "article ok", "search ok", "results ok", "clicked ok"};
+    const std::vector<std::string> expected{"home ok", "modes ok", "search ok", "results ok", "clicked ok"};
     ASSERT_EQ(events, expected) << all << vqtest::TempDir::read(dir.file("stderr"));
 
     Shot results(dir.file("results.png")), clicked(dir.file("clicked.png"));
     ASSERT_TRUE(results.ok());
     ASSERT_TRUE(clicked.ok());
-    // The index block's header band, and under it the first entry chosen by the search.
+    // The index block's header band, and under it the first entry chosen by the search, on
+    // the list style's colour of the chosen row.
+    constexpr uint32_t kChosen = 0xC9D7ECu;
     EXPECT_EQ(results.at(200, 176), 0xA4B4CCu);
-    EXPECT_EQ(results.at(150, 197), 0x000000u);
-    EXPECT_NE(results.at(150, 217), 0x000000u);
+    EXPECT_EQ(results.at(150, 197), kChosen);
+    EXPECT_NE(results.at(150, 217), kChosen);
     // The click moved the choice to the second entry and another article shows.
-    EXPECT_NE(clicked.at(150, 197), 0x000000u);
-    EXPECT_EQ(clicked.at(150, 217), 0x000000u);
+    EXPECT_NE(clicked.at(150, 197), kChosen);
+    EXPECT_EQ(clicked.at(150, 217), kChosen);
     EXPECT_GT(results.differing(clicked, 256, 140, 760, 540), 1000);
 }
 

@@ -4,6 +4,11 @@
 // opens its blocks and documents, and the recent searches pop up under the box.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -546,7 +551,96 @@ TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
     ARefCounted::release(list);
 }
 
+// Relative luminance and contrast ratio of two colours, as the web's accessibility
+// guidelines define them; 4.5 is their least ratio for small text.
+double luminance(COLORREF c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double contrast(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The screen read back once, its pixels as COLORREF values.
+class Screen
+{
+public:
+    explicit Screen(const std::string& png)
+    {
+        EXPECT_TRUE(vqtest::saveScreenPng(png));
+        fSurface = cairo_image_surface_create_from_png(png.c_str());
+        EXPECT_EQ(cairo_surface_status(fSurface), CAIRO_STATUS_SUCCESS);
+    }
+    ~Screen() { cairo_surface_destroy(fSurface); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    COLORREF at(int x, int y) const
+    {
+        const unsigned char* row =
+            cairo_image_surface_get_data(fSurface) + y * cairo_image_surface_get_stride(fSurface);
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(row + x * 4);
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // The colour most pixels of the rectangle [from, to) have: the ground under any text.
+    COLORREF ground(POINT from, POINT to) const
+    {
+        std::map<COLORREF, int> counts;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x)
+                ++counts[at(x, y)];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+    // The highest contrast of a pixel of the rectangle against that colour.
+    double bestContrast(POINT from, POINT to, COLORREF against) const
+    {
+        double best = 1;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x)
+                best = std::max(best, contrast(at(x, y), against));
+        return best;
+    }
+
+private:
+    cairo_surface_t* fSurface;
+};
+
 } // namespace
+
+// The chosen row and the counts as the reader sees them: each text stands out from its
+// ground.
+TEST_F(SearchForms, TheChosenRowAndTheCountsReadOnTheirGrounds)
+{
+    leftDock()->fLeftDockMode = 0;
+    typeAndReturn("canal");
+    ASSERT_GE(entries()->fFeeder->count(), 2);
+    clickRow(entries(), 1);
+    auto* lines = dynamic_cast<ALineList*>(entries()->renderer());
+    ASSERT_NE(lines, nullptr);
+    // The chosen row's ground is the list's selection colour; its text, in the list's text
+    // colour, reads on it.
+    const COLORREF chosen = lines->fColors[2] & 0xFFFFFF;
+    EXPECT_NE(lines->fColors[2], 0xFD000000u) << "a colour of its own, not the ground";
+    EXPECT_GE(contrast(chosen, lines->fColors[0] & 0xFFFFFF), 4.5) << std::hex << chosen;
+
+    const Screen screen(home.home() + "/screen.png");
+    for (AStaticText* count : {pane()->fIndexBlock->fKeywordCountText, pane()->fFullTextBlock->fCountText}) {
+        SCOPED_TRACE(count->getId());
+        const ARect r = count->getLocalBounds();
+        const POINT from = onScreen(count, APoint(r.left, r.top)),
+                    to = onScreen(count, APoint(r.right, r.bottom));
+        EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5);
+    }
+}
 
 // The blocks as the reader meets them: laid out inside the pane, drawn, and their rows
 // answering clicks that come through the window like the reader's.

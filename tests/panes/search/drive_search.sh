@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Drives the reader on the display xvfb-run gave: opens the article of the day, goes to the
-# search screen, types a word into the search box, runs the search and clicks the second
-# index entry, saving the screen after each step into the folder given.
+# Drives the reader on the display xvfb-run gave: from the home screen goes to the search
+# screen through the search tool's pop-up, types a word into the search box, runs the
+# search and clicks the second index entry, saving the screen after each step into the
+# folder given.
 # Usage: drive_search.sh READER OUTDIR
 set -u
 reader=$1
@@ -29,6 +30,23 @@ until_pixel() {
   return 1
 }
 
+# Waits (at most 60 s) until the pixel changes from the colour it has now; notes the step.
+until_changed() {
+  local step=$1 x=$2 y=$3 before
+  before=$(pixel "$x" "$y")
+  shift 3
+  "$@"
+  for _ in $(seq 300); do
+    if [ "$(pixel "$x" "$y")" != "$before" ]; then
+      echo "$step ok" >>"$out/events"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "$step timeout $before" >>"$out/events"
+  return 1
+}
+
 for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | head -1)
   [ -n "$window" ] && break
@@ -38,12 +56,11 @@ done
 xdotool mousemove 400 400
 xdotool windowfocus --sync "$window"
 
-# The home screen's "more" button of the day's event opens its article.
+# The home screen is up; its search tool pops up the search modes under the button, and
+# the first, the simple search, shows the search screen with its box.
 until_pixel home 600 321 17,34,68 || exit 1
-xdotool mousemove 553 321 click 1
-until_pixel article 300 300 255,255,255 || exit 1
-# The search tool shows the search screen with its box.
-xdotool mousemove 68 58 click 1
+until_changed modes 110 46 xdotool mousemove 68 58 click 1 || exit 1
+xdotool mousemove 110 46 click 1
 until_pixel search 100 97 255,255,255 || exit 1
 xdotool mousemove 100 97 click 1
 xdotool type --delay 40 canal
@@ -52,6 +69,6 @@ until_pixel results 200 176 164,180,204 || exit 1
 import -window root "$out/results.png"
 # The second index entry clicked: its row is chosen.
 xdotool mousemove 60 217 click 1
-until_pixel clicked 150 217 0,0,0 || exit 1
+until_pixel clicked 150 217 201,215,236 || exit 1
 sleep 1
 import -window root "$out/clicked.png"

@@ -1,0 +1,158 @@
+// Document-list feeders with sort keys.
+#include "app/lists/sfeeders_multifield.h"
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/data/appclassVQ_rows_excerpt.h"
+#include "app/data/appclassVQ_rows_lines.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/lo_base.h"
+#include "base/berror.h"
+#include "base/bref.h"
+#include "document/jqdocbase.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kUnit[] = "appclassVQ";
+
+// The ranked key packs the weight above bit 19, the kind rank in bits 17 and 18 and the
+// title part below: each part is kept within its bits so that none spills into the next.
+constexpr int32_t kWeightCut = 4095;
+constexpr int32_t kMaxScaledWeight = (1 << 13) - 1;
+constexpr int32_t kMaxLowPart = (1 << 17) - 1;
+constexpr int32_t kReverseBase = 0x10000;
+// The list-mode title key keeps the kind group in the high byte.
+constexpr int32_t kMaxTitleKey = (1 << 24) - 1;
+
+int32_t clampTo(int64_t value, int64_t low, int64_t high)
+{
+    return static_cast<int32_t>(std::clamp(value, low, high));
+}
+
+void useFormatter(AFeeder& feeder, ALineFormatter* formatter)
+{
+    deleteFormatterAndClear(&feeder.fFormatter);
+    formatter->fTable = 1;
+    feeder.fFormatter = formatter;
+}
+
+} // namespace
+
+// ---- AMultiFieldLoFeeder ---------------------------------------------------------------------
+
+AMultiFieldLoFeeder::AMultiFieldLoFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked,
+                                         JQAccessor* keySet, int16_t keyField, JQAccessor* kindSet,
+                                         int16_t kindField, JQAccessor* wordSet, int16_t wordField)
+    : ALoFeeder(textSet, textField, list), fRanked(ranked), fKeySet(keySet), fKeyField(keyField),
+      fWordSet(wordSet), fWordField(wordField), fKindSet(kindSet), fKindField(kindField),
+      fWeightScale(list->weightScale())
+{
+    useFormatter(*this, checkAlloc(new AListLineFormatter(), kUnit, __LINE__));
+}
+
+int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int32_t document)
+{
+    ARange bounds{0, 0};
+    dataSet->getFieldBounds(bounds, field, document, 0);
+    return bounds.end - bounds.start;
+}
+
+int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
+{
+    if (!fKindSet)
+        assertFailed(kUnit, __LINE__);
+    switch (fieldValue(fKindSet, fKindField, document)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 23:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
+{
+    if (column != 0 && column != 1)
+        return 0;
+    const int32_t record = fCurrentRecord;
+    if (!fRanked && column == 1)
+        return record;
+    const int32_t document = fList->documentAt(record);
+    if (column == 0) {
+        if (!fKeySet)
+            assertFailed(kUnit, __LINE__);
+        fKeyValue = fieldValue(fKeySet, fKeyField, document);
+        if (fRanked)
+            return fKeyValue;
+        const uint32_t group = static_cast<uint32_t>(3 - kindRank(document)) << 24;
+        return static_cast<int32_t>(group | static_cast<uint32_t>(clampTo(fKeyValue, 0, kMaxTitleKey)));
+    }
+    if (!fList->hasWeights())
+        return static_cast<int32_t>(0u - static_cast<uint32_t>(fKeyValue));
+    return rankedKey(document);
+}
+
+int32_t AMultiFieldLoFeeder::rankedKey(int32_t document)
+{
+    int32_t weight = clampTo(fList->weightAt(fCurrentRecord), 0, kWeightCut);
+    const TheApp* app = gTheAppObject;
+    int32_t low = 0;
+    if (app && app->fRelevanceMode == 1 && fWordSet && weight > 0) {
+        const int32_t words = fieldValue(fWordSet, fWordField, document);
+        if (words > 0) {
+            // A scale of 0 would divide by zero: it counts as 1.
+            const int64_t scale = fWeightScale > 0 ? fWeightScale : 1;
+            weight = clampTo(static_cast<int64_t>(weight) * 100000 / (static_cast<int64_t>(words) * scale), 0,
+                             kMaxScaledWeight);
+        }
+        low = clampTo(fKeyValue, 0, kMaxLowPart);
+    } else {
+        low = kReverseBase - clampTo(fKeyValue, 0, kReverseBase);
+    }
+    const uint32_t key = (static_cast<uint32_t>(weight) << 19) |
+                         (static_cast<uint32_t>(kindRank(document)) << 17) | static_cast<uint32_t>(low);
+    return static_cast<int32_t>(key);
+}
+
+// ---- ADisplayModeFeeder ----------------------------------------------------------------------
+
+ADisplayModeFeeder::ADisplayModeFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked,
+                                       JQAccessor* keySet, int16_t keyField, JQAccessor* kindSet,
+                                       int16_t kindField)
+    : AMultiFieldLoFeeder(textSet, textField, list, ranked, keySet, keyField, kindSet, kindField, nullptr, -1)
+{
+    auto* formatter = checkAlloc(new ADisplayModeLineFormatter(), kUnit, __LINE__);
+    formatter->fWidth = "90";
+    useFormatter(*this, formatter);
+}
+
+// ---- AExcerptLoFeeder ------------------------------------------------------------------------
+
+AExcerptLoFeeder::AExcerptLoFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked,
+                                   JQAccessor* keySet, int16_t keyField, JQAccessor* kindSet,
+                                   int16_t kindField)
+    : AMultiFieldLoFeeder(textSet, textField, list, ranked, keySet, keyField, kindSet, kindField, nullptr, -1)
+{
+    const TheApp* app = gTheAppObject;
+    const AppState* state = app && app->fFrame ? app->fFrame->getAppState() : nullptr;
+    useFormatter(*this, checkAlloc(new AExcerptLineFormatter(state ? state->getSearchState() : nullptr),
+                                   kUnit, __LINE__));
+}
+
+AString& AExcerptLoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
+{
+    if (record >= fList->fCount)
+        assertFailed(kUnit, __LINE__);
+    const int32_t document = fList->documentAt(record);
+    const int32_t secondWeight = fList->secondValueAt(record);
+    fAccessor->getDocField(out, fBaseIndex, document, 1);
+    out += "\t";
+    out += AString(static_cast<long>(secondWeight), "%ld");
+    return out;
+}

@@ -1,0 +1,62 @@
+// The document-list feeders of the result lists: rows of document-table records, and two
+// sort keys per record from numeric fields of the document table (its alphabetical key, its
+// word count, its type code) and, for ranked full-text results, from the engine's weights.
+#pragma once
+
+#include "app/data/appclassVQ_rows_lo.h"
+
+#include <cstdint>
+
+class ALo;
+class JQAccessor;
+
+class AMultiFieldLoFeeder : public ALoFeeder
+{
+public:
+    // A null key, kind or word data set leaves that part out (field -1). Ranked: column 1 is
+    // the relevance order rather than the list's own.
+    AMultiFieldLoFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked, JQAccessor* keySet,
+                        int16_t keyField, JQAccessor* kindSet, int16_t kindField, JQAccessor* wordSet,
+                        int16_t wordField);
+
+    // Column 0 the title order, column 1 the list or relevance order; others 0. Asked for the
+    // loaded record, column 0 before column 1.
+    int32_t keyNumber(int16_t column) override;
+    // 3 for the article-like type codes (0 to 3 and 23), 0 for any other.
+    int16_t kindRank(int32_t document);
+
+    // A numeric field of the document table: the extent of the field for the document.
+    static int32_t fieldValue(JQAccessor* dataSet, int16_t field, int32_t document);
+
+    int16_t fRanked;
+    JQAccessor* fKeySet; // not owned
+    int16_t fKeyField;
+    JQAccessor* fWordSet; // not owned
+    int16_t fWordField;
+    JQAccessor* fKindSet; // not owned
+    int16_t fKindField;
+    int32_t fKeyValue = 0;
+    int32_t fWeightScale;
+
+private:
+    int32_t rankedKey(int32_t document);
+};
+
+// The same rows as picture tiles in a table 90 wide.
+class ADisplayModeFeeder : public AMultiFieldLoFeeder
+{
+public:
+    ADisplayModeFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked, JQAccessor* keySet,
+                       int16_t keyField, JQAccessor* kindSet, int16_t kindField);
+};
+
+// Rows with the entry's second weight as one more field, shown with an excerpt of the
+// document around the words of the search current when the feeder was made.
+class AExcerptLoFeeder : public AMultiFieldLoFeeder
+{
+public:
+    AExcerptLoFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked, JQAccessor* keySet,
+                     int16_t keyField, JQAccessor* kindSet, int16_t kindField);
+
+    AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override;
+};
