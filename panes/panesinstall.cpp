@@ -61,6 +61,14 @@
 #include "panes/leftdocks/DockLeftChronoPane.h"
 #include "panes/leftdocks/DockLeftChronoTheme.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
+// The bottom dock and its strips.
+#include "panes/bottom/DockBottomAtlasPane.h"
+#include "panes/bottom/DockBottomChronoPane.h"
+#include "panes/bottom/DockBottomFlashPane.h"
+#include "panes/bottom/DockBottomHtmlNetPane.h"
+#include "panes/bottom/DockBottomHtmlPane.h"
+#include "panes/bottom/DockBottomJqcfPane.h"
+#include "panes/bottom/DockBottomPane.h"
 
 void APanesInstall()
 {
@@ -111,7 +119,12 @@ void APanesInstall()
           DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
           DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),
           ChronoThemePrec::staticClassInfo(), ChronoMotsCle::staticClassInfo(),
-          LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo()})
+          LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo(),
+          // The bottom dock and its strips.
+          ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
+          DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
+          DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
+          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

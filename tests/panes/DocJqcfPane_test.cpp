@@ -63,18 +63,8 @@ protected:
         left->fExpand = leftExpand;
         auto* state = new AppState(1, 2, docState, left, new ARightPaneState(0, -1), nullptr, -1);
         state->setDocNo(doc);
-        if (words.size() > 0) {
-            auto* search = new AVQLoSearchState;
-            ALo* list = new ALoArray("1:5:5");
-            JQAccessor* glb = app->getDataManager()->getDataSet(1);
-            for (const char* word : words) {
-                AString filtered;
-                glb->fHighlightFilter.filterText(filtered, word, -1);
-                list->fWords.addKey(filtered.text());
-            }
-            search->setFullList(list);
-            state->setSearchState(search);
-        }
+        if (words.size() > 0)
+            state->setSearchState(savedSearch(words));
         try {
             frame()->pushState(state, 1, 1);
             drain();

@@ -4,6 +4,9 @@
 
 #include "app/application/app_shared_panes.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/lists/lo_array.h"
+#include "document/jqdocbase.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/panesinstall.h"
@@ -84,6 +87,20 @@ std::string SampleAppTest::snapshot(const std::string& name)
     vqtest::runUntilIdle();
     EXPECT_TRUE(vqtest::saveScreenPng(file)) << file;
     return file;
+}
+
+AVQLoSearchState* SampleAppTest::savedSearch(std::initializer_list<const char*> words) const
+{
+    auto* search = new AVQLoSearchState;
+    ALo* list = new ALoArray("1:5:5");
+    JQAccessor* glb = app->getDataManager()->getDataSet(1);
+    for (const char* word : words) {
+        AString filtered;
+        glb->fHighlightFilter.filterText(filtered, word, -1);
+        list->fWords.addKey(filtered.text());
+    }
+    search->setFullList(list);
+    return search;
 }
 
 } // namespace panestest

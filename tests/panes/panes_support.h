@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "app/application/app.h"
@@ -13,6 +14,7 @@
 #include "app/tested_app_support.h"
 #include "support/isolated_home.h"
 
+class AVQLoSearchState;
 class DockLCRPane;
 
 namespace panestest {
@@ -41,6 +43,9 @@ protected:
     // Saves the screen into the build folder (for the reader of the test's output) and
     // answers the file.
     std::string snapshot(const std::string& name);
+    // A saved search whose words are those, as the highlighting filter of the base reads
+    // them: what a state carries for its document to show them lit.
+    AVQLoSearchState* savedSearch(std::initializer_list<const char*> words) const;
 
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;

@@ -1,0 +1,224 @@
+#include "panes/bottom/DockBottomJqcfPane.h"
+
+#include <initializer_list>
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "framework/fcontrol.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+
+const char kUnit[] = "DockBottomJqcfPane";
+constexpr int16_t kChronoKind = 7;
+constexpr int16_t kChronoSearchMode = 5;
+// The document types whose articles have a place in the chronology.
+constexpr int16_t kDatedTypes[] = {1, 23};
+// The tool pop-up's print entry.
+constexpr int16_t kToolsGroup = 3;
+constexpr int16_t kPrintItem = 6;
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DockBottomJqcfPane, ABottomStrip, "DockBottomJqcfPane", 0)
+
+VQPane** DockBottomJqcfPane::stripSlot()
+{
+    return &fDockLCR->fDockBottomJqcfPane;
+}
+
+void DockBottomJqcfPane::attachItems()
+{
+    ABottomStrip::attachItems();
+    auto button = [this](int16_t id, int32_t line) {
+        return checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, line);
+    };
+    fChronoButton = button(kShowContext, __LINE__);
+    fHitGroup = checkAlloc(objectCast<AStaticItem>(getItem(kHitGroup)), kUnit, __LINE__);
+    fHitGroup->setTransparent(true);
+    fHighlightButton = button(kHighlight, __LINE__);
+    fPreviousHitButton = button(kPreviousHit, __LINE__);
+    fNextHitButton = button(kNextHit, __LINE__);
+    fHighlightOff = 0;
+    fChronoButton->setVisible(false);
+    const struct
+    {
+        int16_t button, entry;
+    } tooltips[] = {{kPreviousHit, 24}, {kNextHit, 25},     {kHighlight, 26},  {kFindInText, 65},
+                    {kShowContext, 57}, {kSmallerFont, 33}, {kLargerFont, 34}, {kPrint, 27},
+                    {kAddNote, 29},     {kAddToFolder, 36}};
+    for (const auto& tip : tooltips)
+        setTooltip(tip.button, tip.entry);
+}
+
+void DockBottomJqcfPane::installActions()
+{
+    ABottomStrip::installActions();
+    for (int16_t id :
+         std::initializer_list<int16_t>{kPreviousHit, kNextHit, kHighlight, kSmallerFont, kLargerFont,
+                                        kFindInText, kShowContext, kAddToFolder, kAddNote, kPrint})
+        addAction(id, this, id, nullptr);
+}
+
+void DockBottomJqcfPane::refresh()
+{
+    ABottomStrip::refresh();
+    postChange(0);
+}
+
+DocJqcfPane* DockBottomJqcfPane::articlePane() const
+{
+    return fDockLCR ? objectCast<DocJqcfPane>(fDockLCR->fDocJqcfPane) : nullptr;
+}
+
+bool DockBottomJqcfPane::hasHits()
+{
+    DocJqcfPane* pane = articlePane();
+    return pane && pane->hasHits();
+}
+
+bool DockBottomJqcfPane::hasPreviousHit()
+{
+    DocJqcfPane* pane = articlePane();
+    return pane && pane->hasPreviousHit();
+}
+
+bool DockBottomJqcfPane::hasNextHit()
+{
+    DocJqcfPane* pane = articlePane();
+    return pane && pane->hasNextHit();
+}
+
+ACommand* DockBottomJqcfPane::previousHit()
+{
+    DocJqcfPane* pane = articlePane();
+    return pane ? pane->previousHit() : gNoChangeCommand;
+}
+
+ACommand* DockBottomJqcfPane::nextHit()
+{
+    DocJqcfPane* pane = articlePane();
+    return pane ? pane->nextHit() : gNoChangeCommand;
+}
+
+bool DockBottomJqcfPane::canShowContext()
+{
+    AppState* state = getAppState();
+    if (!state || state->getDocNo() < 0 || !state->fDocState || state->fDocState->fDocType == kChronoKind)
+        return false;
+    if (state->fLeftState && state->fLeftState->fMode == kChronoSearchMode)
+        return false;
+    const int16_t type = gTheAppObject ? gTheAppObject->getDocType(state->getDocNo()) : -1;
+    for (int16_t dated : kDatedTypes)
+        if (type == dated)
+            return true;
+    return false;
+}
+
+void DockBottomJqcfPane::showContext()
+{
+    AppState* current = getAppState();
+    if (!current || !gTheAppObject)
+        return;
+    AppState* next = getFrame()->buildAppState(1, 0, 0, 1, -1, kChronoKind, current->fScreenMode);
+    next->setDocNo(current->getDocNo());
+    gTheAppObject->setChronologyPosition(next);
+    current->fTemporaire = 1;
+    pushAppState(next);
+    postChange(0);
+}
+
+void DockBottomJqcfPane::toggleHighlight()
+{
+    fHighlightOff = fHighlightOff == 0 ? 1 : 0;
+    if (ADocState* state = getDocState())
+        state->setUserInfo(kHighlightOffKey, fHighlightOff);
+    if (DocJqcfPane* pane = articlePane())
+        pane->hideHighlights(fHighlightOff);
+    postChange(0);
+}
+
+int16_t DockBottomJqcfPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    auto enabled = [](bool on) -> int16_t { return on ? 1 : 2; };
+    DocJqcfPane* article = articlePane();
+    switch (command) {
+    case kAddToFolder: {
+        AppState* state = getAppState();
+        return enabled(state && state->hasDocument());
+    }
+    case kShowContext: {
+        const bool can = canShowContext();
+        fChronoButton->setVisible(can);
+        return enabled(can);
+    }
+    case kPreviousHit:
+        return enabled(hasPreviousHit());
+    case kHighlight:
+        if (!hasHits()) {
+            fHitGroup->setVisible(false);
+            return 2;
+        }
+        fHitGroup->setVisible(true);
+        return fHighlightOff == 0 ? 5 : 1;
+    case kNextHit:
+        return enabled(hasNextHit());
+    case kAddNote:
+        return enabled(fFrame && fFrame->isDocumentShown());
+    case kPrint:
+        return enabled(fFrame && fFrame->isPrintable());
+    case kSmallerFont:
+        return enabled(article && article->canReduceFont());
+    case kLargerFont:
+        return enabled(article && article->canEnlargeFont());
+    case kFindInText:
+        return 1;
+    default:
+        return ABottomStrip::commandStatus(command, value);
+    }
+}
+
+ACommand* DockBottomJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    DocJqcfPane* article = articlePane();
+    switch (command) {
+    case kAddToFolder:
+        getFrame()->addDocToCurrentFolder(getAppState());
+        return gNoChangeCommand;
+    case kShowContext:
+        if (canShowContext())
+            showContext();
+        return gNoChangeCommand;
+    case kPreviousHit:
+    case kNextHit:
+        if (command == kPreviousHit)
+            previousHit();
+        else
+            nextHit();
+        postChange(0);
+        return gNoChangeCommand;
+    case kHighlight:
+        toggleHighlight();
+        return gNoChangeCommand;
+    case kAddNote:
+        // The note is written at the start of the text.
+        if (article)
+            article->setTextSelection(0);
+        return gNoChangeCommand;
+    case kPrint:
+        getFrame()->doToolCommand(kToolsGroup, kPrintItem);
+        return gNoChangeCommand;
+    case kSmallerFont:
+    case kLargerFont:
+        if (article)
+            article->changeFontSize(command == kSmallerFont ? -1 : 1);
+        return gNoChangeCommand;
+    case kFindInText:
+        return getFrame()->findInText("");
+    default:
+        return ABottomStrip::doMenuCommand(command, value);
+    }
+}

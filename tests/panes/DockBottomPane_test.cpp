@@ -1,0 +1,454 @@
+// The bottom dock of the application started on the sample: one strip per display kind of
+// the document on screen, the atlas strip's layer and zoom buttons, the article strip's
+// hit, highlight, text-size and chronology-context buttons, the chronology strip's timeline
+// steps and way back to the article, and the dictionary button of every strip.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "framework/fcontrol.h"
+#include "framework/fresize.h"
+#include "framework/fscroll.h"
+#include "panes/bottom/DockBottomAtlasPane.h"
+#include "panes/bottom/DockBottomChronoPane.h"
+#include "panes/bottom/DockBottomFlashPane.h"
+#include "panes/bottom/DockBottomHtmlNetPane.h"
+#include "panes/bottom/DockBottomHtmlPane.h"
+#include "panes/bottom/DockBottomJqcfPane.h"
+#include "panes/bottom/DockBottomPane.h"
+#include "panes/bottom/atlasmapcontrol.h"
+#include "panes/chrono/ChronoPane.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+using Atlas = DockBottomAtlasPane;
+
+constexpr int32_t kArticle = 40;
+constexpr int16_t kDictionary = ABottomStrip::kDictionary;
+
+// A map pane as the atlas strip sees it: it records what the strip asks of it.
+class RecordingMap : public VQPane, public AAtlasMapControl
+{
+public:
+    explicit RecordingMap(AComponent* parent) : VQPane(parent, 0, gFillFrame) {}
+    bool canZoom(int16_t out) override { return out ? fZoom > 1 : fZoom < 4; }
+    void stepZoom(int16_t out) override { fZoom = static_cast<int16_t>(fZoom + (out ? -1 : 1)); }
+    void setZoomIndex(int16_t index) override { fZoom = index; }
+    int16_t getZoomIndex() override { return fZoom; }
+    void gotoFrame(int32_t frame) override { fFrames.push_back(frame); }
+
+    int16_t fZoom = 1;
+    std::vector<int32_t> fFrames;
+};
+
+class BottomDockTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+    void TearDown() override
+    {
+        if (dock() && map && dock()->fFlashPane == map)
+            dock()->fFlashPane = nullptr;
+        SampleAppTest::TearDown();
+    }
+
+    template <class T> T* strip(VQPane* DockLCRPane::*slot) const
+    {
+        T* found = objectCast<T>(dock()->*slot);
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+    DockBottomJqcfPane* article() const
+    {
+        return strip<DockBottomJqcfPane>(&DockLCRPane::fDockBottomJqcfPane);
+    }
+    Atlas* atlas() const { return strip<Atlas>(&DockLCRPane::fDockBottomAtlasPane); }
+    DockBottomChronoPane* chrono() const
+    {
+        return strip<DockBottomChronoPane>(&DockLCRPane::fDockBottomChronoPane);
+    }
+    DocJqcfPane* articlePane() const { return objectCast<DocJqcfPane>(dock()->fDocJqcfPane); }
+
+    // An article of the search screen, with the saved search's words when given, and the
+    // left pane in that search mode.
+    AppState* showArticle(int32_t doc, std::initializer_list<const char*> words = {}, int16_t leftMode = 0)
+    {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = leftMode;
+        auto* state =
+            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1);
+        state->setDocNo(doc);
+        if (words.size() > 0)
+            state->setSearchState(savedSearch(words));
+        frame()->pushState(state, 1, 1);
+        drain();
+        return state;
+    }
+    // The map document of the sample, shown as a map, with the page-command flag when asked.
+    AppState* showMap(bool pageCommand)
+    {
+        AppState* state = push(kScreenModeRech, Atlas::kDisplayKind, 2, true, mapDocument());
+        if (pageCommand)
+            state->setUserInfo(Atlas::kPageCommandKey, 1);
+        // The map pane lives in the central area, as the one that plays maps does.
+        if (!map)
+            map = initObject(new RecordingMap(dock()));
+        dock()->fFlashPane = map;
+        return state;
+    }
+    int32_t mapDocument() const
+    {
+        for (int32_t doc = 0; doc < 200; ++doc)
+            if (app->getDataManager()->getDocRecord(doc).fKind == 2)
+                return doc;
+        ADD_FAILURE() << "the sample has no map";
+        return -1;
+    }
+    static bool shown(VQPane* pane, int16_t item)
+    {
+        auto* component = objectCast<ADisplayComponent>(pane->getItem(item));
+        return component && component->isShown();
+    }
+
+    RecordingMap* map = nullptr; // the central area's
+};
+
+// Exactly the strip of the kind on screen shows; kinds without a strip show none.
+TEST_F(BottomDockTest, TheStripOfTheDisplayKindOnScreenShowsAlone)
+{
+    DockLCRPane* lcr = dock();
+    ASSERT_NE(objectCast<DockBottomPane>(lcr->fDockBottomPane), nullptr);
+    struct Slot
+    {
+        int16_t kind;
+        VQPane* DockLCRPane::*slot;
+    };
+    const Slot slots[] = {
+        {DockBottomJqcfPane::kDisplayKind, &DockLCRPane::fDockBottomJqcfPane},
+        {DockBottomHtmlPane::kDisplayKind, &DockLCRPane::fDockBottomHtmlPane},
+        {Atlas::kDisplayKind, &DockLCRPane::fDockBottomAtlasPane},
+        {DockBottomFlashPane::kDisplayKind, &DockLCRPane::fDockBottomFlashPane},
+        {DockBottomChronoPane::kDisplayKind, &DockLCRPane::fDockBottomChronoPane},
+        {DockBottomHtmlNetPane::kDisplayKind, &DockLCRPane::fDockBottomHtmlNetPane},
+    };
+    // The country statistics' slot holds no strip here: it stays hidden under every kind.
+    auto* emptySlot = objectCast<ADisplayComponent>(lcr->fDockBottomPane->getItem(1259));
+    ASSERT_NE(emptySlot, nullptr);
+    for (int16_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        push(kScreenModeRech, kind, 2, true);
+        EXPECT_FALSE(emptySlot->isShown());
+        for (const Slot& s : slots) {
+            VQPane* pane = lcr->*s.slot;
+            ASSERT_NE(pane, nullptr) << s.kind;
+            EXPECT_EQ(pane->isActive(), s.kind == kind) << "strip " << s.kind << " under kind " << kind;
+            EXPECT_EQ(pane->isShown(), s.kind == kind) << "strip " << s.kind << " under kind " << kind;
+            // Every strip answers the dictionary button, shown or not.
+            EXPECT_EQ(pane->commandStatus(kDictionary, nullptr), 1);
+        }
+    }
+}
+
+// The frames of the layers and the looks of the layer and linked-document buttons, for
+// each type of map, with and without the page-command flag.
+TEST(AtlasStripRules, LayerFramesAndButtonLooksFollowTheMapTypeAndThePageFlag)
+{
+    struct FrameCase
+    {
+        int16_t layer, type;
+        int32_t frame;
+    };
+    const FrameCase frames[] = {
+        {Atlas::kCountries, 71, 0},  {Atlas::kCities, 14, 0},    {Atlas::kDivisions, 71, 0},
+        {Atlas::kDivisions, 69, 0},  {Atlas::kDivisions, 14, 1}, {Atlas::kRelief, 71, 0},
+        {Atlas::kRelief, 69, 1},     {Atlas::kRelief, 13, 2},    {Atlas::kActivities, 71, 1},
+        {Atlas::kActivities, 14, 1}, {Atlas::kZoomIn, 14, -1},
+    };
+    for (const FrameCase& c : frames)
+        EXPECT_EQ(Atlas::layerFrame(c.layer, c.type), c.frame) << c.layer << " type " << c.type;
+
+    struct LookCase
+    {
+        int16_t button;
+        bool hasState;
+        int16_t type;
+        bool page;
+        int16_t frame;
+        int32_t linked;
+        bool shown;
+        int16_t status;
+    };
+    const LookCase looks[] = {
+        // A world map (71): only relief and activities show; relief is frame 0.
+        {Atlas::kCountries, true, 71, false, 0, -1, false, 2},
+        {Atlas::kCities, true, 71, false, 0, -1, false, 2},
+        {Atlas::kDivisions, true, 71, false, 0, -1, false, 2},
+        {Atlas::kRelief, true, 71, false, 0, -1, true, 5},
+        {Atlas::kActivities, true, 71, false, 0, -1, true, 1},
+        {Atlas::kActivities, true, 71, false, 1, -1, true, 5},
+        {Atlas::kFactSheet, true, 71, false, 0, 12, false, 2},
+        {Atlas::kEconomy, true, 71, false, 0, 12, false, 2},
+        {Atlas::kFlag, true, 71, false, 0, 12, false, 2},
+        // A region map (69): no cities; divisions frame 0, relief frame 1.
+        {Atlas::kCities, true, 69, false, 0, -1, false, 2},
+        {Atlas::kDivisions, true, 69, false, 0, -1, true, 5},
+        {Atlas::kRelief, true, 69, false, 1, -1, true, 5},
+        {Atlas::kActivities, true, 69, false, 1, -1, false, 2},
+        // A plain map: cities in frame 0, divisions 1, relief 2; links by their documents.
+        {Atlas::kCities, true, 14, false, 0, -1, true, 5},
+        {Atlas::kCountries, true, 14, false, 0, -1, false, 2},
+        {Atlas::kDivisions, true, 14, false, 1, -1, true, 5},
+        {Atlas::kRelief, true, 14, false, 1, -1, true, 1},
+        {Atlas::kRelief, true, 14, false, 2, -1, true, 5},
+        {Atlas::kFactSheet, true, 14, false, 0, -1, true, 2},
+        {Atlas::kEconomy, true, 14, false, 0, 3, true, 1},
+        // Opened by a page command: countries in the place of cities, divisions and
+        // activities disabled, relief checked on the frame its command selects.
+        {Atlas::kCountries, true, 14, true, 0, -1, true, 5},
+        {Atlas::kCities, true, 14, true, 0, -1, false, 2},
+        {Atlas::kDivisions, true, 14, true, 1, -1, true, 2},
+        {Atlas::kActivities, true, 71, true, 1, -1, true, 2},
+        {Atlas::kRelief, true, 71, true, 0, -1, true, 5},
+        {Atlas::kRelief, true, 14, true, 2, -1, true, 5},
+        {Atlas::kRelief, true, 14, true, 1, -1, true, 1},
+        // Without a state nothing shows checked and relief is disabled.
+        {Atlas::kCities, false, 14, false, -1, -1, true, 1},
+        {Atlas::kRelief, false, 14, false, -1, -1, true, 2},
+        {Atlas::kCountries, false, 14, false, -1, -1, false, 2},
+    };
+    for (const LookCase& c : looks) {
+        const Atlas::ButtonLook look =
+            Atlas::mapButtonLook(c.button, c.hasState, c.type, c.page, c.frame, c.linked);
+        EXPECT_EQ(look.shown, c.shown) << c.button << " type " << c.type << " page " << c.page;
+        EXPECT_EQ(look.status, c.status) << c.button << " type " << c.type << " page " << c.page;
+    }
+}
+
+// On the sample's map, the layer buttons move the movie to their frame and keep it in the
+// state; the zoom buttons step the map and the reset answers disabled at position 1;
+// links the map lacks stay disabled and open nothing.
+TEST_F(BottomDockTest, TheAtlasStripDrivesTheMapAndItsState)
+{
+    AppState* state = showMap(false);
+    Atlas* strip = atlas();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isShown());
+    const int16_t type = app->getDocType(state->getDocNo());
+    EXPECT_EQ(strip->commandStatus(Atlas::kCountries, nullptr), 2);
+    EXPECT_FALSE(strip->fCountryButton->isShown());
+    EXPECT_EQ(strip->commandStatus(Atlas::kCities, nullptr), 5);
+    EXPECT_TRUE(strip->fCitiesButton->isShown());
+
+    strip->doMenuCommand(Atlas::kRelief, nullptr);
+    const int32_t relief = Atlas::layerFrame(Atlas::kRelief, type);
+    EXPECT_EQ(state->fNumFrame, relief);
+    EXPECT_EQ(map->fFrames, std::vector<int32_t>{relief});
+    EXPECT_EQ(strip->commandStatus(Atlas::kRelief, nullptr), 5);
+    EXPECT_EQ(strip->commandStatus(Atlas::kCities, nullptr), relief == 0 ? 5 : 1);
+
+    // Zoom: position 1 is the widest; the reset is disabled there.
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomOut, nullptr), 2);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomIn, nullptr), 1);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomReset, nullptr), 2);
+    strip->doMenuCommand(Atlas::kZoomIn, nullptr);
+    strip->doMenuCommand(Atlas::kZoomIn, nullptr);
+    EXPECT_EQ(map->fZoom, 3);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomOut, nullptr), 1);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomReset, nullptr), 1);
+    strip->doMenuCommand(Atlas::kZoomReset, nullptr);
+    EXPECT_EQ(map->fZoom, 1);
+
+    // The sample's map links to no fact sheet, economy or flag.
+    ADocRecord record;
+    frame()->getCurrentDocRecord(record);
+    for (int16_t link : {Atlas::kFactSheet, Atlas::kEconomy, Atlas::kFlag}) {
+        EXPECT_EQ(strip->commandStatus(link, nullptr), 2) << link;
+        strip->doMenuCommand(link, nullptr);
+    }
+    EXPECT_EQ(record.fRef1, -1);
+    EXPECT_EQ(frame()->getAppState(), state);
+
+    // A page command's map shows countries in the place of cities.
+    showMap(true);
+    EXPECT_EQ(strip->commandStatus(Atlas::kCountries, nullptr), 5);
+    EXPECT_TRUE(strip->fCountryButton->isShown());
+    EXPECT_EQ(strip->commandStatus(Atlas::kCities, nullptr), 2);
+    EXPECT_FALSE(strip->fCitiesButton->isShown());
+    EXPECT_EQ(strip->commandStatus(Atlas::kDivisions, nullptr), 2);
+    snapshot("bottom_atlas");
+
+    // Without a map pane the layers change nothing and the zoom buttons are disabled.
+    dock()->fFlashPane = nullptr;
+    const int16_t before = frame()->getAppState()->fNumFrame;
+    strip->doMenuCommand(Atlas::kDivisions, nullptr);
+    EXPECT_EQ(frame()->getAppState()->fNumFrame, before);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomIn, nullptr), 2);
+    EXPECT_EQ(strip->commandStatus(Atlas::kZoomReset, nullptr), 1);
+}
+
+// The hit buttons follow the article's hits; the highlight button flips the article's
+// highlighting and keeps it in the document state; without hits the group hides.
+TEST_F(BottomDockTest, TheArticleStripStepsThroughHitsAndSwitchesTheirHighlight)
+{
+    AppState* state = showArticle(kArticle, {"mar\xE9\x65s"});
+    DockBottomJqcfPane* strip = article();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isShown());
+    ASSERT_TRUE(articlePane()->hasHits());
+    EXPECT_TRUE(strip->hasHits());
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kHighlight, nullptr), 5);
+    EXPECT_TRUE(strip->fHitGroup->isShown());
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kPreviousHit, nullptr), 2);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kNextHit, nullptr), 1);
+    snapshot("bottom_article_hits");
+
+    strip->doMenuCommand(DockBottomJqcfPane::kNextHit, nullptr);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kPreviousHit, nullptr), 1);
+    EXPECT_TRUE(articlePane()->hasPreviousHit());
+    strip->doMenuCommand(DockBottomJqcfPane::kPreviousHit, nullptr);
+    EXPECT_FALSE(articlePane()->hasPreviousHit());
+
+    // Twice: off, then on again, each kept under key 7 of the document state.
+    const int16_t lit = articlePane()->textObject()->fLayoutValues[0];
+    for (int16_t expected : {1, 0}) {
+        strip->doMenuCommand(DockBottomJqcfPane::kHighlight, nullptr);
+        EXPECT_EQ(strip->fHighlightOff, expected);
+        EXPECT_EQ(state->fDocState->getUserInfo(DockBottomJqcfPane::kHighlightOffKey, -1), expected);
+        EXPECT_EQ(articlePane()->textObject()->fLayoutValues[0], expected ? -1 : lit);
+        EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kHighlight, nullptr), expected ? 1 : 5);
+    }
+
+    showArticle(kArticle, {"introuvable"});
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kHighlight, nullptr), 2);
+    EXPECT_FALSE(strip->fHitGroup->isShown());
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kNextHit, nullptr), 2);
+}
+
+// The text size steps down to its limit; the folder, note and find buttons follow the
+// document on screen; the dictionary button opens the dictionary window.
+TEST_F(BottomDockTest, TheArticleStripsOtherButtons)
+{
+    showArticle(kArticle);
+    DockBottomJqcfPane* strip = article();
+    ASSERT_NE(strip, nullptr);
+    const int16_t step = articlePane()->fFontStep;
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kSmallerFont, nullptr), 1);
+    int presses = 0;
+    while (strip->commandStatus(DockBottomJqcfPane::kSmallerFont, nullptr) == 1 && presses < 10) {
+        strip->doMenuCommand(DockBottomJqcfPane::kSmallerFont, nullptr);
+        ++presses;
+    }
+    EXPECT_EQ(presses, step + articlePane()->fFontStepMax);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kLargerFont, nullptr), 1);
+    strip->doMenuCommand(DockBottomJqcfPane::kLargerFont, nullptr);
+    EXPECT_EQ(articlePane()->fFontStep, -articlePane()->fFontStepMax + 1);
+
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kAddToFolder, nullptr), 1);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kAddNote, nullptr),
+              frame()->isDocumentShown() ? 1 : 2);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kPrint, nullptr), frame()->isPrintable() ? 1 : 2);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kFindInText, nullptr), 1);
+
+    ASSERT_EQ(frame()->fDictionaryWindow, nullptr);
+    strip->doMenuCommand(kDictionary, nullptr);
+    drain();
+    EXPECT_NE(frame()->fDictionaryWindow, nullptr);
+}
+
+// The chronology context: shown for a dated article outside the chronology search form;
+// entering it pushes a chronology state and marks the article's temporary; the chronology
+// strip leads back to the article with the same date.
+TEST_F(BottomDockTest, TheChronologyContextIsEnteredAndLeftFromTheStrips)
+{
+    const int16_t type = app->getDocType(kArticle);
+    ASSERT_TRUE(type == 1 || type == 23) << type;
+    showArticle(kArticle, {}, DockBottomChronoPane::kChronoSearchMode);
+    DockBottomJqcfPane* strip = article();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kShowContext, nullptr), 2);
+    EXPECT_FALSE(strip->fChronoButton->isShown());
+
+    const AppState* articleState = showArticle(kArticle);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kShowContext, nullptr), 1);
+    EXPECT_TRUE(strip->fChronoButton->isShown());
+    strip->doMenuCommand(DockBottomJqcfPane::kShowContext, nullptr);
+    drain();
+    AppState* chronoState = frame()->getAppState();
+    ASSERT_NE(chronoState, articleState);
+    ASSERT_NE(chronoState->fDocState, nullptr);
+    EXPECT_EQ(chronoState->fDocState->fDocType, DockBottomChronoPane::kDisplayKind);
+    EXPECT_EQ(chronoState->getDocNo(), kArticle);
+    // The article's state was temporary: the history goes back past it, to the article
+    // shown in the chronology search form.
+    ASSERT_NE(chronoState->getPrevState(), nullptr);
+    EXPECT_EQ(chronoState->getPrevState()->fLeftState->fMode, DockBottomChronoPane::kChronoSearchMode);
+
+    DockBottomChronoPane* back = chrono();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isShown());
+    EXPECT_FALSE(strip->isShown());
+    EXPECT_EQ(back->commandStatus(DockBottomChronoPane::kLeaveContext, nullptr), 1);
+    EXPECT_TRUE(back->fLeaveContextButton->isShown());
+    snapshot("bottom_chrono_context");
+    const int32_t date = chronoState->fDocState->fDate;
+    back->doMenuCommand(DockBottomChronoPane::kLeaveContext, nullptr);
+    drain();
+    AppState* again = frame()->getAppState();
+    ASSERT_NE(again, chronoState);
+    EXPECT_EQ(again->getDocNo(), kArticle);
+    EXPECT_EQ(again->fDocState->fDocType, 0);
+    EXPECT_EQ(again->fDocState->fDate, date);
+    ASSERT_NE(again->getPrevState(), nullptr);
+    EXPECT_EQ(again->getPrevState()->fLeftState->fMode, DockBottomChronoPane::kChronoSearchMode);
+    EXPECT_TRUE(strip->isShown());
+}
+
+// On the chronology screen the strip's arrows scroll the timeline, the context button
+// answers the chronology pane's status, and the way back hides in the search form.
+TEST_F(BottomDockTest, TheChronologyStripStepsTheTimeline)
+{
+    frame()->doToolCommand(1, 5);
+    drain();
+    auto* pane = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isActive());
+    DockBottomChronoPane* strip = chrono();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isShown());
+    for (int16_t arrow : {DockBottomChronoPane::kBack, DockBottomChronoPane::kForward})
+        EXPECT_EQ(strip->commandStatus(arrow, nullptr), 1);
+    EXPECT_EQ(strip->commandStatus(DockBottomChronoPane::kHistoricalContext, nullptr),
+              pane->contextButtonStatus(nullptr));
+    EXPECT_EQ(strip->commandStatus(DockBottomChronoPane::kLeaveContext, nullptr), 2);
+
+    const int32_t start = pane->fViewScroller->getPosition().h;
+    strip->doMenuCommand(DockBottomChronoPane::kForward, nullptr);
+    drain();
+    const int32_t on = pane->fViewScroller->getPosition().h;
+    EXPECT_GT(on, start);
+    strip->doMenuCommand(DockBottomChronoPane::kBack, nullptr);
+    drain();
+    EXPECT_EQ(pane->fViewScroller->getPosition().h, start);
+
+    // Elsewhere the arrows are disabled and scroll nothing.
+    showArticle(kArticle);
+    EXPECT_FALSE(pane->isActive());
+    EXPECT_EQ(strip->commandStatus(DockBottomChronoPane::kBack, nullptr), 2);
+    EXPECT_EQ(strip->commandStatus(DockBottomChronoPane::kHistoricalContext, nullptr), 1);
+}
+
+} // namespace
