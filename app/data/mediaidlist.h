@@ -26,6 +26,7 @@ public:
     bool hasNext() const;
     // Position 1 is the lowest that stepping back reaches; 0 only by the reset step.
     bool hasPrevious() const;
+    using ALongMap::next;
     void next();
     void previous();
     // 1 steps back, 0 forward, any other value resets to position 0; whether it moved.

@@ -91,6 +91,7 @@ struct APostitUnresolved
 class APostitListMap : public AStringKeyMap
 {
 public:
+    using AStringKeyMap::contains;
     APostitListMap() = default;
     // The same keys and list pointers, without references: a view that must not outlive
     // the map it copies.

@@ -197,7 +197,7 @@ std::string expandTabs(const std::string& s, const FontInstance& f, DC& dc)
     std::string out;
     int x = 0;
     int stop = 8 * std::max(1, f.aveCharWidth);
-    int space = std::max(1, f.advances[' ']);
+    int space = std::max(1, f.advances[uint8_t(' ')]);
     for (char c : s) {
         if (c != '\t') {
             out += c;

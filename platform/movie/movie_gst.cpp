@@ -386,7 +386,7 @@ class AGstController : public AMediaController
 {
 public:
     AGstController(AMediaMovie* movie, const AMovieBox& bounds, uint32_t flags)
-        : fMovie(movie), fBounds(bounds), fFlags(flags)
+        : fMovie(movie), fBounds(bounds)
     {
         fVisible = (flags & 8) == 0;
     }
@@ -493,7 +493,6 @@ private:
     AMediaMovie* fMovie;
     HWND fWindow = nullptr;
     AMovieBox fBounds;
-    uint32_t fFlags;
     AMovieFilterProc fFilter = nullptr;
     AMovie* fReference = nullptr;
     bool fActive = false;
