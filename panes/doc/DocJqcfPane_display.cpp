@@ -40,7 +40,6 @@ constexpr int16_t kLibraryType = 3;
 constexpr int32_t kHighlightOffKey = 7;
 constexpr int32_t kPositionKey = 9;
 constexpr int32_t kLineKey = 10;
-constexpr int32_t kSavedMarkKey = 11;
 // Application-state keys and texts: an article was shown; the anchor to open at.
 constexpr int32_t kArticleShownKey = 2072;
 constexpr int16_t kAnchorText = 1006;

@@ -38,19 +38,8 @@ constexpr uint16_t kCaptionFlag = 0x4000;
 // Every point of a picture up to 512 by 768 lies in both zones, of hit kind 3.
 const char kZoneMap[] = "0,0,512,768#First\n0,0,512,768#Reference\n";
 
-const char* const kMonths[12] = {"janvier",
-                                 "f\xE9vrier",
-                                 "mars",
-                                 "avril",
-                                 "mai",
-                                 "juin",
-                                 "juillet",
-                                 "ao\xFBt",
-                                 "septembre",
-                                 "octobre",
-                                 "novembre",
-                                 "d\xE9"
-                                 "cembre"};
+const char* const kMonths[12] = {"janvier", "f\xE9vrier", "mars",      "avril",   "mai",      "juin",
+                                 "juillet", "ao\xFBt",    "septembre", "octobre", "novembre", "d\351cembre"};
 
 TheApp* theApp()
 {

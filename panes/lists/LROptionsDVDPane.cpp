@@ -8,7 +8,6 @@
 #include "framework/fcommand.h"
 
 namespace {
-const char kUnit[] = "layout";
 // The document table whose fields make the rows.
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kGroups[3] = {LROptionsDVDPane::kSortGroup, LROptionsDVDPane::kDisplayGroup,

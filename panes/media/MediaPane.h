@@ -84,7 +84,8 @@ public:
 
     // --- printing ---
     AString getDocTitle();
-    AString getPrintTitle() { return AString(); }
+    // A medium prints with no title line.
+    void getPrintTitle(AString& text) override { text = AString(); }
 
     // Writes the hand-off file of the Director and video files and starts the
     // installation's projector; 1 when it started.
