@@ -88,7 +88,8 @@ TEST(ArrayTest, RecordBoxesAreDestroyedOnClearAndCopiedWithTheirRecord)
         EXPECT_EQ(array.fCount, 0);
         EXPECT_EQ(array.fCapacity, -1);
         EXPECT_EQ(Counted::live, 7);
-        copy = copy; // self-assignment keeps the elements
+        const auto& same = copy;
+        copy = same; // self-assignment keeps the elements
         EXPECT_EQ(copy.at(4).value, 9);
     }
     EXPECT_EQ(Counted::live, 0);

@@ -325,8 +325,8 @@ TEST_F(ArithModelTest, TheLastEntryIsNeverExcluded)
     // order 0 holds x, y (counted) and 0 (count 0) last; order 2 and 1 have nothing counted.
     m.fOrder = 0;
     arithTotal(&m);
-    EXPECT_TRUE(m.fExcluded['x']);
-    EXPECT_TRUE(m.fExcluded['y']);
+    EXPECT_TRUE(m.fExcluded[uint8_t('x')]);
+    EXPECT_TRUE(m.fExcluded[uint8_t('y')]);
     ASSERT_EQ(order0->fStats[order0->fMaxIndex].fSymbol, 0);
     EXPECT_FALSE(m.fExcluded[0]);
     // With a counted last entry, it is left out all the same.

@@ -53,7 +53,8 @@ TEST(StringMap, BehavesAsAnOrderedMapOfBytes)
         }
         AStringKeyMap copy(map);
         EXPECT_EQ(contentsOf(copy), expected);
-        copy = copy;
+        const auto& same = copy;
+        copy = same;
         EXPECT_EQ(contentsOf(copy), expected) << "assigning a map to itself changes nothing";
     }
     EXPECT_EQ(AStringa_pvoidAVLNode::liveCount(), nodesBefore) << "every node went back to the pool";

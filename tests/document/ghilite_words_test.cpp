@@ -181,7 +181,7 @@ TEST(WordHilite, TheFilterTableComesFromTheFilter)
     filter.buildFromTable(table);
     AWordHilite words("lion", " -", filter);
     ASSERT_NE(words.fFilterTable, nullptr);
-    EXPECT_EQ(words.fFilterTable['L'], 'l');
+    EXPECT_EQ(words.fFilterTable[uint8_t('L')], 'l');
     EXPECT_STREQ(words.fSeparators, " -");
     AString folded;
     words.textFilter().filterText(folded, "LION", -1);

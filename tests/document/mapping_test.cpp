@@ -221,9 +221,9 @@ TEST(TextFilter, SharedTablesAndFiltering)
     EXPECT_EQ(upper.table(), nullptr);
     upper.buildFromTable(bytes);
     ASSERT_NE(upper.table(), nullptr);
-    EXPECT_EQ(upper.table()['q'], 'Q');
-    upper.table()['-'] = static_cast<int16_t>(0xFFFF); // dropped
-    upper.table()['+'] = 0x4142;                       // two bytes from the main table: dropped too
+    EXPECT_EQ(upper.table()[uint8_t('q')], 'Q');
+    upper.table()[uint8_t('-')] = static_cast<int16_t>(0xFFFF); // dropped
+    upper.table()[uint8_t('+')] = 0x4142;                       // two bytes from the main table: dropped too
 
     char text[] = "ab-c+d";
     EXPECT_EQ(upper.filterBuffer(text), 4);
@@ -252,8 +252,9 @@ TEST(TextFilter, SharedTablesAndFiltering)
         ATextFilter copy(*first);
         EXPECT_EQ(compiled->refCount, 3);
         delete first;
-        EXPECT_EQ(copy.table()['z'], 'Z');
-        copy = copy;
+        EXPECT_EQ(copy.table()[uint8_t('z')], 'Z');
+        const auto& same = copy;
+        copy = same;
         EXPECT_EQ(compiled->refCount, 2);
     }
     EXPECT_EQ(compiled->refCount, 1);

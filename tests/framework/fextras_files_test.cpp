@@ -422,7 +422,8 @@ TEST_F(StringMaps, EntriesAreKeptInIndexOrder)
     map.remove(2);
     EXPECT_EQ(map.count(), 2);
 
-    map = map;
+    const auto& same = map;
+    map = same;
     EXPECT_EQ(map.count(), 2) << "assigning a map to itself changes nothing";
     AStringMap copy;
     copy.set(9, "gone");
