@@ -133,7 +133,7 @@ TEST_F(QuestTest, TermsTranslateAndDropStopWords)
     identityTable(upper);
     for (int ch = 'a'; ch <= 'z'; ++ch)
         upper[ch] = static_cast<unsigned char>(ch - 32);
-    upper['\''] = 0xFF;
+    upper[uint8_t('\'')] = 0xFF;
     setKeyTable(upper);
     ASSERT_EQ(QuestCreate(), 0);
     char w1[16] = "l'eau";

@@ -60,7 +60,7 @@ TEST_F(TablesTest, TableRulesTranslateWords)
     }
     unsigned char t[256];
     EXPECT_TRUE(LoadCharTable(t, windowsPath(dir.file("missing.tab")).c_str())); // identity
-    EXPECT_EQ(t['x'], 'x');
+    EXPECT_EQ(t[uint8_t('x')], 'x');
     EXPECT_EQ(LoadWordTables(table("bad.tab", "65 1\n").c_str(), nullptr, nullptr), ENGINE_KEY_TABLE);
     EXPECT_EQ(LoadWordTables(nullptr, table("bad2.tab", "1 300 0\n").c_str(), nullptr), ENGINE_STOP_TABLE);
 }

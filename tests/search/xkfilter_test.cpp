@@ -119,9 +119,9 @@ TEST_F(FilterTest, MappingLines)
     // The three spellings of a value, a two-byte replacement and a constant range.
     f = compile("65 1 0x41\n0x42 1 'b'\n'C' 1 \\x81\\x40\n48 10 '#' CONSTANT\n");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->singleTable['A'], 0x41);
-    EXPECT_EQ(f->singleTable['B'], 'b');
-    EXPECT_EQ(static_cast<uint16_t>(f->singleTable['C']), 0x8140);
+    EXPECT_EQ(f->singleTable[uint8_t('A')], 0x41);
+    EXPECT_EQ(f->singleTable[uint8_t('B')], 'b');
+    EXPECT_EQ(static_cast<uint16_t>(f->singleTable[uint8_t('C')]), 0x8140);
     EXPECT_EQ(filter(f, "ABC09"), std::string("Ab\x81\x40##"));
     // A byte never set comes out as a zero byte, counted in the length.
     EXPECT_EQ(filter(f, "AzA"), std::string("A\0A", 3));
@@ -147,12 +147,12 @@ TEST_F(FilterTest, BadLinesAreSkipped)
                             "69 1 70 ADDPREFIX 300\n" // a bad prefix: none
                             "71 1 72 ignored tokens\n");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->singleTable['A'], 'A');
-    EXPECT_EQ(f->singleTable['B'], 'B');
+    EXPECT_EQ(f->singleTable[uint8_t('A')], 'A');
+    EXPECT_EQ(f->singleTable[uint8_t('B')], 'B');
     EXPECT_EQ(f->singleTable[250], 250);
-    EXPECT_EQ(f->singleTable['D'], 'D');
-    EXPECT_EQ(f->singleTable['E'], 'F');
-    EXPECT_EQ(f->singleTable['G'], 'H');
+    EXPECT_EQ(f->singleTable[uint8_t('D')], 'D');
+    EXPECT_EQ(f->singleTable[uint8_t('E')], 'F');
+    EXPECT_EQ(f->singleTable[uint8_t('G')], 'H');
     releaseFilter(f);
 }
 
@@ -289,7 +289,7 @@ TEST_F(FilterTest, CompiledFilesLoadAndShare)
     for (int i = 0; i < 256; ++i)
         image.single[static_cast<size_t>(i)] = static_cast<int16_t>(i >= 'A' && i <= 'Z' ? i + 32 : i);
     image.single[0x7F] = -1;
-    image.single['#'] = 0x0123;
+    image.single[uint8_t('#')] = 0x0123;
     image.leads[0x81].fill(-1);
     image.leads[0x81][0x40] = 0x2020;
     image.leads[0x84].fill('?');
