@@ -280,8 +280,8 @@ TEST(TextFilter, LeadBytesAndSecondTables)
         f->singleTable[i] = static_cast<int16_t>(i);
         second[i] = static_cast<int16_t>(0xFFFD);
     }
-    second['a'] = 0x4F45; // the pair becomes two bytes
-    second['b'] = 'x';
+    second[uint8_t('a')] = 0x4F45; // the pair becomes two bytes
+    second[uint8_t('b')] = 'x';
     f->leadTables[0] = second;
     ATextFilter filter(f);
     releaseFilter(f);
