@@ -17,7 +17,6 @@ namespace {
 const char kUnit[] = "sfeeders";
 constexpr int16_t kStyle = 100;
 constexpr uint16_t kTextFlags = 8;
-constexpr uint16_t kControlFlags = 0x1000;
 constexpr COLORREF kGround = 0xC0C0C0;
 
 AResizeRect plain(int32_t left, int32_t top, int32_t right, int32_t bottom)
