@@ -243,16 +243,16 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
 {
     show(kTidesArticle);
     AAppTextObject* t = text();
-    // The reader scrolls down to the last lines first.
+    // The reader scrolls down to the last lines first; only laid-out lines answer hits.
+    pane->scrollToPosition(static_cast<int32_t>(shownText().find("Comme")));
+    drain();
+    const int32_t top = t->getTopOffset();
+    EXPECT_GT(top, 0);
     ALineHit hit;
     const int32_t length = t->model()->modelLength();
     for (int32_t offset = 0; offset < length && hit.kind() != 3; ++offset)
         t->hitAtOffset(hit, offset, -1);
     ASSERT_EQ(hit.kind(), 3);
-    pane->scrollToPosition(static_cast<int32_t>(shownText().find("Comme")));
-    drain();
-    const int32_t top = t->getTopOffset();
-    EXPECT_GT(top, 0);
     t->hitAtOffset(hit, hit.docPosition().fPosition, -1);
     ASSERT_EQ(hit.kind(), 3);
 
