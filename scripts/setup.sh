@@ -57,14 +57,17 @@ else
   echo "setup: all packages present"
 fi
 
-# The Flash player that media pages load: the npm package, pinned, installed into the build
-# folder (never committed); the sample's build copies it beside its page templates.
+# The Flash player that media pages load: the npm package, pinned with its checksum in
+# scripts/flash-player (npm ci refuses a download that does not match), installed into the
+# build folder (never committed), with no install scripts run.
 ruffle_version=0.6.0
-ruffle_dir="$(cd "$(dirname "$0")/.." && pwd)/build/ruffle"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+ruffle_dir="$root/build/ruffle"
 if [ "$(sed -n 's/.*"version": *"\([^"]*\)".*/\1/p' "$ruffle_dir/node_modules/@ruffle-rs/ruffle/package.json" 2>/dev/null)" != "$ruffle_version" ]; then
   echo "setup: installing the Flash player @ruffle-rs/ruffle@$ruffle_version"
   mkdir -p "$ruffle_dir"
-  npm install --prefix "$ruffle_dir" --no-audit --no-fund --no-save --ignore-scripts "@ruffle-rs/ruffle@$ruffle_version"
+  cp "$root/scripts/flash-player/package.json" "$root/scripts/flash-player/package-lock.json" "$ruffle_dir/"
+  (cd "$ruffle_dir" && npm ci --no-audit --no-fund --ignore-scripts)
 else
   echo "setup: the Flash player is present"
 fi
