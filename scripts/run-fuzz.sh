@@ -14,9 +14,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 seconds=${FUZZ_SECONDS:-15}
 jobs=${FUZZ_JOBS:-2}
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON \
-  -DVQ_WERROR=OFF -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-cmake --build build/fuzz -j "$(nproc)" --target fuzz
+# FUZZ_BUILD names a clang build made with VQ_FUZZ already (CI passes the test build, which
+# is one); otherwise the harnesses get a build of their own in build/fuzz.
+build=${FUZZ_BUILD:-build/fuzz}
+if [[ -z ${FUZZ_BUILD:-} ]]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON \
+    -DVQ_WERROR=OFF -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+fi
+cmake --build "$build" -j "$(nproc)" --target fuzz
 
 if (($#)); then
   names=("$@")
@@ -41,7 +46,7 @@ run_one() {
   local maxlen=4096
   [[ $n == index || $n == thesaurus ]] && maxlen=16384
   # A harness that outlives its time by a minute is stuck: killed, and failed.
-  if timeout -k 10 $((seconds + 60)) build/fuzz/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
+  if timeout -k 10 $((seconds + 60)) "$build"/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
     -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/findings/$n-" >"build/fuzz/logs/$n.log" 2>&1; then
     echo "fuzz $n: $(grep -E '^stat::number_of_executed_units' "build/fuzz/logs/$n.log" | awk '{print $2}') runs," \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,7 +13,10 @@ step() {
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
+# One clang build, sanitized and with libFuzzer's coverage, serves the tests and then the fuzz
+# pass (scripts/run-fuzz.sh with FUZZ_BUILD=build/test): the tree is compiled once for both.
+CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
+  -DVQ_FUZZ=ON -DVQ_WERROR=ON
 step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ.
 # It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
