@@ -60,11 +60,11 @@ uint16_t AZoneRun::zoneKind() const
     return fZone.get() ? fZone.get()->linkKind() : 0;
 }
 
-// ----------------------------------------------------------------------- AHotspotList
+// ----------------------------------------------------------------------- AZoneRenderer
 
-AHotspotList::AHotspotList(ADisplayComponent* parent) : ARenderer(parent, ARect(), nullptr)
+AZoneRenderer::AZoneRenderer(ADisplayComponent* component) : ARenderer(component, ARect(), nullptr)
 {
-    const int16_t own = parent->getCursor(true);
+    const int16_t own = component->getCursor(true);
     setCursorFor(0, own, own);
     setCursorFor(1, 128, 228);
     setCursorFor(3, 129, 229);
@@ -75,9 +75,47 @@ AHotspotList::AHotspotList(ADisplayComponent* parent) : ARenderer(parent, ARect(
     fTrackFlags &= static_cast<uint16_t>(~kPointMode);
 }
 
+AZoneRenderer::AZoneRenderer(const AZoneRenderer& source, const ARect& frame, int32_t device, int32_t logical,
+                             ARenderer* enclosing)
+    : ARenderer(source, frame, device, logical, enclosing)
+{
+}
+
+int16_t AZoneRenderer::hitCode(AFragment* fragment, ADataRun*, int32_t)
+{
+    return fragment ? 1 : 0;
+}
+
+int16_t AZoneRenderer::hitPlace(AFragment* fragment, int16_t)
+{
+    return fragment && fragment->linkKind() != 0 ? 1 : 3;
+}
+
+int32_t AZoneRenderer::cursorKind(const ALineHit& hit)
+{
+    if (hit.fPlace == 3)
+        return (fTrackFlags & kDragScroll) ? 5 : (fTrackFlags & kPointMode) ? 4 : 0;
+    return ARenderer::cursorKind(hit);
+}
+
+void AZoneRenderer::trackFeedback(AHitTracker& tracker, bool on)
+{
+    int32_t kind = cursorKind(tracker.fStartHit);
+    if (kind == -1)
+        kind = 0;
+    if (on)
+        kind = static_cast<int32_t>(static_cast<uint32_t>(kind) | 0x80000000u);
+    if (gApp)
+        gApp->setCursor(cursorFor(kind));
+}
+
+// ----------------------------------------------------------------------- AHotspotList
+
+AHotspotList::AHotspotList(ADisplayComponent* parent) : AZoneRenderer(parent) {}
+
 AHotspotList::AHotspotList(const AHotspotList& source, const ARect& frame, int32_t device, int32_t logical,
                            ARenderer* enclosing)
-    : ARenderer(source, frame, device, logical, enclosing), fClickRadius(source.fClickRadius),
+    : AZoneRenderer(source, frame, device, logical, enclosing), fClickRadius(source.fClickRadius),
       fPagePrinted(source.fPagePrinted)
 {
     setPicture(source.fPicture);
@@ -198,34 +236,6 @@ ALineHit AHotspotList::hitTest(const APoint& point)
         }
     }
     return ALineHit(this, point, zone, 0, nullptr, APoint(0, 0));
-}
-
-int16_t AHotspotList::hitCode(AFragment* fragment, ADataRun*, int32_t)
-{
-    return fragment ? 1 : 0;
-}
-
-int16_t AHotspotList::hitPlace(AFragment* fragment, int16_t)
-{
-    return fragment && fragment->linkKind() != 0 ? 1 : 3;
-}
-
-int32_t AHotspotList::cursorKind(const ALineHit& hit)
-{
-    if (hit.fPlace == 3)
-        return (fTrackFlags & kDragScroll) ? 5 : (fTrackFlags & kPointMode) ? 4 : 0;
-    return ARenderer::cursorKind(hit);
-}
-
-void AHotspotList::trackFeedback(AHitTracker& tracker, bool on)
-{
-    int32_t kind = cursorKind(tracker.fStartHit);
-    if (kind == -1)
-        kind = 0;
-    if (on)
-        kind = static_cast<int32_t>(static_cast<uint32_t>(kind) | 0x80000000u);
-    if (gApp)
-        gApp->setCursor(cursorFor(kind));
 }
 
 void AHotspotList::trackEnter(AHitTracker& tracker)

@@ -34,12 +34,36 @@ private:
     AZoneRun* fNext = nullptr;
 };
 
-class AHotspotList : public ARenderer
+// A surface whose active pieces answer the pointer while its background scrolls under a
+// drag or takes a point: the hotspot list over a picture, the timeline over its events.
+// A fragment with a link is place 1, the background place 3.
+class AZoneRenderer : public ARenderer
 {
 public:
     enum : uint16_t { kPointMode = 0x0002, kDragScroll = 0x0004 };                       // click flags
     enum : uint16_t { kShowZones = 0x0008, kDetached = 0x0010, kContentFrame = 0x0080 }; // mode flags
 
+    // The component's own cursor, the link cursors, the cross of point mode and the hand
+    // of drag scrolling; the background clicks through.
+    explicit AZoneRenderer(ADisplayComponent* component);
+    AZoneRenderer(const AZoneRenderer& source, const ARect& frame, int32_t device, int32_t logical,
+                  ARenderer* enclosing);
+
+    void trackFeedback(AHitTracker& tracker, bool on) override;
+    int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
+    int16_t hitPlace(AFragment* fragment, int16_t kind) override;
+    int32_t cursorKind(const ALineHit& hit) override;
+
+    void setScroller(AScroller* scroller) { fScroller = scroller; }
+
+protected:
+    AScroller* fScroller = nullptr;
+    APoint fLastMouse;
+};
+
+class AHotspotList : public AZoneRenderer
+{
+public:
     explicit AHotspotList(ADisplayComponent* parent);
     AHotspotList(const AHotspotList& source, const ARect& frame, int32_t device, int32_t logical,
                  ARenderer* enclosing);
@@ -57,12 +81,8 @@ public:
     void trackMove(AHitTracker& tracker) override;
     ACommand* trackEnd(AHitTracker& tracker) override;
     void trackEnter(AHitTracker& tracker) override;
-    void trackFeedback(AHitTracker& tracker, bool on) override;
     // Nothing goes to the clipboard.
     HGLOBAL copyData(uint32_t, bool) override { return nullptr; }
-    int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
-    int16_t hitPlace(AFragment* fragment, int16_t kind) override;
-    int32_t cursorKind(const ALineHit& hit) override;
     int32_t pageCount(int16_t) override { return 1; }
 
     void setClickRadius(int32_t radius) { fClickRadius = radius; }
@@ -78,7 +98,6 @@ public:
     void reset();
 
     void setPicture(const APicture* picture);
-    void setScroller(AScroller* scroller) { fScroller = scroller; }
     AZoneRun* zones() const { return fZones; }
 
     AZoneRun* fZones = nullptr;
@@ -92,6 +111,4 @@ private:
     void invalidateArea(const ARect& rect);
 
     APicture* fPicture = nullptr;
-    AScroller* fScroller = nullptr;
-    APoint fLastMouse;
 };

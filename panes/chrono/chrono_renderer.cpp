@@ -18,7 +18,6 @@ namespace {
 
 const char kUnit[] = "chrono";
 
-constexpr int16_t kCrossCursor = 32515;
 // The span laid out reaches this far past the visible part, on the left for labels that
 // start there, on the right for the icons standing left of their date.
 constexpr int32_t kLeftReach = 200;
@@ -59,22 +58,11 @@ int32_t AChronoRowLayout::top(int16_t row, int32_t stagger) const
 
 // ----------------------------------------------------------------------- AChronoHotspotList
 
-AChronoHotspotList::AChronoHotspotList(ADisplayComponent* component) : ARenderer(component, ARect(), nullptr)
-{
-    const int16_t own = component->getCursor(true);
-    setCursorFor(0, own, own);
-    setCursorFor(1, 128, 228);
-    setCursorFor(3, 129, 229);
-    setCursorFor(2, 130, 230);
-    setCursorFor(4, kCrossCursor, kCrossCursor);
-    setCursorFor(5, 120, 120);
-    fSettings |= 0x0080;
-    fTrackFlags &= static_cast<uint16_t>(~kCrossMode);
-}
+AChronoHotspotList::AChronoHotspotList(ADisplayComponent* component) : AZoneRenderer(component) {}
 
 AChronoHotspotList::AChronoHotspotList(const AChronoHotspotList& source, const ARect& frame, int32_t device,
                                        int32_t logical, ARenderer* enclosing)
-    : ARenderer(source, frame, device, logical, enclosing)
+    : AZoneRenderer(source, frame, device, logical, enclosing)
 {
 }
 
@@ -229,23 +217,6 @@ ALineHit AChronoHotspotList::hitTest(const APoint& point)
     return ALineHit(this, point, nullptr, 0, nullptr, APoint(0, 0));
 }
 
-int16_t AChronoHotspotList::hitCode(AFragment* fragment, ADataRun*, int32_t)
-{
-    return fragment ? 1 : 0;
-}
-
-int16_t AChronoHotspotList::hitPlace(AFragment* fragment, int16_t)
-{
-    return fragment && fragment->linkKind() != 0 ? 1 : 3;
-}
-
-int32_t AChronoHotspotList::cursorKind(const ALineHit& hit)
-{
-    if (hit.fPlace == 3)
-        return (fTrackFlags & kDragScroll) ? 5 : (fTrackFlags & kCrossMode) ? 4 : 0;
-    return ARenderer::cursorKind(hit);
-}
-
 ACommand* AChronoHotspotList::activateHit(const ALineHit& hit)
 {
     if (hit.fPlace == 3) {
@@ -275,7 +246,7 @@ void AChronoHotspotList::trackBegin(AHitTracker& tracker)
     if (auto* view = layer ? dynamic_cast<AChronoView*>(layer->getOwnerView()) : nullptr)
         view->stopBlink();
     fLastMouse = tracker.fMouse;
-    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kCrossMode)))
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kPointMode)))
         return;
     ARenderer::trackBegin(tracker);
 }
@@ -290,14 +261,14 @@ void AChronoHotspotList::trackMove(AHitTracker& tracker)
         return;
     }
     fLastMouse = tracker.fMouse;
-    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kCrossMode))
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kPointMode))
         return;
     ARenderer::trackMove(tracker);
 }
 
 ACommand* AChronoHotspotList::trackEnd(AHitTracker& tracker)
 {
-    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kCrossMode)))
+    if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kPointMode)))
         return gNoChangeCommand;
     return ARenderer::trackEnd(tracker);
 }
@@ -307,17 +278,6 @@ void AChronoHotspotList::trackEnter(AHitTracker& tracker)
     if (auto* event = dynamic_cast<AChronoEventFrag*>(tracker.fStartHit.fFragment))
         tracker.fHotRegion.setRect(event->fHitBox);
     trackFeedback(tracker, true);
-}
-
-void AChronoHotspotList::trackFeedback(AHitTracker& tracker, bool pressed)
-{
-    int32_t kind = cursorKind(tracker.fStartHit);
-    if (kind == -1)
-        kind = 0;
-    if (pressed)
-        kind = static_cast<int32_t>(static_cast<uint32_t>(kind) | 0x80000000u);
-    if (gApp)
-        gApp->setCursor(cursorFor(kind));
 }
 
 void AChronoHotspotList::setHoverRun(ADataRun* run)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/clongdic.h"
+#include "document/ghotspot.h"
 #include "document/grender.h"
 #include "panes/chrono/chrono_slices.h"
 
@@ -28,10 +29,9 @@ struct AChronoRowLayout
     int16_t fStaggerCount = 5;
 };
 
-class AChronoHotspotList : public ARenderer
+class AChronoHotspotList : public AZoneRenderer
 {
 public:
-    enum : uint16_t { kCrossMode = 0x0002, kDragScroll = 0x0004 };
     enum : int32_t { kThemeProperty = 1191 };
 
     explicit AChronoHotspotList(ADisplayComponent* component);
@@ -52,12 +52,8 @@ public:
     void trackMove(AHitTracker& tracker) override;
     ACommand* trackEnd(AHitTracker& tracker) override;
     void trackEnter(AHitTracker& tracker) override;
-    void trackFeedback(AHitTracker& tracker, bool pressed) override;
     bool hasSelection(bool) override { return false; }
     HGLOBAL copyData(uint32_t, bool) override { return nullptr; }
-    int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index) override;
-    int16_t hitPlace(AFragment* fragment, int16_t code) override;
-    int32_t cursorKind(const ALineHit& hit) override;
     int32_t pageCount(int16_t) override { return 1; }
 
     void setModel(ADocModel* model) override;
@@ -71,7 +67,6 @@ public:
     void showEvent(int32_t position, int32_t index);
     int32_t centerPosition();
     void reset();
-    void setScroller(AScroller* scroller) { fScroller = scroller; }
 
     int32_t property(int32_t key);
     void setProperty(int32_t key, int32_t value);
@@ -81,10 +76,8 @@ public:
     AChronoSliceCache fSlices;
     ADataRun* fHoverRun = nullptr;
     ADataRun* fSelectedRun = nullptr;
-    AScroller* fScroller = nullptr;
     ALongMap fProperties;
 
 private:
     void invalidateRun(ADataRun* run);
-    APoint fLastMouse;
 };

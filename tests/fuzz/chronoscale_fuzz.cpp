@@ -28,15 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 4096)
         return 0;
     // The scale text, then NUL-separated event rows; the first byte picks the zoom.
-    std::string input(reinterpret_cast<const char*>(data), size);
-    const int32_t width = size ? 1 + static_cast<unsigned char>(input[0]) * 4 : 200;
-    std::vector<std::string> parts;
-    for (size_t at = size ? 1 : 0, next; at <= input.size(); at = next + 1) {
-        next = input.find('\0', at);
-        if (next == std::string::npos)
-            next = input.size();
-        parts.push_back(input.substr(at, next - at));
-    }
+    const int32_t width = size ? 1 + data[0] * 4 : 200;
+    std::vector<std::string> parts = vqfuzz::splitAtNul(data, size, 1);
     AChronoScale scale;
     scale.fUnitWidth = 200;
     scale.parse(parts[0].c_str());

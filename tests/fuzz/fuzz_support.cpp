@@ -86,4 +86,17 @@ std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
     return windows;
 }
 
+std::vector<std::string> splitAtNul(const uint8_t* data, size_t size, size_t from)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> parts;
+    for (size_t at = from < size ? from : size, next; at <= input.size(); at = next + 1) {
+        next = input.find('\0', at);
+        if (next == std::string::npos)
+            next = input.size();
+        parts.push_back(input.substr(at, next - at));
+    }
+    return parts;
+}
+
 } // namespace vqfuzz

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/berror.h"
 
@@ -26,6 +27,9 @@ void setUp(Policy policy);
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();
 std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+
+// The input's bytes from `from` on, cut at each NUL: at least one part, empty ones kept.
+std::vector<std::string> splitAtNul(const uint8_t* data, size_t size, size_t from);
 
 // Runs the code; an error of the system's protocol that reaches here was already judged
 // by the application's policy, so it is the clean answer.
