@@ -17,8 +17,6 @@
 
 namespace {
 
-ARemarkDialogOpener gRemarkDialogOpener = nullptr;
-
 // Marks a state carries when a page was opened as a temporary page, or without free
 // navigation: such pages are the reader's own and take no remark.
 constexpr int32_t kTemporaryPage = 3004;
@@ -92,11 +90,6 @@ AString AAppScriptListener::callFrom(const char* origin, const char* name, int16
 // ---------------------------------------------------------------------------
 // The browser window's remark command
 
-void setRemarkDialogOpener(ARemarkDialogOpener opener)
-{
-    gRemarkDialogOpener = opener;
-}
-
 int16_t AAppRemarkHandler::canAlert(AMozillaView* view)
 {
     Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
@@ -125,8 +118,8 @@ void AAppRemarkHandler::alert(AMozillaView* view)
     if (url.length() == 0)
         return;
     const AString title = view->getTitle();
-    if (gRemarkDialogOpener)
-        gRemarkDialogOpener(url.text(), title.text());
+    if (gTheAppObject)
+        gTheAppObject->showRemarksDialog(url.text(), title.text());
 }
 
 // ---------------------------------------------------------------------------

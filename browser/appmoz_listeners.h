@@ -31,11 +31,6 @@ public:
     int16_t canAlert(AMozillaView* view) override;
 };
 
-// The remark dialog, opened on a page's address and title: the application's feedback
-// dialog installs it. Without it a remark opens nothing.
-using ARemarkDialogOpener = void (*)(const char* url, const char* title);
-void setRemarkDialogOpener(ARemarkDialogOpener opener);
-
 class AAppUrlCaptionListener : public AMozillaHandler
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "app/application/app_shared_online.h"
 #include "base/berror.h"
+#include "online/VousANous.h"
 #include "online/VqNet.h"
 #include "online/VqPref.h"
 #include "online/appserver.h"
@@ -20,9 +21,7 @@ public:
     void deleteContext(AHttpContext* context) override { delete context; }
     AString getUserAgent(AHttpContext* context) override { return context->getUserAgent(); }
     void setUserAgent(AHttpContext* context, const AString& agent) override { context->fUserAgent = agent; }
-    // The context keeps no referer of its own: each connection is given its referer when
-    // it is opened.
-    void setReferer(AHttpContext*, const AString& referer) override { fReferer = referer; }
+    void setReferer(AHttpContext* context, const AString& referer) override { context->fReferer = referer; }
     AString getProxyUrl(AHttpContext* context) override { return context->getProxyUrl(); }
     void installEventCallback() override { httpProxyAuthCallback = proxyAuthCallback; }
     VqNetInfo* loadAccount(const APath& folder, const char* fileName) override
@@ -30,6 +29,15 @@ public:
         return checkAlloc(new VqNetInfo(folder, fileName, 1, 0, "", 0), kUnit, __LINE__);
     }
     void saveAccount(VqNetInfo* account) override { account->save(); }
+    int16_t recoveredMark(VqNetInfo* account) override { return account->getRecoveredMark(); }
+    void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,
+                       const char* name) override
+    {
+        // Read-only: the previous version's own file is never written.
+        VqNetInfo previous(previousFolder, previousName, 1, 1, "", 1);
+        previous.setIdentified(0);
+        previous.saveAs(folder, name, APath(), nullptr);
+    }
     void deleteAccount(VqNetInfo* account) override { delete account; }
     void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
     int16_t parentalLevel(VqNetInfo* account) override { return account->getParentalLevel(); }
@@ -46,6 +54,24 @@ public:
         dialog->fNetInfo = account;
         dialog->setPrefs(prefs);
         dialog->updateTexts();
+        return true;
+    }
+    bool setUpDocumentRemarks(AWindow* window, int32_t docNumber) override
+    {
+        auto* dialog = window ? objectCast<VousANousDlg>(window) : nullptr;
+        if (!dialog)
+            return false;
+        dialog->setDocument(docNumber);
+        dialog->showCurrentPage();
+        return true;
+    }
+    bool setUpSiteRemarks(AWindow* window, const char* url, const char* title) override
+    {
+        auto* dialog = window ? objectCast<VousANousDlg>(window) : nullptr;
+        if (!dialog)
+            return false;
+        dialog->setSiteInfo(url, title);
+        dialog->showCurrentPage();
         return true;
     }
     void runNetServiceOperation(const ANetServiceSetup& setup, int16_t code,
@@ -78,8 +104,6 @@ public:
         request.clearBusy();
         return fetched;
     }
-
-    AString fReferer;
 };
 
 AOnlineLayerService gOnlineLayer;

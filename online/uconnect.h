@@ -116,6 +116,8 @@ public:
     void showProxyDialog();
 
     AString fUserAgent;
+    // The product's referer ("NET_REFER"); each service request names its own.
+    AString fReferer;
     AProxySettings* fProxySettings = nullptr;
 };
 

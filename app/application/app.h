@@ -170,6 +170,10 @@ public:
     // The notes window on a note of a document (note -1: its first), its owner the
     // document pane that asks; an open window turns to it.
     void showNoteWindow(int32_t docNumber, int16_t kind, int32_t note, VQPane* owner);
+    // The reader's feedback window, about a document or about a web page (its address and
+    // title); each call opens a new one.
+    void showRemarksForDocument(int32_t docNumber);
+    void showRemarksDialog(const char* url, const char* title);
     void loadNetDocs();
     void deleteNetDocs();
     void loadPrefs();
@@ -187,6 +191,14 @@ public:
     void loadNetInfo();
     void saveNetInfo();
     void deleteNetInfo();
+    // --- the previous version's user files (app_recupprev) ---
+    APath getRecupPrevFolder() const { return fRecupPrevFolder; }
+    // After the account object is loaded: the previous account taken over when the current
+    // one was never, and the object loaded again.
+    void takeOverPreviousAccount();
+    // After the store of a kind (AReaderFileKind: online documents, preferences, folders,
+    // notes) is loaded: the previous file taken over when the current one never was.
+    void takeOverPreviousFile(int16_t kind);
     // The application name, the framework's DDE service name ("Vastoria V13").
     AString getApplicationName() { return AApp::getAppTitle(); }
     // The state trace: one log line a state, when "LogState" switched it on.
@@ -570,6 +582,8 @@ public:
     int16_t fSelectionFlag = 0;
     void* fRefDbFile = nullptr;
     int16_t fPrevVersionHandled = 0;
+    // Where the previous version's user files are looked for: nothing sets it.
+    APath fRecupPrevFolder;
     // The network installation's current work name (empty until one is selected).
     AString fWorkName;
 };

@@ -53,6 +53,7 @@ void TheApp::postAttach()
     AQuickTimeApp::postAttach();
     setUserFileVersion(nullptr);
     loadNetInfo();
+    takeOverPreviousAccount();
 }
 
 void TheApp::attachItems()

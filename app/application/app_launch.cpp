@@ -1,12 +1,16 @@
 // What the application adds to the menus and keys no window handled: the About command
-// and Control+F; and the loading of the main frame once the data are open.
+// and Control+F; the feedback window's launchers; and the loading of the main frame once
+// the data are open.
 #include <cstdlib>
 
 #include "app/application/app.h"
+#include "app/application/app_shared_online.h"
 #include "app/data/appdataVQ_settings.h"
+#include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "framework/fwindow.h"
 #include "framework/wxwins.h"
 
 namespace {
@@ -49,6 +53,41 @@ ACommand* TheApp::dispatchKeyEvent(AKeyEvent& event)
     return AQuickTimeApp::dispatchKeyEvent(event);
 }
 
+namespace {
+
+// The feedback window built under the application and given its context through the
+// online layer, which owns it; without that layer, or when the template is no feedback
+// window, nothing is shown.
+template <class SetUp> void openRemarksWindow(TheApp& app, int32_t line, SetUp setUp)
+{
+    auto* window = checkAlloc(objectCast<AWindow>(loadComponent(&app, "VousANousDlg", 0)), kUnit, line);
+    AOnlineService* service = onlineService();
+    if (!service || !setUp(*service, window)) {
+        AComponent::doCommand(window->close());
+        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, line);
+    }
+    window->center(true, nullptr);
+    // In front and active, so that the reader's first click reaches its item.
+    window->bringToFront();
+    window->show();
+}
+
+} // namespace
+
+void TheApp::showRemarksForDocument(int32_t docNumber)
+{
+    openRemarksWindow(*this, 1757, [docNumber](AOnlineService& service, AWindow* window) {
+        return service.setUpDocumentRemarks(window, docNumber);
+    });
+}
+
+void TheApp::showRemarksDialog(const char* url, const char* title)
+{
+    openRemarksWindow(*this, 1764, [url, title](AOnlineService& service, AWindow* window) {
+        return service.setUpSiteRemarks(window, url, title);
+    });
+}
+
 void TheApp::openMainFrame()
 {
     fFrame = checkAlloc(objectCast<Frame1>(loadComponent(this, "Frame1Fixed", 0)), kUnit, 1784);
@@ -58,6 +97,7 @@ void TheApp::openMainFrame()
     fFrame->setFullHistoryLimit(historyLength);
     // The online documents keep what the folders hold: the folders are read first.
     loadFolders();
+    takeOverPreviousFile(kReaderFolders);
     // The states of the history find their searches by key: the searches are read first.
     loadHistoryFiles();
     fFrame->hide();

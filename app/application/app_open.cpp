@@ -12,6 +12,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_settings.h"
+#include "app/frame/appservices.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
@@ -49,6 +50,7 @@ void TheApp::openData()
         return;
     // The reader's post-its, once the data manager can resolve their documents.
     loadNotes();
+    takeOverPreviousFile(kReaderNotes);
     startBrowser();
     // The connection state is the online layer's: without it installed there is no
     // account to set.
@@ -82,7 +84,9 @@ void TheApp::startServices()
     setCopyrightText(keyedText("COPYRIGHT_WIN"));
     loadRelevanceSettings();
     loadNetDocs();
+    takeOverPreviousFile(kReaderNetDocs);
     loadPrefs();
+    takeOverPreviousFile(kReaderPrefs);
     loadVersionRecord();
     // The link tells the reader itself when the library cannot be opened; the run goes on
     // without a dictionary.

@@ -95,6 +95,13 @@ bool AOnlineService::onlineAccessAvailable(VqNetInfo*)
 
 void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
 
+int16_t AOnlineService::recoveredMark(VqNetInfo*)
+{
+    return 0;
+}
+
+void AOnlineService::importAccount(const APath&, const char*, const APath&, const char*) {}
+
 void AOnlineService::runNetServiceOperation(const ANetServiceSetup&, int16_t, int16_t*) {}
 
 void AOnlineService::postRemark(const ANetServiceSetup&, const char*) {}
@@ -105,6 +112,16 @@ AString AOnlineService::checkForUpdates(const ANetServiceSetup&)
 }
 
 bool AOnlineService::setUpPreferences(AWindow*, VqNetInfo*, AVQSettingsFile*)
+{
+    return false;
+}
+
+bool AOnlineService::setUpDocumentRemarks(AWindow*, int32_t)
+{
+    return false;
+}
+
+bool AOnlineService::setUpSiteRemarks(AWindow*, const char*, const char*)
 {
     return false;
 }

@@ -46,6 +46,12 @@ public:
     // The account object over its coded file of that name in the folder, read at once.
     virtual VqNetInfo* loadAccount(const APath& folder, const char* fileName) = 0;
     virtual void saveAccount(VqNetInfo* account) = 0;
+    // The take-over mark of the account's file; 0 without the online layer.
+    virtual int16_t recoveredMark(VqNetInfo* account);
+    // The previous version's account file read in its layout, unidentified, and written
+    // under the name in the folder; nothing without the online layer.
+    virtual void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,
+                               const char* name);
     virtual void deleteAccount(VqNetInfo* account) = 0;
     // Runs the context's proxy settings dialog; the outcome is in the application's
     // fModalResult.
@@ -61,6 +67,11 @@ public:
     // Hands a window built from a preferences template the account and the preferences
     // and fills its texts; false when the window is no preferences window.
     virtual bool setUpPreferences(AWindow* window, VqNetInfo* account, AVQSettingsFile* prefs);
+    // --- the feedback window ---
+    // Gives a window built from the feedback template its context, a document or a web
+    // page, and shows its first page; false when the window is no feedback window.
+    virtual bool setUpDocumentRemarks(AWindow* window, int32_t docNumber);
+    virtual bool setUpSiteRemarks(AWindow* window, const char* url, const char* title);
 
     // --- calls to the online service: account operations, remarks, update check ---
     // Nothing without the online layer; the flag is set when the service asks for the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/application/app.h"
+#include "app/application/recupPrev.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
@@ -85,7 +86,8 @@ int16_t TheApp::canStart()
     if (!openDocBase())
         return 0;
     gInstallSettings->setCDVolume(getDataVolume().text());
-    fPrevVersionHandled = 1;
+    // The previous version's files are never taken over.
+    recupPrevDisable();
 
     try {
         ATempFile temporary("JQ", ATempFolder());

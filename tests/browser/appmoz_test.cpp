@@ -128,27 +128,21 @@ TEST_F(AppViewListeners, ANewAddressBecomesTheCaptionOfTheViewsWindow)
     ARefCounted::release(listener);
 }
 
-// The remark command stops the view and opens the dialog on its address and title; a view
-// with no address opens nothing, and without the main frame no page takes a remark.
-TEST_F(AppViewListeners, ARemarkOpensTheDialogOnTheShownPageOnly)
+// The remark command stops the view; without the application object no window opens
+// (the feedback window itself is shown on the sample, with the online layer).
+TEST_F(AppViewListeners, ARemarkStopsTheViewAndWithoutTheApplicationOpensNothing)
 {
-    static Lines opened;
-    opened.clear();
-    setRemarkDialogOpener(
-        [](const char* url, const char* title) { opened.push_back(std::string(url) + "|" + title); });
     auto* view = initObject(new AMozillaView(window, 0, AResizeRect(ARect(0, 0, 150, 150))));
     view->show();
     drain();
     AAppRemarkHandler handler;
-    handler.alert(view);
-    EXPECT_TRUE(opened.empty());
     view->updateUrl("http://a.example/page");
     view->updateTitle(AString("Une page"));
     EXPECT_EQ(handler.canAlert(view), 0) << "no main frame";
+    const size_t before = vqtest::shownMessageBoxes().size();
     handler.alert(view);
-    EXPECT_EQ(opened, (Lines{"http://a.example/page|Une page"}));
     EXPECT_EQ(view->isLoading(), 0);
-    setRemarkDialogOpener(nullptr);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The online layer's plain request to a server of the service, as the browser's control
-// check makes it, against a server the test starts on 127.0.0.1.
+// check makes it, against a server the test starts on 127.0.0.1; and the application's
+// HTTP context as its start leaves it.
 #include "online/onlinelayer.h"
 
 #include "app/application/app_shared_online.h"
+#include "online/uconnect.h"
 #include "online_support.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
+#include "sample_app_support.h"
 #include "support/http_server.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +51,27 @@ TEST(OnlineLayer, AServerTextIsFetchedIntoTheBufferAndAFailureShowsTheBox)
     EXPECT_STREQ(buffer, "before");
     const std::string box = "Attention: " + onlinetest::kNetworkBox;
     EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{box, box}));
+}
+
+using ApplicationHttpContext = onlinetest::SampleAppTest;
+
+// The start gives the context the product's user agent and referer, each from the
+// description.
+TEST_F(ApplicationHttpContext, TheStartWritesTheUserAgentAndTheReferer)
+{
+    start("<str id=\"NET_AGENT\">Vastoria/13</str><str id=\"NET_REFER\">http://www.vastoria.example/</str>");
+    ASSERT_NE(app->fHttpContext, nullptr);
+    EXPECT_STREQ(app->fHttpContext->fUserAgent.text(), "Vastoria/13 Win32 ");
+    EXPECT_STREQ(app->fHttpContext->fReferer.text(), "http://www.vastoria.example/");
+}
+
+// Absent keys: the agent's platform alone, and no referer.
+TEST_F(ApplicationHttpContext, WithoutTheKeysTheAgentIsThePlatformAloneAndTheRefererEmpty)
+{
+    start();
+    ASSERT_NE(app->fHttpContext, nullptr);
+    EXPECT_STREQ(app->fHttpContext->fUserAgent.text(), " Win32 ");
+    EXPECT_STREQ(app->fHttpContext->fReferer.text(), "");
 }
 
 } // namespace

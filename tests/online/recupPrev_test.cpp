@@ -1,0 +1,170 @@
+// The previous version's user files taken over, in the application started on the sample:
+// a folder of ".v12" files written by the reader's own file objects in the previous
+// version's layout, tested, converted where the application reads its files, the notes
+// merged, each kind once; the start-up itself never takes anything over.
+#include "app/application/recupPrev.h"
+#include "app/data/appclassVQ_netdocs.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_records.h"
+#include "app/frame/appservices.h"
+#include "app/install/installsettings.h"
+#include "app/notes/Postit.h"
+#include "online/vqnetinfo.h"
+#include "sample_app_support.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kPreviousVersion[] = "12.0";
+const char kPage[] = "<html><body>Accueil du 01-02-03</body></html>";
+
+class PreviousVersion : public onlinetest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        // As at the start's calling points, before the stores that hold online documents
+        // are read: the online documents keep every entry.
+        setNetDocHolders(nullptr);
+        fs::create_directories(previous.path() + "/Page_Files");
+        fs::create_directories(previous.path() + "/_files");
+        previous.write("Page.Htm", kPage);
+        previous.write("page.html", kPage);
+        previous.write("Page_Files/logo.gif", "GIF89a");
+        previous.write("_files/x", "x");
+    }
+
+    APath previousFolder() const { return APath(vqtest::windowsPath(previous.path()).c_str()); }
+    APath userFolder() const { return gInstallSettings->getUserFilesFolder(); }
+    // The Linux path of a file of the user-files folder ("Z:" and backslashes undone).
+    std::string userFile(const char* name) const
+    {
+        std::string path = APath(userFolder(), name).text();
+        if (path.rfind("Z:", 0) == 0)
+            path.erase(0, 2);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }
+
+    // The previous version's five files, written by the reader's own objects in that
+    // version's layout.
+    void writePreviousFiles()
+    {
+        const APath folder = previousFolder();
+        {
+            VqNetInfo account(folder, "vqnet.v12", 1, 0, kPreviousVersion, 0);
+            account.setLogin(AString("lecteur"));
+            account.setIdentified(1);
+            account.setParentalLevel(1);
+            account.save();
+        }
+        {
+            AVQDataFile docs(folder, "docnet.v12", 0, kPreviousVersion, 0);
+            docs.addEntry("http://volcans.example/;Volcans");
+        }
+        {
+            AVQSettingsFile prefs(folder, "vqprf.v12", 0, kPreviousVersion, 0);
+            prefs.set(1004, 12);
+            prefs.set(1001, 2003);
+        }
+        {
+            AFolderStore folders(app->getDataManager(), 50, folder, "vqdos.v12", 0, kPreviousVersion, 0);
+            AFolder* kept = folders.createFolder("Volcans d'Auvergne", 0);
+            folders.addEntry(kept, folders.newRefEntry(3), 0);
+        }
+        {
+            APostitStore notes(app->getDataManager(), folder, "vqnote.v12", 0, kPreviousVersion, 0);
+            anchor(notes, 4, 10, "ancienne note");
+        }
+    }
+    static int32_t anchor(APostitStore& store, int32_t doc, int32_t position, const char* text)
+    {
+        AAnnotationList* list = store.findNote(doc, kPostitPxrKind);
+        const int32_t n = store.makeNoteNumber(doc, kPostitPxrKind, 0, list);
+        list->addNote(position, n);
+        store.putNote(new APostitNote(n, text), n);
+        return n;
+    }
+    std::vector<std::string> folderNames()
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < app->fFolders->getCount(-1); ++i)
+            out.push_back(app->fFolders->getFolderAt(i)->getName().text());
+        return out;
+    }
+    std::vector<bool> tests()
+    {
+        const APath from = previousFolder();
+        const APath user = userFolder();
+        return {recupPrevHasNetInfo(from, user) != 0, recupPrevHasNetDocs(from, user) != 0,
+                recupPrevHasPrefs(from, user) != 0, recupPrevHasFolders(from, user) != 0,
+                recupPrevHasNotes(from, user, app->fNotes) != 0};
+    }
+    void takeOverAll()
+    {
+        app->takeOverPreviousAccount();
+        for (int16_t kind : {kReaderNetDocs, kReaderPrefs, kReaderFolders, kReaderNotes})
+            app->takeOverPreviousFile(kind);
+    }
+
+    void TearDown() override
+    {
+        TheApp::installNetDocHolders();
+        SampleAppTest::TearDown();
+    }
+
+    vqtest::TempDir previous;
+};
+
+TEST_F(PreviousVersion, NamesTakeThePreviousMajor)
+{
+    EXPECT_STREQ(recupPrevFileName("vqnote.v%VQ_VERSION_MAJOR%").text(), "vqnote.v12");
+    EXPECT_STREQ(recupPrevFileName("a%VQ_VERSION_MAJOR%b%VQ_VERSION_MAJOR%").text(),
+                 "a12b%VQ_VERSION_MAJOR%");
+    EXPECT_STREQ(recupPrevFileName("vqstyles.xml").text(), "vqstyles.xml");
+}
+
+// The start marks the previous version handled, and nothing sets its folder: no test
+// answers true. Cleared, a test answers by its file alone; a network installation never.
+TEST_F(PreviousVersion, TestsAnswerByTheFileOnlyWhileThePreviousVersionIsNotHandled)
+{
+    writePreviousFiles();
+    EXPECT_EQ(app->fPrevVersionHandled, 1);
+    EXPECT_TRUE(app->getRecupPrevFolder().isEmpty());
+    EXPECT_EQ(tests(), (std::vector<bool>{false, false, false, false, false}));
+    app->fPrevVersionHandled = 0;
+    EXPECT_EQ(tests(), (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_FALSE(recupPrevHasNotes(APath(), userFolder(), nullptr)) << "no folder";
+    fs::remove(previous.file("vqprf.v12"));
+    fs::remove(previous.file("vqnote.v12"));
+    EXPECT_EQ(tests(), (std::vector<bool>{true, true, false, true, false}));
+    gInstallSettings->fIsNetwork = 1;
+    EXPECT_EQ(tests(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(recupPrevImportNetInfo(previousFolder(), userFolder()), 0);
+    EXPECT_FALSE(fs::exists(userFile("Page.Htm"))) << "nothing copied on a network installation";
+    gInstallSettings->fIsNetwork = 0;
+}
+
+// A notes import without a store reads nothing; with one it adds to what is there.
+TEST_F(PreviousVersion, TheNotesImportNeedsAStore)
+{
+    writePreviousFiles();
+    EXPECT_EQ(recupPrevImportNotes(previousFolder(), userFolder(), nullptr), 0);
+    EXPECT_EQ(app->fNotes->hasNote(4, kPostitPxrKind), 0);
+    EXPECT_EQ(recupPrevImportNotes(previousFolder(), userFolder(), app->fNotes), 0);
+    EXPECT_EQ(app->fNotes->hasNote(4, kPostitPxrKind), 1);
+    EXPECT_EQ(app->fNotes->fPrevNotesImported, 1);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The application started on a copy of the sample with the online layer installed, as the
+// program's entry installs it; the description may gain user strings.
+#pragma once
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "app/application/app_shared_online.h"
+#include "app/tested_app_support.h"
+#include "online/netaccess.h"
+#include "online/onlinelayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace onlinetest {
+
+class SampleAppTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+    // Starts the application; the test fails when it does not reach its main frame.
+    void start(const std::string& extraStrings = "")
+    {
+        apptest::installSample(home, extraStrings);
+        setOnlineService(onlineLayerService());
+        installNetAccess();
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        drain();
+        ASSERT_NE(app->fFrame, nullptr);
+        ASSERT_NE(app->fNetInfo, nullptr);
+    }
+    void drain() { fwtest::drainApp(app); }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+} // namespace onlinetest
