@@ -228,6 +228,18 @@ AString ARangeReader::getText(int32_t position, int32_t count)
     return fSource->getText(fBegin + position, count);
 }
 
+// ----------------------------------------------------------------------- AReaderPos
+
+AString AReaderPos::getText(int32_t length) const
+{
+    return fReader->getText(fPos, length);
+}
+
+void getText(AString& result, const AReaderPos& position, int32_t length)
+{
+    result = position.getText(length);
+}
+
 // ----------------------------------------------------------------------- AReaderLock
 
 AReaderLock::AReaderLock(ATextSource* reader, int32_t start) : fReader(reader), fStart(start)

@@ -118,6 +118,17 @@ public:
     int32_t fEnd;
 };
 
+// A reader and a position in it.
+struct AReaderPos
+{
+    ATextSource* fReader;
+    int32_t fPos;
+
+    // The reader's text from the position on, that many characters.
+    AString getText(int32_t length) const;
+};
+void getText(AString& result, const AReaderPos& position, int32_t length);
+
 // One read bracket for the life of a scope.
 class AReaderLock
 {
@@ -126,6 +137,8 @@ public:
     virtual ~AReaderLock();
     AReaderLock(const AReaderLock&) = delete;
     AReaderLock& operator=(const AReaderLock&) = delete;
+
+    AReaderPos position() const { return AReaderPos{fReader, fStart}; }
 
     ATextSource* fReader;
     int32_t fStart;

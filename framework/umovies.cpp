@@ -544,7 +544,7 @@ int32_t AMovie::frameAtTime(int32_t movieTime)
         const int32_t sample = fVideoMedia->mediaTimeToSampleNum(mediaTime);
         return sample != 0 ? sample - 1 : 0;
     }
-    return sampleTableFrameAtTime(fSampleTable, mediaTime);
+    return JQ_TimeToSample(fSampleTable, mediaTime);
 }
 
 int32_t AMovie::timeOfFrame(int32_t frame)
@@ -565,7 +565,7 @@ int32_t AMovie::timeOfFrame(int32_t frame)
         fwCheck(fVideoMedia != nullptr, kUnit, 1699);
         mediaTime = fVideoMedia->sampleNumToMediaTime(frame + 1);
     } else {
-        mediaTime = sampleTableTimeOfFrame(fSampleTable, frame);
+        mediaTime = JQ_SampleToTime(fSampleTable, frame);
     }
     const int32_t mediaScale = fVideoMedia->getMediaTimeScale();
     if (mediaScale <= 0)
@@ -588,14 +588,14 @@ void AMovie::loadSampleTable()
     const int32_t count = fMovie->getTrackCount();
     for (int32_t i = 1; i <= count; ++i)
         if (fMovie->getTrack(i) == fVideoTrack) {
-            fSampleTable = buildMovieSampleTable(fFileSpec, i);
+            fSampleTable = JQ_ReadTimeTable(fFileSpec, i);
             return;
         }
 }
 
 void AMovie::releaseSampleTable()
 {
-    fSampleTable = freeMovieSampleTable(fSampleTable);
+    fSampleTable = JQ_FreeTimeTable(fSampleTable);
     fNoSampleTable = 0;
 }
 

@@ -11,12 +11,12 @@
 #include "base/bstream.h"
 #include "base/clongdic.h"
 #include "framework/fitems.h"
+#include "framework/jqmovie.h"
 #include "platform/movie/movie.h"
 #include "platform/win32/win32.h"
 
 class AMovie;
 struct ANativeMessage;
-struct AMovieSampleTable;
 
 // Set while the movie toolbox is entered; movies make their controller only then.
 extern int16_t gMoviesEntered;
@@ -103,7 +103,7 @@ public:
     int32_t getHeight() const { return fHeight; }
     int32_t getBarHeight() const { return fBarHeight; }
     AMovieFilterProc getFilterProc() const { return fFilterProc; }
-    AMovieSampleTable* getSampleTable() const { return fSampleTable; }
+    JQ_TimeTable getSampleTable() const { return fSampleTable; }
     const ADataFileSpec& getFileSpec() const { return fFileSpec; }
 
 private:
@@ -117,7 +117,7 @@ private:
     AMovieFilterProc fFilterProc = nullptr;
     AMediaMovie* fMovie = nullptr;
     AMediaController* fController = nullptr;
-    AMovieSampleTable* fSampleTable = nullptr;
+    JQ_TimeTable fSampleTable = nullptr;
     AMediaTrack* fVideoTrack = nullptr;
     AMediaTrack* fVideoMedia = nullptr;
     int32_t fPausedRate = 0;
@@ -131,12 +131,6 @@ private:
 
 // The movie's action filter: answers the movie's controllerAction.
 int32_t movieActionFilter(AMediaController* controller, int16_t action, void* parameter, AMovie* reference);
-
-// The time-to-sample table of a movie file's track, built from the spec's file.
-AMovieSampleTable* buildMovieSampleTable(const ADataFileSpec& spec, int32_t trackIndex);
-AMovieSampleTable* freeMovieSampleTable(AMovieSampleTable* table);
-int32_t sampleTableFrameAtTime(const AMovieSampleTable* table, int32_t mediaTime);
-int32_t sampleTableTimeOfFrame(const AMovieSampleTable* table, int32_t frame);
 
 // Full screen.
 int32_t offerNativeMessage(AMediaController* controller, HWND hwnd, UINT message, WPARAM wParam,
@@ -235,4 +229,59 @@ public:
 private:
     AMediaController* controller() const;
     AMovieViewer* fViewer = nullptr;
+};
+
+class AMovideoViewer;
+
+// Follows the play position of a movie for a viewer with hot spots.
+class AMoviePositionWatcher : public AMovieActionHandler
+{
+public:
+    explicit AMoviePositionWatcher(AMovideoViewer* target) : fTarget(target) {}
+    bool handleAction(AMovie* movie, int16_t action, void* parameter) override;
+
+    AMovideoViewer* fTarget; // not owned
+    int32_t fLastPosition = 0;
+};
+
+// A movie viewer with a map of clickable zones over the video that change with the play
+// position: its own cursor over them, and its target told when one is clicked. The map is
+// the pair of hotspot files beside the movie (".hsd" data, ".hsi" index).
+class AMovideoViewer : public AMovieViewer
+{
+    VQ_DECLARE_CLASS(AMovideoViewer)
+public:
+    AMovideoViewer() { JQ_InitHotspotFiles(&fHotspotMap); }
+    AMovideoViewer(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t mode, int16_t flags)
+        : AMovieViewer(parent, id, frame, mode, flags)
+    {
+        JQ_InitHotspotFiles(&fHotspotMap);
+    }
+    ~AMovideoViewer() override;
+
+    void attachToParent() override;
+    // The watcher joins the movie's handlers once the movie exists.
+    void postAttach() override;
+    void detachFromParent() override;
+    ACommand* handleMouseMove(ALocatedPoint& event) override;
+    ACommand* handleMouseUp(ALocatedPoint& event) override;
+    virtual void updateCursor(const ALocatedPoint& point, int32_t position);
+
+    int32_t hitTest(const APoint& point, int32_t position);
+    int32_t hitTestAt(const APoint& point, int32_t milliseconds);
+    void setCursors(int16_t over, int16_t elsewhere);
+    bool refreshHotspot(int32_t position);
+    // The map of the movie's file: its data and index files of the same name beside it,
+    // the slot period at their start. False (no map) when either is missing.
+    bool loadHotspotMap(const ADataFileSpec& movie);
+    void releaseHotspotMap();
+    bool isMapLoaded() const { return fHotspotMap.fData && fHotspotMap.fIndex; }
+
+    JQ_HotspotFiles fHotspotMap;
+    ALocatedPoint fPointer;
+    AMoviePositionWatcher* fWatcher = nullptr;
+    int32_t fClickTime = 0;
+    int32_t fHitIndex = -1;
+    int16_t fHotCursor = -2;
+    int16_t fOtherCursor = -3;
 };

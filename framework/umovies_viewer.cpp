@@ -7,6 +7,8 @@
 
 VQ_IMPLEMENT_CLASS(AMovieViewer, AAtomicItem, "AMovieViewer", 652)
 VQ_IMPLEMENT_CLASS(AMovieController, AAtomicItem, "AMovieController", 653)
+// Registered beside the viewer, so that templates find it wherever the viewer is linked.
+VQ_IMPLEMENT_CLASS(AMovideoViewer, AMovieViewer, "AMovideoViewer", 654)
 
 namespace {
 

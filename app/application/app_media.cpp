@@ -275,7 +275,12 @@ APoint TheApp::getMediaSize(int32_t doc)
 {
     AVQDataManager* manager = getDataManager();
     const ADocRecord record = manager->getDocRecord(doc);
+    // A document with no media data set, or a data set that records no size, has none.
+    if (record.fLetterBase < 0)
+        return APoint();
     const int32_t entry = indexOfListName(record.fLetterBase, "DIM");
+    if (entry < 0)
+        return APoint();
     JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
     if (!dataSet)
         return APoint();

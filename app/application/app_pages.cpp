@@ -14,6 +14,7 @@
 #include "base/pathlog.h"
 #include "document/greader.h"
 #include "document/jqdocbase.h"
+#include "platform/browser/browser_scheme.h"
 
 #include <cstring>
 
@@ -83,12 +84,6 @@ AString keyedName(const char* key)
     return value;
 }
 
-// The reader's text from the lock's position on.
-AString readRangeText(const AReaderLock& lock, int32_t length)
-{
-    return length > 0 ? lock.fReader->getText(lock.fStart, length) : AString();
-}
-
 AString readTemplate(const APath& file)
 {
     const AFileSpec spec(file, 1, &kDefaultCache, 0);
@@ -98,7 +93,8 @@ AString readTemplate(const APath& file)
     AString text;
     try {
         AReaderLock lock(reader, 0);
-        text = readRangeText(lock, reader->fLength);
+        if (reader->fLength > 0)
+            getText(text, lock.position(), reader->fLength);
     } catch (...) {
         ARefCounted::release(reader);
         throw;
@@ -148,6 +144,25 @@ void writeFile(const APath& path, const AString& text)
     if (JQF_Flush(file.file()) != 0)
         throwFileError(__LINE__, JQF_ERRSYSTEM);
     file.close();
+}
+
+// The engine serves the pages, their templates and the Flash player from these folders
+// only, under one origin, so that a page's scripts may fetch the player and the movie.
+AString mountPageFolders(const APath& templates)
+{
+    if (!VqPageSchemeMount("res", templates.path().text()))
+        return TheApp::makeFileUrl(templates.path().text());
+    if (const std::string player = VqFlashPlayerFolder(); !player.empty())
+        VqPageSchemeMount("res/ruffle", player);
+    VqPageSchemeMount("tmp", appServices().getTempFolder().path().text());
+    return VqPageSchemeMountUrl("res").c_str();
+}
+
+// A movie under a served folder is named by its page address; any other stays as given.
+AString movieAddress(const char* fileName)
+{
+    const std::string page = VqPageSchemeUrlOf(fileName ? fileName : "");
+    return page.empty() ? AString(fileName ? fileName : "") : AString(page.c_str());
 }
 
 AString decimal(int32_t value)
@@ -200,8 +215,8 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
         }
     }
     const int16_t w = static_cast<int16_t>(width), h = static_cast<int16_t>(height);
-    replaceEvery(page, "<JAVASCRIPT_PATH>", makeFileUrl(folder.path().text()).text());
-    replaceEvery(page, "<FILENAME_TO_REPLACE>", htmlText(fileName).text());
+    replaceEvery(page, "<JAVASCRIPT_PATH>", mountPageFolders(folder).text());
+    replaceEvery(page, "<FILENAME_TO_REPLACE>", htmlText(movieAddress(fileName).text()).text());
     replaceEvery(page, "<title>[^<]*</title>",
                  (AString("<title>") + htmlText(titleText) + "</title>").text());
     replaceEvery(page, "<ALIGN_TOREPLACE>", htmlText(align).text());

@@ -237,4 +237,22 @@ TEST_F(MediaWindows, TheMediaSizeReadsTheDimEntry)
     EXPECT_EQ(size.v, 0);
 }
 
+// A document whose data set records no size, or with no data set at all, has the size
+// {0, 0}; before, the entry index -1 failed the accessor's assertion.
+TEST_F(MediaWindows, NoDimEntryOrNoDataSetGivesNoSize)
+{
+    int32_t withoutDim = -1;
+    for (int32_t doc = 0; doc < 200 && withoutDim < 0; ++doc) {
+        const ADocRecord record = app->getDataManager()->getDocRecord(doc);
+        if (record.fLetterBase >= 0 && app->indexOfListName(record.fLetterBase, "DIM") < 0)
+            withoutDim = doc;
+    }
+    ASSERT_GE(withoutDim, 0) << "the sample has a data set without a DIM entry";
+    for (int32_t doc : {withoutDim, -1}) {
+        const APoint size = app->getMediaSize(doc);
+        EXPECT_EQ(size.h, 0) << doc;
+        EXPECT_EQ(size.v, 0) << doc;
+    }
+}
+
 } // namespace

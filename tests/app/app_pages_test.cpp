@@ -1,7 +1,8 @@
 // Media pages and copies on the started sample: templates of the installation's template
 // folder filled token by token (texts escaped as HTML), the print form of the Flash page,
 // the Director page with its launcher, byte ranges copied, every file new and listed in
-// the run's file log, and failures that raise rather than leave a page cut short.
+// the run's file log, and failures that raise rather than leave a page cut short. The
+// Flash page's scripts and movie are named through the page scheme.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "base/berror.h"
 #include "base/jqfadd.h"
 #include "base/pathlog.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
 
@@ -58,6 +60,8 @@ public:
     std::string logged() { return apptest::readText(linux(gPathLog->fLogPath.path())); }
     std::string page(const AString& path) { return apptest::readText(linux(path)); }
     std::string folderUrl() { return TheApp::makeFileUrl(vqtest::windowsPath(folder).c_str()).text(); }
+    // The template folder as the pages' scripts reach it.
+    const std::string scriptFolder = "vqpage://local/res";
 
     vqtest::IsolatedHome home;
     std::string folder;
@@ -99,7 +103,7 @@ TEST_F(MediaPages, FlashPageFillsEveryTokenEscapedAndListsItsFiles)
         };
         const int16_t w = static_cast<int16_t>(c.width), h = static_cast<int16_t>(c.height);
         const std::string expected =
-            "<title>" + html(c.title) + "</title>\n" + folderUrl() + "\n" + html(c.file) +
+            "<title>" + html(c.title) + "</title>\n" + scriptFolder + "\n" + html(c.file) +
             "\nright\nstop()\n" + (w > 0 ? std::to_string(w) : "<SWF_WIDTH_TOREPLACE>") + "\n" +
             (h > 0 ? std::to_string(h) : "<SWF_HEIGHT_TOREPLACE>") + "\n" + std::to_string(c.frame) +
             "\n#FFFFFF\n" + html(c.title) + "\n" + html(c.legend) + "\n?v=1&amp;w=2\n";
@@ -275,9 +279,35 @@ TEST_F(MediaPages, TheSamplePageIsWellFormedHtml)
             EXPECT_NE(out.find("status 0\n"), std::string::npos) << out;
         const std::string text = page(path);
         EXPECT_NE(text.find("Titre &lt;i&gt;"), std::string::npos);
-        EXPECT_NE(text.find(folderUrl() + "/ruffle/ruffle.js"), std::string::npos);
+        EXPECT_NE(text.find("src=\"" + scriptFolder + "/ruffle/ruffle.js\""), std::string::npos);
+        EXPECT_NE(text.find("src=\"" + scriptFolder + "/flashMedia.js\""), std::string::npos);
         EXPECT_EQ(text.find("_TOREPLACE"), std::string::npos);
     }
+}
+
+// A movie in the temporary folder is named by its page address, any other as given; the
+// page itself is reached through the scheme once built.
+TEST_F(MediaPages, MoviesInTheTemporaryFolderAreNamedThroughThePageScheme)
+{
+    apptest::writeText(folder + "/m.db", "FWS movie bytes");
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/m.db").c_str()), 1, nullptr, 0);
+    const AString copy =
+        TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 15}, 0, ATextFilter()), ".swf");
+    const AString path =
+        TheApp::buildFlashMediaPage("tokens.html", copy.text(), "", "", "", 0, 0, 1, "", "", "", "");
+    const std::string name = std::string(copy.text()).substr(std::string(copy.text()).rfind('\\') + 1);
+    const std::vector<std::string> lines = apptest::splitLines(page(path));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "vqpage://local/tmp/" + name);
+    const std::string pageName = std::string(path.text()).substr(std::string(path.text()).rfind('\\') + 1);
+    EXPECT_EQ(VqPageSchemeUrlOf(TheApp::makeFileUrl(path.text()).text()), "vqpage://local/tmp/" + pageName);
+    VqPageSchemeFile served;
+    ASSERT_TRUE(VqPageSchemeResolve(lines[2], &served));
+    EXPECT_EQ(apptest::readText(served.path), "FWS movie bytes");
+    // The template folder's own files are served, the installation's others are not.
+    EXPECT_TRUE(VqPageSchemeResolve(scriptFolder + "/tokens.html", &served));
+    EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/../vq.gen", &served));
+    EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/%2E%2E/vq.gen", &served));
 }
 
 } // namespace

@@ -51,6 +51,36 @@ TEST(Readers, OutOfRangeReadsAnswerZeroOrFail)
     EXPECT_THROW(AReaderLock(nullptr, 0), AError);
 }
 
+// A position reads from its own place in its reader, through a range too; the lock's
+// position is where it was taken.
+TEST(Readers, PositionsReadTheirReadersTextFromTheirPlace)
+{
+    AStringReader reader("abcdefgh", -1);
+    ARangeReader range(&reader, ARange{2, 7});
+    struct Case
+    {
+        ATextSource* source;
+        int32_t position, length;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&reader, 0, 8, "abcdefgh"}, {&reader, 3, 2, "de"}, {&reader, 8, 0, ""},
+        {&range, 0, 5, "cdefg"},     {&range, 4, 1, "g"},
+    };
+    for (const Case& c : cases) {
+        AReaderLock lock(c.source, c.position);
+        const AReaderPos position = lock.position();
+        EXPECT_EQ(position.fPos, c.position);
+        EXPECT_STREQ(position.getText(c.length).text(), c.text);
+        AString text("old");
+        getText(text, position, c.length);
+        EXPECT_STREQ(text.text(), c.text);
+    }
+    AString kept("kept");
+    EXPECT_THROW(getText(kept, AReaderPos{&reader, 7}, 2), AError) << "past the reader's end";
+    EXPECT_STREQ(kept.text(), "kept");
+}
+
 TEST(Readers, NestedBracketsOnABlockEndWithTheInnerOne)
 {
     auto* reader = new AHandleReader(newHandleFromBytes("abcdef", 6), 6);

@@ -1,12 +1,16 @@
 // A movie object on a small movie made at test time: it opens in a window, reports its
 // size, duration and position in milliseconds, plays to its end or a segment, converts
 // times to frames of its video track with or without the file's sample table, and lets its
-// action handlers take the controller's actions.
+// action handlers take the controller's actions. A viewer with hot spots over it finds its
+// zones by frame slot, sets its cursor over them and records the zone a click hits.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
 #include "framework/umovies.h"
 #include "fw_app_support.h"
 #include "fw_window_support.h"
@@ -210,6 +214,121 @@ TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)
     EXPECT_NE(code & 0xFFFF, 0);
     EXPECT_EQ(movie->getMovie(), nullptr);
     EXPECT_EQ(movie->getDuration(), 0);
+}
+
+std::string little(uint32_t v, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(v >> (8 * i));
+    return out;
+}
+
+// A zone record: the slot's time, four corners in thousandths, 22 bytes not read.
+std::string zone(uint32_t time, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
+{
+    std::string out = little(time, 4);
+    for (uint16_t c : {left, top, right, top, right, bottom, left, bottom})
+        out += little(c, 2);
+    return out + std::string(22, '\0');
+}
+
+// The viewer with hot spots over the same movie, its map written beside it.
+class HotspotViewerTest : public PlayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        viewer = initObject(new AMovideoViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 120)), 0, 0));
+        ASSERT_NE(viewer->getMovie(), nullptr);
+        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            deleteObject(viewer);
+        PlayTest::TearDown();
+    }
+    ADataFileSpec spec() const { return specOf(path); }
+    // Slots of 10 frames: the left half in slot 0, the right half then the whole picture
+    // in slot 1.
+    void writeMap()
+    {
+        std::string data = little(10, 2);
+        const uint32_t slot0 = uint32_t(data.size());
+        data += zone(0, 0, 0, 500, 1000);
+        const uint32_t slot1 = uint32_t(data.size());
+        data += zone(10, 500, 0, 1000, 1000) + zone(10, 0, 0, 1000, 1000);
+        dir.write("ball.hsd", data);
+        dir.write("ball.hsi", little(slot0, 4) + little(slot1, 4));
+    }
+
+    AMovideoViewer* viewer = nullptr;
+};
+
+TEST_F(HotspotViewerTest, ZonesFollowTheFrameSlotAndTheCursorFollowsTheZones)
+{
+    EXPECT_FALSE(viewer->loadHotspotMap(spec())) << "no files beside the movie";
+    writeMap();
+    ASSERT_TRUE(viewer->loadHotspotMap(spec()));
+    struct Case
+    {
+        int32_t x, y, position, zone;
+    };
+    // The picture is 160 x 120: x 40 is 250 thousandths, x 120 is 750, y 45 is 375.
+    // On zone 1's edge (x 500) the point falls to zone 2; a slot past the index has none.
+    for (const Case& c : {Case{40, 45, 0, 1}, Case{40, 45, 9, 1}, Case{120, 45, 5, -1}, Case{120, 45, 10, 1},
+                          Case{40, 45, 19, 2}, Case{80, 45, 10, 2}, Case{40, 45, 20, -1}})
+        EXPECT_EQ(viewer->hitTest(APoint(c.x, c.y), c.position), c.zone)
+            << c.x << "," << c.y << " at " << c.position;
+    // Milliseconds go through the movie's frames: 25 a second.
+    EXPECT_EQ(viewer->hitTestAt(APoint(120, 45), 200), -1);
+    EXPECT_EQ(viewer->hitTestAt(APoint(120, 45), 440), 1);
+
+    // The cursor is the viewer's only while the pointer is over it.
+    app->setHoverComponent(nullptr);
+    EXPECT_FALSE(viewer->refreshHotspot(0));
+    app->setHoverComponent(viewer);
+    viewer->fPointer = ALocatedPoint(40, 45);
+    EXPECT_TRUE(viewer->refreshHotspot(0));
+    EXPECT_EQ(app->getCursorId(), -2);
+    viewer->fPointer = ALocatedPoint(120, 45);
+    EXPECT_TRUE(viewer->refreshHotspot(0));
+    EXPECT_EQ(app->getCursorId(), -3);
+    viewer->setCursors(-1, -3);
+    EXPECT_FALSE(viewer->refreshHotspot(0)) << "a hot cursor of -1 turns the cursor off";
+    app->setHoverComponent(nullptr);
+}
+
+TEST_F(HotspotViewerTest, AClickRecordsTheZoneHitAndAViewerWithoutMapIsPlain)
+{
+    ALocatedPoint left(40, 45), right(120, 45);
+    // Without a map the release is the viewer's, and nothing is recorded.
+    viewer->handleMouseUp(left);
+    EXPECT_EQ(viewer->fHitIndex, -1);
+
+    writeMap();
+    ASSERT_TRUE(viewer->loadHotspotMap(spec()));
+    viewer->getMovie()->goToTime(200);
+    EXPECT_EQ(viewer->handleMouseUp(left), gNoChangeCommand);
+    EXPECT_EQ(viewer->fClickTime, 200);
+    EXPECT_EQ(viewer->fHitIndex, 1);
+    EXPECT_EQ(viewer->handleMouseUp(right), gNoChangeCommand);
+    EXPECT_EQ(viewer->fHitIndex, -1);
+    viewer->getMovie()->goToTime(440);
+    viewer->handleMouseUp(right);
+    EXPECT_EQ(viewer->fHitIndex, 1);
+
+    // The watcher follows the movie only while it plays.
+    ASSERT_NE(viewer->fWatcher, nullptr);
+    viewer->fWatcher->handleAction(viewer->getMovie(), 8, nullptr);
+    EXPECT_EQ(viewer->fWatcher->fLastPosition, 0);
+    EXPECT_FALSE(viewer->fWatcher->handleAction(viewer->getMovie(), 1, nullptr));
+
+    viewer->releaseHotspotMap();
+    EXPECT_FALSE(viewer->isMapLoaded());
+    EXPECT_EQ(viewer->hitTest(APoint(40, 45), 0), -1);
 }
 
 } // namespace

@@ -1,0 +1,349 @@
+#include "platform/browser/browser_scheme.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/browser/browser_view.h"
+#include "platform/kernel/paths.h"
+
+const char kVqPageScheme[] = "vqpage";
+
+namespace {
+
+const char kPrefix[] = "vqpage://local/";
+
+struct Mount
+{
+    std::vector<std::string> name;
+    std::string folder; // Linux path, no trailing "/"
+};
+
+std::vector<Mount>& mounts()
+{
+    static std::vector<Mount> all;
+    return all;
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix)
+{
+    for (size_t i = 0; prefix[i]; ++i)
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i]))
+            return false;
+    return true;
+}
+
+// A segment that names one entry of its folder: no separator, no "." or "..", no
+// control byte.
+bool plainSegment(const std::string& s)
+{
+    if (s.empty() || s == "." || s == "..")
+        return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            return false;
+    return true;
+}
+
+// The decoded segments of a page address's path; false when one is not plain.
+bool segmentsOf(const std::string& url, std::vector<std::string>* out)
+{
+    if (!startsWithNoCase(url, kPrefix))
+        return false;
+    const size_t end = url.find_first_of("?#", sizeof kPrefix - 1);
+    const std::string path =
+        url.substr(sizeof kPrefix - 1, end == std::string::npos ? end : end - (sizeof kPrefix - 1));
+    out->clear();
+    std::string segment;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!plainSegment(segment))
+                return false;
+            out->push_back(segment);
+            segment.clear();
+        } else if (path[i] == '%') {
+            const int high = i + 2 < path.size() ? g_ascii_xdigit_value(path[i + 1]) : -1;
+            const int low = high >= 0 ? g_ascii_xdigit_value(path[i + 2]) : -1;
+            if (low < 0)
+                return false;
+            segment += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            segment += path[i];
+        }
+    }
+    return true;
+}
+
+// The mount of the longest name that the segments start with, leaving at least one.
+const Mount* mountOf(const std::vector<std::string>& segments)
+{
+    const Mount* best = nullptr;
+    for (const Mount& m : mounts()) {
+        if (m.name.size() >= segments.size() || (best && best->name.size() >= m.name.size()))
+            continue;
+        bool prefix = true;
+        for (size_t i = 0; i < m.name.size() && prefix; ++i)
+            prefix = m.name[i] == segments[i];
+        if (prefix)
+            best = &m;
+    }
+    return best;
+}
+
+// The Linux path a page address names under its mount, before links are resolved, and
+// the address's last segment.
+const Mount* linuxPathOf(const std::string& url, std::string* path, std::string* last = nullptr)
+{
+    std::vector<std::string> segments;
+    if (!segmentsOf(url, &segments))
+        return nullptr;
+    const Mount* m = mountOf(segments);
+    if (!m)
+        return nullptr;
+    *path = m->folder;
+    for (size_t i = m->name.size(); i < segments.size(); ++i)
+        *path += "/" + segments[i];
+    if (last)
+        *last = segments.back();
+    return m;
+}
+
+std::string realPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::string trimmedFolder(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool VqPageSchemeMount(const std::string& name, const std::string& windowsFolder)
+{
+    Mount mount;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string segment = name.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (!plainSegment(segment))
+            return false;
+        mount.name.push_back(segment);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    std::string linux;
+    if (windowsFolder.empty() || !VqLinuxPathOf(windowsFolder.c_str(), &linux) || !isDirectory(linux))
+        return false;
+    mount.folder = trimmedFolder(linux);
+    for (Mount& m : mounts())
+        if (m.name == mount.name) {
+            m.folder = mount.folder;
+            return true;
+        }
+    mounts().push_back(mount);
+    return true;
+}
+
+void VqPageSchemeUnmountAll()
+{
+    mounts().clear();
+}
+
+std::string VqPageSchemeMountUrl(const std::string& name)
+{
+    for (const Mount& m : mounts()) {
+        std::string joined;
+        for (const std::string& segment : m.name)
+            joined += (joined.empty() ? "" : "/") + segment;
+        if (joined == name)
+            return kPrefix + joined;
+    }
+    return "";
+}
+
+std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl)
+{
+    std::string linux, tail;
+    if (startsWithNoCase(pathOrFileUrl, "file:")) {
+        // "File:///C%3A/x", "file:///C:/x" or a Linux "file:///x": the path decoded.
+        const size_t end = pathOrFileUrl.find_first_of("?#");
+        if (end != std::string::npos)
+            tail = pathOrFileUrl.substr(end);
+        size_t at = 5;
+        while (at < pathOrFileUrl.size() && at < end &&
+               (pathOrFileUrl[at] == '/' || pathOrFileUrl[at] == '\\'))
+            ++at;
+        std::string path;
+        for (size_t i = at; i < std::min(end, pathOrFileUrl.size()); ++i) {
+            const int high = pathOrFileUrl[i] == '%' && i + 2 < pathOrFileUrl.size()
+                                 ? g_ascii_xdigit_value(pathOrFileUrl[i + 1])
+                                 : -1;
+            const int low = high >= 0 ? g_ascii_xdigit_value(pathOrFileUrl[i + 2]) : -1;
+            if (low >= 0) {
+                path += static_cast<char>(high * 16 + low);
+                i += 2;
+            } else {
+                path += pathOrFileUrl[i];
+            }
+        }
+        const bool drive =
+            path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+        if (drive) {
+            if (!VqLinuxPathOf(path.c_str(), &linux))
+                return "";
+        } else {
+            linux = "/" + path;
+        }
+    } else if (pathOrFileUrl.empty() || !VqLinuxPathOf(pathOrFileUrl.c_str(), &linux)) {
+        return "";
+    }
+    // The deepest folder that holds the file.
+    const Mount* best = nullptr;
+    for (const Mount& m : mounts())
+        if (linux.size() > m.folder.size() + 1 && linux.compare(0, m.folder.size(), m.folder) == 0 &&
+            linux[m.folder.size()] == '/' && (!best || m.folder.size() > best->folder.size()))
+            best = &m;
+    if (!best)
+        return "";
+    std::string url = kPrefix;
+    for (const std::string& segment : best->name)
+        url += segment + "/";
+    const std::string rest = linux.substr(best->folder.size() + 1);
+    std::string segment;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != '/') {
+            segment += rest[i];
+            continue;
+        }
+        if (!plainSegment(segment))
+            return "";
+        for (unsigned char c : segment) {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+                url += static_cast<char>(c);
+            } else {
+                static const char digits[] = "0123456789ABCDEF";
+                url += '%';
+                url += digits[c >> 4];
+                url += digits[c & 15];
+            }
+        }
+        if (i < rest.size())
+            url += '/';
+        segment.clear();
+    }
+    return url + tail;
+}
+
+std::string VqPageSchemeFileUrlOf(const std::string& url)
+{
+    std::string linux, windows;
+    if (!linuxPathOf(url, &linux) || !VqWindowsPathOf(linux, &windows))
+        return "";
+    for (char& c : windows)
+        if (c == '\\')
+            c = '/';
+    const size_t tail = url.find_first_of("?#");
+    return "file:///" + windows + (tail == std::string::npos ? "" : url.substr(tail));
+}
+
+bool VqPageSchemeResolve(const std::string& url, VqPageSchemeFile* file)
+{
+    std::string path, last;
+    const Mount* m = linuxPathOf(url, &path, &last);
+    if (!m)
+        return false;
+    // Links are followed only as far as they stay inside the mounted folder.
+    const std::string real = realPath(path);
+    const std::string root = realPath(m->folder);
+    struct stat st;
+    if (real.empty() || root.empty() || real.size() <= root.size() + 1 ||
+        real.compare(0, root.size(), root) != 0 || (root != "/" && real[root.size()] != '/') ||
+        stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    file->path = real;
+    file->mime = VqPageSchemeMimeOf(last);
+    return true;
+}
+
+std::string VqPageSchemeMimeOf(const std::string& name)
+{
+    static const struct
+    {
+        const char* extension;
+        const char* mime;
+    } kTypes[] = {
+        {".html", "text/html"},
+        {".htm", "text/html"},
+        {".js", "text/javascript"},
+        {".mjs", "text/javascript"},
+        {".wasm", "application/wasm"},
+        {".json", "application/json"},
+        {".map", "application/json"},
+        {".css", "text/css"},
+        {".swf", "application/x-shockwave-flash"},
+        {".png", "image/png"},
+        {".gif", "image/gif"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".svg", "image/svg+xml"},
+        {".mp4", "video/mp4"},
+        {".mov", "video/quicktime"},
+        {".mp3", "audio/mpeg"},
+        {".wav", "audio/wav"},
+        {".txt", "text/plain"},
+    };
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.find('/', dot) == std::string::npos) {
+        std::string extension = name.substr(dot);
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const auto& t : kTypes)
+            if (extension == t.extension)
+                return t.mime;
+    }
+    return "application/octet-stream";
+}
+
+std::string VqFlashPlayerFolder()
+{
+    std::vector<std::string> candidates;
+    if (const char* configured = std::getenv("VQ_FLASH_PLAYER"); configured && *configured)
+        candidates.push_back(configured);
+    else if (const std::string program = realPath("/proc/self/exe"); !program.empty()) {
+        // The setup installs the player in build/ruffle; the program lies in a build folder
+        // beside it (build/test) or in one of its subfolders (build/test/tests).
+        std::string folder = program.substr(0, program.rfind('/'));
+        for (int up = 0; up < 3 && !folder.empty(); ++up) {
+            candidates.push_back(folder + "/ruffle/node_modules/@ruffle-rs/ruffle");
+            folder = folder.substr(0, folder.rfind('/'));
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        const std::string real = realPath(candidate);
+        std::string windows;
+        if (!real.empty() && access((real + "/ruffle.js").c_str(), R_OK) == 0 &&
+            VqWindowsPathOf(real, &windows))
+            return windows;
+    }
+    return "";
+}

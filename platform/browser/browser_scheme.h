@@ -1,0 +1,38 @@
+// The reader's own page scheme. The engine lets no page of a file: address fetch other
+// local files, and the Flash player fetches its code and the movie, so the pages the
+// program writes, the templates they use and the player's files are served to the engine
+// under one origin, "vqpage://local/", from the folders mounted here and nothing else:
+// no "..", no link leading out of a mounted folder.
+#pragma once
+
+#include <string>
+
+extern const char kVqPageScheme[];
+
+// Mounts a folder (a Windows path) under a name of plain segments ("res", "res/ruffle");
+// a longer name inside a shorter one takes its part of the address space. A name mounted
+// again takes the new folder. False when the name or the folder is refused.
+bool VqPageSchemeMount(const std::string& name, const std::string& windowsFolder);
+void VqPageSchemeUnmountAll();
+// The page address of a mounted name's folder (no "/" at the end), "" when not mounted.
+std::string VqPageSchemeMountUrl(const std::string& name);
+
+// The page address of a file under a mounted folder, given as a Windows path or a
+// "file:" address (its query and fragment kept); "" when it lies under none.
+std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl);
+// The Windows "file:///" address of a page address, "" when it names no mounted file.
+std::string VqPageSchemeFileUrlOf(const std::string& url);
+
+struct VqPageSchemeFile
+{
+    std::string path; // Linux path, links resolved
+    std::string mime;
+};
+// The regular file a page address names, inside its mount once links are resolved.
+bool VqPageSchemeResolve(const std::string& url, VqPageSchemeFile* file);
+// The MIME type of a file name, by its extension.
+std::string VqPageSchemeMimeOf(const std::string& name);
+
+// The Flash player's folder as a Windows path, "" when it is not installed: the folder
+// named by VQ_FLASH_PLAYER, else the one the setup installs beside the build folders.
+std::string VqFlashPlayerFolder();

@@ -1,0 +1,153 @@
+// The reader's page scheme: which addresses reach which files of the mounted folders, and
+// which never do (climbs, encoded separators, control bytes, links leading out, folders,
+// names not mounted); the addresses of files and back; the types the player needs.
+#include "platform/browser/browser_scheme.h"
+#include "support/isolated_home.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageScheme : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        VqPageSchemeUnmountAll();
+        mkdir(dir.file("res").c_str(), 0700);
+        mkdir(dir.file("res/sub").c_str(), 0700);
+        mkdir(dir.file("player").c_str(), 0700);
+        mkdir(dir.file("tmp").c_str(), 0700);
+        dir.write("res/flashMedia.js", "page script");
+        dir.write("res/sub/a b\xC3\xA9.html", "accented");
+        dir.write("player/ruffle.js", "player");
+        dir.write("player/core.wasm", "\0asm");
+        dir.write("tmp/JQ1.html", "page");
+        dir.write("secret.txt", "outside");
+        // One link leads out of its folder, one stays inside.
+        ASSERT_EQ(symlink(dir.file("secret.txt").c_str(), dir.file("res/out.txt").c_str()), 0);
+        ASSERT_EQ(symlink(dir.file("res/flashMedia.js").c_str(), dir.file("res/in.js").c_str()), 0);
+        ASSERT_EQ(symlink(dir.path().c_str(), dir.file("res/up").c_str()), 0);
+        ASSERT_TRUE(VqPageSchemeMount("res", vqtest::windowsPath(dir.file("res"))));
+        ASSERT_TRUE(VqPageSchemeMount("res/ruffle", vqtest::windowsPath(dir.file("player"))));
+        ASSERT_TRUE(VqPageSchemeMount("tmp", vqtest::windowsPath(dir.file("tmp"))));
+    }
+    void TearDown() override { VqPageSchemeUnmountAll(); }
+
+    vqtest::IsolatedHome home;
+    const vqtest::TempDir& dir = home.dir();
+};
+
+TEST_F(PageScheme, AddressesReachOnlyRegularFilesInsideTheirMount)
+{
+    struct Case
+    {
+        const char* url;
+        const char* file; // relative to the scratch folder, "" when refused
+        const char* mime;
+    };
+    const std::vector<Case> cases = {
+        {"vqpage://local/res/flashMedia.js", "res/flashMedia.js", "text/javascript"},
+        {"VQPAGE://LOCAL/res/flashMedia.js?x=1#top", "res/flashMedia.js", "text/javascript"},
+        {"vqpage://local/res/sub/a%20b%C3%A9.html", "res/sub/a b\xC3\xA9.html", "text/html"},
+        // The longer name takes its part of the shorter one's space.
+        {"vqpage://local/res/ruffle/ruffle.js", "player/ruffle.js", "text/javascript"},
+        {"vqpage://local/res/ruffle/core.wasm", "player/core.wasm", "application/wasm"},
+        {"vqpage://local/tmp/JQ1.html", "tmp/JQ1.html", "text/html"},
+        {"vqpage://local/res/in.js", "res/flashMedia.js", "text/javascript"},
+        {"vqpage://local/res/out.txt", "", ""},
+        {"vqpage://local/res/up/secret.txt", "", ""},
+        {"vqpage://local/res/../secret.txt", "", ""},
+        {"vqpage://local/res/%2e%2e/secret.txt", "", ""},
+        {"vqpage://local/res/sub%2F..%2F..%2Fsecret.txt", "", ""},
+        {"vqpage://local/res/sub/./a%20b%C3%A9.html", "", ""},
+        {"vqpage://local/res//flashMedia.js", "", ""},
+        {"vqpage://local/res/flash%0AMedia.js", "", ""},
+        {"vqpage://local/res/flash%4", "", ""},
+        {"vqpage://local/res/sub", "", ""},
+        {"vqpage://local/res", "", ""},
+        {"vqpage://local/res/", "", ""},
+        {"vqpage://local/other/flashMedia.js", "", ""},
+        {"vqpage://other/res/flashMedia.js", "", ""},
+        {"file:///res/flashMedia.js", "", ""},
+        {"vqpage://local/res/missing.js", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        VqPageSchemeFile file;
+        const bool found = VqPageSchemeResolve(c.url, &file);
+        ASSERT_EQ(found, *c.file != '\0');
+        if (found) {
+            char real[4096];
+            ASSERT_NE(realpath(dir.file(c.file).c_str(), real), nullptr);
+            EXPECT_EQ(file.path, real);
+            EXPECT_EQ(file.mime, c.mime);
+        }
+    }
+}
+
+TEST_F(PageScheme, FilesUnderAMountHaveAnAddressThatLeadsBack)
+{
+    const std::string accented = vqtest::windowsPath(dir.file("res/sub/a b\xC3\xA9.html"));
+    const std::string url = VqPageSchemeUrlOf(accented);
+    EXPECT_EQ(url, "vqpage://local/res/sub/a%20b%C3%A9.html");
+    VqPageSchemeFile file;
+    EXPECT_TRUE(VqPageSchemeResolve(url, &file));
+
+    // A file address keeps its query; the deepest mount names the player's files.
+    std::string fileUrl = "file:///" + vqtest::windowsPath(dir.file("player/ruffle.js"));
+    for (char& c : fileUrl)
+        if (c == '\\')
+            c = '/';
+    EXPECT_EQ(VqPageSchemeUrlOf(fileUrl + "?v=2"), "vqpage://local/res/ruffle/ruffle.js?v=2");
+    EXPECT_EQ(VqPageSchemeFileUrlOf("vqpage://local/res/ruffle/ruffle.js?v=2"), fileUrl + "?v=2");
+    // The program's own file addresses escape the drive's colon.
+    std::string escaped = fileUrl;
+    escaped.replace(escaped.find(':', 5), 1, "%3A");
+    EXPECT_EQ(VqPageSchemeUrlOf("File" + escaped.substr(4)), "vqpage://local/res/ruffle/ruffle.js");
+
+    // Outside every mount, or a mounted folder itself: no address.
+    EXPECT_EQ(VqPageSchemeUrlOf(vqtest::windowsPath(dir.file("secret.txt"))), "");
+    EXPECT_EQ(VqPageSchemeUrlOf(vqtest::windowsPath(dir.file("res"))), "");
+    EXPECT_EQ(VqPageSchemeUrlOf(""), "");
+    EXPECT_EQ(VqPageSchemeFileUrlOf("vqpage://local/res/../secret.txt"), "");
+    EXPECT_EQ(VqPageSchemeMountUrl("res/ruffle"), "vqpage://local/res/ruffle");
+    EXPECT_EQ(VqPageSchemeMountUrl("sub"), "");
+}
+
+TEST_F(PageScheme, MountsTakePlainNamesOfExistingFolders)
+{
+    const std::string folder = vqtest::windowsPath(dir.file("tmp"));
+    for (const char* name : {"", "..", "a/../b", "a//b", "/a", "a\\b", "a\x01"})
+        EXPECT_FALSE(VqPageSchemeMount(name, folder)) << name;
+    EXPECT_FALSE(VqPageSchemeMount("x", vqtest::windowsPath(dir.file("secret.txt"))));
+    EXPECT_FALSE(VqPageSchemeMount("x", vqtest::windowsPath(dir.file("absent"))));
+    // A name mounted again takes the new folder.
+    EXPECT_TRUE(VqPageSchemeMount("tmp", vqtest::windowsPath(dir.file("res"))));
+    VqPageSchemeFile file;
+    EXPECT_TRUE(VqPageSchemeResolve("vqpage://local/tmp/flashMedia.js", &file));
+    EXPECT_FALSE(VqPageSchemeResolve("vqpage://local/tmp/JQ1.html", &file));
+}
+
+TEST(PageSchemeTypes, ExtensionsGiveTheTypesPagesAndThePlayerNeed)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"a.wasm", "application/wasm"},
+        {"A.HTM", "text/html"},
+        {"x.swf", "application/x-shockwave-flash"},
+        {"c.js.map", "application/json"},
+        {"v.mp4", "video/mp4"},
+        {"noextension", "application/octet-stream"},
+        {"dir.d/file", "application/octet-stream"},
+        {"b.exe", "application/octet-stream"},
+    };
+    for (const auto& [name, mime] : cases)
+        EXPECT_EQ(VqPageSchemeMimeOf(name), mime) << name;
+}
+
+} // namespace
