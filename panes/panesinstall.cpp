@@ -69,6 +69,9 @@
 #include "panes/bottom/DockBottomHtmlPane.h"
 #include "panes/bottom/DockBottomJqcfPane.h"
 #include "panes/bottom/DockBottomPane.h"
+// The advanced search form.
+#include "panes/search/DockLeftRechAVPane.h"
+#include "panes/search/LR_DVDAV.h"
 
 void APanesInstall()
 {
@@ -124,7 +127,10 @@ void APanesInstall()
           ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
           DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
           DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
-          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo()})
+          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
+          // The advanced search form.
+          DockLeftRechAVPane::staticClassInfo(), AAVExecSearchCmd::staticClassInfo(),
+          LR_DVDAV::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

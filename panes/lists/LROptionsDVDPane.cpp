@@ -2,9 +2,12 @@
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
 #include "base/berror.h"
 #include "document/grender.h"
+#include "document/gviews.h"
 #include "framework/fcommand.h"
 
 namespace {
@@ -103,4 +106,24 @@ void LROptionsDVDPane::setQuery(const char* text)
     }
     showDocumentRows(table);
     setResultCount(fList->fCount, fFromSearch);
+}
+
+void LROptionsDVDPane::showPlaceOrNone(AppState* state)
+{
+    showPlace(fTopPosition, fSelection - fTopPosition);
+    ARenderer* list = renderer();
+    if (fSelection < 0 && list && state) {
+        list->selectOnly(-2);
+        state->fTemporaire = state->fLink == 0 ? 1 : 0;
+    }
+}
+
+void LROptionsDVDPane::publishRows(Frame1* frame)
+{
+    if (ARenderer* list = renderer())
+        list->invalidate();
+    if (frame)
+        frame->setResultList(fListView);
+    if (TheApp* app = gTheAppObject)
+        app->setSelectionFlag(displaySetting(kSortGroup) == 0 && displaySetting(kDisplayGroup) != 2 ? 1 : 0);
 }

@@ -32,6 +32,12 @@ public:
     void setQuery(const char* text) override;
     // The saved place shown again.
     void restoreRowPosition() { showSavedPlace(); }
+    // The place shown; without a chosen row none is selected, and a step not reached
+    // through a link becomes a passing one.
+    void showPlaceOrNone(AppState* state);
+    // The rows drawn again and made the frame's result list; the toolbar's selection flag
+    // follows the sort and display choices.
+    void publishRows(Frame1* frame);
     // Whether the section is open in its layout box (a section outside a box counts open).
     bool isUnfolded() const;
     // The choice of an option group (0 to 2).

@@ -174,16 +174,9 @@ void LR_DVD::refreshBlock(bool indexBlock)
             readSaved();
         else
             fSelection = -2;
-        showPlace(fTopPosition, fSelection - fTopPosition);
-        if (fSelection < 0) {
-            list->selectOnly(-2);
-            state->fTemporaire = state->fLink == 0 ? 1 : 0;
-        }
+        showPlaceOrNone(state);
     }
-    list->invalidate();
-    fOwnerFrame->setResultList(fListView);
-    if (TheApp* app = gTheAppObject)
-        app->setSelectionFlag(displaySetting(kSortGroup) == 0 && displaySetting(kDisplayGroup) != 2 ? 1 : 0);
+    publishRows(fOwnerFrame);
     postChange(0);
 }
 

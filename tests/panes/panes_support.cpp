@@ -6,9 +6,11 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/lists/lo_array.h"
+#include "document/glist.h"
 #include "document/jqdocbase.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lists/ListPane.h"
 #include "panes/panesinstall.h"
 #include "platform/testing/testing.h"
 
@@ -104,3 +106,12 @@ AVQLoSearchState* SampleAppTest::savedSearch(std::initializer_list<const char*> 
 }
 
 } // namespace panestest
+
+void panestest::clickListRow(ListPane* list, int32_t row)
+{
+    auto* lines = dynamic_cast<ALineList*>(list->renderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect r = lines->itemRect(row);
+    lines->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
+    ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
+}

@@ -16,8 +16,27 @@
 
 class AVQLoSearchState;
 class DockLCRPane;
+class ListPane;
 
 namespace panestest {
+
+// The first component of that class below the root, depth first.
+template <class T> T* findBelow(AComponent* root)
+{
+    AComponentListIterator it(root->children());
+    for (AComponent* child = it.first(); child; child = it.next()) {
+        if (auto* found = objectCast<T>(child))
+            return found;
+        if (T* deeper = findBelow<T>(child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// A row of a list pane activated: the list's click on the row, which its view sends to
+// the pane as its command (the caller drains the application). The click must hit the
+// row's link.
+void clickListRow(ListPane* list, int32_t row);
 
 using apptest::TestedApp;
 

@@ -45,6 +45,30 @@ const char kPhoneticSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><i
                                     "nbdoc=\"@PHONEM@\">phonem</idx><idx id=\"TITRES\" "
                                     "nbdoc=\"@PHONEM@\">phonem</idx></index>";
 
+// The advanced search runs the form "SEARCH" of its own base over the texts and titles:
+// fields 1 to 12 search the words as typed, 13 to 24 with their thesaurus forms. In each
+// half the first five take the query (text, titles), the sixth the theme's word (in the
+// texts), the tenth the query in the titles alone.
+const char kExpertSearchIndex[] =
+    "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" nbdoc=\"@TEXTE@\">texte</idx>"
+    "<idx id=\"TITRES\" prox=\"PROXW\" nbdoc=\"@TITRES@\">titres</idx></index>";
+
+std::string expertSearchForm()
+{
+    static const char* const kHalf[12] = {"TEXTE", "TITRES", "TEXTE", "TEXTE",  "TEXTE", "TEXTE",
+                                          "TEXTE", "TEXTE",  "TEXTE", "TITRES", "TEXTE", "TEXTE"};
+    std::string form =
+        "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+        "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+        "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+        "<form id=\"SEARCH\" nbReq=\"24\">\r\n<formDefaults>\r\n"
+        "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n";
+    for (int n = 0; n < 24; ++n)
+        form += "<req num=\"" + std::to_string(n) + "\" direct=\"" + kHalf[n % 12] + "\"" + " prox=\"Y\"" +
+                (n >= 12 ? " thes=\"Y\"" : "") + " opdef=\"ET\">\r\n";
+    return form + "</form>\r\n</mapping>\r\n";
+}
+
 struct Field
 {
     const char* id;
@@ -57,6 +81,7 @@ struct Base
     std::string id;
     std::vector<Field> fields;
     std::string extra; // what the description adds inside the base (its index and forms)
+    std::string form = kSearchForm;
 };
 
 std::string number(long value)
@@ -98,7 +123,7 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         *description += "<base id=\"" + base.id + "\">\r\n" + data + "\r\n" + support + "\r\n</base>\r\n";
     else
         *description += "<base id=\"" + base.id + "\" order=\"norm\">\r\n<general path=\"INDEX\">\r\n" +
-                        data + "\r\n" + base.extra + "\r\n</general>\r\n" + support + "\r\n" + kSearchForm +
+                        data + "\r\n" + base.extra + "\r\n</general>\r\n" + support + "\r\n" + base.form +
                         "</base>\r\n";
     return "";
 }
@@ -225,6 +250,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         themeTitles.push_back(t);
     }
 
+    // The advanced search's trees: the sources, then the themes (a theme's label is the
+    // word its field holds; -1 is every theme).
+    const Docs sources = {"Dans toute l'encyclop\xE9"
+                          "die#0\nDans les titres#1"};
+    std::string themeEntries = "Dans tous les th\xE8mes#-1";
+    for (size_t t = 0; t < themes.size(); ++t)
+        themeEntries += "\n" + themes[t] + "#" + number(long(t + 1));
+    const Docs themeTree = {themeEntries};
+
     // The classification's keywords: two identifying fields, then the headings from the top.
     const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
                                 "HX\tC|*\tHistoire\tGuerres & [paix]"};
@@ -323,7 +357,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                             "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5"};
 
     const std::vector<Base> bases = {
-        {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", {""}}, {"TYPESEARCH", {""}}}, ""},
+        {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
          {{"HDG", hdg},
           {"HDGTHM", empty},
@@ -335,14 +369,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"THMEXT", empty},
           {"FRISE", empty},
           {"DOCVIG", docvig},
-          {"THEMES", empty},
+          {"THEMES", themeTree},
           {"COPYRIGHT", copyright},
           {"URL", empty},
           {"HS", empty},
           {"AUT", aut},
           {"THMINFO", themeInfo}},
          kSearchIndex},
-        {"EXPERT", {{"HDGLIB", {"Expert"}}}, ""},
+        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", hdg}}, kExpertSearchIndex, expertSearchForm()},
         {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
         {"TEXT",
          {{"DOC", articleTexts(articles)},

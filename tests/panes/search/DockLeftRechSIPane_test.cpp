@@ -143,11 +143,7 @@ protected:
     // to the pane as its command.
     void clickRow(ListPane* list, int32_t row)
     {
-        auto* lines = dynamic_cast<ALineList*>(list->renderer());
-        ASSERT_NE(lines, nullptr);
-        const ARect r = lines->itemRect(row);
-        lines->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
-        ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
+        panestest::clickListRow(list, row);
         drain();
     }
     std::vector<std::string> links(ListPane* list)

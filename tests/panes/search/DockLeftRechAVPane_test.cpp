@@ -1,0 +1,511 @@
+// The advanced search form on the sample, inside the main frame: a query written with the
+// operator buttons runs on the sample's search base and becomes a new step of the history;
+// the source and theme trees narrow it, the stop-word and truncation checks refuse what
+// cannot be searched, the result rows open documents, and back restores the form.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/application/app_search_phonem.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/data/udataman.h"
+#include "app/frame/appclass.h"
+#include "app/frame/appdata.h"
+#include "app/lists/lo_base.h"
+#include "app/lists/lo_bits.h"
+#include "document/glist.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockLeftPane.h"
+#include "panes/lists/upopup_tree.h"
+#include "panes/lists/upopup_view.h"
+#include "panes/panes_support.h"
+#include "panes/search/DockLeftRechAVPane.h"
+#include "panes/search/LR_DVDAV.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::findBelow;
+using panestest::SampleAppTest;
+
+std::vector<std::string> boxesSince(size_t mark)
+{
+    std::vector<std::string> out;
+    const auto& shown = vqtest::shownMessageBoxes();
+    for (size_t i = mark; i < shown.size(); ++i)
+        out.push_back(shown[i].caption + "|" + shown[i].text + "|" + std::to_string(shown[i].type));
+    return out;
+}
+
+std::string upper(const std::string& text)
+{
+    return AString(text.c_str()).toUpper().text();
+}
+
+std::string userString(const char* key)
+{
+    AString text;
+    gDocBase->userString(text, key);
+    return text.text();
+}
+
+// The sound-alike window as the reader answers it: the first word is taken.
+std::string gOfferedFor;
+void takeFirstSoundAlike(APhonemLookup& lookup, const char* word)
+{
+    gOfferedFor = word;
+    lookup.setChosenWord(lookup.candidate(0).text());
+}
+
+class AdvancedSearch : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        leftDock()->fLeftDockMode = 1;
+        pushForm();
+        fPane = findBelow<DockLeftRechAVPane>(dock());
+        ASSERT_NE(fPane, nullptr);
+        ASSERT_TRUE(fPane->isShown());
+        previousChooser = setPhonemChooser(takeFirstSoundAlike);
+        gOfferedFor.clear();
+    }
+    void TearDown() override
+    {
+        setPhonemChooser(previousChooser);
+        SampleAppTest::TearDown();
+    }
+
+    DockLeftPane* leftDock() { return dock()->fDockLeftPane; }
+    AppState* current() { return frame()->getAppState(); }
+    // The search screen in advanced mode without a search, as the tool menu brings it.
+    void pushForm()
+    {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = 2;
+        auto* state =
+            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1);
+        state->setDocNo(3);
+        frame()->pushState(state, 1, 1);
+        drain();
+    }
+    // The words written into the field and the start button pressed.
+    void search(const char* words)
+    {
+        fPane->fQueryField->setText(AString(words));
+        try {
+            fPane->doMenuCommand(DockLeftRechAVPane::kStartButton, nullptr);
+            drain();
+        } catch (const AError& e) {
+            FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+        }
+    }
+    std::vector<int32_t> foundDocuments()
+    {
+        std::vector<int32_t> out;
+        AVQLoSearchState* state = current()->getSearchState();
+        ALo* list = state ? state->getFullList() : nullptr;
+        for (int32_t i = 0; list && i < list->fCount; ++i)
+            out.push_back(list->documentAt(i));
+        return out;
+    }
+    // The title of a document, as the sample writes it.
+    std::string titleOf(int32_t doc)
+    {
+        AString text;
+        app->getDataManager()->getDataSet(1)->getDocField(text, 0, doc, 1);
+        return text.text();
+    }
+    // The tree that a scope button opened, and a click on one of its rows.
+    PopupTree* openTree(int16_t button)
+    {
+        fPane->doMenuCommand(button, nullptr);
+        drain();
+        return findBelow<PopupTree>(fPane);
+    }
+    void pickRow(PopupTree* tree, int32_t row)
+    {
+        auto* lines = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+        ASSERT_NE(lines, nullptr);
+        const ARect r = lines->itemRect(row);
+        const APoint at = tree->fView->localToWindow(APoint(r.left + 8, (r.top + r.bottom) / 2));
+        const POINT p = vqtest::screenPoint(tree->fView->getNativeAncestor()->getHwnd(), at.h, at.v);
+        vqtest::click(p.x, p.y);
+        drain();
+    }
+    void clickRow(ListPane* list, int32_t row)
+    {
+        panestest::clickListRow(list, row);
+        drain();
+    }
+
+    DockLeftRechAVPane* fPane = nullptr;
+    APhonemChooser previousChooser = nullptr;
+};
+
+TEST_F(AdvancedSearch, TheFormHasItsItemsTreesAndDefaults)
+{
+    EXPECT_EQ(fPane->fQueryField->getMaxLength(), 128);
+    EXPECT_STREQ(fPane->getItemHelpById(DockLeftRechAVPane::kInflectButton).text(),
+                 " activer la recherche des flexions");
+    ASSERT_NE(fPane->fResultRows, nullptr);
+    EXPECT_EQ(fPane->fResultRows->fSearchPane, fPane);
+    EXPECT_EQ(fPane->fInflect, 0);
+    // The trees' entry texts are the sample's.
+    AString sources;
+    app->getDataManager()->getDataSet(0)->getDocField(sources, 2, 0, 1);
+    EXPECT_NE(sources.length(), 0u);
+    EXPECT_STREQ(textOfMap(fPane->fScopeLists, DockLeftRechAVPane::kSourcesButton).text(), sources.text());
+    // Without a search the form reads its defaults.
+    EXPECT_STREQ(fPane->fSourceCode.text(), "0");
+    EXPECT_STREQ(fPane->fSourceLabelField->getText().text(), "Dans toute l'encyclop\xE9"
+                                                             "die");
+    EXPECT_STREQ(fPane->fThemeLabelField->getText().text(), "Dans tous les th\xE8mes");
+    EXPECT_STREQ(fPane->fThemeFilter.text(), "");
+    for (int16_t command : {DockLeftRechAVPane::kSourcesButton, DockLeftRechAVPane::kThemesButton,
+                            DockLeftRechAVPane::kInflectButton, DockLeftRechAVPane::kStartButton,
+                            DockLeftRechAVPane::kAndButton})
+        EXPECT_EQ(fPane->commandStatus(command, nullptr), 1) << command;
+}
+
+// The rows asked for the search's list in a step without a search stay empty and open
+// nothing (no empty link read as document 0).
+TEST_F(AdvancedSearch, RowsWithoutASearchOpenNothing)
+{
+    const int16_t steps = frame()->getHistoryCount();
+    const int32_t shown = current()->getDocNo();
+    fPane->setStateText("-2:-2");
+    fPane->refreshResultRows();
+    drain();
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+    EXPECT_EQ(current()->getDocNo(), shown);
+    EXPECT_EQ(fPane->fResultRows->getResultCount(), 0);
+    EXPECT_STREQ(fPane->fResultRows->fCountText->getText().text(), "Aucun document");
+}
+
+TEST_F(AdvancedSearch, TheFormIsActiveOnlyInTheSearchScreensAdvancedMode)
+{
+    struct Case
+    {
+        int16_t screen;
+        int16_t leftMode; // -1: no left pane state
+        bool active;
+    } cases[] = {
+        {kScreenModeRech, 2, true},   {kScreenModeRech, 1, false},    {kScreenModeRech, 3, false},
+        {kScreenModeRech, -1, false}, {kScreenModeAccueil, 2, false}, {kScreenModeSalle, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen << "/" << c.leftMode);
+        ALeftPaneState* left = nullptr;
+        if (c.leftMode >= 0) {
+            left = new ALeftPaneState();
+            left->fExpand = 2;
+            left->fMode = c.leftMode;
+        }
+        frame()->pushState(new AppState(c.screen, 2, new ADocState(0), left, nullptr, nullptr, -1), 0, 1);
+        EXPECT_EQ(fPane->isActive(), c.active);
+    }
+}
+
+// The operator buttons type their text in place of the selection and leave the caret
+// after it, inside the parentheses for "( )".
+TEST_F(AdvancedSearch, TheQueryButtonsTypeTheirTextAtTheCaret)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t from, to; // the selection before the button
+        int16_t button;
+        const char* result;
+        int32_t caret;
+    } cases[] = {
+        {"canal", 5, 5, DockLeftRechAVPane::kAndButton, "canal ET ", 9},
+        {"canal", 5, 5, DockLeftRechAVPane::kOrButton, "canal OU ", 9},
+        {"canal", 0, 0, DockLeftRechAVPane::kExceptButton, " SAUF canal", 6},
+        {"can", 3, 3, DockLeftRechAVPane::kTruncateButton, "can*", 4},
+        {"c", 1, 1, DockLeftRechAVPane::kAnyCharButton, "c?", 2},
+        {"canal", 5, 5, DockLeftRechAVPane::kProximityButton, "canal P/", 8},
+        {"", 0, 0, DockLeftRechAVPane::kPhraseButton, "\" \"", 3},
+        {"le canal", 3, 8, DockLeftRechAVPane::kParenthesesButton, "le ( )", 5},
+        {"", 0, 0, DockLeftRechAVPane::kParenthesesButton, "( )", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " + " << c.button);
+        fPane->fQueryField->setText(AString(c.text));
+        fPane->fQueryField->setSelection(c.from, c.to);
+        EXPECT_EQ(fPane->commandStatus(c.button, nullptr), 1);
+        fPane->doMenuCommand(c.button, nullptr);
+        drain();
+        EXPECT_STREQ(fPane->fQueryField->getText().text(), c.result);
+        EXPECT_EQ(fPane->fQueryField->getSelection(), std::make_pair(c.caret, c.caret));
+    }
+}
+
+// Texts the form refuses: the description's message, nothing run, no step, the field kept.
+TEST_F(AdvancedSearch, RefusedTextsShowTheirMessageAndPushNothing)
+{
+    struct Case
+    {
+        const char* text;
+        std::string box; // empty: no message
+    } cases[] = {
+        {"", ""},
+        {"le", "|" + userString("DLG_STOPWORD") + "|32"},
+        {"(le)", "|" + userString("DLG_STOPWORD") + "|32"},
+        {"ca*", "|" + userString("DLG_TROCATURE") + "|32"},
+        {"canal ET s*", "|" + userString("DLG_TROCATURE") + "|32"},
+        {"xylophone", "|Recherche infructueuse|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int16_t steps = frame()->getHistoryCount();
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search(c.text);
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        EXPECT_EQ(boxesSince(mark),
+                  c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_STREQ(fPane->fQueryField->getText().text(), c.text);
+        EXPECT_EQ(current()->getSearchState(), nullptr);
+    }
+    EXPECT_TRUE(gOfferedFor.empty()) << "no sound-alike of these";
+}
+
+// A search that finds documents: one new step in advanced mode whose saved search keeps
+// the form; the rows show its documents and, the left dock having a mode, the first opens.
+TEST_F(AdvancedSearch, AFoundSearchBecomesAStepAndOpensItsFirstDocument)
+{
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    search("canal");
+    EXPECT_TRUE(boxesSince(mark).empty());
+    AVQLoSearchState* found = current()->getSearchState();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(current()->fLeftState->fMode, 2);
+    EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
+    const std::vector<int32_t> docs = foundDocuments();
+    ASSERT_FALSE(docs.empty());
+    for (int32_t doc : docs) {
+        AString text;
+        app->getDataManager()->getDataSet(5)->getDocField(text, 0, doc, 1);
+        EXPECT_NE(upper(std::string(text.text()) + " " + titleOf(doc)).find("CANAL"), std::string::npos)
+            << doc;
+    }
+    EXPECT_STREQ(found->fQuery.text(), "canal");
+    const std::pair<int16_t, const char*> keys[] = {
+        {5, "canal"},
+        {6, "canal"},
+        {7, "Dans toute l'encyclop\xE9"
+            "die"},
+        {8, "0"},
+        {9, "Dans tous les th\xE8mes"},
+        {10, ""},
+        {11, "0"},
+    };
+    for (const auto& [key, text] : keys)
+        EXPECT_STREQ(found->get(key).text(), text) << key;
+    EXPECT_STREQ(fPane->getStateText().text(), "-2:-2");
+    LR_DVDAV* rows = fPane->fResultRows;
+    ASSERT_NE(rows->fList, nullptr);
+    EXPECT_EQ(rows->fList->fCount, static_cast<int32_t>(docs.size()));
+    EXPECT_EQ(rows->getResultCount(), static_cast<int32_t>(docs.size()));
+    // Each row's link is one of the documents found; the first row's is shown.
+    std::set<int32_t> links;
+    for (int32_t row = 0; row < rows->fList->fCount; ++row)
+        links.insert(std::stoi(rows->rowLink(row).text()));
+    EXPECT_EQ(links, std::set<int32_t>(docs.begin(), docs.end()));
+    EXPECT_EQ(current()->getDocNo(), std::stoi(rows->rowLink(0).text()));
+    EXPECT_EQ(rows->fSelection, 0);
+    snapshot("search_advanced_found");
+}
+
+// With the left dock's preference at 0 nothing opens: no chosen row, and the searching
+// step is a passing one.
+TEST_F(AdvancedSearch, WithoutADockModeNothingOpens)
+{
+    leftDock()->fLeftDockMode = 0;
+    const int32_t shown = current()->getDocNo();
+    search("canal");
+    ASSERT_NE(current()->getSearchState(), nullptr);
+    EXPECT_EQ(current()->getDocNo(), shown) << "the document stays";
+    EXPECT_EQ(fPane->fResultRows->fSelection, -2);
+    EXPECT_EQ(current()->fTemporaire, 1);
+}
+
+// The query's fields in the context: the first half as typed, the second with the inflected
+// forms; the source chooses the fields, the theme fills the sixth of the half.
+TEST_F(AdvancedSearch, TheQueryFillsTheFieldsOfItsSourceAndHalf)
+{
+    struct Case
+    {
+        int16_t inflect;
+        const char* source;
+        const char* theme;
+        const char* text;
+        std::set<int16_t> filled;
+    } cases[] = {
+        {0, "0", "", "canal", {1, 2, 3, 4, 5}},
+        {1, "0", "", "canal", {13, 14, 15, 16, 17}},
+        {0, "0", "", "canal SAUF suez", {1}},
+        {1, "0", "histoire", "canal", {13, 14, 15, 16, 17, 18}},
+        {0, "1", "", "canal", {10}},
+        {0, "2", "", "paris", {11}},
+        {1, "3", "arts", "paris", {18, 24}},
+        {0, "7", "", "canal", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inflect << "/" << c.source << "/" << c.theme << "/" << c.text);
+        fPane->fSourceCode = c.source;
+        fPane->fThemeFilter = c.theme;
+        ASSERT_NE(fPane->submitQuery(DockLeftRechAVPane::kSearchContext, 1, c.inflect, c.text, ""), nullptr);
+        ASearchContext* context = app->getDataManager()->getSearchContext(DockLeftRechAVPane::kSearchContext);
+        std::set<int16_t> filled;
+        for (int16_t field = 1; field <= 24; ++field)
+            if (context->getQueryField(field).length())
+                filled.insert(field);
+        EXPECT_EQ(filled, c.filled);
+    }
+}
+
+// A source and a theme picked from their trees run the search at once, narrowed to them;
+// the buttons show themselves marked while a choice narrows the search.
+TEST_F(AdvancedSearch, PickedSourcesAndThemesNarrowTheSearch)
+{
+    leftDock()->fLeftDockMode = 0;
+    fPane->fQueryField->setText(AString("paris"));
+    PopupTree* themes = openTree(DockLeftRechAVPane::kThemesButton);
+    ASSERT_NE(themes, nullptr);
+    ASSERT_NE(themes->fEntries, nullptr);
+    EXPECT_EQ(themes->fSource, static_cast<APopupTreeSource*>(fPane->fThemeTreeSource));
+    EXPECT_EQ(themes->entryAt(0)->fMarked, 1) << "the first entry marked";
+    // The entry of a theme: its label is the theme's word.
+    int32_t arts = -1;
+    for (int32_t i = 0; i < themes->fEntries->entryCount(); ++i)
+        if (std::string(themes->entryAt(i)->fLabel.text()) == "arts")
+            arts = i;
+    ASSERT_GE(arts, 0);
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    pickRow(themes, arts);
+    EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+    ASSERT_NE(current()->getSearchState(), nullptr) << "the pick ran the search";
+    EXPECT_STREQ(current()->getSearchState()->get(10).text(), "arts");
+    EXPECT_STREQ(fPane->fThemeFilter.text(), "arts");
+    EXPECT_STREQ(fPane->fThemeLabelField->getText().text(), "arts");
+    EXPECT_EQ(fPane->commandStatus(DockLeftRechAVPane::kThemesButton, nullptr), 5);
+    // The theme's word narrows the documents of the words alone.
+    std::vector<int32_t> docs = foundDocuments();
+    ASSERT_FALSE(docs.empty());
+    fPane->fQueryField->setText(AString("paris"));
+    fPane->fThemeFilter = "";
+    fPane->fQueryText = "";
+    ASSERT_NE(fPane->submitQuery(DockLeftRechAVPane::kSearchContext, 1, 0, "paris", ""), nullptr);
+    ALoResult plain(*app->getDataManager()->getSearchContext(2)->getSearchBase()->fQuery, 1);
+    std::set<int32_t> everyDoc;
+    for (int32_t i = 0; i < plain.fCount; ++i)
+        everyDoc.insert(plain.documentAt(i));
+    EXPECT_LT(docs.size(), everyDoc.size());
+    for (int32_t doc : docs)
+        EXPECT_EQ(everyDoc.count(doc), 1u) << doc;
+
+    // Titles only: the word in the title, not only in the text.
+    fPane->fQueryField->setText(AString("canal"));
+    fPane->setThemes("Dans tous les th\xE8mes", "-1", 0, 0);
+    drain();
+    EXPECT_STREQ(fPane->fThemeFilter.text(), "") << "-1 is every theme";
+    EXPECT_EQ(fPane->commandStatus(DockLeftRechAVPane::kThemesButton, nullptr), 1);
+    const size_t everywhere = foundDocuments().size();
+    PopupTree* sources = openTree(DockLeftRechAVPane::kSourcesButton);
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(sources->fSource, static_cast<APopupTreeSource*>(fPane->fSourceTreeSource));
+    pickRow(sources, 1);
+    EXPECT_STREQ(fPane->fSourceCode.text(), "1");
+    EXPECT_EQ(fPane->commandStatus(DockLeftRechAVPane::kSourcesButton, nullptr), 5);
+    docs = foundDocuments();
+    ASSERT_FALSE(docs.empty());
+    EXPECT_LT(docs.size(), everywhere);
+    for (int32_t doc : docs)
+        EXPECT_NE(upper(titleOf(doc)).find("CANAL"), std::string::npos) << titleOf(doc);
+    EXPECT_STREQ(current()->getSearchState()->get(8).text(), "1");
+}
+
+// A word that finds nothing is offered its sound-alikes; the one taken is searched, the
+// typed one stays the query. With source 3 and a theme nothing is offered.
+TEST_F(AdvancedSearch, NothingFoundOffersTheSoundAlikes)
+{
+    search("saine");
+    EXPECT_EQ(gOfferedFor, "saine");
+    ASSERT_NE(current()->getSearchState(), nullptr);
+    EXPECT_STREQ(current()->getSearchState()->fQuery.text(), "saine");
+    EXPECT_FALSE(foundDocuments().empty());
+
+    gOfferedFor.clear();
+    fPane->fSourceCode = "3";
+    fPane->fThemeFilter = "arts";
+    const int16_t steps = frame()->getHistoryCount();
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    search("saine");
+    EXPECT_TRUE(gOfferedFor.empty());
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+    EXPECT_EQ(boxesSince(mark), std::vector<std::string>{"|Recherche infructueuse|0"});
+}
+
+// Back and forward give each step its form again: its text, source and theme, but not
+// the inflected-forms switch, and the rows' place.
+TEST_F(AdvancedSearch, GoingBackRestoresTheFormButNotTheInflectedForms)
+{
+    search("canal");
+    fPane->doMenuCommand(DockLeftRechAVPane::kInflectButton, nullptr);
+    EXPECT_EQ(fPane->fInflect, 1);
+    EXPECT_EQ(fPane->commandStatus(DockLeftRechAVPane::kInflectButton, nullptr), 5);
+    fPane->fSourceCode = "2";
+    fPane->fSourceLabel = "Dans les lieux";
+    search("paris");
+    ASSERT_STREQ(current()->getSearchState()->get(11).text(), "1");
+    ASSERT_STREQ(current()->getSearchState()->get(8).text(), "2");
+    // Back to the step before the document opened, then to the first search's.
+    for (int i = 0; i < 6 && current()->getSearchState() &&
+                    std::string(current()->getSearchState()->get(5).text()) != "canal";
+         ++i) {
+        frame()->goBack(1);
+        drain();
+    }
+    ASSERT_NE(current()->getSearchState(), nullptr);
+    EXPECT_STREQ(fPane->fQueryField->getText().text(), "canal");
+    EXPECT_STREQ(fPane->fSourceCode.text(), "0");
+    EXPECT_STREQ(fPane->fSourceLabelField->getText().text(), "Dans toute l'encyclop\xE9"
+                                                             "die");
+    EXPECT_EQ(fPane->fInflect, 1) << "the switch is not restored";
+    EXPECT_STREQ(fPane->getStateText().text(), "-2:-2");
+    EXPECT_EQ(fPane->fResultRows->fSelection, current()->fLeftState->getUserInfo(LR_DVDAV::kKeyHitLine, -1));
+}
+
+// A click on a row opens its document as a new step keeping the search; the row of the
+// document shown changes nothing.
+TEST_F(AdvancedSearch, AClickedRowOpensItsDocument)
+{
+    leftDock()->fLeftDockMode = 0;
+    search("paris");
+    const std::vector<int32_t> docs = foundDocuments();
+    ASSERT_GE(docs.size(), 2u);
+    AVQLoSearchState* found = current()->getSearchState();
+    LR_DVDAV* rows = fPane->fResultRows;
+    clickRow(rows, 1);
+    const int32_t opened = std::stoi(rows->rowLink(1).text());
+    EXPECT_EQ(current()->getDocNo(), opened);
+    EXPECT_EQ(current()->getSearchState(), found);
+    AppState* step = current();
+    clickRow(rows, 1);
+    EXPECT_EQ(current(), step);
+}
+
+} // namespace
