@@ -6,6 +6,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/lists/lo_array.h"
+#include "document/glist.h"
 #include "document/jqdocbase.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
@@ -101,6 +102,13 @@ AVQLoSearchState* SampleAppTest::savedSearch(std::initializer_list<const char*> 
     }
     search->setFullList(list);
     return search;
+}
+
+int16_t clickListRow(ALineList* list, int32_t row)
+{
+    const ARect r = list->itemRect(row);
+    list->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
+    return list->hitKind();
 }
 
 } // namespace panestest

@@ -14,6 +14,7 @@
 #include "app/tested_app_support.h"
 #include "support/isolated_home.h"
 
+class ALineList;
 class AVQLoSearchState;
 class DockLCRPane;
 
@@ -50,5 +51,22 @@ protected:
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
 };
+
+// The first component of that class below the root, depth first.
+template <class T> T* findBelow(AComponent* root)
+{
+    AComponentListIterator it(root->children());
+    for (AComponent* child = it.first(); child; child = it.next()) {
+        if (auto* found = objectCast<T>(child))
+            return found;
+        if (T* deeper = findBelow<T>(child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// A click on a row of a list, near its left edge: its link becomes the list's hit, which
+// the list's pane hears. The row's link kind, 3 for a link.
+int16_t clickListRow(ALineList* list, int32_t row);
 
 } // namespace panestest
