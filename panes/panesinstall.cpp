@@ -53,6 +53,9 @@
 // The A-to-Z search.
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
+#include "panes/lexicon/Lexique.h"
+#include "panes/stats/DockLeftRechPXRPane.h"
+#include "panes/stats/LR_TAVUNE.h"
 // The chronology's left dock and the left docks' brace strips.
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
@@ -118,6 +121,11 @@ void APanesInstall()
           AChronoScaleLayer::staticClassInfo(),
           // The A-to-Z search of the left dock.
           DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo(),
+          // The lexicon pop-up.
+          Lexique::staticClassInfo(), ExecSearchCmd::staticClassInfo(),
+          // The country-statistics search of the left dock.
+          DockLeftRechPXRPane::staticClassInfo(), ATavuneExecSearchCmd::staticClassInfo(),
+          LR_TAVUNE::staticClassInfo(),
           // The chronology's left dock and the left docks' brace strips.
           DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
           DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),

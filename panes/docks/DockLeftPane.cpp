@@ -55,11 +55,11 @@ void DockLeftPane::attachItems()
 {
     VQPane::attachItems();
     fStrip = itemOf<AStaticItem>(this, kStrip, __LINE__);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kContainerCount; ++i)
         fContainers[i] = itemOf<AStaticItem>(this, static_cast<int16_t>(kFirstContainer + i), __LINE__);
     fEnlargeButton = itemOf<AIconButton>(this, kEnlargeButton, __LINE__);
     fShrinkButton = itemOf<AIconButton>(this, kShrinkButton, __LINE__);
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < kContainerCount; ++i)
         fContainers[i]->setTransparent(true);
     // A pane shows and hides the container that holds it; a container holding none would
     // stay shown over the others and take the clicks meant for the pane below.

@@ -66,7 +66,9 @@ public:
     int16_t fExpandMode = -1;
     int16_t fLeftDockMode = 0;
     AStaticItem* fStrip = nullptr;
-    AStaticItem* fContainers[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    // The containers of the search forms, 1211 on.
+    static constexpr int kContainerCount = 6;
+    AStaticItem* fContainers[kContainerCount] = {};
     AIconButton* fEnlargeButton = nullptr;
     AIconButton* fShrinkButton = nullptr;
     int32_t fDockWidth = 0;

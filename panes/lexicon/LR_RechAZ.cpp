@@ -27,6 +27,8 @@ const char kIndexName[] = "IDXAZ";
 constexpr int32_t kTargetChange = 1;
 constexpr int32_t kTextChange = 6;
 constexpr int32_t kLinkHit = 3;
+// The text style of the left dock's lists.
+constexpr int16_t kListStyle = 1509;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_RechAZ, LRPane, "LR_RechAZ", 0)
@@ -50,6 +52,7 @@ void LR_RechAZ::attachItems()
     LRPane::attachItems();
     if (fLayoutItem)
         fLayoutItem->fFixedLength = kFixedLength;
+    setListFont(kListStyle);
     fEntryField = checkAlloc(objectCast<AEditBox>(getItem(kEntryField)), kUnit, __LINE__);
     fEntryField->setMaxLength(kFieldLength);
     fEntryField->addDependent(this);

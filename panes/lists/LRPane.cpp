@@ -25,6 +25,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "framework/fresourc.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
@@ -187,6 +188,21 @@ void LRPane::setTogglePicture(int16_t picture)
         return;
     const auto cells = fToggleButton->cellLayout(fToggleButton->getStyle());
     fToggleButton->setPicture(APictureSpec(picture, cells, false, 0));
+}
+
+void LRPane::setListFont(int16_t style)
+{
+    ARenderer* list = renderer();
+    if (style < 0 || !list)
+        return;
+    ADisplayEnv env{AResourceName(style)};
+    if (!env.font)
+        return;
+    // The sheet is shared with the other lists: this one gets its own copy.
+    AStyleSheet* shared = list->styleSheet();
+    auto* own = checkAlloc(shared ? new AStyleSheet(*shared) : new AStyleSheet, kUnit, __LINE__);
+    own->setFont(0, env.font->getSpec());
+    list->setStyleSheet(own);
 }
 
 // ---- LRExtPane --------------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
     virtual int32_t getResultCount();
     // The header button shows that bitmap resource; a negative number does nothing.
     void setTogglePicture(int16_t picture);
+    // The list's plain text takes the font of that display environment; a negative number,
+    // or an environment without a font of its own, changes nothing.
+    void setListFont(int16_t style);
 
     // Replaces the list; the pane takes its own reference.
     void setList(ALo* list);

@@ -26,16 +26,6 @@ constexpr int32_t kGoingAway = 9;
 // The rows that fit when the row height is unknown, halved.
 constexpr int32_t kDefaultHalf = 10;
 
-// The height of the list's row at its top; 0 when it shows none.
-int32_t rowHeight(ARenderer* renderer)
-{
-    auto* list = dynamic_cast<ALineList*>(renderer);
-    if (!list || !list->model())
-        return 0;
-    const ARect r = list->itemRect(list->getOffsetAtTop());
-    return r.bottom - r.top;
-}
-
 } // namespace
 
 SearchInList::SearchInList() = default;
@@ -128,8 +118,9 @@ void SearchInList::showRow(int32_t row)
     ARenderer* renderer = layer ? layer->getRenderer() : nullptr;
     if (!renderer)
         assertFailed(kUnit, 728);
+    // The row height is what the list's two row metrics add up to, as the lists set them.
     int32_t half = kDefaultHalf;
-    const int32_t height = rowHeight(renderer);
+    const int32_t height = renderer->fMinAscent + renderer->fMinDescent;
     if (height > 0)
         half = (renderer->fFrame.bottom - renderer->fFrame.top) / height / 2;
     renderer->showLines(row - half, half);

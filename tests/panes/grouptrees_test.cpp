@@ -228,8 +228,8 @@ TEST_F(GroupTrees, LayoutTreeLinerShowsCountedGroupsInOrder)
     ARefCounted::release(layout);
 }
 
-// The country-statistics sources read the sample's headings: "number TAB code TAB group
-// ..." (tools/samplebase), items 2 and 1.
+// The country-statistics sources read the sample's headings: "number TAB countries TAB
+// years ..." (tools/samplebase), items 2 and 1.
 class PxrSources : public panestest::SampleAppTest
 {
 };
@@ -243,7 +243,8 @@ TEST_F(PxrSources, HeadingItemsOfTheSample)
     {
         int32_t entry;
         const char *item2, *item1;
-    } cases[] = {{0, "67", "FR"}, {1, "84", "DE"}, {2, "105", "EG"}};
+    } cases[] = {
+        {0, "2003", "1"}, {1, "2003", "2"}, {2, "2004", "3"}, {3, "2004", "1,2"}, {4, "2003,2004", "3"}};
     for (const Case& c : cases) {
         AString text;
         EXPECT_STREQ(second.getText(text, c.entry).text(), c.item2) << c.entry;

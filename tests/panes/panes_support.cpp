@@ -105,13 +105,18 @@ AVQLoSearchState* SampleAppTest::savedSearch(std::initializer_list<const char*> 
     return search;
 }
 
+int16_t clickListRow(ALineList* list, int32_t row)
+{
+    const ARect r = list->itemRect(row);
+    list->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
+    return list->hitKind();
+}
+
 } // namespace panestest
 
 void panestest::clickListRow(ListPane* list, int32_t row)
 {
     auto* lines = dynamic_cast<ALineList*>(list->renderer());
     ASSERT_NE(lines, nullptr);
-    const ARect r = lines->itemRect(row);
-    lines->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
-    ASSERT_EQ(lines->hitKind(), 3) << "a row's link";
+    ASSERT_EQ(clickListRow(lines, row), 3) << "a row's link";
 }

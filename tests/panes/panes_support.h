@@ -14,6 +14,7 @@
 #include "app/tested_app_support.h"
 #include "support/isolated_home.h"
 
+class ALineList;
 class AVQLoSearchState;
 class DockLCRPane;
 class ListPane;
@@ -33,6 +34,9 @@ template <class T> T* findBelow(AComponent* root)
     return nullptr;
 }
 
+// A click on a row of a list, near its left edge: its link becomes the list's hit, which
+// the list's pane hears. The row's link kind, 3 for a link.
+int16_t clickListRow(ALineList* list, int32_t row);
 // A row of a list pane activated: the list's click on the row, which its view sends to
 // the pane as its command (the caller drains the application). The click must hit the
 // row's link.

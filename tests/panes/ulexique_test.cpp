@@ -64,12 +64,12 @@ protected:
         edit->setText(AString(text));
         drain();
     }
-    // Half the rows the list shows.
+    // Half the rows the list holds at the height its two row metrics add up to; 10 when
+    // they are both 0.
     int32_t half()
     {
-        const ARect r = list->itemRect(list->getOffsetAtTop());
-        EXPECT_GT(r.bottom - r.top, 0);
-        return r.bottom > r.top ? (list->fFrame.bottom - list->fFrame.top) / (r.bottom - r.top) / 2 : 10;
+        const int32_t row = list->fMinAscent + list->fMinDescent;
+        return row > 0 ? (list->fFrame.bottom - list->fFrame.top) / row / 2 : 10;
     }
     // The row the base gives the key, and the top row of the list once it is shown there.
     void expectShown(const char* key, int32_t above)
@@ -93,13 +93,23 @@ TEST_F(TypeAhead, EachTextShowsItsRowInTheMiddleOfTheList)
     drain();
     ASSERT_EQ(search->fEdit, edit);
     ASSERT_EQ(search->fList, view);
-    const int32_t rows = half();
     // The empty field, searched once attached, shows the first row.
     EXPECT_EQ(list->firstSelectedItem(), 0);
-    for (const char* text : {"la", "le", "ch", "z", "", "a"}) {
-        SCOPED_TRACE(text);
-        type(text);
-        expectShown(text, rows);
+    // Without metrics ten rows stand above the one found; with the lexicon's, half the
+    // rows of the frame.
+    const struct
+    {
+        int32_t ascent, descent, above;
+    } metrics[] = {{0, 0, 10}, {16, 12, (list->fFrame.bottom - list->fFrame.top) / 28 / 2}};
+    for (const auto& m : metrics) {
+        list->fMinAscent = m.ascent;
+        list->fMinDescent = m.descent;
+        ASSERT_GT(m.above, 2);
+        for (const char* text : {"la", "le", "ch", "z", "", "a"}) {
+            SCOPED_TRACE(text);
+            type(text);
+            expectShown(text, m.above);
+        }
     }
 }
 

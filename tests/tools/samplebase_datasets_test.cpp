@@ -405,11 +405,12 @@ TEST_F(SampleDataSets, CountryStatisticsRecords)
     EXPECT_EQ(france.fNumber, 0);
     EXPECT_EQ(france.fLine, 0);
     EXPECT_EQ(france.fDataSet, 20);
-    EXPECT_STREQ(france.fText1.text(), "FR");
-    EXPECT_STREQ(france.fText6.text(), "euro");
-    EXPECT_STREQ(france.fTitle.text(), "France");
-    EXPECT_STREQ(manager->getPxrTitle(2).text(), "\xC9gypte");
-    EXPECT_EQ(manager->getPxrRecord(2).fNumber, 5);
+    EXPECT_STREQ(france.fText1.text(), "1");
+    EXPECT_STREQ(france.fText6.text(), "59,6 millions");
+    EXPECT_STREQ(france.fTitle.text(), "France, population en 2003");
+    EXPECT_STREQ(manager->getPxrTitle(2).text(), "\xC9gypte, population en 2004");
+    EXPECT_EQ(manager->getPxrRecord(4).fNumber, 4);
+    EXPECT_STREQ(manager->getPxrRecord(4).fText2.text(), "2003,2004");
     const APxrRecord none = manager->getPxrRecord(-1);
     EXPECT_EQ(none.fNumber, -1);
     EXPECT_STREQ(none.fText2.text(), "-1");

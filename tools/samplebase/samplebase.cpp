@@ -452,6 +452,54 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["phonem"] = info.widthArgument;
     }
 
+    // The country statistics' three indexes: the words of an entry's texts and title; its
+    // dates, each year alone, with the entry's month and the month alone; its countries.
+    {
+        const std::vector<std::string>& headings = pxrHeadings();
+        std::vector<vqindex::Document> words, dates, countries;
+        for (size_t n = 0; n < headings.size(); ++n) {
+            std::vector<std::string> items;
+            std::string item;
+            for (char c : headings[n] + "\t") {
+                if (c == '\t') {
+                    items.push_back(item);
+                    item.clear();
+                } else {
+                    item += c;
+                }
+            }
+            items.resize(8);
+            std::string years = items[2], dateWords;
+            std::replace(years.begin(), years.end(), ',', ' ');
+            for (size_t at = 0; at < years.size();) {
+                const size_t end = std::min(years.find(' ', at), years.size());
+                const std::string year = years.substr(at, end - at);
+                if (!year.empty())
+                    dateWords += year + " " + year + items[3] + " ";
+                at = end + 1;
+            }
+            dateWords += items[3];
+            std::string countryWords = items[1];
+            std::replace(countryWords.begin(), countryWords.end(), ',', ' ');
+            const auto number = int32_t(n);
+            words.push_back({number, {{1, items[4] + " " + items[5] + " " + items[6] + " " + items[7]}}});
+            dates.push_back({number, {{1, dateWords}}});
+            countries.push_back({number, {{1, countryWords}}});
+        }
+        for (const auto& [id, docs] :
+             {std::pair{"pxrmots", &words}, std::pair{"pxrdate", &dates}, std::pair{"pxrpays", &countries}}) {
+            vqindex::BaseLayout layout;
+            layout.positions = false;
+            layout.documentCount = uint32_t(headings.size());
+            vqindex::BaseInfo info;
+            if (!(error = vqindex::writeIndexBase(outDir + "/index/" + id + ".abp",
+                                                  vqindex::invert(*docs, 0, keys.bytes), layout, &info))
+                     .empty())
+                return error;
+            widths[id] = info.widthArgument;
+        }
+    }
+
     // Resources: key table, stop words, thesaurus, compiled filter of the article texts.
     std::string text;
     if (!readFile(sourceDir + "/res/cles.tab", &text) ||
@@ -516,6 +564,12 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));
+    for (const char* id : {"pxrmots", "pxrdate", "pxrpays"}) {
+        std::string upper = id;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        text = replaceAll(text, "@" + upper + "@", std::to_string(widths[id]));
+    }
     for (const IndexSpec& ix : indexes) {
         std::string id = ix.id;
         for (char& c : id)

@@ -102,6 +102,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 // The headwords of the phonetic data set "PHONEM", document n the n-th; its index
 // ("phonem") leads each pronunciation of a headword to it.
 const std::vector<std::string>& phoneticHeadwords();
+// The country statistics' entries: "number TAB countries TAB years TAB month TAB three texts
+// TAB title".
+const std::vector<std::string>& pxrHeadings();
 // Keyed base "id" (file lower(id).abp in index, headings lower(id).hdg in data): each key,
 // as it stands, leads to its number; the reader looks these keys up as they are written.
 // Heading n is the n-th key, or the n-th of the heading texts when given.

@@ -34,6 +34,20 @@ const char kSearchForm[] =
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
+// The country statistics are searched by words, date and country, each an index of its
+// own: a request per field of the form.
+const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
+                               "nbdoc=\"@PXRMOTS@\">pxrmots</idx><idx id=\"DATE\" nbdoc=\"@PXRDATE@\">pxrdate"
+                               "</idx><idx id=\"PAYS\" nbdoc=\"@PXRPAYS@\">pxrpays</idx></index>";
+const char kPxrSearchForm[] =
+    "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TEXTE\" opdef=\"and\">\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+    "<form id=\"SEARCH\" nbReq=\"3\">\r\n<formDefaults>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"DATE\" opdef=\"ET\">\r\n"
+    "<req num=\"2\" direct=\"PAYS\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
+
 // The index searches of the headings ("VQX") and of the list panes' filter words
 // ("EDITFILTER") run the form "SEARCH" over the articles' titles; the phonetic headwords
 // ("PHONEM") over the index of their pronunciations.
@@ -135,6 +149,21 @@ const std::vector<std::string>& phoneticHeadwords()
     static const std::vector<std::string> words = {"siege", "canal", "seine", "scene",
                                                    "Seine", "sene",  "seine"};
     return words;
+}
+
+const std::vector<std::string>& pxrHeadings()
+{
+    static const Docs headings = {
+        "0\t1\t2003\t03\tFrance\tPopulation\t59,6 millions\tFrance, population en 2003",
+        "1\t2\t2003\t07\tAllemagne\tPopulation\t82,5 millions\tAllemagne, population en 2003",
+        "2\t3\t2004\t01\t\xC9gypte\tPopulation\t71,9 millions\t\xC9gypte, population en 2004",
+        "3\t1,2\t2004\t05\tFrance, Allemagne\t\xC9"
+        "changes\t150 milliards d'euros\t"
+        "\xC9"
+        "changes franco-allemands en 2004",
+        "4\t3\t2003,2004\t11\t\xC9gypte\tTourisme\t6 millions de visiteurs\tLe tourisme en "
+        "\xC9gypte"};
+    return headings;
 }
 
 std::string withDataSets(std::string text, const DataSetDescription& d)
@@ -347,9 +376,31 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         }
 
     // Country statistics: "document TAB six texts TAB title".
-    const Docs pxr = {"0\tFR\t67\t551\tEurope\tParis\teuro\tFrance",
-                      "2\tDE\t84\t357\tEurope\tBerlin\teuro\tAllemagne",
-                      "5\tEG\t105\t1001\tAfrique\tLe Caire\tlivre\t\xC9gypte"};
+    // The country statistics: each entry "number TAB countries TAB years TAB month TAB three
+    // texts TAB title", the countries and years being the numbers of the groups it is filed
+    // under; the labels of the years and of the countries ("number TAB label"); the pop-up
+    // texts of the years and months ("label#key" lines, the first for none); the countries'
+    // names by number.
+    const Docs& pxr = pxrHeadings();
+    const Docs pxrPopups = {"Toutes#\n2003#2003\n2004#2004",
+                            "Tous#\nJanvier#01\nF\xE9vrier#02\nMars#03\nAvril#04\nMai#05\nJuin#06\n"
+                            "Juillet#07\nAo\xFBt#08\nSeptembre#09\nOctobre#10\nNovembre#11\nD\xE9"
+                            "cembre#12"};
+    const Docs pxrYears = {"2003\t2003", "2004\t2004"};
+    const Docs pxrCountries = {"1\tFrance", "2\tAllemagne", "3\t\xC9gypte"};
+    const Docs pxrNames = {"1\tFrance\n", "2\tAllemagne\n", "3\t\xC9gypte\n"};
+
+    // A small lexicon: words (one with its domain after ":") and categories, each a row
+    // ">first:count" over the documents of the base that it gathers.
+    const Docs lexicon = {"abside#abside",
+                          "Architecture#>4:3",
+                          "fresque:peinture#fresque:peinture",
+                          "Styles#>7:2",
+                          "arc-boutant#arc-boutant",
+                          "vo\xFBte#vo\xFBte",
+                          "Tout le lexique#>0:0",
+                          "roman#roman",
+                          "gothique:architecture#gothique:architecture"};
 
     // The tool bar's pop-up of the search modes (the first of the pop-ups' entries): one
     // line per mode, its label, "#", then the tool group and item it runs.
@@ -469,15 +520,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          ""},
         {"EDITFILTER", {{"HDG", hdg}}, kTitleSearchIndex},
         {"GLOSSAIRE", {{"BASE", {"Abside", "Bastide"}}}, ""},
+        {"LEXIQUE", {{"MOTS", lexicon}}, ""},
         {"PXR",
          {{"HDG", pxr},
-          {"DOC", {"", "", ""}},
-          {"POPS", {}},
-          {"ANN", {}},
-          {"PAYS", {}},
-          {"PNOM", {}},
+          {"DOC", {"", "", "", "", ""}},
+          {"POPS", pxrPopups},
+          {"ANN", pxrYears},
+          {"PAYS", pxrCountries},
+          {"PNOM", pxrNames},
           {"GRF", {}}},
-         ""},
+         kPxrSearchIndex,
+         kPxrSearchForm},
     };
     for (const Base& base : bases) {
         std::string error = writeBase(folder, base, &description->bases);

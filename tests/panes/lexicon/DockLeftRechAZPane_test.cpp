@@ -37,18 +37,6 @@ std::string capitals(std::string text)
     return text;
 }
 
-template <class T> T* findBelow(AComponent* root)
-{
-    AComponentListIterator it(root->children());
-    for (AComponent* child = it.first(); child; child = it.next()) {
-        if (auto* found = objectCast<T>(child))
-            return found;
-        if (T* deeper = findBelow<T>(child))
-            return deeper;
-    }
-    return nullptr;
-}
-
 class AToZSearch : public panestest::SampleAppTest
 {
 protected:
@@ -57,7 +45,7 @@ protected:
         SampleAppTest::SetUp();
         ASSERT_TRUE(start());
         pushAToZ();
-        fPane = findBelow<DockLeftRechAZPane>(dock());
+        fPane = panestest::findBelow<DockLeftRechAZPane>(dock());
         ASSERT_NE(fPane, nullptr);
         fList = fPane->fListPane;
         ASSERT_NE(fList, nullptr);
@@ -107,11 +95,8 @@ protected:
     }
     void clickRow(int32_t row)
     {
-        ALineList* list = lines();
-        ASSERT_NE(list, nullptr);
-        const ARect r = list->itemRect(row);
-        list->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
-        ASSERT_EQ(list->hitKind(), 3) << "a row's link";
+        ASSERT_NE(lines(), nullptr);
+        ASSERT_EQ(panestest::clickListRow(lines(), row), 3) << "a row's link";
         drain();
     }
 

@@ -1,0 +1,172 @@
+// The lexicon pop-up over the sample's small lexicon base: its rows, the category rows that
+// open a sub-list below the picked row, and a picked word handed to the form's fields, the
+// search run once and the windows closed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fregion.h"
+#include "panes/lexicon/Lexique.h"
+#include "panes/panes_support.h"
+
+namespace {
+
+constexpr int16_t kMainId = 7101;
+constexpr int16_t kSecondId = 7102;
+constexpr int16_t kValue = 7;
+
+// The form: two fields of the main frame, and the searches it was asked to run.
+class TestClient : public LexiqueClient
+{
+public:
+    LexiqueContext* getContext() override { return &context; }
+    void execSearch(int16_t itemId, int32_t value) override
+    {
+        searches.push_back({itemId, value, context.fMainField->getText().text(),
+                            context.fSecondField ? context.fSecondField->getText().text() : ""});
+    }
+    struct Search
+    {
+        int16_t itemId;
+        int32_t value;
+        std::string main, second;
+    };
+    LexiqueContext context;
+    std::vector<Search> searches;
+};
+
+void collect(AComponent* root, std::vector<Lexique*>& out)
+{
+    AComponentListIterator it(root->children());
+    for (AComponent* child = it.first(); child; child = it.next()) {
+        if (auto* found = objectCast<Lexique>(child))
+            out.push_back(found);
+        collect(child, out);
+    }
+}
+
+class LexiconWindow : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        accessor = gDocBase->makeAccessor("LEXIQUE:MOTS", nullptr);
+        ASSERT_NE(accessor, nullptr);
+        ASSERT_EQ(accessor->getDocCount(0), 9);
+        main = initObject(new AEditBox(frame(), kMainId, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+        second =
+            initObject(new AEditBox(frame(), kSecondId, AResizeRect(ARect(10, 40, 200, 62)), 0, "avant"));
+        client.context.fAccessor = accessor;
+        client.context.fMainField = main;
+        client.context.fSecondField = second;
+    }
+    void TearDown() override
+    {
+        delete accessor;
+        SampleAppTest::TearDown();
+    }
+    std::vector<Lexique*> windows()
+    {
+        std::vector<Lexique*> out;
+        collect(app, out);
+        return out;
+    }
+    Lexique* openTop()
+    {
+        Lexique* top = Lexique::open(frame(), "Lexique", &client, kValue);
+        drain();
+        return top;
+    }
+    static ALineList* lines(Lexique* pane) { return dynamic_cast<ALineList*>(pane->listRenderer()); }
+    // The rows' texts, as the list's source gives them.
+    static std::vector<std::string> rows(Lexique* pane)
+    {
+        std::vector<std::string> out;
+        ADocModel* model = lines(pane)->model();
+        auto* parser = model ? dynamic_cast<ALineSourceParser*>(model->fParser) : nullptr;
+        auto* feeder = parser ? dynamic_cast<AFeeder*>(parser->fSource) : nullptr;
+        for (int32_t row = 0; feeder && row < feeder->lineCount(); ++row) {
+            AString line;
+            feeder->rawLine(line, feeder->recordOfRow(row), row, 0);
+            std::string text = line.text();
+            // The document's own line end.
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            out.push_back(text);
+        }
+        return out;
+    }
+    // A click on the row: the list's hit runs the window's list command.
+    void clickRow(Lexique* pane, int32_t row)
+    {
+        ASSERT_NE(lines(pane), nullptr);
+        ASSERT_EQ(panestest::clickListRow(lines(pane), row), 3) << "a row's link";
+        drain();
+    }
+
+    JQAccessor* accessor = nullptr;
+    AEditBox* main = nullptr;
+    AEditBox* second = nullptr;
+    TestClient client;
+};
+
+TEST(LexiconRows, CategoryRowsNameTheirFirstDocumentAndCount)
+{
+    const struct
+    {
+        const char* text;
+        bool category;
+        int32_t first, count;
+    } cases[] = {
+        {"Arts#>120:35", true, 120, 35}, {">12:3", true, 12, 3},   {"X#>7:0", true, 7, 0},
+        {"X#>7", true, 7, -1},           {"A#B>1:2", false, 0, 2}, {"mot", false, 0, -1},
+        {"terme:domaine", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Lexique::isCategoryRow(c.text), c.category);
+        if (c.category)
+            EXPECT_EQ(Lexique::categoryFirst(c.text), c.first);
+        EXPECT_EQ(Lexique::categoryCount(c.text), c.count);
+    }
+}
+
+TEST_F(LexiconWindow, ListsTheBaseAndLeavesTheFieldCommandToTheWindow)
+{
+    Lexique* top = openTop();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isShown());
+    EXPECT_EQ(top->fSubTemplate, AString("Lexique"));
+    EXPECT_EQ(top->fEdit, nullptr);
+    const std::vector<std::string> all = rows(top);
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(all[1], "Architecture#>4:3");
+    EXPECT_EQ(all[8], "gothique:architecture#gothique:architecture");
+    EXPECT_EQ(lines(top)->fMinAscent + lines(top)->fMinDescent, 28);
+    EXPECT_EQ(top->commandStatus(Lexique::kFieldCmd, nullptr), 2);
+    for (int16_t command : {Lexique::kCloseCmd, Lexique::kListCmd, Lexique::kPickCmd})
+        EXPECT_EQ(top->commandStatus(command, nullptr), 1) << command;
+    EXPECT_EQ(top->doMenuCommand(Lexique::kFieldCmd, nullptr), gPassThroughCommand);
+}
+
+TEST_F(LexiconWindow, AContextWithoutBaseListsNothing)
+{
+    client.context.fAccessor = nullptr;
+    Lexique* top = openTop();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(rows(top).empty());
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The country-statistics search of the left dock on the sample's statistics base: the fresh
+// form over every entry grouped by year, the grouping by country, searches by words,
+// year, month and country counted and listed, the refusals and the fruitless search, back
+// restoring the form, and an entry opened as a new state.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/frame/appclass.h"
+#include "document/glist.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/lists/treeliner.h"
+#include "panes/panes_support.h"
+#include "panes/stats/DockLeftRechPXRPane.h"
+#include "panes/stats/LR_TAVUNE.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using Groups = std::map<std::string, std::vector<int32_t>>;
+
+class PxrSearch : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        // Nothing opens by itself after a search.
+        frame()->setLeftDockMode(0);
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = DockLeftRechPXRPane::kRechModePxr;
+        frame()->pushState(
+            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1),
+            1, 1);
+        drain();
+        fForm = panestest::findBelow<DockLeftRechPXRPane>(dock());
+        ASSERT_NE(fForm, nullptr);
+        fList = fForm->fResultList;
+        ASSERT_NE(fList, nullptr);
+        vqtest::resetDisplayRecords();
+    }
+    AppState* current() { return frame()->getAppState(); }
+    std::string count() { return fList->fCountText->getText().text(); }
+    // The entries under each header of the tree, by the header's label.
+    Groups groups()
+    {
+        Groups out;
+        std::string header;
+        ATreeLiner* tree = fList->fTreeLiner;
+        for (int32_t row = 0; tree && row < tree->lineCount(); ++row) {
+            AString line;
+            tree->lineText(line, row, 0);
+            std::string text = line.text();
+            const size_t hash = text.rfind('#');
+            if (text.rfind("/\"17/@X//@C18//B", 0) == 0) {
+                header = text.substr(16, text.find(" (") - 16);
+                out[header];
+            } else if (hash != std::string::npos) {
+                out[header].push_back(std::atoi(text.c_str() + hash + 1));
+            }
+        }
+        return out;
+    }
+    void runSearch()
+    {
+        fForm->search(1);
+        drain();
+    }
+
+    DockLeftRechPXRPane* fForm = nullptr;
+    LR_TAVUNE* fList = nullptr;
+};
+
+TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
+{
+    EXPECT_TRUE(fForm->isActive());
+    EXPECT_TRUE(fForm->isShown());
+    EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
+    EXPECT_STREQ(fForm->fMonthText->getText().text(), "Tous");
+    EXPECT_STREQ(fForm->fCountryText->getText().text(), "Cliquez sur le bouton ...");
+    EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "");
+    EXPECT_EQ(fForm->fSearchEdit->getMaxLength(), 128);
+    EXPECT_STREQ(fForm->getStateText().text(), "-3:-3");
+    EXPECT_EQ(count(), "5 Documents");
+    EXPECT_EQ(groups(), (Groups{{"2003", {0, 1, 4}}, {"2004", {2, 3, 4}}}));
+    const struct
+    {
+        int16_t command, status;
+    } statuses[] = {{LR_TAVUNE::kByDate, 5},
+                    {LR_TAVUNE::kByCountry, 1},
+                    {DockLeftRechPXRPane::kYearButton, 1},
+                    {DockLeftRechPXRPane::kMonthButton, 1},
+                    {DockLeftRechPXRPane::kSearchButton, 1}};
+    for (const auto& s : statuses) {
+        AComponent* target = s.command >= LR_TAVUNE::kByDate && s.command <= LR_TAVUNE::kByCountry
+                                 ? static_cast<AComponent*>(fList)
+                                 : static_cast<AComponent*>(fForm);
+        EXPECT_EQ(target->commandStatus(s.command, nullptr), s.status) << s.command;
+    }
+    // The country names come from the base, by number.
+    EXPECT_STREQ(fForm->countryName("3").text(), "\xC9gypte");
+    EXPECT_STREQ(fForm->countryName("99").text(), "");
+    snapshot("pxr_search_fresh_form");
+}
+
+TEST_F(PxrSearch, TheCountryButtonRegroupsTheSameEntries)
+{
+    EXPECT_EQ(fList->doMenuCommand(LR_TAVUNE::kByCountry, nullptr), gNoChangeCommand);
+    EXPECT_EQ(fList->commandStatus(LR_TAVUNE::kByCountry, nullptr), 5);
+    EXPECT_EQ(fList->commandStatus(LR_TAVUNE::kByDate, nullptr), 1);
+    // Each entry under every country its record names.
+    EXPECT_EQ(groups(), (Groups{{"France", {0, 3}}, {"Allemagne", {1, 3}}, {"\xC9gypte", {2, 4}}}));
+    snapshot("pxr_search_by_country");
+    AString header;
+    fList->fTreeLiner->lineText(header, 0, 0);
+    EXPECT_STREQ(header.text(), "/\"17/@X//@C18//BFrance (2 )>-1");
+    // The grouping goes with the pane state.
+    APaneState saved;
+    fList->saveState(&saved);
+    EXPECT_EQ(saved.getUserInfo(LR_TAVUNE::kKeyGroupMode, -1), 2);
+    fList->restoreGroupMode(nullptr);
+    EXPECT_EQ(fList->fGroupMode, 1);
+    fList->restoreGroupMode(&saved);
+    EXPECT_EQ(fList->fGroupMode, 2);
+}
+
+TEST_F(PxrSearch, RefusedAndFruitlessSearchesKeepTheState)
+{
+    const struct
+    {
+        const char* words;
+        const char* key; // the keyed text shown, or the fixed one
+        UINT type;
+    } cases[] = {
+        {"le", "DLG_STOPWORD", 0x20},
+        {"ab*", "DLG_TROCATURE", 0x20},
+        {"zzzzq", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        vqtest::resetDisplayRecords();
+        fForm->fSearchEdit->setText(AString(c.words));
+        AppState* before = current();
+        runSearch();
+        EXPECT_EQ(current(), before);
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        const vqtest::ShownMessageBox& box = vqtest::shownMessageBoxes()[0];
+        EXPECT_EQ(box.type & 0xF0, c.type);
+        EXPECT_EQ(box.caption, "");
+        if (!c.key) {
+            EXPECT_EQ(box.text, "Recherche infructueuse");
+        } else {
+            AString expected;
+            gDocBase->userString(expected, c.key);
+            EXPECT_EQ(box.text, expected.text());
+        }
+        // The typed words stay.
+        EXPECT_STREQ(fForm->fSearchEdit->getText().text(), c.words);
+    }
+}
+
+TEST_F(PxrSearch, AClickedEntryOpensAsANewStateOnce)
+{
+    ALineList* lines = dynamic_cast<ALineList*>(fList->renderer());
+    ASSERT_NE(lines, nullptr);
+    // Row 1 is the first entry under the first header.
+    ASSERT_EQ(panestest::clickListRow(lines, 1), 3);
+    drain();
+    AppState* opened = current();
+    EXPECT_EQ(opened->getDocNo(), 0);
+    ASSERT_NE(opened->fDocState, nullptr);
+    EXPECT_EQ(opened->fDocState->fDocType, 9);
+    panestest::clickListRow(lines, 1);
+    drain();
+    EXPECT_EQ(current(), opened);
+}
+
+TEST_F(PxrSearch, AStateTextThatNamesNoListCountsNone)
+{
+    EXPECT_EQ(count(), "5 Documents");
+    fList->setQuery("-1:-1");
+    EXPECT_EQ(count(), "Aucun document");
+    EXPECT_EQ(fList->fList, nullptr);
+    EXPECT_EQ(fList->fTreeLiner, nullptr);
+    // The refresh that follows shows the same count, not the earlier list's.
+    fForm->fStateText = "-1:-1";
+    fList->refresh();
+    EXPECT_EQ(count(), "Aucun document");
+}
+
+} // namespace
