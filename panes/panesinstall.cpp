@@ -69,6 +69,16 @@
 #include "panes/bottom/DockBottomHtmlPane.h"
 #include "panes/bottom/DockBottomJqcfPane.h"
 #include "panes/bottom/DockBottomPane.h"
+// The article's summary and media strip, the country chooser, the classification.
+#include "app/frame/frame1_windows.h"
+#include "panes/classif/ClassifMotsCle.h"
+#include "panes/classif/ClassifTheme.h"
+#include "panes/classif/DockLeftClassifPane.h"
+#include "panes/classif/LR_ClassifDVD.h"
+#include "panes/classif/classif_page.h"
+#include "panes/country/PXRPays.h"
+#include "panes/rows/LR_Frise.h"
+#include "panes/rows/LR_Sommaire.h"
 
 void APanesInstall()
 {
@@ -124,7 +134,15 @@ void APanesInstall()
           ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
           DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
           DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
-          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo()})
+          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
+          // The article's summary and media strip, the country chooser.
+          LR_Sommaire::staticClassInfo(), LR_Frise::staticClassInfo(), PXRPaysDlg::staticClassInfo(),
+          PXRPaysFlashPaneCmd::staticClassInfo(),
+          // The classification's left dock.
+          DockLeftClassifPane::staticClassInfo(), AClassifPage::staticClassInfo(),
+          DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo(),
+          ClassifTheme::staticClassInfo(), LR_ClassifDVD::staticClassInfo(),
+          LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
@@ -136,4 +154,6 @@ void APanesInstall()
     installFramePopups();
     // The dictionary window the frame opens.
     installDicoPane();
+    // The statistics search's country chooser the frame runs.
+    setPxrCountryChooser(PXRPaysDlg::choose);
 }
