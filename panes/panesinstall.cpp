@@ -75,6 +75,16 @@
 // The advanced search form.
 #include "panes/search/DockLeftRechAVPane.h"
 #include "panes/search/LR_DVDAV.h"
+// The article's summary and media strip, the country chooser, the classification.
+#include "app/frame/frame1_windows.h"
+#include "panes/classif/ClassifMotsCle.h"
+#include "panes/classif/ClassifTheme.h"
+#include "panes/classif/DockLeftClassifPane.h"
+#include "panes/classif/LR_ClassifDVD.h"
+#include "panes/classif/classif_page.h"
+#include "panes/country/PXRPays.h"
+#include "panes/rows/LR_Frise.h"
+#include "panes/rows/LR_Sommaire.h"
 
 void APanesInstall()
 {
@@ -138,7 +148,15 @@ void APanesInstall()
           DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
           // The advanced search form.
           DockLeftRechAVPane::staticClassInfo(), AAVExecSearchCmd::staticClassInfo(),
-          LR_DVDAV::staticClassInfo()})
+          LR_DVDAV::staticClassInfo(),
+          // The article's summary and media strip, the country chooser.
+          LR_Sommaire::staticClassInfo(), LR_Frise::staticClassInfo(), PXRPaysDlg::staticClassInfo(),
+          PXRPaysFlashPaneCmd::staticClassInfo(),
+          // The classification's left dock.
+          DockLeftClassifPane::staticClassInfo(), AClassifPage::staticClassInfo(),
+          DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo(),
+          ClassifTheme::staticClassInfo(), LR_ClassifDVD::staticClassInfo(),
+          LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
@@ -150,4 +168,6 @@ void APanesInstall()
     installFramePopups();
     // The dictionary window the frame opens.
     installDicoPane();
+    // The statistics search's country chooser the frame runs.
+    setPxrCountryChooser(PXRPaysDlg::choose);
 }

@@ -120,6 +120,9 @@ public:
     void launchAtlas3D();
     // The one dictionary window, made when there is none, given the word to look up.
     void showDictionary(const char* word);
+    // The country chooser of the statistics search: the chosen country's number replaces
+    // the result; it stays as it was when the reader gives up.
+    void showPxrCountry(AString& result);
     // The online service's update-check page, as a permanent web page state.
     void openUpdateCheckPage();
     // The folders window, made when there is none, with that document of that kind

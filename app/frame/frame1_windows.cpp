@@ -1,4 +1,5 @@
-// The windows of the panes that the frame opens and keeps: the dictionary window.
+// The windows of the panes that the frame opens and keeps: the dictionary window and the
+// country chooser.
 #include "app/frame/frame1_windows.h"
 
 #include "app/frame/frame1.h"
@@ -10,6 +11,7 @@ namespace {
 const char kUnit[] = "frame1";
 
 AFrameWindows* gFrameWindows = nullptr;
+APxrCountryChooser gPxrCountryChooser = nullptr;
 
 } // namespace
 
@@ -21,6 +23,17 @@ AFrameWindows* frameWindows()
 void setFrameWindows(AFrameWindows* windows)
 {
     gFrameWindows = windows;
+}
+
+void setPxrCountryChooser(APxrCountryChooser chooser)
+{
+    gPxrCountryChooser = chooser;
+}
+
+void Frame1::showPxrCountry(AString& result)
+{
+    if (gPxrCountryChooser)
+        gPxrCountryChooser(this, result);
 }
 
 void Frame1::showDictionary(const char* word)

@@ -2,7 +2,9 @@
 // panes install this at start-up. Without it the frame opens none of them.
 #pragma once
 
+class AString;
 class AWindow;
+class Frame1;
 
 class AFrameWindows
 {
@@ -18,3 +20,8 @@ public:
 AFrameWindows* frameWindows();
 // Null takes them away.
 void setFrameWindows(AFrameWindows* windows);
+
+// The country chooser the frame runs for the statistics search; the panes install it.
+using APxrCountryChooser = void (*)(Frame1* frame, AString& result);
+// Null takes it away; without one the result stays as it was.
+void setPxrCountryChooser(APxrCountryChooser chooser);

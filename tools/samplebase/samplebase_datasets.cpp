@@ -274,6 +274,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (const char* c : kCopyrights)
         copyright.push_back(c);
     docvig = bitmaps;
+    // The media strips: the first article's pictures, each with its place in the text; the
+    // other articles have none.
+    Docs frise(a);
+    if (a > 0 && bitmaps.size() >= 3)
+        frise[0] = "0:0,1:120,2:400";
     for (const std::string& t : themes) {
         themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
         themeTitles.push_back(t);
@@ -288,9 +293,22 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         themeEntries += "\n" + themes[t] + "#" + number(long(t + 1));
     const Docs themeTree = {themeEntries};
 
+    // The classification's themes: one line per theme, its level the number of leading
+    // TABs, its code after "#" naming a stored document list of the links ("0:N"); the
+    // last theme has no list.
+    const std::string an = number(long(a));
+    const Docs themeList = {"Le monde#0:0\n\tG\xE9ographie#0:1\n\t\tLes c\xF4tes\tet les mers#0:" + an +
+                            "\nHistoire#0:" + number(long(a + 1)) + "\n\tSans liste\n"};
     // The classification's keywords: two identifying fields, then the headings from the top.
     const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
-                                "HX\tC|*\tHistoire\tGuerres & [paix]"};
+                                "HX\tC|*\tHistoire\tGuerres & [paix]",
+                                // Keywords whose identifying fields name a stored list of the
+                                // links and its caption, as the classification reads them.
+                                "0:0\tMonde\tG\xE9ographie\tLittoral",
+                                "0:" + number(long(a)) +
+                                    "\tMar\xE9"
+                                    "es\tG\xE9ographie\tMar\xE9"
+                                    "es"};
     // The dossier of the first article: a heading, the lighthouses and the tides (the
     // first indented, an empty line between them), and a heading that links nowhere.
     Docs dossiers;
@@ -413,12 +431,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          {{"HDG", hdg},
           {"HDGTHM", empty},
           {"HDGVECT", vect},
-          {"THMLST", empty},
+          {"THMLST", themeList},
           {"TITTHM", themeTitles},
           {"THMHDG", themeKeywords},
           {"ESSLST", dossiers},
           {"THMEXT", empty},
-          {"FRISE", empty},
+          {"FRISE", frise},
           {"DOCVIG", docvig},
           {"THEMES", themeTree},
           {"COPYRIGHT", copyright},

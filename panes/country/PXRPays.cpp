@@ -1,0 +1,253 @@
+#include "panes/country/PXRPays.h"
+
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "browser/jqMozillaView.h"
+#include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fcommand.h"
+#include "panes/rows/rowlinks.h"
+
+namespace {
+
+const char kUnit[] = "PXRPays";
+constexpr int16_t kRooms = 8;
+const char kTitle[] = "Choix du pays";
+const char kMovie[] = "pxr.swf";
+const char kDataFile[] = "pxr.xml";
+// The page's close result as the main frame's wait reads it.
+constexpr int16_t kClosed = 2;
+
+// A name that stands for one entry of its folder: no separator, no "." or "..".
+bool isPlainFileName(const char* name)
+{
+    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+           !std::strpbrk(name, "\\/:");
+}
+
+// The base name of a file name: what comes before its last '.'; false without one.
+bool baseName(const AString& name, AString& base)
+{
+    const char* dot = std::strrchr(name.text(), '.');
+    if (!dot)
+        return false;
+    base = AString(name.text(), static_cast<uint32_t>(dot - name.text()));
+    return true;
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(PXRPaysDlg, AWindow, "PXRPaysDlg", 0)
+VQ_IMPLEMENT_CLASS(PXRPaysFlashPaneCmd, AMozillaFlashCmd, "PXRPaysFlashPaneCmd", 0)
+
+PXRPaysDlg::~PXRPaysDlg() = default;
+
+void PXRPaysDlg::destroy()
+{
+    // The view and its listener go with the children: the listener must not keep the
+    // dialog past this point.
+    if (fListener)
+        fListener->fDialog = nullptr;
+    fListener = nullptr;
+    AWindow::destroy();
+}
+
+void PXRPaysDlg::attachToParent()
+{
+    AWindow::attachToParent();
+    fSwfPath = "";
+    fPagePath = "";
+}
+
+void PXRPaysDlg::attachItems()
+{
+    AWindow::attachItems();
+    fView = checkAlloc(objectCast<AMozillaView>(getItem(kView)), kUnit, 135);
+    fListener = checkAlloc(new PXRPaysListener(this), kUnit, 139);
+    fView->addEventListener(fListener, "AllEvent");
+    fView->addDependent(this);
+}
+
+void PXRPaysDlg::detachFromParent()
+{
+    AWindow::detachFromParent();
+}
+
+void PXRPaysDlg::installActions()
+{
+    AWindow::installActions();
+    addAction(kView, this, kView, nullptr);
+    addAction(kCancelButton, this, kCancelButton, nullptr);
+}
+
+int16_t PXRPaysDlg::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kCancelButton || command == kView)
+        return 1;
+    return AWindow::commandStatus(command, value);
+}
+
+ACommand* PXRPaysDlg::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kCancelButton) {
+        tryClose();
+        return gNoChangeCommand;
+    }
+    if (command == kView)
+        return gNoChangeCommand;
+    return AWindow::doMenuCommand(command, value);
+}
+
+ACommand* PXRPaysDlg::tryClose()
+{
+    return close();
+}
+
+ACommand* PXRPaysDlg::close()
+{
+    ACommand* command = AWindow::close();
+    removePageFiles();
+    if (gApp)
+        gApp->fModalResult = kClosed;
+    return command;
+}
+
+void PXRPaysDlg::loadPage()
+{
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    JQAccessor* rooms = manager ? manager->getDataSet(kRooms) : nullptr;
+    // Without the rooms' data set there is no map: the view stays empty until closed.
+    if (!rooms)
+        return;
+    APath baseFile;
+    rooms->getBaseFileSpec(baseFile, 0, 0);
+    const APath folder(baseFile.parent(0, nullptr), "PXR");
+    AString dataName;
+    if (gDocBase)
+        gDocBase->lookupUserString(dataName, "PXR_CHX_PAYS");
+
+    fSwfPath = APath(folder, kMovie).path();
+    const AString movieUrl = TheApp::makeFileUrl(fSwfPath.text());
+    fPagePath = TheApp::makeFlashMediaPage("HTMLPXRFLASH", movieUrl.text(), kTitle, "play()", "", 0, 0, 1,
+                                           "#000000", "", "", "");
+
+    // The data file is named by the base: only a plain name of the movie's folder is copied.
+    if (isPlainFileName(dataName.text())) {
+        TheApp::copyMediaToTemp(folder, dataName.text());
+        const APath source(folder, dataName.text());
+        const APath pageFolder = APath(fPagePath.text()).parent(0, nullptr);
+        if (source.exists() && source.copyTo(APath(pageFolder, dataName.text())) == 0)
+            fDataFile = dataName;
+    }
+
+    fView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));
+    fView->setObserving(1);
+    postChange(0);
+}
+
+bool PXRPaysDlg::isOwnNotification(const AMozillaView* sender, const char* origin) const
+{
+    if (!fView || sender != fView || fPagePath.length() == 0)
+        return false;
+    // The page is a local file: only a notification of a local page is its own.
+    const std::string pageOrigin = urlOrigin(TheApp::makeFileUrl(fPagePath.text()).text());
+    return origin && pageOrigin == origin;
+}
+
+void PXRPaysDlg::chooseCountry(const ALink& link)
+{
+    if (link.getKind() != kCountryLink)
+        return;
+    const int32_t number = leadingNumber(link.getTarget().text());
+    if (fResult)
+        *fResult = AString(static_cast<long>(number), "%ld");
+    close();
+}
+
+void PXRPaysDlg::removePageFiles()
+{
+    if (fPagePath.length() == 0)
+        return;
+    const APath page(fPagePath.text());
+    if (page.exists()) {
+        const APath folder = page.parent(0, nullptr);
+        page.remove(0);
+        // The copies made beside the page: the data file and what shares its base name.
+        AString base;
+        for (const AString& name : {AString(kDataFile), fDataFile}) {
+            if (name.length() == 0)
+                continue;
+            const APath copy(folder, name.text());
+            if (copy.exists())
+                copy.remove(0);
+        }
+        if (baseName(fDataFile, base)) {
+            const AString upperBase = base.toUpper();
+            ADirIterator entries(folder);
+            for (entries.first(); entries.isValid(); entries.next()) {
+                AString entryBase;
+                const APath entry = entries.current();
+                if (!entries.isDirectory() && baseName(entry.name(), entryBase) &&
+                    entryBase.toUpper() == upperBase)
+                    entry.remove(0);
+            }
+        }
+    }
+    fPagePath = "";
+}
+
+void PXRPaysDlg::choose(Frame1* frame, AString& result)
+{
+    if (!gApp || !frame)
+        return;
+    auto* dialog = checkAlloc(objectCast<PXRPaysDlg>(loadComponent(frame, "PXRPays", 0)), kUnit, __LINE__);
+    // The wait below deletes the dialog whichever way it closes.
+    dialog->setDeleteOnClose(false);
+    dialog->center(true, nullptr);
+    dialog->setResultText(&result);
+    dialog->loadPage();
+    dialog->show();
+    gApp->fModalResult = 0;
+    while (gApp->fModalResult == 0 && !gApp->isQuitting())
+        gApp->processNextEvent();
+    dialog->setResultText(nullptr);
+    dialog->removePageFiles();
+    deleteObject(dialog);
+}
+
+int16_t PXRPaysListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
+{
+    if (event->fName == "UpdateTitle")
+        return 1;
+    if (event->fName != "Observe")
+        return 0;
+    auto* observe = objectCast<AMozillaObserveEvent>(event);
+    if (!fDialog || !view || !view->isVisible() || !observe)
+        return 0;
+    // A notification counts only from the dialog's own page in its own view.
+    if (!fDialog->isOwnNotification(observe->fSender, observe->fOrigin.text()))
+        return 0;
+    auto* command = checkAlloc(new PXRPaysFlashPaneCmd(fDialog, observe->fData, this), kUnit, 86);
+    AComponent::doCommand(initObject(command));
+    return 1;
+}
+
+void PXRPaysFlashPaneCmd::doIt()
+{
+    const ALink link = ALink::fromText(fCommandText.text());
+    if (TheApp* app = gTheAppObject)
+        app->setCurrentStateText(link.getPart2().text());
+    auto* listener = static_cast<PXRPaysListener*>(fContext);
+    if (link.getTarget().length() > 0 && link.getKind() == PXRPaysDlg::kCountryLink && listener &&
+        listener->fDialog)
+        listener->fDialog->chooseCountry(link);
+    AMozillaFlashCmd::doIt();
+}

@@ -1,0 +1,83 @@
+#include "panes/rows/LR_Sommaire.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/rows/rowlinks.h"
+
+namespace {
+const char kUnit[] = "LR_Sommaire";
+constexpr int16_t kArticles = 1;
+constexpr int16_t kHitLink = 3;
+} // namespace
+
+VQ_IMPLEMENT_CLASS(LR_Sommaire, LRExtPane, "LR_Sommaire", 0)
+
+LR_Sommaire::LR_Sommaire()
+{
+    fTopPositionKey = 2070;
+    fSelectionKey = 2071;
+}
+
+void LR_Sommaire::attachToParent()
+{
+    VQPane::attachToParent();
+    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+}
+
+DocJqcfPane* LR_Sommaire::articlePane() const
+{
+    auto* dock = fFrame ? dynamic_cast<DockLCRPane*>(fFrame->getDockLCRPane()) : nullptr;
+    return dock ? objectCast<DocJqcfPane>(dock->fDocJqcfPane) : nullptr;
+}
+
+void LR_Sommaire::setDocument(int32_t doc)
+{
+    AppState* state = getAppState();
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    if (AVQDataManager* manager = app->getDataManager())
+        manager->getDataSet(kArticles);
+    app->createLineList2(fListView, 0, kSummarySheet);
+    DocJqcfPane* article = articlePane();
+    if (doc < 0) {
+        if (ARenderer* list = renderer())
+            list->setModelFromLineText("", nullptr);
+        if (article)
+            article->loadSummary(0, nullptr);
+        return;
+    }
+    if (!article)
+        return;
+    fListView->addDependent(article);
+    int16_t mode = 0;
+    if (state) {
+        // One shot: the next summary of the same state starts at its first heading.
+        mode = static_cast<int16_t>(state->getUserInfo(kPositionedInfo));
+        state->setUserInfo(kPositionedInfo, 0);
+    }
+    article->loadSummary(mode, fListView);
+}
+
+void LR_Sommaire::rowClicked(ARenderer* list)
+{
+    if (!list || list->hitKind() != kHitLink)
+        return;
+    DocJqcfPane* article = articlePane();
+    if (!article)
+        return;
+    article->jumpToSection(leadingNumber(list->hitLink().text()));
+}
+
+void LR_Sommaire::refresh()
+{
+    ARenderer* list = renderer();
+    if (list && list->model())
+        list->invalidate();
+    setTogglePicture(kHeaderPicture);
+}

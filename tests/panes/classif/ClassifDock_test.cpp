@@ -1,0 +1,228 @@
+// The classification's left dock on the sample, inside the main frame: the search screen of
+// the classification opens on the tab by theme with no theme chosen; a theme's line shows
+// its styled path and hands its code to the document list, whose rows open their document;
+// a text that names no list gives the empty list; the tree reloads without leaking.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fitems.h"
+#include "panes/classif/ClassifTheme.h"
+#include "panes/classif/DockLeftClassifPane.h"
+#include "panes/classif/LR_ClassifDVD.h"
+#include "panes/classif/classif_page.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+constexpr int16_t kSearchModeClassif = 3; // the search screen's index of the classification
+
+TEST(ClassifListNumber, SelectionTexts)
+{
+    const struct
+    {
+        const char* text;
+        int32_t list;
+    } cases[] = {
+        {"", -1},
+        {nullptr, -1},
+        {"7:42", 42},
+        {"7:42|Guerres", 42},
+        {"0:125", 125},
+        {"0:0", 0},
+        {"0:-1", -1},
+        // No readable number: no list at all, not record 0.
+        {"7", -1},
+        {"7:", -1},
+        {"7:abc", -1},
+        {"|Guerres", -1},
+        {"0:-3", -1},
+        {"0:99999999999999", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LR_ClassifDVD::listNumber(c.text), c.list) << (c.text ? c.text : "(null)");
+}
+
+class ClassifDock : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        frame()->showSearchScreen(0, kSearchModeClassif, kScreenModeRech, 0, 1);
+        drain();
+        ASSERT_NE(pane(), nullptr);
+        ASSERT_NE(themes(), nullptr);
+        ASSERT_NE(path(), nullptr);
+        ASSERT_NE(documents(), nullptr);
+    }
+
+    DockLeftClassifPane* pane() { return objectCast<DockLeftClassifPane>(dock()->fDockLeftClassifPane); }
+    DockLeftClassifTheme* themes() { return objectCast<DockLeftClassifTheme>(pane()->getItem(2503)); }
+    ClassifTheme* path() { return objectCast<ClassifTheme>(themes()->fSelector); }
+    LR_ClassifDVD* documents() { return themes()->fDocList; }
+    AppState* current() { return frame()->getAppState(); }
+    ALeftPaneState* left() { return current()->fLeftState; }
+    // The theme of that line chosen, as the navigation opens the classification on it.
+    void chooseLine(int32_t line)
+    {
+        left()->setUserInfo(ClassifTheme::kLineInfo, line);
+        left()->fNew = 0;
+        pane()->refresh();
+        drain();
+    }
+    std::string countText()
+    {
+        auto* count = objectCast<AStaticText>(documents()->getItem(LRNbResPane::kCountText));
+        return count ? count->getText().text() : "<none>";
+    }
+    // The number of documents of a stored list of the links.
+    int32_t storedCount(int32_t record)
+    {
+        ALoArray list(app->getDataManager()->getListLine(0, record).text());
+        return list.fCount;
+    }
+    static std::string countFor(int32_t n)
+    {
+        return n <= 0 ? "Aucun document" : std::to_string(n) + " Document" + (n > 1 ? "s" : "");
+    }
+    int32_t articles() { return app->getDataManager()->getDataSet(1)->getDocCount(0); }
+};
+
+TEST_F(ClassifDock, OpensOnTheThemeTabWithNothingChosen)
+{
+    EXPECT_TRUE(pane()->isShown());
+    EXPECT_EQ(left()->fMode, 4);
+    EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+    EXPECT_EQ(pane()->fTab, 0);
+    EXPECT_TRUE(themes()->isShown());
+    EXPECT_STREQ(pane()->getItemHelpById(2601).text(), " rechercher par th\xE8mes");
+    EXPECT_STREQ(pane()->getItemHelpById(2602).text(), " rechercher par mot cl\xE9s");
+    EXPECT_EQ(path()->fPathText, AString(""));
+    EXPECT_EQ(path()->fDepth, 1);
+    EXPECT_EQ(themes()->getStateText(), AString(""));
+    EXPECT_EQ(countText(), "Aucun document");
+    // The current tab's button pressed again changes nothing.
+    AActionEvent same(nullptr, 0, 2601, 0, 0, 0, 0);
+    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &same);
+    EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+}
+
+TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
+{
+    const std::string a = std::to_string(articles());
+    const struct
+    {
+        int32_t line;
+        const char* path;
+        int16_t depth;
+        std::string code;
+    } cases[] = {
+        {0, "///BLe monde\n", 0, "0:0"},
+        {1, "///BLe monde\n///I G\xE9ographie\n", 1, "0:1"},
+        // Deeper than the styles: no style; each TAB of the label is a blank, the leading
+        // ones too.
+        {2, "///BLe monde\n///I G\xE9ographie\n//  Les c\xF4tes et les mers\n", 2, "0:" + a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        chooseLine(c.line);
+        EXPECT_STREQ(path()->fPathText.text(), c.path);
+        EXPECT_EQ(path()->fDepth, c.depth);
+        EXPECT_EQ(std::string(themes()->getStateText().text()), c.code);
+        const int32_t record = std::atoi(c.code.c_str() + 2);
+        EXPECT_EQ(countText(), countFor(storedCount(record)));
+        ASSERT_NE(documents()->fFeeder, nullptr);
+        EXPECT_EQ(documents()->fFeeder->count(), storedCount(record));
+    }
+    snapshot("classif_theme_path");
+
+    // A line without a code: the choice becomes empty and so does the list.
+    chooseLine(4);
+    EXPECT_STREQ(path()->fPathText.text(), "///BHistoire\n///I Sans liste\n");
+    EXPECT_EQ(themes()->getStateText(), AString(""));
+    EXPECT_EQ(countText(), "Aucun document");
+}
+
+TEST_F(ClassifDock, UnreadableListNumberGivesTheEmptyList)
+{
+    chooseLine(1);
+    ASSERT_GT(documents()->fFeeder ? documents()->fFeeder->count() : 0, 0);
+    for (const char* text : {"3:x", "3", "3:|Guerres"}) {
+        SCOPED_TRACE(text);
+        themes()->setStateText(text);
+        documents()->refresh();
+        EXPECT_EQ(countText(), "Aucun document");
+        EXPECT_EQ(documents()->fList, nullptr);
+        ADocModel* model = documents()->renderer()->model();
+        EXPECT_TRUE(!model || model->modelLength() == 0);
+    }
+}
+
+TEST_F(ClassifDock, RowOpensItsDocumentOnce)
+{
+    chooseLine(0);
+    LR_ClassifDVD* list = documents();
+    ASSERT_NE(list->fFeeder, nullptr);
+    ASSERT_GT(list->fFeeder->count(), 0);
+    const int32_t doc = std::atoi(list->rowLink(0).text());
+    auto* lines = dynamic_cast<ALineList*>(list->renderer());
+    ASSERT_NE(lines, nullptr);
+    const ARect r = lines->itemRect(0);
+    lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), doc);
+    EXPECT_EQ(themes()->getStateText(), AString("0:0")) << "the new step keeps the choice";
+    AppState* opened = current();
+    lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
+    drain();
+    EXPECT_EQ(current(), opened) << "the document shown is not opened again";
+}
+
+TEST_F(ClassifDock, DocumentButtonsFollowTheDocumentKind)
+{
+    const struct
+    {
+        int16_t docType;
+        int16_t home, back; // status of 2606 and 2605
+    } cases[] = {{3, 2, 1}, {0, 1, 2}, {7, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docType);
+        current()->fDocState->fDocType = c.docType;
+        EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), c.home);
+        EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOwnDocButton, nullptr), c.back);
+    }
+}
+
+TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
+{
+    chooseLine(2);
+    const std::string shown = path()->fPathText.text();
+    path()->fReload = 1;
+    // Each refresh builds the tree again: the one it replaces is released (the leak check
+    // of the run sees any that is not).
+    for (int i = 0; i < 3; ++i) {
+        pane()->refresh();
+        drain();
+        ASSERT_NE(path()->fModel, nullptr);
+        ASSERT_NE(path()->fTreeLiner, nullptr);
+        EXPECT_EQ(path()->fPathText.text(), shown);
+    }
+}
+
+} // namespace
