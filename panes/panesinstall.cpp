@@ -19,6 +19,7 @@
 #include "panes/lists/LROptionsDVDPane.h"
 #include "panes/lists/LRPane.h"
 // The media windows and their panes.
+#include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaVideoPane.h"
@@ -67,8 +68,12 @@
 #include "panes/bottom/DockBottomFlashPane.h"
 #include "panes/bottom/DockBottomHtmlNetPane.h"
 #include "panes/bottom/DockBottomHtmlPane.h"
+// The browser-hosted document panes.
 #include "panes/bottom/DockBottomJqcfPane.h"
 #include "panes/bottom/DockBottomPane.h"
+#include "panes/html/DockTopHtmlNetPane.h"
+#include "panes/html/FlashPane.h"
+#include "panes/html/HtmlPane.h"
 
 void APanesInstall()
 {
@@ -89,7 +94,8 @@ void APanesInstall()
           LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
           // The media windows and their panes.
           MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
-          MediaVideoPane::staticClassInfo(),
+          MediaVideoPane::staticClassInfo(), MediaFlashPane::staticClassInfo(),
+          AMediaFlashPaneCmd::staticClassInfo(),
           // The home screen.
           AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
           EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
@@ -124,7 +130,11 @@ void APanesInstall()
           ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
           DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
           DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
-          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo()})
+          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
+          // The browser-hosted document panes.
+          VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
+          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
+          HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
