@@ -19,6 +19,7 @@
 #include "panes/lists/LROptionsDVDPane.h"
 #include "panes/lists/LRPane.h"
 // The media windows and their panes.
+#include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaVideoPane.h"
@@ -70,6 +71,7 @@
 #include "panes/bottom/DockBottomFlashPane.h"
 #include "panes/bottom/DockBottomHtmlNetPane.h"
 #include "panes/bottom/DockBottomHtmlPane.h"
+// The browser-hosted document panes.
 #include "panes/bottom/DockBottomJqcfPane.h"
 #include "panes/bottom/DockBottomPane.h"
 // The advanced search form.
@@ -83,6 +85,9 @@
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"
 #include "panes/country/PXRPays.h"
+#include "panes/html/DockTopHtmlNetPane.h"
+#include "panes/html/FlashPane.h"
+#include "panes/html/HtmlPane.h"
 #include "panes/rows/LR_Frise.h"
 #include "panes/rows/LR_Sommaire.h"
 
@@ -105,7 +110,8 @@ void APanesInstall()
           LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
           // The media windows and their panes.
           MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
-          MediaVideoPane::staticClassInfo(),
+          MediaVideoPane::staticClassInfo(), MediaFlashPane::staticClassInfo(),
+          AMediaFlashPaneCmd::staticClassInfo(),
           // The home screen.
           AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
           EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
@@ -156,7 +162,11 @@ void APanesInstall()
           DockLeftClassifPane::staticClassInfo(), AClassifPage::staticClassInfo(),
           DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo(),
           ClassifTheme::staticClassInfo(), LR_ClassifDVD::staticClassInfo(),
-          LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo()})
+          LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo(),
+          // The browser-hosted document panes.
+          VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
+          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
+          HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()})
         (void)info;
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);

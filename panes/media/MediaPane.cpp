@@ -1,4 +1,5 @@
 #include "panes/media/MediaPane.h"
+#include "panes/media/MediaFlashPane.h"
 
 #include <cstdio>
 
@@ -301,6 +302,9 @@ void MediaPane::stepZoom(int16_t direction)
 {
     if (!fScales.step(direction))
         return;
+    if (docKind() == kKindFlash && fFlashPane)
+        fFlashPane->setZoom(static_cast<int16_t>(fScales.current()),
+                            static_cast<int16_t>(fScales.atPrevious()));
     if (docKind() == kKindImage && fImageView) {
         if (ABitmapLayer* layer = static_cast<AHotspotView*>(fImageView)->getBitmapLayer()) {
             layer->setFitToView(false, true);
@@ -404,12 +408,16 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kPrevFrame:
         if (fAppState && fAppState->fNumFrame > 0) {
             --fAppState->fNumFrame;
+            if (docKind() == kKindFlash && fFlashPane)
+                fFlashPane->gotoFrame(fAppState->fNumFrame);
             postChange(0);
         }
         return gNoChangeCommand;
     case kNextFrame:
         if (fAppState && fAppState->fNbFrame > 1 && fAppState->fNumFrame < fAppState->fNbFrame - 1) {
             ++fAppState->fNumFrame;
+            if (docKind() == kKindFlash && fFlashPane)
+                fFlashPane->gotoFrame(fAppState->fNumFrame);
             postChange(0);
         }
         return gNoChangeCommand;
@@ -424,8 +432,14 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kStop:
         if (isVideoType(docType()) && fVideoPane)
             return fVideoPane->stop();
+        if (isFlashMovieType(docType()) && fFlashPane)
+            fFlashPane->stop();
         return gNoChangeCommand;
     case kPlay:
+        if (isFlashMovieType(docType()) && fFlashPane) {
+            fFlashPane->play();
+            return gNoChangeCommand;
+        }
         if (isVideoType(docType()) && fVideoPane)
             return fVideoPane->isPlaying() ? fVideoPane->pause() : fVideoPane->play();
         return gNoChangeCommand;

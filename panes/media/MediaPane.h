@@ -17,6 +17,7 @@ class AIconButton;
 class ARendererView;
 class AStaticItem;
 class AStaticText;
+class MediaFlashPane;
 class MediaImagePane;
 class MediaVideoPane;
 class MediaWin;
@@ -123,6 +124,9 @@ public:
     AString fMovieUrl;
     int16_t fMovieFrame = 0;
     int16_t fMediaKind = 0;
+    // The Flash pane and the view that shows its movie, for printing.
+    MediaFlashPane* fFlashPane = nullptr;
+    AComponent* fFlashView = nullptr;
 
 private:
     void setScales(const char* key, int16_t value);

@@ -1,0 +1,179 @@
+#include "panes/html/FlashPane.h"
+
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "browser/jqMozillaView.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+
+const char kUnit[] = "FlashPane";
+constexpr int16_t kScreenRoomHome = 3;
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(APostFrameCmd, ACommand, "APostFrameCmd", 0)
+VQ_IMPLEMENT_CLASS(AHtmlFlashPaneCmd, AMozillaFlashCmd, "AHtmlFlashPaneCmd", 0)
+VQ_IMPLEMENT_CLASS(FlashPane, VQFlashPane, "FlashPane", 0)
+
+// ---- attaching ---------------------------------------------------------------------------
+
+void FlashPane::attachToParent()
+{
+    VQHtmlFlashPane::attachToParent();
+    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame->fFlashPane = this;
+    fDockLCRPane =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane->fFlashPane = this;
+    fMoviePath = "";
+    fPagePath = "";
+}
+
+void FlashPane::attachItems()
+{
+    VQHtmlFlashPane::attachItems();
+    fEmptyPage = TheApp::getMajFile("HTMLEMPTY");
+    fFlashView = checkAlloc(objectCast<AMozillaTargetView>(getItem(kViewItem)), kUnit, __LINE__);
+    fFlashView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kUnit, __LINE__), "AllEvent");
+    fFlashView->addDependent(this);
+}
+
+void FlashPane::detachFromParent()
+{
+    VQHtmlFlashPane::detachFromParent();
+    discardTempFiles();
+    if (fFrame && fFrame->fFlashPane == this)
+        fFrame->fFlashPane = nullptr;
+    if (fDockLCRPane && fDockLCRPane->fFlashPane == this)
+        fDockLCRPane->fFlashPane = nullptr;
+}
+
+void FlashPane::installActions()
+{
+    SearchPane::installActions();
+    addAction(kViewItem, this, kViewItem, nullptr);
+}
+
+int16_t FlashPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kViewItem)
+        return 1;
+    return SearchPane::commandStatus(command, value);
+}
+
+ACommand* FlashPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command == kViewItem)
+        return gNoChangeCommand;
+    return SearchPane::doMenuCommand(command, value);
+}
+
+void FlashPane::update(AComponent* source, AChangeSet& codes)
+{
+    APane::update(source, codes);
+}
+
+bool FlashPane::sizeChanged(const APoint& size)
+{
+    postChange(0);
+    return ADisplayComponent::sizeChanged(size);
+}
+
+bool FlashPane::draw(const ARect& area)
+{
+    const bool drawn = ADisplayComponent::draw(area);
+    AppState* state = getAppState();
+    if (fAtlasMapPending && state) {
+        fAtlasMapPending = 0;
+        showAtlasMap(state->fDocNo);
+    }
+    return drawn;
+}
+
+// ---- the pane interface ------------------------------------------------------------------
+
+bool FlashPane::isActive()
+{
+    ADocState* doc = getDocState();
+    return doc && (doc->fDocType == 2 || doc->fDocType == 3);
+}
+
+void FlashPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+    if (!visible) {
+        if (fPagePath.length() != 0) {
+            fPagePath = "";
+            // A hidden pane keeps no movie playing; its next page starts from a clean view.
+            fFlashView->loadUrl(TheApp::makeFileUrl(fEmptyPage.text()));
+            if (fFrame)
+                fFrame->setFlashPrintSource(nullptr, "", 0);
+        }
+        fFlashView->setObserving(0);
+        return;
+    }
+    AppState* state = getAppState();
+    if (state && state->fScreenMode == kScreenRoomHome && !getLeftState() && fDockLCRPane)
+        fDockLCRPane->resetSizer();
+    fFlashView->setObserving(1);
+}
+
+// ---- the listener and the commands -------------------------------------------------------
+
+int16_t AHtmlFlashPaneListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
+{
+    const AString& name = event->fName;
+    if (name == "Observe") {
+        auto* observe = objectCast<AMozillaObserveEvent>(event);
+        // Every observing view hears every page: only the page of this pane's own view
+        // commands it.
+        if (!observe || !view->isVisible() || observe->fSender != view)
+            return 0;
+        const ASplitString items(observe->fData.text(), '=');
+        if (std::strcmp(items.item(0), "framechange") == 0) {
+            if (ADisplayComponent* shown = fPane->getFlashView())
+                shown->redraw(false);
+            return 1;
+        }
+        auto* command =
+            checkAlloc(new AHtmlFlashPaneCmd(fPane, observe->fData, this, observe->fOrigin), kUnit, __LINE__);
+        initObject(static_cast<AObject*>(command));
+        AComponent::doCommand(command);
+        return 1;
+    }
+    if (name == "UpdateTitle")
+        return 1;
+    if (name == "UpdateProgress") {
+        auto* progress = objectCast<AMozillaUpdateProgressEvent>(event);
+        if (progress && progress->fProgress == progress->fProgressMax) {
+            if (ADisplayComponent* shown = fPane->getFlashView())
+                shown->redraw(false);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void AHtmlFlashPaneCmd::doIt()
+{
+    const ALink link = ALink::fromText(fCommandText.text());
+    auto* listener = static_cast<AHtmlFlashPaneListener*>(fContext);
+    TheApp* app = gTheAppObject;
+    if (app && listener)
+        app->dispatchFSCommand(link, listener->fPane, fOrigin.text());
+    AMozillaFlashCmd::doIt();
+}
+
+void APostFrameCmd::doIt()
+{
+    if (fPane)
+        fPane->gotoFrame(fFrameNumber);
+    ACommand::doIt();
+}

@@ -1,0 +1,249 @@
+#include "panes/html/VQHtmlFlashPane.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_lines.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/sfeeders_multifield.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fappli.h"
+#include "framework/fwinmgr.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/lists/upopup_tree.h"
+
+namespace {
+
+const char kUnit[] = "VQHtmlFlashPane";
+
+// Link kinds the pane answers.
+constexpr int16_t kKindPage = 2;
+constexpr int16_t kKindFlash = 3;
+constexpr int16_t kKindAtlas = 5;
+constexpr int16_t kKindGlossary = 6;
+constexpr int16_t kKindMuseum = 11;
+
+constexpr int16_t kDocTable = 13;
+constexpr int32_t kRoomDocKey = 1310;
+constexpr int16_t kScreenRoomHome = 3;
+constexpr int16_t kScreenRoom = 4;
+constexpr int16_t kPopupRoom = 9;
+constexpr int32_t kPopupFlags = 0x2145;
+
+// The number of a ':' part, 0 when the part is missing.
+long numberOf(const ASplitString& parts, int16_t index)
+{
+    return std::atol(parts.item(index));
+}
+
+int16_t defaultDocKind(VQPane* pane, int16_t fallback)
+{
+    ADocState* doc = pane->getDocState();
+    return doc ? doc->fDocType : fallback;
+}
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(VQHtmlFlashPane, SearchPane, "VQHtmlFlashPane", 0)
+VQ_IMPLEMENT_CLASS(VQFlashPane, VQHtmlFlashPane, "VQFlashPane", 0)
+
+// ---- the pop-up's source ------------------------------------------------------------------
+
+AHtmlFlashPopupSource::AHtmlFlashPopupSource(VQHtmlFlashPane* pane) : APopupTreeSource(pane), fPane(pane) {}
+
+AHtmlFlashPopupSource::~AHtmlFlashPopupSource() = default;
+
+void AHtmlFlashPopupSource::entryChosen(const char*, const char* key, int16_t, PopupTree*)
+{
+    // Every pane of the family opens the pick, the HTML pane as well as the Flash panes.
+    if (fPane)
+        fPane->openPopupDocument(key ? key : "");
+}
+
+// ---- VQHtmlFlashPane ---------------------------------------------------------------------
+
+VQHtmlFlashPane::~VQHtmlFlashPane()
+{
+    ARefCounted::release(std::exchange(fDocList, nullptr));
+    if (fPopupSource) {
+        fPopupSource->fPane = nullptr;
+        ARefCounted::release(std::exchange(fPopupSource, nullptr));
+    }
+}
+
+void VQHtmlFlashPane::attachItems()
+{
+    SearchPane::attachItems();
+    fPopupSource = checkAlloc(new AHtmlFlashPopupSource(this), kUnit, __LINE__);
+    ARefCounted::addRef(fPopupSource);
+}
+
+void VQHtmlFlashPane::detachFromParent()
+{
+    SearchPane::detachFromParent();
+    if (fPopupSource) {
+        // A pop-up still open keeps the source alive, but no longer reaches the pane.
+        fPopupSource->fPane = nullptr;
+        ARefCounted::release(std::exchange(fPopupSource, nullptr));
+    }
+}
+
+void VQHtmlFlashPane::openLink(const ALink& link)
+{
+    AppState* state = getAppState();
+    TheApp* app = gTheAppObject;
+    if (!state || !app)
+        return;
+    const int16_t kind = link.getKind();
+    switch (kind) {
+    case kKindPage:
+    case kKindFlash:
+    case kKindMuseum: {
+        const AString name = link.getTarget().removeChars(" ");
+        const AString info = app->getFSHotspotInfo(name.text());
+        if (openFSEntry(link, info.text()) == 0) {
+            AppState* next = app->openFSCommand(link, -1, state->fSalle);
+            if (next)
+                pushAppState(next);
+        }
+        return;
+    }
+    case kKindAtlas: {
+        const AString key = AString(std::atol(link.getTarget().text()), "%ld") + "_" +
+                            AString(static_cast<long>(state->fDocNo), "%ld");
+        const AString info = app->getFSAtlasInfo(key.text());
+        openFSEntry(link, info.text());
+        return;
+    }
+    case kKindGlossary: {
+        const ASplitString parts(link.getTarget().text(), ':');
+        const char* word = parts.item(0);
+        const long start = parts.count() > 1 ? std::atol(parts.item(1)) : 0;
+        const int32_t entry = app->findGlossaryWord(word);
+        if (entry == -1) {
+            beep(0);
+            return;
+        }
+        if (entry >= 0 && app->isMediaDoc(entry)) {
+            app->openMediaDoc(entry, static_cast<int16_t>(start), 0);
+            return;
+        }
+        const int16_t docKind = app->docDisplayKind(entry, defaultDocKind(this, 0));
+        AppState* next =
+            getFrame()->buildAppState(1, 0, state->isRightPaneLocked() ? 1 : 0, 1, -1, docKind, kScreenRoom);
+        next->setDocNo(entry);
+        pushAppState(next);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
+{
+    if (!info || !*info)
+        return 0;
+    AppState* state = getAppState();
+    TheApp* app = gTheAppObject;
+    if (!state || !app)
+        return 0;
+    const ASplitString parts(info, ':');
+    const long a = numberOf(parts, 0);
+    const long b = numberOf(parts, 1);
+    if (b == -1)
+        return 0;
+    if (a == 0) {
+        const auto doc = static_cast<int32_t>(b);
+        const int16_t docKind = app->docDisplayKind(doc, defaultDocKind(this, 2));
+        AppState* next = getFrame()->buildAppState(1, 0, 0, 1, -1, docKind, -1);
+        next->setDocNo(doc);
+        next->setNew(1);
+        next->fLink = 1;
+        next->setUserInfo(kRoomDocKey, state->getUserInfo(kRoomDocKey));
+        if (next->fLeftState)
+            next->fLeftState->fClone = 0;
+        getFrame()->pushState(next, 1, 1);
+        return 1;
+    }
+    if (a != 1)
+        return 0;
+    AVQDataManager* manager = app->getDataManager();
+    const AString listText = manager ? manager->getListLine(0, static_cast<int32_t>(b)) : AString("");
+    if (listText.length() == 0)
+        return 0;
+    const ASplitString list(listText.text(), ':');
+    if (numberOf(list, 0) == 1 && state->fScreenMode == kScreenRoomHome && state->fSalle == kPopupRoom) {
+        const auto doc = static_cast<int32_t>(std::atol(list.item(2)));
+        if (b >= 0 && app->isMediaDoc(doc))
+            app->openMediaDoc(doc, 0, 0);
+        else if (app->fDockLCRPane)
+            app->fDockLCRPane->openTextDocument(doc);
+        return 1;
+    }
+    showDocumentPopup(listText.text());
+    return 1;
+}
+
+int16_t VQHtmlFlashPane::showDocumentPopup(const char* listText)
+{
+    TheApp* app = gTheAppObject;
+    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kUnit, __LINE__);
+    const APoint mouse = gApp->getWindowManager()->getCursorPos();
+    // The anchor is 10 by 10 pixels from the pointer, in the pane's window.
+    const APoint corner = localToWindow(globalToLocal(mouse));
+    const ARect anchor(corner.h, corner.v, corner.h + 10, corner.v + 10);
+    tree->setParams(getFrame()->makePopupTreeParams(1));
+
+    ARefCounted::release(std::exchange(fDocList, nullptr));
+    fDocList = checkAlloc(new ALoArray(listText), kUnit, __LINE__);
+    ARefCounted::addRef(fDocList);
+
+    JQAccessor* table = app ? app->getDataManager()->getDataSet(kDocTable) : nullptr;
+    auto* feeder =
+        checkAlloc(new AMultiFieldLoFeeder(table, 0, fDocList, 0, nullptr, -1, nullptr, -1, nullptr, -1),
+                   kUnit, __LINE__);
+    if (feeder->fFormatter) {
+        feeder->fFormatter->fWidth = "300";
+        feeder->fFormatter->fNoMark = 1;
+    }
+    ARefCounted::addRef(feeder);
+    tree->setup(this, fPopupSource, "PopupTree", kPopupFlags, 0);
+    tree->setLineSource(feeder, 1);
+    tree->showAt(anchor);
+    return 1;
+}
+
+void VQHtmlFlashPane::openPopupDocument(const char* text)
+{
+    AppState* state = getAppState();
+    TheApp* app = gTheAppObject;
+    if (!state || !app)
+        return;
+    const auto doc = static_cast<int32_t>(std::atol(text ? text : ""));
+    if (doc >= 0 && app->isMediaDoc(doc)) {
+        app->openMediaDoc(doc, 0, 0);
+        return;
+    }
+    if (doc == state->fDocNo)
+        return;
+    Frame1* frame = getFrame();
+    const bool home = state->fScreenMode == 0;
+    const int16_t docKind = app->docDisplayKind(doc, defaultDocKind(this, 0));
+    AppState* next = frame->buildAppState(home ? 0 : 1, 0, 0, 0, home ? 1 : -1, docKind, home ? 1 : -1);
+    next->setDocNo(doc);
+    frame->pushState(next, 1, 1);
+}
+
+// ---- VQFlashPane -------------------------------------------------------------------------
+
+ADisplayComponent* VQFlashPane::getFlashView()
+{
+    return fFlashView;
+}

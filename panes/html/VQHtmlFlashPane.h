@@ -1,0 +1,64 @@
+// The base of the panes that show an HTML page or a Flash movie in the embedded browser:
+// the links that come out of their pages open documents, media, a pop-up list of
+// documents at the pointer, or go back to the application's page commands.
+#pragma once
+
+#include <cstdint>
+
+#include "app/application/app_nav.h"
+#include "panes/base/SearchPane.h"
+#include "panes/lists/upopup_source.h"
+
+class ALink;
+class ALo;
+class AMozillaView;
+class VQHtmlFlashPane;
+
+// The pop-up list of documents reports the reader's pick to its pane.
+class AHtmlFlashPopupSource : public APopupTreeSource
+{
+public:
+    explicit AHtmlFlashPopupSource(VQHtmlFlashPane* pane);
+    ~AHtmlFlashPopupSource() override;
+    // The key of the picked row holds its document number.
+    void entryChosen(const char* text, const char* key, int16_t index, PopupTree* root) override;
+
+    VQHtmlFlashPane* fPane; // not owned
+};
+
+class VQHtmlFlashPane : public SearchPane, public ALinkOpener
+{
+    VQ_DECLARE_CLASS(VQHtmlFlashPane)
+public:
+    VQHtmlFlashPane() = default;
+    ~VQHtmlFlashPane() override;
+    void* self() override { return this; }
+
+    void attachToParent() override { SearchPane::attachToParent(); }
+    void attachItems() override;
+    void detachFromParent() override;
+
+    // The view that shows the pane's page or movie; none in this base.
+    virtual ADisplayComponent* getFlashView() { return nullptr; }
+
+    // Acts on a link of a page by its kind; nothing without a current state.
+    void openLink(const ALink& link) override;
+    // 1 when the hotspot or atlas line (a document, or a stored list) was acted on.
+    int16_t openFSEntry(const ALink& link, const char* info);
+    int16_t showDocumentPopup(const char* listText);
+    void openPopupDocument(const char* text);
+
+    ALo* fDocList = nullptr;                       // one reference held
+    AHtmlFlashPopupSource* fPopupSource = nullptr; // one reference held
+};
+
+class VQFlashPane : public VQHtmlFlashPane
+{
+    VQ_DECLARE_CLASS(VQFlashPane)
+public:
+    VQFlashPane() = default;
+    void* self() override { return this; }
+    ADisplayComponent* getFlashView() override;
+
+    AMozillaView* fFlashView = nullptr; // a child of the pane's tree
+};

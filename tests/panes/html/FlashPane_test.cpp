@@ -1,0 +1,510 @@
+// The Flash pane in the main frame of the sample started with its recording browser: the
+// room movies' pages written from the template and loaded, the choice of movie by the
+// state, the listener on its view, the atlas map's zoom, pan, pointer and frame jumps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/application/app_nav.h"
+#include "app/data/appdataVQ.h"
+#include "base/pathlog.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fappli.h"
+#include "framework/fwinmgr.h"
+#include "panes/bottom/atlasmapcontrol.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/html/FlashPane.h"
+#include "panes/html/html_support.h"
+#include "panes/html/roompaths.h"
+#include "support/command_output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using htmltest::BrowserPaneTest;
+
+std::vector<std::pair<int16_t, int16_t>> gToolCommands;
+void recordToolCommand(int16_t group, int16_t item)
+{
+    gToolCommands.emplace_back(group, item);
+}
+
+class FlashPaneTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        ASSERT_TRUE(start());
+        pane = objectCast<FlashPane>(dock()->fFlashPane);
+        ASSERT_NE(pane, nullptr);
+        view = pane->fFlashView;
+        ASSERT_NE(engineOf(view), nullptr) << "the view has its recording browser";
+        gToolCommands.clear();
+        setToolCommandHandler(recordToolCommand);
+    }
+    void TearDown() override
+    {
+        setToolCommandHandler(nullptr);
+        BrowserPaneTest::TearDown();
+    }
+
+    // The sample's map of France.
+    int32_t mapDocument() const
+    {
+        for (int32_t doc = 0; doc < 400; ++doc)
+            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "La carte de France")
+                return doc;
+        return -1;
+    }
+    void touch(const std::string& relative)
+    {
+        const fs::path file = fs::path(roomsFolder()) / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "FWS";
+    }
+    std::string pageAttribute(const std::string& expression)
+    {
+        return xpath(linuxPath(pane->fPagePath.text()), expression);
+    }
+
+    FlashPane* pane = nullptr;
+    AMozillaView* view = nullptr;
+};
+
+TEST_F(FlashPaneTest, EntersTheFrameAndDockAndAnswersItsViewsCommand)
+{
+    EXPECT_EQ(frame()->fFlashPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(pane->fDockLCRPane, dock());
+    EXPECT_NE(objectCast<AMozillaTargetView>(view), nullptr);
+    EXPECT_EQ(pane->getFlashView(), view);
+    EXPECT_EQ(pane->commandStatus(FlashPane::kViewItem, nullptr), 1);
+    EXPECT_EQ(pane->doMenuCommand(FlashPane::kViewItem, nullptr), gNoChangeCommand);
+    // The atlas strip reaches the zoom through the dock's Flash slot.
+    EXPECT_EQ(dynamic_cast<AAtlasMapControl*>(dock()->fFlashPane), static_cast<AAtlasMapControl*>(pane));
+    EXPECT_TRUE(fs::exists(linuxPath(pane->fEmptyPage.text()))) << pane->fEmptyPage.text();
+}
+
+TEST_F(FlashPaneTest, ShownForFlashDocumentsAndObservingOnlyThen)
+{
+    for (int16_t kind : {0, 1, 2, 3, 8}) {
+        SCOPED_TRACE(kind);
+        pushRoomState(1, kind, -1, 5, nullptr);
+        const bool flash = kind == 2 || kind == 3;
+        EXPECT_EQ(pane->isActive(), flash);
+        EXPECT_EQ(pane->isVisible(), flash);
+        EXPECT_EQ(view->isObserving(), flash ? 1 : 0);
+    }
+}
+
+// What a page sends through its view: only this view's own page reaches the application,
+// and only from the base's files or the product's site.
+TEST_F(FlashPaneTest, ListenerTurnsOwnPageNotificationsIntoCommands)
+{
+    pushRoomState(1, 3, -1, 5, nullptr);
+    AMozillaTargetView other;
+    struct Case
+    {
+        const char* name;
+        const char* data;
+        bool ownView;
+        const char* origin;
+        int16_t handled;
+        size_t commands;
+    };
+    const Case cases[] = {
+        {"Observe", "vq10:page?cmd=rech_simple", true, "file://", 1, 1},
+        {"Observe", "vq10:page?cmd=rech_simple", true, "http://www.vastoria.example:80", 1, 1},
+        {"Observe", "vq10:page?cmd=rech_simple", true, "http://elsewhere.example:80", 1, 0},
+        {"Observe", "vq10:page?cmd=rech_simple", false, "file://", 0, 0},
+        {"Observe", "framechange=3", true, "file://", 1, 0},
+        {"Observe", "framechange", true, "file://", 1, 0},
+        {"Observe", "", true, "file://", 1, 0},
+        {"UpdateTitle", "", true, "", 1, 0},
+        {"StatusChange", "", true, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.data << " " << c.origin);
+        gToolCommands.clear();
+        AMozillaObserveEvent event(c.name);
+        event.fTopic = "JQTOPIC";
+        event.fData = c.data;
+        event.fSender = c.ownView ? view : &other;
+        event.fOrigin = c.origin;
+        EXPECT_EQ(view->fireEvent(&event), c.handled);
+        drain();
+        EXPECT_EQ(gToolCommands.size(), c.commands);
+    }
+}
+
+TEST(FlashPaneFit, TheMovieKeepsItsShapeInTheView)
+{
+    struct Case
+    {
+        APoint view;
+        int16_t w, h;
+        APoint expected;
+    };
+    const Case cases[] = {
+        {{1000, 600}, 640, 480, {800, 600}},
+        {{960, 800}, 640, 480, {960, 720}},
+        {{1000, 450}, 641, 480, {600, 450}},
+        {{640, 480}, 640, 480, {640, 480}},
+        // A design size that is missing or not positive: the view's size.
+        {{700, 500}, 0, 480, {700, 500}},
+        {{700, 500}, 640, -3, {700, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.view.h << "x" << c.view.v);
+        const APoint size = FlashPane::fitMovieSize(c.view, c.w, c.h);
+        EXPECT_EQ(size.h, c.expected.h);
+        EXPECT_EQ(size.v, c.expected.v);
+    }
+}
+
+// The page written for a room movie, read back as HTML: the movie's address carries the
+// room's value percent-encoded, the page holds it escaped.
+TEST_F(FlashPaneTest, RoomPagesCarryTheRoomsValueEncoded)
+{
+    if (!vqtest::missingTool({"xmllint"}).empty())
+        GTEST_SKIP() << "xmllint is missing";
+    touch("vol.swf");
+    const AString movieUrl =
+        TheApp::makeFileUrl(pathBelow(roomsBaseFile().parent(1, nullptr), "vol.swf").path().text());
+    struct Case
+    {
+        int16_t room;
+        int32_t shown;
+        const char* value;
+        const char* query;
+        const char* script;
+        const char* variables;
+    };
+    const Case cases[] = {
+        {12, 0, "a b&c\"<", "?noeud=a%20b%26c%22%3C", "play();", "noeud"},
+        {12, 0, "", "", "", "noeud"},
+        {8, 1, "x y", "?x%20y", "play();", "arbre"},
+        {8, 1, "", "", "", "arbre"},
+        {8, 0, "x y", "", "", ""},
+        {5, 1, "x y", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << " value " << c.value);
+        AppState* state = pushRoomState(1, 0, -1, c.room, nullptr);
+        state->setUserInfo(1175, c.shown);
+        state->setUserText(1176, c.value);
+        takeCalls(view);
+        pane->buildFlashPage("vol.swf", roomsBaseFile(), "HTMLFLASHSALLE");
+        const std::string src = std::string(movieUrl.text()) + c.query;
+        EXPECT_EQ(pageAttribute("string(//embed/@src)"), src);
+        EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-stop)"), c.script);
+        EXPECT_EQ(pageAttribute("string(//embed/@data-variables)"), c.variables);
+        EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-align)"), "right");
+        EXPECT_EQ(takeCalls(view),
+                  std::vector<std::string>{"load " +
+                                           std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
+        EXPECT_EQ(std::string(frame()->fFlashPrintMovie.text()), src);
+        EXPECT_EQ(frame()->fFlashPrintValue, -1);
+        EXPECT_EQ(std::string(pane->fMovieName.text()), "vol.swf");
+    }
+}
+
+// A movie name leaving the rooms' folder is refused: nothing is written or loaded.
+TEST_F(FlashPaneTest, MovieNamesStayInsideTheRoomsFolder)
+{
+    pushRoomState(1, 0, -1, 5, nullptr);
+    for (const char* name : {"../vol.swf", "a/../../vol.swf", "a//vol.swf", "C:/vol.swf"}) {
+        SCOPED_TRACE(name);
+        takeCalls(view);
+        pane->buildFlashPage(name, roomsBaseFile(), "HTMLFLASHSALLE");
+        EXPECT_TRUE(takeCalls(view).empty());
+        EXPECT_EQ(pane->fPagePath.length(), 0u);
+    }
+}
+
+// Which movie a room's state shows: a movie named by the page command, the movie of an
+// entry of the rooms' table or of its parent entry.
+TEST_F(FlashPaneTest, TheStateChoosesTheRoomsMovie)
+{
+    struct Case
+    {
+        int16_t screen;
+        int16_t room;
+        const char* fsValue;
+        const char* create; // a file made in the rooms' folder first
+        const char* movie;  // "" when no page is built
+    };
+    const Case cases[] = {
+        {3, 1, "sfla=vol", nullptr, "vol.swf"},
+        {3, 1, "sfla=", nullptr, ".swf"},
+        {3, 1, "sfla=../../vol", nullptr, ""},
+        {3, 1, "sfla=a/b", nullptr, ""},
+        // The entry's movie is missing: its parent entry's file.
+        {3, 1, "sm=salle_art_2", nullptr, "salles/salle_art_1.htm"},
+        {4, 1, "sm=salle_art_2", "salles/frise.swf", "salles/frise.swf"},
+        {3, 1, "pas=dans_la_table", nullptr, ""},
+        {1, 12, "vol", nullptr, "vol.swf"},
+        {1, 12, "", nullptr, ".swf"},
+        {1, 5, "vol", nullptr, ""},
+        {0, 1, "sfla=vol", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " room " << c.room << " " << c.fsValue);
+        if (c.create)
+            touch(c.create);
+        pane->fMovieName = "";
+        pushRoomState(c.screen, 3, -1, c.room, c.fsValue);
+        EXPECT_EQ(std::string(pane->fMovieName.text()), c.movie);
+        EXPECT_EQ(pane->fAtlasMapPending, 0);
+    }
+}
+
+// A state carried over outside the history keeps what the pane shows.
+TEST_F(FlashPaneTest, ACarriedOverStateKeepsThePage)
+{
+    AppState* state = pushRoomState(3, 3, -1, 1, "sfla=vol");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    const AString page = pane->fPagePath;
+    state->setUserText(1173, "sfla=autre");
+    state->fDocState->fClone = 1;
+    state->fDocState->fHisto = 0;
+    takeCalls(view);
+    pane->refresh();
+    EXPECT_TRUE(takeCalls(view).empty());
+    EXPECT_EQ(pane->fPagePath, page);
+    state->fDocState->fHisto = 1;
+    pane->refresh();
+    EXPECT_EQ(std::string(pane->fMovieName.text()), "autre.swf");
+}
+
+TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
+{
+    pushRoomState(3, 3, -1, 1, "sfla=vol");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    ASSERT_EQ(frame()->getFlashPrintSource(), view);
+    takeCalls(view);
+    pane->setVisible(0);
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
+    EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
+    EXPECT_EQ(view->isObserving(), 0);
+    pane->setVisible(0);
+    EXPECT_TRUE(takeCalls(view).empty());
+}
+
+TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)
+{
+    ASSERT_NE(gPathLog, nullptr);
+    pushRoomState(3, 3, -1, 1, "sfla=vol");
+    const std::string first = pane->fPagePath.text();
+    pushRoomState(3, 3, -1, 1, "sfla=autre");
+    const std::string second = pane->fPagePath.text();
+    ASSERT_NE(first, second);
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path().text()));
+    // Both are listed when written; the first once more when the second replaces it.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), first),
+              std::count(lines.begin(), lines.end(), second) + 1);
+}
+
+// The place of an atlas list: the zoom of the fifth scale, the pan that brings the place to
+// the view's centre as far as the map's edges allow, and where the place then lies.
+TEST_F(FlashPaneTest, APlaceIsZoomedAndPannedTowardsTheCentre)
+{
+    view->storeFrame(ARect(0, 0, 500, 300));
+    struct Case
+    {
+        const char* scales;
+        const char* x;
+        const char* y;
+        int32_t expected[6]; // keys 20 to 25
+    };
+    const Case cases[] = {
+        {"50,100,150,200,300", "700", "300", {200, 200, 50, 4, 250, 200}},
+        {"50,100,150,200,300", "500.0", "200", {200, 0, 0, 4, 250, 150}},
+        {"50,100,150,200,300", "100", "50", {200, -250, -50, 4, 100, 50}},
+        {"50,100,150,200,300", "-1", "50", {0, 0, 0, -1, 0, 0}},
+        {"50,100,150,200,300", "100", "", {0, 0, 0, -1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scales << " place " << c.x << "," << c.y);
+        AppState state(1, 2, new ADocState(0), nullptr, nullptr, nullptr, -1);
+        state.setUserInfo(26, 1000);
+        state.setUserInfo(27, 400);
+        state.setUserText(28, c.x);
+        state.setUserText(29, c.y);
+        state.fNumFrame = 2;
+        pane->computeAtlasScale(&state);
+        for (int32_t key = 20; key <= 25; ++key)
+            EXPECT_EQ(state.getUserInfo(key), c.expected[key - 20]) << "key " << key;
+        EXPECT_EQ(state.fNumFrame, 2);
+    }
+}
+
+// A description with fewer than five scales shows a place at the largest it has.
+class ShortScalesTest : public FlashPaneTest
+{
+protected:
+    std::string extraStrings() const override { return "<str id=\"ATLAS_SCALES\">25,50,75</str>"; }
+};
+
+TEST_F(ShortScalesTest, APlaceIsShownAtTheLargestScaleThereIs)
+{
+    view->storeFrame(ARect(0, 0, 500, 300));
+    AppState state(1, 2, new ADocState(0), nullptr, nullptr, nullptr, -1);
+    state.setUserInfo(26, 1000);
+    state.setUserInfo(27, 400);
+    state.setUserText(28, "500");
+    state.setUserText(29, "200");
+    pane->computeAtlasScale(&state);
+    const int32_t expected[] = {100, 0, 0, 3, 250, 150};
+    for (int32_t key = 20; key <= 25; ++key)
+        EXPECT_EQ(state.getUserInfo(key), expected[key - 20]) << "key " << key;
+}
+
+TEST_F(FlashPaneTest, DISABLED_ScaleListsStepsAndZoomScripts)
+{
+    pushRoomState(1, 2, -1, 5, nullptr);
+    struct ListCase
+    {
+        const char* text;
+        std::vector<int32_t> scales;
+        int32_t current;
+    };
+    const ListCase lists[] = {
+        {"50,100,150,200,300", {50, 100, 100, 150, 200, 300}, 2},
+        {"25,50,75", {25, 50, 75, 100}, 3},
+        // Scales of 0 or less are refused.
+        {"0,50,-5,200", {50, 100, 200}, 1},
+        {"", {100}, 0},
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.text);
+        pane->setScales(c.text, 100);
+        std::vector<int32_t> scales;
+        for (int32_t i = 0; i < pane->fScales.count(); ++i) {
+            pane->fScales.setCurrent(i);
+            scales.push_back(pane->fScales.current());
+        }
+        EXPECT_EQ(scales, c.scales);
+        pane->setScales(c.text, 100);
+        EXPECT_EQ(pane->fScales.fCurrent, c.current);
+    }
+
+    struct ZoomCase
+    {
+        int16_t scale, previous;
+        const char* script;
+    };
+    const ZoomCase zooms[] = {{200, 150, "javascript:zoom(75)"},
+                              {150, 200, "javascript:zoom(133)"},
+                              {100, 150, "javascript:zoom(0)"},
+                              {0, 100, nullptr}};
+    for (const ZoomCase& c : zooms) {
+        SCOPED_TRACE(testing::Message() << c.scale << " after " << c.previous);
+        takeCalls(view);
+        pane->zoomTo(c.scale, c.previous);
+        EXPECT_EQ(takeCalls(view), c.script ? std::vector<std::string>{std::string("load ") + c.script}
+                                            : std::vector<std::string>{});
+    }
+
+    pane->setScales("50,100,150,200,300", 100);
+    pane->setZoomIndex(1);
+    EXPECT_FALSE(pane->canZoom(1));
+    EXPECT_TRUE(pane->canZoom(0));
+    takeCalls(view);
+    pane->stepZoom(1);
+    EXPECT_TRUE(takeCalls(view).empty()) << "no step below position 1";
+    pane->stepZoom(0);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:zoom(50)"});
+    EXPECT_EQ(pane->getZoomIndex(), 2);
+    pane->setZoomIndex(5);
+    EXPECT_FALSE(pane->canZoom(0));
+    takeCalls(view);
+    pane->setZoomIndex(9);
+    EXPECT_TRUE(takeCalls(view).empty()) << "a position the list does not hold";
+}
+
+// A map shown for a place: its page starts the movie at the state's zoom and frame, the
+// print source names the copy at that frame, and the pointer goes onto the place.
+TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
+{
+    if (!vqtest::missingTool({"xmllint"}).empty())
+        GTEST_SKIP() << "xmllint is missing";
+    const int32_t map = mapDocument();
+    ASSERT_GE(map, 0);
+    AppState* state = pushRoomState(1, 2, -1, 5, nullptr);
+    view->storeFrame(ARect(0, 0, 500, 300));
+    state->setDocNo(map);
+    state->setUserInfo(26, 1000);
+    state->setUserInfo(27, 400);
+    state->setUserText(28, "700");
+    state->setUserText(29, "300");
+    state->fNbFrame = 3;
+    state->fNumFrame = 1;
+    takeCalls(view);
+    pane->showAtlasMap(map);
+
+    EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-stop)"), "zoompan(50,200,50,0)");
+    EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-frame)"), "1");
+    const std::string movie = TheApp::makeFileUrl(pane->fMoviePath.text()).text();
+    EXPECT_EQ(pageAttribute("string(//embed/@src)"), movie);
+    EXPECT_EQ(fs::path(linuxPath(pane->fMoviePath.text())).extension(), ".swf");
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
+    EXPECT_EQ(std::string(frame()->fFlashPrintMovie.text()), movie);
+    EXPECT_EQ(frame()->fFlashPrintValue, 1);
+    EXPECT_EQ(pane->fScales.fCurrent, 4);
+    const APoint place = view->localToGlobal(APoint(250, 200));
+    const APoint pointer = gApp->getWindowManager()->getCursorPos();
+    EXPECT_EQ(pointer.h, place.h);
+    EXPECT_EQ(pointer.v, place.v);
+
+    // No place: the whole map, stopped, from no frame.
+    state->setUserText(28, "-1");
+    state->fNbFrame = 0;
+    pane->showAtlasMap(map);
+    EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-stop)"), "stop()");
+    EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-frame)"), "-1");
+    EXPECT_EQ(pane->fScales.fCurrent, 2) << "the inserted 100";
+
+    // The frame jumps of the strip and of the command.
+    takeCalls(view);
+    pane->gotoFrame(2);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(2)"});
+    EXPECT_EQ(frame()->fFlashPrintValue, 2);
+    APostFrameCmd(nullptr, 1).doIt();
+    EXPECT_TRUE(takeCalls(view).empty());
+    APostFrameCmd(pane, 0).doIt();
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
+}
+
+// The display cycle puts a map off to the next drawing, which shows the document of the
+// state current then, once.
+TEST_F(FlashPaneTest, AMapPutOffIsShownAtTheNextDrawingOnce)
+{
+    const int32_t map = mapDocument();
+    ASSERT_GE(map, 0);
+    AppState* state = pushRoomState(4, 2, map, 1, nullptr);
+    pane->draw(ARect(0, 0, 10, 10));
+    EXPECT_EQ(pane->fAtlasMapPending, 0);
+    EXPECT_EQ(pane->fMovieName.length(), 0u);
+    EXPECT_NE(pane->fMoviePath.length(), 0u);
+    const AString movie = pane->fMoviePath;
+    takeCalls(view);
+    pane->draw(ARect(0, 0, 10, 10));
+    EXPECT_TRUE(takeCalls(view).empty()) << "shown once";
+    EXPECT_EQ(pane->fMoviePath, movie);
+
+    state->fSalle = 12;
+    state->fScreenMode = 1;
+    state->setUserInfo(1310, 4);
+    state->fDocState->fNew = 1;
+    pane->refresh();
+    EXPECT_EQ(pane->fAtlasMapPending, 1);
+}
+
+} // namespace

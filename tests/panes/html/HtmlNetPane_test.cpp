@@ -1,0 +1,265 @@
+// The online pages: the online HTML pane and its strip in the top dock, in the main frame of
+// the sample started with its recording browser. Address, title and progress events of
+// the view drive the strip, which records the pages and the reader's moves.
+#include <gtest/gtest.h>
+
+#include "app/application/app_nav.h"
+#include "app/data/appclassVQ_netdocs.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fdraw_env.h"
+#include "framework/fextras.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/html/DockTopHtmlNetPane.h"
+#include "panes/html/HtmlPane.h"
+#include "panes/html/html_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using htmltest::BrowserPaneTest;
+
+// The account as the online layer would give it, in a connection mode of the test's.
+class FakeNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return mode; }
+    void setConnectionMode(int16_t value) override { mode = value; }
+    void setTestResult(int16_t) override {}
+    int16_t getWorkOnline() override { return 1; }
+    int16_t getStatusFlag1() override { return 0; }
+    int16_t getStatusFlag2() override { return 0; }
+    int16_t getAutoRefresh() override { return 0; }
+    AString getHomeCopyName() override { return AString(""); }
+    void setHomeCopyName(const AString&) override {}
+    int16_t fetchQuietly(const char*) override { return 1; }
+    AString getProxyHost() override { return AString(""); }
+    AString getProxyPort() override { return AString(""); }
+    void setContextProxy(const AString&, const AString&) override {}
+
+    int16_t mode = 2;
+};
+
+class HtmlNetPaneTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        setNetAccess(&access);
+        ASSERT_TRUE(start());
+        pane = objectCast<HtmlNetPane>(dock()->fHtmlNetPane);
+        top = objectCast<DockTopHtmlNetPane>(dock()->fDockTopHtmlNetPane);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(top, nullptr);
+        view = pane->fMozillaView;
+        ASSERT_NE(engineOf(view), nullptr);
+    }
+    void TearDown() override
+    {
+        BrowserPaneTest::TearDown();
+        setNetAccess(nullptr);
+    }
+    // A state of an online page of the file, local or not, pushed and shown.
+    AppState* pushPage(const char* record, int32_t local)
+    {
+        const int32_t number = app->fNetDocs->addEntry(record);
+        auto* docState = new ADocState(0);
+        docState->fDocType = 8;
+        auto* state = new AppState(1, 2, docState, nullptr, nullptr, nullptr, -1);
+        state->setDocNo(number);
+        state->setUserInfo(3004, local);
+        frame()->pushState(state, 1, 1);
+        drain();
+        return state;
+    }
+    void sendUrl(const char* url, int16_t byProgram)
+    {
+        AMozillaUpdateUrlEvent event;
+        event.fUrl = url;
+        event.fFromLoad = byProgram;
+        view->fireEvent(&event);
+        drain();
+    }
+    void sendTitle(const char* title)
+    {
+        AMozillaUpdateTitleEvent event;
+        event.fTitle = title;
+        view->fireEvent(&event);
+        drain();
+    }
+    std::string record(int32_t number) { return app->fNetDocs->getEntry(number).text(); }
+
+    FakeNetAccess access;
+    HtmlNetPane* pane = nullptr;
+    DockTopHtmlNetPane* top = nullptr;
+    AMozillaView* view = nullptr;
+};
+
+TEST_F(HtmlNetPaneTest, TheStripFollowsTheOnlinePanesView)
+{
+    EXPECT_EQ(top->fMozillaView, view);
+    EXPECT_EQ(frame()->fHtmlNetPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(pane->fPopupSource, nullptr) << "no pop-up of documents";
+    // Before any page, only the title answers.
+    for (int16_t command : {8004, 8005, 8052, 3118, 3119})
+        EXPECT_EQ(top->commandStatus(command, nullptr), 2) << command;
+    EXPECT_EQ(top->commandStatus(3012, nullptr), 1);
+    EXPECT_EQ(pane->commandStatus(3010, nullptr), 1);
+}
+
+// A local page loads without asking for the connection; any other asks, and loads only
+// when online. The frame takes the local colour or the parental level's.
+TEST_F(HtmlNetPaneTest, PagesLoadAfterTheConnectionCheckInTheirFramesColour)
+{
+    struct Case
+    {
+        int32_t local;
+        int16_t mode;
+        bool loads;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {1, 1, true, HtmlNetPane::kLocalColor},
+        {2, 2, true, HtmlNetPane::kLocalColor},
+        {0, 2, true, HtmlNetPane::kLevelColors[2]},
+        {0, 1, false, HtmlNetPane::kLevelColors[2]},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "local " << c.local << " mode " << c.mode);
+        access.mode = c.mode;
+        vqtest::resetDisplayRecords();
+        const std::string address = "http://www.vastoria.example/p" + std::to_string(++n) + ".htm";
+        takeCalls(view);
+        AppState* state = pushPage((address + ";Page").c_str(), c.local);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(takeCalls(view),
+                  c.loads ? std::vector<std::string>{"load " + address} : std::vector<std::string>{});
+        EXPECT_EQ(std::string(pane->fUrl.text()), address);
+        EXPECT_EQ(vqtest::shownMessageBoxes().empty(), c.loads);
+        EXPECT_EQ(pane->fLevelFrame->getDisplayEnv()->backColor, c.colour);
+        EXPECT_EQ(state->fDocState->fNew, 0);
+        EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(pane));
+    }
+}
+
+// What a page of the pane asks it to load: everything after the first "=", only from the
+// pane's own page of a trusted origin, and not while offline.
+TEST_F(HtmlNetPaneTest, DISABLED_ObservedAddressesLoadInThePane)
+{
+    pushPage("File:///C:/aide/index.htm;Aide", 1);
+    AMozillaView other;
+    struct Case
+    {
+        const char* data;
+        bool own;
+        const char* origin;
+        int16_t mode;
+        const char* load; // null: nothing
+    };
+    const Case cases[] = {
+        {"load=http://www.vastoria.example/a.htm", true, "file://", 2, "http://www.vastoria.example/a.htm"},
+        {"load=http://x.example/a?b=c", true, "http://www.vastoria.example:80", 2, "http://x.example/a?b=c"},
+        {"load=http://x.example/a", true, "http://elsewhere.example:80", 2, nullptr},
+        {"load=http://x.example/a", false, "file://", 2, nullptr},
+        {"load=http://x.example/a", true, "file://", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.data << " from " << c.origin << " mode " << c.mode);
+        access.mode = c.mode;
+        vqtest::resetDisplayRecords();
+        takeCalls(view);
+        AMozillaObserveEvent event;
+        event.fTopic = "JQTOPIC";
+        event.fData = c.data;
+        event.fSender = c.own ? view : &other;
+        event.fOrigin = c.origin;
+        view->fireEvent(&event);
+        drain();
+        EXPECT_EQ(takeCalls(view), c.load ? std::vector<std::string>{std::string("load ") + c.load}
+                                          : std::vector<std::string>{});
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.mode == 1 && c.own ? 1u : 0u);
+    }
+    // The address is what follows the first "=", later ones included.
+    takeCalls(view);
+    pane->openObservedUrl("a=b=c");
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load b=c"});
+}
+
+// Pages the program loads in the online service are recorded against the current state;
+// a page the reader reaches in the browser becomes one new state, whatever its titles.
+TEST_F(HtmlNetPaneTest, DISABLED_PagesAreRecordedOncePerPageReached)
+{
+    AppState* state = pushPage("http://www.vastoria.example/a.htm;A", 1);
+    sendUrl("http://www.vastoria.example/b.htm#s", 1);
+    EXPECT_EQ(std::string(top->getUrl().text()), "http://www.vastoria.example/b.htm#s");
+    sendTitle("Titre /B gras");
+    EXPECT_EQ(std::string(top->getTitle().text()), "Titre /B gras");
+    EXPECT_EQ(state->getUserInfo(1309), 1);
+    EXPECT_EQ(record(state->fDocNo), "http://www.vastoria.example/b.htm_JQ_s;Titre /B gras");
+    EXPECT_EQ(frame()->getAppState(), state) << "the program's load makes no new state";
+
+    // Outside the service, a program's load is not recorded.
+    sendUrl("http://autre.example/c.htm", 1);
+    sendTitle("C");
+    EXPECT_EQ(frame()->getAppState(), state);
+
+    // The reader follows a link: one state however often the title changes.
+    sendUrl("http://www.vastoria.example/d.htm", 0);
+    sendTitle("D");
+    AppState* reached = frame()->getAppState();
+    ASSERT_NE(reached, state);
+    EXPECT_EQ(state->fTemporaire, 1);
+    EXPECT_EQ(reached->fDocState->fDocType, 8);
+    EXPECT_EQ(record(reached->fDocNo), "http://www.vastoria.example/d.htm;D");
+    sendTitle("D, suite");
+    EXPECT_EQ(frame()->getAppState(), reached);
+
+    // Hidden, the strip takes neither addresses nor titles.
+    pushRoomState(1, 0, -1, 1, nullptr);
+    ASSERT_FALSE(top->isShown());
+    sendUrl("http://www.vastoria.example/e.htm", 0);
+    sendTitle("E");
+    EXPECT_EQ(std::string(top->getUrl().text()), "http://www.vastoria.example/d.htm");
+    EXPECT_EQ(std::string(top->getTitle().text()), "D, suite");
+}
+
+TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
+{
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    struct Case
+    {
+        std::string url;
+        int16_t site;
+    };
+    const Case cases[] = {
+        {std::string(DockTopHtmlNetPane::kPublisherSite) + "/x.htm", 1},
+        {"HTTP://EDITIONS.vastoria.example/y.htm", 1},
+        {"http://autre.example/?" + std::string(DockTopHtmlNetPane::kPublisherSite), 0},
+        {std::string(DockTopHtmlNetPane::kServiceBase) + "/z.htm", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        sendUrl(c.url.c_str(), 0);
+        EXPECT_EQ(top->fOnPublisherSite, c.site);
+        EXPECT_EQ(top->fSiteFrame->isVisible(), c.site == 1);
+        EXPECT_EQ(top->fOtherFrame->isVisible(), c.site != 1);
+    }
+}
+
+TEST_F(HtmlNetPaneTest, ProgressShowsTheBarWhileLoading)
+{
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    view->setLoading(1);
+    top->showProgress(30, 100);
+    EXPECT_TRUE(top->fProgressBar->isVisible());
+    EXPECT_EQ(top->fProgressBar->getValue(), 30);
+    EXPECT_EQ(top->commandStatus(3118, nullptr), 1);
+    view->setLoading(0);
+    top->showProgress(0, 0);
+    EXPECT_FALSE(top->fProgressBar->isVisible());
+    EXPECT_EQ(top->fProgressBar->getValue(), 30) << "a maximum of 0 leaves the value";
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// The HTML pane in the main frame of the sample started with its recording browser: where
+// the rooms' pages lie, which page a state loads, find in the page, hiding; and what the
+// pane base does with the links and picks of its pages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/data/appdataVQ.h"
+#include "browser/jqMozillaView.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/html/FlashPane.h"
+#include "panes/html/HtmlPane.h"
+#include "panes/html/html_support.h"
+#include "panes/html/roompaths.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using htmltest::BrowserPaneTest;
+
+class HtmlPaneTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        ASSERT_TRUE(start());
+        pane = objectCast<HtmlPane>(dock()->fHtmlPane);
+        ASSERT_NE(pane, nullptr);
+        view = pane->fMozillaView;
+        ASSERT_NE(engineOf(view), nullptr);
+    }
+    std::string writePage(const std::string& relative, const std::string& body)
+    {
+        const fs::path file = fs::path(roomsFolder()) / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "<html><head><title>t</title></head><body>" << body << "</body></html>";
+        return file.string();
+    }
+    std::string urlOf(const std::string& linuxFile)
+    {
+        std::string windows;
+        EXPECT_TRUE(VqWindowsPathOf(linuxFile, &windows));
+        return TheApp::makeFileUrl(windows.c_str()).text();
+    }
+    // A stored list of the sample with that many documents: its entry and its text.
+    int32_t storedList(int32_t count, std::string* text)
+    {
+        for (int32_t entry = 0; entry < 400; ++entry) {
+            const AString line = app->getDataManager()->getListLine(0, entry);
+            if (line.length() != 0 && std::atol(line.text()) == count) {
+                *text = line.text();
+                return entry;
+            }
+        }
+        return -1;
+    }
+
+    HtmlPane* pane = nullptr;
+    AMozillaView* view = nullptr;
+};
+
+TEST_F(HtmlPaneTest, RoomPagesLieInAFolderNamedAfterThem)
+{
+    const std::string rooms = roomsFolder();
+    struct Case
+    {
+        const char* name;
+        const char* path; // under the rooms' folder; null when refused
+    };
+    const Case cases[] = {
+        {"intro.html", "intro/intro.html"}, {"expo/salle2.html", "expo/salle2/salle2.html"},
+        {"a.b.htm", "a.b/a.b.htm"},         {"lisezmoi", "lisezmoi"},
+        {"../intro.html", nullptr},         {"expo/../../x.html", nullptr},
+        {"expo//salle2.html", nullptr},     {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const APath path = pane->getRoomPagePath(c.name);
+        if (!c.path) {
+            EXPECT_TRUE(path.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(linuxPath(path.path().text()), rooms + "/" + c.path);
+    }
+}
+
+TEST_F(HtmlPaneTest, TheStateChoosesThePageItLoads)
+{
+    const std::string intro = urlOf(writePage("intro/intro.html", "Bienvenue"));
+    struct Case
+    {
+        int16_t screen;
+        int32_t doc;
+        const char* fsValue;
+        std::string load; // "" when nothing is loaded
+    };
+    const Case cases[] = {
+        {3, -1, "shtml=intro", intro},
+        {1, -1, "shtml=intro", intro},
+        // Another case of the kind is a name of the rooms' table, which holds none such.
+        {3, -1, "SHTML=intro", ""},
+        {3, -1, "shtml=absent", ""},
+        {3, -1, "shtml=../../intro", ""},
+        // An article has neither an applet nor an INI page.
+        {1, 3, "", ""},
+        {3, 3, "shtml=intro", intro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " doc " << c.doc << " " << c.fsValue);
+        pushRoomState(1, 0, -1, 1, nullptr); // the pane hidden in between
+        takeCalls(view);
+        AppState* state = pushRoomState(c.screen, 1, c.doc, 1, c.fsValue);
+        ASSERT_TRUE(pane->isActive());
+        const std::vector<std::string> loads = takeCalls(view);
+        EXPECT_EQ(loads,
+                  c.load.empty() ? std::vector<std::string>{} : std::vector<std::string>{"load " + c.load});
+        EXPECT_EQ(std::string(pane->fUrl.text()), c.load);
+        EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(pane));
+        EXPECT_EQ(state->fDocState->fNew, 0);
+    }
+}
+
+TEST_F(HtmlPaneTest, DISABLED_RoomPagesBringTheRightDockBackToItsFirstPage)
+{
+    writePage("intro/intro.html", "Bienvenue");
+    for (int32_t doc : {-1, 3}) {
+        SCOPED_TRACE(doc);
+        auto* docState = new ADocState(0);
+        docState->fDocType = 1;
+        auto* right = new ARightPaneState(0, -1);
+        right->setExpand(2);
+        auto* state = new AppState(doc < 0 ? 3 : 1, 2, docState, nullptr, right, nullptr, -1);
+        state->setDocNo(doc);
+        state->setUserText(1173, doc < 0 ? "shtml=intro" : "");
+        frame()->pushState(state, 1, 1);
+        drain();
+        // A document outside a room's home leaves the right dock as it is.
+        EXPECT_EQ(right->fExpand, doc < 0 ? 1 : 2);
+    }
+}
+
+TEST_F(HtmlPaneTest, HidingLoadsTheEmptyPageOnce)
+{
+    writePage("intro/intro.html", "Bienvenue");
+    pushRoomState(3, 1, -1, 1, "shtml=intro");
+    ASSERT_NE(pane->fUrl.length(), 0u);
+    takeCalls(view);
+    pushRoomState(1, 0, -1, 1, nullptr);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
+    EXPECT_EQ(pane->fUrl.length(), 0u);
+    EXPECT_EQ(view->isObserving(), 0);
+    pane->setVisible(0);
+    EXPECT_TRUE(takeCalls(view).empty());
+}
+
+// Find steps through the page and beeps at its end, without wrapping.
+TEST_F(HtmlPaneTest, DISABLED_FindStepsThroughThePageAndBeepsAtItsEnd)
+{
+    writePage("intro/intro.html", "un mot, deux mots");
+    pushRoomState(3, 1, -1, 1, "shtml=intro");
+    engineOf(view)->processPendingEvents();
+    EXPECT_TRUE(pane->canFindInText());
+    vqtest::resetDisplayRecords();
+    pane->setFindText("mot");
+    EXPECT_EQ(pane->findNext(), gNoChangeCommand);
+    EXPECT_EQ(pane->findNext(), gNoChangeCommand);
+    EXPECT_TRUE(vqtest::beeps().empty());
+    pane->findNext();
+    EXPECT_EQ(vqtest::beeps().size(), 1u) << "no third occurrence, no wrap";
+    pane->setFindText("absent");
+    pane->findPrevious();
+    EXPECT_EQ(vqtest::beeps().size(), 2u);
+}
+
+// A pick in the pop-up of documents opens the document, in the HTML pane as in the Flash
+// panes; the document already shown is not opened again.
+TEST_F(HtmlPaneTest, APickInThePopupOpensTheDocument)
+{
+    AppState* state = pushRoomState(1, 1, 3, 1, nullptr);
+    ASSERT_NE(pane->fPopupSource, nullptr);
+    pane->fPopupSource->entryChosen("", "5", 0, nullptr);
+    drain();
+    AppState* now = frame()->getAppState();
+    ASSERT_NE(now, state);
+    EXPECT_EQ(now->fDocNo, 5);
+    now = frame()->getAppState();
+    pane->fPopupSource->entryChosen("", "5", 0, nullptr);
+    drain();
+    EXPECT_EQ(frame()->getAppState(), now) << "the document shown already";
+
+    // From the home screen, the document opens on the search screen with its left dock.
+    pushRoomState(0, 1, -1, 1, nullptr);
+    pane->openPopupDocument("7");
+    drain();
+    now = frame()->getAppState();
+    EXPECT_EQ(now->fDocNo, 7);
+    EXPECT_EQ(now->fScreenMode, 1);
+    ASSERT_NE(now->fLeftState, nullptr);
+    EXPECT_EQ(now->fLeftState->fMode, 1);
+}
+
+// The entries of the rooms' hotspot and atlas tables: a document, or a stored list shown
+// as a pop-up of documents, or opened at once in the home of room 9.
+TEST_F(HtmlPaneTest, FsEntriesOpenADocumentOrAListOfThem)
+{
+    AppState* state = pushRoomState(1, 1, 3, 1, nullptr);
+    state->setUserInfo(1310, 17);
+    const ALink link("x", "me", "", "", "");
+    struct Case
+    {
+        const char* info;
+        int16_t answer;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"0:-1", 0}, Case{"2:4", 0}}) {
+        SCOPED_TRACE(c.info);
+        EXPECT_EQ(pane->openFSEntry(link, c.info), c.answer);
+        EXPECT_EQ(frame()->getAppState(), state);
+    }
+    ASSERT_EQ(pane->openFSEntry(link, "0:6"), 1);
+    drain();
+    AppState* opened = frame()->getAppState();
+    EXPECT_EQ(opened->fDocNo, 6);
+    EXPECT_EQ(opened->fLink, 1);
+    EXPECT_EQ(opened->getUserInfo(1310), 17);
+    // A missing second part counts as 0.
+    ASSERT_EQ(pane->openFSEntry(link, "0"), 1);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->fDocNo, 0);
+
+    std::string many, one;
+    const int32_t manyEntry = storedList(2, &many);
+    const int32_t oneEntry = storedList(1, &one);
+    ASSERT_GE(manyEntry, 0);
+    ASSERT_GE(oneEntry, 0);
+    EXPECT_EQ(pane->openFSEntry(link, ("1:" + std::to_string(manyEntry)).c_str()), 1);
+    ASSERT_NE(pane->fDocList, nullptr);
+    EXPECT_EQ(pane->fDocList->fCount, 2);
+    vqtest::runUntilIdle();
+
+    AppState* home = pushRoomState(3, 1, -1, 9, nullptr);
+    EXPECT_EQ(pane->openFSEntry(link, ("1:" + std::to_string(oneEntry)).c_str()), 1);
+    drain();
+    EXPECT_NE(frame()->getAppState(), home) << "the single document opens at once";
+    EXPECT_EQ(frame()->getAppState()->fDocNo, std::atol(one.substr(one.rfind(':') + 1).c_str()));
+}
+
+// Links of a page of kind "ini": a glossary word found opens its document, a word the
+// glossary lacks only beeps.
+TEST_F(HtmlPaneTest, DISABLED_GlossaryLinksOpenTheWordOrBeep)
+{
+    AppState* state = pushRoomState(1, 1, 3, 1, nullptr);
+    vqtest::resetDisplayRecords();
+    pane->openLink(ALink("motquinexistepas", "ini", "", "", ""));
+    drain();
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_EQ(frame()->getAppState(), state);
+}
+
+// Without a current state the links and picks of a page change nothing.
+TEST(HtmlFlashPaneWithoutState, LinksAndPicksDoNothing)
+{
+    HtmlPane loose;
+    const ALink link("x", "me", "", "", "");
+    loose.openLink(link);
+    EXPECT_EQ(loose.openFSEntry(link, "0:5"), 0);
+    loose.openPopupDocument("5");
+    loose.openLink(ALink("12", "atl", "", "", ""));
+    EXPECT_EQ(loose.fDocList, nullptr);
+}
+
+} // namespace

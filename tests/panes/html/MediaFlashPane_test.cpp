@@ -1,0 +1,130 @@
+// The Flash pane of the media window, on the sample's map opened as a medium with the
+// recording browser: its page written from the template, the scripts the tool bar sends,
+// and what the movie may send back.
+#include <gtest/gtest.h>
+
+#include "app/data/appdataVQ.h"
+#include "browser/jqMozillaView.h"
+#include "panes/html/html_support.h"
+#include "panes/media/MediaFlashPane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
+#include "support/command_output.h"
+
+namespace {
+
+using htmltest::BrowserPaneTest;
+
+class MediaFlashPaneTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        ASSERT_TRUE(start());
+        for (int32_t doc = 0; doc < 400 && map < 0; ++doc)
+            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "La carte de France")
+                map = doc;
+        ASSERT_GE(map, 0);
+        app->openMediaDoc(map, 0, 0);
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        ASSERT_NE(window, nullptr);
+        media = window->fMediaPane;
+        ASSERT_NE(media, nullptr);
+        pane = media->fFlashPane;
+        ASSERT_NE(pane, nullptr);
+        view = pane->fBrowserView;
+        ASSERT_NE(engineOf(view), nullptr);
+    }
+
+    int32_t map = -1;
+    MediaPane* media = nullptr;
+    MediaFlashPane* pane = nullptr;
+    AMozillaView* view = nullptr;
+};
+
+TEST_F(MediaFlashPaneTest, TheMovieIsShownInItsWrapperPage)
+{
+    EXPECT_TRUE(pane->isActive());
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(view->isObserving(), 1);
+    ASSERT_TRUE(pane->hasPage());
+    const std::string movie = TheApp::makeFileUrl(pane->fMoviePath.text()).text();
+    EXPECT_EQ(std::string(media->fMovieUrl.text()), movie);
+    EXPECT_EQ(media->fMovieFrame, -1);
+    EXPECT_EQ(media->fFlashView, view);
+    EXPECT_EQ(media->fScales.current(), 100);
+    if (vqtest::missingTool({"xmllint"}).empty()) {
+        const std::string page = linuxPath(pane->fPagePath.text());
+        EXPECT_EQ(xpath(page, "string(//embed/@src)"), movie);
+        EXPECT_EQ(xpath(page, "string(/html/body/@data-bgcolor)"), "#000000");
+        const int16_t type = app->getDocType(map);
+        EXPECT_EQ(xpath(page, "string(//div[@id='movie']/@data-stop)"),
+                  type == 11 || type == 15 || type == 70 ? "play()" : "stop()");
+    }
+    EXPECT_EQ(pane->commandStatus(MediaFlashPane::kViewItem, nullptr), 1);
+}
+
+TEST_F(MediaFlashPaneTest, ToolBarScriptsReachTheMovie)
+{
+    struct Case
+    {
+        int16_t current, previous;
+        const char* script; // null: nothing sent
+    };
+    const Case zooms[] = {{200, 100, "javascript:zoom(50)"}, {100, 200, "javascript:zoom(0)"},
+                          {150, 100, "javascript:zoom(66)"}, {200, 150, "javascript:zoom(75)"},
+                          {75, 50, "javascript:zoom(66)"},   {0, 100, nullptr}};
+    for (const Case& c : zooms) {
+        SCOPED_TRACE(testing::Message() << c.previous << " to " << c.current);
+        takeCalls(view);
+        pane->setZoom(c.current, c.previous);
+        EXPECT_EQ(takeCalls(view), c.script ? std::vector<std::string>{std::string("load ") + c.script}
+                                            : std::vector<std::string>{});
+    }
+    takeCalls(view);
+    pane->gotoFrame(2);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(2)"});
+    EXPECT_EQ(media->fMovieFrame, 2);
+    pane->play();
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:play()"});
+    pane->stop();
+    EXPECT_EQ(takeCalls(view).size(), 1u);
+
+    // Without a page nothing is sent.
+    pane->discardTempFiles();
+    pane->play();
+    pane->stop();
+    pane->gotoFrame(1);
+    pane->setZoom(200, 100);
+    EXPECT_TRUE(takeCalls(view).empty());
+    EXPECT_EQ(media->fMovieFrame, 2);
+}
+
+// Only the pane's own wrapper page speaks for the movie.
+TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
+{
+    AMozillaView other;
+    struct Case
+    {
+        bool own;
+        const char* origin;
+        int16_t handled;
+    };
+    for (const Case& c : {Case{true, "file://", 1}, Case{false, "file://", 0},
+                          Case{true, "http://www.vastoria.example:80", 0}}) {
+        SCOPED_TRACE(testing::Message() << c.own << " " << c.origin);
+        AMozillaObserveEvent event;
+        event.fData = "";
+        event.fSender = c.own ? view : &other;
+        event.fOrigin = c.origin;
+        AMediaFlashPaneListener listener(pane);
+        EXPECT_EQ(listener.handleEvent(view, &event), c.handled);
+        drain();
+    }
+    AMozillaUpdateTitleEvent title;
+    EXPECT_EQ(AMediaFlashPaneListener(pane).handleEvent(view, &title), 1);
+}
+
+} // namespace
