@@ -57,6 +57,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
 TheApp::~TheApp()
 {
     installServices(false);
+    closeRefDb();
     gTheAppObject = nullptr;
     delete fRelevanceFilter;
     fRelevanceFilter = nullptr;

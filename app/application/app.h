@@ -81,13 +81,32 @@ public:
     AString getIniFileName() override;
     int16_t openDocBase();
     AString getDataVolume();
-    // Whether the disc of the product (0 the DVD) is in a drive: its marker file is
-    // looked for at the root of every drive.
-    bool hasDisc(int16_t disc);
     // The request to insert the DVD, and the answer OK or Cancel.
     AString discPrompt();
+
+    // --- the product's discs (app_disc): 0 the DVD, 1 to 6 the CD-ROMs, -1 none ---
+    // The marker file at the root of the disc ("vqv13.sgn", "vq3.sgn").
+    AString discMarkerName(int16_t disc);
+    // The root of the drive holding the disc's marker, the current drive first; empty
+    // when none does. A success remembers the drive in fDiscDrive.
+    APath locateDisc(int16_t disc);
+    bool hasDisc(int16_t disc);
+    void noteCurrentDisc(int16_t disc);
+    // Closes the media windows that show a video, one at a time.
+    void closeDiscMediaWindows();
+    // Mode -1 at start-up (the document base is built again once the disc is there),
+    // 1 for a media disc; the prompt watches the drives until the disc comes or the
+    // reader gives up. The caller waits while isDiscRequestOpen.
     void askForDisc(int16_t disc, int16_t mode);
+    void openDiscRequest(int16_t disc, int16_t mode);
     bool isDiscRequestOpen();
+    void discRequestDone(AWindow* window, int16_t disc, int16_t mode);
+    void discRequestAbandoned(AWindow* window, int16_t mode);
+    // The product disc left its drive: the reader's files are saved, then the reader
+    // quits or inserts it again (Cancel there ends the process).
+    virtual void onDiscRemoved(int16_t drive);
+    void volumeRemoved(int16_t drive) override { onDiscRemoved(drive); }
+    AString insertDiscMessage(int16_t disc);
 
     // --- attach steps ---
     void attachToParent() override;
@@ -105,7 +124,7 @@ public:
     AString getDateText();
 
     // --- versions, configuration lists, letter bases ---
-    int32_t indexOfListName(int16_t dataSet, const char* name);
+    static int32_t indexOfListName(int16_t dataSet, const char* name);
     void loadLetterBases(const char* codes);
     void loadLetterBasesCD(const char* codes);
     int16_t getMajorVersion();
@@ -166,6 +185,7 @@ public:
     // --- the reader's post-its ---
     // Destroys the store (which writes it), then reads the notes file afresh.
     void loadNotes();
+    void saveNotes();
     void deleteNotes();
     // The notes window on a note of a document (note -1: its first), its owner the
     // document pane that asks; an open window turns to it.
@@ -179,9 +199,9 @@ public:
     void loadPrefs();
     void savePrefs();
     void deletePrefs();
-    void loadVersionRecord();
-    void saveVersionRecord();
-    void deleteVersionRecord();
+    void loadPackageVersions();
+    void savePackageVersions();
+    void deletePackageVersions();
     void removeDescriptionCopy();
     AHttpContext* makeHttpContext();
     AHttpContext* getHttpContext();
@@ -238,9 +258,15 @@ public:
     bool netDocsLoaded();
     bool holdsNetDoc(int32_t key);
     static void installNetDocHolders();
-    // The record's effective data set, and the column of its "PAR" field there (the media
-    // and picture data sets), -1 for a data set without one.
-    static void getParBase(const ADocRecord& record, int16_t& dataSet, int16_t& base);
+    // --- media fields and the reference database (app_refdb) ---
+    // The column of the "PAR" field in the record's media data set, -1 without one.
+    static int16_t mediaParamField(const ADocRecord& record);
+    // The length of the media entry's "SWFSTOP" field, 0 where its data set has none.
+    int32_t swfStopLength(int32_t doc);
+    void openRefDb();
+    void closeRefDb();
+    // The entry's text, leading blanks off; empty while the installation uses none.
+    AString readRefDbEntry(int32_t entry);
     // --- the reader's folders (app_folders) ---
     // Destroys the folder store held (which writes it), then makes it again from the
     // folders file of the user folder.
@@ -254,8 +280,6 @@ public:
     // The icon column of a table row: its cell layout and its icons (the type icon alone
     // when asked).
     static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
-    // The document's entry of the reference database; empty while it is not used.
-    static AString readRefDbEntry(int32_t document);
     // The list rows' post-it and folder icons from this application's stores.
     static void installRowServices();
     // The online account's answers for the frame (through the online layer).
@@ -451,8 +475,12 @@ public:
     // temporary folder unless an entry of its name is there; a path with an empty or ".."
     // item copies nothing.
     static void copyFileToTemp(const APath& baseFolder, const char* relativePath);
-    // Deletes what the folder holds, sub-folders first; the folder stays.
-    static void deleteFolderTree(const APath& folder);
+    // Removes everything the folder holds, names beginning with "." too; the folder
+    // stays. Links are removed, never followed; a folder that is a link is left alone.
+    static void emptyFolder(const APath& folder);
+    // "CurrentVersion" of the engine vendor's product key made "1.5" unless a higher
+    // text is stored; the registry's status of the last call.
+    static int32_t registerEngineVersion();
     // Page commands: a named command runs the frame's tool command, others go back to
     // the pane or become an FS state pushed on the history. A command raised by a pane is
     // obeyed only from a page of the base's files or of the product's site (pageUrl).
@@ -573,6 +601,8 @@ public:
     APhonemLookup* fPhoneticSearch = nullptr;
     VqNetInfo* fNetInfo = nullptr;
     AWindow* fDiscRequest = nullptr; // the open disc request window, not owned
+    // The drive (1 for A:) where a disc was last found; 0 before any.
+    int16_t fDiscDrive = 0;
     int16_t fCurrentDisc = 0;
     int16_t fDiscChanging = 0;
     int16_t fDiscChangeAsked = 0;
@@ -580,7 +610,7 @@ public:
     int16_t fValidHistoQuit = 0;
     int32_t fResultCount = 0;
     int16_t fSelectionFlag = 0;
-    void* fRefDbFile = nullptr;
+    AFile* fRefDb = nullptr; // the reference database while it is open
     int16_t fPrevVersionHandled = 0;
     // Where the previous version's user files are looked for: nothing sets it.
     APath fRecupPrevFolder;

@@ -92,8 +92,8 @@ int32_t JqMozillaGetIntPref(const char* name, int32_t& value)
 
 void TheApp::startBrowser()
 {
-    // The engine's version is not registered machine-wide: the program's own settings are
-    // all it writes.
+    // The vendor key lives in the platform's per-user registry, like every key it keeps.
+    registerEngineVersion();
     ABrowserService* browser = browserService();
     if (!browser)
         return;

@@ -1,6 +1,5 @@
 // Local files for the embedded browser: a local path as a "File:///" URL, the companions of
-// a media file and the files a page names copied into the program's temporary folder, and
-// the emptying of a folder tree.
+// a media file and the files a page names copied into the program's temporary folder.
 #include "app/application/app.h"
 #include "app/data/texttools.h"
 #include "app/install/installsettings.h"
@@ -103,18 +102,4 @@ void TheApp::copyFileToTemp(const APath& baseFolder, const char* relativePath)
     if (destination.exists())
         return;
     source.copyTo(destination);
-}
-
-void TheApp::deleteFolderTree(const APath& folder)
-{
-    ADirIterator entries(folder);
-    for (entries.first(); entries.isValid(); entries.next()) {
-        const APath entry = entries.current();
-        if (entries.isDirectory()) {
-            deleteFolderTree(entry);
-            entry.removeDirectory();
-        } else {
-            entry.remove(0);
-        }
-    }
 }

@@ -142,7 +142,7 @@ void TheApp::saveHomePageCopy()
     if (stored.removeChars("-").length() != 0) {
         const APath companion = companionFolder(folder, stored);
         if (companion.exists())
-            deleteFolderTree(companion);
+            emptyFolder(companion);
         const APath previous = copyFile(folder, stored);
         if (previous.exists())
             previous.remove(0);

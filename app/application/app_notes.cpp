@@ -26,6 +26,12 @@ void TheApp::deleteNotes()
     delete store;
 }
 
+void TheApp::saveNotes()
+{
+    if (fNotes)
+        fNotes->save();
+}
+
 void TheApp::showNoteWindow(int32_t docNumber, int16_t kind, int32_t note, VQPane* owner)
 {
     if (ANoteWindowOpener opener = noteWindowOpener())

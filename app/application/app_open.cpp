@@ -87,7 +87,9 @@ void TheApp::startServices()
     takeOverPreviousFile(kReaderNetDocs);
     loadPrefs();
     takeOverPreviousFile(kReaderPrefs);
-    loadVersionRecord();
+    loadPackageVersions();
+    if (gInstallSettings->fHasNetworkMarker)
+        openRefDb();
     // The link tells the reader itself when the library cannot be opened; the run goes on
     // without a dictionary.
     gDictionaryDll = checkAlloc(new ADictionaryDll(), kUnit, 1440);
@@ -120,7 +122,7 @@ void TheApp::deletePrefs()
     fSettings = nullptr;
 }
 
-void TheApp::loadVersionRecord()
+void TheApp::loadPackageVersions()
 {
     APath folder = gInstallSettings->getUserFilesFolder();
     fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kUnit, 1430);
@@ -136,13 +138,13 @@ void TheApp::loadVersionRecord()
     fVersion->save();
 }
 
-void TheApp::saveVersionRecord()
+void TheApp::savePackageVersions()
 {
     if (fVersion)
         fVersion->save();
 }
 
-void TheApp::deleteVersionRecord()
+void TheApp::deletePackageVersions()
 {
     delete fVersion;
     fVersion = nullptr;
@@ -168,22 +170,21 @@ void TheApp::saveUserFiles()
 {
     saveNetDocs();
     savePrefs();
-    saveVersionRecord();
+    savePackageVersions();
+    saveFolders();
     saveSearchesOnQuit();
     saveHistoryOnQuit();
     saveFullHistoryOnQuit();
     saveNetInfo();
-    saveFolders();
     // The notes after the other files.
-    if (fNotes)
-        fNotes->save();
+    saveNotes();
 }
 
 void TheApp::deleteUserFiles()
 {
     deleteNotes();
     deletePrefs();
-    deleteVersionRecord();
+    deletePackageVersions();
     deleteNetInfo();
     deleteFolders();
     deleteHistory();

@@ -136,9 +136,13 @@ void TheApp::showSearchResult(AVQLoSearchState* state, const char* text)
     if (fSearchRequests)
         fSearchRequests->add(text ? text : "");
     if (fFrame) {
-        // The left dock's width mode is not known here yet: the document and the right
-        // panes are carried over as with a dock of no mode.
-        AppState* next = fFrame->buildAppState(0, 1, 1, 0, kSimpleSearchMode, kHtmlDocType, kSearchScreen);
+        // The document and right panes carry over only beside a left dock in mode 0; the
+        // document's only when there is one.
+        const bool plainDock = fFrame->getLeftDockMode() == 0;
+        const int16_t keepDoc = plainDock && fFrame->getDocState() ? 1 : 0;
+        const int16_t keepRight = plainDock ? 1 : 0;
+        AppState* next =
+            fFrame->buildAppState(0, keepDoc, keepRight, 0, kSimpleSearchMode, kHtmlDocType, kSearchScreen);
         next->setSearchState(state);
         if (next->fLeftState && next->fLeftState->fExpand == 1)
             next->fLeftState->setExpand(2);

@@ -5,6 +5,7 @@
 #include "app/data/texttools.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
+#include "document/jqdocbase.h"
 
 AVQDataManager* gAppDataManager = nullptr;
 
@@ -20,11 +21,15 @@ AVQDataManager* TheApp::makeDataManager(JQDocBase* base)
     if (!fDataManager) {
         disc = gInstallSettings->fInstallType == 2 || gInstallSettings->fInstallCD ? -1 : 0;
         if (disc == 0 && !hasDisc(0)) {
+            // The request builds the document base again once the disc is back.
+            const bool global = base == gDocBase;
             askForDisc(0, -1);
             while (isDiscRequestOpen())
                 processNextEvent();
+            if (global)
+                base = gDocBase;
         }
-        if (fQuitConfirmed)
+        if (fQuitConfirmed || !base)
             return nullptr;
         fDataManager = checkAlloc(new AVQDataManager(base), kUnit, 1480);
         fDataManager->init();
@@ -53,50 +58,4 @@ void TheApp::deleteDataManager()
 AString TheApp::getDateText()
 {
     return gTextTools->dateStamp();
-}
-
-void TheApp::askForDisc(int16_t disc, int16_t)
-{
-    // Asked in a modal box until the disc is in a drive or the reader gives up, which
-    // decides the quit.
-    while (!hasDisc(disc)) {
-        AString caption = getAppTitle();
-        if (messageBox(discPrompt().text(), caption.text(), 0x21, 0) == 2) {
-            forceQuit();
-            return;
-        }
-    }
-}
-
-bool TheApp::isDiscRequestOpen()
-{
-    return fDiscRequest != nullptr;
-}
-
-void TheApp::getParBase(const ADocRecord& record, int16_t& dataSet, int16_t& base)
-{
-    dataSet = record.fLetterBaseCD;
-    switch (dataSet) {
-    case 6:
-        base = 9;
-        break;
-    case 14:
-    case 15:
-    case 21:
-    case 22:
-        base = 6;
-        break;
-    case 16:
-    case 23:
-        base = 10;
-        break;
-    case 17:
-    case 24:
-    case 25:
-    case 26:
-        base = 7;
-        break;
-    default:
-        base = -1;
-    }
 }

@@ -4,6 +4,7 @@
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
 #include "app/folders/dossier.h"
+#include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
 
 namespace {
@@ -34,6 +35,16 @@ int16_t rowInFolder(int32_t document)
     return folders && folders->isInAnyFolder(document, kRowDocKind) ? 1 : 0;
 }
 
+int16_t rowUsesRefDb()
+{
+    return gInstallSettings && gInstallSettings->fHasNetworkMarker ? 1 : 0;
+}
+
+AString rowRefDbEntry(int32_t document)
+{
+    return gTheAppObject ? gTheAppObject->readRefDbEntry(document) : AString();
+}
+
 } // namespace
 
 void TheApp::installRowServices()
@@ -42,6 +53,8 @@ void TheApp::installRowServices()
     ALineRowHooks hooks = ALineRowServices::hooks();
     hooks.hasPostit = rowHasPostit;
     hooks.inFolder = rowInFolder;
+    hooks.useRefDb = rowUsesRefDb;
+    hooks.readRefDbEntry = rowRefDbEntry;
     ALineRowServices::install(hooks);
 }
 
@@ -68,12 +81,4 @@ AString TheApp::buildIconCell(int16_t type, int32_t document, int16_t typeIconOn
     int16_t n = 1;
     const AString icons = typeIconOnly ? iconCode(type + 4) : buildRowIcons(type, document, &n);
     return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
-}
-
-AString TheApp::readRefDbEntry(int32_t document)
-{
-    const ALineRowHooks& hooks = ALineRowServices::hooks();
-    if (!ALineRowServices::useRefDb() || !hooks.readRefDbEntry)
-        return AString();
-    return hooks.readRefDbEntry(document);
 }

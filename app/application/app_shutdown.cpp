@@ -42,6 +42,7 @@ void TheApp::detachFromParent()
     if (fBrowserEngine)
         shutdownBrowser();
     deleteUserFiles();
+    closeRefDb();
     for (JQAbpBase** base :
          {&fFsSalleBase, &fFsSalleOngletBase, &fClassifBase, &fFsAtlasBase, &fFsHotspotBase})
         deleteBaseObjectAndClear(*base);
@@ -76,7 +77,8 @@ void TheApp::shutdownBrowser()
 
 void TheApp::removeDescriptionCopy()
 {
-    if (!gInstallSettings)
+    // A network installation's description is its own file, never a per-user copy.
+    if (!gInstallSettings || gInstallSettings->fIsNetwork)
         return;
     APath copy = gInstallSettings->getUserFile(gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm");
     if (copy.exists())

@@ -164,16 +164,3 @@ AString TheApp::getDataVolume()
         messageBox("Impossible de trouver le CD-ROM", kErrorCaption, kExclamation);
     return result;
 }
-
-bool TheApp::hasDisc(int16_t disc)
-{
-    std::string marker = "\\";
-    if (disc == 0) {
-        marker += gDvdMarkerFileName.text();
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "vq%d.sgn", static_cast<int>(disc));
-        marker += name;
-    }
-    return findDriveWithFile(marker.c_str(), 0, 25) >= 0;
-}

@@ -79,8 +79,7 @@ ADataFileSpec AIncludeReader::includedFile(const AString& name)
     }
     const ADocRecord record = manager->getDocRecord(static_cast<int32_t>(std::atol(text)));
     const int16_t dataSet = record.fLetterBase;
-    int16_t effective = -1, base = -1;
-    TheApp::getParBase(record, effective, base);
+    const int16_t base = TheApp::mediaParamField(record);
     if (dataSet < 0 || base < 0)
         return out;
     if (JQAccessor* accessor = manager->getDataSet(dataSet))

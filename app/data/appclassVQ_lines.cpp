@@ -57,6 +57,13 @@ int16_t ALineRowServices::useRefDb()
     return gRowHooks.useRefDb ? gRowHooks.useRefDb() : 0;
 }
 
+AString ALineRowServices::refDbEntry(int32_t document)
+{
+    if (!useRefDb() || !gRowHooks.readRefDbEntry)
+        return AString();
+    return gRowHooks.readRefDbEntry(document);
+}
+
 // ---- ATableLineFormatter ----------------------------------------------------------------
 
 ATableLineFormatter::ATableLineFormatter() : fTypeIconOnly(0), fLabelStyleB(1)
@@ -80,7 +87,7 @@ AString ATableLineFormatter::tableRow(const char* line, int16_t selected)
             cell += "/@C12/";
         cell += label;
     } else {
-        cell = label.removeChars("\r\n") + "/8\t" + TheApp::readRefDbEntry(reference) + "/0";
+        cell = label.removeChars("\r\n") + "/8\t" + ALineRowServices::refDbEntry(reference) + "/0";
     }
 
     if (!fTable) {

@@ -29,6 +29,8 @@ public:
     // doubled, so that a row's key begins at the "#" that the writer puts after the text.
     static AString escapeRowText(const char* text, const char* set);
     static int16_t useRefDb();
+    // The document's entry of the reference database; empty while it is not used.
+    static AString refDbEntry(int32_t document);
 };
 
 class ATableLineFormatter : public ALineFormatter

@@ -54,7 +54,8 @@ bool DocJqcfPane::findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t
     if (media) {
         // A media document shows its accompanying text, the "PAR" base of its data set;
         // a data set without one has no text to show.
-        TheApp::getParBase(record, dataSet, base);
+        dataSet = record.fLetterBaseCD;
+        base = TheApp::mediaParamField(record);
         return base >= 0 && dataSet >= 0;
     }
     dataSet = record.fLetterBase;

@@ -553,6 +553,10 @@ struct DEV_BROADCAST_VOLUME
     DWORD dbcv_unitmask;
     WORD dbcv_flags;
 };
+// Takes the disc out of the mapped drive (A: to Y:): the mapping goes and every top-level
+// window is posted WM_DEVICECHANGE, removal pending then removal complete, with the
+// drive's unit mask. False for a drive that is not mapped.
+bool VqWithdrawDisc(char letter);
 #define WM_MDICREATE 0x0220
 #define WM_MDIDESTROY 0x0221
 #define WM_MDIACTIVATE 0x0222

@@ -196,15 +196,36 @@ TEST_F(TempCopies, ANameThatLeadsOutOfItsFolderCopiesNothing)
     EXPECT_EQ(copies(temp), std::set<std::string>{"fond.jpg"});
 }
 
+// Hidden names are emptied too, and links go as links: what they point to stays.
 TEST_F(TempCopies, EmptyingAFolderTreeKeepsTheFolder)
 {
+    const fs::path outside = fs::path(home.home()) / "outside";
+    writeText(outside / "keep.txt", "k");
+    fs::create_directories(media);
+    TheApp::emptyFolder(mediaPath());
+    EXPECT_TRUE(fs::is_empty(media)) << "an empty folder stays as it is";
+
     writeText(fs::path(media) / "a.htm", "a");
+    writeText(fs::path(media) / ".cache", "h");
     writeText(fs::path(media) / "d1" / "b.gif", "b");
     writeText(fs::path(media) / "d1" / "d2" / "c.css", "c");
+    writeText(fs::path(media) / "d1" / ".hidden" / ".x", "x");
     fs::create_directories(fs::path(media) / "vide");
-    TheApp::deleteFolderTree(mediaPath());
+    fs::create_directory_symlink(outside, fs::path(media) / "d1" / "lien");
+    fs::create_symlink(outside / "keep.txt", fs::path(media) / "fichier-lien");
+    fs::create_symlink(outside / "absent", fs::path(media) / "lien-mort");
+    TheApp::emptyFolder(mediaPath());
     EXPECT_TRUE(fs::is_directory(media));
     EXPECT_TRUE(fs::is_empty(media));
+    EXPECT_EQ(readText((outside / "keep.txt").string()), "k");
+
+    // A folder that is itself a link is not walked.
+    const fs::path linked = fs::path(home.home()) / "linked";
+    fs::create_directory_symlink(outside, linked);
+    std::string windows;
+    ASSERT_TRUE(VqWindowsPathOf(linked.string(), &windows));
+    TheApp::emptyFolder(APath(windows.c_str()));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
 }
 
 using Lines = std::vector<std::string>;

@@ -86,6 +86,20 @@ inline void installSample(const vqtest::IsolatedHome& home, const std::string& e
     fs::copy_file(installation + "/vqstyles.xml", home.home() + "/data/Vastoria/vqstyles.xml");
 }
 
+// The application started on the installed sample as the process entry starts it: the
+// start-up check, the initialisation and the events it queued (none of them when the check
+// refuses).
+inline TheApp* startSample()
+{
+    TheApp* app = new TestedApp();
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    if (!app->canStart())
+        return app;
+    initObject(static_cast<AObject*>(app));
+    fwtest::drainApp(app);
+    return app;
+}
+
 // Ends the application, if any, and undoes what the sample's start-up and installSample
 // made global.
 inline void uninstallSample(TheApp*& app)

@@ -309,7 +309,7 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
 {
     start();
     if (!app->fVersion)
-        app->loadVersionRecord();
+        app->loadPackageVersions();
     ASSERT_NE(app->fVersion, nullptr);
     app->fVersion->setTempFolder(ATempFolder());
     fs::create_directories(home.privateFolder() + "/maj");
