@@ -1,9 +1,11 @@
-// What the atlas strip asks of the pane that plays the atlas maps: its zoom steps and the
-// frame of the movie shown. The pane that plays them answers it; the strip finds it in
-// the central area's Flash slot.
+// What the atlas strip and the atlas lists ask of the pane that plays the atlas maps: its
+// zoom steps, the frame of the movie shown, and a place shown on a map. The pane that plays
+// them answers it; the strip and the lists find it in the central area's Flash slot.
 #pragma once
 
 #include <cstdint>
+
+class AppState;
 
 class AAtlasMapControl
 {
@@ -15,4 +17,9 @@ public:
     virtual void setZoomIndex(int16_t index) = 0;
     virtual int16_t getZoomIndex() = 0;
     virtual void gotoFrame(int32_t frame) = 0;
+    // The zoom, pan and pointer of the place the state names (its user values 26 to 29),
+    // stored into the state; none: nothing.
+    virtual void computeAtlasScale(AppState* state) = 0;
+    // The map document shown as the current state places it; a negative one: nothing.
+    virtual void showAtlasMap(int32_t docNo) = 0;
 };

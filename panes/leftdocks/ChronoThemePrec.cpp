@@ -7,9 +7,11 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "base/berror.h"
 #include "document/glines.h"
+#include "document/glist.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/grender.h"
+#include "document/gstyles.h"
 #include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "panes/docks/DockLCRPane.h"
@@ -20,6 +22,9 @@
 namespace {
 const char kUnit[] = "ChronoThemePrec";
 constexpr int32_t kNoSelection = -2;
+constexpr int32_t kListStyleSheet = 3;
+constexpr int kRuleColor = 3;
+constexpr int32_t kRuleSheetColor = 4;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(ChronoThemePrec, ListPane, "ChronoThemePrec", 0)
@@ -80,6 +85,14 @@ void ChronoThemePrec::buildTree()
         checkAlloc(new AOutlineModel(new AFeederLiner(fTreeLiner), fragments, nullptr), kUnit, __LINE__);
     list->setModel(model);
     fTreeModel = model;
+    // The rule between the themes takes the list style sheet's colour 4.
+    AStyleSheet* sheet =
+        app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListStyleSheet) : nullptr;
+    if (auto* lines = dynamic_cast<ALineList*>(list); lines && sheet) {
+        lines->fColors[kRuleColor] = sheet->getColor(kRuleSheetColor);
+        lines->fSeparatorInsets[0] = 0;
+        lines->fSeparatorInsets[1] = 0;
+    }
 }
 
 void ChronoThemePrec::refresh()

@@ -3,26 +3,20 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
 #include "framework/fcommand.h"
-#include "framework/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/chrono_tab.h"
 
-namespace {
-const char kUnit[] = "DockLeftChronoPane";
-}
-
-VQ_IMPLEMENT_CLASS(DockLeftChronoPane, DockLeftSSPane, "DockLeftChronoPane", 0)
+VQ_IMPLEMENT_CLASS(DockLeftChronoPane, DockLeftOngletPane, "DockLeftChronoPane", 0)
 
 DockLeftChronoPane::DockLeftChronoPane()
 {
-    fHomeDocType = kChronoDocType;
+    fDocType = kChronoDocType;
 }
 
 void DockLeftChronoPane::attachToParent()
 {
-    DockLeftSSPane::attachToParent();
+    DockLeftOngletPane::attachToParent();
     fDockLCRPane->fDockLeftChronoPane = this;
 }
 
@@ -30,45 +24,14 @@ void DockLeftChronoPane::detachFromParent()
 {
     if (fDockLCRPane && fDockLCRPane->fDockLeftChronoPane == this)
         fDockLCRPane->fDockLeftChronoPane = nullptr;
-    DockLeftSSPane::detachFromParent();
+    DockLeftOngletPane::detachFromParent();
 }
 
 void DockLeftChronoPane::attachItems()
 {
-    DockLeftSSPane::attachItems();
-    fBackButton = checkAlloc(objectCast<AIconButton>(getItem(kBackButton)), kUnit, __LINE__);
-    fTimelineButton = checkAlloc(objectCast<AIconButton>(getItem(kTimelineButton)), kUnit, __LINE__);
+    DockLeftOngletPane::attachItems();
     setItemHelp(kThemeTab, kHelpStrings, 53, 0);
     setItemHelp(kKeywordTab, kHelpStrings, 54, 0);
-}
-
-void DockLeftChronoPane::installActions()
-{
-    DockLeftSSPane::installActions();
-    addActionRange2(kTabCommand, this, kThemeTab, kKeywordTab, nullptr);
-    addAction(kBackButton, this, kBackButton, nullptr);
-    addAction(kTimelineButton, this, kTimelineButton, nullptr);
-}
-
-int16_t DockLeftChronoPane::commandStatus(int16_t command, AActionEvent* value)
-{
-    ADocState* doc = getDocState();
-    switch (command) {
-    case kTabCommand:
-        return (value ? value->fIndex : 0) == fCurrentTab ? 5 : 1;
-    case kBackButton: {
-        const bool home = doc && doc->fDocType == fHomeDocType;
-        fBackButton->setVisible(home);
-        return home ? 1 : 2;
-    }
-    case kTimelineButton: {
-        const bool other = doc && doc->fDocType != fHomeDocType;
-        fTimelineButton->setVisible(other);
-        return other ? 1 : 2;
-    }
-    default:
-        return DockLeftSSPane::commandStatus(command, value);
-    }
 }
 
 ACommand* DockLeftChronoPane::doMenuCommand(int16_t command, AActionEvent* value)
@@ -81,15 +44,15 @@ ACommand* DockLeftChronoPane::doMenuCommand(int16_t command, AActionEvent* value
     case kBackButton:
         return showDocumentKind(false);
     default:
-        return DockLeftSSPane::doMenuCommand(command, value);
+        return DockLeftOngletPane::doMenuCommand(command, value);
     }
 }
 
 ACommand* DockLeftChronoPane::chooseTab(int16_t tab)
 {
-    if (tab == fCurrentTab)
+    if (tab == fTab)
         return gNoChangeCommand;
-    fCurrentTab = tab;
+    fTab = tab;
     if (ALeftPaneState* left = getLeftState()) {
         left->setUserInfo(AChronoTabPane::kTabInfo, tab + 1);
         fFrame1->saveLeftState(left);
@@ -127,7 +90,7 @@ void DockLeftChronoPane::setVisible(int16_t visible)
 void DockLeftChronoPane::refresh()
 {
     if (ALeftPaneState* left = getLeftState())
-        fCurrentTab = static_cast<int16_t>(left->getUserInfo(AChronoTabPane::kTabInfo, 0) - 1);
+        fTab = static_cast<int16_t>(left->getUserInfo(AChronoTabPane::kTabInfo, 0) - 1);
     VQPane::refresh();
     postChange(0);
 }

@@ -4,23 +4,18 @@
 
 #include <cstdint>
 
-#include "panes/search/DockLeftSSPane.h"
+#include "panes/search/DockLeftOngletPane.h"
 
-class AIconButton;
-
-// The tabbed docks' common part (the tab range, the current tab, the two document buttons
-// against the dock's home document kind) lives here until the tabbed dock base is in; then
-// this class derives from it and keeps only its own part.
-class DockLeftChronoPane : public DockLeftSSPane
+class DockLeftChronoPane : public DockLeftOngletPane
 {
     VQ_DECLARE_CLASS(DockLeftChronoPane)
 public:
+    // The tabbed dock's items under the chronology's names.
     enum : int16_t {
-        kTabCommand = 2600,
-        kThemeTab = 2601,
-        kKeywordTab = 2602,
-        kBackButton = 2605,
-        kTimelineButton = 2606
+        kThemeTab = kFirstTab,
+        kKeywordTab = kSecondTab,
+        kBackButton = kOwnDocButton,
+        kTimelineButton = kOtherDocButton
     };
     static constexpr int16_t kChronoDocType = 7;
     static constexpr int16_t kHelpStrings = 6007;
@@ -31,19 +26,12 @@ public:
     void attachToParent() override;
     void detachFromParent() override;
     void attachItems() override;
-    void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
-    int16_t commandStatus(int16_t command, AActionEvent* value) override;
 
     void refresh() override;
     bool isActive() override;
     // A left state that chose no tab opens on the theme tab.
     void setVisible(int16_t visible) override;
-
-    int16_t fCurrentTab = 0;
-    int16_t fHomeDocType = 0;
-    AIconButton* fBackButton = nullptr;     // the template's
-    AIconButton* fTimelineButton = nullptr; // the template's
 
 private:
     ACommand* chooseTab(int16_t tab);

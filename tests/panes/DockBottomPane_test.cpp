@@ -27,6 +27,7 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "recording_map_support.h"
 
 namespace {
 
@@ -35,21 +36,6 @@ using Atlas = DockBottomAtlasPane;
 
 constexpr int32_t kArticle = 40;
 constexpr int16_t kDictionary = ABottomStrip::kDictionary;
-
-// A map pane as the atlas strip sees it: it records what the strip asks of it.
-class RecordingMap : public VQPane, public AAtlasMapControl
-{
-public:
-    explicit RecordingMap(AComponent* parent) : VQPane(parent, 0, gFillFrame) {}
-    bool canZoom(int16_t out) override { return out ? fZoom > 1 : fZoom < 4; }
-    void stepZoom(int16_t out) override { fZoom = static_cast<int16_t>(fZoom + (out ? -1 : 1)); }
-    void setZoomIndex(int16_t index) override { fZoom = index; }
-    int16_t getZoomIndex() override { return fZoom; }
-    void gotoFrame(int32_t frame) override { fFrames.push_back(frame); }
-
-    int16_t fZoom = 1;
-    std::vector<int32_t> fFrames;
-};
 
 class BottomDockTest : public SampleAppTest
 {
@@ -107,7 +93,7 @@ protected:
             state->setUserInfo(Atlas::kPageCommandKey, 1);
         // The map pane lives in the central area, as the one that plays maps does.
         if (!map)
-            map = initObject(new RecordingMap(dock()));
+            map = initObject(new RecordingMap(dock(), gFillFrame));
         dock()->fFlashPane = map;
         return state;
     }

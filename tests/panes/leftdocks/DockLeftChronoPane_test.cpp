@@ -122,7 +122,7 @@ TEST_F(ChronoDock, SearchScreenOpensOnTheThemeTreeTab)
     EXPECT_TRUE(pane()->isShown());
     EXPECT_EQ(left()->fMode, 5);
     EXPECT_EQ(left()->getUserInfo(3, 0), 1);
-    EXPECT_EQ(pane()->fCurrentTab, 0);
+    EXPECT_EQ(pane()->fTab, 0);
     EXPECT_TRUE(themes()->isShown());
     EXPECT_FALSE(keywords()->isShown());
     EXPECT_STREQ(pane()->getItemHelpById(2601).text(), " rechercher par th\xE8mes");
@@ -178,7 +178,7 @@ TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
 {
     pressTab(1);
     EXPECT_EQ(left()->getUserInfo(3, 0), 2);
-    EXPECT_EQ(pane()->fCurrentTab, 1);
+    EXPECT_EQ(pane()->fTab, 1);
     EXPECT_TRUE(keywords()->isShown());
     EXPECT_FALSE(themes()->isShown());
     pressTab(1);
