@@ -303,7 +303,9 @@ ARect AEditBox::nativeRect(const ARect& frame, int32_t line, bool single) const
 void AEditBox::nativeWindowMoved()
 {
     HWND hwnd = fNative ? fNative->getHandle() : nullptr;
-    if (!hwnd || !gApp || !gApp->getWindowManager())
+    // A frame too small for the field never settles: the system clamps the field, whose
+    // move comes back here with another size. The move made here is not a new placement.
+    if (!hwnd || !gApp || !gApp->getWindowManager() || fPlacingNative)
         return;
     ADisplayComponent* parent = getDisplayParent();
     const APoint offset = parent ? parent->getWindowOffset() : APoint(0, 0);
@@ -317,7 +319,9 @@ void AEditBox::nativeWindowMoved()
     storeFrame(ARect(placed.left - offset.h, placed.top - offset.v, placed.right - offset.h,
                      placed.bottom - offset.v));
     const ARect r = nativeRect(placed, line, single);
+    fPlacingNative = true;
     MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    fPlacingNative = false;
 }
 
 void AEditBox::attachToParent()

@@ -235,6 +235,8 @@ private:
     AEditFilter* fFilter = nullptr;
     int32_t fMaxLength = 1024;
     ANativeControl* fNative = nullptr;
+    // Set while the field is moved into its frame: the move reports itself back.
+    bool fPlacingNative = false;
 };
 
 // What list controls, pop-up menus and pop-up buttons share: items by 16-bit position,

@@ -59,8 +59,9 @@ int32_t AVQDataManager::checkGuideIndex(int32_t guide, int8_t)
 
 AString AVQDataManager::getGuideUrl(int32_t guide)
 {
-    // A state without a guide asks with -1: no entry, no page.
-    if (guide < 0)
+    // A state without a guide asks with -1, and an installation may hold fewer guides than
+    // the left dock's modes: no entry, no page.
+    if (guide < 0 || guide >= dataSet(kHelpDataSet)->getDocCount(0))
         return AString();
     const AString name = getField(kHelpDataSet, 0, guide);
     const APath folder(APath(getHelpFolder(), "guide"), "guides HTML");

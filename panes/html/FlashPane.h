@@ -51,7 +51,7 @@ public:
     void discardTempFiles();
 
     // --- atlas maps: scale, zoom and display ---
-    void computeAtlasScale(AppState* state);
+    void computeAtlasScale(AppState* state) override;
     void setScales(const char* list, int16_t defaultScale);
     bool canZoom(int16_t direction) override;
     void stepZoom(int16_t direction) override;
@@ -60,7 +60,7 @@ public:
     void sendZoom();
     void zoomTo(int16_t scale, int16_t previous);
     void refreshZoomControls();
-    void showAtlasMap(int32_t docNo);
+    void showAtlasMap(int32_t docNo) override;
     void gotoFrame(int32_t frame) override;
 
     DockLCRPane* fDockLCRPane = nullptr; // not owned

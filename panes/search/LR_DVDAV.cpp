@@ -14,6 +14,9 @@
 #include "panes/search/DockLeftRechAVPane.h"
 
 namespace {
+
+// The left dock's lists: a smaller Arial.
+constexpr int16_t kListStyle = 1509;
 const char kUnit[] = "LR_DVDAV";
 } // namespace
 
@@ -38,6 +41,7 @@ void LR_DVDAV::attachToParent()
 void LR_DVDAV::attachItems()
 {
     LROptionsDVDPane::attachItems();
+    setListFont(kListStyle);
 }
 
 void LR_DVDAV::resetState(int32_t flag)

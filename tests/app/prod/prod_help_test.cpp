@@ -57,8 +57,9 @@ TEST_F(HelpPages, FindsThePagesBesideTheBaseAndGivesNothingForAMissingOne)
     EXPECT_EQ(vqtest::windowsPath(home.home() + "/vq/disc/aide"),
               std::string(manager->getHelpFolder().path().text()));
 
-    // A state without a guide asks for -1.
+    // A state without a guide asks for -1; a mode past the installation's guides has none.
     EXPECT_STREQ(manager->getGuideUrl(-1).text(), "");
+    EXPECT_STREQ(manager->getGuideUrl(1000).text(), "");
     fs::remove(home.home() + "/vq/disc/aide/guide/guides HTML/Le guide du lecteur");
     EXPECT_STREQ(manager->getGuideUrl(0).text(), "");
 }

@@ -18,6 +18,7 @@
 #include "panes/html/FlashPane.h"
 #include "panes/html/html_support.h"
 #include "panes/html/roompaths.h"
+#include "platform/browser/browser_scheme.h"
 #include "support/command_output.h"
 
 namespace {
@@ -449,13 +450,14 @@ TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
 
     EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-stop)"), "zoompan(50,200,50,0)");
     EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-frame)"), "1");
-    const std::string movie = TheApp::makeFileUrl(pane->fMoviePath.text()).text();
-    EXPECT_EQ(pageAttribute("string(//embed/@src)"), movie);
+    // The page names the movie by its address in the reader's page scheme.
+    EXPECT_EQ(pageAttribute("string(//embed/@src)"), VqPageSchemeUrlOf(pane->fMoviePath.text()));
     EXPECT_EQ(fs::path(linuxPath(pane->fMoviePath.text())).extension(), ".swf");
     EXPECT_EQ(
         takeCalls(view),
         std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
-    EXPECT_EQ(std::string(frame()->fFlashPrintMovie.text()), movie);
+    EXPECT_EQ(std::string(frame()->fFlashPrintMovie.text()),
+              TheApp::makeFileUrl(pane->fMoviePath.text()).text());
     EXPECT_EQ(frame()->fFlashPrintValue, 1);
     EXPECT_EQ(pane->fScales.fCurrent, 4);
     const APoint place = view->localToGlobal(APoint(250, 200));

@@ -9,6 +9,7 @@
 #include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+#include "platform/browser/browser_scheme.h"
 #include "support/command_output.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST_F(MediaFlashPaneTest, TheMovieIsShownInItsWrapperPage)
     EXPECT_EQ(media->fScales.current(), 100);
     if (vqtest::missingTool({"xmllint"}).empty()) {
         const std::string page = linuxPath(pane->fPagePath.text());
-        EXPECT_EQ(xpath(page, "string(//embed/@src)"), movie);
+        // The page names the movie by its address in the reader's page scheme.
+        EXPECT_EQ(xpath(page, "string(//embed/@src)"), VqPageSchemeUrlOf(pane->fMoviePath.text()));
         EXPECT_EQ(xpath(page, "string(/html/body/@data-bgcolor)"), "#000000");
         const int16_t type = app->getDocType(map);
         EXPECT_EQ(xpath(page, "string(//div[@id='movie']/@data-stop)"),

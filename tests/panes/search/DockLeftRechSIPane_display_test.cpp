@@ -63,7 +63,8 @@ TEST(SimpleSearchDisplay, TypedWordsShowTheBlocksAndAClickedEntryOpensItsArticle
     std::string all;
     for (const auto& e : events)
         all += e + "\n";
-    const std::vector<std::string> expected{"home ok", "modes ok", "search ok", "results ok", "clicked ok"};
+    const std::vector<std::string> expected{"home ok",    "modes ok",  "search ok",
+                                            "results ok", "chosen ok", "clicked ok"};
     ASSERT_EQ(events, expected) << all << vqtest::TempDir::read(dir.file("stderr"));
 
     Shot results(dir.file("results.png")), clicked(dir.file("clicked.png"));

@@ -66,6 +66,8 @@ xdotool mousemove 100 97 click 1
 xdotool type --delay 40 canal
 xdotool key Return
 until_pixel results 200 176 164,180,204 || exit 1
+# The blocks are drawn before their rows are filled: the first entry chosen comes last.
+until_pixel chosen 150 197 201,215,236 || exit 1
 import -window root "$out/results.png"
 # The second index entry clicked: its row is chosen.
 xdotool mousemove 60 217 click 1

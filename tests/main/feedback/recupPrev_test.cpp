@@ -10,8 +10,8 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
+#include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
-#include "sample_app_support.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -13,10 +13,10 @@
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
 #include "online/VousANous.h"
-#include "online_support.h"
+#include "online/online_support.h"
+#include "online/sample_app_support.h"
 #include "platform/testing/testing.h"
 #include "print/pdf_support.h"
-#include "sample_app_support.h"
 #include "support/http_server.h"
 
 #include <gtest/gtest.h>
