@@ -1,6 +1,7 @@
 #include "panes/panesinstall.h"
 
 #include "app/application/app_search_phonem.h"
+#include "framework/classlink.h"
 // The folders and notes windows.
 #include "app/folders/dossier_window.h"
 #include "app/notes/Postit.h"
@@ -94,80 +95,79 @@
 void APanesInstall()
 {
     // The classes register themselves in their units, which this brings into the program.
-    for (const AClassInfo* info :
-         {APane::staticClassInfo(), VQPane::staticClassInfo(), SearchPane::staticClassInfo(),
-          RechPane::staticClassInfo(), TextPane::staticClassInfo(), FindDialog::staticClassInfo(),
-          CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
-          DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
-          AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
-          ADockLeftCmd::staticClassInfo(),
-          // The article pane and the browser document container with its views.
-          DocJqcfPane::staticClassInfo(), DocMozillaPane::staticClassInfo(),
-          AMozillaTargetView::staticClassInfo(), AMozillaProtectedView::staticClassInfo(),
-          // The list panes.
-          ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
-          ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
-          LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
-          // The media windows and their panes.
-          MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
-          MediaVideoPane::staticClassInfo(), MediaFlashPane::staticClassInfo(),
-          AMediaFlashPaneCmd::staticClassInfo(),
-          // The home screen.
-          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(),
-          EphemeridePane::staticClassInfo(), PhonemPane::staticClassInfo(),
-          // The folders window's dialogs.
-          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
-          // The folders and notes windows.
-          DossierWin::staticClassInfo(), NotePane::staticClassInfo(),
-          // The search forms.
-          LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
-          DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
-          DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
-          LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(), DockLeftOngletPane::staticClassInfo(),
-          // The type-ahead searches in lists.
-          SearchInList::staticClassInfo(), AVQSearchInList::staticClassInfo(),
-          AVQFilterSearchInList::staticClassInfo(),
-          // The dictionary window.
-          DicoPane::staticClassInfo(),
-          // The relation rows of the right dock.
-          LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
-          LR_LinkNet::staticClassInfo(),
-          // The chronology.
-          ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
-          AChronoScaleLayer::staticClassInfo(),
-          // The A-to-Z search of the left dock.
-          DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo(),
-          // The lexicon pop-up.
-          Lexique::staticClassInfo(), ExecSearchCmd::staticClassInfo(),
-          // The country-statistics search of the left dock.
-          DockLeftRechPXRPane::staticClassInfo(), ATavuneExecSearchCmd::staticClassInfo(),
-          LR_TAVUNE::staticClassInfo(),
-          // The chronology's left dock and the left docks' brace strips.
-          DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
-          DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),
-          ChronoThemePrec::staticClassInfo(), ChronoMotsCle::staticClassInfo(),
-          LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo(),
-          // The bottom dock and its strips.
-          ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
-          DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
-          DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
-          DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
-          // The advanced search form.
-          DockLeftRechAVPane::staticClassInfo(), AAVExecSearchCmd::staticClassInfo(),
-          LR_DVDAV::staticClassInfo(),
-          // The article's summary and media strip, the country chooser.
-          LR_Sommaire::staticClassInfo(), LR_Frise::staticClassInfo(), PXRPaysDlg::staticClassInfo(),
-          PXRPaysFlashPaneCmd::staticClassInfo(),
-          // The classification's left dock.
-          DockLeftClassifPane::staticClassInfo(), AClassifPage::staticClassInfo(),
-          DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo(),
-          ClassifTheme::staticClassInfo(), LR_ClassifDVD::staticClassInfo(),
-          LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo(),
-          // The browser-hosted document panes.
-          VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
-          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
-          HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()})
-        (void)info;
+    linkClasses(
+        {APane::staticClassInfo(), VQPane::staticClassInfo(), SearchPane::staticClassInfo(),
+         RechPane::staticClassInfo(), TextPane::staticClassInfo(), FindDialog::staticClassInfo(),
+         CenterPane::staticClassInfo(), GoAwayPane::staticClassInfo(), CredPane::staticClassInfo(),
+         DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
+         AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
+         ADockLeftCmd::staticClassInfo(),
+         // The article pane and the browser document container with its views.
+         DocJqcfPane::staticClassInfo(), DocMozillaPane::staticClassInfo(),
+         AMozillaTargetView::staticClassInfo(), AMozillaProtectedView::staticClassInfo(),
+         // The list panes.
+         ALayoutPane::staticClassInfo(), AClientPane::staticClassInfo(), ListPane::staticClassInfo(),
+         ListEditPane::staticClassInfo(), ListEditFilterPane::staticClassInfo(), LRPane::staticClassInfo(),
+         LRExtPane::staticClassInfo(), LRNbResPane::staticClassInfo(),
+         // The media windows and their panes.
+         MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
+         MediaVideoPane::staticClassInfo(), MediaFlashPane::staticClassInfo(),
+         AMediaFlashPaneCmd::staticClassInfo(),
+         // The home screen.
+         AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
+         PhonemPane::staticClassInfo(),
+         // The folders window's dialogs.
+         VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
+         // The folders and notes windows.
+         DossierWin::staticClassInfo(), NotePane::staticClassInfo(),
+         // The search forms.
+         LROptionsDVDPane::staticClassInfo(), DockLeftSSPane::staticClassInfo(),
+         DockTopLeftRechPane::staticClassInfo(), AExecSearchCmd::staticClassInfo(),
+         DockLeftRechSIPane::staticClassInfo(), RechIndexPrec::staticClassInfo(), LR_DVD::staticClassInfo(),
+         LR_DVD_VQ::staticClassInfo(), LR_DVD_FT::staticClassInfo(), DockLeftOngletPane::staticClassInfo(),
+         // The type-ahead searches in lists.
+         SearchInList::staticClassInfo(), AVQSearchInList::staticClassInfo(),
+         AVQFilterSearchInList::staticClassInfo(),
+         // The dictionary window.
+         DicoPane::staticClassInfo(),
+         // The relation rows of the right dock.
+         LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
+         LR_LinkNet::staticClassInfo(),
+         // The chronology.
+         ChronoPane::staticClassInfo(), DockTopChronoPane::staticClassInfo(), AChronoView::staticClassInfo(),
+         AChronoScaleLayer::staticClassInfo(),
+         // The A-to-Z search of the left dock.
+         DockLeftRechAZPane::staticClassInfo(), LR_RechAZ::staticClassInfo(),
+         // The lexicon pop-up.
+         Lexique::staticClassInfo(), ExecSearchCmd::staticClassInfo(),
+         // The country-statistics search of the left dock.
+         DockLeftRechPXRPane::staticClassInfo(), ATavuneExecSearchCmd::staticClassInfo(),
+         LR_TAVUNE::staticClassInfo(),
+         // The chronology's left dock and the left docks' brace strips.
+         DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
+         DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),
+         ChronoThemePrec::staticClassInfo(), ChronoMotsCle::staticClassInfo(),
+         LR_Chrono_Evemnt::staticClassInfo(), AccoladeResize::staticClassInfo(),
+         // The bottom dock and its strips.
+         ABottomStrip::staticClassInfo(), DockBottomPane::staticClassInfo(),
+         DockBottomJqcfPane::staticClassInfo(), DockBottomHtmlPane::staticClassInfo(),
+         DockBottomAtlasPane::staticClassInfo(), DockBottomFlashPane::staticClassInfo(),
+         DockBottomChronoPane::staticClassInfo(), DockBottomHtmlNetPane::staticClassInfo(),
+         // The advanced search form.
+         DockLeftRechAVPane::staticClassInfo(), AAVExecSearchCmd::staticClassInfo(),
+         LR_DVDAV::staticClassInfo(),
+         // The article's summary and media strip, the country chooser.
+         LR_Sommaire::staticClassInfo(), LR_Frise::staticClassInfo(), PXRPaysDlg::staticClassInfo(),
+         PXRPaysFlashPaneCmd::staticClassInfo(),
+         // The classification's left dock.
+         DockLeftClassifPane::staticClassInfo(), AClassifPage::staticClassInfo(),
+         DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo(),
+         ClassifTheme::staticClassInfo(), LR_ClassifDVD::staticClassInfo(),
+         LRFilterEditDVDPane::staticClassInfo(), ClassifMotsCle::staticClassInfo(),
+         // The browser-hosted document panes.
+         VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
+         AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
+         HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.

@@ -5,6 +5,7 @@
 #include "app/data/appdataVQ.h"
 #include "base/berror.h"
 #include "document/glist.h"
+#include "framework/classlink.h"
 
 namespace {
 
@@ -72,6 +73,5 @@ void AMediaView::printPage(const ARect& rect, int16_t page, int16_t draw)
 
 void AProductClassesInstall()
 {
-    for (const AClassInfo* info : {PhonetiseurWin::staticClassInfo(), AMediaView::staticClassInfo()})
-        (void)info;
+    linkClasses({PhonetiseurWin::staticClassInfo(), AMediaView::staticClassInfo()});
 }
