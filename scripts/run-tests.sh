@@ -21,10 +21,13 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ.
 # It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-step "optimised build" cmake --build build/release -j "$jobs" --target vastoria
+step "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 step "tests" ctest --output-on-failure --no-tests=error -j "$jobs"
+cd ../..
+# The optimised reader on the sample must draw the home screen the tested build draws.
+step "optimised reader" bash scripts/check-reader.sh
