@@ -18,6 +18,7 @@
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
 #include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/LROptionsPane.h"
 #include "panes/lists/LRPane.h"
 #include "panes/lists/TreeListePane.h"
 // The media windows and their panes.
@@ -170,7 +171,10 @@ void APanesInstall()
          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
          HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo(),
          // The outline lists.
-         TreeListePane::staticClassInfo(), TreeListeLevelViewPane::staticClassInfo()});
+         TreeListePane::staticClassInfo(), TreeListeLevelViewPane::staticClassInfo(),
+         // The result lists with an options area.
+         LROptionsPane::staticClassInfo(), LROptionsAfficherDVDPane::staticClassInfo(),
+         LROptionsAfficherFilterEditDVDPane::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.
