@@ -139,7 +139,6 @@ TEST_F(OptionsPane, OptionsButtonOpensTheAreaAboveTheList)
     EXPECT_EQ(status(Pane::kOptionsButton), 5);
     EXPECT_TRUE(pane->fOptionsArea->isShown());
     EXPECT_EQ(listTop(), 98 + 1);
-    snapshot("options_open");
 
     run(Pane::kOptionsButton);
     EXPECT_FALSE(pane->fOptionsArea->isShown());
@@ -168,7 +167,6 @@ TEST_F(OptionsPane, DisplayModesRebuildTheRowsAndTheirHelp)
     EXPECT_EQ(status(Pane::kOptionsButton), 2);
     EXPECT_EQ(status(Pane::kDetailedOptionsButton), 1);
     EXPECT_TRUE(shown(Pane::kDetailedOptionsButton));
-    snapshot("options_thumbnails");
 
     // The mode already chosen changes nothing.
     ARenderer* tiles = pane->renderer();
