@@ -18,7 +18,9 @@
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
 #include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/LROptionsPane.h"
 #include "panes/lists/LRPane.h"
+#include "panes/lists/TreeListePane.h"
 // The media windows and their panes.
 #include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaImagePane.h"
@@ -167,7 +169,12 @@ void APanesInstall()
          // The browser-hosted document panes.
          VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
-         HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()});
+         HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo(),
+         // The outline lists.
+         TreeListePane::staticClassInfo(), TreeListeLevelViewPane::staticClassInfo(),
+         // The result lists with an options area.
+         LROptionsPane::staticClassInfo(), LROptionsAfficherDVDPane::staticClassInfo(),
+         LROptionsAfficherFilterEditDVDPane::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.

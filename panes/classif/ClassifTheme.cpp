@@ -2,20 +2,16 @@
 
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "document/goutline.h"
-#include "document/gparser.h"
 #include "document/grender.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "panes/classif/classif_page.h"
-#include "panes/lists/themeliner.h"
-#include "panes/lists/treeliner_feeder.h"
 
 namespace {
 const char kUnit[] = "ClassifTheme";
@@ -26,20 +22,25 @@ constexpr uint16_t kClearedSettings = 0x800;
 constexpr uint16_t kClearedTracking = 0x2;
 } // namespace
 
-VQ_IMPLEMENT_CLASS(ClassifTheme, ListPane, "ClassifTheme", 0)
+VQ_IMPLEMENT_CLASS(ClassifTheme, TreeListePane, "ClassifTheme", 0)
 
-ClassifTheme::ClassifTheme() = default;
+ClassifTheme::ClassifTheme()
+{
+    fDataSet = 1;
+    // "GLB:THMLST" in the data set's list of bases.
+    fField = 3;
+}
 
 void ClassifTheme::attachToParent()
 {
-    ListPane::attachToParent();
+    TreeListePane::attachToParent();
     fDockLeftClassifTheme = checkAlloc(
         objectCast<DockLeftClassifTheme>(findAncestor(DockLeftClassifTheme::staticClassInfo())), kUnit, 56);
 }
 
 void ClassifTheme::attachItems()
 {
-    ListPane::attachItems();
+    TreeListePane::attachItems();
     TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
     AAppTextObject* text = app->createTextObject(fListView, nullptr, kTextSheet);
     text->fTextStyle.fFlags |= kListStyle;
@@ -53,57 +54,45 @@ void ClassifTheme::attachItems()
     }
 }
 
-void ClassifTheme::releaseTree()
+void ClassifTheme::releaseModel()
 {
-    AOutlineModel* model = fModel;
-    fModel = nullptr;
+    AOutlineModel* model = fTreeModel;
+    fTreeModel = nullptr;
     if (model)
         ARefCounted::release(model);
-    AThemeTreeLiner* liner = fTreeLiner;
-    fTreeLiner = nullptr;
-    if (liner)
-        ARefCounted::release(liner);
-    setFeeder(nullptr);
 }
 
 void ClassifTheme::detachFromParent()
 {
-    ListPane::detachFromParent();
-    releaseTree();
+    AOutlineModel* model = fTreeModel;
+    fTreeModel = nullptr;
+    TreeListePane::detachFromParent();
+    if (model)
+        ARefCounted::release(model);
 }
 
 void ClassifTheme::loadTree(int32_t record)
 {
     if (fDataSet <= -1)
         assertFailed(kUnit, 85);
-    if (fBaseIndex <= -1)
+    if (fField <= -1)
         assertFailed(kUnit, 86);
     fPathText = "";
-    fDepth = 0;
-    // The tree replaced goes whole: its model, its liner and its feeder.
-    releaseTree();
+    fPathDepth = 0;
+    // The tree replaced goes whole: its model first, which reads the liner and the feeder.
+    releaseModel();
+    dropTree();
     if (record <= -1)
         return;
-    TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    JQAccessor* dataSet = manager ? manager->getDataSet(fDataSet) : nullptr;
-    AString themes;
-    if (dataSet)
-        dataSet->getDocField(themes, fBaseIndex, record, 0);
-    setFeeder(checkAlloc(new ATextFeeder(themes.text(), "\n\r"), kUnit, 100));
-    fTreeLiner = checkAlloc(new AThemeTreeLiner(fFeeder), kUnit, 102);
-    ARefCounted::addRef(fTreeLiner);
-    fTreeLiner->setLabelStyle(1);
-    auto* lines = checkAlloc(new AFeederLiner(fTreeLiner), kUnit, 105);
-    auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, 106);
-    fModel = checkAlloc(new AOutlineModel(lines, fragments, nullptr), kUnit, 108);
-    ARefCounted::addRef(fModel);
+    Tree tree = makeTree(record, false);
+    ARefCounted::addRef(tree.model);
+    keepTree(tree);
 }
 
 void ClassifTheme::refresh()
 {
-    if (!fFeeder || fReload)
-        loadTree(rootRecord());
+    if (!fTreeFeeder || fReload)
+        loadTree(treeDocument());
     ALeftPaneState* left = getLeftState();
     if (!left)
         return;
@@ -111,33 +100,15 @@ void ClassifTheme::refresh()
     const int32_t line = left->getUserInfo(kLineInfo, 0);
     left->setUserInfo(kLineInfo, line);
     if (left->fHisto)
-        selectLine(line);
+        showRow(line);
     else if (left->fNew)
-        selectLine(-1);
+        showRow(-1);
     else
-        selectLine(line);
+        showRow(line);
     showPathText();
 }
 
-void ClassifTheme::selectLine(int32_t line)
-{
-    if (!fModel)
-        assertFailed(kUnit, __LINE__);
-    if (line < 0 || !fFeeder || line >= fFeeder->count()) {
-        fPathText = "";
-        fDepth = 1;
-        return;
-    }
-    // Entries 0, 1, ...: the rows from the top-level theme down to the line.
-    std::map<int32_t, int32_t> ancestors;
-    fModel->outlinePath(ancestors, line);
-    // A line that no outline item encloses stands alone at the top.
-    if (ancestors.empty())
-        ancestors[0] = line;
-    buildPathText(ancestors);
-}
-
-void ClassifTheme::buildPathText(const std::map<int32_t, int32_t>& ancestors)
+void ClassifTheme::setPath(const RowPath& rows)
 {
     AString styleText;
     if (gDocBase)
@@ -146,11 +117,11 @@ void ClassifTheme::buildPathText(const std::map<int32_t, int32_t>& ancestors)
     AString text;
     AString code;
     int16_t depth = 0;
-    for (const auto& [index, row] : ancestors) {
+    for (const auto& [index, row] : rows) {
         (void)index;
         AString raw;
-        if (fFeeder)
-            fFeeder->rawLine(raw, row, -1, 0);
+        if (fTreeFeeder)
+            fTreeFeeder->rawLine(raw, row, -1, 0);
         const ASplitString parts(raw.text(), '#');
         code = parts.item(1);
         const AString label = AString(parts.item(0)).replaceChars("\t", ' ', 0);
@@ -163,7 +134,7 @@ void ClassifTheme::buildPathText(const std::map<int32_t, int32_t>& ancestors)
     if (depth > 0)
         --depth;
     fPathText = text;
-    fDepth = depth;
+    fPathDepth = depth;
     if (fDockLeftClassifTheme)
         fDockLeftClassifTheme->setStateText(code.text());
 }

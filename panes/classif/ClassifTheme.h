@@ -4,16 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
-#include "base/bstring.h"
-#include "panes/lists/ListPane.h"
+#include "panes/lists/TreeListePane.h"
 
-class AOutlineModel;
-class AThemeTreeLiner;
 class DockLeftClassifTheme;
 
-class ClassifTheme : public ListPane
+class ClassifTheme : public TreeListePane
 {
     VQ_DECLARE_CLASS(ClassifTheme)
 public:
@@ -29,27 +25,17 @@ public:
     void detachFromParent() override;
     void refresh() override;
 
-    // The tree of the theme list of that record; below 0 no tree. The tree it replaces is
-    // let go of.
-    virtual void loadTree(int32_t record);
-    virtual int32_t rootRecord() { return 0; }
-    // The path of a line; below 0 no path.
-    virtual void selectLine(int32_t line);
-    // The path text of the lines from the top down to the theme, and the theme's code to
-    // the tab page.
-    virtual void buildPathText(const std::map<int32_t, int32_t>& ancestors);
+    // The tree of the theme list of that record, only to find a theme's ancestors; below 0
+    // no tree. The tree it replaces is let go of.
+    void loadTree(int32_t record) override;
+    // The styled path text of the rows from the top down to the theme, and the theme's
+    // code to the tab page.
+    void setPath(const RowPath& rows) override;
     void showPathText();
 
-    int16_t fReload = 0;
-    int16_t fDataSet = 1;
-    // "GLB:THMLST" in the data set's list of bases.
-    int16_t fBaseIndex = 3;
-    AOutlineModel* fModel = nullptr;       // one reference
-    AThemeTreeLiner* fTreeLiner = nullptr; // one reference
-    AString fPathText;
-    int16_t fDepth = 0;
     DockLeftClassifTheme* fDockLeftClassifTheme = nullptr; // not owned
 
 private:
-    void releaseTree();
+    // No renderer shows the model: the pane holds it.
+    void releaseModel();
 };

@@ -73,11 +73,6 @@ int16_t LROptionsDVDPane::displaySetting(int16_t group) const
     return index < 0 ? 0 : fDisplaySettings[index];
 }
 
-bool LROptionsDVDPane::isUnfolded() const
-{
-    return !fLayoutItem || !fLayoutItem->fBox || fLayoutItem->fVisible;
-}
-
 void LROptionsDVDPane::emptyList()
 {
     setFeeder(nullptr);

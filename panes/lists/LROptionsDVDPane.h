@@ -38,8 +38,6 @@ public:
     // The rows drawn again and made the frame's result list; the toolbar's selection flag
     // follows the sort and display choices.
     void publishRows(Frame1* frame);
-    // Whether the section is open in its layout box (a section outside a box counts open).
-    bool isUnfolded() const;
     // The choice of an option group (0 to 2).
     int16_t displaySetting(int16_t group) const;
 

@@ -142,5 +142,8 @@ public:
     // A section shows, hides and refreshes no child pane.
     void refresh() override {}
 
+    // Whether the section is open in its layout box (a section outside a box counts open).
+    bool isUnfolded() const { return fLayoutItem && (!fLayoutItem->fBox || fLayoutItem->fVisible); }
+
     ALayoutItem* fLayoutItem = nullptr; // owned
 };

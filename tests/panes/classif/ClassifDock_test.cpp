@@ -114,7 +114,7 @@ TEST_F(ClassifDock, OpensOnTheThemeTabWithNothingChosen)
     EXPECT_STREQ(pane()->getItemHelpById(2601).text(), " rechercher par th\xE8mes");
     EXPECT_STREQ(pane()->getItemHelpById(2602).text(), " rechercher par mot cl\xE9s");
     EXPECT_EQ(path()->fPathText, AString(""));
-    EXPECT_EQ(path()->fDepth, 1);
+    EXPECT_EQ(path()->fPathDepth, 1);
     EXPECT_EQ(themes()->getStateText(), AString(""));
     EXPECT_EQ(countText(), "Aucun document");
     // The current tab's button pressed again changes nothing.
@@ -143,7 +143,7 @@ TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
         SCOPED_TRACE(c.line);
         chooseLine(c.line);
         EXPECT_STREQ(path()->fPathText.text(), c.path);
-        EXPECT_EQ(path()->fDepth, c.depth);
+        EXPECT_EQ(path()->fPathDepth, c.depth);
         EXPECT_EQ(std::string(themes()->getStateText().text()), c.code);
         const int32_t record = std::atoi(c.code.c_str() + 2);
         EXPECT_EQ(countText(), countFor(storedCount(record)));
@@ -219,7 +219,7 @@ TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
     for (int i = 0; i < 3; ++i) {
         pane()->refresh();
         drain();
-        ASSERT_NE(path()->fModel, nullptr);
+        ASSERT_NE(path()->fTreeModel, nullptr);
         ASSERT_NE(path()->fTreeLiner, nullptr);
         EXPECT_EQ(path()->fPathText.text(), shown);
     }

@@ -1,0 +1,377 @@
+#include "panes/lists/TreeListePane.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/udataman_table.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glines.h"
+#include "document/glist.h"
+#include "document/goutline.h"
+#include "document/gparser.h"
+#include "document/grender.h"
+#include "document/gsegment.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "framework/fcommand.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/lists/themeliner.h"
+#include "panes/lists/treeliner_feeder.h"
+
+namespace {
+const char kUnit[] = "layout";
+constexpr int32_t kNoRow = -2;
+constexpr int32_t kListStyleSheet = 3;
+// The level view's look: text and selection colours of the list sheet, inset separators.
+constexpr int kTextColor = 0;
+constexpr int kSelectionColor = 2;
+constexpr int32_t kLevelTextColor = 8;
+constexpr int32_t kLevelSelectionColor = 9;
+constexpr int16_t kLinkHit = 3;
+constexpr int16_t kCommandOn = 1;
+constexpr int16_t kCommandOff = 2;
+
+AString withoutChars(const AString& text, const char* drop)
+{
+    AString out;
+    for (const char* c = text.text(); *c; ++c)
+        if (!std::strchr(drop, *c))
+            out.append(c, 1);
+    return out;
+}
+} // namespace
+
+VQ_IMPLEMENT_CLASS(TreeListePane, ListPane, "TreeListePane", 0)
+VQ_IMPLEMENT_CLASS(TreeListeLevelViewPane, TreeListePane, "TreeListeLevelViewPane", 0)
+
+// ---- TreeListePane ----------------------------------------------------------------------
+
+void TreeListePane::attachToParent()
+{
+    ListPane::attachToParent();
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fDockPane =
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+}
+
+void TreeListePane::detachFromParent()
+{
+    // The list view went before with the model, which read the tree-liner.
+    fTreeModel = nullptr;
+    ListPane::detachFromParent();
+    dropTree();
+}
+
+TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables)
+{
+    if (fDataSet == -1)
+        assertFailed(kUnit, __LINE__);
+    if (fField == -1)
+        assertFailed(kUnit, __LINE__);
+    AString text;
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    if (JQAccessor* dataSet = manager ? manager->getDataSet(fDataSet) : nullptr)
+        dataSet->getDocField(text, fField, document, 0);
+    Tree tree;
+    tree.feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kUnit, __LINE__);
+    ARefCounted::addRef(tree.feeder);
+    tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), kUnit, __LINE__);
+    ARefCounted::addRef(tree.liner);
+    tree.liner->setLabelStyle(1);
+    auto* lines = checkAlloc(new AFeederLiner(tree.liner), kUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
+    if (tables)
+        marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    tree.model = checkAlloc(new AOutlineModel(lines, marks, nullptr), kUnit, __LINE__);
+    tree.model->collapseAll(0);
+    return tree;
+}
+
+void TreeListePane::keepTree(const Tree& tree)
+{
+    dropTree();
+    fTreeFeeder = tree.feeder;
+    fTreeLiner = tree.liner;
+    fTreeModel = tree.model;
+}
+
+void TreeListePane::dropTree()
+{
+    AThemeTreeLiner* liner = fTreeLiner;
+    fTreeLiner = nullptr;
+    if (liner)
+        ARefCounted::release(liner);
+    ATextFeeder* feeder = fTreeFeeder;
+    fTreeFeeder = nullptr;
+    if (feeder)
+        ARefCounted::release(feeder);
+}
+
+void TreeListePane::loadTree(int32_t document)
+{
+    Tree tree = makeTree(document, true);
+    ARenderer* list = renderer();
+    if (!list)
+        assertFailed(kUnit, __LINE__);
+    // The renderer takes the model and drops the one it replaces, which read the old liner:
+    // only then may the old liner go.
+    list->setModel(tree.model);
+    keepTree(tree);
+}
+
+void TreeListePane::refresh()
+{
+    if (!fTreeFeeder || fReload)
+        loadTree(treeDocument());
+    ARenderer* list = renderer();
+    ALeftPaneState* state = getLeftState();
+    if (state) {
+        const int32_t first = state->getUserInfo(fTopPositionKey, -1);
+        const int32_t selected = state->getUserInfo(fSelectionKey, -1);
+        auto* lines = dynamic_cast<ALineLayout*>(list);
+        TheApp* app = gTheAppObject;
+        if (!state->fHisto && selected < 0) {
+            if (state->fNew) {
+                fTopPosition = 0;
+                fSelection = kNoRow;
+                if (fTreeModel)
+                    fTreeModel->collapseAll(0);
+                if (app)
+                    app->selectAndShowLine(lines, 0, kNoRow);
+                saveState(state);
+                showRow(0);
+            }
+        } else {
+            fTopPosition = first;
+            fSelection = selected;
+            if (fTreeModel)
+                fTreeModel->collapseAll(0);
+            if (app)
+                app->selectAndShowLine(lines, first, selected);
+            showRow(selected);
+        }
+    }
+    if (list)
+        list->invalidate();
+}
+
+void TreeListePane::showRow(int32_t row)
+{
+    // A row past the tree's lines (a state kept from another tree) has no path either.
+    if (row < 0 || (fTreeFeeder && row >= fTreeFeeder->count())) {
+        fPathText = "";
+        fPathDepth = 1;
+        return;
+    }
+    if (!fTreeModel)
+        assertFailed(kUnit, __LINE__);
+    RowPath rows;
+    fTreeModel->outlinePath(rows, row);
+    // A row no node encloses stands alone at the top.
+    if (rows.empty())
+        rows[0] = row;
+    setPath(rows);
+}
+
+void TreeListePane::setPath(const RowPath& rows)
+{
+    AString text;
+    for (const auto& [index, row] : rows) {
+        (void)index;
+        AString raw;
+        if (fTreeFeeder)
+            fTreeFeeder->rawLine(raw, row, -1, 0);
+        const ASplitString parts(raw.text(), '#', 0, "\n");
+        text += "/B";
+        text += withoutChars(AString(parts.item(0)), "\t");
+        text += "#";
+        text += AString(static_cast<long>(row), "%ld");
+        text += "\n";
+    }
+    fPathText = text;
+    fPathDepth = static_cast<int16_t>(rows.empty() ? 0 : rows.size() - 1);
+}
+
+AString TreeListePane::currentLabel()
+{
+    ARenderer* list = renderer();
+    if (!list || !fTreeLiner)
+        return AString("");
+    AString label;
+    AString key;
+    int16_t hasChildren = 0;
+    fTreeLiner->splitLine(list->firstSelectedItem(), label, key, hasChildren, 0);
+    return withoutChars(label, "\\\t");
+}
+
+AString TreeListePane::rowLink(int32_t row)
+{
+    if (!fTreeLiner)
+        return AString("-1");
+    AString label;
+    AString key;
+    int16_t hasChildren = 0;
+    fTreeLiner->splitLine(row, label, key, hasChildren, 0);
+    return key;
+}
+
+void TreeListePane::selectRow(int32_t row)
+{
+    auto* lines = dynamic_cast<ALineLayout*>(renderer());
+    TheApp* app = gTheAppObject;
+    if (!lines || !app)
+        return;
+    app->scrollEntryToCentre(lines, row);
+    lines->selectOnly(row);
+}
+
+void TreeListePane::toggleAt(int32_t position)
+{
+    if (!fTreeModel)
+        return;
+    ASegmentRef row(fTreeModel->segmentAtPosition(position));
+    if (!row.get())
+        return;
+    for (AFragment* f = row->fragment(); f; f = f->fNext) {
+        const int32_t kind = f->linkKind();
+        if (kind == 1 || kind == 2) {
+            fTreeModel->toggleItem(f, 0);
+            return;
+        }
+    }
+}
+
+// ---- TreeListeLevelViewPane -------------------------------------------------------------
+
+void TreeListeLevelViewPane::attachItems()
+{
+    TreeListePane::attachItems();
+    fLevelView = checkAlloc(objectCast<AStandardView>(getItem(kLevelView)), kUnit, __LINE__);
+    fLevelView->changeFlag(ADisplayComponent::kTransparent, true);
+    if (!fLevelView->getRendererLayer())
+        assertFailed(kUnit, __LINE__);
+    fLevelView->addDependent(this);
+    TheApp* app = gTheAppObject;
+    if (!app)
+        return;
+    ALineList* levels = app->createLineList(fLevelView, 1, kListStyleSheet);
+    if (AStyleSheet* sheet =
+            app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListStyleSheet) : nullptr) {
+        levels->fColors[kTextColor] = sheet->getColor(kLevelTextColor);
+        levels->fColors[kSelectionColor] = sheet->getColor(kLevelSelectionColor);
+    }
+    levels->fSeparatorInsets[0] = 12;
+    levels->fSeparatorInsets[1] = 4;
+    // The default cursors: a level is picked by a click anywhere on its line.
+    for (int32_t kind : {2, 3})
+        levels->setCursorFor(kind, -1, -1);
+}
+
+void TreeListeLevelViewPane::detachFromParent()
+{
+    TreeListePane::detachFromParent();
+    delete fLevelCursor;
+    fLevelCursor = nullptr;
+}
+
+void TreeListeLevelViewPane::installActions()
+{
+    TreeListePane::installActions();
+    for (int16_t command : {kLevelView, kLevelUp, kLevelDown})
+        addAction(command, this, command, nullptr);
+}
+
+ARenderer* TreeListeLevelViewPane::levelRenderer() const
+{
+    ARendererLayer* layer = fLevelView ? fLevelView->getRendererLayer() : nullptr;
+    return layer ? layer->getRenderer() : nullptr;
+}
+
+void TreeListeLevelViewPane::update(AComponent* source, AChangeSet& codes)
+{
+    TreeListePane::update(source, codes);
+    // A hit in the level view is its command, as a hit of the list is the list's.
+    if (fLevelView && source == fLevelView && hasChangeCode(codes, 1))
+        doMenuCommand(kLevelView, nullptr);
+}
+
+ACommand* TreeListeLevelViewPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kLevelView:
+        if (ARenderer* levels = levelRenderer(); levels && levels->hitKind() == kLinkHit)
+            selectRow(std::atol(levels->hitLink().text()));
+        return gNoChangeCommand;
+    case kLevelUp:
+    case kLevelDown:
+        if (fLevelCursor) {
+            if (command == kLevelUp)
+                fLevelCursor->previous(0);
+            else
+                fLevelCursor->next(0);
+            highlightLevel();
+        }
+        postChange(0);
+        return gNoChangeCommand;
+    default:
+        return TreeListePane::doMenuCommand(command, value);
+    }
+}
+
+int16_t TreeListeLevelViewPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kLevelView:
+        return kCommandOn;
+    case kLevelUp:
+        return fLevelCursor && fLevelCursor->hasPrevious(0) ? kCommandOn : kCommandOff;
+    case kLevelDown:
+        return fLevelCursor && fLevelCursor->hasNext(0) ? kCommandOn : kCommandOff;
+    default:
+        return TreeListePane::commandStatus(command, value);
+    }
+}
+
+void TreeListeLevelViewPane::refresh()
+{
+    TreeListePane::refresh();
+    rebuildLevelView();
+}
+
+void TreeListeLevelViewPane::showRow(int32_t row)
+{
+    TreeListePane::showRow(row);
+    rebuildLevelView();
+}
+
+void TreeListeLevelViewPane::highlightLevel()
+{
+    auto* levels = dynamic_cast<ALineLayout*>(levelRenderer());
+    TheApp* app = gTheAppObject;
+    if (levels && app && fLevelCursor)
+        app->selectAndShowLine(levels, -1, fLevelCursor->getCurrent());
+}
+
+void TreeListeLevelViewPane::rebuildLevelView()
+{
+    delete fLevelCursor;
+    fLevelCursor = nullptr;
+    fLevelCursor = checkAlloc(new ARangeDataView({0, fPathDepth + 1}), kUnit, __LINE__);
+    fLevelCursor->setCurrent(fPathDepth);
+    if (ARenderer* levels = levelRenderer()) {
+        auto* feeder = checkAlloc(new ATextFeeder(fPathText.text(), "\n\r"), kUnit, __LINE__);
+        levels->setModelFromParser(feeder, nullptr);
+        highlightLevel();
+        levels->invalidate();
+    }
+    postChange(0);
+}
