@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,35 @@ TEST_F(PxrSearch, RefusedAndFruitlessSearchesKeepTheState)
         }
         // The typed words stay.
         EXPECT_STREQ(fForm->fSearchEdit->getText().text(), c.words);
+    }
+}
+
+// A search by words finds its entries on the statistics base: a new state whose rows are
+// the entries found and whose saved search keeps the form.
+TEST_F(PxrSearch, WordsFindTheirEntries)
+{
+    const struct
+    {
+        const char* words;
+        std::set<int32_t> entries;
+    } cases[] = {
+        {"population", {0, 1, 2}},
+        {"tourisme", {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString(c.words));
+        AppState* before = current();
+        runSearch();
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(current()->fLeftState->fMode, DockLeftRechPXRPane::kRechModePxr);
+        std::set<int32_t> found;
+        for (const auto& [header, rows] : groups())
+            found.insert(rows.begin(), rows.end());
+        EXPECT_EQ(found, c.entries);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_STREQ(current()->getSearchState()->get(5).text(), c.words);
     }
 }
 
