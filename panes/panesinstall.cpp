@@ -55,10 +55,14 @@
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_view.h"
 // The A-to-Z search.
+#include "panes/bottom/texttoolstrip.h"
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
 #include "panes/lexicon/Lexique.h"
+#include "panes/stats/DocPxrPane.h"
+#include "panes/stats/DockBottomPxrPane.h"
 #include "panes/stats/DockLeftRechPXRPane.h"
+#include "panes/stats/DockTopPxrPane.h"
 #include "panes/stats/LR_TAVUNE.h"
 // The chronology's left dock and the left docks' brace strips.
 #include "panes/leftdocks/AccoladeResize.h"
@@ -145,6 +149,9 @@ void APanesInstall()
          // The country-statistics search of the left dock.
          DockLeftRechPXRPane::staticClassInfo(), ATavuneExecSearchCmd::staticClassInfo(),
          LR_TAVUNE::staticClassInfo(),
+         // The country-statistics entry with its title line and tool bar.
+         DocPxrPane::staticClassInfo(), DockTopPxrPane::staticClassInfo(),
+         DockBottomPxrPane::staticClassInfo(), ATextToolStrip::staticClassInfo(),
          // The chronology's left dock and the left docks' brace strips.
          DockLeftChronoPane::staticClassInfo(), AChronoTabPane::staticClassInfo(),
          DockLeftChronoTheme::staticClassInfo(), DockLeftChronoMotsCle::staticClassInfo(),

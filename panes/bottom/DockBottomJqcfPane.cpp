@@ -23,7 +23,7 @@ constexpr int16_t kPrintItem = 6;
 
 } // namespace
 
-VQ_IMPLEMENT_CLASS(DockBottomJqcfPane, ABottomStrip, "DockBottomJqcfPane", 0)
+VQ_IMPLEMENT_CLASS(DockBottomJqcfPane, ATextToolStrip, "DockBottomJqcfPane", 0)
 
 VQPane** DockBottomJqcfPane::stripSlot()
 {
@@ -32,17 +32,9 @@ VQPane** DockBottomJqcfPane::stripSlot()
 
 void DockBottomJqcfPane::attachItems()
 {
-    ABottomStrip::attachItems();
-    auto button = [this](int16_t id, int32_t line) {
-        return checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, line);
-    };
-    fChronoButton = button(kShowContext, __LINE__);
-    fHitGroup = checkAlloc(objectCast<AStaticItem>(getItem(kHitGroup)), kUnit, __LINE__);
-    fHitGroup->setTransparent(true);
-    fHighlightButton = button(kHighlight, __LINE__);
-    fPreviousHitButton = button(kPreviousHit, __LINE__);
-    fNextHitButton = button(kNextHit, __LINE__);
-    fHighlightOff = 0;
+    ATextToolStrip::attachItems();
+    fChronoButton = checkAlloc(objectCast<AIconButton>(getItem(kShowContext)), kUnit, __LINE__);
+    attachHitButtons();
     fChronoButton->setVisible(false);
     const struct
     {
@@ -56,17 +48,11 @@ void DockBottomJqcfPane::attachItems()
 
 void DockBottomJqcfPane::installActions()
 {
-    ABottomStrip::installActions();
+    ATextToolStrip::installActions();
     for (int16_t id :
          std::initializer_list<int16_t>{kPreviousHit, kNextHit, kHighlight, kSmallerFont, kLargerFont,
                                         kFindInText, kShowContext, kAddToFolder, kAddNote, kPrint})
         addAction(id, this, id, nullptr);
-}
-
-void DockBottomJqcfPane::refresh()
-{
-    ABottomStrip::refresh();
-    postChange(0);
 }
 
 DocJqcfPane* DockBottomJqcfPane::articlePane() const
@@ -74,34 +60,22 @@ DocJqcfPane* DockBottomJqcfPane::articlePane() const
     return fDockLCR ? objectCast<DocJqcfPane>(fDockLCR->fDocJqcfPane) : nullptr;
 }
 
-bool DockBottomJqcfPane::hasHits()
+VQPane* DockBottomJqcfPane::documentPane() const
 {
-    DocJqcfPane* pane = articlePane();
-    return pane && pane->hasHits();
+    return articlePane();
 }
 
-bool DockBottomJqcfPane::hasPreviousHit()
+void DockBottomJqcfPane::setDocumentHighlightHidden(int16_t off)
 {
-    DocJqcfPane* pane = articlePane();
-    return pane && pane->hasPreviousHit();
+    if (DocJqcfPane* pane = articlePane())
+        pane->hideHighlights(off);
 }
 
-bool DockBottomJqcfPane::hasNextHit()
+void DockBottomJqcfPane::addDocumentNote()
 {
-    DocJqcfPane* pane = articlePane();
-    return pane && pane->hasNextHit();
-}
-
-ACommand* DockBottomJqcfPane::previousHit()
-{
-    DocJqcfPane* pane = articlePane();
-    return pane ? pane->previousHit() : gNoChangeCommand;
-}
-
-ACommand* DockBottomJqcfPane::nextHit()
-{
-    DocJqcfPane* pane = articlePane();
-    return pane ? pane->nextHit() : gNoChangeCommand;
+    // The note is written at the start of the text.
+    if (DocJqcfPane* pane = articlePane())
+        pane->setTextSelection(0);
 }
 
 bool DockBottomJqcfPane::canShowContext()
@@ -131,53 +105,24 @@ void DockBottomJqcfPane::showContext()
     postChange(0);
 }
 
-void DockBottomJqcfPane::toggleHighlight()
-{
-    fHighlightOff = fHighlightOff == 0 ? 1 : 0;
-    if (ADocState* state = getDocState())
-        state->setUserInfo(kHighlightOffKey, fHighlightOff);
-    if (DocJqcfPane* pane = articlePane())
-        pane->hideHighlights(fHighlightOff);
-    postChange(0);
-}
-
 int16_t DockBottomJqcfPane::commandStatus(int16_t command, AActionEvent* value)
 {
     auto enabled = [](bool on) -> int16_t { return on ? 1 : 2; };
     DocJqcfPane* article = articlePane();
     switch (command) {
-    case kAddToFolder: {
-        AppState* state = getAppState();
-        return enabled(state && state->hasDocument());
-    }
     case kShowContext: {
         const bool can = canShowContext();
         fChronoButton->setVisible(can);
         return enabled(can);
     }
-    case kPreviousHit:
-        return enabled(hasPreviousHit());
-    case kHighlight:
-        if (!hasHits()) {
-            fHitGroup->setVisible(false);
-            return 2;
-        }
-        fHitGroup->setVisible(true);
-        return fHighlightOff == 0 ? 5 : 1;
-    case kNextHit:
-        return enabled(hasNextHit());
-    case kAddNote:
-        return enabled(fFrame && fFrame->isDocumentShown());
     case kPrint:
         return enabled(fFrame && fFrame->isPrintable());
     case kSmallerFont:
         return enabled(article && article->canReduceFont());
     case kLargerFont:
         return enabled(article && article->canEnlargeFont());
-    case kFindInText:
-        return 1;
     default:
-        return ABottomStrip::commandStatus(command, value);
+        return ATextToolStrip::commandStatus(command, value);
     }
 }
 
@@ -185,28 +130,9 @@ ACommand* DockBottomJqcfPane::doMenuCommand(int16_t command, AActionEvent* value
 {
     DocJqcfPane* article = articlePane();
     switch (command) {
-    case kAddToFolder:
-        getFrame()->addDocToCurrentFolder(getAppState());
-        return gNoChangeCommand;
     case kShowContext:
         if (canShowContext())
             showContext();
-        return gNoChangeCommand;
-    case kPreviousHit:
-    case kNextHit:
-        if (command == kPreviousHit)
-            previousHit();
-        else
-            nextHit();
-        postChange(0);
-        return gNoChangeCommand;
-    case kHighlight:
-        toggleHighlight();
-        return gNoChangeCommand;
-    case kAddNote:
-        // The note is written at the start of the text.
-        if (article)
-            article->setTextSelection(0);
         return gNoChangeCommand;
     case kPrint:
         getFrame()->doToolCommand(kToolsGroup, kPrintItem);
@@ -216,9 +142,7 @@ ACommand* DockBottomJqcfPane::doMenuCommand(int16_t command, AActionEvent* value
         if (article)
             article->changeFontSize(command == kSmallerFont ? -1 : 1);
         return gNoChangeCommand;
-    case kFindInText:
-        return getFrame()->findInText("");
     default:
-        return ABottomStrip::doMenuCommand(command, value);
+        return ATextToolStrip::doMenuCommand(command, value);
     }
 }

@@ -21,6 +21,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
 #include "framework/fitems.h"
+#include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
@@ -32,22 +33,8 @@ constexpr int16_t kHeadingDataSet = 1;
 constexpr int16_t kHeadingPictureBase = 9;
 constexpr int16_t kTextDataSet = 5;
 constexpr int16_t kFormulaBase = 5;
-
-// The text object's look for articles: drawn at once, no rule, laid out as a text.
-constexpr uint16_t kRunAtOnce = 0x40;
-constexpr uint16_t kSettingBit4 = 0x4;
-constexpr int16_t kArticleRunMode = 2;
 // The change a view reports when its text was hit.
 constexpr int32_t kHitChange = 1;
-
-int32_t userLong(const char* key)
-{
-    if (!gDocBase)
-        return 0;
-    AString text;
-    gDocBase->lookupUserString(text, key);
-    return static_cast<int32_t>(std::atol(text.text()));
-}
 
 } // namespace
 
@@ -119,17 +106,12 @@ void DocJqcfPane::attachItems()
     text->fCommandItem = fView;
     applySettings(app->fSettings);
 
-    fMargin = userLong("DOC_MARGIN");
-    text->setMargin(fMargin);
-    fMarginBig = userLong("DOC_MARGIN_BIG");
-    text->fLineSpacing = static_cast<int16_t>(userLong("DOC_INTERLINE"));
-    text->fSettings = static_cast<uint16_t>((text->fSettings | kRunAtOnce) & ~kSettingBit4);
-    text->fRunMode = kArticleRunMode;
+    fMargin = doctext::descriptionNumber("DOC_MARGIN");
+    fMarginBig = doctext::descriptionNumber("DOC_MARGIN_BIG");
+    doctext::setUpDocumentText(text, fMargin);
     fHasHits = 0;
     fSummaryJump = 0;
-    fFontStepMax = userLong("FONT_DELTA_SIZE");
-    if (fFontStepMax < 1)
-        fFontStepMax = 2;
+    fFontStepMax = doctext::maxSizeStep();
 }
 
 void DocJqcfPane::detachFromParent()
@@ -224,50 +206,17 @@ void DocJqcfPane::redraw()
 
 void DocJqcfPane::applySettings(AVQSettingsFile* settings)
 {
-    AAppTextObject* text = textObject();
-    if (!text || !text->styleSheet())
-        assertFailed(kUnit, __LINE__);
-    int16_t step = 0;
-    const int32_t size = settings ? settings->get(kTextSizeSetting) : 2002;
-    if (size == 2001)
-        step = -2;
-    else if (size == 2003)
-        step = 2;
-    text->styleSheet()->changeSizes(0);
-    fFontStep = step;
-    text->styleSheet()->changeSizes(step);
-    fMediaHidden = (settings ? settings->get(kMediaSetting) : 1) == 0 ? 1 : 0;
-    if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
-        if (gTheAppObject->isCurrentDocExpanded() || fMediaHidden == 0)
-            outline->expandAll(0);
-        else
-            outline->collapseAll(0);
-        text->redraw(0, true);
-    }
+    doctext::applySettings(textObject(), settings, fFontStep, fMediaHidden, kUnit);
 }
 
 void DocJqcfPane::updateMargin()
 {
-    AAppTextObject* text = textObject();
-    if (!text)
-        return;
-    ALeftPaneState* left = getLeftState();
-    const int32_t margin = left && (left->fExpand == 0 || left->fExpand == 1) ? fMarginBig : fMargin;
-    if (text->margin() == margin)
-        return;
-    text->setMargin(margin);
-    text->redraw(0, true);
+    doctext::applyMargin(textObject(), getLeftState(), fMargin, fMarginBig);
 }
 
 void DocJqcfPane::hideHighlights(int16_t off)
 {
-    AAppTextObject* text = textObject();
-    if (!text)
-        return;
-    const int16_t on[3] = {3, 21, -1};
-    for (int i = 0; i < 3; ++i)
-        text->fLayoutValues[i] = off == 0 ? on[i] : int16_t(-1);
-    text->redraw(0, true);
+    doctext::setHighlightHidden(textObject(), off);
 }
 
 void DocJqcfPane::installSelectionMenu()
@@ -325,34 +274,8 @@ void DocJqcfPane::followLinkText(const char* link)
 
 void DocJqcfPane::openLinkedDocument(const char* text)
 {
-    // The kinds of the second rank: "S" a media, "A" an author, "G" a document, each with
-    // its numbers from the third character on.
-    if (text[0] != 'G' || std::strlen(text) < 3)
-        return;
-    TheApp* app = gTheAppObject;
-    AppState* state = getAppState();
-    if (!state)
-        return;
-    const ASplitString items(text + 2, ':');
-    const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
-    const int16_t start = items.count() > 1 ? static_cast<int16_t>(std::atoi(items.item(1))) : int16_t(-1);
-    // A media document opens in a media window, not in the text.
-    if (doc >= 0 && app->isMediaDoc(doc)) {
-        app->openMediaDoc(doc, start, 0);
-        return;
-    }
-    if (doc == state->fDocNo)
-        return;
-    const int16_t locked = state->isRightPaneLocked() ? 1 : 0;
-    ADocState* docState = state->fDocState;
-    const int16_t type = docState ? docState->fDocType : int16_t(0);
-    const int16_t kind = app->docDisplayKind(doc, type);
-    AppState* next = fMainFrame->buildAppState(1, 0, locked, 1, -1, kind, -1);
-    if (!next)
-        return;
-    if (next->fDocState && next->fDocState->fDocType == 2)
-        next->setUserInfo(1310, state->fDocNo);
-    next->setDocNo(doc);
-    next->fLink = 1;
-    pushAppState(next);
+    // The kinds of the second rank: "G" a document with its numbers from the third
+    // character on.
+    if (text[0] == 'G')
+        doctext::openDocumentLink(this, text);
 }

@@ -131,7 +131,6 @@ public:
 private:
     // The hit navigator of the model: the saved search's hits.
     AHitNavigator* hitNavigator() const;
-    ACommand* stepHit(bool forward);
     void redraw();
     // Where a shown document's text lies: false when it has none to show.
     bool findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t& base, int32_t& docInBase);

@@ -23,6 +23,7 @@
 #include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "framework/fitems.h"
+#include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 
@@ -30,8 +31,6 @@ namespace {
 
 const char kUnit[] = "DocJqcfPane";
 
-// What ends a word of the saved search in the article's text.
-const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
 constexpr int16_t kGlbDataSet = 1;
 constexpr int16_t kMusicType = 4;
 constexpr int16_t kLibraryType = 3;
@@ -72,19 +71,8 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     AppState* state = getAppState();
     AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
 
-    AHiliteSet* hilites = nullptr;
-    const AString queries = search ? search->getQueriesText() : AString();
-    if (queries.length() > 0) {
-        JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kUnit, __LINE__);
-        auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, glb->fHighlightFilter),
-                                 kUnit, __LINE__);
-        hilites = new AHiliteSet(words);
-        if (!hilites) {
-            ARefCounted::addRef(words);
-            ARefCounted::release(words);
-            checkAlloc(hilites, kUnit, __LINE__);
-        }
-    }
+    JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kUnit, __LINE__);
+    AHiliteSet* hilites = doctext::searchHighlights(search, glb->fHighlightFilter, kUnit);
 
     ADataFileSpec spec;
     try {
@@ -96,12 +84,7 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     // The new include reader takes over once the new model holds it: the old model's
     // reader must not outlive the source it maps positions through.
     AIncludeReader* includes = checkAlloc(new AIncludeReader(), kUnit, __LINE__);
-    AReader* reader = new AStreamInclusionReader(new AStreamReader(spec), includes);
-    auto* parser = checkAlloc(new AOutlineParser(reader), kUnit, __LINE__);
-    auto* fragments = checkAlloc(new AFragParser('/'), kUnit, __LINE__);
-    // Inline tables of the text are laid out by the table maker.
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
-    text->setModel(checkAlloc(new AOutlineModel(parser, fragments, hilites), kUnit, __LINE__));
+    text->setModel(doctext::readOutline(spec, hilites, includes, kUnit));
     delete fIncludeReader;
     fIncludeReader = includes;
 

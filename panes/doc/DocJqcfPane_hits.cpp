@@ -11,81 +11,37 @@
 #include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "framework/fcursors.h"
+#include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
-
-namespace {
-
-constexpr int16_t kBusyCursor = 257;
-constexpr int16_t kBusyFrames = 7;
-
-} // namespace
 
 AHitNavigator* DocJqcfPane::hitNavigator() const
 {
-    AAppTextObject* text = textObject();
-    return text ? text->modelNavigator() : nullptr;
+    return doctext::hitNavigator(textObject());
 }
 
 bool DocJqcfPane::hasPreviousHit()
 {
-    AHitNavigator* navigator = hitNavigator();
-    return fHasHits == 1 && navigator && navigator->hasPrevious();
+    return doctext::hasHit(fHasHits, textObject(), false);
 }
 
 bool DocJqcfPane::hasNextHit()
 {
-    AHitNavigator* navigator = hitNavigator();
-    return fHasHits == 1 && navigator && navigator->hasNext();
+    return doctext::hasHit(fHasHits, textObject(), true);
 }
 
 ACommand* DocJqcfPane::previousHit()
 {
-    return stepHit(false);
+    return doctext::stepHit(fHasHits, textObject(), false, this, fFrame);
 }
 
 ACommand* DocJqcfPane::nextHit()
 {
-    return stepHit(true);
-}
-
-ACommand* DocJqcfPane::stepHit(bool forward)
-{
-    if (fHasHits == 0)
-        return gNoChangeCommand;
-    AHitNavigator* navigator = hitNavigator();
-    if (navigator && (forward ? navigator->hasNext() : navigator->hasPrevious())) {
-        AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
-        if (forward)
-            navigator->gotoNext();
-        else
-            navigator->gotoPrevious();
-        postChange(0);
-        if (fFrame)
-            fFrame->postChange(0);
-    } else {
-        beep(0);
-    }
-    return gNoChangeCommand;
+    return doctext::stepHit(fHasHits, textObject(), true, this, fFrame);
 }
 
 void DocJqcfPane::changeFontSize(int16_t step)
 {
-    AAppTextObject* text = textObject();
-    if (!text || !text->styleSheet())
-        return;
-    if (step == 0) {
-        fFontStep = 0;
-        text->styleSheet()->changeSizes(0);
-    } else {
-        const int16_t next = static_cast<int16_t>(fFontStep + step);
-        if (next > fFontStepMax || next < -fFontStepMax) {
-            beep(0);
-            return;
-        }
-        fFontStep = next;
-        text->styleSheet()->changeSizes(step);
-    }
-    text->redraw(0, true);
+    doctext::changeTextSize(textObject(), fFontStep, fFontStepMax, step);
 }
 
 void DocJqcfPane::toggleMedia()
@@ -126,28 +82,13 @@ void DocJqcfPane::redrawText()
 
 void DocJqcfPane::showNotes(int32_t docNo)
 {
-    // The reader's post-its: the store's callback follows the document shown last, and the
-    // text works on the very anchor list the store keeps.
-    AAppTextObject* text = textObject();
-    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
-    if (!text || !store || !text->model())
-        return;
-    APostitCallback* callback = store->getCallback();
-    callback->setDocument(docNo, kPostitArticleKind);
-    text->fNoteMode = 1;
-    text->fNoteHandler = callback;
-    AAnnotationList* list = store->findNote(docNo, kPostitArticleKind);
-    text->model()->setAnnotations(list);
-    callback->setView(text, list ? this : nullptr);
+    doctext::showNotes(textObject(), docNo, kPostitArticleKind, this);
 }
 
 void DocJqcfPane::hideNotes()
 {
     // A deletion from the notes window must not reach a text that is gone.
-    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
-    // Asked by the pane, not by the text, which may already be gone.
-    if (store && store->fCallback && store->fCallback->fPane == this)
-        store->fCallback->detachView(store->fCallback->fView);
+    doctext::hideNotes(this);
 }
 
 bool DocJqcfPane::sizeChanged(const APoint& size)

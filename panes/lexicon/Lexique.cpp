@@ -123,7 +123,8 @@ void Lexique::attachItems()
 void Lexique::update(AComponent* source, AChangeSet& codes)
 {
     AWindow::update(source, codes);
-    if (!fList || source != fList || !hasChangeCode(codes, kHitChange))
+    // Once a word is taken the window is closing: a hit notice still pending is no pick.
+    if (fPicked || !fList || source != fList || !hasChangeCode(codes, kHitChange))
         return;
     // A selection moved without a click on a row is no pick.
     ARenderer* list = listRenderer();
@@ -237,6 +238,9 @@ void Lexique::setClient(LexiqueClient* client, int16_t value)
 
 ACommand* Lexique::validate()
 {
+    if (fPicked)
+        return gNoChangeCommand;
+    fPicked = 1;
     if (fOwner) {
         fOwner->setWord(fWord.text());
         hide();

@@ -109,6 +109,8 @@ public:
     int16_t fValue = 0;
     // Set once the window had the activation: only a loss of it closes the window.
     int16_t fWasActive = 0;
+    // Set once a word is taken: the window hands on one word only.
+    int16_t fPicked = 0;
 
 private:
     void deleteSelf();

@@ -418,7 +418,9 @@ JQQuery* DockLeftRechPXRPane::runSearchContext(int16_t context, int16_t mode, co
     if (!result)
         return nullptr;
     JQ_OnlineAccess = 0;
-    result->excludeSupport(0);
+    // The statistics live on the base's first support: it must stay in the search, or
+    // every request finds nothing.
+    result->includeSupport(0);
     if (fFrame1) {
         fFrame1->setMessageText("  Recherche en cours ...");
         fFrame1->showMessageArea();

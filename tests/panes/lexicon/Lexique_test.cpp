@@ -169,4 +169,48 @@ TEST_F(LexiconWindow, AContextWithoutBaseListsNothing)
     EXPECT_TRUE(rows(top).empty());
 }
 
+// A picked word fills the form's fields (the part after its first ":" the second field),
+// runs the form's search once and closes the window.
+TEST_F(LexiconWindow, APickedWordFillsTheFormAndRunsItsSearch)
+{
+    const struct
+    {
+        int32_t row;
+        const char* main;
+        const char* second;
+    } cases[] = {{0, "abside", "avant"}, {2, "fresque", "peinture"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        client.searches.clear();
+        second->setText(AString("avant"));
+        Lexique* top = openTop();
+        ASSERT_NE(top, nullptr);
+        clickRow(top, c.row);
+        ASSERT_EQ(client.searches.size(), 1u);
+        EXPECT_EQ(client.searches[0].value, kValue);
+        EXPECT_EQ(client.searches[0].main, c.main);
+        EXPECT_EQ(client.searches[0].second, c.second);
+        EXPECT_TRUE(windows().empty());
+    }
+}
+
+// A picked category opens a sub-list of its documents below the row; a word picked there
+// travels up to the window that opened it: the form's search runs once and both close.
+TEST_F(LexiconWindow, APickedCategoryOpensItsSubListWhoseWordTravelsUp)
+{
+    Lexique* top = openTop();
+    ASSERT_NE(top, nullptr);
+    clickRow(top, 1);
+    EXPECT_TRUE(client.searches.empty());
+    ASSERT_NE(top->fSubList, nullptr);
+    EXPECT_EQ(windows().size(), 2u);
+    const std::vector<std::string> sub = rows(top->fSubList);
+    ASSERT_EQ(sub.size(), 3u);
+    EXPECT_EQ(sub[0], "arc-boutant#arc-boutant");
+    clickRow(top->fSubList, 0);
+    ASSERT_EQ(client.searches.size(), 1u);
+    EXPECT_EQ(client.searches[0].main, "arc-boutant");
+    EXPECT_TRUE(windows().empty());
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,50 @@ TEST_F(PxrSearch, RefusedAndFruitlessSearchesKeepTheState)
         }
         // The typed words stay.
         EXPECT_STREQ(fForm->fSearchEdit->getText().text(), c.words);
+    }
+}
+
+// Words, a year, a year and month, a country, and words with a country or a year each
+// find their entries on the statistics base: a new state whose rows are the entries found
+// and whose saved search keeps the form.
+TEST_F(PxrSearch, CriteriaFindTheirEntries)
+{
+    const struct
+    {
+        const char* words;
+        const char* year;
+        const char* month;
+        const char* country;
+        std::set<int32_t> entries;
+    } cases[] = {
+        {"population", "", "", "", {0, 1, 2}},
+        {"tourisme", "", "", "", {4}},
+        {"", "2003", "", "", {0, 1, 4}},
+        {"", "2004", "05", "", {3}},
+        {"", "", "", "3", {2, 4}},
+        {"population", "", "", "1", {0}},
+        {"population", "2004", "", "", {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words) + "/" + c.year + "/" + c.month + "/" + c.country);
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString(c.words));
+        fForm->fYearCode = c.year;
+        fForm->fMonthCode = c.month;
+        fForm->fCountryCode = c.country;
+        AppState* before = current();
+        runSearch();
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(current()->fLeftState->fMode, DockLeftRechPXRPane::kRechModePxr);
+        std::set<int32_t> found;
+        for (const auto& [header, rows] : groups())
+            found.insert(rows.begin(), rows.end());
+        EXPECT_EQ(found, c.entries);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_STREQ(current()->getSearchState()->get(5).text(), c.words);
+        EXPECT_STREQ(current()->getSearchState()->get(8).text(), c.year);
+        EXPECT_STREQ(current()->getSearchState()->get(10).text(), c.month);
+        EXPECT_STREQ(current()->getSearchState()->get(12).text(), c.country);
     }
 }
 

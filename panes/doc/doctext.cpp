@@ -1,0 +1,243 @@
+#include "panes/doc/doctext.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ.h"
+#include "app/data/appdataVQ_search.h"
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/notes/Postit.h"
+#include "base/berror.h"
+#include "base/bstream.h"
+#include "base/bstrutil.h"
+#include "document/ghilite.h"
+#include "document/ghilite_nav.h"
+#include "document/ghilite_words.h"
+#include "document/goutline.h"
+#include "document/greader.h"
+#include "document/greader_include.h"
+#include "document/gstyles.h"
+#include "document/jqdocbase.h"
+#include "document/jqtab.h"
+#include "framework/fappli.h"
+#include "framework/fcursors.h"
+#include "panes/base/SearchPane.h"
+
+namespace doctext {
+
+namespace {
+
+// Drawn at once, no rule, laid out as a text.
+constexpr uint16_t kRunAtOnce = 0x40;
+constexpr uint16_t kSettingBit4 = 0x4;
+constexpr int16_t kDocumentRunMode = 2;
+constexpr int16_t kBusyCursor = 257;
+constexpr int16_t kBusyFrames = 7;
+// What ends a word of the saved search in a document's text.
+const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
+
+} // namespace
+
+int32_t descriptionNumber(const char* key)
+{
+    if (!gDocBase)
+        return 0;
+    AString text;
+    gDocBase->lookupUserString(text, key);
+    return static_cast<int32_t>(std::atol(text.text()));
+}
+
+int32_t maxSizeStep()
+{
+    const int32_t step = descriptionNumber("FONT_DELTA_SIZE");
+    return step < 1 ? 2 : step;
+}
+
+AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter, const char* unit)
+{
+    const AString queries = search ? search->getQueriesText() : AString();
+    if (queries.length() == 0)
+        return nullptr;
+    auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, filter), unit, __LINE__);
+    auto* hilites = new AHiliteSet(words);
+    if (!hilites) {
+        ARefCounted::addRef(words);
+        ARefCounted::release(words);
+        checkAlloc(hilites, unit, __LINE__);
+    }
+    return hilites;
+}
+
+AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
+                           const char* unit)
+{
+    AReader* reader = new AStreamReader(file);
+    if (includes)
+        reader = new AStreamInclusionReader(reader, includes);
+    auto* parser = checkAlloc(new AOutlineParser(reader), unit, __LINE__);
+    auto* fragments = checkAlloc(new AFragParser('/'), unit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('#'), unit, __LINE__));
+    return checkAlloc(new AOutlineModel(parser, fragments, hilites), unit, __LINE__);
+}
+
+void setUpDocumentText(AAppTextObject* text, int32_t margin)
+{
+    text->setMargin(margin);
+    text->fLineSpacing = static_cast<int16_t>(descriptionNumber("DOC_INTERLINE"));
+    text->fSettings = static_cast<uint16_t>((text->fSettings | kRunAtOnce) & ~kSettingBit4);
+    text->fRunMode = kDocumentRunMode;
+}
+
+void applySettings(AAppTextObject* text, AVQSettingsFile* settings, int16_t& sizeStep, int16_t& withoutMedia,
+                   const char* unit)
+{
+    if (!text || !text->styleSheet())
+        assertFailed(unit, __LINE__);
+    int16_t step = 0;
+    const int32_t size = settings ? settings->get(kTextSizeSetting) : 2002;
+    if (size == 2001)
+        step = -2;
+    else if (size == 2003)
+        step = 2;
+    text->styleSheet()->changeSizes(0);
+    sizeStep = step;
+    text->styleSheet()->changeSizes(step);
+    withoutMedia = (settings ? settings->get(kMediaSetting) : 1) == 0 ? 1 : 0;
+    if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
+        if ((gTheAppObject && gTheAppObject->isCurrentDocExpanded()) || withoutMedia == 0)
+            outline->expandAll(0);
+        else
+            outline->collapseAll(0);
+        text->redraw(0, true);
+    }
+}
+
+void changeTextSize(AAppTextObject* text, int16_t& sizeStep, int32_t maxStep, int16_t step)
+{
+    if (!text || !text->styleSheet())
+        return;
+    if (step == 0) {
+        sizeStep = 0;
+        text->styleSheet()->changeSizes(0);
+    } else {
+        const int16_t next = static_cast<int16_t>(sizeStep + step);
+        if (next > maxStep || next < -maxStep) {
+            beep(0);
+            return;
+        }
+        sizeStep = next;
+        text->styleSheet()->changeSizes(step);
+    }
+    text->redraw(0, true);
+}
+
+void setHighlightHidden(AAppTextObject* text, int16_t off)
+{
+    if (!text)
+        return;
+    const int16_t on[3] = {3, 21, -1};
+    for (int i = 0; i < 3; ++i)
+        text->fLayoutValues[i] = off == 0 ? on[i] : int16_t(-1);
+    text->redraw(0, true);
+}
+
+void applyMargin(AAppTextObject* text, ALeftPaneState* left, int32_t margin, int32_t bigMargin)
+{
+    if (!text)
+        return;
+    const int32_t wanted = left && (left->fExpand == 0 || left->fExpand == 1) ? bigMargin : margin;
+    if (text->margin() == wanted)
+        return;
+    text->setMargin(wanted);
+    text->redraw(0, true);
+}
+
+AHitNavigator* hitNavigator(AAppTextObject* text)
+{
+    return text ? text->modelNavigator() : nullptr;
+}
+
+bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward)
+{
+    AHitNavigator* navigator = hitNavigator(text);
+    return hasHits == 1 && navigator && (forward ? navigator->hasNext() : navigator->hasPrevious());
+}
+
+ACommand* stepHit(int16_t hasHits, AAppTextObject* text, bool forward, AComponent* pane, AComponent* frame)
+{
+    if (hasHits == 0)
+        return gNoChangeCommand;
+    if (!hasHit(hasHits, text, forward)) {
+        beep(0);
+        return gNoChangeCommand;
+    }
+    AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
+    if (forward)
+        hitNavigator(text)->gotoNext();
+    else
+        hitNavigator(text)->gotoPrevious();
+    pane->postChange(0);
+    if (frame)
+        frame->postChange(0);
+    return gNoChangeCommand;
+}
+
+void showNotes(AAppTextObject* text, int32_t docNo, int16_t kind, SearchPane* pane)
+{
+    // The store's callback follows the document shown last, and the text works on the
+    // very anchor list the store keeps.
+    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    if (!text || !store || !text->model())
+        return;
+    APostitCallback* callback = store->getCallback();
+    callback->setDocument(docNo, kind);
+    text->fNoteMode = 1;
+    text->fNoteHandler = callback;
+    AAnnotationList* list = store->findNote(docNo, kind);
+    text->model()->setAnnotations(list);
+    callback->setView(text, list ? pane : nullptr);
+}
+
+void hideNotes(SearchPane* pane)
+{
+    // Asked by the pane, not by the text, which may already be gone.
+    APostitStore* store = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    if (store && store->fCallback && store->fCallback->fPane == pane)
+        store->fCallback->detachView(store->fCallback->fView);
+}
+
+void openDocumentLink(VQPane* pane, const char* text)
+{
+    TheApp* app = gTheAppObject;
+    AppState* state = pane->getAppState();
+    if (!app || !state || std::strlen(text) < 3)
+        return;
+    const ASplitString items(text + 2, ':');
+    const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
+    const int16_t start = items.count() > 1 ? static_cast<int16_t>(std::atoi(items.item(1))) : int16_t(-1);
+    // A media document opens in a media window, not in the text.
+    if (doc >= 0 && app->isMediaDoc(doc)) {
+        app->openMediaDoc(doc, start, 0);
+        return;
+    }
+    if (doc == state->fDocNo)
+        return;
+    const int16_t locked = state->isRightPaneLocked() ? 1 : 0;
+    ADocState* docState = state->fDocState;
+    const int16_t type = docState ? docState->fDocType : int16_t(0);
+    const int16_t kind = app->docDisplayKind(doc, type);
+    AppState* next = pane->getFrame()->buildAppState(1, 0, locked, 1, -1, kind, -1);
+    if (!next)
+        return;
+    if (next->fDocState && next->fDocState->fDocType == 2)
+        next->setUserInfo(1310, state->fDocNo);
+    next->setDocNo(doc);
+    next->fLink = 1;
+    pane->pushAppState(next);
+}
+
+} // namespace doctext
