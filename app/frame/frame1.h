@@ -11,6 +11,7 @@
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fcommand.h"
+#include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
 
 class ADocRecord;
@@ -81,6 +82,12 @@ public:
     AComponent* getResultList() { return liveTarget(fResultList); }
     AComponent* getAltExportTarget() { return liveTarget(fAltExportTarget); }
     AComponent* getFlashPrintSource() { return liveTarget(fFlashPrintSource); }
+    // The reader's print and export choices, made on first use and saved when the frame
+    // goes.
+    APrintProfile* getPrintProfile() override;
+    AExportProfile* getExportProfile();
+    // Every print dialog under the frame edits the frame's profile.
+    APrintProfile* findPrintProfile(ADisplayComponent* asker) override;
 
     // --- panes ---
     ACommand* findInText(const char* text);
@@ -202,8 +209,8 @@ public:
     AComponent* fPrintTarget = nullptr;
     AComponent* fExportTarget = nullptr;
     AComponent* fResultList = nullptr;
-    ASettingsFile* fExportProfile = nullptr; // owned
-    ASettingsFile* fPrintProfile = nullptr;  // owned
+    AExportProfile* fExportProfile = nullptr; // owned
+    APrintProfile* fPrintProfile = nullptr;   // owned
     AStaticItem* fToolBar = nullptr;
     AIconButton* fHomeButton = nullptr;
     AIconButton* fSearchModeButton = nullptr;
