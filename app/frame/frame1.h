@@ -88,6 +88,23 @@ public:
     AExportProfile* getExportProfile();
     // Every print dialog under the frame edits the frame's profile.
     APrintProfile* findPrintProfile(ADisplayComponent* asker) override;
+    // The print command: the print target (kind 0 print, 1 preview, 2 print options), else
+    // the web page's print dialog.
+    ACommand* print(int16_t kind);
+    ACommand* printComponent(int16_t kind, AComponent* component);
+    // The export command: the export dialog of the export target, else the web page's save.
+    ACommand* exportDocument();
+    ACommand* openExportDialog(AComponent* component);
+    // The first lines of the result list into an RTF file the reader chooses.
+    ACommand* exportResultList();
+    // What the current document offers the print and export options: a summary (its
+    // room flag 9) and the reader's post-it note.
+    struct DocumentOffer
+    {
+        int16_t summary = 0;
+        int16_t note = 0;
+    };
+    DocumentOffer documentOffer();
 
     // --- panes ---
     ACommand* findInText(const char* text);
