@@ -19,6 +19,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "framework/fprinting.h"
+#include "framework/fprintwindows.h"
 #include "framework/fregion.h"
 #include "framework/fresize.h"
 #include "framework/fresourc.h"
@@ -724,25 +725,21 @@ APrinter* AApp::createPrinter(ADisplayComponent* component)
     return gPrintServices ? gPrintServices->makePrinter(component) : nullptr;
 }
 
-namespace {
-
-AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, int32_t line)
+AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, const char* unit, int32_t line)
 {
     if (!gPrintServices || !target || !AResource(RT_TEMPLATE, name).exists())
         return nullptr;
-    return checkAlloc(objectCast<AWindow>(loadComponent(target, name, 0)), kUnit, line);
+    return checkAlloc(objectCast<AWindow>(loadComponent(target, name, 0)), unit, line);
 }
-
-} // namespace
 
 AWindow* AApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPreviewDlg", 2210);
+    return loadPrintingWindow(target, "AStandardPreviewDlg", kUnit, 2210);
 }
 
 AWindow* AApp::createPrintOptionDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPrintOptionDlg", 2220);
+    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kUnit, 2220);
 }
 
 HMODULE AApp::getInstanceHandle() const

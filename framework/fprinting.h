@@ -11,6 +11,8 @@
 class ACommand;
 class AComponent;
 class ADisplayComponent;
+class AWindow;
+class AExportProfile;
 
 struct APrintRange
 {
@@ -110,6 +112,12 @@ public:
     virtual int16_t getPageCount(APrinter* printer) = 0;
     // The running job turns the sheet between two pages.
     virtual bool changeJobOrientation(int16_t code) = 0;
+    // Has the product's print options dialog show the panel of a print kind (0 text,
+    // 1 image, 2 web page, 3 Flash movie); false when the window is not that dialog.
+    virtual bool setPrintKind(AWindow*, int16_t) { return false; }
+    // Gives the product's export dialog the view to export and the profile, and has it
+    // read its options; false when the window is not that dialog.
+    virtual bool setUpExportDialog(AWindow*, ADisplayComponent*, AExportProfile*) { return false; }
 };
 extern APrintServices* gPrintServices;
 

@@ -1,30 +1,18 @@
-// The export dialog of the reader: the profile that keeps the export choices and the
-// folder last exported into, and the dialog whose Export asks for the file and has the
-// document view write it as RTF.
+// The export dialog of the reader, whose Export asks for the file and has the document
+// view write it as RTF; and the product's print options, export options and preview
+// dialogs, whose picture buttons edit the numbered choices of the print and export
+// profiles.
 #pragma once
 
 #include <cstdint>
 
 #include "base/bstream.h"
 #include "framework/fextras.h"
+#include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
+#include "print/fpreview.h"
 
 class ARendererView;
-
-// "export.prf": the choices as numbered values, the last folder as text 0.
-class AExportProfile : public ASettingsFile
-{
-public:
-    AExportProfile(const APath& folder, const char* fileName);
-    explicit AExportProfile(const char* fileName);
-    ~AExportProfile() override;
-    AExportProfile(const AExportProfile&) = delete;
-    AExportProfile& operator=(const AExportProfile&) = delete;
-
-    // Empty when none was stored.
-    APath getLastFolder() const;
-    void setLastFolder(const APath& folder);
-};
 
 class AExportOptionsDlg : public AWindow
 {
@@ -51,3 +39,103 @@ public:
 
 // The export dialog open, or null.
 extern AExportOptionsDlg* gExportDialog;
+
+class AIconButton;
+class AStaticText;
+
+// The choices the product's options dialogs share, copied from the profile as it opens;
+// each option button writes its key at once, so Cancel undoes nothing.
+class AVQTextOptions
+{
+public:
+    // Keys of the profile.
+    enum : int32_t {
+        kHasSelection = 1,
+        kHasSummary = 2,
+        kHasNotes = 3,
+        kSelectionOnly = 5,
+        kWithSummary = 6,
+        kWithNotes = 7,
+        kWithMedia = 8,
+        kFontSize = 9,
+        kWithLegend = 10,
+    };
+    // The text options' buttons.
+    static constexpr int16_t kTextButtons[] = {6110, 6111, 6118, 6119, 6120, 6115, 6116, 6117};
+
+    void readTextOptions(ALongSettings& profile);
+    // 0 when the command is not a text option.
+    int16_t textOptionStatus(int16_t command) const;
+    // False when the command is not a text option.
+    bool doTextOption(int16_t command, ALongSettings* profile);
+
+    int16_t fHasSelection = 0;
+    int16_t fHasSummary = 0;
+    int16_t fHasNotes = 0;
+    int16_t fFontSize = 0;
+    int16_t fSelectionOnly = 0;
+    int16_t fWithSummary = 0;
+    int16_t fWithNotes = 0;
+    int16_t fWithMedia = 0;
+};
+
+// "ImpOption": one panel per print kind (text, medium, web page) over OK and Cancel. OK
+// on a text leads to the preview; on a medium it prints, which renews the medium's
+// preview.
+class AVQPrintOptionsDlg : public APrintOptionsDlg, public AVQTextOptions
+{
+    VQ_DECLARE_CLASS(AVQPrintOptionsDlg)
+public:
+    AVQPrintOptionsDlg() = default;
+
+    enum : int16_t { kText = 0, kImage = 1, kWebPage = 2, kFlash = 3 };
+
+    void setKind(int16_t kind);
+    // The main frame's profile, whoever asks.
+    APrintProfile* findPrintProfile(ADisplayComponent* asker) override;
+    void attachItems() override;
+    void installActions() override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+
+    int16_t fPrintKind = kText;
+    int16_t fWithLegend = 0;
+};
+
+// "Export": the text options over Export and Cancel.
+class AVQExportOptionsDlg : public AExportOptionsDlg, public AVQTextOptions
+{
+    VQ_DECLARE_CLASS(AVQExportOptionsDlg)
+public:
+    AVQExportOptionsDlg() = default;
+
+    void readOptions() override;
+    // The buttons show the states of the options read.
+    void refresh();
+    void attachItems() override;
+    void installActions() override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+};
+
+// "Impression": the pages with "Page n sur N", the whole-page/100 % switch, print,
+// printer set-up and the print options.
+class AVQPreviewDlg : public APreviewDlg
+{
+    VQ_DECLARE_CLASS(AVQPreviewDlg)
+public:
+    AVQPreviewDlg() = default;
+
+    void attachItems() override;
+    // Each new frame fits the whole page again.
+    bool frameChanged(const ARect& newFrame) override;
+    void installActions() override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    void selectZoom(int16_t) override {}
+    void showPageNumber(int16_t number) override;
+    void toggleZoom();
+
+    AStaticText* fPageLabel = nullptr;
+    int16_t fFitPage = 1;
+};

@@ -1,5 +1,6 @@
 #include "print/fprinter.h"
 
+#include "print/ExpImpPane.h"
 #include "print/fpreview.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "base/apphooks.h"
 #include "base/berror.h"
 #include "base/bhandle.h"
+#include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcursors.h"
@@ -115,6 +117,23 @@ public:
     {
         return gActivePrintJob ? gActivePrintJob->changeOrientation(code) : false;
     }
+    bool setPrintKind(AWindow* dialog, int16_t kind) override
+    {
+        auto* options = objectCast<AVQPrintOptionsDlg>(dialog);
+        if (options)
+            options->setKind(kind);
+        return options != nullptr;
+    }
+    bool setUpExportDialog(AWindow* dialog, ADisplayComponent* source, AExportProfile* profile) override
+    {
+        auto* exporter = objectCast<AVQExportOptionsDlg>(dialog);
+        if (!exporter)
+            return false;
+        exporter->fExportSource = objectCast<ARendererView>(source);
+        exporter->fProfile = profile;
+        exporter->readOptions();
+        return true;
+    }
 };
 
 APrintingServices gServices;
@@ -132,25 +151,9 @@ void tellUser(int32_t item, int32_t boxType)
 void APrintingInstall()
 {
     gPrintServices = &gServices;
-    // The preview classes register themselves in their unit, which this brings in.
+    // The dialog classes register themselves in their units, which this brings in.
     (void)APreviewDlg::staticClassInfo();
-}
-
-// ----------------------------------------------------------------------- APrintProfile
-
-APrintProfile::APrintProfile(const APath& folder, const char* fileName) : ASettingsFile(folder, fileName, 0)
-{
-    load();
-}
-
-APrintProfile::APrintProfile(const char* fileName) : ASettingsFile(fileName, 0)
-{
-    load();
-}
-
-APrintProfile::~APrintProfile()
-{
-    save();
+    (void)AVQPreviewDlg::staticClassInfo();
 }
 
 // ----------------------------------------------------------------------- APrinter

@@ -13,6 +13,7 @@
 #include "framework/fextras.h"
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
+#include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
 
 class AFont;
@@ -26,19 +27,6 @@ public:
     virtual ~APrintPageSink() = default;
     virtual HDC beginPage(int16_t page, const ARect& pageRect, const ARect& paperRect,
                           int16_t& offscreen) = 0;
-};
-
-// The print options of the reader, numbered long values of a settings file that loads
-// itself when made and saves itself when destroyed.
-class APrintProfile : public ASettingsFile
-{
-public:
-    APrintProfile(const APath& folder, const char* fileName);
-    explicit APrintProfile(const char* fileName);
-    ~APrintProfile() override;
-
-    APrintProfile(const APrintProfile&) = delete;
-    APrintProfile& operator=(const APrintProfile&) = delete;
 };
 
 class APrintJob;

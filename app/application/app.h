@@ -145,6 +145,10 @@ public:
     APath getMajSiblingFile(const char* name);
     void showAbout();
     HBRUSH getFrameBackgroundBrush() override;
+    // The product's print preview ("Impression") and print options ("ImpOption", text
+    // kind) dialogs under the target; none when the template is missing.
+    AWindow* createPreviewDialog(ADisplayComponent* target) override;
+    AWindow* createPrintOptionDialog(ADisplayComponent* target) override;
 
     // --- quit ---
     ACommand* quitRequest() override;

@@ -11,6 +11,7 @@
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fcommand.h"
+#include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
 
 class ADocRecord;
@@ -81,6 +82,29 @@ public:
     AComponent* getResultList() { return liveTarget(fResultList); }
     AComponent* getAltExportTarget() { return liveTarget(fAltExportTarget); }
     AComponent* getFlashPrintSource() { return liveTarget(fFlashPrintSource); }
+    // The reader's print and export choices, made on first use and saved when the frame
+    // goes.
+    APrintProfile* getPrintProfile() override;
+    AExportProfile* getExportProfile();
+    // Every print dialog under the frame edits the frame's profile.
+    APrintProfile* findPrintProfile(ADisplayComponent* asker) override;
+    // The print command: the print target (kind 0 print, 1 preview, 2 print options), else
+    // the web page's print dialog.
+    ACommand* print(int16_t kind);
+    ACommand* printComponent(int16_t kind, AComponent* component);
+    // The export command: the export dialog of the export target, else the web page's save.
+    ACommand* exportDocument();
+    ACommand* openExportDialog(AComponent* component);
+    // The first lines of the result list into an RTF file the reader chooses.
+    ACommand* exportResultList();
+    // What the current document offers the print and export options: a summary (its
+    // room flag 9) and the reader's post-it note.
+    struct DocumentOffer
+    {
+        int16_t summary = 0;
+        int16_t note = 0;
+    };
+    DocumentOffer documentOffer();
 
     // --- panes ---
     ACommand* findInText(const char* text);
@@ -202,8 +226,8 @@ public:
     AComponent* fPrintTarget = nullptr;
     AComponent* fExportTarget = nullptr;
     AComponent* fResultList = nullptr;
-    ASettingsFile* fExportProfile = nullptr; // owned
-    ASettingsFile* fPrintProfile = nullptr;  // owned
+    AExportProfile* fExportProfile = nullptr; // owned
+    APrintProfile* fPrintProfile = nullptr;   // owned
     AStaticItem* fToolBar = nullptr;
     AIconButton* fHomeButton = nullptr;
     AIconButton* fSearchModeButton = nullptr;

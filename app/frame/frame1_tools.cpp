@@ -120,8 +120,16 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         case 12:
             launchAtlas3D();
             return;
+        case 4:
+            doCommand(exportDocument());
+            return;
+        case 5:
+            doCommand(exportResultList());
+            return;
+        case 6:
+            doCommand(print(1));
+            return;
         default:
-            // The export and print windows are not part of this reader yet.
             return;
         }
     case kGroupOnline:

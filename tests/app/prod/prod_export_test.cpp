@@ -7,6 +7,7 @@
 
 #include "app/application/app_textobj.h"
 #include "app/data/appclassVQ_export.h"
+#include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
@@ -16,6 +17,7 @@
 #include "document/greader.h"
 #include "document/gstyles.h"
 #include "framework/fextras.h"
+#include "framework/fprintprofiles.h"
 #include "fw_window_support.h"
 #include "prod_support.h"
 
@@ -156,6 +158,44 @@ TEST_F(ArticleExport, RemadeTextTakesTheSizeStepAndThePartsTheApplicationsSheet)
     source->leadingPart(none, 1, ARange{0, 0}, asShown);
     EXPECT_EQ(none.fModel, nullptr) << "no summary when exporting as shown";
     EXPECT_EQ(source->trailingModel(0, ARange{0, 0}), nullptr) << "no notes when exporting as shown";
+}
+
+// Before its print and export dialogs open, the frame tells them what the document offers:
+// a selection, a summary, the reader's note; an addition the document cannot give is
+// switched off for the export.
+TEST_F(ArticleExport, TheFrameTellsTheDialogsWhatTheDocumentOffers)
+{
+    ADocRecord record;
+    const int16_t summary = frame->getCurrentDocRecord(record).fRoomFlags.has(9);
+    AExportProfile* exported = frame->getExportProfile();
+    ASSERT_EQ(frame->getExportProfile(), exported) << "made once";
+    exported->set(6, 1);
+    exported->set(7, 1);
+    // No printing layer here: no dialog, but the profile is set.
+    EXPECT_EQ(frame->openExportDialog(view), gNoChangeCommand);
+    EXPECT_EQ(exported->get(1), 0) << "nothing selected";
+    EXPECT_EQ(exported->get(2), summary);
+    EXPECT_EQ(exported->get(6), summary != 0 ? 1 : 0);
+    EXPECT_EQ(exported->get(3), 0);
+    EXPECT_EQ(exported->get(7), 0) << "no note to add";
+
+    addNote("Ma note");
+    model->setSelectionRange(ARange{0, 5}, 0);
+    APrintProfile* printed = frame->getPrintProfile();
+    EXPECT_EQ(frame->findPrintProfile(view), printed);
+    EXPECT_EQ(frame->printComponent(9, view), gNoChangeCommand) << "a kind that runs nothing";
+    EXPECT_EQ(printed->get(1), 1);
+    EXPECT_EQ(printed->get(2), summary);
+    EXPECT_EQ(printed->get(3), 1);
+    // A component that shows no document is left alone.
+    printed->set(1, 7);
+    EXPECT_EQ(frame->printComponent(9, window->view), gNoChangeCommand);
+    EXPECT_EQ(frame->openExportDialog(window->view), gNoChangeCommand);
+    EXPECT_EQ(printed->get(1), 7);
+    // No target of any kind: nothing to do.
+    EXPECT_EQ(frame->print(1), gNoChangeCommand);
+    EXPECT_EQ(frame->exportDocument(), gNoChangeCommand);
+    EXPECT_EQ(frame->exportResultList(), gNoChangeCommand);
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+// The main frame's print and export: the profiles (one file each, in the network user's
+// folder on a network installation, else in the default folder of settings files) that
+// carry what the document offers to the dialogs, the print and export commands on the
+// targets the panes registered, and the result list's export.
+#include "app/frame/frame1.h"
+
+#include <cstdio>
+
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/install/installsettings.h"
+#include "app/notes/Postit.h"
+#include "base/berror.h"
+#include "document/gexport.h"
+#include "document/gmodel.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "framework/fappli.h"
+#include "framework/ffilebox.h"
+#include "framework/fgrdisp.h"
+#include "framework/fprinting.h"
+#include "framework/fresourc.h"
+
+namespace {
+
+const char kUnit[] = "frame1";
+
+template <class Profile> Profile* makeProfile(const char* fileName, int32_t line)
+{
+    if (gInstallSettings && gInstallSettings->fIsNetwork)
+        return checkAlloc(new Profile(gInstallSettings->getNetworkUserFolder(), fileName), kUnit, line);
+    return checkAlloc(new Profile(fileName), kUnit, line);
+}
+
+} // namespace
+
+APrintProfile* Frame1::getPrintProfile()
+{
+    if (!fPrintProfile)
+        fPrintProfile = makeProfile<APrintProfile>("print.prf", 2010);
+    return fPrintProfile;
+}
+
+AExportProfile* Frame1::getExportProfile()
+{
+    if (!fExportProfile)
+        fExportProfile = makeProfile<AExportProfile>("export.prf", 2020);
+    return fExportProfile;
+}
+
+APrintProfile* Frame1::findPrintProfile(ADisplayComponent*)
+{
+    return getPrintProfile();
+}
+
+// ---- print and export commands ------------------------------------------------------------
+
+namespace {
+
+// The view of a target whose layer holds a renderer with a document; null otherwise.
+ARendererView* documentView(AComponent* component)
+{
+    auto* view = objectCast<ARendererView>(component);
+    if (!view || !view->getRendererLayer())
+        return nullptr;
+    ARenderer* renderer = view->getRendererLayer()->getRenderer();
+    return renderer && renderer->model() ? view : nullptr;
+}
+
+} // namespace
+
+Frame1::DocumentOffer Frame1::documentOffer()
+{
+    DocumentOffer offer;
+    APostitStore* store = postitStore();
+    AppState* state = getAppState();
+    if (store && state) {
+        ADocState* doc = getDocState();
+        const int16_t kind = doc && doc->fDocType == 9 ? 2 : 0;
+        offer.note = store->hasNote(state->getDocNo(), kind) ? 1 : 0;
+    }
+    ADocRecord record;
+    offer.summary = getCurrentDocRecord(record).fRoomFlags.has(9);
+    return offer;
+}
+
+ACommand* Frame1::print(int16_t kind)
+{
+    if (AComponent* target = getPrintTarget())
+        return printComponent(kind, target);
+    // The web page's print dialog, when the program has one.
+    if (AComponent* page = getAltExportTarget()) {
+        if (AResource(RT_TEMPLATE, "ImpNet").exists()) {
+            auto* dialog = checkAlloc(objectCast<AWindow>(loadComponent(page, "ImpNet", 0)), kUnit, 2110);
+            dialog->center(true, objectCast<ADisplayComponent>(page));
+            dialog->show();
+        }
+    }
+    return gNoChangeCommand;
+}
+
+ACommand* Frame1::printComponent(int16_t kind, AComponent* component)
+{
+    ARendererView* view = documentView(component);
+    if (!view)
+        return gNoChangeCommand;
+    const DocumentOffer offer = documentOffer();
+    APrintProfile* profile = getPrintProfile();
+    profile->set(1, view->canCopy() ? 1 : 0);
+    profile->set(2, offer.summary);
+    profile->set(3, offer.note);
+    switch (kind) {
+    case 0:
+        return view->doPrint();
+    case 1:
+        return view->doPrintPreview();
+    case 2:
+        return view->doPrintOptions();
+    default:
+        return gNoChangeCommand;
+    }
+}
+
+ACommand* Frame1::exportDocument()
+{
+    if (AComponent* target = getExportTarget())
+        return openExportDialog(target);
+    return gNoChangeCommand;
+}
+
+ACommand* Frame1::openExportDialog(AComponent* component)
+{
+    ARendererView* view = documentView(component);
+    if (!view || isPrintJobRunning())
+        return gNoChangeCommand;
+    const DocumentOffer offer = documentOffer();
+    AExportProfile* profile = getExportProfile();
+    profile->set(1, view->canCopy() ? 1 : 0);
+    profile->set(2, offer.summary);
+    if (offer.summary == 0)
+        profile->set(6, 0);
+    profile->set(3, offer.note);
+    if (offer.note == 0)
+        profile->set(7, 0);
+    // Without the printing layer there is no dialog to build.
+    if (!gPrintServices || !AResource(RT_TEMPLATE, "Export").exists())
+        return gNoChangeCommand;
+    AWindow* dialog = checkAlloc(objectCast<AWindow>(loadComponent(this, "Export", 0)), kUnit, 2130);
+    if (!gPrintServices->setUpExportDialog(dialog, view, profile))
+        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, 2131);
+    dialog->postChange(0);
+    dialog->bringToFront();
+    dialog->center(true, nullptr);
+    dialog->show();
+    return gNoChangeCommand;
+}
+
+ACommand* Frame1::exportResultList()
+{
+    ARendererView* list = documentView(getResultList());
+    if (!list || isPrintJobRunning())
+        return gNoChangeCommand;
+    AExportProfile* profile = getExportProfile();
+    const AFileFilter filter(AString("*.rtf"), "Fichier RTF");
+    APath folder = profile->getFolder();
+    if (folder.isEmpty())
+        folder = APersonalFolder();
+    ASaveFileBox box(APath(folder, "resultats.rtf"), filter, "Enregistrer sous");
+    if (!box.isConfirmed())
+        return gNoChangeCommand;
+    AMeasureDisplayLock lock(this);
+    const APath chosen = box.getPath();
+    const APath chosenFolder = chosen.parent(1, nullptr);
+    gResultListExport = 1;
+    const AString caption = gApp ? gApp->getAppTitle() : AString();
+    char limit[96];
+    std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
+                  static_cast<long>(fMaxExportList));
+    messageBox(limit, caption.text(), MB_ICONINFORMATION | MB_OK);
+    list->getRendererLayer()->getRenderer()->model()->setSelectionRange(ARange{0, fMaxExportList}, 0);
+    if (!list->saveRtf(chosen, 0)) {
+        const AString text = AString("Impossible d'ouvrir ") + chosen.path();
+        messageBox(text.text(), caption.text(), MB_ICONEXCLAMATION | MB_OK);
+    }
+    if (chosenFolder != folder)
+        profile->setFolder(chosenFolder);
+    gResultListExport = 0;
+    return gNoChangeCommand;
+}

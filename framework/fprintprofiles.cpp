@@ -1,0 +1,27 @@
+#include "framework/fprintprofiles.h"
+
+AProfileFile::AProfileFile(const APath& folder, const char* fileName) : ASettingsFile(folder, fileName, 0)
+{
+    load();
+}
+
+AProfileFile::AProfileFile(const char* fileName) : ASettingsFile(fileName, 0)
+{
+    load();
+}
+
+AProfileFile::~AProfileFile()
+{
+    save();
+}
+
+APath AExportProfile::getFolder() const
+{
+    const AString text = fTexts.getText(0);
+    return text.length() > 0 ? APath(text.text()) : APath();
+}
+
+void AExportProfile::setFolder(const APath& folder)
+{
+    fTexts.setText(0, folder.path().text());
+}
