@@ -421,6 +421,10 @@ void ATableCellSpec::setText(const char* begin, const char* end)
     // the document's search hits and annotations.
     const int32_t last = segment->sourceOffset(fEnd);
     const int32_t first = segment->sourceOffset(fStart);
+    // A segment whose source is one unit for a whole line (a row of a list source) has no
+    // source positions inside it: the cells of two rows would claim the same ones.
+    if (first < segment->fStart || last > segment->fEnd)
+        return;
     enclosing->addChild(model, ARange{first, last});
     if (model->hiliteSet() || model->annotations()) {
         // Hits inside the cell join the document's hit list as soon as the table is read.

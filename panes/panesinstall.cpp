@@ -95,8 +95,12 @@
 #include "panes/html/DockTopHtmlNetPane.h"
 #include "panes/html/FlashPane.h"
 #include "panes/html/HtmlPane.h"
+#include "panes/rows/DockRightArtPane.h"
 #include "panes/rows/LR_Frise.h"
+#include "panes/rows/LR_Legende.h"
 #include "panes/rows/LR_Sommaire.h"
+#include "panes/rows/LR_Theme.h"
+#include "panes/rows/MediaDockRightPane.h"
 
 void APanesInstall()
 {
@@ -181,7 +185,12 @@ void APanesInstall()
          TreeListePane::staticClassInfo(), TreeListeLevelViewPane::staticClassInfo(),
          // The result lists with an options area.
          LROptionsPane::staticClassInfo(), LROptionsAfficherDVDPane::staticClassInfo(),
-         LROptionsAfficherFilterEditDVDPane::staticClassInfo()});
+         LROptionsAfficherFilterEditDVDPane::staticClassInfo(),
+         // The right dock's article pane and its rows, with their twins of the media viewer.
+         DockRightArtPane::staticClassInfo(), MediaDockRightArtPane::staticClassInfo(),
+         LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(), LR_DocLinkMedia::staticClassInfo(),
+         LR_SalleMedia::staticClassInfo(), LR_ThemeMedia::staticClassInfo(),
+         LR_LinkNetMedia::staticClassInfo(), LR_LegendeMedia::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.

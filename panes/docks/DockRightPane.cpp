@@ -61,6 +61,32 @@ int16_t AppDockRightPane::commandStatus(int16_t command, AActionEvent* value)
     return VQPane::commandStatus(command, value);
 }
 
+ARightPaneState* AppDockRightPane::beginRefresh(int32_t& doc)
+{
+    AppState* state = getAppState();
+    ARightPaneState* right = state ? state->fRightState : nullptr;
+    fCanShow = 0;
+    if (!right || right->fClone)
+        return nullptr;
+    doc = state->getEffectiveDocNo();
+    if (doc >= 0)
+        return right;
+    right->fExpand = 1;
+    setPage(right->fExpand);
+    postChange(0);
+    return nullptr;
+}
+
+ACommand* AppDockRightPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command != kHideButton && command != kShowButton)
+        return VQPane::doMenuCommand(command, value);
+    setPage(command == kHideButton ? 1 : 2);
+    layoutPages();
+    postChange(0);
+    return gNoChangeCommand;
+}
+
 bool AppDockRightPane::isActive()
 {
     ARightPaneState* right = getRightState();
@@ -71,6 +97,19 @@ void AppDockRightPane::showPage(int16_t page)
 {
     fNarrowPage->setVisible(page != 2);
     fWidePage->setVisible(page == 2);
+}
+
+bool AppDockRightPane::takePage(int16_t& page, bool& hadPage)
+{
+    if (page == 0)
+        page = 1;
+    if (page == fPage) {
+        showPage(page);
+        return false;
+    }
+    hadPage = fPage != -1;
+    fPage = page;
+    return true;
 }
 
 // ---- the main window's right dock ---------------------------------------------------------
@@ -91,27 +130,16 @@ void DockRightPane::attachItems()
         checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
 }
 
-ACommand* DockRightPane::doMenuCommand(int16_t command, AActionEvent* value)
+void DockRightPane::layoutPages()
 {
-    if (command != kHideButton && command != kShowButton)
-        return VQPane::doMenuCommand(command, value);
-    // The buttons switch at once; neither the state nor the history changes.
-    setPage(command == kHideButton ? 1 : 2);
     fPageDock->layoutRegions();
-    postChange(0);
-    return gNoChangeCommand;
 }
 
 void DockRightPane::setPage(int16_t page)
 {
-    if (page == 0)
-        page = 1;
-    if (page == fPage) {
-        showPage(page);
+    bool hadPage = false;
+    if (!takePage(page, hadPage))
         return;
-    }
-    const bool hadPage = fPage != -1;
-    fPage = page;
     const int32_t d = fWideWidth - fNarrowWidth;
     auto* centre = itemOf<AStaticItem>(fPageDock, DockLCRPane::kCentre, __LINE__);
     auto* top = itemOf<AStaticItem>(fPageDock, DockLCRPane::kTopRegion, __LINE__);
@@ -146,19 +174,11 @@ void DockRightPane::setPage(int16_t page)
 
 void DockRightPane::refresh()
 {
-    AppState* state = getAppState();
-    ARightPaneState* right = getRightState();
     ADocState* doc = getDocState();
-    fCanShow = 0;
-    if (!state || !right || right->fClone)
+    int32_t n = -1;
+    ARightPaneState* right = beginRefresh(n);
+    if (!right)
         return;
-    const int32_t n = state->getEffectiveDocNo();
-    if (n < 0) {
-        right->fExpand = 1;
-        setPage(right->fExpand);
-        postChange(0);
-        return;
-    }
     const int16_t kind = doc ? doc->fDocType : 0;
     if (kind == 8) {
         right->fExpand = 1;

@@ -307,7 +307,7 @@ void LRExtPane::rowClicked(ARenderer* list)
     if (end == link.text() || *end != '\0')
         return;
     if (fArtPane)
-        fArtPane->clearOtherSelections(this);
+        fArtPane->resetOtherRows(this);
     dock->openDocument(static_cast<int32_t>(doc));
     postChange(0);
 }

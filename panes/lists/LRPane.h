@@ -71,7 +71,7 @@ class AArticleListsOwner
 {
 public:
     virtual ~AArticleListsOwner() = default;
-    virtual void clearOtherSelections(LRExtPane* list) = 0;
+    virtual void resetOtherRows(LRExtPane* list) = 0;
 };
 
 // A result list of the right-dock article pane: documents from a list text, opened in the

@@ -10,6 +10,7 @@ const char kUnit[] = "LR_DocLink";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_DocLink, LRExtPane, "LR_DocLink", 0)
+VQ_IMPLEMENT_CLASS(LR_DocLinkMedia, LR_DocLink, "LR_DocLinkMedia", 0)
 
 LR_DocLink::LR_DocLink()
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "panes/lists/LRPane.h"
+#include "panes/rows/mediarows.h"
 
 class LR_DocLink : public LRExtPane
 {
@@ -16,4 +17,9 @@ public:
     // Only inside the main frame.
     void attachToParent() override;
     void refresh() override;
+};
+
+class LR_DocLinkMedia : public AMediaDocRow<LR_DocLink>
+{
+    VQ_DECLARE_CLASS(LR_DocLinkMedia)
 };

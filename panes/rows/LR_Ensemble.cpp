@@ -10,6 +10,7 @@
 #include "base/bstrutil.h"
 #include "document/grender.h"
 #include "document/jqdocbase.h"
+#include "panes/rows/rowlinks.h"
 
 namespace {
 
@@ -85,18 +86,9 @@ AString LR_Ensemble::formatDocumentRow(int32_t doc, const char* tableLine, const
 
 void LR_Ensemble::setDocument(int32_t entry)
 {
-    ARenderer* list = renderer();
-    if (!list)
-        return;
-    if (entry < 0) {
-        list->setModelFromLineText("", nullptr);
-        return;
-    }
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
     AString dossier;
-    if (JQAccessor* articles = manager->getDataSet(kArticles))
-        articles->getDocField(dossier, kDossierField, entry, 0);
+    if (!readArticleField(this, entry, kDossierField, dossier))
+        return;
     const ASplitString lines(dossier.text(), "\r\n");
     AString text;
     for (int16_t i = 0; i < lines.count(); ++i) {

@@ -16,6 +16,7 @@ const char kUnit[] = "LR_LinkNet";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_LinkNet, LRExtPane, "LR_LinkNet", 0)
+VQ_IMPLEMENT_CLASS(LR_LinkNetMedia, LR_LinkNet, "LR_LinkNetMedia", 0)
 
 LR_LinkNet::LR_LinkNet()
 {
@@ -64,7 +65,7 @@ void LR_LinkNet::rowClicked(ARenderer* list)
     if (link.length() == 0 || link.text()[0] != '@')
         return;
     if (fArtPane)
-        fArtPane->clearOtherSelections(this);
+        fArtPane->resetOtherRows(this);
     if (TheApp* app = gTheAppObject)
         app->openComplementLinks(link.text() + 1);
     postChange(0);

@@ -6,6 +6,7 @@
 
 #include "base/bstring.h"
 #include "panes/lists/LRPane.h"
+#include "panes/rows/mediarows.h"
 
 class LR_LinkNet : public LRExtPane
 {
@@ -26,4 +27,9 @@ public:
 
     // The line showing the label, literally, and carrying "@" and the link text.
     static AString buildLinkLine(const char* label, const char* link);
+};
+
+class LR_LinkNetMedia : public AMediaRow<LR_LinkNet>
+{
+    VQ_DECLARE_CLASS(LR_LinkNetMedia)
 };

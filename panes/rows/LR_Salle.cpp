@@ -13,6 +13,7 @@ const char kUnit[] = "LR_Salle";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_Salle, LRExtPane, "LR_Salle", 0)
+VQ_IMPLEMENT_CLASS(LR_SalleMedia, LR_Salle, "LR_SalleMedia", 0)
 
 LR_Salle::LR_Salle()
 {

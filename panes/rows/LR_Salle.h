@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "panes/lists/LRPane.h"
+#include "panes/rows/mediarows.h"
 
 class LR_Salle : public LRExtPane
 {
@@ -17,4 +18,9 @@ public:
     // The header takes the picture of the first room (4 to 8) of the state's own document;
     // a document in none keeps the picture shown.
     void refresh() override;
+};
+
+class LR_SalleMedia : public AMediaDocRow<LR_Salle>
+{
+    VQ_DECLARE_CLASS(LR_SalleMedia)
 };

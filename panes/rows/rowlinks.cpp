@@ -2,10 +2,41 @@
 
 #include <cctype>
 
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "base/berror.h"
+#include "base/bstring.h"
+#include "document/grender.h"
+#include "document/jqdocbase.h"
+#include "panes/lists/LRPane.h"
+
+namespace {
+
+const char kUnit[] = "rowlinks";
+constexpr int16_t kArticles = 1;
+
+} // namespace
+
 int32_t leadingNumber(const char* text)
 {
     int32_t number = 0;
     for (; text && std::isdigit(static_cast<unsigned char>(*text)) && number <= (INT32_MAX - 9) / 10; ++text)
         number = number * 10 + (*text - '0');
     return number;
+}
+
+bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out)
+{
+    ARenderer* list = row->renderer();
+    if (!list)
+        return false;
+    if (entry < 0) {
+        list->setModelFromLineText("", nullptr);
+        return false;
+    }
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    if (JQAccessor* articles = manager->getDataSet(kArticles))
+        articles->getDocField(out, field, entry, 0);
+    return true;
 }

@@ -6,3 +6,10 @@
 // The digits the text begins with, as a number: 0 when it begins with none; digits past
 // the largest 32-bit value are not read.
 int32_t leadingNumber(const char* text);
+
+class AString;
+class LRExtPane;
+
+// The field of an article entry (data set 1) that a row lists. False for an entry below 0,
+// whose list is emptied, and for a row without a list.
+bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out);

@@ -180,16 +180,16 @@ TEST_F(DockLCRPaneTest, OpeningADocumentPushesAStateForIt)
 
     // Locked: the right pane state is kept.
     opened->fRightState->fCadenas = 1;
-    opened->fRightState->setUserInfo(2010, 4);
+    opened->fRightState->setUserInfo(2090, 4);
     dock()->openDocument(other);
     drain();
     ASSERT_NE(frame()->getAppState()->fRightState, nullptr);
-    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2010, 0), 4);
+    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2090, 0), 4);
     frame()->getAppState()->fRightState->fCadenas = 0;
     dock()->openDocument(article);
     drain();
     ASSERT_NE(frame()->getAppState()->fRightState, nullptr);
-    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2010, 0), 0);
+    EXPECT_EQ(frame()->getAppState()->fRightState->getUserInfo(2090, 0), 0);
 }
 
 TEST_F(DockLCRPaneTest, ATextLinkFromTheHomeScreenOpensTheDocumentScreen)

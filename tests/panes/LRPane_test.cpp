@@ -267,7 +267,7 @@ class ArticleDock : public VQPane, public AArticleListsOwner
 {
 public:
     ArticleDock(AComponent* parent, const AResizeRect& frame) : VQPane(parent, 0, frame) {}
-    void clearOtherSelections(LRExtPane* list) override { fKept.push_back(list); }
+    void resetOtherRows(LRExtPane* list) override { fKept.push_back(list); }
     std::vector<LRExtPane*> fKept;
 };
 

@@ -265,11 +265,20 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t d = 0; d < docs.size(); ++d) {
         const Doc& doc = docs[d];
         std::string flags(16, '0');
-        if (doc.kind == 0 && d == 0)
-            flags[4] = '1'; // the first article lies in the first thematic room
+        std::string related = "\t-1\t-1\t";
+        if (doc.kind == 0 && d == 0) {
+            // The first article lies in the first thematic room; it has its dossier and
+            // themes (entry 0 of each), linked documents, online links and a media strip.
+            for (size_t f : {0, 1, 2, 3, 4, 11})
+                flags[f] = '1';
+            related = "\t0\t0\t";
+        }
+        // The last picture shows its legend beside it in the media viewer.
+        if (doc.kind == 1 && d + 1 == a + p)
+            flags[12] = '1';
         hdgLib.push_back(doc.title);
-        hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + "\t-1\t-1\t" +
-                          doc.code + ":0\t-1\t");
+        hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
+                          ":0\t-1\t");
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
         icon.push_back(number(doc.kind));
@@ -358,6 +367,22 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     if (a > 40)
         dossiers.push_back("Le littoral\r\n\t" + articles[39].title + "#39\r\n\r\n" + articles[40].title +
                            "#40\r\nSur les cartes#-1\r\n");
+
+    // The first article's extensions ("EXT" cut at "#"): its linked documents (item 1), its
+    // online reference (item 3) and the documents of its room (item 4); its themes name
+    // stored lists of the links: its own links, then those of the lighthouses.
+    Docs extensions(a), articleThemes(a);
+    if (a > 40) {
+        std::string links;
+        const std::vector<int32_t> also = seeAlso(articles, 0);
+        if (!also.empty()) {
+            links = number(long(also.size())) + ":" + number(long(a - 1)) + ":";
+            for (size_t i = 0; i < also.size(); ++i)
+                links += (i ? "," : "") + number(also[i]);
+        }
+        extensions[0] = "#" + links + "##R00003#3:" + number(long(a - 1)) + ":1,2,3";
+        articleThemes[0] = articles[0].theme + "#0:0\nLe littoral#0:39";
+    }
 
     // Pictures and media, with the texts their articles include ("PAR").
     Docs figDoc, figExt, figTitle, figLeg, figDim, figCopy, figPar, figStop;
@@ -478,7 +503,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"TITTHM", themeTitles},
           {"THMHDG", themeKeywords},
           {"ESSLST", dossiers},
-          {"THMEXT", empty},
+          {"THMEXT", articleThemes},
           {"FRISE", frise},
           {"DOCVIG", docvig},
           {"THEMES", themeTree},
@@ -492,7 +517,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
         {"TEXT",
          {{"DOC", articleTexts(articles)},
-          {"EXT", {}},
+          {"EXT", extensions},
           {"TITLE", hdg},
           {"STRUCT", {}},
           {"STRUCTPOS", {}},

@@ -91,7 +91,7 @@ TEST_F(ArticleRows, StripPagesThroughThePicturesWithoutWrapping)
 {
     const int32_t doc = articleDocument(true);
     ASSERT_GE(doc, 0);
-    auto* strip = load<LR_Frise>("LREXTFRISE");
+    auto* strip = load<LR_Frise>("LR_FRISE");
     ASSERT_NE(strip, nullptr);
     // Before any document: no strip, both buttons off, a refresh does nothing.
     EXPECT_EQ(strip->commandStatus(LR_Frise::kPrevious, nullptr), 2);
@@ -129,7 +129,7 @@ TEST_F(ArticleRows, StripClickUnfoldsTheArticle)
     const int32_t doc = articleDocument(true);
     ASSERT_GE(doc, 0);
     push(1, 0, 0, true, doc);
-    auto* strip = load<LR_Frise>("LREXTFRISE");
+    auto* strip = load<LR_Frise>("LR_FRISE");
     ASSERT_NE(strip, nullptr);
     ASSERT_NE(article(), nullptr);
     strip->setDocument(doc);
@@ -147,7 +147,7 @@ TEST_F(ArticleRows, ArticleWithoutStripShowsNoCountNoPictureAndZonesComeBack)
     const int32_t with = articleDocument(true), without = articleDocument(false);
     ASSERT_GE(with, 0);
     ASSERT_GE(without, 0);
-    auto* strip = load<LR_Frise>("LREXTFRISE");
+    auto* strip = load<LR_Frise>("LR_FRISE");
     ASSERT_NE(strip, nullptr);
     strip->setDocument(with);
     strip->refresh();
@@ -173,7 +173,7 @@ TEST_F(ArticleRows, ArticleWithoutStripShowsNoCountNoPictureAndZonesComeBack)
 
 TEST_F(ArticleRows, StripCarriesItsStateValue)
 {
-    auto* strip = load<LR_Frise>("LREXTFRISE");
+    auto* strip = load<LR_Frise>("LR_FRISE");
     ASSERT_NE(strip, nullptr);
     strip->setDocument(articleDocument(true));
     ARightPaneState* right = state->fRightState;
@@ -196,7 +196,7 @@ TEST_F(ArticleRows, SummaryIsTheArticlesListOncePerDocument)
     const int32_t doc = articleDocument(true);
     ASSERT_GE(doc, 0);
     AppState* shown = push(1, 0, 0, true, doc);
-    auto* summary = load<LR_Sommaire>("LRRIGHTSOMMAIRE");
+    auto* summary = load<LR_Sommaire>("LR_SOMMAIRE");
     ASSERT_NE(summary, nullptr);
     ASSERT_NE(article(), nullptr);
     // The article pane keeps the list as its summary only for a document that has one.
