@@ -91,6 +91,14 @@
 #include "panes/html/HtmlPane.h"
 #include "panes/rows/LR_Frise.h"
 #include "panes/rows/LR_Sommaire.h"
+// The atlas room's left dock, its small map and its lists of places.
+#include "panes/leftdocks/AtlasPrec.h"
+#include "panes/leftdocks/DockLeftAtlasAllMap.h"
+#include "panes/leftdocks/DockLeftAtlasCurrentMap.h"
+#include "panes/leftdocks/DockLeftAtlasPane.h"
+#include "panes/rows/LR_Atlas.h"
+#include "panes/rows/LR_AtlasAllMap.h"
+#include "panes/rows/LR_AtlasCurrentMap.h"
 
 void APanesInstall()
 {
@@ -167,7 +175,12 @@ void APanesInstall()
          // The browser-hosted document panes.
          VQHtmlFlashPane::staticClassInfo(), VQFlashPane::staticClassInfo(), FlashPane::staticClassInfo(),
          AHtmlFlashPaneCmd::staticClassInfo(), APostFrameCmd::staticClassInfo(), HtmlPane::staticClassInfo(),
-         HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo()});
+         HtmlNetPane::staticClassInfo(), DockTopHtmlNetPane::staticClassInfo(),
+         // The atlas room's left dock, its small map and its lists of places.
+         DockLeftAtlasPane::staticClassInfo(), DockLeftAtlasAllMap::staticClassInfo(),
+         DockLeftAtlasCurrentMap::staticClassInfo(), AtlasPrec::staticClassInfo(),
+         AAtlasPrecCmd::staticClassInfo(), LR_Atlas::staticClassInfo(), LR_AtlasAllMap::staticClassInfo(),
+         LR_AtlasCurrentMap::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.
