@@ -101,6 +101,14 @@
 #include "panes/rows/LR_Sommaire.h"
 #include "panes/rows/LR_Theme.h"
 #include "panes/rows/MediaDockRightPane.h"
+// The atlas room's left dock, its small map and its lists of places.
+#include "panes/leftdocks/AtlasPrec.h"
+#include "panes/leftdocks/DockLeftAtlasAllMap.h"
+#include "panes/leftdocks/DockLeftAtlasCurrentMap.h"
+#include "panes/leftdocks/DockLeftAtlasPane.h"
+#include "panes/rows/LR_Atlas.h"
+#include "panes/rows/LR_AtlasAllMap.h"
+#include "panes/rows/LR_AtlasCurrentMap.h"
 
 void APanesInstall()
 {
@@ -190,7 +198,12 @@ void APanesInstall()
          DockRightArtPane::staticClassInfo(), MediaDockRightArtPane::staticClassInfo(),
          LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(), LR_DocLinkMedia::staticClassInfo(),
          LR_SalleMedia::staticClassInfo(), LR_ThemeMedia::staticClassInfo(),
-         LR_LinkNetMedia::staticClassInfo(), LR_LegendeMedia::staticClassInfo()});
+         LR_LinkNetMedia::staticClassInfo(), LR_LegendeMedia::staticClassInfo(),
+         // The atlas room's left dock, its small map and its lists of places.
+         DockLeftAtlasPane::staticClassInfo(), DockLeftAtlasAllMap::staticClassInfo(),
+         DockLeftAtlasCurrentMap::staticClassInfo(), AtlasPrec::staticClassInfo(),
+         AAtlasPrecCmd::staticClassInfo(), LR_Atlas::staticClassInfo(), LR_AtlasAllMap::staticClassInfo(),
+         LR_AtlasCurrentMap::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.

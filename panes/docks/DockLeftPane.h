@@ -67,7 +67,7 @@ public:
     int16_t fLeftDockMode = 0;
     AStaticItem* fStrip = nullptr;
     // The containers of the search forms, 1211 on.
-    static constexpr int kContainerCount = 6;
+    static constexpr int kContainerCount = 7;
     AStaticItem* fContainers[kContainerCount] = {};
     AIconButton* fEnlargeButton = nullptr;
     AIconButton* fShrinkButton = nullptr;

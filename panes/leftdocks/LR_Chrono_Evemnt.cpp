@@ -153,6 +153,7 @@ void LR_Chrono_Evemnt::openRow(int32_t row, bool direct)
 void LR_Chrono_Evemnt::refresh()
 {
     LRPane::refresh();
+    setListFont(kListFontStyle);
     const AString text = fDockPane ? fDockPane->getStateText() : AString("");
     setQuery(text.text());
     ARenderer* list = renderer();

@@ -1,6 +1,7 @@
 #include "panes/lists/ListPane.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/application/app.h"
 #include "app/data/captioncontrol.h"
@@ -194,7 +195,11 @@ AString ListPane::rowLink(int32_t row)
     // list's line parser reads it.
     const char* text = line.text();
     const char* hash = AFragParser::findUnescaped(text, text + line.length(), '#');
-    return AString(hash ? hash + 1 : "");
+    if (!hash)
+        return AString("");
+    // A feeder's line ends with its line break, which is no part of the link.
+    const char* end = hash + 1 + std::strcspn(hash + 1, "\r\n");
+    return AString(hash + 1, static_cast<uint32_t>(end - hash - 1));
 }
 
 bool ListPane::isEmpty()

@@ -188,7 +188,8 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     } lookups[] = {{app->fFsSalleBase, "appl=salle_geo_2", 9},
                    {app->fFsSalleOngletBase, "3_2", 5},
                    {app->fClassifBase, "HISTOIRE", 0},
-                   {app->fFsAtlasBase, "PARIS", 2},
+                   // Zone 1 of the world map's preview (document 61): its line of the atlas table.
+                   {app->fFsAtlasBase, "1_61", 4},
                    {app->fFsHotspotBase, "UN CADRAN SOLAIRE HORIZONTAL", 1}};
     for (const auto& l : lookups) {
         ASSERT_NE(l.base, nullptr) << l.name;

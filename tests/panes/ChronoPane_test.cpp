@@ -236,6 +236,15 @@ TEST_F(ChronoTest, PeriodButtonsJumpToTheMiddleAndScrollingFollowsTheCheckedPeri
     EXPECT_NEAR(centre(), pane->fPosition, 1);
     EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, &sixth), 5);
     EXPECT_EQ(field(), "-100"); // the field keeps the last year entered
+    // The strip brings the checked button to its middle: the sixth spans 1368 to 1620.
+    const int32_t visible = pane->fStripScroller->getVisibleSize().h;
+    ASSERT_GT(visible, 0);
+    ASSERT_LT(visible, 2105) << "the strip scrolls";
+    const int32_t strip = pane->fStripScroller->bar(0).pos;
+    if (strip < pane->fStripScroller->bar(0).max)
+        EXPECT_NEAR(strip + visible / 2, (1368 + 1620) / 2, 1);
+    else
+        EXPECT_LE(pane->fStripScroller->bar(0).max + visible / 2, (1368 + 1620) / 2 + 1) << "held at the end";
     snapshot("chrono_period6");
     // Dragging the timeline back into 1000 to 1400 checks the fourth period.
     const int32_t target = scale->timeToPosition(1200 + 100);

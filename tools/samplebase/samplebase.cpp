@@ -327,6 +327,11 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     // The alphabetical index of the left dock's A-to-Z search.
     if (!(error = writeAlphabeticalIndex(articles, outDir, &dataSets.resources)).empty())
         return error;
+    // The places of the atlas's lists.
+    if (!(error = writeAtlasPlaces(atlasFirstDocument(articles.size(), pictures.size()), outDir,
+                                   &dataSets.resources))
+             .empty())
+        return error;
 
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;

@@ -122,6 +122,42 @@ std::string keyOf(const unsigned char table[256], const std::string& word);
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
                                    std::string* resources);
 
+// a-z and the accented small letters of Windows-1252 to their capitals, as the filter
+// "MAJ" maps them.
+std::string capitals(const std::string& text);
+// A keyed base whose keys are in capitals, in key order, heading n the n-th of the
+// headings; its lookups go through the capitals filter.
+std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,
+                                   const std::vector<std::pair<std::string, int32_t>>& keys,
+                                   const std::vector<std::string>& headings, std::string* resources);
+
+// The atlas: a world map and two countries in "CARTES" (entries 1 to 3, after the map of
+// France) and a place that is a picture, numbered in the document table from firstDoc on
+// (after the articles, the pictures and the four media); the keyed base of the places
+// "TOPO" (heading "place#0:map:frame[:x:y]"); the zones of the maps' previews in the atlas
+// table; and the world map's room page, found under kWorldMapKey.
+struct AtlasDocument
+{
+    std::string title, code;
+    int32_t entry, kind, type;
+};
+std::vector<AtlasDocument> atlasDocuments();
+int32_t atlasFirstDocument(size_t articles, size_t pictures);
+// The fields of the maps' entries of "CARTES" (1 to 3), and the atlas table's lines ("fs"),
+// which "FS" holds from entry 4 on.
+struct AtlasMapFields
+{
+    std::vector<std::string> doc, title, legend, dim, preview, fs, places;
+};
+AtlasMapFields atlasMapFields(int32_t firstDoc);
+// "zone_map" keys and the entries of "CARTES" whose "FS" holds their lines; the entries
+// the table needs.
+std::vector<std::pair<std::string, int32_t>> atlasZoneKeys(int32_t firstDoc);
+int32_t atlasTableLines();
+inline constexpr char kWorldMapKey[] = "sm=PLANISPHERE";
+std::string worldMapPage(int32_t firstDoc);
+std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);
+
 // Builds the base into outDir (created); "" or the reason it failed.
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir);
 

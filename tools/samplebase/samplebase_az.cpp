@@ -9,10 +9,6 @@
 
 namespace samplebase {
 
-namespace {
-
-// a-z and the accented small letters of Windows-1252 to their capitals, as the filter
-// "MAJ" maps them.
 std::string capitals(const std::string& text)
 {
     std::string out = text;
@@ -24,7 +20,20 @@ std::string capitals(const std::string& text)
     return out;
 }
 
-} // namespace
+std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,
+                                   const std::vector<std::pair<std::string, int32_t>>& keys,
+                                   const std::vector<std::string>& headings, std::string* resources)
+{
+    std::string lex;
+    std::string error = writeKeyedBase(outDir, id, keys, &lex, &headings);
+    if (!error.empty())
+        return error;
+    const std::string opening = "<lex id=\"" + id + "\">";
+    if (lex.compare(0, opening.size(), opening) != 0)
+        return "unexpected description of the keyed base " + id;
+    *resources += "<lex id=\"" + id + "\" filterkey=\"MAJ\">" + lex.substr(opening.size());
+    return "";
+}
 
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
                                    std::string* resources)
@@ -42,15 +51,7 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
         keys.emplace_back(key, int32_t(keys.size()));
         headings.push_back(std::to_string(entry.first) + "\t" + entry.second);
     }
-    std::string lex;
-    std::string error = writeKeyedBase(outDir, "IDXAZ", keys, &lex, &headings);
-    if (!error.empty())
-        return error;
-    const std::string opening = "<lex id=\"IDXAZ\">";
-    if (lex.compare(0, opening.size(), opening) != 0)
-        return "unexpected description of the keyed base IDXAZ";
-    *resources += "<lex id=\"IDXAZ\" filterkey=\"MAJ\">" + lex.substr(opening.size());
-    return "";
+    return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources);
 }
 
 } // namespace samplebase

@@ -243,10 +243,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The document table: the articles, then the pictures, then one map, sound, media and
     // video. A line names its entry in its content data set, then that data set and the
     // base that holds the document there (the first, "DOC").
+    // The type is the length of the document's "ICONTYPE" (0: one digit, type 1).
     struct Doc
     {
         std::string title, code;
-        int32_t entry, kind;
+        int32_t entry, kind, type = 0;
     };
     std::vector<Doc> docs;
     for (size_t n = 0; n < a; ++n)
@@ -259,6 +260,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     docs.push_back({"La fus\xE9"
                     "e Ariane",
                     "VIDEOS", 0, 4});
+    const auto firstAtlasDoc = int32_t(docs.size());
+    if (firstAtlasDoc != atlasFirstDocument(a, p))
+        return "the atlas's documents are not where the named bases put them";
+    for (const AtlasDocument& d : atlasDocuments())
+        docs.push_back({d.title, d.code, d.entry, d.kind, d.type});
     std::vector<int32_t> events = eventOrder(articles);
     Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
@@ -281,7 +287,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                           ":0\t-1\t");
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
-        icon.push_back(number(doc.kind));
+        icon.push_back(doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind));
         // The extent of the field is one more than the document's event in the chronology.
         const auto at = std::find(events.begin(), events.end(), int32_t(d));
         chrHdg.push_back(
@@ -418,6 +424,25 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     fs[3] = "1:SWF:3:" + roomPageKey(2, 2) + ":X:::::0:" + roomPageKey(2, 1);
     fs[4] = "2:HTML:1:" + roomPageKey(3, 1) + ":A:5:6:7:salles/cinema.htm:0:" + roomPageKey(1, 1);
     roomUrl[2] = "http://www.vastoria.example/salles/biblio.htm";
+    // The atlas room's world map, after the rooms' tabs.
+    fs.push_back(worldMapPage(firstAtlasDoc));
+    roomUrl.push_back("");
+
+    // The maps: France, then the atlas's; the atlas table's lines after them.
+    const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
+    Docs mapDoc = {bitmaps[0]}, mapExt = {"bmp"}, mapTitle = {"La carte de France"},
+         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160x200"}, mapPreview = {""}, mapPlaces = {""};
+    for (size_t m = 0; m < atlas.doc.size(); ++m) {
+        mapDoc.push_back(atlas.doc[m]);
+        mapExt.push_back("swf");
+        mapTitle.push_back(atlas.title[m]);
+        mapLeg.push_back(atlas.legend[m]);
+        mapDim.push_back(atlas.dim[m]);
+        mapPreview.push_back(atlas.preview[m]);
+        mapPlaces.push_back(atlas.places[m]);
+    }
+    Docs mapFs(mapDoc.size());
+    mapFs.insert(mapFs.end(), atlas.fs.begin(), atlas.fs.end());
 
     // The days' events: entry 31 x (month - 1) + (day - 1); items "year:text:article:picture:
     // related documents...". Every day of the year has three events of the dated articles,
@@ -525,14 +550,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"DECOUPE", {}}},
          ""},
         {"CARTES",
-         {{"DOC", {bitmaps[0]}},
-          {"EXT", {"bmp"}},
-          {"TITLE", {"La carte de France"}},
-          {"LEG", {"Les r\xE9gions de France"}},
-          {"DIM", {"160x200"}},
-          {"PREVIEW", {""}},
-          {"FS", {""}},
-          {"VECTEUR", {""}},
+         {{"DOC", mapDoc},
+          {"EXT", mapExt},
+          {"TITLE", mapTitle},
+          {"LEG", mapLeg},
+          {"DIM", mapDim},
+          {"PREVIEW", mapPreview},
+          {"FS", mapFs},
+          {"VECTEUR", mapPlaces},
           {"COPYRIGHT", {"**"}},
           {"PAR", {"/ILes r\xE9gions de France/A\r\n"}}},
          ""},

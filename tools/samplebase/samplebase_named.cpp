@@ -1,5 +1,5 @@
 // The five named keyed bases through which the reader looks names up: the room pages by
-// name and by room and tab, the classification by theme, the atlas by place and the
+// name and by room and tab, the classification by theme, the atlas by zone of a map and the
 // hotspots by picture legend.
 #include "tools/samplebase/samplebase.h"
 #include "tools/vqindex/indexwriter.h"
@@ -77,12 +77,16 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
             pages[roomPageKey(room, tab)] = entry;
             tabs[std::to_string(room) + "_" + std::to_string(tab)] = entry;
         }
-    std::map<std::string, int32_t> themes, places, hotspots;
-    for (size_t n = 0; n < articles.size(); ++n) {
+    // The atlas room's world map follows the rooms' tabs in the page table.
+    pages[kWorldMapKey] = entry++;
+    std::map<std::string, int32_t> themes, hotspots;
+    for (size_t n = 0; n < articles.size(); ++n)
         themes.emplace(articles[n].theme, int32_t(themes.size()));
-        if (!articles[n].place.empty())
-            places.emplace(articles[n].place, int32_t(n));
-    }
+    // The atlas table: a zone of a map's preview, "zone_map", leads to its line.
+    const int32_t firstAtlasDoc = atlasFirstDocument(articles.size(), pictures.size());
+    std::map<std::string, int32_t> zones;
+    for (const auto& [key, line] : atlasZoneKeys(firstAtlasDoc))
+        zones.emplace(key, line);
     for (size_t n = 0; n < pictures.size(); ++n)
         hotspots.emplace(pictures[n].legend, int32_t(n));
     const std::string folder = outDir + "/index/";
@@ -99,7 +103,7 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
         {"fssalle.abp", "FSSALLEABP", pages, uint32_t(entry), nullptr},
         {"fssalleonglet.abp", "FSSALLEONGLETABP", tabs, uint32_t(entry), keyTable},
         {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size()), keyTable},
-        {"fsatlas.abp", "FSATLASABP", places, uint32_t(articles.size()), keyTable},
+        {"fsatlas.abp", "FSATLASABP", zones, uint32_t(atlasTableLines()), nullptr},
         {"fshotspot.abp", "FSHOTSPOTABP", hotspots, uint32_t(pictures.size()), keyTable},
     };
     for (const auto& base : bases)

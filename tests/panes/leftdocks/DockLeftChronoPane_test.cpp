@@ -15,9 +15,11 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "document/glist.h"
+#include "document/gstyles.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fdraw.h"
 #include "framework/fitems.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/AccoladeResize.h"
@@ -165,6 +167,14 @@ TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
     events->fFeeder->getLineText(row, 0, 0);
     EXPECT_NE(std::string(row.text()).find("[[-20,0,0,0,0:0|/!5!/*"), std::string::npos) << row.text();
     snapshot("chrono_dock_theme_events");
+    // The events take their own copy of the list sheet, in the dock's smaller Arial; the
+    // theme tree above keeps the shared sheet.
+    AStyleSheet* sheet = events->renderer()->styleSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet, themes()->fList->renderer()->styleSheet());
+    const AFontSpec font = sheet->getFont(0, 0)->fFont.getSpec();
+    EXPECT_EQ(std::string(font.getFace().text()), "Arial");
+    EXPECT_EQ(font.size, 9);
 
     // A row opens its event's article in the timeline, in a new step of the history.
     const size_t row1 = rowLinks.size() > 1 ? 1 : 0;
