@@ -11,6 +11,7 @@
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/shell/registry.h"
 #include "platform/win32/win32.h"
 
@@ -355,12 +356,13 @@ int32_t JqGetEventQueue()
 
 bool mayNotify(const char* requestingPage, const AString& observePrefix)
 {
-    // The reader's own load, or one of its own files.
+    // The reader's own load, or one of its own files, named as a file or through the
+    // reader's page scheme (which serves only its own folders).
     if (!requestingPage || !*requestingPage)
         return true;
     nsIURI page(requestingPage);
     std::string scheme;
-    if (!NS_FAILED(page.GetScheme(&scheme)) && scheme == "file")
+    if (!NS_FAILED(page.GetScheme(&scheme)) && (scheme == "file" || scheme == kVqPageScheme))
         return true;
     const std::string site = VqUrlOrigin(observePrefix.text());
     return !site.empty() && VqUrlOrigin(requestingPage) == site;

@@ -22,6 +22,7 @@
 #include "panes/lists/LRPane.h"
 #include "panes/lists/TreeListePane.h"
 // The media windows and their panes.
+#include "panes/media/MediaDCRPane.h"
 #include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
@@ -130,7 +131,7 @@ void APanesInstall()
          // The media windows and their panes.
          MediaWin::staticClassInfo(), MediaPane::staticClassInfo(), MediaImagePane::staticClassInfo(),
          MediaVideoPane::staticClassInfo(), MediaFlashPane::staticClassInfo(),
-         AMediaFlashPaneCmd::staticClassInfo(),
+         MediaDCRPane::staticClassInfo(), AMediaFlashPaneCmd::staticClassInfo(),
          // The home screen.
          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
          PhonemPane::staticClassInfo(),

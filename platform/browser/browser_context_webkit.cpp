@@ -10,6 +10,7 @@
 
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_webkit.h"
 #include "platform/kernel/paths.h"
 
@@ -119,7 +120,51 @@ void compileFilter(const std::string& profile)
     g_object_unref(store);
 }
 
+// A file of the reader's page scheme, whole, or "not found" for anything it refuses.
+void servePage(WebKitURISchemeRequest* request, gpointer)
+{
+    VqPageSchemeFile file;
+    auto* bytes = new std::string;
+    if (!VqPageSchemeResolve(webkit_uri_scheme_request_get_uri(request), &file) ||
+        !VqReadWholeFile(file.path, bytes)) {
+        delete bytes;
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    GBytes* data = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer b) { delete static_cast<std::string*>(b); }, bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+    webkit_uri_scheme_response_set_content_type(response, file.mime.c_str());
+    // Scripts read the type from the headers (the response takes them): the player
+    // compiles its code as it arrives only when it is served as "application/wasm".
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", file.mime.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+}
+
+// Pages read the language as a BCP 47 tag, and the player stops on one it cannot parse, as
+// "c" from the C locale: the reader's pages are French.
+const char* const kPageLanguages[] = {"fr-FR", "fr", nullptr};
+
 } // namespace
+
+void VqEnginePrepareContext(WebKitWebContext* context)
+{
+    webkit_web_context_set_preferred_languages(context, kPageLanguages);
+    webkit_web_context_register_uri_scheme(context, kVqPageScheme, servePage, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    // The player fetches its code and the movie from the page's own origin.
+    webkit_security_manager_register_uri_scheme_as_secure(security, kVqPageScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kVqPageScheme);
+}
 
 std::string VqEngineFilterRules(const std::vector<std::string>& urls)
 {
@@ -167,6 +212,7 @@ WebKitWebContext* VqEngineWebContext()
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     e.context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    VqEnginePrepareContext(e.context);
     applyProxy(e.context);
     compileFilter(profile);
     return e.context;

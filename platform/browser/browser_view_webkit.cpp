@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_view.h"
 #include "platform/browser/browser_webkit.h"
 #include "platform/display/gtk_display.h"
@@ -35,6 +36,10 @@ const char* const kRestoreSelectionScript =
 std::string toWindowsFileUrl(const std::string& url)
 {
     // A page of a local file is reported by its Windows path, as the program named it.
+    if (url.rfind(kVqPageScheme, 0) == 0) {
+        const std::string file = VqPageSchemeFileUrlOf(url);
+        return file.empty() ? url : file;
+    }
     if (url.rfind("file://", 0) != 0)
         return url;
     gchar* path = g_filename_from_uri(url.c_str(), nullptr, nullptr);
@@ -48,6 +53,14 @@ std::string toWindowsFileUrl(const std::string& url)
     std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
     size_t tail = url.find_first_of("?#");
     return "file:///" + windowsPath + (tail == std::string::npos ? "" : url.substr(tail));
+}
+
+// A file under a folder of the page scheme is loaded through it, so that its scripts may
+// fetch the files beside it.
+std::string engineUrl(const std::string& url)
+{
+    const std::string page = VqPageSchemeUrlOf(url);
+    return page.empty() ? VqBrowserMapFileUrl(url) : page;
 }
 
 VqDomMouseEvent mouseOf(double x, double y, guint state)
@@ -169,7 +182,7 @@ public:
         }
         fProgramLoad = true;
         fProvisional = true;
-        webkit_web_view_load_uri(fView, VqBrowserMapFileUrl(url).c_str());
+        webkit_web_view_load_uri(fView, engineUrl(url).c_str());
         return kVqBrowserOk;
     }
     static void filterReady(void* data)
@@ -579,7 +592,7 @@ private:
             return TRUE;
         case VqBrowserDecision::Rewrite: {
             webkit_policy_decision_ignore(decision);
-            const std::string mapped = VqBrowserMapFileUrl(newUrl);
+            const std::string mapped = engineUrl(newUrl);
             self->fRewritten = mapped;
             webkit_web_view_load_uri(view, mapped.c_str());
             return TRUE;
@@ -731,7 +744,12 @@ void VqWebKitApplyUserAgentToViews()
 
 WebKitWebContext* VqDefaultBrowserContext()
 {
-    return webkit_web_context_get_default();
+    static WebKitWebContext* context = nullptr;
+    if (!context) {
+        context = webkit_web_context_get_default();
+        VqEnginePrepareContext(context);
+    }
+    return context;
 }
 
 VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,

@@ -12,6 +12,9 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 // The engine's context, made on first use over the current profile's folder (its data and
 // cache in private folders there), with the preferences' proxy; null without a profile.
 WebKitWebContext* VqEngineWebContext();
+// The context serves the reader's page scheme (browser_scheme.h) and gives pages the
+// reader's language.
+void VqEnginePrepareContext(WebKitWebContext* context);
 // Lets the context go at the engine's shut-down; the views made in it keep it while they live.
 void VqEngineWebContextDrop();
 // The content filter's rules for those addresses (a WebKit content-blocker list).

@@ -9,6 +9,7 @@
   var api = null;
   var movieUrl = "";
   var scale = 100;
+  var background = null;
 
   window.RufflePlayer = window.RufflePlayer || {};
   window.RufflePlayer.config = {
@@ -20,6 +21,9 @@
     openUrlMode: "deny",
     warnOnUnsupportedContent: false,
     showSwfDownload: false,
+    // A movie's FSCommands reach the page only with script access; the movies are the
+    // reader's own, served from its folders, and the page opens no address itself.
+    allowScriptAccess: true,
     logLevel: "error"
   };
 
@@ -54,7 +58,10 @@
     var embed = holder ? holder.getElementsByTagName("embed")[0] : null;
     if (!embed || !window.RufflePlayer.newest)
       return;
-    document.body.style.background = document.body.getAttribute("data-bgcolor") || "";
+    // The player reads only "#RRGGBB": the style would hand it back as "rgb(...)".
+    var colour = document.body.getAttribute("data-bgcolor") || "";
+    background = /^#[0-9A-Fa-f]{6}$/.test(colour) ? colour : null;
+    document.body.style.background = colour;
     holder.style.textAlign = holder.getAttribute("data-align") || "";
     movieUrl = embed.getAttribute("src") || "";
     var width = number(embed.getAttribute("data-swfwidth"));
@@ -70,7 +77,7 @@
 
   function load(stopped, variables) {
     var parameters = variables.charAt(0) === "?" ? variables.substring(1) : variables;
-    var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: document.body.style.background || null });
+    var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: background });
     if (stopped && loading && loading.then)
       loading.then(function () { api.pause(); });
   }

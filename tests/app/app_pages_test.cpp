@@ -2,7 +2,8 @@
 // folder filled token by token (texts escaped as HTML), the print form of the Flash page,
 // the Director page with its launcher, byte ranges copied, every file new and listed in
 // the run's file log, and failures that raise rather than leave a page cut short. The
-// Flash page's scripts and movie are named through the page scheme.
+// Flash page's scripts and movie are named through the page scheme, under which the
+// sample's movie plays on a real display.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -308,6 +310,48 @@ TEST_F(MediaPages, MoviesInTheTemporaryFolderAreNamedThroughThePageScheme)
     EXPECT_TRUE(VqPageSchemeResolve(scriptFolder + "/tokens.html", &served));
     EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/../vq.gen", &served));
     EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/%2E%2E/vq.gen", &served));
+}
+
+// The sample's movie, a stored medium copied to the temporary folder, shown in its page by
+// the Flash player on a real display: the player draws the movie's button, and the
+// button's FSCommand comes back to the view as the page's notification.
+TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string player = VqFlashPlayerFolder();
+    if (player.empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    const std::string movie = home.home() + "/installation/flash/visite.swf";
+    const std::string bytes = apptest::readText(movie);
+    ASSERT_GT(bytes.size(), 8u);
+    const AFileSpec spec(APath(vqtest::windowsPath(movie).c_str()), 1, nullptr, 0);
+    const AString copy = TheApp::copyDataToTempFile(
+        ADataFileSpec(spec, ARange{0, static_cast<int32_t>(bytes.size())}, 0, ATextFilter()), ".swf");
+    const AString path = TheApp::buildFlashMediaPage("flashMedia.html", copy.text(), "", "", "", 320, 240, 1,
+                                                     "#FFFFFF", "Visite", "", "");
+    const std::string temp = linux(path).substr(0, linux(path).rfind('/'));
+
+    vqtest::TempDir out;
+    const std::string mounts = "res=" + vqtest::windowsPath(folder) + "\nres/ruffle=" + player +
+                               "\ntmp=" + vqtest::windowsPath(temp);
+    const std::string command =
+        "env -u VQ_DISPLAY HOME=" + out.path() + " XDG_CONFIG_HOME=" + out.path() +
+        "/config XDG_DATA_HOME=" + out.path() + "/data XDG_CACHE_HOME=" + out.path() +
+        "/cache VQ_RUNTIME_DIR=" + out.path() + "/run VQ_PROBE_MOUNTS='" + mounts +
+        "' NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
+        "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+        std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path();
+    vqtest::commandOutput(command);
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    for (const char* line : {"mount res 1", "mount res/ruffle 1", "mount tmp 1", "exit 0"})
+        EXPECT_NE(events.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << events;
+    // The page escapes the link byte by byte; the view hands it back whole.
+    EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
 }
 
 } // namespace

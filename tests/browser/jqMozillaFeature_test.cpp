@@ -205,8 +205,11 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_OTHER, observe, "file:///Z:/base/page.html", false, false, "load=x y", observe},
         {TYPE_DOCUMENT, observe, "http://www.vastoria.example/compl/page.html", false, false, "load=x y",
          observe},
+        // The reader's own pages served through its page scheme.
+        {TYPE_DOCUMENT, observe, "vqpage://local/tmp/JQ1.html", false, false, "load=x y", observe},
         // Another site, or the product's site under another scheme or port, sends nothing.
         {TYPE_DOCUMENT, observe, "http://elsewhere.example/", false, false, nullptr, observe},
+        {TYPE_DOCUMENT, observe, "vqpagex://local/tmp/JQ1.html", false, false, nullptr, observe},
         {TYPE_DOCUMENT, observe, "https://www.vastoria.example/", false, false, nullptr, observe},
         {TYPE_DOCUMENT, observe, "http://www.vastoria.example:8080/", false, false, nullptr, observe},
         {TYPE_DOCUMENT, std::string(kObservePrefix) + "JQTOPIC", "", false, false, nullptr, ""},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -299,6 +300,31 @@ TEST_F(HotspotViewerTest, ZonesFollowTheFrameSlotAndTheCursorFollowsTheZones)
     viewer->setCursors(-1, -3);
     EXPECT_FALSE(viewer->refreshHotspot(0)) << "a hot cursor of -1 turns the cursor off";
     app->setHoverComponent(nullptr);
+}
+
+// The sample's video, made at build time with its hotspot pair: the viewer finds the pair
+// beside it, the rocket in every frame, the launch tower in the first second only.
+TEST_F(HotspotViewerTest, TheSampleVideoCarriesItsHotspots)
+{
+    const std::string sample = VQ_BUILD_DIR "/samples/data/VIDEOS/ariane.mov";
+    if (!std::filesystem::exists(sample))
+        GTEST_SKIP() << "the sample has no video: GStreamer was missing at build time";
+    ASSERT_EQ(viewer->open(specOf(sample)) & 0xFFFF, 0);
+    ASSERT_TRUE(viewer->loadHotspotMap(specOf(sample)));
+    EXPECT_EQ(viewer->getMovie()->getDuration(), 2000);
+    struct Case
+    {
+        int32_t x, y, frame, zone;
+    };
+    // 160 x 120: the rocket spans x 64-96, y 30-108; the tower x 8-40, y 12-114.
+    for (const Case& c :
+         {Case{80, 70, 0, 1}, Case{80, 70, 23, 1}, Case{24, 60, 0, 2}, Case{24, 60, 11, 2},
+          Case{24, 60, 12, -1}, Case{64, 70, 0, -1}, Case{130, 60, 0, -1}, Case{80, 70, 24, -1}})
+        EXPECT_EQ(viewer->hitTest(APoint(c.x, c.y), c.frame), c.zone)
+            << c.x << "," << c.y << " at " << c.frame;
+    // Milliseconds through the movie's 12 frames a second.
+    EXPECT_EQ(viewer->hitTestAt(APoint(24, 60), 500), 2);
+    EXPECT_EQ(viewer->hitTestAt(APoint(24, 60), 1500), -1);
 }
 
 TEST_F(HotspotViewerTest, AClickRecordsTheZoneHitAndAViewerWithoutMapIsPlain)

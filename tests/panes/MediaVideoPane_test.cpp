@@ -89,6 +89,9 @@ bool endsWith(const AString& text, const char* end)
 
 TEST_F(VideoTest, AMissingVideoShowsNothingAndTheNamesFallBackToMp4)
 {
+    // The sample's own video taken out of this installation.
+    for (const char* name : {"ariane.mov", "ariane.mp4"})
+        std::filesystem::remove(home.home() + "/installation/data/VIDEOS/" + name);
     MediaPane* pane = open(video);
     ASSERT_NE(pane, nullptr);
     MediaVideoPane* videoPane = pane->fVideoPane;

@@ -10,6 +10,8 @@
 //       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
 //       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "quit". It
 //       prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
+//       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
+//       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
 #include "app/application/app_browserprefs.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
@@ -18,6 +20,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fwindow.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/user/user.h"
 #include "probe_app.h"
@@ -224,6 +227,13 @@ int main(int argc, char** argv)
     b->show();
     a->setObserving(1);
     b->setObserving(1);
+    if (const char* mounts = std::getenv("VQ_PROBE_MOUNTS")) {
+        std::istringstream lines(mounts);
+        for (std::string line; std::getline(lines, line);)
+            if (size_t equal = line.find('='); equal != std::string::npos)
+                say("mount " + line.substr(0, equal) + " " +
+                    std::to_string(VqPageSchemeMount(line.substr(0, equal), line.substr(equal + 1))));
+    }
     a->loadUrl(AString(argv[1]));
     b->loadUrl(AString(argv[1]));
     CommandReader reader(a, b, argv[2]);

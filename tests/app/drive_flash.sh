@@ -1,0 +1,43 @@
+#!/bin/bash
+# Drives the browser probe over a Flash page on the X display that xvfb-run made:
+#   drive_flash.sh PROBE URL OUT
+# waits until view A shows the sample movie's blue button (the player has loaded and drawn
+# the movie), keeps that screenshot as "movie.png", clicks the button and waits for the
+# page's notification. OUT receives "events", "stderr" and "failures".
+set -u
+probe=$1 url=$2 out=$3
+events=$out/events
+: >"$out/commands"
+unset VQ_DISPLAY
+"$probe" "$url" "$out/commands" >"$events" 2>"$out/stderr" &
+pid=$!
+fail() {
+    echo "$1" >>"$out/failures"
+}
+for _ in $(seq 1 400); do
+    grep -q '^rect ' "$events" && grep -qx 'A Loaded' "$events" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+done
+read -r _ left top _ < <(grep '^rect ' "$events")
+x=$((${left:-0} + 160)) y=$((${top:-0} + 140))
+shown=0
+for _ in $(seq 1 300); do
+    import -window root "png:$out/movie.png" 2>/dev/null
+    blue=$(convert "$out/movie.png" -format "%[fx:p{$x,$y}.b>0.6 && p{$x,$y}.r<0.2 && p{$x,$y}.g<0.2]" info: 2>/dev/null)
+    [ "$blue" = 1 ] && shown=1 && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if [ $shown = 1 ]; then
+    xdotool mousemove "$x" "$y" click 1
+    for _ in $(seq 1 200); do
+        grep -q ' Observe ' "$events" && break
+        sleep 0.05
+    done
+else
+    fail "never drawn: the movie's button"
+fi
+echo quit >>"$out/commands"
+wait $pid
+echo "exit $?" >>"$events"
