@@ -23,7 +23,7 @@ constexpr int16_t kBusyFrames = 7;
 AHitNavigator* DocJqcfPane::hitNavigator() const
 {
     AAppTextObject* text = textObject();
-    return text ? text->modelNavigator() : nullptr;
+    return text ? text->hitNavigator() : nullptr;
 }
 
 bool DocJqcfPane::hasPreviousHit()
