@@ -296,6 +296,16 @@ void AQueryHitNavigator::setHiliteSet(AHiliteSet* set)
 
 // ----------------------------------------------------------------------- the renderer's
 
+void ARenderer::setHighlighter(AHitNavigator* navigator)
+{
+    if (navigator && navigator->fRenderer != this)
+        assertFailed("grender", 1961);
+    if (navigator == fHighlighter)
+        return;
+    delete fHighlighter;
+    fHighlighter = navigator;
+}
+
 void ARenderer::setHitNavigator(AHitNavigator* navigator)
 {
     if (navigator && navigator->fRenderer != this)
@@ -306,36 +316,26 @@ void ARenderer::setHitNavigator(AHitNavigator* navigator)
     fHitNavigator = navigator;
 }
 
-void ARenderer::setModelNavigator(AHitNavigator* navigator)
-{
-    if (navigator && navigator->fRenderer != this)
-        assertFailed("grender", 1961);
-    if (navigator == fModelNavigator)
-        return;
-    delete fModelNavigator;
-    fModelNavigator = navigator;
-}
-
 void ARenderer::makeModelNavigator()
 {
-    if (!fEnclosing && !fModelNavigator && fModel && fModel->hiliteSet())
-        setModelNavigator(new AModelHitNavigator(this, 0));
+    if (!fEnclosing && !fHitNavigator && fModel && fModel->hiliteSet())
+        setHitNavigator(new AModelHitNavigator(this, 0));
 }
 
 void ARenderer::navigatorsModelSet()
 {
     makeModelNavigator();
+    if (fHighlighter)
+        fHighlighter->reset();
     if (fHitNavigator)
         fHitNavigator->reset();
-    if (fModelNavigator)
-        fModelNavigator->reset();
 }
 
 void ARenderer::navigatorsUpdate(int32_t code)
 {
     makeModelNavigator();
+    if (fHighlighter)
+        fHighlighter->update(code);
     if (fHitNavigator)
         fHitNavigator->update(code);
-    if (fModelNavigator)
-        fModelNavigator->update(code);
 }

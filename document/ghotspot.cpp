@@ -263,11 +263,11 @@ void AHotspotList::trackBegin(AHitTracker& tracker)
 void AHotspotList::trackMove(AHitTracker& tracker)
 {
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kDragScroll)) {
-        if (tracker.fMoved && fScroller) {
+        if (tracker.fMoved && fScrollView) {
             // The picture follows the mouse.
-            AScrollSpec h{AScroller::kTo, fScroller->bar(0).pos - (tracker.fMouse.h - fLastMouse.h)};
-            AScrollSpec v{AScroller::kTo, fScroller->bar(1).pos - (tracker.fMouse.v - fLastMouse.v)};
-            fScroller->scroll(h, v);
+            AScrollSpec h{AScroller::kTo, fScrollView->bar(0).pos - (tracker.fMouse.h - fLastMouse.h)};
+            AScrollSpec v{AScroller::kTo, fScrollView->bar(1).pos - (tracker.fMouse.v - fLastMouse.v)};
+            fScrollView->scroll(h, v);
         }
         fLastMouse = tracker.fMouse;
         return;
@@ -315,10 +315,10 @@ void AHotspotList::showItem(int32_t, int32_t n)
     // Halves of the sides, in 64 bits: the edges come from the map text.
     const APoint centre(static_cast<int32_t>(r.left + (static_cast<int64_t>(r.right) - r.left) / 2),
                         static_cast<int32_t>(r.top + (static_cast<int64_t>(r.bottom) - r.top) / 2));
-    if (fScroller) {
-        const APoint size = fScroller->getSize();
-        fScroller->scroll(AScrollSpec{AScroller::kTo, centre.h - size.h / 2},
-                          AScrollSpec{AScroller::kTo, centre.v - size.v / 2});
+    if (fScrollView) {
+        const APoint size = fScrollView->getSize();
+        fScrollView->scroll(AScrollSpec{AScroller::kTo, centre.h - size.h / 2},
+                            AScrollSpec{AScroller::kTo, centre.v - size.v / 2});
     }
     if (fPicture) {
         placeMarker(centre);

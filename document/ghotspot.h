@@ -54,10 +54,7 @@ public:
     int16_t hitPlace(AFragment* fragment, int16_t kind) override;
     int32_t cursorKind(const ALineHit& hit) override;
 
-    void setScroller(AScroller* scroller) { fScroller = scroller; }
-
 protected:
-    AScroller* fScroller = nullptr;
     APoint fLastMouse;
 };
 
@@ -85,7 +82,7 @@ public:
     HGLOBAL copyData(uint32_t, bool) override { return nullptr; }
     int32_t pageCount(int16_t) override { return 1; }
 
-    void setClickRadius(int32_t radius) { fClickRadius = radius; }
+    void setHitMargin(int32_t radius) override { fClickRadius = radius; }
     // Brings zone n (from 1) into view, with the marker on it or the mouse pointer.
     void showItem(int32_t ignored, int32_t n);
     void placeMarker(const APoint& point);

@@ -787,14 +787,14 @@ ALineLayout::Bar ALineLayout::scrollBar()
 
 void ALineLayout::pushBar()
 {
-    if (!fScroller || !AScroller::sSetBar)
+    if (!fScrollView || !AScroller::sSetBar)
         return;
     const Bar bar = scrollBar();
     AScroller::Bar state;
     state.max = bar.max;
     state.page = bar.page;
     state.pos = bar.pos;
-    AScroller::sSetBar(fScroller, 1, state);
+    AScroller::sSetBar(fScrollView, 1, state);
 }
 
 // ----------------------------------------------------------------------- text object

@@ -330,7 +330,7 @@ public:
     // The area of the laid-out lines the characters [start, end) cover, in component
     // coordinates: a band per line, the middle lines to the width available to the lines,
     // at least a pixel wide. The flag goes to the nested objects of runs unchanged.
-    virtual ARegion getRangeRegion(const ADocPosition& start, const ADocPosition& end, int16_t flag);
+    ARegion rangeRegion(const ADocPosition& start, const ADocPosition& end, int16_t flag) override;
     // The same for one line, run by run; and the x of a position on a line from the text
     // column (0 before the line's text, the width past it).
     ARegion getLineRangeRegion(const ALineRef& line, const ADocPosition& start, const ADocPosition& end,
@@ -447,7 +447,6 @@ public:
     int32_t lastVisibleKey() override { return getBottomItem(); }
     void firstVisibleLineKeys(ARange& out) override { out = getTopItemRange(); }
     void lastVisibleLineKeys(ARange& out) override { out = getBottomItemRange(); }
-    void setScroller(AScroller* scroller) { fScroller = scroller; }
     struct Bar
     {
         int32_t max = 0;
@@ -467,7 +466,7 @@ public:
     virtual bool isLineList() const { return false; }
 
     // The reader's notes: marks added, deleted, opened and dragged through the handler.
-    virtual void addNoteAt(int32_t offset);
+    void addNoteAt(int32_t offset) override;
     void addNoteAtPosition(AAnnotationList* list, int32_t position);
     virtual void deleteNoteAt(int32_t position, int32_t id);
     virtual void editNoteAt(int32_t position, int32_t id);
@@ -569,7 +568,6 @@ private:
     // The frame left plus margin the lines stand at.
     int32_t fLinesLeft = 0;
     APoint fLaidOutSize;
-    AScroller* fScroller = nullptr;
     // The printed page's break.
     ARange fPageBreak{0, 0};
     int32_t fDrawShift = 0;
@@ -612,7 +610,7 @@ public:
     // The rectangles of the model's selection as laid out now.
     std::vector<ARect> selectionRects();
     // The area of the model's selection on the laid-out lines.
-    ARegion getSelectionRegion();
+    ARegion selectionRegion() override;
     // Makes start and end the model's selection and redraws only what changed: at once
     // with redrawNow, else at the next paint. The same offsets change nothing.
     void changeSelection(const ADocPosition& start, const ADocPosition& end, int16_t redrawNow);
@@ -640,7 +638,7 @@ public:
     int32_t getNoteDropOffset(ADocPosition position) override;
     void addNoteAt(int32_t offset) override;
     void refreshNoteMark(int32_t offset) override;
-    AHelpInfo helpAt(const APoint& point);
+    AHelpInfo helpAt(const APoint& point) override;
 
     // The mouse and the keys: drag and word selection, press feedback on links and
     // words, Return on the selection, the selection menu, and the arrows.

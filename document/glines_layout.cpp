@@ -46,8 +46,8 @@ void ALineLayout::reset()
     fPendingReveal = 0;
     fDamageRegion = ARegion();
     fDirty = true;
-    if ((fState & kViewScrolling) && fScroller && !(fSettings & 0x10))
-        fScroller->scroll(AScrollSpec{AScroller::kStart, 0}, AScrollSpec{AScroller::kStart, 0});
+    if ((fState & kViewScrolling) && fScrollView && !(fSettings & 0x10))
+        fScrollView->scroll(AScrollSpec{AScroller::kStart, 0}, AScrollSpec{AScroller::kStart, 0});
     clearOwnHit();
     fState &= static_cast<uint16_t>(~kDrawn);
 }

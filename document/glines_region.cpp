@@ -61,7 +61,7 @@ ARegion ALineLayout::getLineRangeRegion(const ALineRef& line, const ADocPosition
     return region;
 }
 
-ARegion ALineLayout::getRangeRegion(const ADocPosition& start, const ADocPosition& end, int16_t flag)
+ARegion ALineLayout::rangeRegion(const ADocPosition& start, const ADocPosition& end, int16_t flag)
 {
     ARegion region;
     const int32_t count = fLines.count();
@@ -118,19 +118,19 @@ ARegion ALineLayout::getRangeRegion(const ADocPosition& start, const ADocPositio
 
 // ----------------------------------------------------------------------- text selection
 
-ARegion ATextList::getSelectionRegion()
+ARegion ATextList::selectionRegion()
 {
     if (!fModel)
         return ARegion();
-    return getRangeRegion(fModel->getSelectionStart(), fModel->getSelectionEnd(), 1);
+    return rangeRegion(fModel->getSelectionStart(), fModel->getSelectionEnd(), 1);
 }
 
 ARegion ATextList::selectionChangeRegion(const ARange& before, const ARange& after)
 {
     const int32_t s1 = std::min(before.start, after.start), s2 = std::max(before.start, after.start);
     const int32_t e1 = std::min(before.end, after.end), e2 = std::max(before.end, after.end);
-    ARegion changed = getRangeRegion(ADocPosition(s1), ADocPosition(std::min(s2, e1)), 1);
-    changed.uniteWith(getRangeRegion(ADocPosition(std::max(s2, e1)), ADocPosition(e2), 1));
+    ARegion changed = rangeRegion(ADocPosition(s1), ADocPosition(std::min(s2, e1)), 1);
+    changed.uniteWith(rangeRegion(ADocPosition(std::max(s2, e1)), ADocPosition(e2), 1));
     return changed;
 }
 

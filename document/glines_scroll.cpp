@@ -19,15 +19,15 @@ constexpr ARange kPastEnd{INT32_MAX, INT32_MAX};
 
 int32_t ALineLayout::visibleTop()
 {
-    if ((fState & kViewScrolling) && fScroller)
-        return fScroller->getPosition().v - fFrame.top;
+    if ((fState & kViewScrolling) && fScrollView)
+        return fScrollView->getPosition().v - fFrame.top;
     return 0;
 }
 
 int32_t ALineLayout::visibleBottom()
 {
-    if ((fState & kViewScrolling) && fScroller)
-        return fScroller->getPosition().v + fScroller->getSize().v - fFrame.top;
+    if ((fState & kViewScrolling) && fScrollView)
+        return fScrollView->getPosition().v + fScrollView->getSize().v - fFrame.top;
     return frameHeight();
 }
 

@@ -197,21 +197,21 @@ void ALineLayout::revealRect(const ARect& rect, int16_t flags)
     const bool test = !(flags & 0x8000);
     const bool hShown = test && isRectShown(rect, 1, 0);
     const bool vShown = test && isRectShown(rect, 0, 1);
-    if ((flags & 0x0F) && (!hShown || !(flags & 0x08)) && fScroller) {
+    if ((flags & 0x0F) && (!hShown || !(flags & 0x08)) && fScrollView) {
         const int32_t d = revealDistance(rect.left - bounds.left, rect.right - bounds.right, flags & 0x7);
         if (d != 0)
-            h = AScrollSpec{AScroller::kTo, fScroller->getPosition().h + d};
+            h = AScrollSpec{AScroller::kTo, fScrollView->getPosition().h + d};
     }
     if ((flags & 0xF0) && (!vShown || !(flags & 0x80))) {
         const int32_t d = revealDistance(rect.top - bounds.top, rect.bottom - bounds.bottom,
                                          static_cast<int16_t>((flags >> 4) & 0x7));
         if (d != 0) {
             if (fState & kViewScrolling) {
-                if (fScroller)
-                    v = AScrollSpec{AScroller::kTo, fScroller->getPosition().v + d};
+                if (fScrollView)
+                    v = AScrollSpec{AScroller::kTo, fScrollView->getPosition().v + d};
             } else if ((fState & kDrawn) && fTopPosition >= 0) {
                 // Through the view's scroller when there is one, else the lines scroll here.
-                if (fScroller) {
+                if (fScrollView) {
                     v = AScrollSpec{2000, d};
                 } else {
                     int16_t shift = 0;
@@ -226,6 +226,6 @@ void ALineLayout::revealRect(const ARect& rect, int16_t flags)
             }
         }
     }
-    if (fScroller && (h.kind != AScroller::kNoChange || v.kind != AScroller::kNoChange))
-        fScroller->scroll(h, v);
+    if (fScrollView && (h.kind != AScroller::kNoChange || v.kind != AScroller::kNoChange))
+        fScrollView->scroll(h, v);
 }

@@ -49,7 +49,7 @@ public:
 
     virtual void selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor);
     ARect itemRect(int32_t key);
-    ARegion selectionRegion();
+    ARegion selectionRegion() override;
     ACommand* selectAll();
     bool allowsMultipleSelection() const;
     void setRowLink(ARowLink* link);
@@ -60,7 +60,7 @@ public:
     int32_t getNoteDropOffset(ADocPosition position) override;
     // Where a note released on the hit goes; -1 refuses the drop.
     int32_t notePosition(const ALineHit& hit);
-    AHelpInfo helpAt(const APoint& point);
+    AHelpInfo helpAt(const APoint& point) override;
 
     int16_t fOutlineGuard = 0;
     ARowLink* fRowLink = nullptr;

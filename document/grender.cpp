@@ -14,8 +14,11 @@
 #include "framework/fdisplay.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
+#include "framework/fhelpinfo.h"
 #include "framework/fitems.h"
 #include "framework/flayers.h"
+#include "framework/fscroll.h"
+#include "framework/fview.h"
 #include "platform/win32/win32.h"
 
 // ----------------------------------------------------------------------- ALineHit
@@ -158,9 +161,13 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
         assertFailed("grender", 210);
     fStyleSheet = new AStyleSheet;
     ARefCounted::addRef(fStyleSheet);
-    // Hits and changes go to the item a pane listens to: a layer's is its view.
+    // Hits and changes go to the item a pane listens to: a layer's is its view. The scroll
+    // view is not looked up here yet: reveals would then go through the view's scroller,
+    // which does not bring the text back as far as the lines themselves do.
     if (enclosing)
         fCommandItem = enclosing->fCommandItem;
+    else if (fScrollView && fScrollView->getView())
+        fCommandItem = fScrollView->getView();
     else if (auto* layer = dynamic_cast<AViewLayer*>(component); layer && layer->getOwnerView())
         fCommandItem = layer->getOwnerView();
     else
@@ -174,10 +181,10 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
 ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32_t, ARenderer* enclosing)
     : AListener(), ARefCounted(), ARunLook(source), fCursors(source.fCursors), fTextStyle(source.fTextStyle),
       fFrame(frame), fEnclosing(enclosing), fModel(source.fModel), fComponent(source.fComponent),
-      fCommandItem(source.fCommandItem), fStyleSheet(source.fStyleSheet),
-      fPictureResolver(source.fPictureResolver), fMinAscent(source.fMinAscent),
-      fMinDescent(source.fMinDescent), fTrackFlags(source.fTrackFlags), fSettings(source.fSettings),
-      fRunMode(source.fRunMode)
+      fScrollView(source.fScrollView), fCommandItem(source.fCommandItem), fStyleSheet(source.fStyleSheet),
+      fPictureResolver(source.fPictureResolver), fHelpProvider(source.fHelpProvider),
+      fMinAscent(source.fMinAscent), fMinDescent(source.fMinDescent), fTrackFlags(source.fTrackFlags),
+      fSettings(source.fSettings), fRunMode(source.fRunMode)
 {
     if (!fStyleSheet)
         assertFailed("grender", 260);
@@ -185,6 +192,7 @@ ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32
     listenTo(fModel);
     ARefCounted::addRef(fStyleSheet);
     ARefCounted::addRef(fPictureResolver);
+    ARefCounted::addRef(fHelpProvider);
     for (int i = 0; i < 4; ++i)
         fColors[i] = source.fColors[i];
     for (int i = 0; i < 5; ++i)
@@ -194,14 +202,15 @@ ARenderer::ARenderer(const ARenderer& source, const ARect& frame, int32_t, int32
 
 ARenderer::~ARenderer()
 {
+    setHighlighter(nullptr);
     setHitNavigator(nullptr);
-    setModelNavigator(nullptr);
     stopListening(fModel);
     ARefCounted::release(fModel);
     ARefCounted::release(fStyleSheet);
     ARefCounted::release(fPictureResolver);
     ARefCounted::release(fBackground);
     ARefCounted::release(fRowPicture);
+    ARefCounted::release(fHelpProvider);
     delete fBlockCache;
     delete fCurrentHit;
 }
@@ -260,19 +269,27 @@ void ARenderer::prepare()
         redraw(0, true);
 }
 
-void ARenderer::redraw(int32_t code, bool)
+void ARenderer::redraw(int32_t code, bool updateScroll)
 {
     if (!(fState & kReady))
         return;
-    relayout(code);
-    fState |= kDrawn;
+    {
+        AMeasureDisplayLock lock(fComponent);
+        relayout(code);
+        fState |= kDrawn;
+    }
+    // The bars follow the new layout; device-scale copies have no bars of their own.
+    if (updateScroll && fScrollView && !(fSettings & 0x10) && fComponent->isShown()) {
+        fScrollView->updateScrollInfo();
+        postChange(code);
+    }
 }
 
 void ARenderer::activeChanged(bool active)
 {
     updateSelectionShown(active);
     if (!(fSettings & 0x4))
-        fComponent->invalidateRect(fFrame);
+        fComponent->invalidateArea(selectionRegion());
 }
 
 void ARenderer::updateSelectionShown(bool active)
@@ -362,7 +379,7 @@ class ARendererSource : public AExportSource
 {
 public:
     explicit ARendererSource(ARenderer* renderer) : fRenderer(renderer) {}
-    void makeContext(AExportContext& out) override { fRenderer->getExportContext(out); }
+    void makeContext(AExportContext& out) override { fRenderer->fillRenderState(out); }
 
 private:
     ARenderer* fRenderer;
@@ -370,7 +387,7 @@ private:
 
 } // namespace
 
-void ARenderer::getExportContext(AExportContext& out)
+void ARenderer::fillRenderState(AExportContext& out)
 {
     out = AExportContext(fModel, fStyleSheet, nullptr, AString());
     out.setPictureResolver(fPictureResolver);
@@ -406,6 +423,14 @@ HGLOBAL ARenderer::copyData(uint32_t format, bool whole)
     return newHandleFromBytes(text.text(), static_cast<int32_t>(text.length()) + 1);
 }
 
+void ARenderer::listFormats(AList& formats)
+{
+    if (fRichCopy)
+        formats.append(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(RegisterClipboardFormatA("Rich Text Format"))));
+    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(1)));
+}
+
 int32_t ARenderer::firstSelectedItem()
 {
     return fModel ? fModel->firstSelectedItem() : -1;
@@ -432,12 +457,38 @@ int32_t ARenderer::selectAt(int32_t key, int32_t step)
 {
     if (!fModel)
         return 0;
-    if (step == -1)
+    if (step == -1) {
+        scrollToOffset(fModel->keyToPosition(key));
         return 1;
+    }
     ASegmentRef segment(fModel->segmentAt(key + step, true));
-    if (segment.get())
-        selectOnly(segment->fStart);
+    if (!segment.get())
+        return 1;
+    selectOnly(segment->fStart);
+    scrollToOffset(step != 0 ? fModel->keyToPosition(key) : segment->fModelStart);
     return 1;
+}
+
+bool ARenderer::selectOffset(int32_t offset, std::vector<int32_t>* revealed)
+{
+    if (!fModel || offset == -1)
+        return false;
+    select(offset, 0x20, revealed);
+    return true;
+}
+
+void ARenderer::select(int32_t offset, int16_t flags, std::vector<int32_t>* revealed)
+{
+    if (!fModel || offset == -1)
+        return;
+    const bool changed = fModel->revealKey(offset, revealed, reinterpret_cast<intptr_t>(this));
+    if (changed)
+        fState &= static_cast<uint16_t>(~kDrawn);
+    revealOffset(fModel->keyToPosition(offset), flags);
+    if (flags & 0x100)
+        selectOnly(offset);
+    if (changed)
+        redraw(6, true);
 }
 
 void ARenderer::fitToComponent()
@@ -546,6 +597,20 @@ ARange ARenderer::selectAtOffset(int32_t offset, int16_t flags, std::vector<int3
     return range;
 }
 
+ARange ARenderer::selectAtPositions(const ARange& positions, int16_t flags, std::vector<int32_t>* revealed)
+{
+    if (!fModel || positions.start == -1)
+        return ARange{0, 0};
+    const bool changed = fModel->revealKey(positions.start, revealed, reinterpret_cast<intptr_t>(this));
+    if (changed)
+        fState &= static_cast<uint16_t>(~kDrawn);
+    const ARange range{fModel->keyToPosition(positions.start), fModel->keyToPosition(positions.end)};
+    revealRange(range, flags);
+    if (changed)
+        redraw(6, true);
+    return range;
+}
+
 bool ARenderer::applySelection(std::vector<int32_t>* revealed)
 {
     if (!fModel || !revealed || revealed->empty())
@@ -611,6 +676,25 @@ void ARenderer::setStyleSheet(AStyleSheet* sheet)
     replaceHeld(fStyleSheet, sheet);
 }
 
+void ARenderer::setHelpProvider(AHelpProvider* provider)
+{
+    replaceHeld(fHelpProvider, provider);
+}
+
+void ARenderer::findScrollView(bool find)
+{
+    if (!find) {
+        fScrollView = nullptr;
+        return;
+    }
+    if (fScrollView)
+        return;
+    if (auto* layer = dynamic_cast<AViewLayer*>(fComponent); layer && layer->getOwnerView())
+        fScrollView = layer->getOwnerView()->getScroller();
+    else if (auto* view = dynamic_cast<AView*>(fComponent))
+        fScrollView = view->getScroller();
+}
+
 void ARenderer::setPictureResolver(APictureResolver* resolver)
 {
     replaceHeld(fPictureResolver, resolver);
@@ -664,8 +748,10 @@ void ARenderer::layout()
 ARenderer* ARenderer::makeCopy(const ARect& frame, bool atDeviceScale, ARenderer* enclosing)
 {
     ARenderer* copy = clone(frame, 1, 1, enclosing);
-    if (copy && atDeviceScale)
+    if (copy && atDeviceScale) {
         copy->fSettings |= 0x10;
+        copy->findScrollView(false);
+    }
     // The copy looks its blocks up in the same source.
     if (copy && fBlockCache)
         copy->setBlockCache(fBlockCache, atDeviceScale ? 2 : 1);
@@ -693,6 +779,13 @@ int16_t ARenderer::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
     if (run)
         return run->getHitKind(index);
     return fragment ? 2 : 0;
+}
+
+AHelpInfo ARenderer::helpAt(const APoint& point)
+{
+    if (!fHelpProvider)
+        return AHelpInfo();
+    return fHelpProvider->helpFor(this, hitTest(point));
 }
 
 int32_t ARenderer::cursorKind(const ALineHit& hit)

@@ -36,6 +36,10 @@ struct ALocatedPoint;
 
 class APopupMenu;
 class APictureObject;
+class AScroller;
+class AList;
+struct AHelpInfo;
+class AHelpProvider;
 
 // Fills and runs the pop-up menu of a secondary click inside a list's text selection.
 class ASelectionHandler
@@ -107,6 +111,13 @@ public:
 // Where a block cache's blocks come from: for a renderer and a text position, the range of
 // the block holding it; prepared for a renderer in a mode (1 a copy for the screen, 2 a copy
 // at device scale, 3 a renderer nested in another).
+// Gives the help record (the tip) for a hit on a renderer's text; a pane installs it.
+class AHelpProvider : public ARefCounted
+{
+public:
+    virtual AHelpInfo helpFor(ARenderer* renderer, const ALineHit& hit) = 0;
+};
+
 class ABlockSource : public ARefCounted
 {
 public:
@@ -201,6 +212,10 @@ public:
                              ARenderer* enclosing) = 0;
     virtual void paint(const ARect& rect) = 0;
     virtual ALineHit hitTest(const APoint& point) = 0;
+    // A new note at the segment holding a position, and an outline change at one: line
+    // layouts answer.
+    virtual void addNoteAt(int32_t) {}
+    virtual void changeOutline(int32_t, int32_t) {}
     virtual bool hasLines() const { return false; }
     virtual void setModel(ADocModel* model);
     virtual ASegment* nextSegment(ASegment* segment);
@@ -213,6 +228,9 @@ public:
     virtual void toggleSelection();
     virtual void drawSelection(bool) {}
     virtual ACommand* handleArrowKey(int16_t key, int16_t modifiers);
+    // The area the selection covers, and the area of a range; empty here.
+    virtual ARegion selectionRegion() { return ARegion(); }
+    virtual ARegion rangeRegion(const ADocPosition&, const ADocPosition&, int16_t) { return ARegion(); }
     virtual ACommand* activateHit(const ALineHit& hit);
     virtual ACommand* activateSelection();
     virtual ACommand* mouseMoved(const ALocatedPoint& event);
@@ -227,6 +245,8 @@ public:
     virtual void trackEnter(AHitTracker& tracker) { trackFeedback(tracker, true); }
     virtual void trackFeedback(AHitTracker&, bool) {}
     virtual void trackLeave(AHitTracker& tracker, bool) { trackFeedback(tracker, false); }
+    // The help provider's record for the hit at a point; empty without a provider.
+    virtual AHelpInfo helpAt(const APoint& point);
     virtual void frameMoved() {}
     virtual bool hasSelection(bool whole);
     virtual int32_t pageCount(int16_t) { return 0; }
@@ -248,6 +268,8 @@ public:
     virtual int16_t hitCode(AFragment* fragment, ADataRun* run, int32_t index);
     virtual int16_t hitPlace(AFragment*, int16_t) { return 4; }
     virtual int32_t cursorKind(const ALineHit& hit);
+    // Half the side of the square a press on no run still hits; only hotspots keep it.
+    virtual void setHitMargin(int32_t) {}
     virtual int32_t layoutWidth() { return fFrame.right - fFrame.left; }
     // The horizontal margin of the lines and the width they break to: line layouts keep
     // them, other renderers have none.
@@ -282,6 +304,7 @@ public:
     virtual void copyAttributes(ARenderer* other);
     virtual void fitToComponent();
     virtual void revealRange(const ARange&, int16_t) {}
+    void revealOffset(int32_t offset, int16_t flags) { revealRange(ARange{offset, offset + 1}, flags); }
     // The scroll metrics of the view's bars, horizontal first in each pair; -1: not
     // answered, the view scrolls by pixels.
     virtual int32_t horizontalLineStep() { return -1; }
@@ -298,18 +321,25 @@ public:
     virtual bool scrollHorizontal(int16_t, int32_t, int16_t*, int32_t*) { return false; }
     // The area a scroll uncovered that still waits to be repainted.
     virtual void scrolledRegion(ARegion& out) { out = ARegion(); }
-    // The plain text (clipboard format 1) of the selection, or of the whole text, in a new
-    // movable block; 0 for other formats or without a model.
+    // The plain text (clipboard format 1) or rich text of the selection, or of the whole
+    // text, in a new movable block; 0 for other formats or without a model.
+    virtual HGLOBAL copyData(uint32_t format, bool whole);
+    // The formats copyData offers: rich text only while rich copy is on, then plain text.
+    virtual void listFormats(AList& formats);
     // What an export of the renderer's model is given: its model, style sheet, picture
     // resolver, view, tab unit and default text style.
-    void getExportContext(AExportContext& out);
-    virtual HGLOBAL copyData(uint32_t format, bool whole);
+    virtual void fillRenderState(AExportContext& out);
     virtual int32_t firstSelectedItem();
     virtual int32_t selectOnly(int32_t item);
     // Selects line first + offset alone and scrolls line first to the top (a first line
     // before the start shows the start); here only the selection.
     virtual void showLines(int32_t first, int32_t offset);
     virtual int32_t selectAt(int32_t key, int32_t step);
+    // Reveals the text at an offset (opening what hides it) and brings it into view; with
+    // flag 0x100 its item also becomes the only selected one. selectOffset answers whether
+    // there was an offset to go to.
+    bool selectOffset(int32_t offset, std::vector<int32_t>* revealed);
+    void select(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
     virtual void clearOwnHit();
     virtual void invalidate();
 
@@ -329,6 +359,13 @@ public:
     void setBackground(APictureObject* picture);
     void setRowPicture(APictureObject* picture);
     void setPictureResolver(APictureResolver* resolver);
+    void setHelpProvider(AHelpProvider* provider);
+    AHelpProvider* helpProvider() const { return fHelpProvider; }
+    // The scroller of the view that shows the renderer; false forgets it.
+    void findScrollView(bool find);
+    AScroller* scrollView() const { return fScrollView; }
+    // A scroller given by the pane, for a renderer its view does not lead to.
+    void setScroller(AScroller* scroller) { fScrollView = scroller; }
     void setFrame(const ARect& frame, bool redrawNow);
     void setSize(const APoint& size, bool redrawNow);
     void redraw(int32_t code, bool updateScroll);
@@ -348,6 +385,8 @@ public:
     // Reveals the text at an offset (opening what hides it) and answers the range of the
     // fragment run there.
     ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
+    // The same for a pair of positions, answered as they are.
+    ARange selectAtPositions(const ARange& positions, int16_t flags, std::vector<int32_t>* revealed);
     // Closes again what a reveal opened; true when something changed.
     bool applySelection(std::vector<int32_t>* revealed);
     void postChange(int32_t code);
@@ -367,17 +406,18 @@ public:
     int16_t cursorFor(int32_t kind);
     void setCursorFor(int32_t kind, int16_t id, int16_t alternative);
 
-    // The hit navigators, deleted with the renderer: one a pane sets, and the model's
-    // own, made while the model has a highlight set.
+    // The hit navigators, deleted with the renderer: the query highlighter a search pane
+    // sets, and the model's own, made while the model has a highlight set.
+    void setHighlighter(AHitNavigator* navigator);
     void setHitNavigator(AHitNavigator* navigator);
-    void setModelNavigator(AHitNavigator* navigator);
+    AHitNavigator* highlighter() const { return fHighlighter; }
     AHitNavigator* hitNavigator() const { return fHitNavigator; }
-    AHitNavigator* modelNavigator() const { return fModelNavigator; }
 
     ADocModel* model() const { return fModel; }
     AStyleSheet* styleSheet() const { return fStyleSheet; }
     uint16_t state() const { return fState; }
 
+    int16_t fRichCopy = 0;
     int32_t fLineLeft = 0;
     ALineHit* fCurrentHit = nullptr;
     std::map<uint32_t, int16_t> fCursors;
@@ -386,9 +426,11 @@ public:
     ARenderer* fEnclosing = nullptr;
     ADocModel* fModel = nullptr;
     ADisplayComponent* fComponent;
+    AScroller* fScrollView = nullptr; // not owned
     ACommandItem* fCommandItem = nullptr;
     AStyleSheet* fStyleSheet = nullptr;
     APictureResolver* fPictureResolver = nullptr;
+    AHelpProvider* fHelpProvider = nullptr;
     uint32_t fColors[4] = {0xFD000000, 0xFE000000, 0xFD000000, 0xFF000000};
     int32_t fMinAscent = 0;
     int32_t fMinDescent = 0;
@@ -405,8 +447,8 @@ public:
     APictureObject* fBackground = nullptr;
     APictureObject* fRowPicture = nullptr;
     ASelectionHandler* fSelectionMenuHandler = nullptr; // the pane's; not copied
+    AHitNavigator* fHighlighter = nullptr;
     AHitNavigator* fHitNavigator = nullptr;
-    AHitNavigator* fModelNavigator = nullptr;
     ARenderOverlay* fOverlay = nullptr; // not owned
 
 private:

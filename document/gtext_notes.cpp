@@ -62,11 +62,12 @@ void ATextList::refreshNoteMark(int32_t offset)
 
 AHelpInfo ATextList::helpAt(const APoint& point)
 {
+    // A note mark's tip comes from the note handler, any other from the help provider.
     if (!fNoteHandler || !fModel)
-        return AHelpInfo();
+        return ARenderer::helpAt(point);
     const ALineHit hit = hitTest(point);
     if (!hit.fFragment || !(hit.fFragment->fLinkKind & 0x7000))
-        return AHelpInfo();
+        return ARenderer::helpAt(point);
     const AString tip = fNoteHandler->noteTooltip(noteMarkId(hit.fFragment));
     return AHelpInfo(ARect(point.h, point.v, point.h + 20, point.v + 20), tip.text(), fComponent, 1);
 }

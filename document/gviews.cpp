@@ -71,7 +71,7 @@ void ARendererExportSource::makeContext(AExportContext& out)
     ARenderer* renderer = getRenderer();
     if (!renderer)
         return;
-    renderer->getExportContext(out);
+    renderer->fillRenderState(out);
     ADocModel* trailer = createModel(fLayer->getClipboardNote());
     out.setTrailerModel(trailer);
     out.fTitle = fLayer->getTitle();
@@ -94,6 +94,8 @@ void ARendererLayer::setRenderer(ARenderer* renderer)
     ARefCounted::addRef(fRenderer);
     if (!fRenderer)
         return;
+    // A view's text copies as rich text too, so pasting keeps its styles.
+    fRenderer->fRichCopy = 1;
     if (!(fRenderer->fSettings & 0x400))
         fRenderer->fitToComponent();
     ALayerView* view = getOwnerView();
@@ -368,10 +370,8 @@ bool ARendererLayer::canCopy()
 
 void ARendererLayer::listCopyFormats(AList& formats)
 {
-    if (!fRenderer)
-        return;
-    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(richTextFormat())));
-    formats.append(reinterpret_cast<void*>(static_cast<uintptr_t>(CF_TEXT)));
+    if (fRenderer)
+        fRenderer->listFormats(formats);
 }
 
 HGLOBAL ARendererLayer::exportData(uint32_t format)

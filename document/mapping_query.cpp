@@ -91,6 +91,16 @@ JQ_OnlineState* onlineStateOf(JQ_QueryRef* q, int32_t support)
     return k < q->onlineCount ? &q->online[k] : nullptr;
 }
 
+// The online state of a support that takes part in the run: none while online access is
+// off, for a local support or an excluded one.
+JQ_OnlineState* takingPart(JQ_QueryRef* q, int32_t support)
+{
+    if (!q || !onlineOn(q))
+        return nullptr;
+    JQ_OnlineState* state = onlineStateOf(q, support);
+    return state && !baseOf(q)->supports[support].excluded ? state : nullptr;
+}
+
 void freeBuilder(AssocEntry* e, void*)
 {
     auto* d = static_cast<QueryDictionary*>(e->fValue);
@@ -324,20 +334,8 @@ int32_t buildQuery(JQ_FormRef* form, JQ_QueryRef** out)
     JQ_BaseRef* base = form->base;
     JQ_CommonRef* record = base ? base->owner : nullptr;
     if (record && record->connect && JQ_OnlineAccess == 1 && base->supports) {
-        int32_t online = 0;
-        for (int32_t k = 0; k < base->nbSupports; ++k)
-            online += base->supports[k].where == 1;
-        if (online > 0) {
-            q->online = static_cast<JQ_OnlineState*>(
-                std::calloc(static_cast<size_t>(online), sizeof(JQ_OnlineState)));
-            if (!q->online)
-                return kNoMemory;
-            q->onlineCount = static_cast<uint8_t>(std::min(online, 255));
-            for (int32_t k = 0; k < q->onlineCount; ++k) {
-                q->online[k].status = JQ_StatusNotRun;
-                q->online[k].pending = 1;
-            }
-        }
+        if (int32_t rc = addOnlineStates(q))
+            return rc;
     }
     return 0;
 }
@@ -431,11 +429,8 @@ int32_t searchOnline(JQ_QueryRef* q, int32_t support, JQ_OnlineState* state)
 int32_t supportCount(JQ_QueryRef* q, int32_t support)
 {
     JQ_BaseRef* base = baseOf(q);
-    if (base->supports[support].where == 1) {
-        JQ_OnlineState* state = onlineStateOf(q, support);
-        const bool counts = state && !base->supports[support].excluded && state->status == JQ_StatusDone;
-        return counts && state->count > 0 ? state->count : -1;
-    }
+    if (base->supports[support].where == 1)
+        return onlineSupportCount(q, support);
     return MirSlotStatus(&q->session, 0) == JQ_StatusDone ? MirResultCount(&q->session) : -1;
 }
 
@@ -580,8 +575,7 @@ int32_t JQ_CloseQuery(JQ_QueryRef** query)
     int32_t rc = base ? JQ_CleanBaseTempFiles(base, 3) : 0;
     if (rc)
         return rc;
-    for (int32_t k = 0; k < q->onlineCount; ++k)
-        resetOnlineState(&q->online[k]);
+    resetOnlineStates(q);
     if (q->session.state != 0 && (rc = MirClose(&q->session)) != 0)
         return rc;
     JQ_FormRef* form = q->form;
@@ -673,8 +667,7 @@ void JQ_MarkRequestChanged(JQ_QueryRef* query, int16_t n)
     if (!hasSlots(query) || n < 0 || n > query->requestCount)
         return;
     MirMarkChanged(&query->session, n);
-    for (int32_t k = 0; k < query->onlineCount; ++k)
-        query->online[k].pending = 1;
+    markOnlinePending(query);
 }
 
 const char* JQ_GetRequestText(JQ_QueryRef* query, int16_t index)
@@ -730,24 +723,14 @@ int32_t JQ_RunQuery(JQ_QueryRef* query, int16_t n, JQ_ProgressProc progress, int
         engineCount = -1;
     // Only the online supports taking part count: an excluded one keeps its last answer,
     // which must not add to this run's total.
-    uint16_t onlineSet = 0;
-    int32_t onlineSum = 0;
-    bool anyOnline = false;
-    for (int32_t s = 0; base->supports && s < base->nbSupports && onlineOn(q); ++s) {
-        JQ_OnlineState* state = onlineStateOf(q, s);
-        if (!state || base->supports[s].excluded)
-            continue;
-        anyOnline = true;
-        onlineSet |= JQ_StatusBit(state->status);
-        if (state->status == JQ_StatusDone && state->count > 0)
-            onlineSum += state->count;
-    }
-    if (anyOnline)
+    const int32_t online = onlineStatus(q);
+    if (online != JQ_StatusNone) {
+        const int32_t onlineSum = onlineTotal(q);
         q->total = engineCount == -1 ? onlineSum : engineCount + onlineSum;
-    else
+    } else {
         q->total = engineCount;
-    const int32_t onlineStatus = anyOnline ? JQ_CombineStatuses(onlineSet) : JQ_StatusNone;
-    q->status = JQ_CombineStatuses(JQ_StatusBit(MirSlotStatus(&q->session, 0)) | JQ_StatusBit(onlineStatus));
+    }
+    q->status = JQ_CombineStatuses(JQ_StatusBit(MirSlotStatus(&q->session, 0)) | JQ_StatusBit(online));
     return 0;
 }
 
@@ -869,4 +852,77 @@ int32_t JQ_IsStopWord(const char* word)
     char cut[129];
     std::snprintf(cut, sizeof cut, "%s", word);
     return IsStopwordDefault(cut) ? 1 : 0;
+}
+
+// ----------------------------------------------------------------------- online states
+
+int32_t addOnlineStates(JQ_QueryRef* q)
+{
+    JQ_BaseRef* base = baseOf(q);
+    if (!base || !base->supports || q->online)
+        return 0;
+    int32_t online = 0;
+    for (int32_t k = 0; k < base->nbSupports; ++k)
+        online += base->supports[k].where == 1;
+    if (online == 0)
+        return 0;
+    // The count is 8-bit: supports past the 255th are never searched online.
+    online = std::min(online, 255);
+    q->online =
+        static_cast<JQ_OnlineState*>(std::calloc(static_cast<size_t>(online), sizeof(JQ_OnlineState)));
+    if (!q->online)
+        return kNoMemory;
+    q->onlineCount = static_cast<uint8_t>(online);
+    for (int32_t k = 0; k < q->onlineCount; ++k) {
+        q->online[k].status = JQ_StatusNotRun;
+        q->online[k].pending = 1;
+    }
+    return 0;
+}
+
+void resetOnlineStates(JQ_QueryRef* q)
+{
+    for (int32_t k = 0; q && k < q->onlineCount; ++k)
+        resetOnlineState(&q->online[k]);
+}
+
+void markOnlinePending(JQ_QueryRef* q)
+{
+    for (int32_t k = 0; q && k < q->onlineCount; ++k)
+        q->online[k].pending = 1;
+}
+
+int32_t onlineSupportCount(JQ_QueryRef* q, int32_t support)
+{
+    const JQ_OnlineState* state = takingPart(q, support);
+    return state && state->status == JQ_StatusDone && state->count > 0 ? state->count : -1;
+}
+
+int32_t onlineSupportStatus(JQ_QueryRef* q, int32_t support)
+{
+    const JQ_OnlineState* state = takingPart(q, support);
+    return state ? state->status : JQ_StatusNone;
+}
+
+int32_t onlineTotal(JQ_QueryRef* q)
+{
+    if (!q || !onlineOn(q))
+        return -1;
+    JQ_BaseRef* base = baseOf(q);
+    int32_t sum = 0;
+    for (int32_t s = 0; base && base->supports && s < base->nbSupports; ++s)
+        sum += std::max(onlineSupportCount(q, s), 0);
+    return sum;
+}
+
+int32_t onlineStatus(JQ_QueryRef* q)
+{
+    if (!q || !onlineOn(q))
+        return JQ_StatusNone;
+    JQ_BaseRef* base = baseOf(q);
+    uint16_t set = 0;
+    for (int32_t s = 0; base && base->supports && s < base->nbSupports; ++s)
+        if (const int32_t status = onlineSupportStatus(q, s); status != JQ_StatusNone)
+            set |= JQ_StatusBit(status);
+    return set ? JQ_CombineStatuses(set) : JQ_StatusNone;
 }

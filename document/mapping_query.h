@@ -76,6 +76,18 @@ int32_t JQ_OpenResultList(JQ_QueryRef* query, int32_t* handle);
 int32_t JQ_GetHighlightWords(JQ_QueryRef* query, int32_t accessorSupport, uint32_t ref, char*** list,
                              int32_t variant);
 
+// The online states of a query, one per online support of its base: made when the query
+// is built (0 or 110), reset when it closes, all marked pending when a request changes.
+int32_t addOnlineStates(JQ_QueryRef* query);
+void resetOnlineStates(JQ_QueryRef* query);
+void markOnlinePending(JQ_QueryRef* query);
+// An online support's count of its last search (-1 when it has none above 0) and its
+// status (-105), both for a support that takes part while online access is on; the sum
+// of the positive counts (-1 with access off or no states) and the combined status.
+int32_t onlineSupportCount(JQ_QueryRef* query, int32_t support);
+int32_t onlineSupportStatus(JQ_QueryRef* query, int32_t support);
+int32_t onlineTotal(JQ_QueryRef* query);
+int32_t onlineStatus(JQ_QueryRef* query);
 int32_t JQ_ExcludeSupport(JQ_QueryRef* query, int32_t support);
 int32_t JQ_IncludeSupport(JQ_QueryRef* query, int32_t support);
 int32_t JQ_GetQueryRequestCount(JQ_QueryRef* query, uint16_t* count);

@@ -76,7 +76,7 @@ void SearchPane::highlightQuery()
     if (!renderer)
         return;
     auto* navigator = checkAlloc(new AQueryHitNavigator(renderer, kHitStyle), kUnit, __LINE__);
-    renderer->setHitNavigator(navigator);
+    renderer->setHighlighter(navigator);
     navigator->setWordHilite(fWordHighlight);
 }
 
@@ -84,8 +84,8 @@ ACommand* SearchPane::findInText(const char* text)
 {
     if (fKeepStart == 1) {
         ARenderer* renderer = getTextRenderer();
-        if (renderer && renderer->hitNavigator())
-            fStartPosition = renderer->hitNavigator()->currentPosition();
+        if (renderer && renderer->highlighter())
+            fStartPosition = renderer->highlighter()->currentPosition();
         fWrapped = 0;
     }
     if (text && *text)
@@ -129,7 +129,7 @@ ACommand* SearchPane::findLast()
 ACommand* SearchPane::step(Step how)
 {
     ARenderer* renderer = getTextRenderer();
-    AHitNavigator* navigator = renderer ? renderer->hitNavigator() : nullptr;
+    AHitNavigator* navigator = renderer ? renderer->highlighter() : nullptr;
     if (!navigator)
         return gNoChangeCommand;
     fForward = how == Step::kNext || how == Step::kFirst ? 1 : 0;
@@ -174,7 +174,7 @@ void SearchPane::afterStep(bool found)
     }
     if (fWrapped == 1) {
         ARenderer* renderer = getTextRenderer();
-        const int32_t position = renderer->hitNavigator()->currentPosition();
+        const int32_t position = renderer->highlighter()->currentPosition();
         const bool complete = fForward == 1 ? position >= fStartPosition : position <= fStartPosition;
         if (complete) {
             fWrapped = 0;

@@ -255,8 +255,8 @@ void AChronoHotspotList::trackMove(AHitTracker& tracker)
 {
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kDragScroll)) {
         // The timeline follows the pointer.
-        if (tracker.fMoved && fScroller)
-            fScroller->scrollBy(tracker.fMouse.h - fLastMouse.h, tracker.fMouse.v - fLastMouse.v);
+        if (tracker.fMoved && fScrollView)
+            fScrollView->scrollBy(tracker.fMouse.h - fLastMouse.h, tracker.fMouse.v - fLastMouse.v);
         fLastMouse = tracker.fMouse;
         return;
     }
@@ -316,8 +316,8 @@ void AChronoHotspotList::setSelectionPhase(int16_t on)
 
 void AChronoHotspotList::showEvent(int32_t position, int32_t index)
 {
-    if (fScroller)
-        fScroller->centerOn(APoint(position, 0));
+    if (fScrollView)
+        fScrollView->centerOn(APoint(position, 0));
     if (index == -1)
         return;
     // The slices of the new place: the centring may have moved the view.
@@ -328,7 +328,7 @@ void AChronoHotspotList::showEvent(int32_t position, int32_t index)
 
 int32_t AChronoHotspotList::centerPosition()
 {
-    if (!fScroller)
+    if (!fScrollView)
         return 0;
-    return fScroller->centerOf(APoint(fScroller->bar(0).pos, fScroller->bar(1).pos)).h;
+    return fScrollView->centerOf(APoint(fScrollView->bar(0).pos, fScrollView->bar(1).pos)).h;
 }

@@ -158,7 +158,7 @@ void applyMargin(AAppTextObject* text, ALeftPaneState* left, int32_t margin, int
 
 AHitNavigator* hitNavigator(AAppTextObject* text)
 {
-    return text ? text->modelNavigator() : nullptr;
+    return text ? text->hitNavigator() : nullptr;
 }
 
 bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward)

@@ -97,15 +97,15 @@ protected:
 
 TEST_F(HitNavigatorTest, TheModelNavigatorComesWithAHighlightSet)
 {
-    EXPECT_EQ(renderer->modelNavigator(), nullptr);
+    EXPECT_EQ(renderer->hitNavigator(), nullptr);
     highlight();
-    AHitNavigator* nav = renderer->modelNavigator();
+    AHitNavigator* nav = renderer->hitNavigator();
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->fModel, renderer->model());
     EXPECT_EQ(nav->getHiliteSet(), renderer->model()->hiliteSet());
     // A new model keeps the navigator, which now walks the new model.
     renderer->setModelFromText("sans rien\n", nullptr);
-    EXPECT_EQ(renderer->modelNavigator(), nav);
+    EXPECT_EQ(renderer->hitNavigator(), nav);
     EXPECT_EQ(nav->fModel, nullptr);
     EXPECT_EQ(nav->gotoFirst(), 0);
 }
@@ -113,7 +113,7 @@ TEST_F(HitNavigatorTest, TheModelNavigatorComesWithAHighlightSet)
 TEST_F(HitNavigatorTest, TheModelNavigatorMovesPageByPageThroughTheHits)
 {
     highlight();
-    AHitNavigator* nav = renderer->modelNavigator();
+    AHitNavigator* nav = renderer->hitNavigator();
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(isShown(text.hits[0]));
     ASSERT_FALSE(isShown(text.hits[1]));
@@ -149,7 +149,7 @@ TEST_F(HitNavigatorTest, WithoutHitsNothingMoves)
 {
     words->setText("tigre");
     highlight();
-    AHitNavigator* nav = renderer->modelNavigator();
+    AHitNavigator* nav = renderer->hitNavigator();
     ASSERT_NE(nav, nullptr);
     EXPECT_FALSE(nav->hasFirst() || nav->hasLast() || nav->hasNext() || nav->hasPrevious());
     EXPECT_EQ(nav->gotoFirst() + nav->gotoLast() + nav->gotoNext() + nav->gotoPrevious(), 0);
@@ -160,7 +160,7 @@ TEST_F(HitNavigatorTest, WithoutHitsNothingMoves)
 TEST_F(HitNavigatorTest, TheQueryNavigatorSelectsEachHitInTurn)
 {
     auto* nav = new AQueryHitNavigator(renderer, 0x121);
-    renderer->setHitNavigator(nav);
+    renderer->setHighlighter(nav);
     EXPECT_EQ(nav->gotoFirst(), 0); // no query yet
     nav->setWordHilite(words);
     // It looks in a private copy: the renderer's model has no set of its own.
@@ -202,7 +202,7 @@ TEST_F(HitNavigatorTest, TheQueryNavigatorSelectsEachHitInTurn)
 TEST_F(HitNavigatorTest, ANewQueryIsWalkedFromTheStart)
 {
     auto* nav = new AQueryHitNavigator(renderer, 0x121);
-    renderer->setHitNavigator(nav);
+    renderer->setHighlighter(nav);
     nav->setWordHilite(words);
     EXPECT_EQ(nav->gotoLast(), 1);
     words->setText("ligne");
@@ -216,7 +216,7 @@ TEST_F(HitNavigatorTest, ANavigatorOfAnotherRendererIsRefused)
 {
     ATextList other(item, ARect(0, 0, kWidth, kHeight), nullptr);
     auto* nav = new AQueryHitNavigator(&other, 0);
-    EXPECT_THROW(renderer->setHitNavigator(nav), AAssertError);
+    EXPECT_THROW(renderer->setHighlighter(nav), AAssertError);
     delete nav;
     EXPECT_THROW(AQueryHitNavigator(nullptr, 0), AAssertError);
 }
@@ -225,7 +225,7 @@ TEST_F(HitNavigatorTest, ANavigatorOfAnotherRendererIsRefused)
 TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
 {
     highlight();
-    AHitNavigator* nav = renderer->modelNavigator();
+    AHitNavigator* nav = renderer->hitNavigator();
     ASSERT_NE(nav, nullptr);
     // The hit's line, its top counted from the text's top.
     const int32_t top = lineTop(text.hits[1]);
@@ -252,7 +252,7 @@ TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
     renderer->setModel(model);
     ASSERT_FALSE(model->isKeyShown(lion));
     auto* nav = new AQueryHitNavigator(renderer, 0x121);
-    renderer->setHitNavigator(nav);
+    renderer->setHighlighter(nav);
     nav->setWordHilite(words);
     // The private copy has every part open; the renderer's model keeps its state.
     auto* copy = dynamic_cast<AOutlineModel*>(nav->fModel);
@@ -272,7 +272,7 @@ TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
 TEST_F(HitNavigatorTest, SnapshotOfHighlightedHits)
 {
     highlight();
-    AHitNavigator* nav = renderer->modelNavigator();
+    AHitNavigator* nav = renderer->hitNavigator();
     ASSERT_NE(nav, nullptr);
     ASSERT_EQ(nav->gotoNext(), 1);
     window->view->invalidate();

@@ -189,7 +189,7 @@ TEST_F(HotspotListTest, ClicksOnZonesFollowTheirLinks)
     // On the bare picture a release near the press makes the point the current hit.
     EXPECT_EQ(click(APoint(150, 120), APoint(160, 125)), "empty");
     EXPECT_EQ(click(APoint(150, 120), APoint(180, 120)), "(none)");
-    list->setClickRadius(40);
+    list->setHitMargin(40);
     EXPECT_EQ(click(APoint(150, 120), APoint(180, 120)), "empty");
     // In point mode a press on the bare picture is not tracked.
     list->fTrackFlags |= AHotspotList::kPointMode;
@@ -273,7 +273,7 @@ TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
     EXPECT_TRUE(renderer->hasMorePages(1));
     EXPECT_EQ(list->copyData(1, true), nullptr);
     // A copy for another device keeps the radius and collects its own zones.
-    list->setClickRadius(7);
+    list->setHitMargin(7);
     ARenderer* copy = list->clone(ARect(0, 0, kWidth, kHeight), 1, 1, nullptr);
     ARefCounted::addRef(copy);
     auto* other = static_cast<AHotspotList*>(copy);

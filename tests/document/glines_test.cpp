@@ -1340,7 +1340,7 @@ namespace {
 // reaching the width left to the lines, never narrower than a pixel.
 TEST_F(LineLayoutTest, TheRegionOfARangeIsABandPerLine)
 {
-    EXPECT_TRUE(renderer->getRangeRegion(ADocPosition(0), ADocPosition(10), 1).isEmpty());
+    EXPECT_TRUE(renderer->rangeRegion(ADocPosition(0), ADocPosition(10), 1).isEmpty());
     show(kProse, 160);
     const auto& all = lines();
     ASSERT_GE(all.size(), 4u);
@@ -1382,7 +1382,7 @@ TEST_F(LineLayoutTest, TheRegionOfARangeIsABandPerLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
-        const ARegion region = renderer->getRangeRegion(ADocPosition(c.start), ADocPosition(c.end), 1);
+        const ARegion region = renderer->rangeRegion(ADocPosition(c.start), ADocPosition(c.end), 1);
         EXPECT_EQ(region.isEmpty(), c.bounds.right == c.bounds.left);
         if (!region.isEmpty()) {
             EXPECT_EQ(region.getBounds(), c.bounds);
@@ -1405,7 +1405,7 @@ TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
     const auto& all = lines();
     ASSERT_GE(all.size(), 3u);
     auto area = [&](int32_t a, int32_t b) {
-        return renderer->getRangeRegion(ADocPosition(a), ADocPosition(b), 1);
+        return renderer->rangeRegion(ADocPosition(a), ADocPosition(b), 1);
     };
     auto region = [&](int32_t a, int32_t b) { return area(a, b).getBounds(); };
     // Offsets 10 to 40 lie on the first lines; what is repainted covers the ranges that
@@ -1443,7 +1443,7 @@ TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, 10);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, 20);
-    EXPECT_EQ(renderer->getSelectionRegion().getBounds(), region(10, 20));
+    EXPECT_EQ(renderer->selectionRegion().getBounds(), region(10, 20));
     renderer->changeSelection(ADocPosition(10), ADocPosition(20), 0);
     EXPECT_EQ(notices, 1);
     // Two indexes of a segment select the offsets they map to.

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include "base/bhandle.h"
+#include "base/clist.h"
 #include "doc_support.h"
+#include "document/gexport.h"
 #include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/gtext.h"
@@ -343,6 +345,84 @@ TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
     renderer->setModelFromText("Seul\n", nullptr);
     ASSERT_EQ(renderer->lines().size(), 1u);
     EXPECT_EQ(renderer->lines()[0]->segment()->fEnd, 5);
+}
+
+// Answers the link text of the hit it is given, and counts its references.
+class THelp : public AHelpProvider
+{
+public:
+    AHelpInfo helpFor(ARenderer* renderer, const ALineHit& hit) override
+    {
+        ++asked;
+        renderer->setCurrentHit(hit, false);
+        return AHelpInfo(ARect(0, 0, 1, 1), renderer->hitLink().text(), nullptr, 3);
+    }
+    int asked = 0;
+};
+
+TEST_F(RendererTest, TipsComeFromTheHelpProviderAndCopiesShareIt)
+{
+    renderer->setModelFromText(kArticle, nullptr);
+    renderer->prepare();
+    const Placed* link = runAt(11, 19); // "lien"
+    ASSERT_NE(link, nullptr);
+    const APoint onLink(link->left + 2, lineOf(link)->fTop + 2);
+    EXPECT_EQ(renderer->helpAt(onLink).fValid, 0); // no provider: no tip
+
+    auto* help = new THelp;
+    renderer->setHelpProvider(help);
+    EXPECT_EQ(help->fRefCount, 1);
+    renderer->setHelpProvider(help); // the one held: nothing changes
+    EXPECT_EQ(help->fRefCount, 1);
+    const AHelpInfo info = renderer->helpAt(onLink);
+    EXPECT_EQ(info.fValid, 1);
+    EXPECT_STREQ(info.fText.text(), "cible");
+    EXPECT_EQ(help->asked, 1);
+
+    ARenderer* copy = renderer->makeCopy(ARect(0, 0, 360, 160), false, nullptr);
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->helpProvider(), help);
+    EXPECT_EQ(help->fRefCount, 2);
+    ARefCounted::release(copy);
+    EXPECT_EQ(help->fRefCount, 1);
+    renderer->setHelpProvider(nullptr);
+}
+
+TEST_F(RendererTest, FormatsExportStateAndSelectingAnOffset)
+{
+    // Plain text only, unless rich copy is on; rich text is then offered first.
+    AList formats;
+    renderer->listFormats(formats);
+    ASSERT_EQ(formats.count(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), 1u);
+    renderer->fRichCopy = 1;
+    renderer->listFormats(formats);
+    ASSERT_EQ(formats.count(), 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()),
+              RegisterClipboardFormatA("Rich Text Format"));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(formats.removeFirst()), 1u);
+
+    // Without a model there is nothing to go to.
+    EXPECT_FALSE(renderer->selectOffset(3, nullptr));
+    renderer->setModelFromText("Premier\nSecond\nTroisieme\n", nullptr);
+    renderer->fTextStyle.fLetter = 13;
+    AExportContext state;
+    renderer->fillRenderState(state);
+    EXPECT_EQ(state.fModel, renderer->model());
+    EXPECT_EQ(state.fStyleSheet, renderer->styleSheet());
+    EXPECT_EQ(state.fView, static_cast<ADisplayComponent*>(item));
+    EXPECT_EQ(state.fDefaultStyle.fLetter, 13);
+
+    renderer->prepare();
+    EXPECT_FALSE(renderer->selectOffset(-1, nullptr));
+    EXPECT_TRUE(renderer->selectOffset(16, nullptr));
+    EXPECT_EQ(renderer->firstSelectedItem(), -1); // only shown, not selected
+    renderer->select(16, 0x100, nullptr);
+    EXPECT_EQ(renderer->firstSelectedItem(), 16); // flag 0x100 selects its item
+    const ARange pair = renderer->selectAtPositions(ARange{8, 12}, 0, nullptr);
+    EXPECT_EQ(pair.start, 8);
+    EXPECT_EQ(pair.end, 12);
+    EXPECT_EQ(renderer->selectAtPositions(ARange{-1, 3}, 0, nullptr).end, 0);
 }
 
 } // namespace

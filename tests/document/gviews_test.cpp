@@ -20,6 +20,7 @@
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
+#include "framework/fscroll.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
@@ -363,6 +364,50 @@ std::string writeBmp(const vqtest::TempDir& dir, int width, int height, uint8_t 
             bytes[at + 2] = static_cast<char>(r);
         }
     return dir.write("picture.bmp", bytes);
+}
+
+// A text in a view inside a scroller: the renderer finds the view's scroller, tells the
+// view of its changes, and a redraw after a new text brings the bars up to date.
+TEST(RendererScrollView, TheBarsFollowARedrawThroughTheViewsScroller)
+{
+    fwtest::TestWindow window(gApp, 200, 120);
+    auto* scroller = initObject(new AScroller(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    scroller->show();
+    auto* view = initObject(new AStandardView(scroller, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    view->show();
+    scroller->setView(view);
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 120), nullptr);
+    ARefCounted::addRef(renderer);
+    EXPECT_EQ(renderer->fCommandItem, static_cast<ACommandItem*>(view));
+    renderer->findScrollView(true);
+    EXPECT_EQ(renderer->scrollView(), scroller);
+    layer->setRenderer(renderer);
+    renderer->setModelFromText("Court.\n", nullptr);
+    renderer->prepare();
+    EXPECT_EQ(scroller->bar(1).max, 0);
+
+    std::string longer;
+    for (int i = 0; i < 40; ++i)
+        longer += "Ligne " + std::to_string(i) + "\n";
+    renderer->setModelFromText(longer.c_str(), nullptr);
+    renderer->prepare();
+    ASSERT_NE(renderer->state() & ARenderer::kDrawn, 0);
+    EXPECT_GT(view->verticalScrollMax(), 0);
+    EXPECT_EQ(scroller->bar(1).max, view->verticalScrollMax());
+
+    // A copy for the screen keeps the scroller; one at device scale has none of its own.
+    ARenderer* screen = renderer->makeCopy(ARect(0, 0, 200, 120), false, nullptr);
+    ARenderer* device = renderer->makeCopy(ARect(0, 0, 200, 120), true, nullptr);
+    ARefCounted::addRef(screen);
+    ARefCounted::addRef(device);
+    EXPECT_EQ(screen->scrollView(), scroller);
+    EXPECT_EQ(device->scrollView(), nullptr);
+    ARefCounted::release(screen);
+    ARefCounted::release(device);
+    layer->setRenderer(nullptr);
+    ARefCounted::release(renderer);
 }
 
 TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)

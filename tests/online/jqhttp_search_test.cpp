@@ -9,6 +9,7 @@
 #include "document/mapping_desc.h"
 #include "document/mapping_query.h"
 #include "online/jqhttp.h"
+#include "platform/kernel/paths.h"
 #include "tools/vqindex/indexwriter.h"
 
 #include "jqdata_support.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +154,72 @@ TEST_F(OnlineForms, LocalDocumentsComeFirstThenTheServersOnes)
     ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0);
     EXPECT_EQ(JQ_GetQueryTotal(fQuery), 4);
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(OnlineForms, OnlineStatesAnswerPerSupportAndTheFirstSearchCleansTheCache)
+{
+    const std::string body = "COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n";
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body), LoopbackHttpServer::reply(200, body)});
+    connect(server);
+    // A cache file of an earlier run, in the program's temporary folder: the first online
+    // search of this run drops it (the clean-up never touches files outside that folder).
+    JQF_PathSpec tmp{nullptr, 0};
+    ASSERT_EQ(JQF_CreateTmpPathSpec(&tmp), 0);
+    std::string tmpFolder;
+    ASSERT_TRUE(VqLinuxPathOf(tmp.fPath, &tmpFolder));
+    JQF_FreePathSpec(&tmp);
+    const std::string earlier = tmpFolder + "/TEXT1.dat";
+    JQ_DbFile* cache = nullptr;
+    ASSERT_EQ(JQ_FindDbEntry(&fBase->base, "TEXT", 1, &cache), 0);
+    cache->clean = 3;
+    JQF_FreePathSpec(&cache->data.fPath);
+    ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(earlier).c_str(), &cache->data.fPath), 0);
+    std::ofstream(earlier, std::ios::binary) << "EARLIER";
+    ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+    ASSERT_EQ(fQuery->onlineCount, 1);
+    EXPECT_EQ(fQuery->online[0].pending, 1);
+    EXPECT_EQ(onlineSupportStatus(fQuery, 1), JQ_StatusNotRun);
+    EXPECT_EQ(onlineSupportCount(fQuery, 1), -1);
+    EXPECT_EQ(onlineSupportStatus(fQuery, 0), JQ_StatusNone) << "a local support";
+    EXPECT_EQ(onlineTotal(fQuery), 0);
+
+    JQ_FirstOnlineSearch = 1;
+    ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0) << JQ_LastErrorText;
+    EXPECT_EQ(JQ_FirstOnlineSearch, 0);
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    std::ofstream(earlier, std::ios::binary) << "THIS RUN";
+    EXPECT_EQ(onlineSupportStatus(fQuery, 1), JQ_StatusDone);
+    EXPECT_EQ(onlineSupportCount(fQuery, 1), 2);
+    EXPECT_EQ(onlineTotal(fQuery), 2);
+    EXPECT_EQ(onlineStatus(fQuery), JQ_StatusDone);
+    EXPECT_EQ(fQuery->online[0].pending, 0);
+
+    // Later searches of the run keep what the cache holds.
+    const std::string stored = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    markOnlinePending(fQuery);
+    EXPECT_EQ(fQuery->online[0].pending, 1);
+    ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0) << JQ_LastErrorText;
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")).rfind(stored, 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(earlier)) << "cleaned once a run";
+    std::filesystem::remove(earlier);
+
+    // Excluded, or with online access off, the support answers nothing.
+    ASSERT_EQ(JQ_ExcludeSupport(fQuery, 1), 0);
+    EXPECT_EQ(onlineSupportCount(fQuery, 1), -1);
+    EXPECT_EQ(onlineSupportStatus(fQuery, 1), JQ_StatusNone);
+    EXPECT_EQ(onlineTotal(fQuery), 0);
+    EXPECT_EQ(onlineStatus(fQuery), JQ_StatusNone);
+    ASSERT_EQ(JQ_IncludeSupport(fQuery, 1), 0);
+    JQ_OnlineAccess = 0;
+    EXPECT_EQ(onlineTotal(fQuery), -1);
+    EXPECT_EQ(onlineStatus(fQuery), JQ_StatusNone);
+    JQ_OnlineAccess = 1;
+
+    resetOnlineStates(fQuery);
+    EXPECT_EQ(onlineSupportStatus(fQuery, 1), JQ_StatusNotRun);
+    EXPECT_EQ(fQuery->online[0].count, 0);
 }
 
 TEST_F(OnlineForms, AFailedServerFailsTheQueryAndKeepsNothing)

@@ -281,7 +281,7 @@ TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
     EXPECT_EQ(text()->fLayoutValues[0], 3);
     EXPECT_EQ(text()->fLayoutValues[1], 21);
     EXPECT_EQ(state->fDocState->getUserInfo(7, -1), 0);
-    ASSERT_NE(text()->modelNavigator(), nullptr);
+    ASSERT_NE(text()->hitNavigator(), nullptr);
     // The picture pushes the last hits below the view: the steps go down to them and the
     // text scrolls, until there is nowhere further to go, where a step beeps.
     vqtest::resetDisplayRecords();
