@@ -212,8 +212,7 @@ TEST_F(Discs, MarkersAreFoundOnTheCurrentDriveFirstThenInListingOrder)
 // The DVD edition whose disc left before the data could be read: the prompt, whose
 // picture blinks, completes at its first tick after the disc is back, and the start goes
 // on with a document base made again.
-// Disabled: the prompt now polls and closes, but the runner's last record is still taken while it is open.
-TEST_F(Discs, DISABLED_StartUpPromptWaitsForTheDvdAndCompletesAtTheNextTick)
+TEST_F(Discs, StartUpPromptWaitsForTheDvdAndCompletesAtTheNextTick)
 {
     useDvdEdition();
     ASSERT_TRUE(VqMapDrive('V', dvd, "DVDVQV13", DRIVE_CDROM));
@@ -241,6 +240,12 @@ TEST_F(Discs, DISABLED_StartUpPromptWaitsForTheDvdAndCompletesAtTheNextTick)
         return true;
     });
     initialiseAndDrain();
+    // The start goes on as soon as the prompt closes: the runner sees it closed at its
+    // next tick.
+    for (int turn = 0; turn < 3; ++turn) {
+        vqtest::advanceClock(100);
+        fwtest::drainApp(app);
+    }
 
     EXPECT_TRUE(fs::file_size(shot) > 0);
     EXPECT_EQ(picture, (std::vector<COLORREF>{kDiscPicture, kPromptGround})) << "the picture blinks";
