@@ -146,6 +146,15 @@ public:
         if (initialise)
             initialiseAndDrain();
     }
+    // Lets the test clock run, a tenth of a second at a time, with the application's
+    // timers dispatched at each step.
+    void runApp(uint32_t ms)
+    {
+        for (uint32_t passed = 0; passed < ms; passed += 100) {
+            vqtest::advanceClock(100);
+            fwtest::drainApp(app);
+        }
+    }
     void initialiseAndDrain()
     {
         initObject(static_cast<AObject*>(app));
@@ -242,10 +251,7 @@ TEST_F(Discs, StartUpPromptWaitsForTheDvdAndCompletesAtTheNextTick)
     initialiseAndDrain();
     // The start goes on as soon as the prompt closes: the runner sees it closed at its
     // next tick.
-    for (int turn = 0; turn < 3; ++turn) {
-        vqtest::advanceClock(100);
-        fwtest::drainApp(app);
-    }
+    runApp(300);
 
     EXPECT_TRUE(fs::file_size(shot) > 0);
     EXPECT_EQ(picture, (std::vector<COLORREF>{kDiscPicture, kPromptGround})) << "the picture blinks";
@@ -298,8 +304,7 @@ TEST_F(Discs, StartUpPromptOkWithoutTheDiscBeepsAndCancelEndsWithoutData)
 
 // A media CD asked for: video windows close first, one per walk, the others stay; the
 // prompt then waits for the CD or the reader's Cancel.
-// Disabled: the CD request stays open after the CD is inserted, and an assertion ends the run.
-TEST_F(Discs, DISABLED_MediaRequestClosesVideosThenWaitsForTheCd)
+TEST_F(Discs, MediaRequestClosesVideosThenWaitsForTheCd)
 {
     struct Case
     {
@@ -330,11 +335,11 @@ TEST_F(Discs, DISABLED_MediaRequestClosesVideosThenWaitsForTheCd)
         EXPECT_EQ(itemText(ADiscRequestWindow::kMainLine), "CD n\xB0 3 (Sons et images)");
         EXPECT_EQ(itemText(ADiscRequestWindow::kSecondLine), "Les documents sonores sont sur ce disque.");
         EXPECT_EQ(itemText(ADiscRequestWindow::kCancelButton), "Annuler");
-        vqtest::runFor(1000);
+        runApp(1000);
         EXPECT_TRUE(app->isDiscRequestOpen());
         if (c.insert) {
             ASSERT_TRUE(VqMapDrive('W', cd3, "CD3VQV13", DRIVE_CDROM));
-            vqtest::runFor(500);
+            runApp(500);
         } else {
             app->perform(prompt()->doMenuCommand(9, nullptr));
             fwtest::drainApp(app);
