@@ -786,6 +786,18 @@ void bindInto(AActionTable* table, int16_t command, AComponent* target, int16_t 
         target->registerActionTable(table);
 }
 
+// The active window's table, for a component that lies in it or in no window. A
+// component of another window bound there would take that window's items: a second
+// window of one kind opened while the first is active would conflict with it.
+AActionTable* windowTableFor(AComponent* component)
+{
+    AWindow* active = gApp->getActiveWindow();
+    AWindow* own = component->getWindow();
+    if (own && active && own != active && !own->hasAncestor(active))
+        return nullptr;
+    return gApp->getWindowActionTable();
+}
+
 } // namespace
 
 void AComponent::addActionRange(int16_t command, AComponent* target, int16_t first, int16_t last,
@@ -797,7 +809,7 @@ void AComponent::addActionRange(int16_t command, AComponent* target, int16_t fir
         fwCheck(gApp != nullptr, kUnit, 911);
         if (AActionTable* appTable = gApp->getActionTable())
             bindInto(appTable, command, target, first, last, flags);
-        if (AActionTable* windowTable = gApp->getWindowActionTable())
+        if (AActionTable* windowTable = windowTableFor(this))
             bindInto(windowTable, command, target, first, last, flags);
         AItemCluster* cluster = nullptr;
         if (isKindOf(AItemCluster::staticClassInfo()))

@@ -38,6 +38,7 @@ public:
         previous.setIdentified(0);
         previous.saveAs(folder, name, APath(), nullptr);
     }
+    void clearIdentified(VqNetInfo* account) override { account->setIdentified(0); }
     void deleteAccount(VqNetInfo* account) override { delete account; }
     void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
     int16_t parentalLevel(VqNetInfo* account) override { return account->getParentalLevel(); }

@@ -124,7 +124,9 @@ int32_t ADiscRequestWindow::doTimer(int16_t id, uint32_t now)
         else
             image->show();
     }
-    return 1;
+    // 0 keeps the timer: an answer of 1 ends it, and the prompt would stop watching the
+    // drives after its first tick, leaving the start-up waiting for ever.
+    return 0;
 }
 
 ACommand* ADiscRequestWindow::doMenuCommand(int16_t command, AActionEvent* value)

@@ -44,6 +44,11 @@ void TheApp::takeOverPreviousAccount()
         messageBox(text.text(), "Fichier de configuration", kInformationBox);
     }
     loadNetInfo();
+    // Every read of the account file marks the reader identified, which would undo the
+    // import's clearing at once: the carried-over account stays unidentified until the
+    // reader logs in to the service.
+    if (fNetInfo && service->recoveredMark(fNetInfo) != 0)
+        service->clearIdentified(fNetInfo);
 }
 
 void TheApp::takeOverPreviousFile(int16_t kind)

@@ -102,6 +102,8 @@ int16_t AOnlineService::recoveredMark(VqNetInfo*)
 
 void AOnlineService::importAccount(const APath&, const char*, const APath&, const char*) {}
 
+void AOnlineService::clearIdentified(VqNetInfo*) {}
+
 void AOnlineService::runNetServiceOperation(const ANetServiceSetup&, int16_t, int16_t*) {}
 
 void AOnlineService::postRemark(const ANetServiceSetup&, const char*) {}

@@ -52,6 +52,8 @@ public:
     // under the name in the folder; nothing without the online layer.
     virtual void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,
                                const char* name);
+    // Marks the account not identified by the service; nothing without the online layer.
+    virtual void clearIdentified(VqNetInfo* account);
     virtual void deleteAccount(VqNetInfo* account) = 0;
     // Runs the context's proxy settings dialog; the outcome is in the application's
     // fModalResult.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/gdi/gdi_dc.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/paths.h"
 
@@ -292,8 +293,11 @@ int StartDocA(HDC h, const DOCINFOA* info)
         return SP_ERROR;
     }
     cairo_surface_set_device_scale(pdf, 72.0 / p->dpi, 72.0 / p->dpi);
+    // The title is the system's Windows-1252 text: given as it is, an accented one fails
+    // the surface, and with it every page of the job.
     if (info && info->lpszDocName)
-        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->lpszDocName);
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE,
+                                       VqCp1252ToUtf8(info->lpszDocName).c_str());
     p->pdf = pdf;
     p->partPath = part;
     p->outputPath = output;

@@ -207,6 +207,28 @@ TEST(GdiPrinter, TwoPageJobReadsBackWithTextAndPicturesInPlace)
     EXPECT_EQ(at(250, 440), RGB(255, 255, 255));
 }
 
+// The job's title is the system's Windows-1252 text: an accented one still gives a whole
+// job, and the file's title reads back in UTF-8.
+TEST(GdiPrinter, AnAccentedJobTitlePrintsAndReadsBack)
+{
+    vqtest::TempDir dir;
+    std::string pdf = dir.file("titre.pdf");
+    PrinterEnv env(pdf, "300");
+    HDC dc = CreateDCA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOA info{sizeof(DOCINFOA), "De Vous \xE0 Nous \x80", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    printText(dc, 300, 600, "Remarque", 50);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    ASSERT_TRUE(exists(pdf));
+    const std::string meta = vqtest::commandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(meta, std::regex("Title: +De Vous \xC3\xA0 Nous \xE2\x82\xAC\n"))) << meta;
+    EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Remarque"), std::string::npos);
+}
+
 BOOL CALLBACK refuse(HDC, int)
 {
     return FALSE;

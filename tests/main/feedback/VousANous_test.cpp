@@ -34,6 +34,7 @@ const char kReply[] = "Merci de votre remarque";
 // The sample's first article and its reference number.
 constexpr int32_t kDoc = 0;
 const char kDocLabel[] = "R00003";
+const char kDocTitle[] = "Le si\xE8ge d'Al\xE9sia";
 
 std::string bodyOf(const std::string& request)
 {
@@ -59,10 +60,12 @@ protected:
     // The windows open now, oldest first.
     std::vector<VousANousDlg*> windows()
     {
+        AComponentList found;
+        app->collectChildrenOfClass(VousANousDlg::staticClassInfo(), found);
         std::vector<VousANousDlg*> out;
-        for (AComponent* found = app->findDescendantOfClass(VousANousDlg::staticClassInfo(), nullptr); found;
-             found = app->findDescendantOfClass(VousANousDlg::staticClassInfo(), found))
-            if (auto* window = objectCast<VousANousDlg>(found))
+        AComponentListIterator it(found);
+        for (AComponent* component = it.first(); it.isValid(); component = it.next())
+            if (auto* window = objectCast<VousANousDlg>(component))
                 out.push_back(window);
         return out;
     }
@@ -170,6 +173,56 @@ TEST_F(Feedback, TheWelcomePageOffersTheKindsThatFitWhatItWasOpenedOn)
     }
 }
 
+// Each kind's button shows its page and offers print, send and back; back returns to the
+// welcome page. The anomaly page shows the document's title, the site pages the address
+// and title the window holds.
+TEST_F(Feedback, AKindShowsItsPageFilledFromTheWindowAndBackReturns)
+{
+    VousANousDlg* onDoc = openOnDocument(kDoc);
+    ASSERT_NE(onDoc, nullptr);
+    choose(onDoc, 6213);
+    EXPECT_EQ(onDoc->fKind, kVanAnomalie);
+    EXPECT_EQ(onDoc->fBackKind, 0);
+    EXPECT_EQ(pagesShown(onDoc), (std::vector<bool>{false, false, false, true, false}));
+    for (int16_t id : {6207, 6208, 6209})
+        EXPECT_EQ(onDoc->commandStatus(id, nullptr), 1) << id;
+    EXPECT_EQ(onDoc->fAnomalie->commandStatus(6242, nullptr), 2) << "the title takes no command";
+    ARendererLayer* layer = onDoc->fAnomalie->fDocTitleView->getRendererLayer();
+    ARenderer* title = layer ? layer->getRenderer() : nullptr;
+    ASSERT_NE(title, nullptr);
+    HGLOBAL block = title->copyData(1, true);
+    ASSERT_NE(block, nullptr);
+    {
+        AHandleLock lock(block);
+        EXPECT_NE(std::string(static_cast<const char*>(lock.address())).find(kDocTitle), std::string::npos);
+    }
+    GlobalFree(block);
+    snapshot(onDoc, "online-feedback-anomaly");
+    clickButton(onDoc, 6209);
+    EXPECT_EQ(onDoc->fKind, kVanAccueil);
+    EXPECT_EQ(onDoc->fBackKind, -1);
+    EXPECT_EQ(pagesShown(onDoc), (std::vector<bool>{true, false, false, false, false}));
+    for (int16_t id : {6207, 6208, 6209})
+        EXPECT_EQ(onDoc->commandStatus(id, nullptr), 2) << id;
+    choose(onDoc, 6214);
+    EXPECT_EQ(pagesShown(onDoc), (std::vector<bool>{false, false, false, false, true}));
+
+    VousANousDlg* onPage = openOnPage("http://volcans.example/", "Volcans");
+    ASSERT_NE(onPage, nullptr);
+    EXPECT_EQ(windows().size(), 2u) << "each opening makes a window of its own";
+    for (int16_t kind : {1, 2}) {
+        choose(onPage, static_cast<int16_t>(6210 + kind));
+        EXPECT_EQ(onPage->fKind, kind);
+        VousANousSitePage* page =
+            kind == 1 ? static_cast<VousANousSitePage*>(onPage->fEcart) : onPage->fAnnuaire;
+        EXPECT_STREQ(page->fUrlEdit->getText().text(), "http://volcans.example/");
+        EXPECT_STREQ(page->fTitleEdit->getText().text(), "Volcans");
+        if (kind == 2)
+            snapshot(onPage, "online-feedback-directory");
+        clickButton(onPage, 6209);
+    }
+}
+
 // What the reader changes on a site page stays on the page until it is handed over by a
 // send; then the window holds it, and the other site page shows it. An address handed
 // over empty leaves only the suggestion offered.
@@ -200,6 +253,88 @@ TEST_F(Feedback, ASitePageHandsItsBoxesOverOnlyWhenTheRemarkGoesOut)
         EXPECT_EQ(dialog->fAccueil->commandStatus(id, nullptr), id == 6214 ? 1 : 2) << id;
 }
 
+// Exactly one level shows checked, the first at the start of every window.
+TEST_F(Feedback, TheDirectoryPageChecksOneLevel)
+{
+    VousANousDlg* dialog = openOnPage("http://a.example/", "A");
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, 6212);
+    VousANous_Annuaire* page = dialog->fAnnuaire;
+    auto checked = [&] {
+        std::vector<int16_t> out;
+        for (int16_t id = 6234; id <= 6236; ++id) {
+            out.push_back(page->commandStatus(id, nullptr));
+            EXPECT_EQ((page->getItem(id, 1)->getState() & AClusterItem::kChecked) != 0,
+                      page->commandStatus(id, nullptr) == 5)
+                << id;
+        }
+        return out;
+    };
+    EXPECT_EQ(checked(), (std::vector<int16_t>{5, 1, 1}));
+    for (int16_t id : {6235, 6235, 6236, 6234}) {
+        click(page->getItem(id, 1));
+        std::vector<int16_t> expected{1, 1, 1};
+        expected[size_t(id - 6234)] = 5;
+        EXPECT_EQ(checked(), expected) << id;
+    }
+    click(page->getItem(6236, 1));
+    EXPECT_STREQ(dialog->getQualificationText(1).text(), "1") << "handed over only with the remark";
+    dialog->collectPageFields();
+    EXPECT_STREQ(dialog->getQualificationText(1).text(), "3");
+    EXPECT_STREQ(dialog->getQualificationText(0).text(), "Expert");
+
+    VousANousDlg* second = openOnPage("http://a.example/", "A");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->fAnnuaire->fQualification, 0);
+}
+
+// The three kinds of remark as the service receives them, each followed by the service's
+// answer shown to the reader; the window stays open and sends again.
+TEST_F(Feedback, RemarksArePostedAsFormBodiesAndTheAnswerShown)
+{
+    const std::string caption = "Service Vastoria DISCNET";
+    {
+        server->rescript({LoopbackHttpServer::reply(200, kReply)});
+        vqtest::resetDisplayRecords();
+        VousANousDlg* dialog = openOnPage("volcans/index.htm", "Volcans d'Auvergne : guide");
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog, 6212);
+        dialog->fAnnuaire->fCommentEdit->setText(AString("Tr\xE8s complet.\r\n\xC0 voir !"));
+        click(dialog->fAnnuaire->getItem(6236, 1));
+        clickButton(dialog, 6208);
+        EXPECT_EQ(bodies(),
+                  (std::vector<std::string>{
+                      "action=newurl&title=Volcans%20d%27Auvergne%20%3A%20guide&url=volcans%2Findex.htm"
+                      "&text=Tr%E8s%20complet.%0A%C0%20voir%20%21&qual=3&p_version=13&p_plat=WIN"}));
+        EXPECT_EQ(server->requests()[0].rfind(std::string("POST ") + kPostPath + " HTTP/1.", 0), 0u);
+        EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{caption + ": " + kReply}));
+    }
+    {
+        server->rescript({LoopbackHttpServer::reply(200, kReply), LoopbackHttpServer::reply(200, kReply)});
+        VousANousDlg* dialog = openOnDocument(kDoc);
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog, 6214);
+        dialog->fSuggerer->fSuggestionEdit->setText(AString("Un article sur les fuller\xE8nes, svp"));
+        clickButton(dialog, 6208);
+        clickButton(dialog, 6208);
+        const std::string body = "action=suggest&text=Un%20article%20sur%20les%20fuller%E8nes%2C%20svp"
+                                 "&p_version=13&p_plat=WIN";
+        EXPECT_EQ(bodies(), (std::vector<std::string>{body, body})) << "sent twice";
+    }
+    {
+        server->rescript({LoopbackHttpServer::reply(200, kReply)});
+        VousANousDlg* dialog = openOnDocument(kDoc);
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog, 6213);
+        dialog->fAnomalie->fDescriptionEdit->setText(AString("Date erron\xE9"
+                                                             "e"));
+        clickButton(dialog, 6208);
+        EXPECT_EQ(bodies(),
+                  (std::vector<std::string>{"action=anom&title=Le%20si%E8ge%20d%27Al%E9sia&nref=R00003"
+                                            "&text=Date%20erron%E9e&p_version=13&p_plat=WIN"}));
+    }
+}
+
 // A reference number is escaped like every other value: one holding "&" cannot add a field
 // to the form.
 TEST_F(Feedback, TheReferenceNumberIsEscapedLikeTheOtherValues)
@@ -210,6 +345,73 @@ TEST_F(Feedback, TheReferenceNumberIsEscapedLikeTheOtherValues)
     dialog->fDocLabel = AString("12&text=x");
     EXPECT_EQ(std::string(dialog->buildRemarkRequest().text()),
               "action=anom&title=Le%20si%E8ge%20d%27Al%E9sia&nref=12%26text%3Dx&text=");
+}
+
+// The summary of each kind in the display markup, and the directory proposal printed and
+// read back from the PDF printer's file.
+TEST_F(Feedback, TheSummaryIsPrintedAndReadBack)
+{
+    VousANousDlg* dialog = openOnPage("cartes/fleuves[2]", "Atlas des fleuves");
+    ASSERT_NE(dialog, nullptr);
+    struct Case
+    {
+        int16_t kind;
+        std::string summary;
+    } cases[] = {
+        {kVanEcart, "\n\n/|/CDemande de mise \xE0 l'\xE9"
+                    "cart d'un site\n\n/BTitre du site : /AAtlas des fleuves\n\n/BAdresse du site Internet : "
+                    "/Acartes\\/fleuves\\[2\\]\n\n/BCommentaires : \n/ATr\xE8s complet\nMis \xE0 jour\n"},
+        {kVanAnnuaire,
+         "\n\n/|/CProposition de nouveau site dans l'annuaire\n\n/BTitre du site : /AAtlas des fleuves\n\n"
+         "/BAdresse du site Internet : /Acartes\\/fleuves\\[2\\]\n\n/BQualification de ce site : "
+         "/AInterm\xE9"
+         "diaire\n\n/BCommentaires : \n/ATr\xE8s complet\nMis \xE0 jour\n"},
+        // The site title the window holds, escaped, run together with no document's title.
+        {kVanAnomalie,
+         "\n\n/|/CSignalement d'une anomalie dans un document\n\n/BDocument concern\xE9 : "
+         "/AAtlas des fleuves\n\n/BDescription de l'anomalie : \n/ATr\xE8s complet\nMis \xE0 jour\n"},
+        {kVanSuggerer, "\n\n/|/CSuggestion d'un nouveau sujet d'article\n\n/BSuggestion : \n/ATr\xE8s "
+                       "complet\nMis \xE0 jour\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialog->showPage(c.kind);
+        switch (c.kind) {
+        case kVanEcart:
+            dialog->fEcart->fCommentEdit->setText(AString("Tr\xE8s complet\r\nMis \xE0 jour"));
+            break;
+        case kVanAnnuaire:
+            dialog->fAnnuaire->fCommentEdit->setText(AString("Tr\xE8s complet\r\nMis \xE0 jour"));
+            click(dialog->fAnnuaire->getItem(6235, 1));
+            break;
+        case kVanAnomalie:
+            dialog->fAnomalie->fDescriptionEdit->setText(AString("Tr\xE8s complet\r\nMis \xE0 jour"));
+            break;
+        default:
+            dialog->fSuggerer->fSuggestionEdit->setText(AString("Tr\xE8s complet\r\nMis \xE0 jour"));
+            break;
+        }
+        EXPECT_EQ(std::string(dialog->buildSummary().text()), c.summary);
+    }
+
+    vqtest::TempDir dir;
+    const std::string pdf = dir.file("remarque.pdf");
+    ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
+    dialog->showPage(kVanAnnuaire);
+    drain();
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    clickButton(dialog, 6207);
+    printtest::dropPdfPrinter();
+    const std::string text = vqtest::commandOutput("pdftotext -layout '" + pdf + "' -");
+    for (const char* expected :
+         {"Proposition de nouveau site dans l'annuaire", "Titre du site :", "Atlas des fleuves",
+          "Adresse du site Internet :", "cartes/fleuves[2]", "Qualification de ce site :",
+          "Interm\xE9"
+          "diaire",
+          "Commentaires :", "Tr\xE8s complet", "Mis \xE0 jour"})
+        EXPECT_NE(text.find(printtest::utf8Of(expected)), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(dialog->fKind, kVanAnnuaire) << "the page and its states stay";
+    EXPECT_EQ(dialog->commandStatus(6207, nullptr), 1);
 }
 
 // The browser window's remark command opens the window on the page shown, its address and

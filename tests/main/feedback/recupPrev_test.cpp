@@ -156,6 +156,56 @@ TEST_F(PreviousVersion, TestsAnswerByTheFileOnlyWhileThePreviousVersionIsNotHand
     gInstallSettings->fIsNetwork = 0;
 }
 
+// The take-over as the application runs it: each kind converted where the application
+// reads it and loaded again, the account unidentified, the notes merged, the saved pages
+// copied; then the marks keep every kind from being taken over again.
+TEST_F(PreviousVersion, EachKindIsTakenOverOnceWhereTheApplicationReadsIt)
+{
+    writePreviousFiles();
+    const int32_t ownNote = anchor(*app->fNotes, 7, 3, "note de cette version");
+    app->fPrevVersionHandled = 0;
+    app->fRecupPrevFolder = previousFolder();
+    takeOverAll();
+
+    ASSERT_NE(app->fNetInfo, nullptr);
+    EXPECT_STREQ(app->fNetInfo->getLogin().text(), "lecteur");
+    EXPECT_EQ(app->fNetInfo->isIdentified(), 0);
+    EXPECT_EQ(app->fNetInfo->getParentalLevel(), 1);
+    EXPECT_EQ(app->fNetInfo->getRecoveredMark(), 1);
+    ASSERT_NE(app->fSettings, nullptr);
+    EXPECT_EQ(app->fSettings->get(1004), 12);
+    EXPECT_EQ(app->fSettings->get(1001), 2003);
+    EXPECT_EQ(app->fSettings->fPrevImported, 1);
+    ASSERT_NE(app->fNetDocs, nullptr);
+    EXPECT_STREQ(app->fNetDocs->getEntry(0).text(), "http://volcans.example/;Volcans");
+    EXPECT_EQ(app->fNetDocs->fImported, 1);
+    ASSERT_NE(app->fFolders, nullptr);
+    const std::vector<std::string> names = folderNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Volcans d'Auvergne"), names.end());
+    EXPECT_EQ(app->fFolders->isInAnyFolder(3, 0), 1);
+    EXPECT_EQ(app->fFolders->fPrevFoldersImported, 1);
+    ASSERT_NE(app->fNotes, nullptr);
+    EXPECT_EQ(app->fNotes->hasNote(4, kPostitPxrKind), 1) << "the previous note";
+    EXPECT_NE(app->fNotes->getNote(ownNote), nullptr) << "this version's note stays";
+    EXPECT_EQ(app->fNotes->fPrevNotesImported, 1);
+    // The saved pages: ".htm" files and "_files" folders, by their last characters.
+    EXPECT_EQ(vqtest::TempDir::read(userFile("Page.Htm")), kPage);
+    EXPECT_TRUE(fs::exists(userFile("Page_Files") + "/logo.gif"));
+    EXPECT_FALSE(fs::exists(userFile("page.html")));
+    EXPECT_FALSE(fs::exists(userFile("_files")));
+    // The previous files are read only.
+    EXPECT_TRUE(fs::exists(previous.file("vqnote.v12")));
+
+    // A changed previous file is not taken over again.
+    {
+        AVQSettingsFile prefs(previousFolder(), "vqprf.v12", 0, kPreviousVersion, 0);
+        prefs.set(1004, 99);
+    }
+    takeOverAll();
+    EXPECT_EQ(app->fSettings->get(1004), 12);
+    EXPECT_EQ(app->fNotes->findNote(4, kPostitPxrKind)->noteCount(), 1) << "merged once";
+}
+
 // A notes import without a store reads nothing; with one it adds to what is there.
 TEST_F(PreviousVersion, TheNotesImportNeedsAStore)
 {
