@@ -88,6 +88,7 @@ TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables)
     ARefCounted::addRef(tree.liner);
     tree.liner->setLabelStyle(1);
     auto* lines = checkAlloc(new AFeederLiner(tree.liner), kUnit, __LINE__);
+    lines->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
     if (tables)
         marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));

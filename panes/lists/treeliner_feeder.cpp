@@ -78,6 +78,10 @@ ASegment* AFeederLiner::parse(ADocModelBase* model, int32_t row, int16_t)
         end = tree->fBodyEnd;
     AString text("");
     fLiner->lineText(text, shown, 0);
-    // A line is one position: every character of it stands for the line, as in a list.
-    return checkAlloc(new ARowSegment(model, ARange{shown, end}, text), kUnit, 557);
+    // A line of a tree list is one position: every character of it stands for the line, as
+    // in a list. Outlines whose lines carry links keep their characters, which the links
+    // need to be hit.
+    if (fLineIsPosition)
+        return checkAlloc(new ARowSegment(model, ARange{shown, end}, text), kUnit, 557);
+    return checkAlloc(new ASegment(model, ARange{shown, end}, text), kUnit, 557);
 }

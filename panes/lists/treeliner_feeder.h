@@ -23,4 +23,7 @@ public:
     int32_t buildLevel(AExpandItem* parent, int16_t level, int32_t from, int32_t end);
 
     ALiner* fLiner;
+    // Each line one position, as the rows of a list (tree lists), rather than one per
+    // character.
+    bool fLineIsPosition = false;
 };
