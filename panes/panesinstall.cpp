@@ -47,6 +47,8 @@
 #include "panes/lists/vqsearchinlist.h"
 // The dictionary window.
 #include "panes/dico/DicoPane.h"
+// The glossary window.
+#include "panes/glossary/GlossairePane.h"
 // The chronology.
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
@@ -130,6 +132,8 @@ void APanesInstall()
          AVQFilterSearchInList::staticClassInfo(),
          // The dictionary window.
          DicoPane::staticClassInfo(),
+         // The glossary window.
+         GlossairePane::staticClassInfo(),
          // The relation rows of the right dock.
          LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
          LR_LinkNet::staticClassInfo(),
@@ -180,4 +184,6 @@ void APanesInstall()
     installDicoPane();
     // The statistics search's country chooser the frame runs.
     setPxrCountryChooser(PXRPaysDlg::choose);
+    // The glossary window the frame opens, given its words.
+    installGlossairePane();
 }
