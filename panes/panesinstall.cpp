@@ -27,7 +27,9 @@
 #include "panes/media/MediaWin.h"
 // The home screen.
 #include "panes/home/AccueilPane.h"
+#include "panes/home/DockLeftEphemeridePane.h"
 #include "panes/home/EphemeridePane.h"
+#include "panes/home/LREphemeride.h"
 #include "panes/home/PhonemPane.h"
 #include "panes/home/TopAccueilPane.h"
 // The search forms.
@@ -117,6 +119,7 @@ void APanesInstall()
          AMediaFlashPaneCmd::staticClassInfo(),
          // The home screen.
          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
+         DockLeftEphemeridePane::staticClassInfo(), LREphemeride::staticClassInfo(),
          PhonemPane::staticClassInfo(),
          // The folders window's dialogs.
          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
