@@ -30,7 +30,9 @@
 #include "panes/media/MediaWin.h"
 // The home screen.
 #include "panes/home/AccueilPane.h"
+#include "panes/home/DockLeftEphemeridePane.h"
 #include "panes/home/EphemeridePane.h"
+#include "panes/home/LREphemeride.h"
 #include "panes/home/PhonemPane.h"
 #include "panes/home/TopAccueilPane.h"
 // The search forms.
@@ -50,6 +52,8 @@
 #include "panes/lists/vqsearchinlist.h"
 // The dictionary window.
 #include "panes/dico/DicoPane.h"
+// The glossary window.
+#include "panes/glossary/GlossairePane.h"
 // The chronology.
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
@@ -134,6 +138,7 @@ void APanesInstall()
          MediaDCRPane::staticClassInfo(), AMediaFlashPaneCmd::staticClassInfo(),
          // The home screen.
          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
+         DockLeftEphemeridePane::staticClassInfo(), LREphemeride::staticClassInfo(),
          PhonemPane::staticClassInfo(),
          // The folders window's dialogs.
          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
@@ -149,6 +154,8 @@ void APanesInstall()
          AVQFilterSearchInList::staticClassInfo(),
          // The dictionary window.
          DicoPane::staticClassInfo(),
+         // The glossary window.
+         GlossairePane::staticClassInfo(),
          // The relation rows of the right dock.
          LR_DocLink::staticClassInfo(), LR_Salle::staticClassInfo(), LR_Ensemble::staticClassInfo(),
          LR_LinkNet::staticClassInfo(),
@@ -217,4 +224,6 @@ void APanesInstall()
     installDicoPane();
     // The statistics search's country chooser the frame runs.
     setPxrCountryChooser(PXRPaysDlg::choose);
+    // The glossary window the frame opens, given its words.
+    installGlossairePane();
 }

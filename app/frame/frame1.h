@@ -144,6 +144,8 @@ public:
     void launchAtlas3D();
     // The one dictionary window, made when there is none, given the word to look up.
     void showDictionary(const char* word);
+    // The one glossary window, made with the glossary's words when there is none.
+    void showGlossary();
     // The country chooser of the statistics search: the chosen country's number replaces
     // the result; it stays as it was when the reader gives up.
     void showPxrCountry(AString& result);

@@ -1,9 +1,10 @@
 // The windows of the panes that the frame opens and keeps: the dictionary window and the
-// country chooser.
+// country chooser, and the glossary window.
 #include "app/frame/frame1_windows.h"
 
 #include "app/frame/frame1.h"
 #include "base/berror.h"
+#include "document/jqdocbase.h"
 #include "framework/fresourc.h"
 
 namespace {
@@ -12,6 +13,9 @@ const char kUnit[] = "frame1";
 
 AFrameWindows* gFrameWindows = nullptr;
 APxrCountryChooser gPxrCountryChooser = nullptr;
+AGlossaryFeed gGlossaryFeed = nullptr;
+// The glossary's words, "word:number" apart by '|', in the description's keyed texts.
+const char kGlossaryWordsKey[] = "GLOSSAIRE_MOTS";
 
 } // namespace
 
@@ -28,6 +32,11 @@ void setFrameWindows(AFrameWindows* windows)
 void setPxrCountryChooser(APxrCountryChooser chooser)
 {
     gPxrCountryChooser = chooser;
+}
+
+void setGlossaryFeed(AGlossaryFeed feed)
+{
+    gGlossaryFeed = feed;
 }
 
 void Frame1::showPxrCountry(AString& result)
@@ -53,4 +62,23 @@ void Frame1::showDictionary(const char* word)
     window->center(true, nullptr);
     windows->showDictionaryWord(window, word ? word : "");
     window->show();
+}
+
+void Frame1::showGlossary()
+{
+    if (!gGlossaryFeed)
+        return;
+    if (fGlossaryWindow && fGlossaryWindow->isIconic())
+        ShowWindow(fGlossaryWindow->getHwnd(), SW_RESTORE);
+    if (!fGlossaryWindow) {
+        fGlossaryWindow =
+            checkAlloc(objectCast<AWindow>(loadComponent(this, "GLOSSAIRE", 0)), kUnit, __LINE__);
+        AString words;
+        if (gDocBase)
+            gDocBase->lookupUserString(words, kGlossaryWordsKey);
+        gGlossaryFeed(fGlossaryWindow, words.text());
+    }
+    fGlossaryWindow->bringToFront();
+    fGlossaryWindow->center(true, nullptr);
+    fGlossaryWindow->show();
 }

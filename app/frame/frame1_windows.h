@@ -25,3 +25,8 @@ void setFrameWindows(AFrameWindows* windows);
 using APxrCountryChooser = void (*)(Frame1* frame, AString& result);
 // Null takes it away; without one the result stays as it was.
 void setPxrCountryChooser(APxrCountryChooser chooser);
+
+// Gives the glossary window just made from its template its word list ("word:number"
+// lines); the panes install it. Null takes it away; without one the frame opens no glossary.
+using AGlossaryFeed = void (*)(AWindow* window, const char* words);
+void setGlossaryFeed(AGlossaryFeed feed);

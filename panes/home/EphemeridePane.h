@@ -31,6 +31,8 @@ public:
     };
     // The application-state keys of the day shown and of its count of events.
     enum : int32_t { kEphemerideDayInfo = 3000, kEphemerideCountInfo = 3001 };
+    // The left pane state's text key of the document list the on-this-day list shows.
+    enum : int16_t { kEphemerideListText = 3003 };
     // The data set of the on-this-day data: field 0 the days' events, field 1 their texts.
     static constexpr int16_t kDataSet = 10;
 

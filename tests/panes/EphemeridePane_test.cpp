@@ -1,21 +1,27 @@
 // The home screen of the application started on the sample: the home pane shown on the
 // home screen only, and the on-this-day box on a date the test sets, stepping through
-// the day's events and opening their documents.
+// the day's events and opening their documents; then the on-this-day screen's left dock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "framework/fbmview.h"
 #include "framework/fitems.h"
 #include "panes/home/AccueilPane.h"
+#include "panes/home/DockLeftEphemeridePane.h"
 #include "panes/home/EphemeridePane.h"
+#include "panes/home/LREphemeride.h"
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
@@ -236,6 +242,161 @@ TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
     EXPECT_FALSE(box->isActive());
     EXPECT_FALSE(frame()->getItem(Frame1::kHomeScreen)->isShown());
     EXPECT_TRUE(strip->isActive()) << "the strip is active inside the home pane";
+}
+
+// The on-this-day screen's left dock: the list of the event's documents in ascending
+// number, its related documents or its linked one, a click opening a row's document, the
+// list opening its first document by itself when the left dock follows lists, and a state
+// from the history keeping its list.
+class EphemerideDockTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        startHome();
+        if (HasFatalFailure())
+            return;
+        dock = panestest::findBelow<DockLeftEphemeridePane>(frame());
+        ASSERT_NE(dock, nullptr);
+        list = dock->fEphemerideList;
+        ASSERT_NE(list, nullptr);
+    }
+    // "en savoir plus" on the event shown.
+    void openOnThisDay()
+    {
+        box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
+        drain();
+    }
+    std::vector<int32_t> rows() const
+    {
+        std::vector<int32_t> out;
+        const int32_t n = list->fFeeder ? list->fFeeder->count() : 0;
+        for (int32_t row = 0; row < n; ++row)
+            out.push_back(list->rowDocument(row));
+        return out;
+    }
+    // The documents of a list text, in ascending order, each once.
+    static std::vector<int32_t> documentsOf(const AString& text)
+    {
+        ALoBitSet set(text.text());
+        std::vector<int32_t> out;
+        for (int32_t doc = set.first(); doc >= 0; doc = set.next())
+            out.push_back(doc);
+        return out;
+    }
+    ALineList* lines() const { return dynamic_cast<ALineList*>(list->renderer()); }
+
+    DockLeftEphemeridePane* dock = nullptr;
+    LREphemeride* list = nullptr;
+};
+
+TEST_F(EphemerideDockTest, TheScreenListsTheEventsRelatedDocumentsOnceEachInOrder)
+{
+    frame()->setLeftDockMode(0);
+    EXPECT_FALSE(dock->isActive());
+    const int16_t event = frame()->fEphemerideEvent;
+    AFieldList day(10, 0, kJuly14, event);
+    const AString related = day.getText(event);
+    ASSERT_GT(related.length(), 0u);
+    openOnThisDay();
+    AppState* screen = frame()->getAppState();
+    ASSERT_EQ(screen->getScreenMode(), kScreenModeEphemeride);
+    EXPECT_TRUE(dock->isActive());
+    EXPECT_TRUE(dock->isShown());
+    EXPECT_EQ(dock->fStateText, related);
+    const std::vector<int32_t> expected = documentsOf(related);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(screen->getLeftState()->getUserText(EphemeridePane::kEphemerideListText), related);
+    // The dock does not follow the list: nothing chosen, nothing opened.
+    EXPECT_EQ(frame()->getAppState(), screen);
+    EXPECT_LT(lines()->firstSelectedItem(), 0);
+
+    // A click on another row's document opens it; on the document shown, nothing.
+    const size_t last = expected.size() - 1;
+    ASSERT_EQ(panestest::clickListRow(lines(), static_cast<int32_t>(last)), 3);
+    drain();
+    AppState* opened = frame()->getAppState();
+    if (expected[last] != screen->getDocNo()) {
+        ASSERT_NE(opened, screen);
+        EXPECT_EQ(opened->getDocNo(), expected[last]);
+        EXPECT_EQ(opened->getScreenMode(), kScreenModeEphemeride);
+    }
+    ASSERT_EQ(panestest::clickListRow(lines(), static_cast<int32_t>(last)), 3);
+    drain();
+    EXPECT_EQ(frame()->getAppState(), opened);
+    EXPECT_EQ(rows(), expected) << "the pushed state keeps the list";
+
+    // Back on the on-this-day state: its saved list, whatever the event now.
+    frame()->goBack(1);
+    drain();
+    frame()->fEphemerideEvent = -1;
+    dock->refresh();
+    EXPECT_EQ(rows(), expected);
+    // Home again, the dock is no longer active.
+    frame()->goBack(1);
+    drain();
+    EXPECT_FALSE(dock->isActive());
+}
+
+TEST_F(EphemerideDockTest, WithoutAnArticleTheListShowsTheEventsLinkedDocument)
+{
+    const int16_t event = frame()->fEphemerideEvent;
+    AFieldList day(10, 0, kJuly14, event);
+    openOnThisDay();
+    AppState* screen = frame()->getAppState();
+    screen->setDocNo(-1);
+    EXPECT_EQ(list->eventListText(screen), day.getSingleDocText(event));
+    screen->setDocNo(day.firstListDocument(event));
+    EXPECT_EQ(list->eventListText(screen), day.getText(event));
+    // An event the day lacks gives no text, and the list keeps its rows.
+    const std::vector<int32_t> before = rows();
+    frame()->fEphemerideEvent = 99;
+    EXPECT_EQ(list->eventListText(screen), AString(""));
+    screen->getLeftState()->fNew = 0;
+    list->refresh();
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(EphemerideDockTest, FollowingTheListOpensTheFirstDocumentInPlaceOfTheScreensState)
+{
+    frame()->setLeftDockMode(1);
+    const int16_t event = frame()->fEphemerideEvent;
+    AFieldList day(10, 0, kJuly14, event);
+    AppState* homeState = frame()->getAppState();
+    // "en savoir plus" names its document: it stays, chosen in the list.
+    openOnThisDay();
+    AppState* related = frame()->getAppState();
+    ASSERT_EQ(related->getScreenMode(), kScreenModeEphemeride);
+    EXPECT_EQ(related->getDocNo(), day.firstListDocument(event));
+    EXPECT_EQ(rows(), documentsOf(day.getText(event)));
+    EXPECT_EQ(list->rowDocument(lines()->firstSelectedItem()), related->getDocNo());
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(frame()->getAppState(), homeState);
+
+    // An on-this-day state without a document: the list of the event's linked document
+    // opens it in a new state, which takes the screen's place in the history.
+    // Home again, the box has moved on to the day's next event.
+    AFieldList now(10, 0, kJuly14, frame()->fEphemerideEvent);
+    AppState* screen = frame()->buildAppState(0, 0, 0, 0, -1, 0, kScreenModeEphemeride);
+    screen->setUserInfo(EphemeridePane::kEphemerideDayInfo, kJuly14);
+    screen->getLeftState()->setExpand(2);
+    screen->setDocNo(-1);
+    frame()->pushState(screen, 1, 1);
+    drain();
+    AppState* shown = frame()->getAppState();
+    ASSERT_NE(shown, screen);
+    EXPECT_EQ(shown->getScreenMode(), kScreenModeEphemeride);
+    EXPECT_EQ(shown->getDocNo(), now.fItemPart2);
+    EXPECT_EQ(shown->getUserInfo(EphemeridePane::kEphemerideDayInfo), kJuly14);
+    EXPECT_EQ(rows(), std::vector<int32_t>{now.fItemPart2});
+    EXPECT_EQ(lines()->firstSelectedItem(), 0);
+    // Back lands on the state pushed before the screen's, which the new one replaced.
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(frame()->getAppState(), related);
 }
 
 } // namespace

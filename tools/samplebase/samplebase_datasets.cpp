@@ -630,7 +630,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"SWFSTOP", {""}}},
          ""},
         {"EDITFILTER", {{"HDG", hdg}}, kTitleSearchIndex},
-        {"GLOSSAIRE", {{"BASE", {"Abside", "Bastide"}}}, ""},
+        {"GLOSSAIRE",
+         {{"BASE",
+           {"/APartie d'une \xE9glise, en demi-cercle, derri\xE8re le ch\x9Cur.",
+            "/AVille neuve fortifi\xE9"
+            "e du Moyen \xC2ge, au plan en damier.",
+            "/APi\xE8"
+            "ce de tissu aux couleurs d'un pays, hiss\xE9"
+            "e \xE0 un m\xE2t."}}},
+         ""},
         {"LEXIQUE", {{"MOTS", lexicon}}, ""},
         {"PXR",
          {{"HDG", pxr},
@@ -663,6 +671,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return "cannot write the capitals filter";
     description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
                               "<filter id=\"HILITEMAJ\"><platform plat=\"win\">maj</platform></filter>\r\n";
+    // The glossary's words, "word:number" apart by '|', number the definition's document.
+    description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=
         "<str id=\"MAXSIREQ\">5</str><str id=\"LETTERBASE\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
     for (const char* code : {"TEXT", "FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"})

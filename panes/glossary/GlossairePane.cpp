@@ -1,0 +1,259 @@
+#include "panes/glossary/GlossairePane.h"
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ_rows_lines.h"
+#include "app/data/appclassVQ_selmenu.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/captioncontrol.h"
+#include "app/frame/frame1.h"
+#include "app/frame/frame1_windows.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "framework/fcontrol.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+VQ_IMPLEMENT_CLASS(GlossairePane, AWindow, "GlossairePane", 0)
+
+namespace {
+
+const char kUnit[] = "GlossairePane";
+
+constexpr int16_t kGlossaryDataSet = 19;
+const char kDefinitionBase[] = "BASE";
+constexpr int32_t kListSheet = 3;
+constexpr int32_t kTextSheet = 11;
+constexpr int32_t kMaxWordLength = 128;
+constexpr int16_t kLinkHit = 3;
+constexpr int32_t kHitChange = 1;
+
+ARenderer* rendererOf(ARendererView* view)
+{
+    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
+}
+
+// A word list line "word:number" shown as a row whose text is the word and whose link is
+// the number.
+class AGlossaryLineFormatter : public ALineFormatter
+{
+public:
+    AString& format(AString& out, int32_t, const char* line, int16_t, int16_t) override
+    {
+        const char* text = line ? line : "";
+        const char* colon = std::strchr(text, ':');
+        const AString word = colon ? AString(text, static_cast<uint32_t>(colon - text)) : AString(text);
+        const AString number = colon ? AString(colon + 1) : AString("");
+        out = rowtext::escape(word.removeChars("\r\n").text(), "&/<>*[]|{}");
+        out += "#";
+        out += number.removeChars("\r\n");
+        out += "\n";
+        return out;
+    }
+};
+
+void feedGlossary(AWindow* window, const char* words)
+{
+    if (auto* pane = objectCast<GlossairePane>(window))
+        pane->setWordList(words);
+}
+
+// A document number written in decimal digits alone; -1 for anything else.
+int32_t documentNumber(const AString& text)
+{
+    const char* digits = text.text();
+    if (!*digits || std::strlen(digits) > 9)
+        return -1;
+    for (const char* c = digits; *c; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c)))
+            return -1;
+    return static_cast<int32_t>(std::atol(digits));
+}
+
+} // namespace
+
+void installGlossairePane()
+{
+    setGlossaryFeed(&feedGlossary);
+}
+
+GlossairePane::~GlossairePane()
+{
+    release();
+}
+
+void GlossairePane::attachItems()
+{
+    AWindow::attachItems();
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    fWordList = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kUnit, 80);
+    fWordList->addDependent(this);
+    app->createLineList(fWordList, 0, kListSheet);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kUnit, 86);
+    app->createTextObject(fTitleView, nullptr, kTextSheet);
+    fDefinitionView = checkAlloc(objectCast<ARendererView>(getItem(kDefinitionView)), kUnit, 90);
+    app->createTextObject(fDefinitionView, nullptr, kTextSheet);
+    fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kUnit, 94);
+    fSearchField->setMaxLength(kMaxWordLength);
+    fSearchField->setTransparent(true);
+    fSearchField->addDependent(this);
+    fSearchField->setText(AString(""));
+    fSearchField->setFilter(checkAlloc(new ACaptionControl(fSearchField), kUnit, 99));
+    // The background picture shows through the four items.
+    for (ADisplayComponent* item :
+         {static_cast<ADisplayComponent*>(fWordList), static_cast<ADisplayComponent*>(fTitleView),
+          static_cast<ADisplayComponent*>(fDefinitionView), static_cast<ADisplayComponent*>(fSearchField)})
+        item->setTransparent(true);
+}
+
+void GlossairePane::release()
+{
+    ARefCounted::release(fWordFeeder);
+    fWordFeeder = nullptr;
+    delete fBase;
+    fBase = nullptr;
+}
+
+void GlossairePane::detachFromParent()
+{
+    AWindow::detachFromParent();
+    release();
+}
+
+void GlossairePane::installActions()
+{
+    AWindow::installActions();
+    addAction(kWordList, this, kWordList, nullptr);
+    addAction(kSearchField, this, kSearchField, nullptr);
+}
+
+int16_t GlossairePane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kSearchField || command == kWordList)
+        return 1;
+    return AWindow::commandStatus(command, value);
+}
+
+void GlossairePane::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    if (fWordList && source == fWordList && hasChangeCode(codes, kHitChange))
+        doMenuCommand(kWordList, nullptr);
+}
+
+ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kWordList: {
+        ARenderer* list = rendererOf(fWordList);
+        if (list && list->hitKind() == kLinkHit)
+            showEntry(list->hitExtentText(), list->hitLink());
+        return gNoChangeCommand;
+    }
+    case kSearchField: {
+        ARenderer* list = rendererOf(fWordList);
+        const int32_t line = list ? list->firstSelectedItem() : -1;
+        showEntry(wordOfLine(line), numberOfLine(line));
+        return gNoChangeCommand;
+    }
+    default:
+        return AWindow::doMenuCommand(command, value);
+    }
+}
+
+ACommand* GlossairePane::tryClose()
+{
+    if (!canClose(1))
+        return gNoChangeCommand;
+    if (auto* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr)
+        if (frame->fGlossaryWindow == this)
+            frame->forgetGlossaryWindow();
+    return close();
+}
+
+void GlossairePane::setWordList(const char* lines)
+{
+    ARefCounted::release(fWordFeeder);
+    // Line ends of either kind, and no empty row between a CR and its LF.
+    const AString text = AString(lines ? lines : "").removeChars("\r");
+    fWordFeeder = checkAlloc(new ATextFeeder(text.text(), "\n|"), kUnit, __LINE__);
+    ARefCounted::addRef(fWordFeeder);
+    fWordFeeder->fFormatter = checkAlloc(new AGlossaryLineFormatter, kUnit, __LINE__);
+    if (ARenderer* list = rendererOf(fWordList)) {
+        list->setModelFromParser(fWordFeeder, nullptr);
+        list->invalidate();
+    }
+    postChange(0);
+}
+
+AString GlossairePane::lineOf(int32_t line)
+{
+    AString text;
+    // The row's own line: its display text is the link the formatter writes.
+    if (fWordFeeder && line >= 0 && line < fWordFeeder->count())
+        fWordFeeder->rawLine(text, fWordFeeder->mapRow(line), line, 0);
+    return text;
+}
+
+AString GlossairePane::wordOfLine(int32_t line)
+{
+    const AString text = lineOf(line);
+    ASplitString parts(text.text(), ":", 0, "\n");
+    return parts.count() > 0 ? AString(parts.item(0)) : AString("");
+}
+
+AString GlossairePane::numberOfLine(int32_t line)
+{
+    const AString text = lineOf(line);
+    ASplitString parts(text.text(), ":", 0, "\n");
+    return parts.count() >= 2 ? AString(parts.item(1)) : AString("");
+}
+
+void GlossairePane::showEntry(const AString& word, const AString& number)
+{
+    // A word without a number, or no word chosen, is no entry: document 0 is another word's.
+    const int32_t document = documentNumber(number);
+    if (document < 0)
+        return;
+    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    const int32_t base = app->indexOfListName(kGlossaryDataSet, kDefinitionBase);
+    JQAccessor* glossary = base >= 0 ? manager->getDataSet(kGlossaryDataSet) : nullptr;
+    if (!glossary || document >= glossary->getDocCount(static_cast<int16_t>(base)))
+        return;
+    AString text;
+    glossary->getDocField(text, static_cast<int16_t>(base), document, 0);
+    showDefinition(text.text());
+    showTitle(word.text());
+}
+
+void GlossairePane::showDefinition(const char* text)
+{
+    ARenderer* renderer = rendererOf(fDefinitionView);
+    if (!renderer)
+        assertFailed(kUnit, 191);
+    renderer->setModelFromText(text ? text : "", nullptr);
+    if (gTheAppObject)
+        renderer->fSelectionMenuHandler = gTheAppObject->getSelectionMenuHandler(0);
+    renderer->invalidate();
+    fDefinitionView->show();
+}
+
+void GlossairePane::showTitle(const char* word)
+{
+    ARenderer* renderer = rendererOf(fTitleView);
+    if (!renderer)
+        assertFailed(kUnit, 184);
+    AString markup("/Z/9");
+    markup.append(word ? word : "");
+    renderer->setModelFromText(markup.text(), nullptr);
+    renderer->invalidate();
+    fTitleView->show();
+}

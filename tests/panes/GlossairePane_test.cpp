@@ -1,0 +1,145 @@
+// The glossary window on the sample: opened by the frame with the sample's word list, a
+// click on a word showing its heading and definition, the search field's action on the
+// row chosen, and lines that name no document showing nothing.
+#include "panes_support.h"
+
+#include <string>
+
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gviews.h"
+#include "framework/fcontrol.h"
+#include "panes/glossary/GlossairePane.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+class GlossaryWindow : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        frame()->showGlossary();
+        drain();
+        ASSERT_NE(pane(), nullptr);
+    }
+    GlossairePane* pane() const { return objectCast<GlossairePane>(frame()->fGlossaryWindow); }
+    static ARenderer* rendererOf(ARendererView* view) { return view->getRendererLayer()->getRenderer(); }
+    static std::string shownText(ARendererView* view)
+    {
+        ARenderer* r = rendererOf(view);
+        if (!r || !r->model())
+            return "";
+        return r->model()->getText(ARange{0, r->model()->sourceLength()}).text();
+    }
+    ALineList* list() const { return dynamic_cast<ALineList*>(rendererOf(pane()->fWordList)); }
+    // A click on the row's word, heard by the window as the list's action.
+    void clickWord(int32_t row)
+    {
+        ASSERT_NE(list(), nullptr);
+        ASSERT_EQ(panestest::clickListRow(list(), row), 3) << "the row's word is a link";
+        drain();
+    }
+};
+
+TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefinition)
+{
+    GlossairePane* glossary = pane();
+    ASSERT_NE(glossary->fWordFeeder, nullptr);
+    ASSERT_EQ(glossary->fWordFeeder->count(), 3);
+    const char* words[] = {"Abside", "Bastide", "Drapeau"};
+    for (int32_t row = 0; row < 3; ++row) {
+        EXPECT_STREQ(glossary->wordOfLine(row).text(), words[row]);
+        EXPECT_EQ(glossary->numberOfLine(row), AString(row, "%ld"));
+    }
+    EXPECT_TRUE(IsWindowVisible(glossary->getHwnd()));
+    EXPECT_EQ(glossary->getTitle(), AString("Glossaire Vexillologique"));
+    EXPECT_STREQ(glossary->fSearchField->getText().text(), "");
+    EXPECT_EQ(shownText(glossary->fDefinitionView), "");
+
+    clickWord(1);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Bastide"), std::string::npos)
+        << shownText(glossary->fTitleView);
+    EXPECT_NE(shownText(glossary->fDefinitionView)
+                  .find("Ville neuve fortifi\xE9"
+                        "e"),
+              std::string::npos)
+        << shownText(glossary->fDefinitionView);
+    // The search field's action looks up the row the click chose.
+    clickWord(2);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos);
+    glossary->showEntry(AString("autre"), AString("0"));
+    list()->selectOnly(2);
+    ASSERT_EQ(list()->firstSelectedItem(), 2);
+    glossary->doMenuCommand(GlossairePane::kSearchField, nullptr);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos);
+    EXPECT_NE(shownText(glossary->fDefinitionView).find("hiss\xE9"), std::string::npos);
+    // Asked again, the frame brings the same window forward.
+    frame()->showGlossary();
+    drain();
+    EXPECT_EQ(pane(), glossary);
+    snapshot("glossary_window");
+}
+
+TEST_F(GlossaryWindow, LinesThatNameNoDocumentShowNothing)
+{
+    GlossairePane* glossary = pane();
+    glossary->setWordList("Sans num\xE9ro\nLettres:abc|Loin:99\r\nN\xE9gatif:-1\n:0\nDeux:1:2");
+    const struct
+    {
+        int32_t line;
+        const char* word;
+        const char* number;
+        bool shown; // a definition appears
+    } cases[] = {
+        {0, "Sans num\xE9ro", "", false},
+        {1, "Lettres", "abc", false},
+        {2, "Loin", "99", false},
+        {3, "N\xE9gatif", "-1", false},
+        {4, "", "0", true},
+        {5, "Deux", "1", true},
+        {-1, "", "", false},
+        {6, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_STREQ(glossary->wordOfLine(c.line).text(), c.word);
+        EXPECT_STREQ(glossary->numberOfLine(c.line).text(), c.number);
+        glossary->showDefinition("");
+        glossary->showEntry(glossary->wordOfLine(c.line), glossary->numberOfLine(c.line));
+        EXPECT_EQ(shownText(glossary->fDefinitionView).empty(), !c.shown)
+            << shownText(glossary->fDefinitionView);
+    }
+    // The field's action with no line chosen shows nothing, least of all document 0.
+    glossary->showDefinition("");
+    list()->selectOnly(-2);
+    ASSERT_LT(list()->firstSelectedItem(), 0);
+    glossary->doMenuCommand(GlossairePane::kSearchField, nullptr);
+    EXPECT_EQ(shownText(glossary->fDefinitionView), "");
+    // A word is escaped in its row: its link is still its own number.
+    glossary->setWordList("Un {mot} #1/2:1");
+    clickWord(0);
+    EXPECT_NE(shownText(glossary->fDefinitionView).find("Ville neuve"), std::string::npos);
+}
+
+TEST_F(GlossaryWindow, TheFieldTakesOneLineOfAtMost128CharactersAndTheWindowIsForgottenAsItCloses)
+{
+    GlossairePane* glossary = pane();
+    glossary->fSearchField->setText(AString(std::string(200, 'a').c_str()));
+    EXPECT_EQ(glossary->fSearchField->getMaxLength(), 128);
+    HWND closed = glossary->getHwnd();
+    ACommand* closing = glossary->tryClose();
+    EXPECT_EQ(frame()->fGlossaryWindow, nullptr);
+    frame()->doCommand(closing);
+    drain();
+    EXPECT_FALSE(IsWindow(closed));
+    frame()->showGlossary();
+    drain();
+    ASSERT_NE(pane(), nullptr);
+    EXPECT_EQ(pane()->fWordFeeder->count(), 3);
+}
+
+} // namespace
