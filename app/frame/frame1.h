@@ -120,6 +120,9 @@ public:
     void launchAtlas3D();
     // The one dictionary window, made when there is none, given the word to look up.
     void showDictionary(const char* word);
+    // A new author window on that entry of the authors' table, in place of the one open;
+    // the reader came from document docNo.
+    void showAuthorWindow(int32_t authorNo, int32_t docNo);
     // The country chooser of the statistics search: the chosen country's number replaces
     // the result; it stays as it was when the reader gives up.
     void showPxrCountry(AString& result);

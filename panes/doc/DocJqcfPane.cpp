@@ -327,11 +327,17 @@ void DocJqcfPane::openLinkedDocument(const char* text)
 {
     // The kinds of the second rank: "S" a media, "A" an author, "G" a document, each with
     // its numbers from the third character on.
-    if (text[0] != 'G' || std::strlen(text) < 3)
+    if (std::strlen(text) < 3)
         return;
     TheApp* app = gTheAppObject;
     AppState* state = getAppState();
     if (!state)
+        return;
+    if (text[0] == 'A') {
+        fMainFrame->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);
+        return;
+    }
+    if (text[0] != 'G')
         return;
     const ASplitString items(text + 2, ':');
     const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
