@@ -1,4 +1,5 @@
 #include "panes/panesinstall.h"
+#include "panes/framewindows.h"
 
 #include "app/application/app_search_phonem.h"
 #include "framework/classlink.h"
@@ -220,8 +221,8 @@ void APanesInstall()
     setNoteWindowOpener(NotePane::showNoteWindow);
     // The tool bar's pop-ups of the main frame.
     installFramePopups();
-    // The dictionary window the frame opens.
-    installDicoPane();
+    // The dictionary and author windows the frame opens.
+    installFrameWindows();
     // The statistics search's country chooser the frame runs.
     setPxrCountryChooser(PXRPaysDlg::choose);
     // The glossary window the frame opens, given its words.

@@ -146,6 +146,9 @@ public:
     void showDictionary(const char* word);
     // The one glossary window, made with the glossary's words when there is none.
     void showGlossary();
+    // A new author window on that entry of the authors' table, in place of the one open;
+    // the reader came from document docNo.
+    void showAuthorWindow(int32_t authorNo, int32_t docNo);
     // The country chooser of the statistics search: the chosen country's number replaces
     // the result; it stays as it was when the reader gives up.
     void showPxrCountry(AString& result);

@@ -1,11 +1,13 @@
-// The windows of the panes that the frame opens and keeps: the dictionary window and the
-// country chooser, and the glossary window.
+// The windows of the panes that the frame opens and keeps: the dictionary window, the
+// glossary window, the author window and the country chooser.
 #include "app/frame/frame1_windows.h"
 
 #include "app/frame/frame1.h"
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 #include "framework/fresourc.h"
+
+#include <utility>
 
 namespace {
 
@@ -81,4 +83,20 @@ void Frame1::showGlossary()
     fGlossaryWindow->bringToFront();
     fGlossaryWindow->center(true, nullptr);
     fGlossaryWindow->show();
+}
+
+void Frame1::showAuthorWindow(int32_t authorNo, int32_t docNo)
+{
+    AFrameWindows* windows = frameWindows();
+    if (!windows)
+        return;
+    // Never reused: the open window goes, and a new one shows the entry.
+    if (AWindow* previous = std::exchange(fAuthorWindow, nullptr))
+        doCommand(previous->close());
+    fAuthorWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Auteur", 0)), kUnit, 3040);
+    AWindow* window = fAuthorWindow;
+    windows->showAuthor(window, authorNo, docNo);
+    window->bringToFront();
+    window->center(true, nullptr);
+    window->show();
 }

@@ -2,6 +2,8 @@
 // panes install this at start-up. Without it the frame opens none of them.
 #pragma once
 
+#include <cstdint>
+
 class AString;
 class AWindow;
 class Frame1;
@@ -14,6 +16,9 @@ public:
     virtual void prepareDictionary(AWindow* window) = 0;
     // The word (possibly empty) put into the field and looked up.
     virtual void showDictionaryWord(AWindow* window, const char* word) = 0;
+    // The author window just made from its template, filled with that author's entry; the
+    // reader came from that document.
+    virtual void showAuthor(AWindow* window, int32_t author, int32_t fromDoc) = 0;
 };
 
 // The installed windows, or null.

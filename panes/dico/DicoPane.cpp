@@ -8,7 +8,6 @@
 #include "app/data/captioncontrol.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
-#include "app/frame/frame1_windows.h"
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "base/jqfile.h"
@@ -45,29 +44,7 @@ ARenderer* rendererOf(ARendererView* view)
     return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
 }
 
-class ADicoWindows : public AFrameWindows
-{
-public:
-    void prepareDictionary(AWindow* window) override
-    {
-        if (auto* pane = objectCast<DicoPane>(window))
-            pane->prepare();
-    }
-    void showDictionaryWord(AWindow* window, const char* word) override
-    {
-        if (auto* pane = objectCast<DicoPane>(window))
-            pane->showWord(word);
-    }
-};
-
-ADicoWindows gDicoWindows;
-
 } // namespace
-
-void installDicoPane()
-{
-    setFrameWindows(&gDicoWindows);
-}
 
 DicoPane::~DicoPane()
 {

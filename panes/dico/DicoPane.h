@@ -56,6 +56,3 @@ private:
     void lookUpSelectedRow();
     void releaseWordList();
 };
-
-// Installs the frame's hook that prepares and shows the window.
-void installDicoPane();

@@ -562,7 +562,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"PAR", {"/ILes r\xE9gions de France/A\r\n"}}},
          ""},
         {"AUTEURS",
-         {{"DOC", {"0", "1"}}, {"NOMS", {"Jeanne Martin", "Louis Bernard"}}, {"DOCLIST", {"1:0:0", "1:1:1"}}},
+         // Each entry's text, its name and the list of its articles (count, largest document,
+         // documents).
+         {{"DOC",
+           {"/CJeanne Martin/A\r\nHistorienne du paysage, Jeanne Martin \xE9tudie les villages et les "
+            "b\xE2timents ruraux du Midi de la France.\r\n",
+            "/CLouis Bernard/A\r\nIng\xE9nieur de formation, Louis Bernard raconte l'histoire des "
+            "sciences et des techniques.\r\n"}},
+          {"NOMS", {"Jeanne Martin", "Louis Bernard"}},
+          {"DOCLIST", {"2:46:44,46", "1:43:43"}}},
          ""},
         {"SALLES", {{"NIV", {}}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},

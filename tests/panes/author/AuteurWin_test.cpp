@@ -1,0 +1,133 @@
+// The author window on the sample: an article's author link opens it on the author's name,
+// text and articles, sorted, with the article the reader came from selected; a new request
+// replaces the open window; a click on an article of the list opens it and the window stays.
+#include "panes/panes_support.h"
+
+#include <string>
+
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gviews.h"
+#include "panes/author/AuteurWin.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+// The sample's authors: entry 0 wrote documents 44 ("Les moulins de Provence") and 46
+// ("Les bastides"), entry 1 document 43 ("Les montgolfi\xE8res").
+constexpr int32_t kMills = 44;
+constexpr int32_t kBastides = 46;
+constexpr int32_t kBalloons = 43;
+
+class AuthorWindow : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+    AuteurWin* window() const { return objectCast<AuteurWin>(frame()->fAuthorWindow); }
+    static std::string shownText(ARendererView* view)
+    {
+        ARenderer* r = view->getRendererLayer()->getRenderer();
+        if (!r || !r->model())
+            return "";
+        return r->model()->getText(ARange{0, r->model()->sourceLength()}).text();
+    }
+    static ALineList* works(AuteurWin* w)
+    {
+        return dynamic_cast<ALineList*>(w->fWorksView->getRendererLayer()->getRenderer());
+    }
+    static std::string row(AuteurWin* w, int32_t n)
+    {
+        AString line;
+        w->fWorksFeeder->getLineText(line, n, 0);
+        return line.text();
+    }
+};
+
+TEST_F(AuthorWindow, AnArticlesAuthorLinkShowsTheAuthorWithTheArticleSelected)
+{
+    push(1, 1, 0, false, kMills);
+    auto* article = panestest::findBelow<DocJqcfPane>(frame());
+    ASSERT_NE(article, nullptr);
+    article->followLinkText("A:0");
+    drain();
+    AuteurWin* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fFromDoc, kMills);
+    EXPECT_NE(shownText(w->fTitleView).find("Jeanne Martin"), std::string::npos) << shownText(w->fTitleView);
+    EXPECT_NE(shownText(w->fTextView).find("Historienne du paysage"), std::string::npos)
+        << shownText(w->fTextView);
+    // Sorted by title: the bastides before the mills, whose row is the one selected.
+    ASSERT_NE(w->fWorksFeeder, nullptr);
+    ASSERT_EQ(w->fWorksFeeder->count(), 2);
+    EXPECT_NE(row(w, 0).find("bastides"), std::string::npos) << row(w, 0);
+    EXPECT_NE(row(w, 1).find("moulins"), std::string::npos) << row(w, 1);
+    ALineList* list = works(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->firstSelectedItem(), 1);
+    EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
+    snapshot("author_window");
+}
+
+TEST_F(AuthorWindow, ANewRequestReplacesTheOpenWindow)
+{
+    frame()->showAuthorWindow(0, kMills);
+    drain();
+    AuteurWin* first = window();
+    ASSERT_NE(first, nullptr);
+    HWND firstHwnd = first->getHwnd();
+    frame()->showAuthorWindow(1, kBalloons);
+    drain();
+    AuteurWin* second = window();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->getHwnd(), firstHwnd);
+    EXPECT_FALSE(IsWindow(firstHwnd));
+    EXPECT_NE(shownText(second->fTitleView).find("Louis Bernard"), std::string::npos);
+    ASSERT_EQ(second->fWorksFeeder->count(), 1);
+    EXPECT_EQ(works(second)->firstSelectedItem(), 0);
+
+    // Closed by the reader, the window is forgotten.
+    HWND closed = second->getHwnd();
+    frame()->doCommand(second->tryClose());
+    drain();
+    EXPECT_EQ(frame()->fAuthorWindow, nullptr);
+    EXPECT_FALSE(IsWindow(closed));
+}
+
+TEST_F(AuthorWindow, AnAuthorWithoutArticlesKeepsAnEmptyList)
+{
+    frame()->showAuthorWindow(0, kMills);
+    drain();
+    AuteurWin* w = window();
+    ASSERT_NE(w, nullptr);
+    AFeeder* shown = w->fWorksFeeder;
+    w->setWorks("");
+    EXPECT_EQ(w->fWorksFeeder, shown);
+    EXPECT_EQ(w->fWorksFeeder->count(), 2);
+}
+
+TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
+{
+    push(1, 1, 0, false, kMills);
+    frame()->showAuthorWindow(0, kMills);
+    drain();
+    AuteurWin* w = window();
+    ASSERT_NE(w, nullptr);
+    ALineList* list = works(w);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(panestest::clickListRow(list, 0), 3) << "a row's link";
+    w->doMenuCommand(AuteurWin::kOpenWork, nullptr);
+    drain();
+    AppState* state = frame()->getAppState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->fDocNo, kBastides);
+    EXPECT_EQ(window(), w);
+    EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
+}
+
+} // namespace
