@@ -74,13 +74,16 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
     }
     EXPECT_EQ(themes,
               (std::set<std::string>{"arts", "biographies", "g\xE9ographie", "histoire", "sciences"}));
-    // Every link leads to an article of the list.
+    // Every link leads to an article of the list, or to one of the two authors ("A:n").
     for (auto& a : articles)
         for (size_t at = a.text.find("{r"); at != std::string::npos; at = a.text.find("{r", at + 1)) {
             size_t hash = a.text.find('#', at), close = a.text.find('}', at);
             ASSERT_TRUE(hash < close && close != std::string::npos) << a.number;
-            int32_t target = std::stoi(a.text.substr(hash + 1, close - hash - 1));
-            EXPECT_TRUE(numbers.count(target)) << a.number << " -> " << target;
+            const std::string target = a.text.substr(hash + 1, close - hash - 1);
+            if (target.rfind("A:", 0) == 0)
+                EXPECT_TRUE(target == "A:0" || target == "A:1") << a.number << " -> " << target;
+            else
+                EXPECT_TRUE(numbers.count(std::stoi(target))) << a.number << " -> " << target;
         }
     EXPECT_EQ(samplebase::plainText("/CTitre/A\r\nUn {rlien#12} ici./$Fin"), "Titre\nUn lien ici.\nFin");
 }
@@ -161,7 +164,9 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
                 if (f->linkKind() == 3) {
                     AString target;
                     f->linkText(target);
-                    EXPECT_TRUE(numbers.count(target.text())) << a.number << " -> " << target.text();
+                    const std::string link = target.text();
+                    EXPECT_TRUE(numbers.count(link) || link == "A:0" || link == "A:1")
+                        << a.number << " -> " << link;
                     ++links;
                 } else if (first && text->fStyle == 2) {
                     titleText += shown.text();
