@@ -401,11 +401,15 @@ void DocPxrPane::followLink()
 void DocPxrPane::followLinkText(const char* text)
 {
     // The kinds of the second rank, each with its number from the third character on: a
-    // media ("S"), a document ("G").
+    // media ("S"), an author ("A"), a document ("G").
     if (std::strlen(text) < 3)
         return;
-    if (text[0] == 'S')
+    if (text[0] == 'S') {
         gTheAppObject->openMediaDoc(static_cast<int32_t>(std::atol(text + 2)), -1, 0);
-    else if (text[0] == 'G')
+    } else if (text[0] == 'A') {
+        if (AppState* state = getAppState())
+            getFrame()->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);
+    } else if (text[0] == 'G') {
         doctext::openDocumentLink(this, text);
+    }
 }

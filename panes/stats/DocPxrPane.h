@@ -68,6 +68,8 @@ public:
 
     // --- the reader's commands and settings ---
     void followLink();
+    // Follows a link text as a click on it would (the text after a ">" and ":" too).
+    void followLinkText(const char* text);
     void applySettings(AVQSettingsFile* settings);
     void applyMargin();
     void setHighlightHidden(int16_t off);
@@ -95,5 +97,4 @@ private:
     bool loadEntry(AppState* state, int32_t entry);
     void positionText(AppState* state, ADocState* docState);
     void tellNeighbours();
-    void followLinkText(const char* text);
 };

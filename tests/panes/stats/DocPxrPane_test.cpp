@@ -16,6 +16,7 @@
 #include "document/gmodel.h"
 #include "document/gstyles.h"
 #include "framework/fitems.h"
+#include "panes/author/AuteurWin.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/panes_support.h"
 #include "panes/stats/DocPxrPane.h"
@@ -105,6 +106,18 @@ TEST_F(PxrDocument, AnEntryOpensWithItsTitleLineAndToolBar)
     frame()->openPxrDocument(1, 0);
     drain();
     EXPECT_EQ(frame()->getAppState(), state);
+}
+
+TEST_F(PxrDocument, AnAuthorLinkOpensTheAuthorWindowFromTheEntry)
+{
+    frame()->openPxrDocument(1, 0);
+    drain();
+    fPane->followLinkText("A:1");
+    drain();
+    ASSERT_NE(frame()->fAuthorWindow, nullptr);
+    auto* author = objectCast<AuteurWin>(frame()->fAuthorWindow);
+    ASSERT_NE(author, nullptr);
+    EXPECT_EQ(author->fFromDoc, 1);
 }
 
 TEST_F(PxrDocument, AnEntryOfNoNumberShowsNothingAndIsTemporary)
