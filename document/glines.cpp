@@ -323,28 +323,6 @@ void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free)
     line.setEnd(position, end);
 }
 
-namespace {
-
-// The band of the selection on a line, from the text column's x of its start to that of
-// its end, in the selection colour (0xFD000000: the system's).
-void fillSelectionBand(ALineDrawContext& runs, const ALine& line, int32_t width, uint32_t selectionColor)
-{
-    if (!runs.fDrawSelection || runs.fSelectionEnd <= line.fStartIndex ||
-        runs.fSelectionStart >= line.fEndIndex)
-        return;
-    // Before the line 0, past it the width: a selection going on fills the line's rest.
-    const int32_t x1 = line.xOfIndex(runs.fSelectionStart, width, nullptr);
-    const int32_t x2 = line.xOfIndex(runs.fSelectionEnd, width, nullptr);
-    if (x2 <= x1)
-        return;
-    const uint32_t color = selectionColor == 0xFD000000 ? GetSysColor(COLOR_HIGHLIGHT) : selectionColor;
-    const APoint& origin = runs.origin();
-    runs.fContext->fillRect(
-        ARect(origin.h + x1, origin.v - runs.ascent(), origin.h + x2, origin.v + runs.descent()), color);
-}
-
-} // namespace
-
 void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 {
     AGraphicContext* context = current();
@@ -353,11 +331,12 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     fDrawShift = shiftY;
     const ARect area(fFrame.left, fromY, fFrame.right, toY);
     ALineDrawContext runs(this, area);
-    // The selection shows as a band where the selected text takes its own colour: in the
-    // active text (or one that always shows it), not in a nested one or on paper.
-    const bool selectionBand =
-        fModel && !fEnclosing && !runs.fPrinting && ((fState & kActive) || (fSettings & 0x40) || fOverlay);
-    const int32_t width = getLayoutWidth() - fMargin;
+    // The overlay (the selection's background) belongs to the top text while it is active,
+    // always shows, or carries an overlay object; there it is painted on screen only.
+    const bool overlay = !fEnclosing && ((fState & kActive) || (fSettings & 0x40) || fOverlay);
+    const bool overlayShown = overlay && !runs.fPrinting;
+    if (!fEnclosing && !overlay && !runs.fPrinting && !(fSettings & 0x0004))
+        frameSelection(*context, shiftY);
     // From the line at the top of the band: lines are sorted by y.
     const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
@@ -393,47 +372,68 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
                 }
             }
         };
+        // Settings bit 0x0001 puts the overlay under the runs' own backgrounds.
+        const bool overlayFirst = (fSettings & 0x0001) != 0;
+        if (overlayShown && overlayFirst)
+            drawOverlay(runs);
         if (line->fHasSpecialRuns)
             pass(true);
-        // A shown selection lies under the text as a band of the selection colour, and
-        // the text draws its selected part in the colour that reads on it (tables show
-        // theirs cell by cell, below).
-        const bool band = selectionBand && !line->fHasEmbedded;
-        if (band)
-            fillSelectionBand(runs, *line, width, fColors[2]);
+        if (overlayShown && !overlayFirst)
+            drawOverlay(runs);
         pass(false);
-        if ((fState & kHighlightDrawn) && fModel && !band)
-            drawLineSelection(*line, top);
     }
     fHasDrawn = 1;
 }
 
-void ALineLayout::drawLineSelection(const ALine& line, int32_t top)
+void ALineLayout::frameSelection(AGraphicContext& context, int32_t shiftY)
 {
-    ASegment* segment = line.segment();
-    if (segment->fModel != fModel)
-        return; // a segment dropped by a change: the next layout brings the new one
-    ARange selected;
-    fModel->segmentSelection(selected, segment);
-    const int32_t from = std::max(selected.start, 0);
-    const int32_t to = std::min(selected.end, segment->textLength());
-    if (from >= to)
+    ARegion region = selectionRegion();
+    if (region.isEmpty())
         return;
-    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
-        const int32_t a = std::max(from, run->fFirstIndex);
-        const int32_t b = std::min(to, run->fEndIndex);
-        if (a >= b)
-            continue;
-        if (auto* table = dynamic_cast<ATableRun*>(run)) {
-            // In a table only the selected part of each cell's text shows selected.
-            ARunContext context(this);
-            table->drawSelection(context, ARange{a, b});
-            continue;
-        }
-        const int32_t left = line.fLeft + run->x() + run->xOfIndex(a);
-        const int32_t right = line.fLeft + run->x() + (b >= run->fEndIndex ? run->width() : run->xOfIndex(b));
-        current()->invertRect(ARect(left, top, right, top + line.fHeight));
+    region += APoint(0, shiftY);
+    // The placeholder stands for the window's text colour.
+    const uint32_t color = fColors[0] == 0xFD000000 ? GetSysColor(COLOR_WINDOWTEXT) : fColors[0];
+    const COLORREF before = context.getStoredForeground();
+    if (before != color)
+        context.setForeColor(color);
+    region.frame(&context);
+    if (before != color)
+        context.setForeColor(before);
+}
+
+void ALineLayout::drawOverlay(ALineDrawContext& context)
+{
+    const ALine& line = *context.fLine;
+    if (!context.fDrawSelection || context.fSelectionEnd <= line.fStartIndex ||
+        context.fSelectionStart >= line.fEndIndex)
+        return;
+    const int32_t width = getLayoutWidth() - fMargin;
+    const uint32_t color = fColors[2] == 0xFD000000 ? GetSysColor(COLOR_HIGHLIGHT) : fColors[2];
+    if (line.fHasEmbedded &&
+        (context.fSelectionStart != line.fStartIndex || context.fSelectionEnd != line.fEndIndex)) {
+        // In a table only the selected part of each cell's text.
+        ARegion region = getLineRangeRegion(context.fLine, fModel->getSelectionStart(),
+                                            fModel->getSelectionEnd(), width, 1);
+        if (region.isEmpty())
+            return;
+        region += APoint(0, drawShift());
+        const COLORREF before = context.fContext->getStoredForeground();
+        if (before != color)
+            context.fContext->setForeColor(color);
+        region.fill(context.fContext);
+        if (before != color)
+            context.fContext->setForeColor(before);
+        return;
     }
+    // Before the line 0, past it the width: a selection going on fills the line's rest.
+    const int32_t x1 = line.xOfIndex(context.fSelectionStart, width, nullptr);
+    const int32_t x2 = line.xOfIndex(context.fSelectionEnd, width, nullptr);
+    if (x2 <= x1)
+        return;
+    const APoint& origin = context.origin();
+    context.fContext->fillRect(
+        ARect(origin.h + x1, origin.v - context.ascent(), origin.h + x2, origin.v + context.descent()),
+        color);
 }
 
 void ALineLayout::drawSelection(bool)
@@ -446,8 +446,9 @@ void ALineLayout::paint(const ARect& rect)
 {
     ensureLaidOut();
     drawLines(0, rect.top, rect.bottom);
+    // The repainted lines covered a caret that was showing.
     if (current())
-        drawOverlay(0);
+        invertCaret(1);
 }
 
 APoint ALineLayout::lineOrigin(const ALine& line) const
@@ -941,9 +942,10 @@ void ATextList::updateCaret()
     }
 }
 
-void ATextList::drawOverlay(int32_t)
+void ATextList::invertCaret(int16_t)
 {
-    // The caret of a position that is not laid out is empty.
+    // The same inversion draws the caret and takes it away again. Whether it shows now is
+    // the text's own blink, counted from the click that placed it.
     if (caretShown() && fCaretRect.left != fCaretRect.right)
         current()->invertRect(fCaretRect);
 }

@@ -268,8 +268,10 @@ public:
     virtual void drawLineBackground(const ALine&) {}
     // While lines are drawn, how far down from its laid-out place each is drawn (pages).
     int32_t drawShift() const { return fDrawShift; }
-    // Drawn over the lines after them (the caret).
-    virtual void drawOverlay(int32_t) {}
+    // The overlay pass of one drawn line, between the runs' backgrounds and the runs (before
+    // both with settings bit 0x0001): the selection's background, in a table only over
+    // the selected part of each cell's text.
+    virtual void drawOverlay(ALineDrawContext& context);
     // Hooks of the caret after a layout or a selection change; empty here.
     virtual void updateCaret() {}
     virtual void invertCaret(int16_t) {}
@@ -559,8 +561,8 @@ private:
     int32_t lineIndexAtYLaidOut(int32_t y) const;
     int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
-    // Inverts the selected part of a line's runs.
-    void drawLineSelection(const ALine& line, int32_t top);
+    // Where the selection does not show as a background, its outline.
+    void frameSelection(AGraphicContext& context, int32_t shiftY);
     // The page breaks: the top of the first line of each page for a body of that height.
     std::vector<int32_t> pageTops(int32_t height);
 
@@ -664,7 +666,8 @@ public:
     int32_t fGoalX = 0;
 
 protected:
-    void drawOverlay(int32_t shiftY) override;
+    // Draws the caret, or takes it away again.
+    void invertCaret(int16_t on) override;
     // The hit a drag has got to: when the pointer is outside the text, the end of what is
     // shown below or right of the press, its start above or left of it.
     ALineHit dragHit(const AHitTracker& tracker);

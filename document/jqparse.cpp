@@ -741,14 +741,40 @@ void generalTagFun(void* u, int start, const char* const* v, int n)
     lookupSubpath(t, arg(v, n, 5), &c->subpath, "generalTagFun");
 }
 
-struct Overrides
+// The support's file of a data base or an index takes the values a support tag wrote; the
+// absent ones (negative, or -1 for the file count and the encryption) leave its own.
+template <class Table> void mergeSupportFile(AssocEntry* entry, void* values)
 {
-    JQ_DescPath* path;
-    int32_t priority;
-    int32_t iscrypt;
-    int32_t nbcache;
-    int32_t sizecache;
-};
+    auto* table = static_cast<Table*>(entry->fValue);
+    const auto& w = *static_cast<const ParsSupportValues*>(values);
+    if (!table || w.support < 0 || w.support >= table->count)
+        return;
+    auto& f = table->files[w.support];
+    if (w.path)
+        f.path = w.path;
+    if (w.priority >= 0)
+        f.priority = w.priority;
+    if (w.nbcache != -1)
+        f.nbcache = w.nbcache;
+    if (w.sizecache >= 0)
+        f.sizecache = w.sizecache;
+    if (w.iscrypt != -1)
+        f.iscrypt = w.iscrypt;
+}
+
+} // namespace
+
+void ParsMergeSupport(AssocEntry* entry, void* values)
+{
+    mergeSupportFile<JQ_DescDb>(entry, values);
+}
+
+void ParsMergeSupportEntry(AssocEntry* entry, void* values)
+{
+    mergeSupportFile<JQ_DescIdx>(entry, values);
+}
+
+namespace {
 
 void supportTagFun(void* u, int start, const char* const* v, int n)
 {
@@ -773,63 +799,34 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
     const char* cr = arg(v, n, 2);
     const char* nb = arg(v, n, 3);
     const char* sz = arg(v, n, 4);
-    if (written(p) || written(cr) || written(nb) || written(sz)) {
-        int16_t priority = -1, nbcache = -1, iscrypt = -1;
-        int32_t sizecache = -1;
-        if (written(p))
-            priority = static_cast<int16_t>(c->priority = number(p));
-        if (written(cr))
-            iscrypt = static_cast<int16_t>(c->iscrypt = yes(cr));
-        if (written(nb)) {
-            int32_t value = number(nb);
-            if (value < -1) {
-                value = -value;
-                if (!written(cr))
-                    iscrypt = static_cast<int16_t>(c->iscrypt = 1);
-            }
-            nbcache = static_cast<int16_t>(c->nbcache = value);
+    // What the tag writes goes to this support's file of every data base and index; what
+    // it leaves out keeps each file's own value.
+    ParsSupportValues values{nullptr, static_cast<int16_t>(s), -1, -1, -1, -1};
+    if (written(p))
+        values.priority = static_cast<int16_t>(c->priority = number(p));
+    if (written(cr))
+        values.iscrypt = static_cast<int16_t>(c->iscrypt = yes(cr));
+    if (written(nb)) {
+        int32_t value = number(nb);
+        if (value < -1) {
+            value = -value;
+            if (!written(cr))
+                values.iscrypt = static_cast<int16_t>(c->iscrypt = 1);
         }
-        if (written(sz))
-            sizecache = c->sizecache = number(sz);
-        auto apply = [&](int32_t* fp, int32_t* fc, int32_t* fn, int32_t* fs) {
-            if (priority >= 0)
-                *fp = priority;
-            if (nbcache != -1)
-                *fn = nbcache;
-            if (sizecache >= 0)
-                *fs = sizecache;
-            if (iscrypt != -1)
-                *fc = iscrypt;
-        };
-        for (int i = 0; b->dbs && i < b->dbs->fCount; ++i) {
-            auto* db = static_cast<JQ_DescDb*>(b->dbs->fEntries[i].fValue);
-            if (s < db->count) {
-                JQ_DescDataFile& f = db->files[s];
-                apply(&f.priority, &f.iscrypt, &f.nbcache, &f.sizecache);
-            }
-        }
-        for (int i = 0; s < b->nbSuppRech && b->indexes && i < b->indexes->fCount; ++i) {
-            auto* idx = static_cast<JQ_DescIdx*>(b->indexes->fEntries[i].fValue);
-            if (s < idx->count) {
-                JQ_DescIndexFile& f = idx->files[s];
-                apply(&f.priority, &f.iscrypt, &f.nbcache, &f.sizecache);
-            }
-        }
+        values.nbcache = static_cast<int16_t>(c->nbcache = value);
     }
+    if (written(sz))
+        values.sizecache = c->sizecache = number(sz);
     if (written(arg(v, n, 5))) {
         if (!lookupPath(t, arg(v, n, 5), &c->path, "supportTagFun"))
             return;
-        for (int i = 0; b->dbs && i < b->dbs->fCount; ++i) {
-            auto* db = static_cast<JQ_DescDb*>(b->dbs->fEntries[i].fValue);
-            if (s < db->count)
-                db->files[s].path = c->path;
-        }
-        for (int i = 0; s < b->nbSuppRech && b->indexes && i < b->indexes->fCount; ++i) {
-            auto* idx = static_cast<JQ_DescIdx*>(b->indexes->fEntries[i].fValue);
-            if (s < idx->count)
-                idx->files[s].path = c->path;
-        }
+        values.path = c->path;
     }
+    if (b->dbs)
+        ForEachAssoc(b->dbs, ParsMergeSupport, &values);
+    // Only the searched supports have index files.
+    if (s < b->nbSuppRech && b->indexes)
+        ForEachAssoc(b->indexes, ParsMergeSupportEntry, &values);
     if (written(arg(v, n, 6)) && written(arg(v, n, 7))) {
         sup.firstdoc = number(arg(v, n, 6));
         sup.end = static_cast<int32_t>(static_cast<int64_t>(number(arg(v, n, 7))) + sup.firstdoc);

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct Assoc;
+struct AssocEntry;
 struct JQF_File;
 
 // Where the next element text goes.
@@ -336,6 +337,23 @@ extern SgmVarCallbackFn SgmVarCallback;
 // stored in *root at once. 0, or 110, 1006, 1301, 1302; other faults are raised.
 int32_t JqParse(JQF_File* file, JQ_DescTree** root);
 void JQ_FreeDescTree(JQ_DescTree* tree);
+
+// The values a support tag gives the files of its support in every data base and index:
+// a path (null: none), the support, then the encryption and file count (-1: absent), the
+// priority and the cache size (negative: absent).
+struct ParsSupportValues
+{
+    JQ_DescPath* path;
+    int16_t support;
+    int16_t iscrypt;
+    int16_t priority;
+    int16_t nbcache;
+    int32_t sizecache;
+};
+// Table walks over a base's data bases and over its indexes: the support's file of each
+// takes the values given, each absent one leaving the file's own.
+void ParsMergeSupport(AssocEntry* entry, void* values);
+void ParsMergeSupportEntry(AssocEntry* entry, void* values);
 
 // ':' becomes '\' (not when it follows a ':'), then '|' becomes ':'; false when the
 // result does not fit the 260-byte buffer (which is then left empty).

@@ -174,16 +174,6 @@ std::vector<ARect> ATableRun::cellRects(ATableSlot* slot, const ARange& indexes)
     return slot->fText->rangeRects(ARange{s, e});
 }
 
-void ATableRun::drawSelection(ARunContext& context, const ARange& indexes)
-{
-    if (!context.fContext)
-        return;
-    forEachCell([&](ATableSlot* slot, int16_t, int16_t) {
-        for (const ARect& rect : cellRects(slot, indexes))
-            context.fContext->invertRect(rect);
-    });
-}
-
 ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
                                int16_t flag)
 {

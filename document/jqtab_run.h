@@ -116,9 +116,6 @@ public:
     // The index in the segment's text of the cell character under the point; -1 when
     // no cell text is there.
     int32_t indexAt(const APoint& point);
-    // Inverts, in each cell, the laid-out part of its text that lies in the range of
-    // the segment's text.
-    void drawSelection(ARunContext& context, const ARange& indexes);
 
     // The slot of the cell whose text holds the segment index; null when none.
     ATableSlot* slotAtIndex(int32_t index);

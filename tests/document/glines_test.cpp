@@ -951,6 +951,52 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
 
 namespace {
 
+// Where the selection shows: a background in the highlight colour while the text is
+// active (or its settings always show it), else only its outline in the text colour; a
+// line inside the selection is filled up to the layout's width, past its own text.
+TEST_F(LineLayoutTest, TheSelectionIsABackgroundWhileActiveAndAnOutlineOtherwise)
+{
+    show(kProse, 160);
+    const auto& all = lines();
+    ASSERT_GE(all.size(), 4u);
+    ASSERT_EQ(all[0]->segment(), all[2]->segment());
+    const int32_t start = firstShown(*all[0]) + 5;
+    const int32_t end = firstShown(*all[2]) + 3;
+    renderer->model()->setSelectionRange(ARange{start, end}, 0);
+    auto rgb = [](COLORREF c) {
+        return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+    };
+    const uint32_t highlight = rgb(GetSysColor(COLOR_HIGHLIGHT));
+    const uint32_t text = rgb(GetSysColor(COLOR_WINDOWTEXT));
+    const uint32_t white = 0xFFFFFF;
+    // The selection's top edge on its first line, right of where it starts; the middle
+    // line right of its text.
+    const ALine& first = *all[0];
+    const ALine& middle = *all[1];
+    const APoint edge(renderer->pointOfOffset(start).h + 3, first.fTop);
+    const APoint inside(middle.fLeft + middle.fRight + 4, middle.fTop + middle.fHeight / 2);
+    ASSERT_LT(inside.h, kWidth);
+    const uint16_t settings = renderer->fSettings;
+    const struct
+    {
+        const char* name;
+        bool active;
+        uint16_t settings;
+        uint32_t edge, inside;
+    } cases[] = {{"inactive: outlined", false, 0, text, white},
+                 {"active: filled", true, 0, highlight, highlight},
+                 {"always shown, inactive", false, 0x0040, highlight, highlight},
+                 {"never shown, inactive", false, 0x0004, white, white}};
+    for (const auto& c : cases) {
+        renderer->setActive(c.active);
+        renderer->fSettings = static_cast<uint16_t>(settings | c.settings);
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(window->pixel(edge.h, edge.v) & 0xFFFFFF, c.edge) << c.name;
+        EXPECT_EQ(window->pixel(inside.h, inside.v) & 0xFFFFFF, c.inside) << c.name;
+    }
+}
+
 TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
 {
     // Without a model: nothing to select, and the command is still handled.
@@ -972,16 +1018,22 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
         EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
         EXPECT_LT(rects[i].left, rects[i].right);
     }
-    // The selection shows in the highlight colour while the renderer is active: the blank
-    // top row of the first line is coloured.
+    // The selection shows in the highlight colour while the renderer is active, and only
+    // outlined in the text colour while it is not: the blank top row of the first line is
+    // the outline's edge, then the band.
     const ALine& first = *all[0];
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const uint32_t outline =
+        (uint32_t(GetRValue(text)) << 16) | (uint32_t(GetGValue(text)) << 8) | uint32_t(GetBValue(text));
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, outline);
     renderer->setActive(true);
     window->view->invalidate();
     window->update();
-    EXPECT_NE(window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF, 0xFFFFFFu);
+    const uint32_t active = window->pixel(runLeft(first, first.fFirstRun) + 2, first.fTop) & 0xFFFFFF;
+    EXPECT_NE(active, 0xFFFFFFu);
+    EXPECT_NE(active, outline);
 }
 
 } // namespace

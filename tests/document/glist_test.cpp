@@ -346,13 +346,15 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     EXPECT_NE(window->pixel(first.fLeft + 5, bottom), 0xFF0000u);
     EXPECT_NE(window->pixel(first.fLeft + list->layoutWidth() - 10, bottom), 0xFF0000u);
 
-    // Without fill setting no row is filled; a colourless separator draws nothing.
+    // Without fill setting no row is filled (the inactive list only outlines its selected
+    // row); a colourless separator draws nothing.
     list->fSettings &= static_cast<uint16_t>(~0x0001);
     list->fColors[3] = 0xFF000000;
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(190, first.fTop + 1), 0xFFFFFFu);
-    EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFFFFFFu);
+    EXPECT_NE(window->pixel(190, first.fTop + 1), 0x00FF00u);
+    EXPECT_EQ(window->pixel(150, first.fTop + 1), 0xFFFFFFu);
+    EXPECT_EQ(window->pixel(second.fLeft + 12, second.fTop + second.fHeight - 1), 0xFFFFFFu);
 }
 
 TEST_F(LineListTest, RowPicturesStandBehindSelectedAndOtherRows)

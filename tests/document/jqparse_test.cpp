@@ -203,6 +203,78 @@ TEST_F(JqParseTest, FullDescriptionBuildsEveryRecord)
     EXPECT_EQ(find<JQ_DescIdx>(form->indexes, "1"), words);
 }
 
+// A support's values merge into that support's file of every data base and index: what
+// is given replaces, what is absent (-1, or negative for the priority and cache size)
+// keeps the file's own; other supports' files and a base without the support stay as
+// they were.
+TEST_F(JqParseTest, SupportValuesMergeIntoTheSupportsFilesOnly)
+{
+    JQ_DescPath here{};
+    JQ_DescPath there{};
+    JQ_DescDataFile dataFiles[2]{};
+    JQ_DescIndexFile indexFiles[2]{};
+    JQ_DescDataFile shortFiles[1]{};
+    JQ_DescDb db{dataFiles, 2, 2, 0, nullptr};
+    JQ_DescDb shortDb{shortFiles, 1, 1, 0, nullptr};
+    JQ_DescIdx idx{0, indexFiles, 2, 2};
+    Assoc* dbs = NewAssoc(nullptr, 0);
+    Assoc* indexes = NewAssoc(nullptr, 0);
+    ASSERT_EQ(AddAssoc(dbs, "ART", &db), 1);
+    ASSERT_EQ(AddAssoc(dbs, "ONE", &shortDb), 1);
+    ASSERT_EQ(AddAssoc(indexes, "WORDS", &idx), 1);
+    const struct
+    {
+        const char* name;
+        ParsSupportValues values;
+        JQ_DescPath* path;
+        int32_t priority, nbcache, sizecache, iscrypt;
+    } cases[] = {
+        {"all given", {&there, 1, 1, 7, 9, 4096}, &there, 7, 9, 4096, 1},
+        {"none given", {nullptr, 1, -1, -1, -1, -1}, &here, 2, 3, 100, 0},
+        {"cache count alone", {nullptr, 1, -1, -1, 12, -1}, &here, 2, 12, 100, 0},
+        {"priority 0 and no encryption", {nullptr, 1, 0, 0, -1, -5}, &here, 0, 3, 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 2; ++i) {
+            dataFiles[i] = JQ_DescDataFile{};
+            indexFiles[i] = JQ_DescIndexFile{};
+            dataFiles[i].path = indexFiles[i].path = &here;
+            dataFiles[i].priority = indexFiles[i].priority = 2;
+            dataFiles[i].nbcache = indexFiles[i].nbcache = 3;
+            dataFiles[i].sizecache = indexFiles[i].sizecache = 100;
+            dataFiles[i].iscrypt = indexFiles[i].iscrypt = 1 - i;
+        }
+        shortFiles[0] = dataFiles[0];
+        ParsSupportValues values = c.values;
+        ForEachAssoc(dbs, ParsMergeSupport, &values);
+        ForEachAssoc(indexes, ParsMergeSupportEntry, &values);
+        const int32_t crypt = c.values.iscrypt == -1 ? 0 : c.iscrypt;
+        for (const auto* f : {&dataFiles[1].path, &indexFiles[1].path})
+            EXPECT_EQ(*f, c.path);
+        EXPECT_EQ(dataFiles[1].priority, c.priority);
+        EXPECT_EQ(indexFiles[1].priority, c.priority);
+        EXPECT_EQ(dataFiles[1].nbcache, c.nbcache);
+        EXPECT_EQ(indexFiles[1].nbcache, c.nbcache);
+        EXPECT_EQ(dataFiles[1].sizecache, c.sizecache);
+        EXPECT_EQ(indexFiles[1].sizecache, c.sizecache);
+        EXPECT_EQ(dataFiles[1].iscrypt, crypt);
+        EXPECT_EQ(indexFiles[1].iscrypt, crypt);
+        // Support 0's files, and the base with one file only, keep theirs.
+        for (const JQ_DescDataFile* f : {&dataFiles[0], &shortFiles[0]}) {
+            EXPECT_EQ(f->path, &here);
+            EXPECT_EQ(f->priority, 2);
+            EXPECT_EQ(f->nbcache, 3);
+            EXPECT_EQ(f->sizecache, 100);
+            EXPECT_EQ(f->iscrypt, 1);
+        }
+        EXPECT_EQ(indexFiles[0].nbcache, 3);
+        EXPECT_EQ(indexFiles[0].path, &here);
+    }
+    FreeAssoc(dbs);
+    FreeAssoc(indexes);
+}
+
 TEST_F(JqParseTest, HeaderVariables)
 {
     struct Case

@@ -347,7 +347,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     EXPECT_TRUE(model->fReplacedChildren.empty());
 }
 
-TEST_F(TableDrawTest, ASelectionInsideACellInvertsOnlyThatPartOfItsText)
+TEST_F(TableDrawTest, ASelectionInsideACellColoursOnlyThatPartOfItsText)
 {
     ATableRun* run = showSpanned();
     ASSERT_NE(run, nullptr);
