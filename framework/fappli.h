@@ -86,6 +86,8 @@ public:
     virtual void onStartMessage();
     // A volume is being or was removed: its drive number, 1 for A.
     virtual void volumeRemoved(int16_t drive) { (void)drive; }
+    // A medium arrived in a drive: its drive number, 1 for A.
+    virtual void discInserted(int16_t drive) { (void)drive; }
     virtual void onCompacting() {}
     // Called by the native window layer with a rounded value.
     virtual void onNativeValue(int16_t) {}

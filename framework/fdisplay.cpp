@@ -959,7 +959,7 @@ void ADisplayComponent::updateWindowNow(HWND hwnd)
 
 void ADisplayComponent::redrawRegion(const ARegion& region, bool defer)
 {
-    if (defer) {
+    if (defer || hasFlag(kDeferredDrawing)) {
         invalidateRegion(region, true);
         return;
     }
@@ -1078,6 +1078,12 @@ void ADisplayComponent::setTransparent(bool transparent)
 void ADisplayComponent::setRedrawFromAncestor(bool on)
 {
     if (changeFlag(kRedrawFromAncestor, on))
+        invalidate();
+}
+
+void ADisplayComponent::setDeferredDrawing(bool on)
+{
+    if (changeFlag(kDeferredDrawing, on))
         invalidate();
 }
 

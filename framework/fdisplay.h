@@ -45,6 +45,8 @@ public:
         kClipToParent = 0x0800,
         kOffscreenRoot = 0x1000,
         kMouseTransparent = 0x2000,
+        // Redraws only invalidate: the window paints them at its next update.
+        kDeferredDrawing = 0x4000,
         kActive = 0x8000,
     };
 
@@ -66,6 +68,9 @@ public:
     // --- operations added by ADisplayComponent, in table order ---
     virtual void setTransparent(bool transparent);
     virtual void setRedrawFromAncestor(bool on);
+    // On: every redraw of the component waits for the window's next update instead of
+    // drawing at once.
+    virtual void setDeferredDrawing(bool on);
     virtual bool becameActive();
     virtual ARect getVisibleFrame();
     virtual ARegion getFrameRegion();

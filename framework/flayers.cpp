@@ -96,6 +96,8 @@ void ALayerView::adoptDescendant(AComponent* c)
             layer->setTransparent(true);
         if (hasFlag(kRedrawFromAncestor))
             layer->setRedrawFromAncestor(true);
+        if (hasFlag(kDeferredDrawing))
+            layer->setDeferredDrawing(true);
         // Only the bottom layer erases the background; the others paint over it.
         if (fLayers.count() > 0)
             layer->setOpaque(false);
@@ -126,6 +128,15 @@ void ALayerView::setRedrawFromAncestor(bool on)
     AView::setRedrawFromAncestor(on);
     bottomUp(fLayers, [on](AViewLayer* l) {
         l->setRedrawFromAncestor(on);
+        return true;
+    });
+}
+
+void ALayerView::setDeferredDrawing(bool on)
+{
+    AView::setDeferredDrawing(on);
+    bottomUp(fLayers, [on](AViewLayer* l) {
+        l->setDeferredDrawing(on);
         return true;
     });
 }

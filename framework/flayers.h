@@ -31,6 +31,7 @@ public:
     void forgetDescendant(AComponent* descendant) override;
     void setTransparent(bool on) override;
     void setRedrawFromAncestor(bool on) override;
+    void setDeferredDrawing(bool on) override;
 
     int16_t getFirstPrintPage() override;
     bool hasMorePrintPages() override;

@@ -1488,21 +1488,24 @@ void AClusterWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             message->wParam = 1;
         break;
     }
-    case WM_DEVICECHANGE:
-        if (a &&
-            (message->wParam == DBT_DEVICEREMOVEPENDING || message->wParam == DBT_DEVICEREMOVECOMPLETE)) {
-            const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(message->lParam);
-            if (header && header->dbch_devicetype == DBT_DEVTYP_VOLUME) {
-                // The drive of the highest unit bit; a mask of no drive says nothing.
-                DWORD mask = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(header)->dbcv_unitmask;
-                int16_t drive = 0;
-                for (; mask; mask >>= 1)
-                    ++drive;
-                if (drive)
-                    a->volumeRemoved(drive);
-            }
+    case WM_DEVICECHANGE: {
+        const bool removal =
+            message->wParam == DBT_DEVICEREMOVEPENDING || message->wParam == DBT_DEVICEREMOVECOMPLETE;
+        const bool arrival = message->wParam == DBT_DEVICEARRIVAL;
+        const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(message->lParam);
+        if (a && (removal || arrival) && header && header->dbch_devicetype == DBT_DEVTYP_VOLUME) {
+            // The drive of the highest unit bit; a mask of no drive says nothing.
+            DWORD mask = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(header)->dbcv_unitmask;
+            int16_t drive = 0;
+            for (; mask; mask >>= 1)
+                ++drive;
+            if (drive && removal)
+                a->volumeRemoved(drive);
+            else if (drive)
+                a->discInserted(drive);
         }
         break;
+    }
     case WM_CLOSE:
         if (auto* cluster = objectCast<AGlobalCluster>(fComponent)) {
             ACommand* command = cluster->close();

@@ -56,11 +56,21 @@ void traceLoad(const char* name, const AString& url, const char* postedFile, int
     out << " returns " << static_cast<long>(result) << "\n";
 }
 
-// The open file of a stream fetch takes the body through its own write operation.
-int32_t writeToStream(const char* data, int32_t length, void* stream)
+// The open file of a stream fetch, as the loads' output object.
+class AFileOutput : public NetOutputStream
 {
-    return httpDefaultConvert(data, length, stream);
-}
+public:
+    explicit AFileOutput(JQF_File* file) : fFile(file) {}
+    int32_t write(const char* bytes, int32_t count) override
+    {
+        return httpDefaultConvert(bytes, count, fFile) == 0 ? count : -1;
+    }
+    // No file, no output: the load then hands its body to nobody.
+    void* closure() { return fFile ? this : nullptr; }
+
+private:
+    JQF_File* fFile;
+};
 
 // The low 16 bits of a decimal number of any length, read as a signed value.
 int16_t lowShortOfDigits(const char* digits)
@@ -155,7 +165,8 @@ int16_t AServerRequest::fetchToStream(const char* path, const char* params, JQF_
 {
     const AString url = buildUrl(path, params);
     useProxy();
-    const int32_t rc = JqMozillaGetUrl(url.text(), writeToStream, stream, 0);
+    AFileOutput output(stream);
+    const int32_t rc = JqMozillaGetUrl(url.text(), writeToStreamCallback, output.closure(), 0);
     traceLoad("JqMozillaGetUrl :", url, nullptr, rc);
     return finish(rc);
 }
@@ -176,7 +187,9 @@ int16_t AServerRequest::postFile(const char* path, const char* params, const cha
 {
     const AString url = buildUrl(path, params);
     useProxy();
-    const int32_t rc = JqMozillaPostUrl(url.text(), 1, filePath ? filePath : "", writeToStream, stream, 0);
+    AFileOutput output(stream);
+    const int32_t rc =
+        JqMozillaPostUrl(url.text(), 1, filePath ? filePath : "", writeToStreamCallback, output.closure(), 0);
     traceLoad("JqMozillaPostUrl :", url, filePath ? filePath : "", rc);
     return finish(rc);
 }

@@ -28,6 +28,13 @@ public:
     {
         return checkAlloc(new VqNetInfo(folder, fileName, 1, 0, "", 0), kUnit, __LINE__);
     }
+    VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName, const APath& userFolder,
+                                 const char* fileName) override
+    {
+        // The shared file is never written by a reader; the reader's own file is.
+        return checkAlloc(new VqNetInfo(sharedFolder, sharedName, 1, 1, userFolder, fileName, 1, 0, "", 0),
+                          kUnit, __LINE__);
+    }
     void saveAccount(VqNetInfo* account) override { account->save(); }
     int16_t recoveredMark(VqNetInfo* account) override { return account->getRecoveredMark(); }
     void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,

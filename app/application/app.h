@@ -106,6 +106,8 @@ public:
     // quits or inserts it again (Cancel there ends the process).
     virtual void onDiscRemoved(int16_t drive);
     void volumeRemoved(int16_t drive) override { onDiscRemoved(drive); }
+    // A disc's arrival: the prompts watch the drives at their own ticks.
+    void discInserted(int16_t drive) override;
     AString insertDiscMessage(int16_t disc);
 
     // --- attach steps ---

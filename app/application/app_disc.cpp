@@ -291,6 +291,11 @@ AString TheApp::insertDiscMessage(int16_t disc)
     return text;
 }
 
+void TheApp::discInserted(int16_t drive)
+{
+    AApp::discInserted(drive);
+}
+
 void TheApp::onDiscRemoved(int16_t drive)
 {
     if (drive != fDiscDrive)

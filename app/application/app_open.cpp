@@ -106,7 +106,12 @@ void TheApp::startServices()
 void TheApp::loadPrefs()
 {
     deletePrefs();
-    fSettings = checkAlloc(new AVQSettingsFile(gPrefsFileName.text(), 0, "", 0), kUnit, 1420);
+    if (gInstallSettings && gInstallSettings->fIsNetwork)
+        fSettings = checkAlloc(
+            new AVQSettingsFile(gInstallSettings->getNetworkUserFolder(), gPrefsFileName.text(), 0, "", 0),
+            kUnit, 1419);
+    else
+        fSettings = checkAlloc(new AVQSettingsFile(gPrefsFileName.text(), 0, "", 0), kUnit, 1420);
 }
 
 void TheApp::savePrefs()

@@ -14,6 +14,9 @@ const char kUnit[] = "app";
 
 AOnlineService* gOnlineService = nullptr;
 
+// The administrators' account of a network installation, in its shared folder.
+const char kSharedAccountFileName[] = "vqnetadm.par";
+
 } // namespace
 
 AOnlineService* onlineService()
@@ -65,9 +68,18 @@ AString TheApp::getProxyUrl()
 void TheApp::loadNetInfo()
 {
     deleteNetInfo();
-    if (gOnlineService && gInstallSettings)
+    if (!gOnlineService || !gInstallSettings)
+        return;
+    if (!gInstallSettings->fIsNetwork)
         fNetInfo =
             gOnlineService->loadAccount(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text());
+    else if (gInstallSettings->fHasNetworkMarker)
+        fNetInfo =
+            gOnlineService->loadAccount(gInstallSettings->getNetworkUserFolder(), gNetAccountFileName.text());
+    else
+        fNetInfo = gOnlineService->loadSharedAccount(
+            gInstallSettings->getSharedFolder(), kSharedAccountFileName,
+            gInstallSettings->getNetworkUserFolder(), gNetAccountFileName.text());
 }
 
 void TheApp::saveNetInfo()
@@ -98,6 +110,12 @@ void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
 int16_t AOnlineService::recoveredMark(VqNetInfo*)
 {
     return 0;
+}
+
+VqNetInfo* AOnlineService::loadSharedAccount(const APath&, const char*, const APath& userFolder,
+                                             const char* fileName)
+{
+    return loadAccount(userFolder, fileName);
 }
 
 void AOnlineService::importAccount(const APath&, const char*, const APath&, const char*) {}

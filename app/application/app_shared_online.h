@@ -45,6 +45,11 @@ public:
     virtual void installEventCallback() = 0;
     // The account object over its coded file of that name in the folder, read at once.
     virtual VqNetInfo* loadAccount(const APath& folder, const char* fileName) = 0;
+    // The two-file account of a network installation: the shared administrative file,
+    // read only, and the reader's own file beside the reader's other files. Without the
+    // online layer's own form, the reader's file alone.
+    virtual VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName,
+                                         const APath& userFolder, const char* fileName);
     virtual void saveAccount(VqNetInfo* account) = 0;
     // The take-over mark of the account's file; 0 without the online layer.
     virtual int16_t recoveredMark(VqNetInfo* account);

@@ -152,6 +152,10 @@ public:
     // --- saved works of a network installation ---
     APath getWorkFolder() override { return gTheAppObject->getWorkFolder(); }
     APath readerFilePath(int16_t kind) override { return gTheAppObject->readerFilePath(kind); }
+    APath getUserFilesFolder() override
+    {
+        return gInstallSettings ? gInstallSettings->getNetworkUserFolder() : APath();
+    }
     void saveReaderStore(int16_t kind) override { gTheAppObject->saveReaderStore(kind); }
     void releaseReaderStore(int16_t kind) override { gTheAppObject->releaseReaderStore(kind); }
     void loadReaderStore(int16_t kind) override { gTheAppObject->loadReaderStore(kind); }

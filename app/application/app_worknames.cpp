@@ -73,20 +73,21 @@ APath TheApp::readerFilePath(int16_t kind)
 {
     if (!gInstallSettings)
         return APath();
+    const char* const names[kReaderFileCount] = {gNetAccountFileName.text(), gNetDocsFileName.text(),
+                                                 gPrefsFileName.text(), gFoldersFileName.text(),
+                                                 gNotesFileName.text()};
+    if (kind < 0 || kind >= kReaderFileCount)
+        return APath();
+    // A network installation keeps all of them in the reader's network folder.
+    if (gInstallSettings->fIsNetwork)
+        return APath(gInstallSettings->getNetworkUserFolder(), names[kind]);
     switch (kind) {
     case kReaderAccount:
-        return APath(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text());
+        return APath(gInstallSettings->getUserFilesFolder(), names[kind]);
     case kReaderPrefs:
-        return getUserFolder().length() > 0 ? APath(APath(getUserFolder().text()), gPrefsFileName.text())
-                                            : APath();
-    case kReaderNetDocs:
-        return APath(gInstallSettings->getNetworkUserFolder(), gNetDocsFileName.text());
-    case kReaderFolders:
-        return APath(gInstallSettings->getNetworkUserFolder(), gFoldersFileName.text());
-    case kReaderNotes:
-        return APath(gInstallSettings->getNetworkUserFolder(), gNotesFileName.text());
+        return getUserFolder().length() > 0 ? APath(APath(getUserFolder().text()), names[kind]) : APath();
     default:
-        return APath();
+        return APath(gInstallSettings->getNetworkUserFolder(), names[kind]);
     }
 }
 

@@ -190,6 +190,11 @@ APath AAppServices::readerFilePath(int16_t)
     return APath();
 }
 
+APath AAppServices::getUserFilesFolder()
+{
+    return APath();
+}
+
 void AAppServices::saveReaderStore(int16_t) {}
 
 void AAppServices::releaseReaderStore(int16_t) {}

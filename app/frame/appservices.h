@@ -128,6 +128,9 @@ public:
     virtual APath getWorkFolder();
     // The reader's file of a kind (AReaderFileKind); empty without an application.
     virtual APath readerFilePath(int16_t kind);
+    // The folder that holds the reader's files of a network installation; empty without
+    // an application.
+    virtual APath getUserFilesFolder();
     // The kind's store written to its file; written and let go; made again from its file.
     virtual void saveReaderStore(int16_t kind);
     virtual void releaseReaderStore(int16_t kind);

@@ -211,6 +211,11 @@ public:
     int16_t saveUserWorkInto(const APath& folder, const AString& password);
     // Restores the current user's saved work of the name; 1 when done.
     int16_t restoreUserWork(const AString& name);
+    // One reader's file, by its name, copied from the reader's files into the work or
+    // back. A missing source is nothing to copy (1); the copy replaces its target in one
+    // step, so a failed one (its box shown, 0) leaves the target as it was.
+    int16_t saveUserFileToWork(const APath& work, const AString& fileName);
+    int16_t restoreUserFileFromWork(const APath& work, const AString& fileName);
 
     AString fMediaTempCopy;
     // The windows the frame keeps, each deleted by the framework when it closes.

@@ -28,12 +28,37 @@ void showCopyFailure(const APath& file)
     showWorkBoxText(AString(text.c_str()));
 }
 
-// Copies the file over the one at the destination; 0 when done.
+// Copies the file beside the destination, then puts it in the destination's place; the
+// destination is whole at every moment. 0 when done.
 int32_t copyReplacing(const APath& from, const APath& to)
 {
-    if (isLinkPath(to) || to.exists())
+    const APath aside(std::string(to.text()).append(".copy").c_str());
+    if (isLinkPath(aside) || aside.exists())
+        removeWorkTree(aside);
+    // A destination that is a link goes as a link: the copy never writes through it.
+    if (isLinkPath(to))
         removeWorkTree(to);
-    return from.copyTo(to);
+    int32_t code = from.copyTo(aside);
+    if (code == 0 && !MoveFileExA(aside.text(), to.text(), MOVEFILE_REPLACE_EXISTING))
+        code = 106;
+    if (code != 0 && (isLinkPath(aside) || aside.exists()))
+        removeWorkTree(aside);
+    return code;
+}
+
+// One file copied between the two folders; 1 when done or when there is nothing to copy.
+int16_t copyUserFile(const APath& fromFolder, const APath& toFolder, const AString& fileName)
+{
+    if (fromFolder.isEmpty() || toFolder.isEmpty() || !isPlainFolderName(fileName.text()))
+        return 0;
+    const APath source(fromFolder, fileName.text());
+    // A source that is a link is not read through.
+    if (isLinkPath(source) || !source.exists())
+        return 1;
+    if (copyReplacing(source, APath(toFolder, fileName.text())) == 0)
+        return 1;
+    showCopyFailure(source);
+    return 0;
 }
 
 template <class T> T* loadAs(AComponent* parent, const char* name, int32_t line)
@@ -129,13 +154,8 @@ int16_t Frame1::saveUserWorkInto(const APath& folder, const AString& password)
         // The copy holds what the reader has now.
         services.saveReaderStore(kind);
         const APath source = services.readerFilePath(kind);
-        if (source.isEmpty() || !source.exists())
-            continue;
-        const APath copy(folder, source.name().text());
-        if (copyReplacing(source, copy) != 0) {
-            showCopyFailure(source);
+        if (!source.isEmpty() && !saveUserFileToWork(folder, source.name()))
             return 0;
-        }
     }
     // The histories write themselves into the work: what they hold now is what it keeps.
     services.saveHistoriesInto(folder);
@@ -162,20 +182,21 @@ int16_t Frame1::restoreUserWork(const AString& name)
         if (!saved.exists() || isLinkPath(saved))
             continue;
         services.releaseReaderStore(kind);
-        // The current file stays whole until its copy is complete: copied beside it, then
-        // put in its place.
-        const APath aside(std::string(target.text()).append(".restore").c_str());
-        int32_t code = copyReplacing(saved, aside);
-        if (code == 0 && !MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING))
-            code = 106;
-        if (code != 0 && aside.exists())
-            removeWorkTree(aside);
-        if (code != 0)
-            showCopyFailure(saved);
+        const int16_t copied = restoreUserFileFromWork(work, target.name());
         services.loadReaderStore(kind);
-        if (code != 0)
+        if (!copied)
             return 0;
     }
     showWorkBox("MSG_RESEAU_WORKNAME_RESTOREOK");
     return 1;
+}
+
+int16_t Frame1::saveUserFileToWork(const APath& work, const AString& fileName)
+{
+    return copyUserFile(appServices().getUserFilesFolder(), work, fileName);
+}
+
+int16_t Frame1::restoreUserFileFromWork(const APath& work, const AString& fileName)
+{
+    return copyUserFile(work, appServices().getUserFilesFolder(), fileName);
 }

@@ -99,6 +99,7 @@ void VQWorkNameDialog::attachItems()
     if (!gTheAppObject)
         assertFailed(kUnit, __LINE__);
     ARenderer* list = gTheAppObject->createLineList(fListView, 0, kListSheet);
+    fListView->setDeferredDrawing(true);
     const AString text = listWorkNames(gTheAppObject->getWorkFolder());
     list->setModelFromLineText(text.text(), nullptr);
     list->redraw(7, false);

@@ -53,6 +53,9 @@ void VQWorkNameSaveDialog::attachItems()
     fPasswordGroup = attachItem<AStaticItem>(*this, kPasswordGroup, __LINE__);
     fPasswordBox = attachItem<AEditBox>(*this, kPasswordBox, __LINE__);
     fConfirmBox = attachItem<AEditBox>(*this, kConfirmBox, __LINE__);
+    for (ADisplayComponent* item : std::initializer_list<ADisplayComponent*>{
+             fWorkNameBox, fPasswordCheck, fPasswordGroup, fPasswordBox, fConfirmBox})
+        item->setDeferredDrawing(true);
     for (AEditBox* box : {fWorkNameBox, fPasswordBox, fConfirmBox}) {
         box->addDependent(this);
         box->setText(AString(""));

@@ -310,6 +310,13 @@ int32_t copyToBufferCallback(const char* data, int32_t length, void* buffer)
     return 0;
 }
 
+int32_t writeToStreamCallback(const char* data, int32_t length, void* stream)
+{
+    if (!stream)
+        return -1;
+    return static_cast<NetOutputStream*>(stream)->write(data, length) == length ? 0 : -1;
+}
+
 void netSetProxy(const char* proxyUrl)
 {
     settings().proxy = proxyUrl ? proxyUrl : "";

@@ -54,6 +54,17 @@ bool netLoadRunning();
 // buffer.
 int32_t copyToBufferCallback(const char* data, int32_t length, void* buffer);
 
+// What a load can write its body to: write answers the number of bytes it took.
+class NetOutputStream
+{
+public:
+    virtual ~NetOutputStream() = default;
+    virtual int32_t write(const char* bytes, int32_t count) = 0;
+};
+// The callback for an output object (a NetOutputStream): 0 when it took every byte, -1
+// when it took fewer or there is none.
+int32_t writeToStreamCallback(const char* data, int32_t length, void* stream);
+
 // The proxy of the following loads, "http://host:port"; null or empty: none.
 void netSetProxy(const char* proxyUrl);
 void netSetProxyAuthHook(NetProxyAuthHook hook);

@@ -536,6 +536,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 #define WM_MOVING 0x0216
 #define WM_DEVICECHANGE 0x0219
 // WM_DEVICECHANGE: the events and the broadcast header of a volume.
+#define DBT_DEVICEARRIVAL 0x8000
 #define DBT_DEVICEREMOVEPENDING 0x8003
 #define DBT_DEVICEREMOVECOMPLETE 0x8004
 #define DBT_DEVTYP_VOLUME 0x00000002u
@@ -557,6 +558,10 @@ struct DEV_BROADCAST_VOLUME
 // window is posted WM_DEVICECHANGE, removal pending then removal complete, with the
 // drive's unit mask. False for a drive that is not mapped.
 bool VqWithdrawDisc(char letter);
+// Puts a disc into the drive (A: to Y:): the drive maps the folder under the volume name
+// and every top-level window is posted WM_DEVICECHANGE, arrival, with the drive's unit
+// mask. False for a bad letter or a folder that cannot be mapped.
+bool VqInsertDisc(char letter, const char* linuxRoot, const char* volumeName);
 #define WM_MDICREATE 0x0220
 #define WM_MDIDESTROY 0x0221
 #define WM_MDIACTIVATE 0x0222

@@ -29,6 +29,13 @@
 
 namespace fs = std::filesystem;
 
+// Asked by the leak sanitizer before its check at exit: non-zero skips it.
+int gLeakCheckOff = 0;
+extern "C" int __lsan_is_turned_off()
+{
+    return gLeakCheckOff;
+}
+
 namespace {
 
 using apptest::readText;
@@ -310,11 +317,14 @@ TEST_F(Discs, MediaRequestClosesVideosThenWaitsForTheCd)
     {
         const char* what;
         bool insert;          // the CD comes (else Cancel)
+        bool notice;          // with the system's arrival notice
         int16_t currentAfter; // the data manager's disc
     };
     start();
     ASSERT_NE(app->fFrame, nullptr);
-    for (const Case& c : {Case{"the CD is inserted", true, 3}, Case{"the reader cancels", false, 0}}) {
+    for (const Case& c :
+         {Case{"the CD is inserted", true, false, 3}, Case{"the reader cancels", false, false, 0},
+          Case{"the CD arrives with its notice", true, true, 3}}) {
         SCOPED_TRACE(c.what);
         VqMapDrive('W', "", "", DRIVE_CDROM);
         app->fDataManager->fCurrentDisc = 0;
@@ -338,7 +348,10 @@ TEST_F(Discs, MediaRequestClosesVideosThenWaitsForTheCd)
         runApp(1000);
         EXPECT_TRUE(app->isDiscRequestOpen());
         if (c.insert) {
-            ASSERT_TRUE(VqMapDrive('W', cd3, "CD3VQV13", DRIVE_CDROM));
+            if (c.notice)
+                ASSERT_TRUE(VqInsertDisc('W', cd3.c_str(), "CD3VQV13"));
+            else
+                ASSERT_TRUE(VqMapDrive('W', cd3, "CD3VQV13", DRIVE_CDROM));
             runApp(500);
         } else {
             app->perform(prompt()->doMenuCommand(9, nullptr));
@@ -426,8 +439,9 @@ TEST_F(Discs, RemovalSavesTheFilesThenAsksToQuitOrForTheDisc)
 }
 
 // Cancel to both questions ends the process at once with status 0, the files written.
-// Disabled: the exit status check fails; not yet looked into.
-TEST_F(Discs, DISABLED_CancelToBothQuestionsEndsTheProcessWithStatusZero)
+// The child ends without tearing the application down, so the leak check that the
+// sanitizer runs at exit is off in it: what it would report is the live application.
+TEST_F(Discs, CancelToBothQuestionsEndsTheProcessWithStatusZero)
 {
     start();
     ASSERT_NE(app->fFrame, nullptr);
@@ -441,6 +455,7 @@ TEST_F(Discs, DISABLED_CancelToBothQuestionsEndsTheProcessWithStatusZero)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        gLeakCheckOff = 1;
         vqtest::answerNextMessageBox(IDCANCEL);
         vqtest::answerNextMessageBox(IDCANCEL);
         VqWithdrawDisc('V');

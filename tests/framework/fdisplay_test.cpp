@@ -439,6 +439,40 @@ TEST_F(DisplayTest, ImmediateAndDeferredRedraw)
     EXPECT_FALSE(window->isPending(15, 15));
 }
 
+// A component set to deferred drawing only invalidates, even when asked to draw at once;
+// each change of the setting invalidates it, and the window's update draws it.
+TEST_F(DisplayTest, DeferredDrawingTurnsEveryRedrawIntoAnInvalidation)
+{
+    buildScene();
+    window->validateAll();
+    back->setDeferredDrawing(true);
+    EXPECT_TRUE(window->isPending(15, 15)) << "the change invalidates";
+    window->validateAll();
+    back->setDeferredDrawing(true);
+    EXPECT_FALSE(window->isPending(15, 15)) << "no change, nothing invalidated";
+    callLog().clear();
+    back->redraw(false);
+    back->redrawRect(ARect(0, 0, 10, 10), false);
+    EXPECT_TRUE(entriesStartingWith("draw").empty());
+    EXPECT_TRUE(window->isPending(15, 15));
+    // The window's update paints the invalid area, with the part of front that lies over it.
+    window->update();
+    EXPECT_EQ(entriesStartingWith("draw"),
+              (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
+    EXPECT_FALSE(window->isPending(15, 15));
+    // Another component keeps drawing at once.
+    callLog().clear();
+    front->redraw(false);
+    EXPECT_EQ(entriesStartingWith("draw"), (std::vector<std::string>{"draw front"}));
+    // Turned off: immediate again.
+    back->setDeferredDrawing(false);
+    window->validateAll();
+    callLog().clear();
+    back->redraw(false);
+    EXPECT_EQ(entriesStartingWith("draw"), (std::vector<std::string>{"draw back", "draw grand"}));
+    EXPECT_FALSE(window->isPending(15, 15));
+}
+
 TEST_F(DisplayTest, ClipToAncestorsCutsTheRegionAtEachFlaggedLevel)
 {
     buildScene();

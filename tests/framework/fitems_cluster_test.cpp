@@ -3,7 +3,9 @@
 // difference between taking the focus and being made to, static texts, tool bars and the
 // windows of global clusters.
 #include "fw_app_support.h"
+#include "fw_loop_support.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "framework/wxchilds.h"
 #include "framework/wxframes.h"
 #include "framework/wxwins.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 
 using fwtest::AppTest;
@@ -106,7 +109,9 @@ class TVolumeApp : public fwtest::StartedApp
 public:
     using StartedApp::StartedApp;
     void volumeRemoved(int16_t drive) override { fDrives.push_back(drive); }
+    void discInserted(int16_t drive) override { fArrivals.push_back(drive); }
     std::vector<int16_t> fDrives;
+    std::vector<int16_t> fArrivals;
 };
 
 class ItemTest : public fwtest::ScriptAppTest
@@ -568,24 +573,45 @@ TEST_F(AppTest, AVolumeRemovalGivesTheDriveOfTheHighestUnit)
         WPARAM event;
         DWORD type;
         DWORD mask;
-        int16_t drive; // 0: none
+        int16_t drive;   // removed; 0: none
+        int16_t arrived; // 0: none
     };
     const Case cases[] = {
-        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x8, 4}, // D
-        {DBT_DEVICEREMOVEPENDING, DBT_DEVTYP_VOLUME, 0x9, 4},  // A and D: the highest
-        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x1, 1}, // A
-        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x80000000, 32},
-        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0, 0}, // no drive
-        {0x8000, DBT_DEVTYP_VOLUME, 0x8, 0},                 // an arrival
-        {DBT_DEVICEREMOVECOMPLETE, 3, 0x8, 0},               // not a volume
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x8, 4, 0}, // D
+        {DBT_DEVICEREMOVEPENDING, DBT_DEVTYP_VOLUME, 0x9, 4, 0},  // A and D: the highest
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x1, 1, 0}, // A
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0x80000000, 32, 0},
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0, 0, 0}, // no drive
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, 0x8, 0, 4},      // an arrival
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, 0x600000, 0, 23},
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, 0, 0, 0}, // no drive
+        {DBT_DEVICEARRIVAL, 3, 0x8, 0, 0},               // not a volume
+        {DBT_DEVICEREMOVECOMPLETE, 3, 0x8, 0, 0},        // not a volume
+        {0x8006, DBT_DEVTYP_VOLUME, 0x8, 0, 0},          // another event
     };
     for (const Case& c : cases) {
         volumes->fDrives.clear();
+        volumes->fArrivals.clear();
         DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), c.type, 0, c.mask, 0};
         SendMessageA(bar->getHwnd(), WM_DEVICECHANGE, c.event, reinterpret_cast<LPARAM>(&volume));
         EXPECT_EQ(volumes->fDrives, c.drive ? std::vector<int16_t>{c.drive} : std::vector<int16_t>{})
-            << std::hex << c.mask;
+            << std::hex << c.event << " " << c.mask;
+        EXPECT_EQ(volumes->fArrivals, c.arrived ? std::vector<int16_t>{c.arrived} : std::vector<int16_t>{})
+            << std::hex << c.event << " " << c.mask;
     }
+    // A disc put into a drive reaches the application through the posted notice.
+    volumes->fArrivals.clear();
+    const std::string disc = ::testing::TempDir() + "vq_arrival_disc";
+    std::filesystem::create_directories(disc);
+    ASSERT_TRUE(VqInsertDisc('V', disc.c_str(), "DISC"));
+    EXPECT_TRUE(VqFindDrive('V', nullptr));
+    EXPECT_FALSE(VqInsertDisc('Z', disc.c_str(), "DISC")) << "Z: is the system's";
+    EXPECT_FALSE(VqInsertDisc('W', "", "DISC")) << "no folder";
+    fwtest::drainApp(app);
+    EXPECT_EQ(volumes->fArrivals, std::vector<int16_t>{22});
+    ASSERT_TRUE(VqWithdrawDisc('V'));
+    fwtest::drainApp(app);
+    EXPECT_EQ(volumes->fArrivals, std::vector<int16_t>{22}) << "a removal is no arrival";
     deleteObject(bar);
 }
 

@@ -139,6 +139,54 @@ TEST_F(ServiceRequests, GetsGoIntoABufferWithItsZeroOrIntoAFile)
     EXPECT_TRUE(boxes().empty());
 }
 
+// An output object that takes at most its room and keeps what it took.
+class LimitedOutput : public NetOutputStream
+{
+public:
+    explicit LimitedOutput(int32_t room) : fRoom(room) {}
+    int32_t write(const char* bytes, int32_t count) override
+    {
+        const int32_t taken = count < fRoom ? count : fRoom;
+        fTaken.append(bytes, static_cast<size_t>(taken));
+        return taken;
+    }
+    int32_t fRoom;
+    std::string fTaken;
+};
+
+TEST_F(ServiceRequests, TheStreamCallbackReportsAShortWriteButNotToTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t room;
+        int32_t answer;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"room for all", 100, 0, "corps de r\xE9ponse"},
+        {"room for less", 5, -1, "corps"},
+        {"no room", 0, -1, ""},
+    };
+    const std::string body = "corps de r\xE9ponse";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LimitedOutput output(c.room);
+        EXPECT_EQ(writeToStreamCallback(body.data(), static_cast<int32_t>(body.size()), &output), c.answer);
+        EXPECT_EQ(output.fTaken, c.taken);
+    }
+    EXPECT_EQ(writeToStreamCallback(body.data(), 3, nullptr), -1);
+
+    // Through a real load: the body reaches the object, and a short write leaves the
+    // load's result alone.
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, body), LoopbackHttpServer::reply(200, body)});
+    LimitedOutput whole(100), cut(4);
+    EXPECT_EQ(JqMozillaGetUrl((server.url() + "/a").c_str(), writeToStreamCallback, &whole, 0), 0);
+    EXPECT_EQ(whole.fTaken, body);
+    EXPECT_EQ(JqMozillaGetUrl((server.url() + "/b").c_str(), writeToStreamCallback, &cut, 0), 0);
+    EXPECT_EQ(cut.fTaken, "corp");
+}
+
 TEST_F(ServiceRequests, PostsSendTheTextOrTheFileAsAFormBody)
 {
     LoopbackHttpServer server({LoopbackHttpServer::reply(200, std::string(2500, 'r')),

@@ -9,6 +9,7 @@
 #include "app/work/workfolders.h"
 #include "app/work/worknamedlg.h"
 #include "document/glist.h"
+#include "document/gviews.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
 #include "platform/kernel/paths.h"
@@ -50,6 +51,13 @@ protected:
         fs::create_directories(root);
         gInstallSettings->fIsNetwork = 1;
         gInstallSettings->fWorkFolder = APath(vqtest::windowsPath(root).c_str());
+        // As a network installation starts: the reader's files from the reader's network
+        // folder.
+        for (int16_t kind = 0; kind < kReaderFileCount; ++kind) {
+            app->releaseReaderStore(kind);
+            app->loadReaderStore(kind);
+        }
+        ASSERT_NE(app->fSettings, nullptr);
         steps = std::make_unique<onlinetest::DialogSteps>(
             app, std::vector<const AClassInfo*>{AWorkNamePasswdDlg::staticClassInfo()}, [this] { drain(); });
         ASSERT_TRUE(steps->ready());
@@ -241,6 +249,21 @@ TEST_F(WorkDialogs, TheListHoldsTheSavedWorksOnly)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"Juin#Juin", "Mai#Mai"}));
     EXPECT_STREQ(VQWorkNameDialog::listWorkNames(APath()).text(), "");
+
+    // The dialogs' list and boxes draw at the window's update, the list's layer too.
+    frame().showWorkNameDialog(1, AString());
+    drain();
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(save->fListView, nullptr);
+    ASSERT_NE(save->fListView->getRendererLayer(), nullptr);
+    const std::vector<ADisplayComponent*> items = {save->fListView,      save->fListView->getRendererLayer(),
+                                                   save->fWorkNameBox,   save->fPasswordCheck,
+                                                   save->fPasswordGroup, save->fPasswordBox,
+                                                   save->fConfirmBox};
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_TRUE(items[i]->hasFlag(ADisplayComponent::kDeferredDrawing)) << "item " << i;
+    closeDialog(save);
 }
 
 TEST_F(WorkDialogs, SavedWithAPasswordListedThenRestoredOnceThePasswordIsGiven)
@@ -388,6 +411,72 @@ TEST_F(WorkDialogs, GivingUpThePasswordRestoresNothing)
         EXPECT_EQ(steps->open<AWorkNamePasswdDlg>(), nullptr) << i;
         EXPECT_EQ(app->fSettings->get(kMarkPreference), 2) << i;
     }
+}
+
+// One reader's file copied into a work and back: a missing source is nothing to copy, a
+// failed copy shows its box and leaves the target as it was, a link is not read through.
+TEST_F(WorkDialogs, OneFileGoesIntoTheWorkAndBackReplacingItsTargetWhole)
+{
+    identify("lecteur");
+    fs::create_directories(userFolder + "/Juin");
+    const APath work(app->getWorkFolder(), "Juin");
+    const std::string files = linux(appServices().getUserFilesFolder());
+    const std::string inWork = userFolder + "/Juin";
+    struct Case
+    {
+        const char* what;
+        bool toWork;
+        const char* source; // the source file's bytes; "<dir>" a folder, "<link>" a link, "" none
+        const char* target; // the target's bytes before, "" none
+        int16_t answer;
+        const char* after; // the target's bytes after, "" none
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"into the work", true, "nouveau", "", 1, "nouveau", 0},
+        {"over an older copy", true, "nouveau", "ancien", 1, "nouveau", 0},
+        {"nothing to save", true, "", "ancien", 1, "ancien", 0},
+        {"a copy that fails", true, "<dir>", "ancien", 0, "ancien", 1},
+        {"a link is not read through", true, "<link>", "", 1, "", 0},
+        {"back from the work", false, "sauve", "courant", 1, "sauve", 0},
+        {"nothing to restore", false, "", "courant", 1, "courant", 0},
+        {"a restore that fails", false, "<dir>", "courant", 0, "courant", 1},
+    };
+    const std::string secret = home.home() + "/secret.txt";
+    apptest::writeText(secret, "ailleurs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string from = (c.toWork ? files : inWork) + "/essai.v13";
+        const std::string to = (c.toWork ? inWork : files) + "/essai.v13";
+        fs::remove_all(from);
+        fs::remove_all(to);
+        if (std::string(c.source) == "<dir>")
+            fs::create_directories(from);
+        else if (std::string(c.source) == "<link>")
+            fs::create_symlink(secret, from);
+        else if (*c.source)
+            apptest::writeText(from, c.source);
+        if (*c.target)
+            apptest::writeText(to, c.target);
+        vqtest::resetDisplayRecords();
+        const AString name("essai.v13");
+        const int16_t answer =
+            c.toWork ? frame().saveUserFileToWork(work, name) : frame().restoreUserFileFromWork(work, name);
+        EXPECT_EQ(answer, c.answer);
+        if (*c.after)
+            EXPECT_EQ(apptest::readText(to), c.after);
+        else
+            EXPECT_FALSE(fs::exists(to));
+        EXPECT_EQ(boxes().size(), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(boxes()[0], "64 Attention: essai.v13 : la copie de ce fichier a \xE9"
+                                  "chou\xE9.");
+        EXPECT_FALSE(fs::exists(to + ".copy")) << "nothing left beside the target";
+        fs::remove_all(from);
+        fs::remove_all(to);
+    }
+    EXPECT_EQ(frame().saveUserFileToWork(work, AString("../essai.v13")), 0) << "a name, not a path";
+    EXPECT_EQ(frame().restoreUserFileFromWork(APath(), AString("essai.v13")), 0);
 }
 
 TEST_F(WorkDialogs, AReplacementWhoseCopyFailsLeavesTheOldWorkWhole)
