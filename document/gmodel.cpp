@@ -7,24 +7,6 @@
 #include "document/gsegment.h"
 #include "document/gtext.h"
 
-namespace {
-
-// Keeps a model alive across a change whose dropped segments give back their model
-// references; the count is only ever lowered again, never to a deletion here.
-class AModelHold
-{
-public:
-    explicit AModelHold(ADocModelBase* model) : fModel(model) { ++fModel->fRefCount; }
-    ~AModelHold() { --fModel->fRefCount; }
-    AModelHold(const AModelHold&) = delete;
-    AModelHold& operator=(const AModelHold&) = delete;
-
-private:
-    ADocModelBase* fModel;
-};
-
-} // namespace
-
 // Space, tab, LF, CR; ASCII punctuation but '-' and '~'; the code-page-1252 marks.
 const char ADocModelBase::kDefaultDelimiters[] =
     " \t\n\r!\"#$%&'()*+,./:;<=>?@[\\]^_`{|}"

@@ -205,6 +205,20 @@ protected:
     static const char kDefaultDelimiters[];
 };
 
+// Keeps a model alive across a change whose dropped segments give back their model
+// references; the count is only ever lowered again, never to a deletion here.
+class AModelHold
+{
+public:
+    explicit AModelHold(ADocModelBase* model) : fModel(model) { ++fModel->fRefCount; }
+    ~AModelHold() { --fModel->fRefCount; }
+    AModelHold(const AModelHold&) = delete;
+    AModelHold& operator=(const AModelHold&) = delete;
+
+private:
+    ADocModelBase* fModel;
+};
+
 class ADocModel : public ADocModelBase, public AListener
 {
 public:
@@ -234,6 +248,8 @@ public:
     int32_t firstSelectedItem() const;
     void flushCache();
     void notifyAll(int32_t code, intptr_t argument);
+    // Lays the whole text out again for the views; nothing to do for a lazy model.
+    virtual void refreshAll(intptr_t) {}
 
     int32_t idleCount() const { return fIdleCount; }
     int32_t registeredCount() const { return static_cast<int32_t>(fSegments.size()); }

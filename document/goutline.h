@@ -72,3 +72,19 @@ private:
     // Runs a change of the tree with the selection kept in source keys across it.
     template <class Change> ARange change(Change&& change, intptr_t argument);
 };
+
+// A small expandable text (a tree of themes) parsed whole when it is built and kept whole:
+// no segment is ever dropped to save memory.
+class AEagerDocModel : public AOutlineModel
+{
+public:
+    AEagerDocModel(AExpandableParser* source, AFragBuilder* fragmentParser, AHiliteSet* hilites);
+    AEagerDocModel(const AEagerDocModel& other);
+
+    ADocModelBase* clone() const override;
+    // Parses the whole text again and tells the views to lay it out (change 6).
+    void refreshAll(intptr_t argument) override;
+
+private:
+    void parseAll();
+};

@@ -53,6 +53,9 @@ public:
     int32_t fCount;
 };
 
+// The panes' name for the parser over a feeder's rows.
+using AFeederParser = ALineSourceParser;
+
 class AParserError : public AThrowableError
 {
 public:

@@ -11,6 +11,7 @@
 #include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
@@ -352,6 +353,36 @@ bool ARenderer::hasSelection(bool whole)
         return false;
     const ARange r = fModel->getSelectionRange();
     return whole || r.start != r.end;
+}
+
+int16_t ARenderer::selectionCommand(int16_t command, int16_t whole)
+{
+    if (command != kCopySelectionCommand || !hasSelection(whole != 0))
+        return 0;
+    AList formats;
+    listFormats(formats);
+    if (!OpenClipboard(nullptr))
+        return 0;
+    EmptyClipboard();
+    int16_t done = 0;
+    AListIterator it(formats);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        const auto format = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+        if (HGLOBAL data = copyData(format, whole != 0)) {
+            SetClipboardData(format, data);
+            done = 1;
+        }
+    }
+    CloseClipboard();
+    return done;
+}
+
+void ARenderer::addSelectionItems(APopupMenu* menu)
+{
+    if (!menu)
+        return;
+    const int16_t at = menu->appendItem("Copier");
+    menu->enableItem(at, hasSelection(false));
 }
 
 void ARenderer::copyAttributes(ARenderer* other)

@@ -193,6 +193,8 @@ public:
         kViewScrolling = 0x20
     };
     enum : uint16_t { kTracking = 0x8000, kRunAtOnce = 0x40 };
+    // The menus' copy command.
+    enum : int16_t { kCopySelectionCommand = 30 };
 
     ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing);
     ARenderer(const ARenderer& source, const ARect& frame, int32_t deviceResolution,
@@ -249,6 +251,12 @@ public:
     virtual AHelpInfo helpAt(const APoint& point);
     virtual void frameMoved() {}
     virtual bool hasSelection(bool whole);
+    // The menus' text-selection commands: 30 copies the selection (the whole text when
+    // whole is set) to the clipboard in each format the renderer gives. Answers 1 when the
+    // command was carried out, 0 when the renderer has nothing to do for it.
+    virtual int16_t selectionCommand(int16_t command, int16_t whole);
+    // Appends those commands' entries to a context menu, greyed without a selection.
+    virtual void addSelectionItems(APopupMenu* menu);
     virtual int32_t pageCount(int16_t) { return 0; }
     virtual int32_t pageQuery(const ARect&, int16_t) { return 0; }
     virtual void paintPage(const ARect&, int32_t, int16_t, int16_t, int16_t) {}

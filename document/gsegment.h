@@ -84,6 +84,14 @@ public:
     AString text(const ARange& range) override;
 };
 
+// A span of positions that carries its own text, for parsers whose positions are not
+// character offsets of a reader (pixels along a timeline).
+class ATextSegment : public ASegment
+{
+public:
+    using ASegment::ASegment;
+};
+
 // Holds one segment reference for a scope (or until reset).
 class ASegmentRef
 {

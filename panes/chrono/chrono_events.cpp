@@ -21,7 +21,7 @@ int32_t offsetTime(const AString& text, const AChronoScale& scale)
 } // namespace
 
 AChronoEventParser::AChronoEventParser(ALineSource* feeder, AChronoScale* scale)
-    : ALineSourceParser(feeder), fScale(scale)
+    : AFeederParser(feeder), fScale(scale)
 {
     buildTimes();
     computePositions();
@@ -74,7 +74,7 @@ ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int1
     if (row < 0) {
         // The strip before the first event holds no event: an empty segment up to it, so
         // the model still lays out from the strip's start.
-        return checkAlloc(new ASegment(model, ARange{0, fPositions[0]}, AString()), kUnit, __LINE__);
+        return checkAlloc(new ATextSegment(model, ARange{0, fPositions[0]}, AString()), kUnit, __LINE__);
     }
     const int32_t rows = fSource->lineCount();
     AString text;
@@ -86,5 +86,5 @@ ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int1
         assertFailed(kUnit, __LINE__);
     const int32_t start = rowPosition(text);
     const int32_t end = next.length() == 0 ? textLength() : rowPosition(next);
-    return checkAlloc(new ASegment(model, ARange{start, end}, text), kUnit, __LINE__);
+    return checkAlloc(new ATextSegment(model, ARange{start, end}, text), kUnit, __LINE__);
 }

@@ -10,7 +10,7 @@
 
 class AChronoScale;
 
-class AChronoEventParser : public ALineSourceParser
+class AChronoEventParser : public AFeederParser
 {
 public:
     // The scale is the pane's and outlives the parser.

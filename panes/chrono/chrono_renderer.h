@@ -53,6 +53,9 @@ public:
     ACommand* trackEnd(AHitTracker& tracker) override;
     void trackEnter(AHitTracker& tracker) override;
     bool hasSelection(bool) override { return false; }
+    // The timeline has no text to select: no copy, no menu entries.
+    int16_t selectionCommand(int16_t, int16_t) override { return 0; }
+    void addSelectionItems(APopupMenu*) override {}
     HGLOBAL copyData(uint32_t, bool) override { return nullptr; }
     int32_t pageCount(int16_t) override { return 1; }
 

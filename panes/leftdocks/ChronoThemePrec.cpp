@@ -82,7 +82,8 @@ void ChronoThemePrec::buildTree()
     auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
     fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
     auto* model =
-        checkAlloc(new AOutlineModel(new AFeederLiner(fTreeLiner), fragments, nullptr), kUnit, __LINE__);
+        checkAlloc(new AEagerDocModel(new AFeederLiner(fTreeLiner), fragments, nullptr), kUnit, __LINE__);
+    model->refreshAll(0);
     list->setModel(model);
     fTreeModel = model;
     // The rule between the themes takes the list style sheet's colour 4.
@@ -111,6 +112,8 @@ void ChronoThemePrec::refresh()
     } else if (left->fHisto) {
         fTopPosition = left->getUserInfo(fTopPositionKey, 0);
         fSelection = left->getUserInfo(fSelectionKey, 0);
+        if (fTreeModel)
+            fTreeModel->refreshAll(0);
         if (TheApp* app = gTheAppObject)
             app->selectAndShowLine(dynamic_cast<ALineLayout*>(list), fTopPosition, fSelection);
     }

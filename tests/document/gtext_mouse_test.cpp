@@ -218,6 +218,54 @@ TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
     EXPECT_EQ(menu.shown[1], "autre");
 }
 
+// The clipboard's text, emptied after reading; "none" without text.
+std::string takeClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return "closed";
+    std::string text = "none";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    EmptyClipboard();
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(TextMouseTest, TheSelectionCommandsCopyWhatIsSelectedAndTheirEntryIsGreyedWithout)
+{
+    auto entryEnabled = [&](APopupMenu* menu) {
+        EXPECT_EQ(menu->count(), 1);
+        EXPECT_EQ(std::string(menu->itemText(0).text()), "Copier");
+        return (GetMenuState(menu->getMenu(), 0, MF_BYPOSITION) & MF_GRAYED) == 0;
+    };
+    takeClipboardText();
+    {
+        auto* menu = initObject(new APopupMenu(item, 0, 0, AMenuList::kRightButton));
+        renderer->addSelectionItems(menu);
+        EXPECT_FALSE(entryEnabled(menu));
+        menu->destroy();
+    }
+    // Nothing selected: no copy, and the clipboard is left alone.
+    EXPECT_EQ(renderer->selectionCommand(ARenderer::kCopySelectionCommand, 0), 0);
+    EXPECT_EQ(takeClipboardText(), "none");
+
+    drag(pointAt(3), pointAt(14));
+    auto* menu = initObject(new APopupMenu(item, 0, 0, AMenuList::kRightButton));
+    renderer->addSelectionItems(menu);
+    EXPECT_TRUE(entryEnabled(menu));
+    menu->destroy();
+    EXPECT_EQ(renderer->selectionCommand(ARenderer::kCopySelectionCommand, 0), 1);
+    EXPECT_EQ(takeClipboardText(), "texte assez");
+    // Other commands are not the renderer's; the whole text is copied when asked.
+    EXPECT_EQ(renderer->selectionCommand(35, 0), 0);
+    EXPECT_EQ(renderer->selectionCommand(ARenderer::kCopySelectionCommand, 1), 1);
+    const std::string whole = takeClipboardText();
+    EXPECT_EQ(whole.rfind("Un texte assez long pour la ligne", 0), 0u) << whole;
+    EXPECT_NE(whole.find("Court"), std::string::npos) << whole;
+}
+
 TEST_F(TextMouseTest, PressFeedbackSelectsTheWordWhileShown)
 {
     renderer->fTrackFlags |= 0x1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -292,6 +293,36 @@ TEST_F(ChronoTest, ThePointerLightsALabelAndAClickOnALinkedEventOpensItsArticle)
     EXPECT_EQ(after->getDocNo(), std::atoi(article.c_str()));
     EXPECT_EQ(after->fDocState->fDocType, 0);
     EXPECT_EQ(after->fTemporaire, 1);
+}
+
+TEST_F(ChronoTest, AChosenEventIsNoTextToCopyNorAMenuEntry)
+{
+    openChronology();
+    enter("1789");
+    pane->fView->selectEvent(pane->fPosition, 0, true);
+    ASSERT_NE(events()->fSelectedRun, nullptr);
+    // What the clipboard held before stays there.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char kHeld[] = "d\xE9j\xE0 l\xE0";
+    HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, sizeof kHeld);
+    std::memcpy(GlobalLock(held), kHeld, sizeof kHeld);
+    GlobalUnlock(held);
+    SetClipboardData(CF_TEXT, held);
+    CloseClipboard();
+    for (int16_t whole : {0, 1})
+        EXPECT_EQ(events()->selectionCommand(ARenderer::kCopySelectionCommand, whole), 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), kHeld);
+    GlobalUnlock(data);
+    EmptyClipboard();
+    CloseClipboard();
+    auto* menu = initObject(new APopupMenu(pane->fView, 0, 0, AMenuList::kRightButton));
+    events()->addSelectionItems(menu);
+    EXPECT_EQ(menu->count(), 0);
+    menu->destroy();
 }
 
 TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingStopsIt)

@@ -147,6 +147,8 @@ SegmentOf segmentAt(AChronoEventParser& parser, int32_t position)
     ASegment* segment = parser.parse(nullptr, position, 0);
     if (!segment)
         return {-1, -1, "(none)"};
+    // The row's text travels in the segment, not read from a text source.
+    EXPECT_NE(dynamic_cast<ATextSegment*>(segment), nullptr);
     SegmentOf out{segment->start(), segment->end(), segment->fText.text()};
     ASegment::release(segment);
     return out;

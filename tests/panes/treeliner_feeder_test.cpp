@@ -7,6 +7,7 @@
 #include "fw_support.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +120,65 @@ TEST_F(FeederLiner, GroupOutlineHasANodePerHeader)
     ARefCounted::release(fLiner);
     fLiner = nullptr;
     ARefCounted::release(pairs);
+}
+
+// What a view hears from its model: each change code with its argument.
+class Heard : public AListener
+{
+public:
+    void update(ANotifier*, int32_t code, intptr_t argument) override
+    {
+        changes.emplace_back(code, argument);
+    }
+    std::vector<std::pair<int32_t, intptr_t>> changes;
+};
+
+TEST_F(FeederLiner, AnEagerModelParsesEveryLineUpFrontAndRefreshesThemAllAtOnce)
+{
+    auto* rows = new Rows({"Asia#1", "\tIran#2", "\t\tTehran#3", "\tIraq#4", "Europe#5"});
+    fLiner = new ALevelTreeLiner(rows);
+    ARefCounted::addRef(fLiner);
+    fParser = new AFeederLiner(fLiner);
+    auto* eager = new AEagerDocModel(fParser, new AMarkFragParser('/'), nullptr);
+    fModel = eager;
+    ARefCounted::addRef(fModel);
+    auto lineAt = [&](int32_t row) {
+        ASegmentRef s(fModel->segmentAt(row, true));
+        return s.get() ? std::string(s->fText.text()) : std::string("none");
+    };
+    // Every line is parsed before any view asks, and none is dropped to save room.
+    EXPECT_EQ(eager->registeredCount(), 5);
+    EXPECT_EQ(eager->fIdleLimit, 0);
+    {
+        auto* lazyParser = new AFeederLiner(fLiner);
+        auto* lazy = new AOutlineModel(lazyParser, new AMarkFragParser('/'), nullptr);
+        ARefCounted::addRef(lazy);
+        EXPECT_EQ(lazy->registeredCount(), 0);
+        // A lazy model lays itself out when drawn: refreshing it tells no one.
+        Heard quiet;
+        quiet.listenTo(lazy);
+        lazy->refreshAll(1);
+        EXPECT_TRUE(quiet.changes.empty());
+        quiet.stopListening(lazy);
+        ARefCounted::release(lazy);
+    }
+
+    Heard view;
+    view.listenTo(eager);
+    rows->fRows[2] = "\t\tShiraz#3";
+    // Until it is refreshed the model keeps the line it parsed.
+    EXPECT_EQ(lineAt(2), "\t\tTehran#3");
+    eager->refreshAll(42);
+    ASSERT_EQ(view.changes.size(), 1u);
+    EXPECT_EQ(view.changes[0], (std::pair<int32_t, intptr_t>(6, 42)));
+    EXPECT_EQ(lineAt(2), "\t\tShiraz#3");
+    EXPECT_EQ(eager->registeredCount(), 5);
+    // A copy is parsed whole too.
+    auto* copy = static_cast<ADocModel*>(eager->clone());
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->registeredCount(), 5);
+    ARefCounted::release(copy);
+    view.stopListening(eager);
 }
 
 TEST_F(FeederLiner, NoLinerIsAnAssertion)

@@ -15,6 +15,7 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "document/glist.h"
+#include "document/goutline.h"
 #include "document/gstyles.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
@@ -142,6 +143,10 @@ TEST_F(ChronoDock, SearchScreenOpensOnTheThemeTreeTab)
     ASSERT_NE(themes()->fList->fTreeLiner, nullptr);
     EXPECT_EQ(themes()->fList->fTreeLiner->lineCount(), std::count(thm.begin(), thm.end(), '\n'));
     EXPECT_NE(treeLine(0).find("#0:0"), std::string::npos) << treeLine(0);
+    // The tree is short and read again on every return: its model holds every line parsed.
+    auto* tree = dynamic_cast<AEagerDocModel*>(themes()->fList->fTreeModel);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->registeredCount(), themes()->fList->fTreeLiner->lineCount());
     EXPECT_NE(treeLine(1).find("/!30!/  Histoire du monde]]&/>"), std::string::npos) << treeLine(1);
     EXPECT_EQ(left()->getUserInfo(1121, 0), -2);
     EXPECT_LT(themes()->fList->renderer()->firstSelectedItem(), 0);
