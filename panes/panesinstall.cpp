@@ -16,6 +16,11 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockRightPane.h"
+#include "panes/docks/DockTopAtlasPane.h"
+#include "panes/docks/DockTopFlashPane.h"
+#include "panes/docks/DockTopHtmlPane.h"
+#include "panes/docks/DockTopJqcfPane.h"
+#include "panes/docks/DockTopLeftImgPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
 #include "panes/lists/LROptionsDVDPane.h"
@@ -126,6 +131,11 @@ void APanesInstall()
          DockLCRPane::staticClassInfo(), DockTopPane::staticClassInfo(), DockLeftPane::staticClassInfo(),
          AppDockRightPane::staticClassInfo(), DockRightPane::staticClassInfo(),
          ADockLeftCmd::staticClassInfo(),
+         // The top dock's header panes, the authors' pop-down and the top-left picture.
+         DockTopJqcfPane::staticClassInfo(), APopDownCluster::staticClassInfo(),
+         ADockTopHeaderPane::staticClassInfo(), DockTopAtlasPane::staticClassInfo(),
+         DockTopFlashPane::staticClassInfo(), DockTopHtmlPane::staticClassInfo(),
+         DockTopLeftImgPane::staticClassInfo(),
          // The article pane and the browser document container with its views.
          DocJqcfPane::staticClassInfo(), DocMozillaPane::staticClassInfo(),
          AMozillaTargetView::staticClassInfo(), AMozillaProtectedView::staticClassInfo(),

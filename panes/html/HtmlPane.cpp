@@ -10,6 +10,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockTopHtmlPane.h"
 #include "panes/html/FlashPane.h"
 
 namespace {
@@ -52,6 +53,9 @@ void HtmlPane::attachView()
     fMozillaView = checkAlloc(objectCast<AMozillaView>(getItem(kViewItem)), kUnit, __LINE__);
     fMozillaView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kUnit, __LINE__), "AllEvent");
     fMozillaView->addDependent(this);
+    // The HTML header takes the page titles from this view.
+    if (auto* header = objectCast<DockTopHtmlPane>(fDockLCRPane->fDockTopHtmlPane))
+        header->attachBrowserView(fMozillaView);
 }
 
 void HtmlPane::installActions()

@@ -9,6 +9,7 @@
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
 #include "framework/fresourc.h"
+#include "framework/fscroll.h"
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
 #include "support/resource_script.h"
@@ -64,6 +65,49 @@ template TESTHOSTWHOLE {
         frame 0 0 100 100
         children {
             ATreeIncluder { id 9 include "TestIncluded" }
+        }
+    }
+}
+
+// A scroll bar kept in a template of its own, and a scroller that binds it once its
+// column beside it has included it.
+template TESTVSCROLL {
+    ADisplayComponent {
+        id 0
+        frame 0 0 19 100
+        children {
+            AScrollerScrollBar { id 9001 frame -19:0x1020 0:0x1030 0:0x1030 0:0x1030 item 0 1 "" end short 0 end end long 0 long 0 long 0 end end }
+        }
+    }
+}
+
+template TESTSCROLLHOST {
+    ADisplayComponent {
+        id 1
+        frame 0 0 200 100
+        children {
+            ASizerGroup {
+                id 2
+                frame fill
+                end
+                children {
+                    // The bar's column, beside the scroller.
+                    ASizerGroup {
+                        id 5
+                        frame -19:0x1020 0:0x1030 0:0x1030 0:0x1030
+                        end
+                        children {
+                            ATreeIncluder { id 0 include "*TestVScroll" }
+                        }
+                    }
+                    AScroller {
+                        id 3
+                        frame 0:0x1030 0:0x1030 -19:0x1030 0:0x1030
+                        end
+                        short 0 short 9001 end
+                    }
+                }
+            }
         }
     }
 }
@@ -145,6 +189,26 @@ TEST_F(ResourceTest, AnIncluderWithAStarBuildsTheIncludedRootsChildrenInItsPlace
     EXPECT_EQ(childIds(host), (std::vector<int16_t>{2, 51, 52, 3}));
     EXPECT_EQ(host->findChildById(50, false), nullptr);
     deleteObject(host);
+}
+
+TEST_F(ResourceTest, AScrollerBindsABarItsGroupIncludes)
+{
+    // Native bars need a window.
+    auto* window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 300)), "Barres", "", 0x11, 0, 0, 0, 0, 0));
+    AComponent* host = loadComponent(window, "TestScrollHost", 0);
+    ASSERT_NE(host, nullptr);
+    app->processPending();
+    auto* scroller =
+        objectCast<AScroller>(host->findDescendantOfClass(AScroller::staticClassInfo(), nullptr));
+    ASSERT_NE(scroller, nullptr);
+    auto* bar = objectCast<AScrollerScrollBar>(
+        host->findDescendantOfClass(AScrollerScrollBar::staticClassInfo(), nullptr));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(scroller->getLink(1), static_cast<AScrollBarLink*>(bar));
+    EXPECT_EQ(scroller->getLink(0), nullptr);
+    EXPECT_EQ(bar->range()->fOrientation, 1);
+    deleteObject(window);
 }
 
 TEST_F(ResourceTest, AnIncluderWithoutAStarBuildsTheWholeTemplate)

@@ -314,9 +314,13 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         EXPECT_EQ(record.fNumber, doc);
         EXPECT_EQ(record.fLetterBase, 5);
         EXPECT_STREQ(manager->getDocTitle(doc).text(), articles[n].title.c_str());
-        EXPECT_EQ(std::string(manager->getDocAuthor(doc).text()), "R\xE9"
-                                                                  "daction " +
-                                                                      articles[n].theme);
+        // The articles of the authors' table name their author and its number.
+        const std::string author = doc == 44 || doc == 46 ? "Jeanne Martin\t0"
+                                   : doc == 43            ? "Louis Bernard\t1"
+                                                          : "R\xE9"
+                                                            "daction " +
+                                                     articles[n].theme;
+        EXPECT_EQ(std::string(manager->getDocAuthor(doc).text()), author);
         char label[32];
         std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
         EXPECT_STREQ(manager->getDocLabel(doc, "13").text(), label);

@@ -103,6 +103,23 @@ std::string number(long value)
     return std::to_string(value);
 }
 
+// The authors field of an article: one "name TAB number" line for each article of the
+// authors' table, else the editorial staff of its theme, with no number.
+std::string articleAuthors(size_t doc, const std::string& theme)
+{
+    switch (doc) {
+    case 44:
+    case 46:
+        return "Jeanne Martin\t0";
+    case 43:
+        return "Louis Bernard\t1";
+    default:
+        return "R\xE9"
+               "daction " +
+               theme;
+    }
+}
+
 std::string lower(std::string text)
 {
     for (char& c : text)
@@ -309,9 +326,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // An index entry: its title, its number of documents, the stored list of its
         // documents (kind, then line a + n of the links) and its words.
         vqx.push_back(articles[n].title + "\t1\t4\t" + number(long(a + n)) + "\t" + articles[n].title);
-        aut.push_back("R\xE9"
-                      "daction " +
-                      articles[n].theme);
+        aut.push_back(articleAuthors(n, articles[n].theme));
     }
     for (size_t g = 1; g <= 6 && g < a; ++g) {
         std::vector<int32_t> members;

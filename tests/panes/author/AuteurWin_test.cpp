@@ -9,6 +9,7 @@
 #include "document/glist.h"
 #include "document/gmodel.h"
 #include "document/gviews.h"
+#include "framework/fscroll.h"
 #include "panes/author/AuteurWin.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "platform/testing/testing.h"
@@ -71,6 +72,11 @@ TEST_F(AuthorWindow, AnArticlesAuthorLinkShowsTheAuthorWithTheArticleSelected)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->firstSelectedItem(), 1);
     EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
+    // Both boxes scroll by the bars their templates include.
+    for (ARendererView* view : {w->fTextView, w->fWorksView}) {
+        ASSERT_NE(view->getScroller(), nullptr);
+        EXPECT_NE(view->getScroller()->getLink(1), nullptr);
+    }
     snapshot("author_window");
 }
 

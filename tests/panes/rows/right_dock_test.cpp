@@ -250,12 +250,12 @@ TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
 
 // The media viewer's right dock: the viewer's own state, its legend row for the last
 // picture, the narrow page for a picture without relations or when the reader asks for it.
-// Disabled: an error of the document base escapes the test body; not yet found.
-TEST_F(ArticleDock, DISABLED_TheMediaViewersDockFollowsItsOwnDocument)
+TEST_F(ArticleDock, TheMediaViewersDockFollowsItsOwnDocument)
 {
     AVQDataManager* manager = app->getDataManager();
     int32_t first = -1, last = -1;
-    for (int32_t doc = 0; doc < 80; ++doc)
+    // Within the sample's document table: a number past it is an error of the base.
+    for (int32_t doc = 0; doc < 60; ++doc)
         if (manager->getDocRecord(doc).fKind == 1) {
             last = doc;
             if (first < 0)

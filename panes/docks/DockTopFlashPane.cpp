@@ -1,0 +1,37 @@
+#include "panes/docks/DockTopFlashPane.h"
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "base/berror.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/dockheader.h"
+
+namespace {
+
+// The themes room, whose title shows on the search screen too.
+constexpr int16_t kThemesRoom = 12;
+
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DockTopFlashPane, ADockTopHeaderPane, "DockTopFlashPane", 0)
+
+AString DockTopFlashPane::roomTitle(AppState* state)
+{
+    const int32_t doc = state ? state->getDocNo() : -1;
+    if (doc >= 0 || !state || state->fSalle <= 0)
+        return AString("");
+    const int16_t mode = state->getScreenMode();
+    const bool roomScreen = mode == kScreenModeSalleAccueil || mode == kScreenModeSalle;
+    if (!roomScreen && !(mode == kScreenModeRech && state->fSalle == kThemesRoom))
+        return AString("");
+    AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
+    return manager ? manager->getStateTitle(state) : AString("");
+}
+
+void DockTopFlashPane::refresh()
+{
+    VQPane::refresh();
+    showHeaderText(fTitleView, (AString("/3") + roomTitle(getAppState())).text());
+    postChange(0);
+}

@@ -1,0 +1,337 @@
+#include "panes/docks/DockTopJqcfPane.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "app/application/app.h"
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "base/berror.h"
+#include "base/bstrutil.h"
+#include "document/glist.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/dockheader.h"
+#include "panes/docks/dockitems.h"
+
+namespace {
+
+const char kUnit[] = "DockTopJqcfPane";
+const char kFromInside[] = "from Inside";
+
+constexpr int32_t kListSheet = 3;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr int16_t kLinkHit = 3;
+constexpr int16_t kArticleDocType = 0;
+
+// The number that leads a link; none gives 0.
+int32_t leadingNumber(const AString& link)
+{
+    return static_cast<int32_t>(std::atol(link.text()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The pop-down box
+
+VQ_IMPLEMENT_CLASS(APopDownCluster, APane, "APopDownCluster", 0)
+
+APopDownCluster::~APopDownCluster()
+{
+    if (fController && fController->fCluster == this)
+        fController->fCluster = nullptr;
+}
+
+void APopDownCluster::attachItems()
+{
+    APane::attachItems();
+    fListView = dockItem<ARendererView>(this, kList, kUnit, __LINE__);
+    fListView->setTransparent(false);
+    ALineList* list =
+        checkAlloc(checkAlloc(gTheAppObject, kUnit, __LINE__)->createLineList(fListView, 0, kListSheet),
+                   kUnit, __LINE__);
+    if (AStyleSheet* sheet = list->fStyleSheet) {
+        list->fColors[0] = sheet->getColor(8);
+        list->fColors[2] = sheet->getColor(9);
+    }
+    list->fColors[3] = kWhite;
+    list->fMinAscent = 15;
+    list->fMinDescent = 5;
+    fListView->addDependent(this);
+}
+
+void APopDownCluster::update(AComponent* source, AChangeSet& codes)
+{
+    APane::update(source, codes);
+    if (isViewHit(source, fListView, codes))
+        doMenuCommand(kList, nullptr);
+}
+
+void APopDownCluster::detachFromParent()
+{
+    if (getPopDown() == this)
+        setPopDown(nullptr);
+    APane::detachFromParent();
+}
+
+void APopDownCluster::installActions()
+{
+    APane::installActions();
+    addAction(kList, this, kList, nullptr);
+    addAction(kCloseButton, this, kCloseButton, nullptr);
+}
+
+int16_t APopDownCluster::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kList || command == kCloseButton)
+        return 1;
+    return APane::commandStatus(command, value);
+}
+
+ACommand* APopDownCluster::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kList:
+        if (fController)
+            fController->handleClick(command, value);
+        postChange(0);
+        return gNoChangeCommand;
+    case kCloseButton:
+        setVisible(false);
+        if (fController)
+            fController->close(kFromInside);
+        return gNoChangeCommand;
+    default:
+        return APane::doMenuCommand(command, value);
+    }
+}
+
+void APopDownCluster::setNativeVisible(bool show)
+{
+    APane::setNativeVisible(show);
+    if (show) {
+        // A click outside the box hides it; so does another pop-up shown after it.
+        if (getPopDown() != this)
+            setPopDown(this);
+    } else if (fController) {
+        fController->close(kFromInside);
+    }
+}
+
+void APopDownCluster::setText(const char* text)
+{
+    ARenderer* list = headerRenderer(fListView);
+    if (!list)
+        return;
+    auto* feeder = checkAlloc(new ATextFeeder(text ? text : "", "\n\r"), kUnit, __LINE__);
+    ARefCounted::addRef(feeder);
+    list->setModelFromParser(feeder, nullptr);
+    ARefCounted::release(feeder);
+    list->prepare();
+}
+
+// ---------------------------------------------------------------------------
+// The controller
+
+APopDownController::APopDownController(DockTopJqcfPane* pane, APopDownCluster* cluster)
+    : fPane(pane), fCluster(cluster)
+{
+}
+
+APopDownController::~APopDownController()
+{
+    if (fCluster && fCluster->fController == this)
+        fCluster->setController(nullptr);
+}
+
+void APopDownController::open(AActionEvent*)
+{
+    if (!fCluster)
+        return;
+    if (fOpen == 0) {
+        fCluster->setText(fText.text());
+        fCluster->setVisible(true);
+        stateChanged();
+    }
+    fOpen = 1;
+    if (ADisplayComponent* area = fCluster->getDisplayParent())
+        area->setMouseTransparent(false);
+}
+
+void APopDownController::close(const char* origin)
+{
+    if (!fCluster)
+        return;
+    if (fOpen == 1) {
+        // Closed first: hiding the box tells this controller again, from inside.
+        fOpen = 0;
+        if (!origin)
+            fCluster->setVisible(false);
+        stateChanged();
+    }
+    fOpen = 0;
+    // While the box is closed a click on a bare spot of the document area is not its own.
+    if (ADisplayComponent* area = fCluster->getDisplayParent())
+        area->setMouseTransparent(true);
+}
+
+void APopDownController::handleClick(int16_t, AActionEvent*)
+{
+    ARenderer* list = fCluster ? headerRenderer(fCluster->getView()) : nullptr;
+    if (!list || list->hitKind() != kLinkHit || !fPane)
+        return;
+    fPane->openAuthor(list->hitLink());
+}
+
+// ---------------------------------------------------------------------------
+// The header
+
+VQ_IMPLEMENT_CLASS(DockTopJqcfPane, VQPane, "DockTopJqcfPane", 0)
+
+DockTopJqcfPane::~DockTopJqcfPane()
+{
+    delete std::exchange(fPopDown, nullptr);
+}
+
+void DockTopJqcfPane::attachToParent()
+{
+    VQPane::attachToParent();
+    const ADockHeaderFrames frames = attachDockHeader(this, &DockLCRPane::fDockTopJqcfPane, kUnit, __LINE__);
+    fMainFrame = frames.mainFrame;
+    fDockFrame = frames.dockFrame;
+}
+
+void DockTopJqcfPane::attachItems()
+{
+    VQPane::attachItems();
+    fTitleView = attachHeaderView(this, kTitleView, kUnit, __LINE__);
+    fAuthorsView = attachHeaderView(this, kAuthorsView, kUnit, __LINE__);
+    auto* dockFrame = checkAlloc(dynamic_cast<DockLCRPane*>(fMainFrame->getDockLCRPane()), kUnit, __LINE__);
+    auto* cluster = dockItem<APopDownCluster>(dockFrame, APopDownCluster::kClusterId, kUnit, __LINE__);
+    fPopDown = checkAlloc(new APopDownController(this, cluster), kUnit, __LINE__);
+    cluster->setController(fPopDown);
+    fPopDown->close(nullptr);
+    cluster->setVisible(false);
+}
+
+void DockTopJqcfPane::detachFromParent()
+{
+    delete std::exchange(fPopDown, nullptr);
+    if (fDockFrame && fDockFrame->fDockTopJqcfPane == this)
+        fDockFrame->fDockTopJqcfPane = nullptr;
+    VQPane::detachFromParent();
+}
+
+void DockTopJqcfPane::update(AComponent* source, AChangeSet& codes)
+{
+    VQPane::update(source, codes);
+    if (isViewHit(source, fAuthorsView, codes))
+        doMenuCommand(kAuthorsView, nullptr);
+}
+
+void DockTopJqcfPane::installActions()
+{
+    VQPane::installActions();
+    for (int16_t command : {kTitleView, kAuthorsView, kPopDownButton})
+        addAction(command, this, command, nullptr);
+}
+
+int16_t DockTopJqcfPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kTitleView:
+        return 2;
+    case kAuthorsView:
+    case kPopDownButton:
+        return 1;
+    default:
+        return VQPane::commandStatus(command, value);
+    }
+}
+
+ACommand* DockTopJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kTitleView:
+        return gNoChangeCommand;
+    case kAuthorsView: {
+        ARenderer* text = headerRenderer(fAuthorsView);
+        if (text && text->hitKind() == kLinkHit)
+            openAuthor(text->hitLink());
+        return gNoChangeCommand;
+    }
+    case kPopDownButton:
+        if (fPopDown) {
+            if (fPopDown->isOpen()) {
+                fPopDown->close(nullptr);
+            } else {
+                fPopDown->setText(fPopDownMarkup.text());
+                fPopDown->open(value);
+            }
+        }
+        postChange(0);
+        return gNoChangeCommand;
+    default:
+        return VQPane::doMenuCommand(command, value);
+    }
+}
+
+void DockTopJqcfPane::openAuthor(const AString& link)
+{
+    AppState* state = getAppState();
+    if (!state)
+        assertFailed(kUnit, __LINE__);
+    fMainFrame->showAuthorWindow(leadingNumber(link), state->getDocNo());
+}
+
+bool DockTopJqcfPane::isActive()
+{
+    AppState* state = getAppState();
+    ADocState* doc = state ? state->getDocState() : nullptr;
+    if (!doc)
+        return false;
+    if (doc->fDocType == kArticleDocType)
+        return true;
+    return state->getDocNo() >= 0 && gTheAppObject && gTheAppObject->isMediaDoc(state->getDocNo());
+}
+
+void DockTopJqcfPane::refresh()
+{
+    VQPane::refresh();
+    AppState* state = getAppState();
+    const int32_t doc = state ? state->getDocNo() : -1;
+    AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
+    if (doc >= 0 && manager) {
+        // Style 3 of the header's sheet.
+        showHeaderText(fTitleView, (AString("/3") + manager->getDocTitle(doc)).text());
+        buildAuthorTexts(manager->getDocAuthor(doc).text());
+        showHeaderText(fAuthorsView, fAuthorsMarkup.text());
+    } else {
+        // The last authors stay: the pop-down still lists them.
+        showHeaderText(fTitleView, "");
+        showHeaderText(fAuthorsView, "");
+    }
+    postChange(0);
+}
+
+void DockTopJqcfPane::buildAuthorTexts(const char* authors)
+{
+    const char* text = authors ? authors : "";
+    fAuthorsMarkup = *text ? "///F/4Par " : "/4";
+    fPopDownMarkup = "";
+    ASplitString lines(text, "\n\r", 0, "\n");
+    for (int16_t i = 0; i < lines.count(); ++i) {
+        ASplitString fields(lines.item(i), '\t', 0, "\n");
+        const AString name = fields.item(0);
+        const AString number = fields.count() > 1 ? AString(fields.item(1)) : AString("");
+        if (i > 0)
+            fAuthorsMarkup += "/F/4, ";
+        fAuthorsMarkup += "{r/E/4" + name + "#" + number + "}";
+        fPopDownMarkup += "/B/0 " + name + "#" + number + "\n";
+    }
+}

@@ -1,0 +1,193 @@
+// The article header on the sample: its title and author line, the author links and the
+// authors' pop-down box opened and closed by clicks, the markup built from the authors
+// field, and the box outliving its controller.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "framework/fcontrol.h"
+#include "panes/author/AuteurWin.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockTopJqcfPane.h"
+#include "panes/docks/dockheader.h"
+#include "panes/panes_support.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// An article of the sample's authors' table, by author 0.
+constexpr int32_t kMills = 44;
+
+std::string shownText(ARendererView* view)
+{
+    ARenderer* r = headerRenderer(view);
+    if (!r || !r->model())
+        return "";
+    return r->model()->getText(ARange{0, r->model()->modelLength()}).text();
+}
+
+class ArticleHeader : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        pane = objectCast<DockTopJqcfPane>(dock()->fDockTopJqcfPane);
+        ASSERT_NE(pane, nullptr);
+        cluster = objectCast<APopDownCluster>(dock()->getItem(APopDownCluster::kClusterId));
+        ASSERT_NE(cluster, nullptr);
+    }
+    // A real click at that point of a component, in its own coordinates.
+    void clickAt(ADisplayComponent* item, int32_t x, int32_t y)
+    {
+        const APoint offset = item->getWindowOffset();
+        const POINT s = vqtest::screenPoint(item->findNativeHwnd(), offset.h + x, offset.v + y);
+        vqtest::click(s.x, s.y);
+        drain();
+    }
+    void clickCentre(ADisplayComponent* item)
+    {
+        const APoint size = item->getSize();
+        clickAt(item, size.h / 2, size.v / 2);
+    }
+    ADisplayComponent* popDownButton() const
+    {
+        return objectCast<ADisplayComponent>(pane->getItem(DockTopJqcfPane::kPopDownButton));
+    }
+    bool boxOpen() const { return pane->fPopDown && pane->fPopDown->isOpen(); }
+    AuteurWin* authorWindow() const { return objectCast<AuteurWin>(frame()->fAuthorWindow); }
+
+    DockTopJqcfPane* pane = nullptr;
+    APopDownCluster* cluster = nullptr;
+};
+
+TEST_F(ArticleHeader, AuthorLinesBecomeLinksAndRows)
+{
+    const struct
+    {
+        const char* authors;
+        const char* line;
+        const char* rows;
+    } cases[] = {
+        {"", "/4", ""},
+        {"Jeanne Martin\t12", "///F/4Par {r/E/4Jeanne Martin#12}", "/B/0 Jeanne Martin#12\n"},
+        {"A\t12\nB\t345", "///F/4Par {r/E/4A#12}/F/4, {r/E/4B#345}", "/B/0 A#12\n/B/0 B#345\n"},
+        // No TAB: no number; a last line break adds nothing.
+        {"R\xE9"
+         "daction\n",
+         "///F/4Par {r/E/4R\xE9"
+         "daction#}",
+         "/B/0 R\xE9"
+         "daction#\n"},
+        // Each line break ends an author: a CR after a line feed is one more, empty.
+        {"A\t1\n\rB\t2", "///F/4Par {r/E/4A#1}/F/4, {r/E/4#}/F/4, {r/E/4B#2}",
+         "/B/0 A#1\n/B/0 #\n/B/0 B#2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.authors);
+        pane->buildAuthorTexts(c.authors);
+        EXPECT_STREQ(pane->fAuthorsMarkup.text(), c.line);
+        EXPECT_STREQ(pane->fPopDownMarkup.text(), c.rows);
+    }
+}
+
+TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
+{
+    push(1, 0, 0, false, kMills);
+    ASSERT_TRUE(pane->isShown());
+    EXPECT_EQ(shownText(pane->fTitleView), std::string(app->getDataManager()->getDocTitle(kMills).text()));
+    EXPECT_EQ(shownText(pane->fAuthorsView), "Par Jeanne Martin");
+    EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
+    EXPECT_FALSE(cluster->isVisible());
+    snapshot("article_header");
+
+    // A click on the name: the author window, the reader coming from this article.
+    clickAt(pane->fAuthorsView, 50, pane->fAuthorsView->getSize().v / 2);
+    AuteurWin* w = authorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fFromDoc, kMills);
+    // No document: both lines empty, the last authors kept for the box.
+    push(1, 0, 0, false, -1);
+    ASSERT_TRUE(pane->isShown());
+    EXPECT_EQ(shownText(pane->fTitleView), "");
+    EXPECT_EQ(shownText(pane->fAuthorsView), "");
+    EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
+}
+
+TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
+{
+    push(1, 0, 0, false, kMills);
+    ASSERT_NE(popDownButton(), nullptr);
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    EXPECT_TRUE(cluster->isVisible());
+    EXPECT_EQ(ADisplayComponent::getPopDown(), cluster);
+    auto* rows = dynamic_cast<ALineList*>(headerRenderer(cluster->getView()));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows->model(), nullptr);
+    EXPECT_NE(std::string(rows->model()->getText(ARange{0, rows->model()->modelLength()}).text())
+                  .find("Jeanne Martin"),
+              std::string::npos);
+    snapshot("article_header_popdown");
+
+    // The button again closes it.
+    clickCentre(popDownButton());
+    EXPECT_FALSE(boxOpen());
+    EXPECT_FALSE(cluster->isVisible());
+
+    // Its close button.
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    clickCentre(objectCast<ADisplayComponent>(cluster->getItem(APopDownCluster::kCloseButton)));
+    EXPECT_FALSE(boxOpen());
+    EXPECT_FALSE(cluster->isVisible());
+
+    // A click outside it, on the article's title.
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    clickAt(pane->fTitleView, 5, 5);
+    EXPECT_FALSE(cluster->isVisible());
+    EXPECT_FALSE(boxOpen());
+
+    // A row of the box: the author window for that author.
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    // The list's own click on the row, as a real click hands it over.
+    panestest::clickListRow(rows, 0);
+    drain();
+    EXPECT_EQ(rows->hitKind(), 3);
+    EXPECT_STREQ(rows->hitLink().text(), "0");
+    AuteurWin* w = authorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fFromDoc, kMills);
+}
+
+TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)
+{
+    push(1, 0, 0, false, kMills);
+    APopDownController* driving = pane->fPopDown;
+    ASSERT_EQ(cluster->fController, driving);
+    {
+        APopDownController other(pane, cluster);
+        cluster->setController(&other);
+        other.open(nullptr);
+        drain();
+        EXPECT_TRUE(cluster->isVisible());
+    }
+    EXPECT_EQ(cluster->fController, nullptr);
+    // Hidden with no controller: nothing more than hidden.
+    cluster->setVisible(false);
+    EXPECT_FALSE(cluster->isVisible());
+    cluster->setController(driving);
+}
+
+} // namespace
