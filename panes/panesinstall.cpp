@@ -120,6 +120,12 @@
 #include "panes/rows/LR_Atlas.h"
 #include "panes/rows/LR_AtlasAllMap.h"
 #include "panes/rows/LR_AtlasCurrentMap.h"
+// The outlines with a search or filter field, the rooms' left dock, tree and list.
+#include "panes/leftdocks/DockLeftSalleGI.h"
+#include "panes/leftdocks/DockLeftSalleTMCPane.h"
+#include "panes/leftdocks/LR_SalleDVD.h"
+#include "panes/leftdocks/SalleGIPrec.h"
+#include "panes/lists/EditFilterTreeListePane.h"
 
 void APanesInstall()
 {
@@ -222,7 +228,12 @@ void APanesInstall()
          DockLeftAtlasPane::staticClassInfo(), DockLeftAtlasAllMap::staticClassInfo(),
          DockLeftAtlasCurrentMap::staticClassInfo(), AtlasPrec::staticClassInfo(),
          AAtlasPrecCmd::staticClassInfo(), LR_Atlas::staticClassInfo(), LR_AtlasAllMap::staticClassInfo(),
-         LR_AtlasCurrentMap::staticClassInfo()});
+         LR_AtlasCurrentMap::staticClassInfo(),
+         // The outlines with a search or filter field, the rooms' left dock, tree and list.
+         EditSearchTreeListePane::staticClassInfo(), EditFilterTreeListePane::staticClassInfo(),
+         DockLeftSallePane::staticClassInfo(), DockLeftSalleTMCPane::staticClassInfo(),
+         DockLeftSalleGI::staticClassInfo(), SalleGIPrec::staticClassInfo(), LR_SalleDVD::staticClassInfo(),
+         LR_SalleGIDVD::staticClassInfo()});
     // The sound-alike window offers the candidates of searches that found nothing.
     setPhonemChooser(PhonemPane::choose);
     // The main frame opens the folders window, and the post-its the notes window.

@@ -35,6 +35,15 @@ bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritCont
     AppState* current = pane->getAppState();
     if (current && doc == current->getDocNo())
         return false;
+    pushDocumentState(pane, frame, doc, inheritContext);
+    return true;
+}
+
+void pushDocumentState(VQPane* pane, Frame1* frame, int32_t doc, bool inheritContext)
+{
+    TheApp* app = gTheAppObject;
+    if (!app || !frame)
+        return;
     ADocState* docState = pane->getDocState();
     const int16_t fallback = docState ? docState->fDocType : app->gDefaultDocType;
     AppState* next = frame->buildAppState(1, 0, 0, 1, -1, app->docDisplayKind(doc, fallback), -1);
@@ -42,7 +51,6 @@ bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritCont
     if (inheritContext)
         app->inheritStateContext(next);
     pane->pushAppState(next);
-    return true;
 }
 
 LR_ClassifDVD::LR_ClassifDVD()

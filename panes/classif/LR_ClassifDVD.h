@@ -42,3 +42,6 @@ public:
 // document shown already not again, any other in a new state pushed on the history. True
 // when a state was pushed.
 bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritContext);
+// A new state showing the document pushed on the history, in the document's own display
+// kind, or else the document pane's or the application's.
+void pushDocumentState(VQPane* pane, Frame1* frame, int32_t doc, bool inheritContext);

@@ -9,6 +9,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "app/lists/sfeeders_textfilter.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "document/glines.h"
@@ -70,7 +71,7 @@ void TreeListePane::detachFromParent()
     dropTree();
 }
 
-TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables)
+TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool searchable)
 {
     if (fDataSet == -1)
         assertFailed(kUnit, __LINE__);
@@ -82,7 +83,9 @@ TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables)
     if (JQAccessor* dataSet = manager ? manager->getDataSet(fDataSet) : nullptr)
         dataSet->getDocField(text, fField, document, 0);
     Tree tree;
-    tree.feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kUnit, __LINE__);
+    tree.feeder =
+        searchable ? new AEditSearchTreeFeeder(text.text(), "\n\r") : new ATextFeeder(text.text(), "\n\r");
+    checkAlloc(tree.feeder, kUnit, __LINE__);
     ARefCounted::addRef(tree.feeder);
     tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), kUnit, __LINE__);
     ARefCounted::addRef(tree.liner);
@@ -119,7 +122,11 @@ void TreeListePane::dropTree()
 
 void TreeListePane::loadTree(int32_t document)
 {
-    Tree tree = makeTree(document, true);
+    showTree(makeTree(document, true));
+}
+
+void TreeListePane::showTree(const Tree& tree)
+{
     ARenderer* list = renderer();
     if (!list)
         assertFailed(kUnit, __LINE__);

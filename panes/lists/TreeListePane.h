@@ -63,13 +63,16 @@ public:
 protected:
     // The parts of an outline: the feeder of the tree text, its liner and a collapsed model
     // over them, not yet given to anyone; with tables its rows may hold tables marked '*'.
+    // A searchable feeder also finds the rows that hold a text.
     struct Tree
     {
         ATextFeeder* feeder = nullptr;
         AThemeTreeLiner* liner = nullptr;
         AOutlineModel* model = nullptr;
     };
-    Tree makeTree(int32_t document, bool tables);
+    Tree makeTree(int32_t document, bool tables, bool searchable = false);
+    // The new tree under the list's renderer, then kept.
+    void showTree(const Tree& tree);
     // The new tree's feeder and liner kept; the previous ones dropped, which is safe only once
     // no model reads them any more.
     void keepTree(const Tree& tree);

@@ -223,7 +223,8 @@ VQ_IMPLEMENT_CLASS(ALayoutPane, VQPane, "ALayoutPane", 0)
 void ALayoutPane::attachItems()
 {
     VQPane::attachItems();
-    fBox = checkAlloc(new ALayoutBox(this), "layout", __LINE__);
+    if (fLayoutFlag)
+        fBox = checkAlloc(new ALayoutBox(this), "layout", __LINE__);
 }
 
 void ALayoutPane::detachFromParent()

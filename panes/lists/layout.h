@@ -116,6 +116,8 @@ public:
     // A saved mask of 0 leaves the sections as they were added.
     void applySavedVisibility();
 
+    // Cleared by a pane that stacks nothing: it gets no box.
+    int16_t fLayoutFlag = 1;
     ALayoutBox* fBox = nullptr; // owned
     uint32_t fSavedVisibility = 0;
     int16_t fVisibilityKey = -1;

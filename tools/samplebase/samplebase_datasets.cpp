@@ -442,6 +442,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The atlas room's world map, after the rooms' tabs.
     fs.push_back(worldMapPage(firstAtlasDoc));
     roomUrl.push_back("");
+    // The levels of the cinema room's tree (record 5, which its page names): a level's depth
+    // is its leading TABs, its key a stored list of the links ("0:N"); the last has none.
+    Docs roomLevels(fs.size());
+    roomLevels[5] = "Le cin\xE9ma muet#0:0\n\tLes pionniers#0:1\n\tLes burlesques#0:" + an +
+                    "\nLe cin\xE9ma parlant#0:" + number(long(a + 1)) +
+                    "\n\tLes com\xE9"
+                    "dies musicales#0:0\n\tLes films noirs#0:1\n\t\tLes d\xE9tectives#0:" +
+                    an + "\nLe cin\xE9ma d'animation\n";
 
     // The maps: France, then the atlas's; the atlas table's lines after them.
     const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
@@ -587,7 +595,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"NOMS", {"Jeanne Martin", "Louis Bernard"}},
           {"DOCLIST", {"2:46:44,46", "1:43:43"}}},
          ""},
-        {"SALLES", {{"NIV", {}}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
+        {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
         {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},

@@ -1,0 +1,241 @@
+// The rooms' left dock on the sample, inside the main frame: the cinema room's page opens
+// its tree on the level its page names, with its path, and lists that level's documents,
+// opening the first by itself only when the reader's preference asks; a level picked in
+// the tree lists its documents; a row opens its document; back brings each step's choice,
+// search text and place again; the dock's banner and activity follow the room.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fs.h"
+#include "app/frame/appclass.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/sfeeders.h"
+#include "document/glist.h"
+#include "document/goutline.h"
+#include "document/jqdocbase.h"
+#include "framework/fcontrol.h"
+#include "framework/fdraw_picture.h"
+#include "framework/fitems.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/leftdocks/DockLeftSalleGI.h"
+#include "panes/leftdocks/DockLeftSalleTMCPane.h"
+#include "panes/leftdocks/LR_SalleDVD.h"
+#include "panes/leftdocks/SalleGIPrec.h"
+#include "panes/panes_support.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// The cinema room's page: room 3, left mode 1, its tree in record 5, line 6 to start on.
+const char kCinemaPage[] = "web=salle_cinematheque_1";
+
+class RoomDock : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(dock()->fDockLeftSalleTMCPane, nullptr);
+        ASSERT_NE(page(), nullptr);
+    }
+
+    DockLeftSalleTMCPane* pane() { return objectCast<DockLeftSalleTMCPane>(dock()->fDockLeftSalleTMCPane); }
+    DockLeftSalleGI* page() { return panestest::findBelow<DockLeftSalleGI>(pane()); }
+    SalleGIPrec* tree() { return page()->fSelector; }
+    LR_SalleDVD* list() { return page()->fDocList; }
+    AppState* current() { return frame()->getAppState(); }
+    ALeftPaneState* left() { return current()->fLeftState; }
+
+    // The room's page shown as the navigation opens it, the preference as asked.
+    void openRoom(int16_t autoDisplay, const char* key = kCinemaPage)
+    {
+        frame()->setLeftDockMode(autoDisplay);
+        AppState* state = frame()->buildAppState(0, 0, 0, 0, -1, 1, DockLeftSalleGI::kRoomScreen);
+        state->setDocNo(-1);
+        app->applyFSEntry(AFSEntry(key), state);
+        state->fLeftState->setExpand(2);
+        frame()->pushState(state, 1, 1);
+        drain();
+    }
+    std::string countText()
+    {
+        auto* count = objectCast<AStaticText>(list()->getItem(LRNbResPane::kCountText));
+        return count ? count->getText().text() : "<none>";
+    }
+    int32_t storedCount(int32_t record)
+    {
+        ALoArray stored(app->getDataManager()->getListLine(0, record).text());
+        return stored.fCount;
+    }
+    static std::string countFor(int32_t n)
+    {
+        return n <= 0 ? "Aucun document" : std::to_string(n) + " Document" + (n > 1 ? "s" : "");
+    }
+    // The first document of a stored list of the links, in the list's order.
+    int32_t firstDocument(int32_t record)
+    {
+        ALoArray stored(app->getDataManager()->getListLine(0, record).text());
+        return stored.documentAt(0);
+    }
+    int32_t articles() { return app->getDataManager()->getDataSet(1)->getDocCount(0); }
+    int32_t treeSelection() { return tree()->renderer()->firstSelectedItem(); }
+    int16_t banner()
+    {
+        auto* image = objectCast<AStaticImage>(pane()->getItem(DockLeftSallePane::kBanner));
+        APicture* picture = image ? image->getPicture() : nullptr;
+        return picture ? picture->getSpec().resourceName.number() : -1;
+    }
+};
+
+TEST_F(RoomDock, NewRoomStateShowsItsTreeOnTheNamedLevel)
+{
+    openRoom(0);
+    EXPECT_TRUE(pane()->isShown());
+    EXPECT_TRUE(page()->isShown());
+    EXPECT_EQ(left()->getUserInfo(DockLeftSallePane::kInnerViewInfo, 0), 1) << "the tree and list asked for";
+    EXPECT_EQ(treeSelection(), 6);
+    EXPECT_TRUE(tree()->fTreeModel->isKeyShown(6));
+    EXPECT_STREQ(tree()->fPathText.text(),
+                 "/BLe cin\xE9ma parlant#3\n/BLes films noirs#5\n/BLes d\xE9tectives#6\n");
+    // Without the automatic display the reader picks the level: no list yet.
+    EXPECT_EQ(page()->getStateText(), AString(""));
+    EXPECT_EQ(countText(), "Aucun document");
+    EXPECT_EQ(current()->getDocNo(), -1);
+}
+
+TEST_F(RoomDock, AutomaticDisplayListsTheLevelAndOpensItsFirstDocument)
+{
+    const int16_t before = frame()->getHistoryCount();
+    openRoom(1);
+    const std::string key = "0:" + std::to_string(articles());
+    EXPECT_EQ(page()->getStateText(), AString(key.c_str()));
+    EXPECT_EQ(countText(), countFor(storedCount(articles())));
+    ASSERT_GT(storedCount(articles()), 0);
+    // The first row's document opened in a new state; the room's own gave way to it.
+    EXPECT_EQ(current()->getDocNo(), firstDocument(articles()));
+    EXPECT_EQ(current()->getScreenMode(), DockLeftSalleGI::kRoomScreen);
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1) << "the temporary room state was replaced";
+}
+
+TEST_F(RoomDock, LevelPickedInTheTreeListsItsDocuments)
+{
+    openRoom(0);
+    tree()->searchFirst("pionniers");
+    ASSERT_EQ(treeSelection(), 1);
+    current()->setHisto(1);
+    panestest::clickListRow(tree(), 1);
+    drain();
+    EXPECT_EQ(page()->getStateText(), AString("0:1"));
+    EXPECT_EQ(countText(), countFor(storedCount(1)));
+    EXPECT_EQ(current()->fHisto, 0) << "a new choice is not the history's";
+    EXPECT_EQ(tree()->fPathDepth, 1);
+    // The same level again changes nothing: the list keeps its place.
+    list()->fSelection = 3;
+    panestest::clickListRow(tree(), 1);
+    drain();
+    EXPECT_EQ(list()->fSelection, 3);
+    // A level without a key names no list.
+    tree()->searchFirst("animation");
+    panestest::clickListRow(tree(), 7);
+    drain();
+    EXPECT_EQ(countText(), "Aucun document");
+}
+
+TEST_F(RoomDock, RowOpensItsDocumentOnce)
+{
+    openRoom(0);
+    tree()->searchFirst("pionniers");
+    panestest::clickListRow(tree(), 1);
+    drain();
+    ASSERT_GT(storedCount(1), 0);
+    const int16_t before = frame()->getHistoryCount();
+    const int32_t doc = firstDocument(1);
+    panestest::clickListRow(list(), 0);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), doc);
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+    panestest::clickListRow(list(), 0);
+    drain();
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1) << "the document shown already";
+}
+
+TEST_F(RoomDock, BackBringsTheChoiceAndSearchTextAgain)
+{
+    openRoom(0);
+    // A level chosen and one of its documents opened: that step keeps the level.
+    tree()->fSearchEdit->setText(AString("muet"));
+    tree()->searchFirst("pionniers");
+    panestest::clickListRow(tree(), 1);
+    drain();
+    panestest::clickListRow(list(), 0);
+    drain();
+    ASSERT_EQ(current()->getDocNo(), firstDocument(1));
+    // Another level and another document.
+    tree()->fSearchEdit->setText(AString(""));
+    tree()->searchFirst("burlesques");
+    panestest::clickListRow(tree(), 2);
+    drain();
+    const std::string other = "0:" + std::to_string(articles());
+    ASSERT_EQ(page()->getStateText(), AString(other.c_str()));
+    panestest::clickListRow(list(), 0);
+    drain();
+    ASSERT_EQ(current()->getDocNo(), firstDocument(articles()));
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), firstDocument(1));
+    EXPECT_EQ(page()->getStateText(), AString("0:1"));
+    EXPECT_STREQ(tree()->fSearchEdit->getText().text(), "muet");
+    EXPECT_EQ(treeSelection(), 1);
+    EXPECT_EQ(countText(), countFor(storedCount(1)));
+}
+
+TEST_F(RoomDock, DockFollowsTheRoomTypeAndBanner)
+{
+    openRoom(0);
+    EXPECT_EQ(banner(), 1207) << "room 3, mode 1";
+    const struct
+    {
+        int16_t room, mode;
+        int8_t type;
+        bool active;
+        int16_t banner;
+    } cases[] = {
+        {5, 1, 'A', true, 1216},
+        {5, 2, 'B', true, 1216},
+        {2, 3, 'D', true, 1206},
+        {10, 2, 'E', true, 1206},
+        // No picture for that mode: the banner stays.
+        {1, 4, 'G', true, 1206},
+        {9, 2, 'C', false, 1206},
+        {9, 2, 'F', false, 1206},
+        {9, 2, 'P', false, 1206},
+        {12, 1, 'A', true, 1206},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.mode) + " " +
+                     std::string(1, static_cast<char>(c.type)));
+        current()->fSalle = c.room;
+        left()->fMode = c.mode;
+        left()->fSalleType = c.type;
+        EXPECT_EQ(pane()->isActive(), c.active);
+        pane()->setVisible(1);
+        EXPECT_EQ(banner(), c.banner);
+    }
+    // Hiding keeps the banner but still sets the inner view's choice.
+    left()->setUserInfo(DockLeftSallePane::kInnerViewInfo, 7);
+    current()->fSalle = 1;
+    left()->fMode = 1;
+    pane()->setVisible(0);
+    EXPECT_EQ(banner(), 1206);
+    EXPECT_EQ(left()->getUserInfo(DockLeftSallePane::kInnerViewInfo, 0), 1);
+    EXPECT_TRUE(page()->isActive());
+    left()->setUserInfo(DockLeftSallePane::kInnerViewInfo, 2);
+    EXPECT_FALSE(page()->isActive());
+}
+
+} // namespace
