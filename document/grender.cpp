@@ -1237,7 +1237,8 @@ bool ARenderItem::hasPage(int32_t page)
 
 int16_t ARenderItem::canPrint(int16_t kind, ARenderer* renderer)
 {
-    return kind == 0 && renderer && prepareBody(0, renderer) ? 1 : 0;
+    // A layout of several parts answers for each part it has.
+    return renderer && prepareBody(kind, renderer) ? 1 : 0;
 }
 
 int16_t ARenderItem::paginate(const ARect& page, ARenderer* renderer)

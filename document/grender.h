@@ -26,6 +26,7 @@ class APictureResolver;
 class ADataRun;
 class ADataFileSpec;
 class ARenderer;
+class ALongSettings;
 struct AExportContext;
 class ALineSource;
 class AAnnotationList;
@@ -481,6 +482,9 @@ public:
     void setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet);
     void setView(ARenderer* renderer);
     void setUserValue(int32_t value) { fUserValue = value; }
+    // The print choices the layout reads; not owned.
+    void setSettings(ALongSettings* settings) { fSettings = settings; }
+    virtual ALongSettings* getSettings() { return fSettings; }
     ARect bodyRect() const;
 
     virtual void placeHeader(const ARect& rect);
@@ -526,6 +530,7 @@ private:
     // Lays the page's header and footer out again when needed and paints them.
     void drawFrame(const ARect& rect, int16_t paint);
     AComponent* fPrintObject = nullptr;
+    ALongSettings* fSettings = nullptr;
 
 public:
     // Layouts done, for callers that check that an unchanged page is not laid out again.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/data/appclassVQ_print.h"
 #include "base/bstream.h"
 #include "framework/fextras.h"
 #include "framework/fprintprofiles.h"
@@ -138,4 +139,53 @@ public:
 
     AStaticText* fPageLabel = nullptr;
     int16_t fFitPage = 1;
+};
+
+class AHotspotView;
+class AStandardView;
+class AppState;
+
+// The base of a medium's print dialogs: the cancel and page set-up buttons, the media
+// pane that opened it (none when the main frame did) and the state whose document it
+// prints; each dialog builds and releases its own preview.
+class AVQMediaPreviewDlg : public AWindow, public AMediaPreview
+{
+    VQ_DECLARE_CLASS(AVQMediaPreviewDlg)
+public:
+    AVQMediaPreviewDlg() = default;
+
+    void installActions() override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    // The pane forgets the dialog; the window that holds it comes to the front.
+    ACommand* close() override;
+
+    void setSourcePane(AMediaPrintSource* pane) override { fSourcePane = pane; }
+    AMediaPrintSource* getSourcePane() override { return fSourcePane; }
+    void buildPreview() override {}
+    void releasePreview() override {}
+    // The source pane's state, else the main frame's.
+    AppState* getSourceState();
+
+    AMediaPrintSource* fSourcePane = nullptr;
+};
+
+// "ImpJpeg": an image alone fitted to the page, or with its legend and copyright as one
+// text, as the media print choice says; Print prints the view of that choice.
+class AVQJpegPreviewDlg : public AVQMediaPreviewDlg
+{
+    VQ_DECLARE_CLASS(AVQJpegPreviewDlg)
+public:
+    AVQJpegPreviewDlg() = default;
+
+    void attachToParent() override;
+    void attachItems() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    void buildPreview() override;
+    void releasePreview() override;
+    void loadPicture(int32_t doc);
+
+    AHotspotView* fPictureView = nullptr;
+    AStandardView* fTextView = nullptr;
+    AString fTempImagePath;
 };

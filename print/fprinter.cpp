@@ -154,6 +154,7 @@ void APrintingInstall()
     // The dialog classes register themselves in their units, which this brings in.
     (void)APreviewDlg::staticClassInfo();
     (void)AVQPreviewDlg::staticClassInfo();
+    (void)AVQJpegPreviewDlg::staticClassInfo();
 }
 
 // ----------------------------------------------------------------------- APrinter

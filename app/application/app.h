@@ -349,6 +349,8 @@ public:
     ALineList* createLineList(ARendererView* view, int16_t styleSwitch, int32_t sheet);
     ALineList* createLineList2(ARendererView* view, int16_t styleSwitch, int32_t sheet);
     AAppTextObject* createTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheet);
+    // The same text object in the view's layer, not shown there: a printed page of it.
+    AAppTextObject* makeTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheet);
     AHotspotList* createHotspotObject(ARendererView* view);
     ATileList* createTileList(ARendererView* view, int16_t sheet);
     // --- the reader's place in a text object (app_textpos) ---

@@ -110,9 +110,16 @@ ALineList* TheApp::createLineList2(ARendererView* view, int16_t styleSwitch, int
 
 AAppTextObject* TheApp::createTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheetNumber)
 {
+    AAppTextObject* text = makeTextObject(view, resolver, sheetNumber);
+    layerOf(view, 2050)->setRenderer(text);
+    view->setViewSetting(0);
+    return text;
+}
+
+AAppTextObject* TheApp::makeTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheetNumber)
+{
     ARendererLayer* layer = layerOf(view, 2050);
     AAppTextObject* text = checkAlloc(new AAppTextObject(layer), kUnit, 2051);
-    layer->setRenderer(text);
     AStyleSheet* sheet = giveStyleSheet(text, fStyleSheets, sheetNumber);
     text->fTrackFlags = (text->fTrackFlags | 0x10) & ~0x1;
     setFlagBits(text->fTextStyle.fFlags, 0x8, 0);
@@ -125,7 +132,6 @@ AAppTextObject* TheApp::createTextObject(ARendererView* view, APictureResolver* 
     text->fColors[kAltTextColor] = 0x02000080;
     giveColors(text, sheet, false);
     giveTextCursors(text);
-    view->setViewSetting(0);
     return text;
 }
 

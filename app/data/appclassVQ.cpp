@@ -130,3 +130,13 @@ void AVQMultiPictureResolver::resolve(intptr_t reference, APictureSpec& spec)
     }
     setPictureOf(spec, source->fDataSet, source->fBase, doc);
 }
+
+void ADocPictureResolver::resolve(intptr_t, APictureSpec& spec)
+{
+    AVQDataManager* manager = gProductDataManager;
+    if (!manager)
+        assertFailed(kUnit, __LINE__);
+    const ADocRecord record = manager->getDocRecord(fDocNo);
+    setPictureOf(spec, record.fLetterBaseCD, record.fLetterDoc, record.fNumber);
+    spec.flags |= kPictureJpeg;
+}

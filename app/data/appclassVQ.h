@@ -87,3 +87,15 @@ public:
     AStringKeyMap fSources;
     int16_t fFlags;
 };
+
+// The picture of one document whatever the reference: the media page printed with its
+// legend shows its document's picture through it.
+class ADocPictureResolver : public APictureResolver
+{
+public:
+    explicit ADocPictureResolver(int32_t docNo) : fDocNo(docNo) {}
+
+    void resolve(intptr_t reference, APictureSpec& spec) override;
+
+    int32_t fDocNo;
+};

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 
+#include "app/data/appclassVQ_print.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
 #include "base/berror.h"
@@ -109,6 +111,16 @@ ACommand* Frame1::printComponent(int16_t kind, AComponent* component)
     profile->set(1, view->canCopy() ? 1 : 0);
     profile->set(2, offer.summary);
     profile->set(3, offer.note);
+    // The printed pages carry the document's title, underlined, over the parts the
+    // choices ask for.
+    auto* pages = checkAlloc(new AHistoryListRenderer(), kUnit, 2120);
+    pages->setSettings(profile);
+    view->getRendererLayer()->setRenderItem(pages);
+    AppState* state = getAppState();
+    const AString title =
+        state && gProductDataManager ? gProductDataManager->getDocTitle(state->getDocNo()) : AString();
+    pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2));
+    pages->fMargins = ARect(0, 30, 0, 30);
     switch (kind) {
     case 0:
         return view->doPrint();

@@ -8,6 +8,7 @@
 #include "framework/fcommand.h"
 
 class APaneState;
+class ARendererView;
 
 class AStatePane
 {
@@ -33,6 +34,9 @@ public:
     virtual void goToPosition(int32_t) {}
     // The left dock's mode number, which the panes test and the preferences set; the
     // other panes have none.
+    // The view of the article's summary, which prints at the article's head; none
+    // elsewhere.
+    virtual ARendererView* getSummaryView() { return nullptr; }
     virtual int16_t getDockMode() { return 0; }
     virtual void setDockMode(int16_t) {}
 };

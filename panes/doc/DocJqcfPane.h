@@ -94,6 +94,7 @@ public:
 
     // --- the summary and the text positions ---
     void loadSummary(int16_t articlePositioned, ARendererView* summaryView);
+    ARendererView* getSummaryView() override { return fSummaryView; }
     void setSectionPositions(const char* text, int32_t summaryEnd, int32_t articleEnd);
     void syncSummary();
     void textPositionChanged();

@@ -16,6 +16,8 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "framework/fprinting.h"
+#include "framework/fresourc.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
@@ -459,11 +461,60 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
             }
         }
         return gNoChangeCommand;
-    case kAddToFolder:
     case kPrint:
+        openPrintPreview();
+        return gNoChangeCommand;
+    case kAddToFolder:
     case kCopyrightButton:
         return gNoChangeCommand;
     default:
         return VQPane::doMenuCommand(command, value);
     }
+}
+
+// ---- printing ---------------------------------------------------------------------------
+
+void MediaPane::openPrintPreview()
+{
+    fPreviewDlg = nullptr;
+    // The dialog of the medium shown: a view of the other kind may remain from before.
+    const bool flash = fMediaKind == kKindFlash;
+    AComponent* parent = flash ? fFlashView : fImageView;
+    const char* name = flash ? "ImpFlash" : "ImpJpeg";
+    if (!parent || !AResource(RT_TEMPLATE, name).exists())
+        return;
+    AComponent* loaded = loadComponent(parent, name, 0);
+    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kUnit, __LINE__);
+    auto* window = checkAlloc(objectCast<AWindow>(loaded), kUnit, __LINE__);
+    if (flash)
+        dialog->setMovie(fMovieUrl.text(), fMovieFrame);
+    dialog->setSourcePane(this);
+    if (fMediaWin)
+        window->setFrame(fMediaWin->getBoundsInWindow(), false);
+    window->show();
+    window->bringToFront();
+    dialog->buildPreview();
+    fPreviewDlg = dialog;
+}
+
+AWindow* MediaPane::makePrintDialog(ADisplayComponent* parent)
+{
+    if (!AResource(RT_TEMPLATE, "ImpOption").exists() || !gPrintServices)
+        return nullptr;
+    auto* dialog = checkAlloc(objectCast<AWindow>(loadComponent(parent, "ImpOption", 0)), kUnit, __LINE__);
+    if (!gPrintServices->setPrintKind(dialog, fMediaKind == kKindFlash ? 3 : 1))
+        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, __LINE__);
+    return dialog;
+}
+
+ACommand* MediaPane::updatePreview()
+{
+    if (fPreviewDlg)
+        fPreviewDlg->buildPreview();
+    return gNoChangeCommand;
+}
+
+APrintProfile* MediaPane::getPrintSettings()
+{
+    return fMainFrame ? fMainFrame->getPrintProfile() : nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/data/appclassVQ_print.h"
 #include "app/data/mediaidlist.h"
 #include "base/bstream.h"
 #include "base/bstring.h"
@@ -22,7 +23,7 @@ class MediaImagePane;
 class MediaVideoPane;
 class MediaWin;
 
-class MediaPane : public VQPane
+class MediaPane : public VQPane, public AMediaPrintSource
 {
     VQ_DECLARE_CLASS(MediaPane)
 public:
@@ -84,9 +85,22 @@ public:
     AString getDcrPathText() const;
 
     // --- printing ---
-    AString getDocTitle();
+    AString getDocTitle() override;
     // A medium prints with no title line.
     void getPrintTitle(AString& text) override { text = AString(); }
+    // The print button: the medium's print dialog over the media area, its preview built.
+    void openPrintPreview();
+    // The print options of a medium: "ImpOption" on its image or Flash panel; null
+    // without the template.
+    AWindow* makePrintDialog(ADisplayComponent* parent);
+    // Printing the pane renews its open print dialog with the options chosen since.
+    ACommand* updatePreview();
+    APrintProfile* getPrintSettings();
+    AWindow* findPrintOptionsDialog(ADisplayComponent* asker) override { return makePrintDialog(asker); }
+    APrintProfile* findPrintProfile(ADisplayComponent*) override { return getPrintSettings(); }
+    ACommand* doPrint() override { return updatePreview(); }
+    ACommand* showPrintOptions() override { return doPrintOptions(); }
+    void forgetPreview() override { fPreviewDlg = nullptr; }
 
     // Writes the hand-off file of the Director and video files and starts the
     // installation's projector; 1 when it started.
@@ -127,6 +141,8 @@ public:
     // The Flash pane and the view that shows its movie, for printing.
     MediaFlashPane* fFlashPane = nullptr;
     AComponent* fFlashView = nullptr;
+    // The print dialog opened last, until it closes; not owned.
+    AMediaPreview* fPreviewDlg = nullptr;
 
 private:
     void setScales(const char* key, int16_t value);

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/application/app_textobj.h"
 #include "app/data/appclassVQ_export.h"
+#include "app/data/appclassVQ_print.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
 #include "document/gexport.h"
+#include "document/glines.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/greader.h"
 #include "document/gstyles.h"
+#include "document/gviews.h"
 #include "framework/fextras.h"
 #include "framework/fprintprofiles.h"
 #include "fw_window_support.h"
@@ -199,3 +203,85 @@ TEST_F(ArticleExport, TheFrameTellsTheDialogsWhatTheDocumentOffers)
 }
 
 } // namespace
+
+namespace {
+
+// The text a printed part's body holds.
+std::string bodyText(ARenderItem* pages)
+{
+    if (!pages || !pages->fBody || !pages->fBody->model())
+        return "<none>";
+    ADocModel* body = pages->fBody->model();
+    AString text;
+    body->exportRange(ARange{0, body->modelLength()}, text, 1);
+    return text.text();
+}
+
+} // namespace
+
+// Printing the article gives its view a page layout whose parts follow the print choices
+// and what the document offers: the selection alone, or the article (its sections opened
+// or closed on a copy) followed by the reader's notes; a summary the article pane does not
+// show is left out. The printed margin is 58 whatever the screen's.
+TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
+{
+    addNote("Ma note");
+    model->setSelectionRange(ARange{0, 5}, 0);
+    auto* lines = dynamic_cast<ALineLayout*>(view->getRendererLayer()->getRenderer());
+    ASSERT_NE(lines, nullptr);
+    lines->setMargin(7);
+    APrintProfile* printed = frame->getPrintProfile();
+    EXPECT_EQ(frame->printComponent(9, view), gNoChangeCommand);
+    auto* pages = dynamic_cast<AHistoryListRenderer*>(view->getRendererLayer()->renderItem());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->getSettings(), printed);
+    EXPECT_EQ(pages->fMargins.top, 30);
+    EXPECT_EQ(pages->fMargins.bottom, 30);
+    ARenderer* content = view->getRendererLayer()->getRenderer();
+
+    struct Case
+    {
+        const char* what;
+        int32_t selectionOnly, summary, notes, open;
+        std::vector<const char*> parts; // a word each part holds
+        const char* absent;             // a word the article part lacks
+    };
+    const Case cases[] = {
+        // Without the export writers (the printing layer's) the selection's markup is empty
+        // here; what matters is that it is the one part.
+        {"the selection alone, whatever else is asked", 1, 1, 1, 1, {""}, "dernier"},
+        {"the article opened, then the notes", 0, 0, 1, 1, {"cache", "Ma note"}, nullptr},
+        {"the article closed, no notes", 0, 0, 0, 0, {"dernier"}, "corps"},
+        {"no summary shown: the article first", 0, 1, 0, 1, {"cache"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printed->set(5, c.selectionOnly);
+        printed->set(6, c.summary);
+        printed->set(2, c.summary);
+        printed->set(7, c.notes);
+        printed->set(8, c.open);
+        printed->set(9, 1);
+        for (int16_t part = 0; part < static_cast<int16_t>(c.parts.size()); ++part) {
+            ASSERT_TRUE(pages->prepareBody(part, content)) << part;
+            const std::string text = bodyText(pages);
+            EXPECT_NE(text.find(c.parts[part]), std::string::npos) << part << ": " << text;
+            if (part == 0 && c.absent)
+                EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+            if (c.selectionOnly)
+                EXPECT_EQ(text.find("Titre"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(pages->prepareBody(static_cast<int16_t>(c.parts.size()), content));
+        pages->releaseBody();
+    }
+    // The screen keeps its sections and its margin; the printed copy has 58.
+    EXPECT_FALSE(model->isKeyShown(static_cast<int32_t>(kArticle.find("cache"))));
+    EXPECT_EQ(lines->margin(), 7);
+    ARenderer* copy = pages->cloneRenderer(content);
+    ARefCounted::addRef(copy);
+    auto* copied = dynamic_cast<ALineLayout*>(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->margin(), 58);
+    ARefCounted::release(copy);
+    EXPECT_EQ(lines->margin(), 7);
+}

@@ -1,0 +1,199 @@
+// A picture of the sample printed from its media window, in the application started on the
+// sample with the panes and the printing layer installed: the print button opens the image's
+// print dialog over the media area; the media choice of the print profile decides whether
+// it shows and prints the picture alone or the picture with its legend and credit; the
+// pages are read back from the PDF printer's file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "app/application/app_shared_online.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
+#include "base/berror.h"
+#include "base/bhandle.h"
+#include "document/gviews.h"
+#include "framework/fitems.h"
+#include "fw_loop_support.h"
+#include "main/vqentry.h"
+#include "online/netaccess.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
+#include "panes/rows/MediaDockRightPane.h"
+#include "platform/testing/testing.h"
+#include "print/ExpImpPane.h"
+#include "print/pdf_support.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class MediaPrint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installLayerHooks();
+        // The media window's right strip; the panes' installation does not bring it in yet.
+        (void)MediaDockRightPane::staticClassInfo();
+        apptest::installSample(home);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        drain();
+        ASSERT_NE(app->fFrame, nullptr);
+        // The sample's pictures are documents of record kind 1; take one with a legend.
+        for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
+            if (app->getDataManager()->getDocRecord(doc).fKind == 1 &&
+                app->getDataManager()->getDocCopyright(doc).length() > 0)
+                picture = doc;
+        ASSERT_GE(picture, 0) << "the sample has a picture with a credit";
+        ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
+    }
+    void TearDown() override
+    {
+        printtest::dropPdfPrinter();
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+    void drain() { fwtest::drainApp(app); }
+    MediaPane* openPicture()
+    {
+        try {
+            app->openMediaDoc(picture, 0, 0);
+        } catch (const AError& e) {
+            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        return window ? window->fMediaPane : nullptr;
+    }
+    // Runs a command as the dispatch does, reporting an error where it was raised.
+    void run(const std::function<ACommand*()>& command)
+    {
+        try {
+            AComponent::doCommand(command());
+            drain();
+        } catch (const AError& e) {
+            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+    }
+    AVQJpegPreviewDlg* pressPrint(MediaPane* pane)
+    {
+        run([&] { return pane->doMenuCommand(MediaPane::kPrint, nullptr); });
+        return dynamic_cast<AVQJpegPreviewDlg*>(pane->fPreviewDlg);
+    }
+    static bool panelShown(ADisplayComponent* view)
+    {
+        auto* panel = objectCast<ADisplayComponent>(view->findAncestor(AStaticItem::staticClassInfo()));
+        return panel && panel->isVisible();
+    }
+    std::string printed(AVQJpegPreviewDlg* dialog)
+    {
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        run([&] { return dialog->doMenuCommand(1010, nullptr); });
+        return vqtest::commandOutput("pdftotext -layout '" + pdf + "' -");
+    }
+    int imagesIn() const
+    {
+        const std::string list = vqtest::commandOutput("pdfimages -list '" + pdf + "'");
+        int lines = 0;
+        for (char c : list)
+            lines += c == '\n';
+        // Two heading lines precede one line per image.
+        return lines - 2;
+    }
+
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const std::string pdf = dir.file("media.pdf");
+    TheApp* app = nullptr;
+    int32_t picture = -1;
+};
+
+// The media choice decides both what the dialog shows and what it prints: the picture
+// alone under its title, or the picture followed by its legend and its credit.
+TEST_F(MediaPrint, TheMediaChoiceDecidesWhatIsShownAndPrinted)
+{
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    AVQDataManager* manager = app->getDataManager();
+    const std::string title =
+        printtest::utf8Of(TheApp::stripStyleCodes(manager->getDocTitle(picture).text()).text());
+    const std::string credit = printtest::utf8Of(manager->getDocCopyright(picture).text());
+
+    struct Case
+    {
+        int32_t choice;
+        bool textShown;
+        bool legendPrinted;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, true}}) {
+        SCOPED_TRACE(c.choice);
+        app->fFrame->getPrintProfile()->set(10, c.choice);
+        AVQJpegPreviewDlg* dialog = pressPrint(pane);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isShown());
+        EXPECT_EQ(dialog->fSourcePane, pane);
+        EXPECT_EQ(panelShown(dialog->fTextView), c.textShown);
+        EXPECT_EQ(panelShown(dialog->fPictureView), !c.textShown);
+        EXPECT_EQ(dialog->commandStatus(1002, nullptr), 2);
+        EXPECT_EQ(dialog->commandStatus(1020, nullptr), 1);
+
+        const std::string text = printed(dialog);
+        EXPECT_EQ(pane->fPreviewDlg, nullptr) << "printing closes the dialog";
+        EXPECT_EQ(imagesIn(), 1) << vqtest::commandOutput("pdfimages -list '" + pdf + "'");
+        EXPECT_NE(text.find(title.substr(0, 12)), std::string::npos) << title << "\n" << text;
+        EXPECT_EQ(text.find(credit.substr(0, 12)) != std::string::npos, c.legendPrinted) << credit << "\n"
+                                                                                         << text;
+    }
+}
+
+// The choice is read again when printing: changed while the dialog is open, it changes
+// what is printed, not what is shown; a print of the pane renews the open dialog.
+TEST_F(MediaPrint, AChoiceChangedWhileOpenReachesThePrintAndARenewal)
+{
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    app->fFrame->getPrintProfile()->set(10, 0);
+    AVQJpegPreviewDlg* dialog = pressPrint(pane);
+    ASSERT_NE(dialog, nullptr);
+    app->fFrame->getPrintProfile()->set(10, 1);
+    EXPECT_TRUE(panelShown(dialog->fPictureView)) << "shown as built";
+    run([&] { return pane->doPrint(); });
+    EXPECT_TRUE(panelShown(dialog->fTextView)) << "the pane's print rebuilds its open dialog";
+
+    const std::string credit = printtest::utf8Of(app->getDataManager()->getDocCopyright(picture).text());
+    EXPECT_NE(printed(dialog).find(credit.substr(0, 12)), std::string::npos);
+
+    // Cancel closes without printing and brings the media window back.
+    dialog = pressPrint(pane);
+    ASSERT_NE(dialog, nullptr);
+    AComponent::doCommand(dialog->doMenuCommand(1015, nullptr));
+    drain();
+    EXPECT_EQ(pane->fPreviewDlg, nullptr);
+}
+
+// The pane's print options come from "ImpOption" on the media panel, with the main
+// frame's profile.
+TEST_F(MediaPrint, ThePanesPrintOptionsShowTheMediaPanel)
+{
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    auto* options = objectCast<AVQPrintOptionsDlg>(pane->makePrintDialog(pane));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->fPrintKind, AVQPrintOptionsDlg::kImage);
+    EXPECT_FALSE(options->getItem(6001)->hasFlag(ADisplayComponent::kShown));
+    EXPECT_TRUE(options->getItem(6002)->hasFlag(ADisplayComponent::kShown));
+    EXPECT_EQ(pane->getPrintSettings(), app->fFrame->getPrintProfile());
+    AComponent::doCommand(options->close());
+    drain();
+}
+
+} // namespace
