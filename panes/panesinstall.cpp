@@ -221,6 +221,7 @@ void APanesInstall()
          LROptionsAfficherFilterEditDVDPane::staticClassInfo(),
          // The right dock's article pane and its rows, with their twins of the media viewer.
          DockRightArtPane::staticClassInfo(), MediaDockRightArtPane::staticClassInfo(),
+         MediaDockRightPane::staticClassInfo(),
          LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(), LR_DocLinkMedia::staticClassInfo(),
          LR_SalleMedia::staticClassInfo(), LR_ThemeMedia::staticClassInfo(),
          LR_LinkNetMedia::staticClassInfo(), LR_LegendeMedia::staticClassInfo(),

@@ -23,7 +23,6 @@
 #include "online/netaccess.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
-#include "panes/rows/MediaDockRightPane.h"
 #include "platform/testing/testing.h"
 #include "print/ExpImpPane.h"
 #include "print/pdf_support.h"
@@ -38,8 +37,6 @@ protected:
     void SetUp() override
     {
         installLayerHooks();
-        // The media window's right strip; the panes' installation does not bring it in yet.
-        (void)MediaDockRightPane::staticClassInfo();
         apptest::installSample(home);
         app = new apptest::TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
