@@ -1,6 +1,7 @@
 // The work names of a network installation: one folder per name under the work-names
 // root, the current name for the run, and the reader's files a saved work holds.
 #include "app/application/app.h"
+#include "app/data/appdataVQ_saved.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
@@ -85,6 +86,12 @@ APath TheApp::readerFilePath(int16_t kind)
         return APath(gInstallSettings->getNetworkUserFolder(), gFoldersFileName.text());
     case kReaderNotes:
         return APath(gInstallSettings->getNetworkUserFolder(), gNotesFileName.text());
+    case kReaderSavedSearches:
+        return APath(gInstallSettings->getNetworkUserFolder(), gSavedSearchesFileName.text());
+    case kReaderFullHistory:
+        return APath(gInstallSettings->getNetworkUserFolder(), gFullHistoryFileName.text());
+    case kReaderHistory:
+        return APath(gInstallSettings->getNetworkUserFolder(), gHistoryFileName.text());
     default:
         return APath();
     }
@@ -133,6 +140,15 @@ void TheApp::releaseReaderStore(int16_t kind)
     case kReaderNotes:
         deleteNotes();
         break;
+    case kReaderSavedSearches:
+        deleteSavedSearches();
+        break;
+    case kReaderFullHistory:
+        deleteFullHistory();
+        break;
+    case kReaderHistory:
+        deleteHistory();
+        break;
     default:
         break;
     }
@@ -156,6 +172,17 @@ void TheApp::loadReaderStore(int16_t kind)
     case kReaderNotes:
         loadNotes();
         break;
+    // The restored files are read: made empty, a restored work would come back without
+    // its histories.
+    case kReaderSavedSearches:
+        loadSavedSearches(1, 0);
+        break;
+    case kReaderFullHistory:
+        loadFullHistory(1, 0);
+        break;
+    case kReaderHistory:
+        loadHistory(1, 0);
+        break;
     default:
         break;
     }
@@ -163,6 +190,10 @@ void TheApp::loadReaderStore(int16_t kind)
 
 void TheApp::saveHistoriesInto(const APath& folder)
 {
+    // The histories' states find their searches in this file: without it a restored work
+    // could not bring the histories back.
+    if (fSavedSearches)
+        fSavedSearches->saveAs(folder, nullptr);
     if (fHistory)
         fHistory->saveAs(folder, nullptr);
     if (fFullHistory)

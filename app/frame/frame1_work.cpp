@@ -36,6 +36,34 @@ int32_t copyReplacing(const APath& from, const APath& to)
     return from.copyTo(to);
 }
 
+// Where a file's replacement is copied before it takes the file's place.
+APath besideFile(const APath& target)
+{
+    return APath(std::string(target.text()).append(".restore").c_str());
+}
+
+// The file put in the place of the target once its copy is complete, so that a failed copy
+// leaves the target as it was; 0 when done.
+int32_t replaceFromCopy(const APath& saved, const APath& target)
+{
+    const APath aside = besideFile(target);
+    int32_t code = copyReplacing(saved, aside);
+    if (code == 0 && !MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING))
+        code = 106;
+    if (code != 0 && aside.exists())
+        removeWorkTree(aside);
+    return code;
+}
+
+// The work's copy of a reader's file, when it holds one that is no link.
+bool holdsCopy(const APath& work, const APath& target)
+{
+    if (target.isEmpty())
+        return false;
+    const APath saved(work, target.name().text());
+    return saved.exists() && !isLinkPath(saved);
+}
+
 template <class T> T* loadAs(AComponent* parent, const char* name, int32_t line)
 {
     AComponent* built = loadComponent(parent, name, 0);
@@ -132,7 +160,7 @@ int16_t Frame1::saveUserWorkInto(const APath& folder, const AString& password)
         if (source.isEmpty() || !source.exists())
             continue;
         const APath copy(folder, source.name().text());
-        if (copyReplacing(source, copy) != 0) {
+        if (replaceFromCopy(source, copy) != 0) {
             showCopyFailure(source);
             return 0;
         }
@@ -162,20 +190,58 @@ int16_t Frame1::restoreUserWork(const AString& name)
         if (!saved.exists() || isLinkPath(saved))
             continue;
         services.releaseReaderStore(kind);
-        // The current file stays whole until its copy is complete: copied beside it, then
-        // put in its place.
-        const APath aside(std::string(target.text()).append(".restore").c_str());
-        int32_t code = copyReplacing(saved, aside);
-        if (code == 0 && !MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING))
-            code = 106;
-        if (code != 0 && aside.exists())
-            removeWorkTree(aside);
+        const int32_t code = replaceFromCopy(saved, target);
         if (code != 0)
             showCopyFailure(saved);
         services.loadReaderStore(kind);
         if (code != 0)
             return 0;
     }
+    if (!restoreHistoryGroup(work))
+        return 0;
     showWorkBox("MSG_RESEAU_WORKNAME_RESTOREOK");
     return 1;
+}
+
+int16_t Frame1::restoreHistoryGroup(const APath& work)
+{
+    AAppServices& services = appServices();
+    const int16_t group[] = {kReaderSavedSearches, kReaderFullHistory, kReaderHistory};
+    // The states of the histories name their searches by key: one file without the others
+    // would bring back states that find nothing.
+    for (int16_t kind : group)
+        if (!holdsCopy(work, services.readerFilePath(kind)))
+            return 1;
+    // The three are copied beside the reader's files before anything is dropped: a copy
+    // that fails leaves the reader the histories he has.
+    for (int16_t kind : group) {
+        const APath target = services.readerFilePath(kind);
+        const APath saved(work, target.name().text());
+        if (copyReplacing(saved, besideFile(target)) != 0) {
+            showCopyFailure(saved);
+            for (int16_t other : group)
+                removeWorkTree(besideFile(services.readerFilePath(other)));
+            return 0;
+        }
+    }
+    // The chains the old files held go with them; the files read fill them again.
+    deleteHistories();
+    for (int16_t kind : {kReaderHistory, kReaderFullHistory, kReaderSavedSearches})
+        services.releaseReaderStore(kind);
+    int16_t restored = 1;
+    for (int16_t kind : group) {
+        const APath target = services.readerFilePath(kind);
+        const APath aside = besideFile(target);
+        if (!MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING)) {
+            showCopyFailure(target);
+            removeWorkTree(aside);
+            restored = 0;
+        }
+        services.loadReaderStore(kind);
+    }
+    if (fHistoryHead)
+        setCurrentState(fHistoryHead);
+    else
+        doToolCommand(0, 0);
+    return restored;
 }
