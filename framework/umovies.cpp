@@ -326,8 +326,14 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
             copy = ADataFileSpec(file, ARange{copy.fBegin, copy.fEnd}, copy.fTemporary, copy.textFilter());
         }
         fwCheck(copy.fOpenFile != nullptr, kUnit, 1002);
-        fwCheck(copy.fOpenFile->fHandle >= 0, kUnit, 1007);
-        JQF_Lock(copy.fOpenFile);
+        // The file opened here, or one whose handle went back to the file layer's pool, is
+        // closed by now: the lock opens it again.
+        if (JQF_Lock(copy.fOpenFile) != 0)
+            fwCheck(false, kUnit, 1007);
+        if (copy.fOpenFile->fHandle < 0) {
+            JQF_Unlock(copy.fOpenFile);
+            fwCheck(false, kUnit, 1007);
+        }
         const char* path = copy.fOpenFile->fSpec.fPath.fPath;
         if (!path || !VqLinuxPathOf(path, &linuxPath))
             error = kMovieFileNotFound;

@@ -66,6 +66,8 @@ public:
     APoint getNaturalSize();
     void draw(const ARect& rect, bool idleToo);
     void idle();
+    // Gives the playback its first turn after play; idle time keeps it going.
+    void start() { idle(); }
     void setFullScreen(int16_t on) { fFullScreen = on; }
 
     // Rate in thousandths of normal speed.

@@ -90,6 +90,21 @@ public:
     void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
     bool setUpPreferences(AWindow* window) override { return gTheAppObject->setUpPreferences(window); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
+    void showRemarksDialog(const char* url, const char* title) override
+    {
+        gTheAppObject->showRemarksDialog(url, title);
+    }
+    void showRemarksForDocument(int32_t doc) override { gTheAppObject->showRemarksForDocument(doc); }
+    bool ensureMediaDisc(int32_t doc) override { return gTheAppObject->ensureMediaDisc(doc) != 0; }
+    AString copyDataToTempFile(const ADataFileSpec& range, const char* extension) override
+    {
+        // A copy that fails leaves the sound to play from the disc: nothing is held.
+        try {
+            return TheApp::copyDataToTempFile(range, extension);
+        } catch (const AError&) {
+            return AString();
+        }
+    }
 
     // --- the main frame's openings and tool commands ---
     int16_t docDisplayKind(int32_t doc, int16_t defaultKind) override

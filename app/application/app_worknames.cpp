@@ -1,6 +1,7 @@
 // The work names of a network installation: one folder per name under the work-names
 // root, the current name for the run, and the reader's files a saved work holds.
 #include "app/application/app.h"
+#include "app/data/appdataVQ_saved.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
@@ -73,10 +74,11 @@ APath TheApp::readerFilePath(int16_t kind)
 {
     if (!gInstallSettings)
         return APath();
-    const char* const names[kReaderFileCount] = {gNetAccountFileName.text(), gNetDocsFileName.text(),
-                                                 gPrefsFileName.text(), gFoldersFileName.text(),
-                                                 gNotesFileName.text()};
-    if (kind < 0 || kind >= kReaderFileCount)
+    const char* const names[] = {gNetAccountFileName.text(),  gNetDocsFileName.text(),
+                                 gPrefsFileName.text(),       gFoldersFileName.text(),
+                                 gNotesFileName.text(),       gSavedSearchesFileName.text(),
+                                 gFullHistoryFileName.text(), gHistoryFileName.text()};
+    if (kind < 0 || kind > kReaderHistory)
         return APath();
     // A network installation keeps all of them in the reader's network folder.
     if (gInstallSettings->fIsNetwork)
@@ -134,6 +136,15 @@ void TheApp::releaseReaderStore(int16_t kind)
     case kReaderNotes:
         deleteNotes();
         break;
+    case kReaderSavedSearches:
+        deleteSavedSearches();
+        break;
+    case kReaderFullHistory:
+        deleteFullHistory();
+        break;
+    case kReaderHistory:
+        deleteHistory();
+        break;
     default:
         break;
     }
@@ -157,6 +168,17 @@ void TheApp::loadReaderStore(int16_t kind)
     case kReaderNotes:
         loadNotes();
         break;
+    // The restored files are read: made empty, a restored work would come back without
+    // its histories.
+    case kReaderSavedSearches:
+        loadSavedSearches(1, 0);
+        break;
+    case kReaderFullHistory:
+        loadFullHistory(1, 0);
+        break;
+    case kReaderHistory:
+        loadHistory(1, 0);
+        break;
     default:
         break;
     }
@@ -164,6 +186,10 @@ void TheApp::loadReaderStore(int16_t kind)
 
 void TheApp::saveHistoriesInto(const APath& folder)
 {
+    // The histories' states find their searches in this file: without it a restored work
+    // could not bring the histories back.
+    if (fSavedSearches)
+        fSavedSearches->saveAs(folder, nullptr);
     if (fHistory)
         fHistory->saveAs(folder, nullptr);
     if (fFullHistory)

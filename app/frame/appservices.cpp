@@ -120,6 +120,20 @@ bool AAppServices::setUpPreferences(AWindow*)
 
 void AAppServices::stopMediaWindows() {}
 
+void AAppServices::showRemarksDialog(const char*, const char*) {}
+
+void AAppServices::showRemarksForDocument(int32_t) {}
+
+bool AAppServices::ensureMediaDisc(int32_t)
+{
+    return true;
+}
+
+AString AAppServices::copyDataToTempFile(const ADataFileSpec&, const char*)
+{
+    return AString();
+}
+
 int16_t AAppServices::docDisplayKind(int32_t, int16_t defaultKind)
 {
     return defaultKind;

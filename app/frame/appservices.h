@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class ADataFileSpec;
 class AFolderStore;
 class AWindow;
 class AStyleSheet;
@@ -26,7 +27,12 @@ enum AReaderFileKind : int16_t {
     kReaderPrefs,
     kReaderFolders,
     kReaderNotes,
-    kReaderFileCount
+    kReaderFileCount,
+    // The history group, which a work gives back only whole, in the order it is read: the
+    // searches the states name, then the two histories.
+    kReaderSavedSearches = kReaderFileCount,
+    kReaderFullHistory,
+    kReaderHistory
 };
 
 class AAppServices
@@ -84,6 +90,12 @@ public:
     virtual bool setUpPreferences(AWindow* window);
     // Stops the playback of every media window; the windows stay open.
     virtual void stopMediaWindows();
+    // Whether a media document can be played now: on a disc installation the reader is
+    // asked for its disc. Without an application, yes.
+    virtual bool ensureMediaDisc(int32_t doc);
+    // A copy of the byte range in a new file of the temporary folder; its path, empty when
+    // it could not be made.
+    virtual AString copyDataToTempFile(const ADataFileSpec& range, const char* extension);
 
     // --- what the main frame's openings and tool commands ask of the application ---
     // The display kind of a document, the default for one the table does not type.
@@ -113,6 +125,9 @@ public:
     virtual bool hasAtlasLink();
     virtual bool isAtlasRunning();
     virtual void launchAtlas();
+    // The reader's feedback window about a web page, or about a document.
+    virtual void showRemarksDialog(const char* url, const char* title);
+    virtual void showRemarksForDocument(int32_t doc);
 
     // --- the frame's pop-ups ---
     // A style sheet of the application's table; null when there is none.
@@ -135,7 +150,8 @@ public:
     virtual void saveReaderStore(int16_t kind);
     virtual void releaseReaderStore(int16_t kind);
     virtual void loadReaderStore(int16_t kind);
-    // The history and the full history write copies of themselves into the folder.
+    // The saved searches, the history and the full history write copies of themselves
+    // into the folder.
     virtual void saveHistoriesInto(const APath& folder);
 };
 

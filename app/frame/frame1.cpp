@@ -14,6 +14,7 @@
 #include "framework/fdraw_picture.h"
 #include "framework/fextras.h"
 #include "framework/fresourc.h"
+#include "framework/umovies.h"
 
 VQ_IMPLEMENT_CLASS(AShowNetDlgCommand, ACommand, "AShowNetDlgCommand", 0)
 VQ_IMPLEMENT_CLASS(Frame1, AWindow, "Frame1", 0)
@@ -138,6 +139,13 @@ void Frame1::detachFromParent()
     delete fPrintProfile;
     fPrintProfile = nullptr;
     AWindow::detachFromParent();
+}
+
+void Frame1::forgetDescendant(AComponent* descendant)
+{
+    if (descendant == fSoundPlayer)
+        fSoundPlayer = nullptr;
+    AWindow::forgetDescendant(descendant);
 }
 
 void Frame1::installActions()
@@ -288,11 +296,6 @@ void Frame1::showOnlineIcon()
         return;
     const int16_t picture = appServices().isOnlineAccessAvailable() ? kFirstStatusPicture : kOfflinePicture;
     fOnlineIcon->setPicture(APictureSpec(picture, 1, false, 0), 0);
-}
-
-void Frame1::stopMedia()
-{
-    appServices().stopMediaWindows();
 }
 
 void Frame1::setMessageText(const char* text)

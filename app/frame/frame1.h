@@ -18,6 +18,7 @@ class ADocRecord;
 class AFolder;
 class AIconButton;
 class AMenuBar;
+class AMovie;
 class APopupTreeSource;
 class ASettingsFile;
 class ASizerGroup;
@@ -61,6 +62,7 @@ public:
     void attachToParent() override;
     void attachItems() override;
     void detachFromParent() override;
+    void forgetDescendant(AComponent* descendant) override;
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
@@ -116,7 +118,7 @@ public:
     // --- online status, message area, tool pop-up texts ---
     void showParentalIcon();
     void showOnlineIcon();
-    // Stops the frame's sound (none plays yet) and the playback of the media windows.
+    // Stops the frame's sound and the playback of the media windows.
     void stopMedia() override;
     void setMessageText(const char* text);
     void showMessageArea();
@@ -182,6 +184,8 @@ public:
     void setLeftDockMode(int16_t mode);
     // Forgets the temporary copy of the sound played: the next start deletes the file.
     void releaseMediaTempCopy();
+    // Plays a sound document in the frame's own player; a negative number stops it.
+    void showMedia(int32_t mediaNo);
 
     // --- the history and tool pop-ups ---
     int16_t showToolMenu(int16_t buttonNumber, AIconButton* button, int16_t flagA, int16_t flagB);
@@ -216,8 +220,13 @@ public:
     // step, so a failed one (its box shown, 0) leaves the target as it was.
     int16_t saveUserFileToWork(const APath& work, const AString& fileName);
     int16_t restoreUserFileFromWork(const APath& work, const AString& fileName);
+    // The saved searches and the two histories of the work, when it holds all three: they
+    // replace the frame's chains, and the newest state is shown. 0 when a copy failed.
+    int16_t restoreHistoryGroup(const APath& work);
 
     AString fMediaTempCopy;
+    // Made at the first sound, a child of the frame without a view.
+    AMovie* fSoundPlayer = nullptr;
     // The windows the frame keeps, each deleted by the framework when it closes.
     AWindow* fFoldersWindow = nullptr;
     AWindow* fDictionaryWindow = nullptr;

@@ -7,10 +7,12 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
+#include "base/berror.h"
 #include "base/pathlog.h"
 #include "document/jqdocbase.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
+#include "framework/umovies.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ constexpr int16_t kPxrSalle = 6;
 // The left pane state's expansion once a document is opened.
 constexpr int16_t kExpandedWithDocument = 2;
 constexpr int32_t kInformationBox = 0x40;
+// The document views whose top and bottom docks follow the position opened.
+constexpr int16_t kArticleView = 0;
+constexpr int16_t kPxrView = 1;
+const char kUnit[] = "frame1";
+// Where the sound starts: past the click some sound files begin with.
+constexpr int32_t kSoundStart = 50;
+constexpr int16_t kNormalRate = 1000;
 
 } // namespace
 
@@ -43,8 +52,11 @@ void Frame1::openDocument(int32_t docNo, int32_t position)
         state->setDocNo(docNo);
         pushState(state, 1, 1);
     }
-    if (AStatePane* article = fDocPanes[0])
+    if (AStatePane* article = fDocPanes[0]) {
         article->goToPosition(position);
+        if (fDockLCRPane)
+            fDockLCRPane->refreshDocumentDocks(kArticleView);
+    }
 }
 
 void Frame1::openPxrDocument(int32_t entryNo, int32_t position)
@@ -62,8 +74,11 @@ void Frame1::openPxrDocument(int32_t entryNo, int32_t position)
         state->setDocNo(entryNo);
         pushState(state, 1, 1);
     }
-    if (AStatePane* pxr = fDocPanes[1])
+    if (AStatePane* pxr = fDocPanes[1]) {
         pxr->goToPosition(position);
+        if (fDockLCRPane)
+            fDockLCRPane->refreshDocumentDocks(kPxrView);
+    }
 }
 
 void Frame1::clearDocument()
@@ -151,4 +166,48 @@ void Frame1::releaseMediaTempCopy()
     if (gPathLog && APath(fMediaTempCopy.text(), false).exists())
         gPathLog->add(fMediaTempCopy.text());
     fMediaTempCopy = "";
+}
+
+// ---- the sound player -------------------------------------------------------------------
+
+void Frame1::showMedia(int32_t mediaNo)
+{
+    if (mediaNo < 0) {
+        stopMedia();
+        return;
+    }
+    AAppServices& services = appServices();
+    if (!services.ensureMediaDisc(mediaNo))
+        return;
+    releaseMediaTempCopy();
+    ADocRecord record;
+    services.getDocRecord(mediaNo, record);
+    if (!fSoundPlayer)
+        fSoundPlayer = checkAlloc(initObject(new AMovie(this, 1)), kUnit, __LINE__);
+    JQAccessor* dataSet = record.fLetterBaseCD >= 0 ? services.getDataSet(record.fLetterBaseCD) : nullptr;
+    if (!dataSet)
+        assertFailed(kUnit, 2733);
+    ADataFileSpec spec;
+    dataSet->getDocFile(spec, 0, record.fNumber, 0);
+    // On a disc installation the player is moved onto a copy once the sound stops, so that
+    // the disc can be changed.
+    if (services.installCD() != 0)
+        fMediaTempCopy = services.copyDataToTempFile(spec, ".db");
+    if ((fSoundPlayer->open(spec, APoint()) & 0xFFFF) != 0)
+        return;
+    fSoundPlayer->goToTime(kSoundStart);
+    fSoundPlayer->play(AMovie::kCurrent, AMovie::kEnd, kNormalRate);
+    fSoundPlayer->start();
+}
+
+void Frame1::stopMedia()
+{
+    AAppServices& services = appServices();
+    if (fSoundPlayer && fSoundPlayer->isPlaying())
+        fSoundPlayer->stop();
+    if (services.installCD() != 0 && fSoundPlayer && fMediaTempCopy.length() > 0) {
+        const AFileSpec copy(APath(fMediaTempCopy.text(), false), 1, nullptr, 0);
+        fSoundPlayer->open(ADataFileSpec(copy, ARange{0, 0}, 0, ATextFilter()), APoint());
+    }
+    services.stopMediaWindows();
 }

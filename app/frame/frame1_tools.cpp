@@ -171,8 +171,21 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
             return;
         }
     case kGroupDoc:
-        if (item == 1)
+        if (item == 1) {
             showFolders(-1, 0);
+        } else if (item == 3 && fCurrentState) {
+            // Feedback on what is shown: a web page by its address and title, anything
+            // else by its document number.
+            const ADocState* doc = fCurrentState->fDocState;
+            if (doc && doc->fDocType == kWebDocType) {
+                AString url, title;
+                if (fDockLCRPane)
+                    fDockLCRPane->getShownPage(url, title);
+                services.showRemarksDialog(url.text(), title.text());
+            } else {
+                services.showRemarksForDocument(fCurrentState->fDocNo);
+            }
+        }
         return;
     default:
         return;

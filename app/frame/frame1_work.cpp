@@ -61,6 +61,21 @@ int16_t copyUserFile(const APath& fromFolder, const APath& toFolder, const AStri
     return 0;
 }
 
+// Where a file's replacement is copied before it takes the file's place.
+APath besideFile(const APath& target)
+{
+    return APath(std::string(target.text()).append(".restore").c_str());
+}
+
+// The work's copy of a reader's file, when it holds one that is no link.
+bool holdsCopy(const APath& work, const APath& target)
+{
+    if (target.isEmpty())
+        return false;
+    const APath saved(work, target.name().text());
+    return saved.exists() && !isLinkPath(saved);
+}
+
 template <class T> T* loadAs(AComponent* parent, const char* name, int32_t line)
 {
     AComponent* built = loadComponent(parent, name, 0);
@@ -187,6 +202,8 @@ int16_t Frame1::restoreUserWork(const AString& name)
         if (!copied)
             return 0;
     }
+    if (!restoreHistoryGroup(work))
+        return 0;
     showWorkBox("MSG_RESEAU_WORKNAME_RESTOREOK");
     return 1;
 }
@@ -199,4 +216,47 @@ int16_t Frame1::saveUserFileToWork(const APath& work, const AString& fileName)
 int16_t Frame1::restoreUserFileFromWork(const APath& work, const AString& fileName)
 {
     return copyUserFile(work, appServices().getUserFilesFolder(), fileName);
+}
+
+int16_t Frame1::restoreHistoryGroup(const APath& work)
+{
+    AAppServices& services = appServices();
+    const int16_t group[] = {kReaderSavedSearches, kReaderFullHistory, kReaderHistory};
+    // The states of the histories name their searches by key: one file without the others
+    // would bring back states that find nothing.
+    for (int16_t kind : group)
+        if (!holdsCopy(work, services.readerFilePath(kind)))
+            return 1;
+    // The three are copied beside the reader's files before anything is dropped: a copy
+    // that fails leaves the reader the histories he has.
+    for (int16_t kind : group) {
+        const APath target = services.readerFilePath(kind);
+        const APath saved(work, target.name().text());
+        if (copyReplacing(saved, besideFile(target)) != 0) {
+            showCopyFailure(saved);
+            for (int16_t other : group)
+                removeWorkTree(besideFile(services.readerFilePath(other)));
+            return 0;
+        }
+    }
+    // The chains the old files held go with them; the files read fill them again.
+    deleteHistories();
+    for (int16_t kind : {kReaderHistory, kReaderFullHistory, kReaderSavedSearches})
+        services.releaseReaderStore(kind);
+    int16_t restored = 1;
+    for (int16_t kind : group) {
+        const APath target = services.readerFilePath(kind);
+        const APath aside = besideFile(target);
+        if (!MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING)) {
+            showCopyFailure(target);
+            removeWorkTree(aside);
+            restored = 0;
+        }
+        services.loadReaderStore(kind);
+    }
+    if (fHistoryHead)
+        setCurrentState(fHistoryHead);
+    else
+        doToolCommand(0, 0);
+    return restored;
 }

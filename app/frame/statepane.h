@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/bstring.h"
 #include "framework/fcommand.h"
 
 class APaneState;
@@ -32,6 +33,12 @@ public:
     virtual void resyncSizer() {}
     // The document panes move their text to a position the frame was asked to open at.
     virtual void goToPosition(int32_t) {}
+    // The left-centre-right dock tells the top and bottom docks of a document view to
+    // refresh: view 0 the article's, 1 the country-statistics entry's.
+    virtual void refreshDocumentDocks(int16_t) {}
+    // The left-centre-right dock: the address and title of the page its online-site top
+    // pane shows; false without that pane.
+    virtual bool getShownPage(AString&, AString&) { return false; }
     // The left dock's mode number, which the panes test and the preferences set; the
     // other panes have none.
     // The view of the article's summary, which prints at the article's head; none

@@ -274,8 +274,12 @@ void DocJqcfPane::followLinkText(const char* link)
 
 void DocJqcfPane::openLinkedDocument(const char* text)
 {
-    // The kinds of the second rank: "A" an author, "G" a document, each with its numbers
-    // from the third character on.
+    // The kinds of the second rank: "S" a sound, "A" an author, "G" a document, each with
+    // its numbers from the third character on.
+    if (text[0] == 'S' && std::strlen(text) >= 3) {
+        fMainFrame->showMedia(static_cast<int32_t>(std::atol(text + 2)));
+        return;
+    }
     if (text[0] == 'A' && std::strlen(text) >= 3) {
         if (AppState* state = getAppState())
             fMainFrame->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);

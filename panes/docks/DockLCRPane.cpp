@@ -9,6 +9,7 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/docks/dockitems.h"
+#include "panes/html/DockTopHtmlNetPane.h"
 
 namespace {
 
@@ -130,6 +131,25 @@ bool DockLCRPane::isActive()
 {
     AppState* state = getAppState();
     return state && state->fScreenMode != 0;
+}
+
+bool DockLCRPane::getShownPage(AString& url, AString& title)
+{
+    auto* top = objectCast<DockTopHtmlNetPane>(fDockTopHtmlNetPane);
+    if (!top)
+        return false;
+    url = top->getUrl();
+    title = top->getTitle();
+    return true;
+}
+
+void DockLCRPane::refreshDocumentDocks(int16_t view)
+{
+    VQPane* const docks[] = {view == 0 ? fDockTopJqcfPane : fDockTopPxrPane,
+                             view == 0 ? fDockBottomJqcfPane : fDockBottomPxrPane};
+    for (VQPane* pane : docks)
+        if (pane)
+            pane->postChange(0);
 }
 
 void DockLCRPane::refresh()

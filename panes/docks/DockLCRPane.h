@@ -55,6 +55,8 @@ public:
 
     void refresh() override;
     bool isActive() override;
+    void refreshDocumentDocks(int16_t view) override;
+    bool getShownPage(AString& url, AString& title) override;
 
     void openDocument(int32_t doc);
     void openTextDocument(int32_t doc);

@@ -127,5 +127,5 @@ AHistoryPopupSource::~AHistoryPopupSource() = default;
 
 void AHistoryPopupSource::entryChosen(const char*, const char* key, int16_t, PopupTree*)
 {
-    static_cast<Frame1*>(fOwner)->showHistoryEntry(key);
+    checkAlloc(objectCast<Frame1>(fOwner), kUnit, __LINE__)->showHistoryEntry(key);
 }

@@ -405,7 +405,7 @@ void DocPxrPane::followLinkText(const char* text)
     if (std::strlen(text) < 3)
         return;
     if (text[0] == 'S') {
-        gTheAppObject->openMediaDoc(static_cast<int32_t>(std::atol(text + 2)), -1, 0);
+        getFrame()->showMedia(static_cast<int32_t>(std::atol(text + 2)));
     } else if (text[0] == 'A') {
         if (AppState* state = getAppState())
             getFrame()->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -196,6 +198,30 @@ TEST_F(PlayTest, AHandlerThatTakesThePlayActionKeepsTheMovieStill)
     deleteObject(movie);
     movie = nullptr;
     EXPECT_EQ(destroyed, 2);
+}
+
+// A movie kept inside a larger data file, given by its byte range and no open file, as a
+// document's data comes from its data set: the movie object opens the file itself.
+TEST_F(PlayTest, AMovieInsideADataFileOpensFromItsRange)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(bytes.empty());
+    const std::string data = dir.file("documents.db");
+    std::ofstream(data, std::ios::binary) << std::string(777, 'x') << bytes << std::string(100, 'y');
+    attach();
+    const ADataFileSpec range(AFileSpec(APath(vqtest::windowsPath(data).c_str()), 1, nullptr, 0),
+                              ARange{777, int32_t(777 + bytes.size())}, 0, gNoTextFilter);
+    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
+    EXPECT_EQ(movie->getDuration(), 2000);
+    movie->close();
+    // Opened again once closed: the file is locked and unlocked each time.
+    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getDuration(), 2000);
 }
 
 TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)

@@ -9,10 +9,12 @@
 
 #include "app/frame/frame1_popups.h"
 #include "app/lists/sfeeders.h"
+#include "base/berror.h"
 #include "document/glist.h"
 #include "document/greader.h"
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/lists/toolmenu_source.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
@@ -205,6 +207,22 @@ TEST_F(FramePopups, TheHistoryListsNewestFirstAndBringsBackTheChosenState)
     frame()->goBack(1);
     drain();
     EXPECT_EQ(frame()->getAppState()->fDocNo, docs[2]);
+}
+
+// The history source hands a pick only to a main frame: another owner is refused with the
+// allocation error, and the frame's history does not move.
+TEST_F(FramePopups, TheHistorySourceOfAnotherOwnerIsRefused)
+{
+    push(kScreenModeRech, 0, 1, false, 2);
+    AppState* shown = frame()->getAppState();
+    AComponent* notAFrame = dock();
+    ASSERT_NE(notAFrame, nullptr);
+    auto* source = new AHistoryPopupSource(frame());
+    ARefCounted::addRef(source);
+    source->fOwner = notAFrame;
+    EXPECT_THROW(source->entryChosen("", "0", 0, nullptr), AMemError);
+    ARefCounted::release(source);
+    EXPECT_EQ(frame()->getAppState(), shown);
 }
 
 } // namespace

@@ -74,7 +74,8 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
     }
     EXPECT_EQ(themes,
               (std::set<std::string>{"arts", "biographies", "g\xE9ographie", "histoire", "sciences"}));
-    // Every link leads to an article of the list, or to one of the two authors ("A:n").
+    // Every link leads to an article of the list, to one of the two authors ("A:n") or to
+    // the sound, whose number the builder fills in.
     for (auto& a : articles)
         for (size_t at = a.text.find("{r"); at != std::string::npos; at = a.text.find("{r", at + 1)) {
             size_t hash = a.text.find('#', at), close = a.text.find('}', at);
@@ -82,6 +83,8 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
             const std::string target = a.text.substr(hash + 1, close - hash - 1);
             if (target.rfind("A:", 0) == 0)
                 EXPECT_TRUE(target == "A:0" || target == "A:1") << a.number << " -> " << target;
+            else if (target.rfind("S:", 0) == 0)
+                EXPECT_EQ(target, samplebase::kSoundLinkMark) << a.number;
             else
                 EXPECT_TRUE(numbers.count(std::stoi(target))) << a.number << " -> " << target;
         }
@@ -165,7 +168,8 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
                     AString target;
                     f->linkText(target);
                     const std::string link = target.text();
-                    EXPECT_TRUE(numbers.count(link) || link == "A:0" || link == "A:1")
+                    EXPECT_TRUE(numbers.count(link) || link == "A:0" || link == "A:1" ||
+                                link == samplebase::kSoundLinkMark)
                         << a.number << " -> " << link;
                     ++links;
                 } else if (first && text->fStyle == 2) {
@@ -233,6 +237,10 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
 TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
 {
     load("vastoria.sgm");
+    // The builder gives the sound's links their document's number.
+    std::vector<samplebase::Picture> pictures;
+    ASSERT_EQ(samplebase::readPictures(kSources, &pictures), "");
+    const int32_t sound = samplebase::soundDocument(articles.size(), pictures.size());
     for (const char* id : {"ART", "TIT"}) {
         JQ_DbFile& db = entry<JQ_DataRef>(base->dataBases, id)->files[0];
         std::string bytes;
@@ -247,7 +255,7 @@ TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
             int32_t start = 0, length = 0;
             ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
             EXPECT_EQ(bytes.substr(size_t(start), size_t(length)),
-                      id[0] == 'A' ? articles[n].text : articles[n].title)
+                      id[0] == 'A' ? samplebase::withSoundLinks(articles[n].text, sound) : articles[n].title)
                 << id << " " << n;
         }
         EXPECT_EQ(catClose(&cat), 0);

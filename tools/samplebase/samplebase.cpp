@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -278,6 +279,14 @@ std::string plainText(const std::string& markup)
     return out;
 }
 
+std::string withSoundLinks(std::string text, int32_t soundDoc)
+{
+    const std::string link = "S:" + std::to_string(soundDoc);
+    for (size_t at = text.find(kSoundLinkMark); at != std::string::npos; at = text.find(kSoundLinkMark, at))
+        text.replace(at, std::strlen(kSoundLinkMark), link);
+    return text;
+}
+
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir)
 {
     std::error_code ec;
@@ -293,16 +302,21 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!(error = loadKeyTable(sourceDir + "/res/cles.tab", &keys)).empty())
         return error;
 
+    std::vector<Picture> pictures;
+    std::vector<std::string> bitmaps;
+    if (!(error = readPictures(sourceDir, &pictures)).empty())
+        return error;
+    // A sound's link names its document, which follows the articles and the pictures.
+    const int32_t sound = soundDocument(articles.size(), pictures.size());
+    for (auto& a : articles)
+        a.text = withSoundLinks(a.text, sound);
+
     // Data: articles and their headings, document n being the n-th article of the list.
     std::vector<std::string> texts, titles;
     for (auto& a : articles) {
         texts.push_back(a.text);
         titles.push_back(a.title);
     }
-    std::vector<Picture> pictures;
-    std::vector<std::string> bitmaps;
-    if (!(error = readPictures(sourceDir, &pictures)).empty())
-        return error;
     for (const Picture& p : pictures) {
         bitmaps.emplace_back();
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())

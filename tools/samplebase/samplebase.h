@@ -143,6 +143,13 @@ struct AtlasDocument
 };
 std::vector<AtlasDocument> atlasDocuments();
 int32_t atlasFirstDocument(size_t articles, size_t pictures);
+// The sound's document, after the articles, the pictures and the map; an article's link
+// "S:@SON@" is given its number. The sound is a short WAV file: a bird's two-note call.
+int32_t soundDocument(size_t articles, size_t pictures);
+inline constexpr char kSoundLinkMark[] = "S:@SON@";
+// The article's text with its sound links given that number.
+std::string withSoundLinks(std::string text, int32_t soundDoc);
+std::string birdCallWav();
 // The fields of the maps' entries of "CARTES" (1 to 3), and the atlas table's lines ("fs"),
 // which "FS" holds from entry 4 on.
 struct AtlasMapFields

@@ -103,6 +103,11 @@ int32_t atlasFirstDocument(size_t articles, size_t pictures)
     return int32_t(articles + pictures + 4);
 }
 
+int32_t soundDocument(size_t articles, size_t pictures)
+{
+    return int32_t(articles + pictures + 1);
+}
+
 std::vector<AtlasDocument> atlasDocuments()
 {
     std::vector<AtlasDocument> docs;

@@ -10,6 +10,7 @@
 #include "tools/vqindex/indexwriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace samplebase {
@@ -272,6 +273,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < p; ++n)
         docs.push_back({pictures[n].legend, "FIG", int32_t(n), 1});
     docs.push_back({"La carte de France", "CARTES", 0, 2});
+    if (int32_t(docs.size()) != soundDocument(a, p))
+        return "the sound is not where the articles' links put it";
     docs.push_back({"Le chant du merle", "SONS", 0, 4});
     docs.push_back({"Le vol des grues", "MEDIA", 0, 5});
     docs.push_back({"La fus\xE9"
@@ -621,7 +624,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"SWFSTOP", figStop}},
          ""},
         {"SONS",
-         {{"DOC", {""}},
+         {{"DOC", {birdCallWav()}},
           {"EXT", {"wav"}},
           {"TITLE", {"Le chant du merle"}},
           {"LEG", {"Un merle au printemps"}},
@@ -742,6 +745,33 @@ std::string writeKeyedBase(const std::string& outDir, const std::string& id,
                   number(long(info.widthArgument)) + "\" path=\"INDEX\">" + file +
                   "</lexabp><lexhdg path=\"DATA\">" + file + "</lexhdg></lex>\r\n";
     return "";
+}
+
+std::string birdCallWav()
+{
+    // 8-bit mono at 8 kHz: three calls of two rising notes of 0.3 s, each note followed by
+    // a rest of 0.1 s.
+    constexpr uint32_t kRate = 8000;
+    std::string samples;
+    for (int note = 0; note < 6; ++note) {
+        double phase = 0;
+        for (uint32_t i = 0; i < kRate * 3 / 10; ++i) {
+            const double pitch = 1800.0 + 1200.0 * i / (kRate * 3 / 10) + 400.0 * (note % 2);
+            phase += 2 * 3.14159265358979 * pitch / kRate;
+            const double fade = std::min(1.0, std::min(i, kRate * 3 / 10 - i) / 200.0);
+            samples += char(uint8_t(128 + 90 * fade * std::sin(phase)));
+        }
+        samples.append(kRate / 10, char(128));
+    }
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int b = 0; b < bytes; ++b)
+            out += char((v >> (8 * b)) & 0xFF);
+        return out;
+    };
+    const auto size = uint32_t(samples.size());
+    return "RIFF" + le(36 + size, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(kRate, 4) +
+           le(kRate, 4) + le(1, 2) + le(8, 2) + "data" + le(size, 4) + samples;
 }
 
 } // namespace samplebase

@@ -25,17 +25,20 @@ protected:
         FrameFixture::SetUp();
         frame->fDocPanes[0] = &article;
         frame->fDocPanes[1] = &pxr;
+        frame->fDockLCRPane = &lcr;
     }
     void TearDown() override
     {
         if (frame) {
             frame->fDocPanes[0] = nullptr;
             frame->fDocPanes[1] = nullptr;
+            frame->fDockLCRPane = nullptr;
         }
         FrameFixture::TearDown();
     }
     RecordingPane article;
     RecordingPane pxr;
+    RecordingPane lcr;
 };
 
 TEST_F(Opening, AnArticleIsANewStateUnlessItIsShownAlready)
@@ -54,10 +57,12 @@ TEST_F(Opening, AnArticleIsANewStateUnlessItIsShownAlready)
     EXPECT_EQ(first->fSearchState, nullptr);
     EXPECT_EQ(first->fDocState->fDocType, 0);
 
-    // The same article again: no new state, only the position.
+    // The same article again: no new state, only the position; the article's top and
+    // bottom docks follow it each time.
     frame->openDocument(40, 1234);
     EXPECT_EQ(current(), first);
     EXPECT_EQ(article.positions, (std::vector<int32_t>{0, 1234}));
+    EXPECT_EQ(lcr.docksRefreshed, (std::vector<int16_t>{0, 0}));
 
     // The display kind comes from the application, given the current type as default;
     // the screen mode stays that of a state with a left pane.
@@ -79,6 +84,7 @@ TEST_F(Opening, AnArticleIsANewStateUnlessItIsShownAlready)
     frame->openDocument(42, 0);
     EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
     EXPECT_TRUE(pxr.positions.empty());
+    EXPECT_EQ(lcr.docksRefreshed, std::vector<int16_t>(article.positions.size(), 0));
 }
 
 TEST_F(Opening, TheSameNumberAsAStatisticsEntryIsAnotherPage)
@@ -97,6 +103,7 @@ TEST_F(Opening, TheSameNumberAsAStatisticsEntryIsAnotherPage)
     frame->openPxrDocument(7, 9);
     EXPECT_EQ(current(), entry);
     EXPECT_EQ(pxr.positions, (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(lcr.docksRefreshed, (std::vector<int16_t>{1, 1}));
     // As an article, number 7 opens anew.
     frame->openDocument(7, 0);
     ASSERT_NE(current(), entry);
@@ -200,6 +207,22 @@ TEST_F(Opening, TheSoundCopyIsLeftToTheNextStartOnce)
     EXPECT_EQ(listed, copy + "\n");
     // The file itself stays until the next start.
     EXPECT_TRUE(std::ifstream(dir.file("sound.db")).good());
+}
+
+// A sound whose disc the reader refused plays nothing and keeps the copy of the last one;
+// a negative number only stops what plays.
+TEST_F(Opening, ASoundWhoseDiscIsRefusedPlaysNothing)
+{
+    frame->fMediaTempCopy = "C:\\temp\\previous.db";
+    services.discReady = false;
+    frame->showMedia(12);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"disc 12"}));
+    EXPECT_EQ(frame->fSoundPlayer, nullptr);
+    EXPECT_STREQ(frame->fMediaTempCopy.text(), "C:\\temp\\previous.db");
+    frame->showMedia(-1);
+    EXPECT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(frame->fSoundPlayer, nullptr);
+    frame->fMediaTempCopy = "";
 }
 
 } // namespace

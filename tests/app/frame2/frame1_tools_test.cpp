@@ -237,6 +237,39 @@ TEST_F(ToolCommands, HelpAtlasAndFindGoWhereTheyShould)
     frame->fActiveDocPane = nullptr;
 }
 
+// Feedback on what is shown: a web page by the address and title of the online-site top
+// pane, any other document by its number.
+TEST_F(ToolCommands, FeedbackIsAboutThePageOrTheDocumentShown)
+{
+    RecordingPane lcr;
+    lcr.pageUrl = "http://site.example/page?x=1";
+    lcr.pageTitle = "Une page du site";
+    struct Case
+    {
+        int32_t docNo;
+        int16_t docType;
+        bool withDock;
+        const char* call;
+    };
+    const Case cases[] = {
+        {88, 0, true, "doc remarks 88"},
+        {12, 9, true, "doc remarks 12"},
+        {90, 8, true, "remarks http://site.example/page?x=1 | Une page du site"},
+        {90, 8, false, "remarks  | "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        frame->fDockLCRPane = c.withDock ? &lcr : nullptr;
+        pushSearch(1, c.docNo, c.docType);
+        services.calls.clear();
+        AppState* shown = current();
+        frame->doToolCommand(5, 3);
+        EXPECT_EQ(services.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(current(), shown);
+    }
+    frame->fDockLCRPane = nullptr;
+}
+
 TEST_F(ToolCommands, PopupEntriesMapToCommands)
 {
     struct Case

@@ -49,6 +49,19 @@ public:
     void launchAtlas() override { calls.push_back("atlas"); }
     void showNetDialog(int16_t page) override { calls.push_back("net " + std::to_string(page)); }
     void saveReaderFiles() override {}
+    void showRemarksDialog(const char* url, const char* title) override
+    {
+        calls.push_back("remarks " + std::string(url) + " | " + title);
+    }
+    void showRemarksForDocument(int32_t doc) override
+    {
+        calls.push_back("doc remarks " + std::to_string(doc));
+    }
+    bool ensureMediaDisc(int32_t doc) override
+    {
+        calls.push_back("disc " + std::to_string(doc));
+        return discReady;
+    }
 
     std::vector<std::string> calls;
     int32_t webDoc = -1;
@@ -62,6 +75,7 @@ public:
     bool selection = false;
     bool atlasLink = false;
     bool atlasRunning = false;
+    bool discReady = true;
 };
 
 class RecordingPane : public AStatePane
@@ -80,10 +94,20 @@ public:
         return gNoChangeCommand;
     }
     void goToPosition(int32_t position) override { positions.push_back(position); }
+    void refreshDocumentDocks(int16_t view) override { docksRefreshed.push_back(view); }
+    bool getShownPage(AString& url, AString& title) override
+    {
+        url = pageUrl.c_str();
+        title = pageTitle.c_str();
+        return true;
+    }
     int16_t getDockMode() override { return mode; }
     void setDockMode(int16_t m) override { mode = m; }
 
     std::vector<int32_t> positions;
+    std::vector<int16_t> docksRefreshed;
+    std::string pageUrl;
+    std::string pageTitle;
     std::vector<std::string> searched;
     int16_t mode = 0;
 };

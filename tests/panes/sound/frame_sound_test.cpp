@@ -1,0 +1,124 @@
+// The frame's sound player on the sample: the article's sound link plays the sound
+// document from its data set, and the next step of the reader stops it.
+#include "panes/panes_support.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/application/app_textobj.h"
+#include "app/data/appdataVQ.h"
+#include "base/berror.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
+#include "framework/umovies.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/docks/DockLCRPane.h"
+
+namespace {
+
+// "La Camargue", whose last line links to the blackbird's song; another article.
+constexpr int32_t kCamargue = 38;
+constexpr int32_t kOtherArticle = 3;
+// The song: six notes of 0.3 s, each followed by 0.1 s of silence.
+constexpr int32_t kSongLength = 2400;
+
+class FrameSound : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+    // The article on the search screen, in the article pane.
+    void show(int32_t doc)
+    {
+        push(1, 0, 2, true, doc);
+        drain();
+    }
+    // Clicks the article's first link whose text begins with the prefix, as the view hears
+    // a click on it; its link text.
+    std::string clickLink(const char* prefix)
+    {
+        auto* pane = dock() ? objectCast<DocJqcfPane>(dock()->fDocJqcfPane) : nullptr;
+        AAppTextObject* t = pane ? pane->textObject() : nullptr;
+        if (!t || !t->model())
+            return "";
+        const int32_t length = t->model()->modelLength();
+        ALineHit hit;
+        for (int32_t offset = 0; offset < length; ++offset) {
+            t->hitAtOffset(hit, offset, -1);
+            if (hit.kind() != 3)
+                continue;
+            t->setCurrentHit(hit, false);
+            if (std::string(t->hitLink().text()).rfind(prefix, 0) == 0)
+                break;
+            hit = ALineHit();
+        }
+        if (hit.kind() != 3)
+            return "";
+        const std::string link = t->hitLink().text();
+        guarded([&] { t->setCurrentHit(hit, true); });
+        return link;
+    }
+    // Runs the step and lets the application answer; an error the reader would see fails.
+    void guarded(const std::function<void()>& step)
+    {
+        try {
+            step();
+            drain();
+        } catch (const AError& e) {
+            ADD_FAILURE() << e.className() << " " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+    }
+    AMovie* player() const { return frame()->fSoundPlayer; }
+    bool playing() const { return player() && player()->isPlaying(); }
+};
+
+TEST_F(FrameSound, TheArticlesSoundLinkPlaysTheSongUntilTheReaderMovesOn)
+{
+    show(kCamargue);
+    EXPECT_EQ(player(), nullptr) << "no player before the first sound";
+    const std::string link = clickLink("S:");
+    ASSERT_EQ(link.rfind("S:", 0), 0u) << "the article holds its sound link";
+    const auto sound = static_cast<int32_t>(std::atol(link.c_str() + 2));
+    EXPECT_STREQ(gProductDataManager->getDocTitle(sound).text(), "Le chant du merle");
+
+    // The player opened the song from the sound data set, and plays it.
+    ASSERT_NE(player(), nullptr);
+    ASSERT_NE(player()->getMovie(), nullptr);
+    EXPECT_NEAR(player()->getDuration(), kSongLength, 40);
+    EXPECT_TRUE(player()->isPlaying());
+    EXPECT_EQ(player()->getMovieSize().v, 0) << "a sound has no picture";
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kCamargue) << "a sound opens no state";
+
+    // Going to another article stops it; the player stays for the next sound.
+    AMovie* kept = player();
+    guarded([&] { frame()->openDocument(kOtherArticle, 0); });
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kOtherArticle);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(player(), kept);
+
+    // Played again, then stopped by a negative number.
+    guarded([&] { frame()->showMedia(sound); });
+    EXPECT_TRUE(playing());
+    guarded([&] { frame()->showMedia(-1); });
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kOtherArticle);
+}
+
+// What is not a sound opens nothing and leaves the reader where he is.
+TEST_F(FrameSound, ADocumentThatIsNoSoundPlaysNothing)
+{
+    show(kCamargue);
+    const int16_t states = frame()->getHistoryCount();
+    guarded([&] { frame()->showMedia(kOtherArticle); });
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(player()->getMovie(), nullptr);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(frame()->getHistoryCount(), states);
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kCamargue);
+}
+
+} // namespace
