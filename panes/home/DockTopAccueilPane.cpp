@@ -14,9 +14,14 @@ VQ_IMPLEMENT_CLASS(DockTopAccueilPane, DockTopLeftRechPane, "DockTopAccueilPane"
 
 void DockTopAccueilPane::attachToParent()
 {
-    // The base registers the pane as the frame's top search pane too.
+    // The base registers the pane as the frame's top search pane; the search screen's
+    // box, when it came first, stays the one the frame reaches.
+    Frame1* frame = objectCast<Frame1>(findAncestor(Frame1::staticClassInfo()));
+    AStatePane* searchBox = frame ? frame->fDockTopLeftRechPane : nullptr;
     DockTopLeftRechPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(frame, kUnit, __LINE__);
+    if (searchBox)
+        fMainFrame->fDockTopLeftRechPane = searchBox;
     fMainFrame->fDockTopAccueilPane = this;
 }
 
