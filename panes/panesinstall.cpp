@@ -230,10 +230,10 @@ void APanesInstall()
          LROptionsAfficherFilterEditDVDPane::staticClassInfo(),
          // The right dock's article pane and its rows, with their twins of the media viewer.
          DockRightArtPane::staticClassInfo(), MediaDockRightArtPane::staticClassInfo(),
-         MediaDockRightPane::staticClassInfo(),
-         LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(), LR_DocLinkMedia::staticClassInfo(),
-         LR_SalleMedia::staticClassInfo(), LR_ThemeMedia::staticClassInfo(),
-         LR_LinkNetMedia::staticClassInfo(), LR_LegendeMedia::staticClassInfo(),
+         MediaDockRightPane::staticClassInfo(), LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(),
+         LR_DocLinkMedia::staticClassInfo(), LR_SalleMedia::staticClassInfo(),
+         LR_ThemeMedia::staticClassInfo(), LR_LinkNetMedia::staticClassInfo(),
+         LR_LegendeMedia::staticClassInfo(),
          // The atlas room's left dock, its small map and its lists of places.
          DockLeftAtlasPane::staticClassInfo(), DockLeftAtlasAllMap::staticClassInfo(),
          DockLeftAtlasCurrentMap::staticClassInfo(), AtlasPrec::staticClassInfo(),
