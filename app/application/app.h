@@ -281,6 +281,12 @@ public:
     void deleteFolders();
     void saveFolders();
     // --- list-row services (app_shared_rows) ---
+    // The inline picture of a document type (its icon is the type plus 4).
+    static AString docTypeIconCode(int16_t type);
+    // The post-it picture when the document of that kind has a post-it, else empty.
+    static AString postitIconCode(int32_t document, int16_t kind);
+    // The folder picture when some folder holds the document, else empty.
+    static AString folderIconCode(int32_t document);
     // The type icon, then the post-it and folder icons that apply; their number in count.
     static AString buildRowIcons(int16_t type, int32_t document, int16_t* count);
     // The icon column of a table row: its cell layout and its icons (the type icon alone

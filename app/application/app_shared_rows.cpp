@@ -25,14 +25,12 @@ constexpr int16_t kRowDocKind = 0;
 
 int16_t rowHasPostit(int32_t document)
 {
-    APostitStore* notes = gTheAppObject ? gTheAppObject->fNotes : nullptr;
-    return notes && notes->hasNote(document, kRowDocKind) ? 1 : 0;
+    return TheApp::postitIconCode(document, kRowDocKind).length() ? 1 : 0;
 }
 
 int16_t rowInFolder(int32_t document)
 {
-    AFolderStore* folders = gTheAppObject ? gTheAppObject->fFolders : nullptr;
-    return folders && folders->isInAnyFolder(document, kRowDocKind) ? 1 : 0;
+    return TheApp::folderIconCode(document).length() ? 1 : 0;
 }
 
 int16_t rowUsesRefDb()
@@ -58,10 +56,30 @@ void TheApp::installRowServices()
     ALineRowServices::install(hooks);
 }
 
+AString TheApp::docTypeIconCode(int16_t type)
+{
+    return iconCode(type + 4);
+}
+
+AString TheApp::postitIconCode(int32_t document, int16_t kind)
+{
+    APostitStore* notes = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    return notes && notes->hasNote(document, kind) ? iconCode(25) : AString();
+}
+
+AString TheApp::folderIconCode(int32_t document)
+{
+    AFolderStore* folders = gTheAppObject ? gTheAppObject->fFolders : nullptr;
+    if (document < 0 || !folders)
+        return AString();
+    return folders->isInAnyFolder(document, kRowDocKind) ? iconCode(26) : AString();
+}
+
 AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)
 {
+    // The post-it and folder tests go through the row hooks, which the stores' owner installs.
     const ALineRowHooks& hooks = ALineRowServices::hooks();
-    AString icons = iconCode(type + 4);
+    AString icons = docTypeIconCode(type);
     int16_t n = 1;
     if (hooks.hasPostit && hooks.hasPostit(document)) {
         icons += iconCode(25);
@@ -79,6 +97,6 @@ AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)
 AString TheApp::buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly)
 {
     int16_t n = 1;
-    const AString icons = typeIconOnly ? iconCode(type + 4) : buildRowIcons(type, document, &n);
+    const AString icons = typeIconOnly ? docTypeIconCode(type) : buildRowIcons(type, document, &n);
     return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
 }

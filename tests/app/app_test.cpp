@@ -504,6 +504,27 @@ TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
     EXPECT_EQ(count, 3);
     EXPECT_STREQ(TheApp::buildRowIcons(0, 3, &count).text(), "/!4!/") << "another document";
     EXPECT_STREQ(TheApp::buildRowIcons(0, -1, &count).text(), "/!4!/");
+
+    // Each icon on its own: the post-it icon answers for the document's kind only, the folder
+    // icon never for a negative number.
+    struct Case
+    {
+        AString got;
+        const char* want;
+    };
+    const Case cases[] = {
+        {TheApp::docTypeIconCode(0), "/!4!/"},
+        {TheApp::docTypeIconCode(26), "/!30!/"},
+        {TheApp::postitIconCode(2, kPostitArticleKind), "/!25!/"},
+        {TheApp::postitIconCode(2, 2), ""},
+        {TheApp::postitIconCode(3, kPostitArticleKind), ""},
+        {TheApp::postitIconCode(-1, kPostitArticleKind), ""},
+        {TheApp::folderIconCode(2), "/!26!/"},
+        {TheApp::folderIconCode(3), ""},
+        {TheApp::folderIconCode(-1), ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_STREQ(cases[i].got.text(), cases[i].want) << "case " << i;
 }
 
 // The main frame files the current document in the current folder and opens the folders
