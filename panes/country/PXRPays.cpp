@@ -97,7 +97,7 @@ int16_t PXRPaysDlg::commandStatus(int16_t command, AActionEvent* value)
 ACommand* PXRPaysDlg::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command == kCancelButton) {
-        tryClose();
+        closeCommand();
         return gNoChangeCommand;
     }
     if (command == kView)
@@ -105,7 +105,7 @@ ACommand* PXRPaysDlg::doMenuCommand(int16_t command, AActionEvent* value)
     return AWindow::doMenuCommand(command, value);
 }
 
-ACommand* PXRPaysDlg::tryClose()
+ACommand* PXRPaysDlg::closeCommand()
 {
     return close();
 }

@@ -38,7 +38,9 @@ public:
     void update(AComponent*, AChangeSet&) override {}
     // Every way out removes the page's files and ends the wait.
     ACommand* close() override;
-    ACommand* tryClose() override;
+    // "Annuler": the close above; answers its command (the window's delete, when it is
+    // deleted on close).
+    ACommand* closeCommand();
 
     void setResultText(AString* result) { fResult = result; }
     // Writes the page of the movie, copies its data file beside it and loads it.

@@ -171,6 +171,39 @@ TEST_F(CountryChooser, OnlyItsOwnPageInItsOwnViewIsHeard)
     deleteObject(dialog);
 }
 
+// The close command hides the dialog, removes its files and ends the wait; it answers
+// the window's delete when the window goes on close, and no change when the caller
+// deletes it.
+TEST_F(CountryChooser, CloseCommandAnswersTheDeleteOnlyWhenTheWindowGoesOnClose)
+{
+    for (bool deleteOnClose : {false, true}) {
+        SCOPED_TRACE(deleteOnClose);
+        PXRPaysDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDeleteOnClose(deleteOnClose);
+        const AString page = dialog->fPagePath;
+        ASSERT_TRUE(exists(page));
+        ACommand* command = dialog->closeCommand();
+        EXPECT_FALSE(dialog->isShown());
+        EXPECT_FALSE(exists(page));
+        EXPECT_EQ(app->fModalResult, 2);
+        if (!deleteOnClose) {
+            EXPECT_EQ(command, gNoChangeCommand);
+            deleteObject(dialog);
+            continue;
+        }
+        ASSERT_NE(objectCast<ADeleteComponentCmd>(command), nullptr);
+        AComponent* parent = frame();
+        app->doCommand(command);
+        drain();
+        bool found = false;
+        AComponentListIterator it(parent->children());
+        for (AComponent* c = it.first(); it.isValid(); c = it.next())
+            found = found || c == dialog;
+        EXPECT_FALSE(found) << "the delete command took the dialog away";
+    }
+}
+
 // Presses "Annuler" of the chooser the frame shows, from inside its wait; ends the wait
 // itself when no chooser is there, so that the test fails rather than hangs.
 class PressCancel : public ACommand
