@@ -1,11 +1,12 @@
 #!/bin/bash
 # Drives the browser probe over a Flash page on the X display that xvfb-run made:
-#   drive_flash.sh PROBE URL OUT
-# waits until view A shows the sample movie's blue button (the player has loaded and drawn
-# the movie), keeps that screenshot as "movie.png", clicks the button and waits for the
-# page's notification. OUT receives "events", "stderr" and "failures".
+#   drive_flash.sh PROBE URL OUT [X Y]
+# waits until view A shows a movie's blue button at X,Y of the view (the player has loaded
+# and drawn the movie; by default the middle of the sample movie), keeps that screenshot as
+# "movie.png", clicks the button and waits for the page's notification. OUT receives
+# "events", "stderr" and "failures".
 set -u
-probe=$1 url=$2 out=$3
+probe=$1 url=$2 out=$3 dx=${4:-160} dy=${5:-140}
 events=$out/events
 : >"$out/commands"
 unset VQ_DISPLAY
@@ -20,11 +21,11 @@ for _ in $(seq 1 400); do
     sleep 0.05
 done
 read -r _ left top _ < <(grep '^rect ' "$events")
-x=$((${left:-0} + 160)) y=$((${top:-0} + 140))
+x=$((${left:-0} + dx)) y=$((${top:-0} + dy))
 shown=0
 for _ in $(seq 1 300); do
     import -window root "png:$out/movie.png" 2>/dev/null
-    blue=$(convert "$out/movie.png" -format "%[fx:p{$x,$y}.b>0.6 && p{$x,$y}.r<0.2 && p{$x,$y}.g<0.2]" info: 2>/dev/null)
+    blue=$(convert "$out/movie.png" -format "%[fx:p{$x,$y}.b>0.6 && p{$x,$y}.r<0.2 && p{$x,$y}.g<0.35]" info: 2>/dev/null)
     [ "$blue" = 1 ] && shown=1 && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1

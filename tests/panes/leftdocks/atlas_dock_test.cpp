@@ -36,8 +36,11 @@
 #include "panes/recording_map_support.h"
 #include "panes/rows/LR_AtlasAllMap.h"
 #include "panes/rows/LR_AtlasCurrentMap.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -586,6 +589,49 @@ TEST_F(AtlasPreview, WorldMapButtonAndZonesOfATwoFrameMap)
     EXPECT_EQ(current()->getDocNo(), world);
     EXPECT_EQ(current()->getUserInfo(DockLeftAtlasPane::kWorldMap), 1);
     EXPECT_EQ(preview()->commandStatus(AtlasPrec::kWorldMapButton, nullptr), 2);
+}
+
+// The world map's preview played by the Flash player on a real display: a click on its
+// first zone sends that zone's link from the page, and the link, handed to the small map as
+// its view hands it on, opens the zone's map.
+TEST_F(AtlasPreview, AZoneClickedOnARealDisplayOpensItsMap)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string player = VqFlashPlayerFolder();
+    if (player.empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    const std::string page = linuxPath(preview()->fPagePath.text());
+    const std::string templates = home.home() + "/installation/res";
+    ASSERT_FALSE(readFile(templates + "/flashMedia.html").empty()) << templates;
+    vqtest::TempDir out;
+    const std::string mounts = "res=" + vqtest::windowsPath(templates) + "\nres/ruffle=" + player +
+                               "\ntmp=" + vqtest::windowsPath(page.substr(0, page.rfind('/')));
+    // The first zone's button lies at 20,40 of the 200 x 140 movie, 40 pixels square; the
+    // player fits the movie to the probe's 400 x 300 view, twice its size and 10 pixels down.
+    const std::string command =
+        "env -u VQ_DISPLAY HOME=" + out.path() + " XDG_CONFIG_HOME=" + out.path() +
+        "/config XDG_DATA_HOME=" + out.path() + "/data XDG_CACHE_HOME=" + out.path() +
+        "/cache VQ_RUNTIME_DIR=" + out.path() + "/run VQ_PROBE_MOUNTS='" + mounts +
+        "' NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
+        "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+        std::string(TheApp::makeFileUrl(preview()->fPagePath.text()).text()) + "' " + out.path() + " 80 130";
+    vqtest::commandOutput(command);
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    ASSERT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    const std::string observed = "A Observe ";
+    const size_t at = events.find(observed);
+    ASSERT_NE(at, std::string::npos) << events;
+    const std::string link =
+        events.substr(at + observed.size(), events.find(' ', at + observed.size()) - (at + observed.size()));
+    EXPECT_EQ(link, "vq:atl?atl=1");
+    const int32_t steps = historyLength();
+    EXPECT_EQ(notify(link.c_str(), preview()->fBrowserView), 1);
+    EXPECT_EQ(historyLength(), steps + 1);
+    EXPECT_EQ(current()->getDocNo(), italy);
 }
 
 } // namespace
