@@ -24,6 +24,7 @@
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
 #include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/LROptionsNetPane.h"
 #include "panes/lists/LROptionsPane.h"
 #include "panes/lists/LRPane.h"
 #include "panes/lists/TreeListePane.h"
@@ -227,7 +228,7 @@ void APanesInstall()
          TreeListePane::staticClassInfo(), TreeListeLevelViewPane::staticClassInfo(),
          // The result lists with an options area.
          LROptionsPane::staticClassInfo(), LROptionsAfficherDVDPane::staticClassInfo(),
-         LROptionsAfficherFilterEditDVDPane::staticClassInfo(),
+         LROptionsAfficherFilterEditDVDPane::staticClassInfo(), LROptionsNetPane::staticClassInfo(),
          // The right dock's article pane and its rows, with their twins of the media viewer.
          DockRightArtPane::staticClassInfo(), MediaDockRightArtPane::staticClassInfo(),
          MediaDockRightPane::staticClassInfo(), LR_Theme::staticClassInfo(), LR_Legende::staticClassInfo(),

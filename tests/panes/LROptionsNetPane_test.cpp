@@ -1,0 +1,265 @@
+// The result list read from a ".net" file of the temporary folder, built from its template
+// inside the main frame: the header's groups with their count texts, the results under
+// them, the opening of the only group with results, the count item, the file's line ends
+// and end, the names that do not lead out of the temporary folder, the display modes and
+// the options taken from a pane state.
+#include "panes/lists/LROptionsNetPane.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/install/installsettings.h"
+#include "base/bstream.h"
+#include "document/glist.h"
+#include "document/goutline.h"
+#include "framework/fcommand.h"
+#include "framework/fitems.h"
+#include "panes/lists/grouptrees.h"
+#include "panes/panes_support.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+using Pane = LROptionsNetPane;
+
+class NetOptionsPane : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        push(kScreenModeRech, 0, 1, false);
+        pane = objectCast<Pane>(loadComponent(frame(), "LROPTIONSNET", 0));
+        ASSERT_NE(pane, nullptr);
+        drain();
+    }
+    void TearDown() override
+    {
+        if (pane)
+            deleteObject(pane);
+        SampleAppTest::TearDown();
+    }
+    // Writes the file "<name>.net" of the temporary folder as given, bytes unchanged.
+    void writeNet(const char* name, const std::string& bytes)
+    {
+        APath path(gInstallSettings->getTempFolder(), (std::string(name) + ".net").c_str());
+        std::string host;
+        ASSERT_TRUE(VqLinuxPathOf(path.path().text(), &host));
+        std::ofstream out(host, std::ios::binary);
+        out << bytes;
+    }
+    void show(const char* name)
+    {
+        pane->setQuery(name);
+        drain();
+    }
+    // The lines of the grouped list: headings with their counts, then the results' titles.
+    std::vector<std::string> lines()
+    {
+        std::vector<std::string> out;
+        if (!pane->fGroupTree)
+            return out;
+        for (int32_t row = 0; row < pane->fGroupTree->lineCount(); ++row) {
+            AString label, key;
+            int16_t children = 0;
+            pane->fGroupTree->splitLine(row, label, key, children, 0);
+            out.push_back((children ? "# " : "") + std::string(label.text()));
+        }
+        return out;
+    }
+    // Only the headings, with their label and count part after the style markup.
+    std::vector<std::string> headings()
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : lines())
+            if (line.rfind("# ", 0) == 0)
+                out.push_back(line.substr(line.rfind('/') + 1));
+        return out;
+    }
+    AOutlineModel* model()
+    {
+        ARenderer* list = pane->renderer();
+        return list ? dynamic_cast<AOutlineModel*>(list->model()) : nullptr;
+    }
+    std::string count() { return pane->fCountText->getText().text(); }
+    void run(int16_t command, int16_t index)
+    {
+        AActionEvent event(nullptr, 0, command, index, 0, 0, 0);
+        pane->doMenuCommand(command, &event);
+        drain();
+    }
+
+    Pane* pane = nullptr;
+};
+
+TEST_F(NetOptionsPane, OneGroupWithResultsShowsOpenUnderItsCountText)
+{
+    writeNet("one", "1:A:12\t2:B:0\nTitre un\tL1\t1\tR1\nTitre deux\tL2\t1\tR2\nTitre trois\tL3\t1\tR3\n");
+    show("one");
+    EXPECT_EQ(pane->fGroupsWithResults, 1);
+    const std::vector<std::string> heads = headings();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_NE(heads[0].find("A (12 )"), std::string::npos) << heads[0];
+    EXPECT_EQ(lines().size(), 4u);
+    ASSERT_NE(model(), nullptr);
+    EXPECT_FALSE(model()->hasCollapsedItems());
+    EXPECT_EQ(count(), "3 Documents");
+}
+
+TEST_F(NetOptionsPane, GroupsCollapseUnlessExactlyOneHasResults)
+{
+    struct Case
+    {
+        const char* header;
+        int16_t withResults;
+    } cases[] = {
+        {"1:A:4\t2:B:7", 2},
+        // A trailing TAB adds an empty entry, which counts as a group with results.
+        {"1:A:4\t2:B:0\t", 2},
+        {"1:A:0\t2:B:0", 0},
+    };
+    for (const Case& c : cases) {
+        writeNet("groups", std::string(c.header) + "\nT1\tL1\t1\tS1\nT2\tL2\t2\tS2\n");
+        show("groups");
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(pane->fGroupsWithResults, c.withResults);
+        ASSERT_NE(model(), nullptr);
+        EXPECT_FALSE(model()->hasExpandedItems());
+        EXPECT_EQ(headings().size(), 2u);
+    }
+}
+
+TEST_F(NetOptionsPane, EachChangeOfKeyStartsAHeading)
+{
+    writeNet("keys", "1:A:2\t2:B:1\nT1\tL1\t1\tS\nT2\tL2\t2\tS\nT3\tL3\t1\tS\n");
+    show("keys");
+    const std::vector<std::string> heads = headings();
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_NE(heads[0].find("A (2 )"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[1].find("B (1 )"), std::string::npos) << heads[1];
+    EXPECT_EQ(heads[2], heads[0]);
+}
+
+TEST_F(NetOptionsPane, ReadingStopsAtTheFirstEmptyLineAndIgnoresCarriageReturns)
+{
+    writeNet("lf", "1:A:3\nT1\tL1\t1\tS1\nT2\tL2\t1\tS2\n\nT3\tL3\t1\tS3\n");
+    show("lf");
+    EXPECT_EQ(pane->fNetLines.text(), std::string("T1\tL1\t1\tS1\nT2\tL2\t1\tS2\n"));
+    EXPECT_EQ(count(), "2 Documents");
+    const std::vector<std::string> lf = lines();
+
+    writeNet("crlf", "1:A:3\r\nT1\tL1\t1\tS1\r\nT2\tL2\t1\tS2\r\n\r\nT3\tL3\t1\tS3\r\n");
+    show("crlf");
+    EXPECT_EQ(pane->fNetHeader.text(), std::string("1:A:3"));
+    EXPECT_EQ(pane->fNetLines.text(), std::string("T1\tL1\t1\tS1\nT2\tL2\t1\tS2\n"));
+    EXPECT_EQ(lines(), lf);
+}
+
+TEST_F(NetOptionsPane, MissingOrHeaderOnlyFilesShowNoDocument)
+{
+    writeNet("head", "1:A:3\n");
+    show("head");
+    EXPECT_EQ(pane->fNetLines.length(), 0u);
+    EXPECT_EQ(count(), "Aucun document");
+
+    writeNet("full", "7:Z:1\nT1\tL1\t7\tS1\n");
+    show("full");
+    EXPECT_EQ(count(), "1 Document");
+    show("absent");
+    EXPECT_EQ(pane->fNetLines.length(), 0u);
+    EXPECT_EQ(pane->fNetHeader.text(), std::string("7:Z:1"));
+    EXPECT_EQ(count(), "Aucun document");
+}
+
+TEST_F(NetOptionsPane, NamesThatLeaveTheTemporaryFolderReadNothing)
+{
+    writeNet("inside", "1:A:1\nT1\tL1\t1\tS1\n");
+    for (const char* name : {"..\\inside", "sub\\inside", "sub/inside", "C:inside", ".."}) {
+        SCOPED_TRACE(name);
+        long read = -1;
+        pane->loadNetFile(name, read);
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(pane->fNetLines.length(), 0u);
+    }
+    long read = 0;
+    pane->loadNetFile("inside", read);
+    EXPECT_EQ(read, 1);
+}
+
+TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
+{
+    writeNet("undeclared", "1:A:1\nT1\tL1\t1\tS1\nT2\tL2\t9\tS2\n");
+    show("undeclared");
+    EXPECT_EQ(headings().size(), 2u);
+    EXPECT_EQ(lines().size(), 4u);
+}
+
+TEST_F(NetOptionsPane, EmptyNameEmptiesTheListAndLeavesTheCount)
+{
+    writeNet("two", "1:A:2\nT1\tL1\t1\tS1\nT2\tL2\t1\tS2\n");
+    show("two");
+    const std::string before = count();
+    ASSERT_NE(model(), nullptr);
+    show("");
+    EXPECT_EQ(model(), nullptr);
+    EXPECT_EQ(count(), before);
+}
+
+TEST_F(NetOptionsPane, DisplayModesRebuildCollapsedAndStayOffered)
+{
+    writeNet("modes", "1:A:2\nT1\tL1\t1\tS1\nT2\tL2\t1\tS2\n");
+    show("modes");
+    ASSERT_FALSE(model()->hasCollapsedItems());
+    const size_t listLines = lines().size();
+    AOutlineModel* before = model();
+    run(Pane::kDisplayCommand, Pane::kListMode);
+    EXPECT_EQ(model(), before) << "the current mode changes nothing";
+
+    // The heading selected before the change is selected again after it.
+    pane->renderer()->selectOnly(0);
+    ASSERT_EQ(pane->renderer()->firstSelectedItem(), 0);
+    run(Pane::kDisplayCommand, Pane::kSummaryMode);
+    EXPECT_EQ(pane->fDisplayMode, Pane::kSummaryMode);
+    EXPECT_EQ(pane->fSelection, 0);
+    EXPECT_EQ(pane->renderer()->firstSelectedItem(), 0);
+    ASSERT_NE(model(), nullptr);
+    EXPECT_NE(model(), before);
+    EXPECT_FALSE(model()->hasExpandedItems());
+    EXPECT_EQ(lines().size(), listLines);
+    for (int16_t mode = 0; mode < 3; ++mode) {
+        AActionEvent event(nullptr, 0, Pane::kDisplayCommand, mode, 0, 0, 0);
+        EXPECT_EQ(pane->commandStatus(Pane::kDisplayCommand, &event), mode == Pane::kSummaryMode ? 5 : 1);
+    }
+    EXPECT_EQ(pane->isDetailedDisplay(), 1);
+    EXPECT_EQ(std::string(pane->getOptionsLabel().text()), " Afficher par r\xE9sum\xE9");
+}
+
+TEST_F(NetOptionsPane, OptionsComeFromTheirOwnStateEntries)
+{
+    APaneState state;
+    state.setUserInfo(Pane::kNetOptionsShownInfo, 0x10001);
+    state.setUserInfo(Pane::kNetDisplayModeInfo, 2);
+    state.setUserInfo(Pane::kDisplayModeInfo, 1);
+    pane->restoreOptions(&state);
+    EXPECT_EQ(pane->fOptionsShown, 1);
+    EXPECT_EQ(pane->fDisplayMode, 2);
+
+    APaneState bare;
+    pane->fOptionsShown = 1;
+    pane->restoreOptions(&bare);
+    EXPECT_EQ(pane->fDisplayMode, 0);
+    EXPECT_EQ(pane->fOptionsShown, 0);
+    pane->fDisplayMode = 2;
+    pane->fOptionsShown = 1;
+    pane->restoreOptions(nullptr);
+    EXPECT_EQ(pane->fDisplayMode, 0);
+    EXPECT_EQ(pane->fOptionsShown, 1);
+    EXPECT_EQ(std::string(pane->getOptionsLabel().text()), " Afficher par liste");
+}
+
+} // namespace
