@@ -652,6 +652,11 @@ void ADocModel::setItemSelected(int32_t key, bool on, intptr_t argument)
     setItemsSelected(ARange{key, key + 1}, on, argument);
 }
 
+void ADocModel::updateRange(int32_t start, int32_t end, int16_t flag)
+{
+    invalidate(ARange{start, end}, flag != 0);
+}
+
 int32_t ADocModel::firstSelectedItem() const
 {
     return fSelectedItems.count() > 0 ? fSelectedItems[0].start : -1;

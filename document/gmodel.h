@@ -246,6 +246,9 @@ public:
 
     void setItemSelected(int32_t key, bool on, intptr_t argument);
     int32_t firstSelectedItem() const;
+    // Makes the fragments overlapping [start, end) again; flag 1 also re-places the others
+    // on their (possibly moved) text.
+    void updateRange(int32_t start, int32_t end, int16_t flag);
     void flushCache();
     void notifyAll(int32_t code, intptr_t argument);
     // Lays the whole text out again for the views; nothing to do for a lazy model.

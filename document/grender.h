@@ -339,6 +339,8 @@ public:
     // resolver, view, tab unit and default text style.
     virtual void fillRenderState(AExportContext& out);
     virtual int32_t firstSelectedItem();
+    // Where the model's selection starts: the start of its first range, -1 without one.
+    int32_t selectedPosition() { return firstSelectedItem(); }
     virtual int32_t selectOnly(int32_t item);
     // Selects line first + offset alone and scrolls line first to the top (a first line
     // before the start shows the start); here only the selection.

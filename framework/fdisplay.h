@@ -92,6 +92,8 @@ public:
     virtual void hideNative();
     virtual void setNativeVisible(bool show);
     virtual bool sizeChanged(const APoint& size);
+    // The screen's mode changed (the argument is its new colour depth); answers 0 here.
+    virtual int32_t displayChanged(int32_t) { return 0; }
     virtual bool draw(const ARect& rect);
     virtual void eraseBackground(const ARect& rect);
     virtual void drawBorder(ADisplayComponent* parent, const ARect& visibleFrame, const ARect& update);

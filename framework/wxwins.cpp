@@ -1096,6 +1096,9 @@ void AWindowHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_WINDOWPOSCHANGED:
         framePosChanged(message);
         break;
+    case WM_DISPLAYCHANGE:
+        fWindow->displayChanged(static_cast<int32_t>(message->wParam));
+        break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:

@@ -236,9 +236,15 @@ void Frame1::update(AComponent* source, AChangeSet& codes)
 bool Frame1::sizeChanged(const APoint& size)
 {
     postChange(0);
+    displayChanged(0);
+    return AWindow::sizeChanged(size);
+}
+
+int32_t Frame1::displayChanged(int32_t depth)
+{
     if (fDockLCRPane)
         fDockLCRPane->resyncSizer();
-    return AWindow::sizeChanged(size);
+    return AWindow::displayChanged(depth);
 }
 
 void Frame1::findPrintTitle(AString& text, ADisplayComponent*)

@@ -68,6 +68,8 @@ public:
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override;
     bool sizeChanged(const APoint& size) override;
+    // A new screen mode may have moved the docks' sizer away from its nodes.
+    int32_t displayChanged(int32_t depth) override;
     // Display items asking the frame for a title get none.
     void findPrintTitle(AString& text, ADisplayComponent* asker) override;
     bool isPrintable();

@@ -243,6 +243,12 @@ void DockLCRPane::resyncSizer()
     updateDecor();
 }
 
+int32_t DockLCRPane::displayChanged(int32_t depth)
+{
+    updateDecor();
+    return VQPane::displayChanged(depth);
+}
+
 void DockLCRPane::updateDecor()
 {
     if (!isShown())

@@ -65,6 +65,7 @@ public:
     void setSizerPosition(int32_t x, int16_t force);
     void resyncSizer() override;
     void updateDecor();
+    int32_t displayChanged(int32_t depth) override;
     // Lays out at once the frames changed since the last layout.
     void layoutRegions();
 

@@ -92,7 +92,7 @@ ACommand* ListPane::doMenuCommand(int16_t command, AActionEvent* value)
     if (ARenderer* list = renderer()) {
         auto* lines = dynamic_cast<ALineLayout*>(list);
         fTopPosition = lines ? lines->getTopOffset() : 0;
-        fSelection = list->firstSelectedItem();
+        fSelection = list->selectedPosition();
         rowClicked(list);
     }
     return gNoChangeCommand;
@@ -153,7 +153,7 @@ void ListPane::reapplySelection()
     ADocModel* model = list ? list->model() : nullptr;
     if (!model)
         return;
-    model->invalidate(ARange{0, model->modelLength()}, true);
+    model->updateRange(0, model->modelLength(), 1);
     list->redraw(6, true);
     showPlace(fTopPosition, fSelection - fTopPosition);
 }

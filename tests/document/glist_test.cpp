@@ -651,6 +651,21 @@ TEST_F(LineSourceListTest, ARevealedRowLiesInsideTheFrame)
     }
 }
 
+TEST_F(LineSourceListTest, TheSelectedPositionIsWhereTheFirstSelectedRangeStarts)
+{
+    ADocModel* model = list->model();
+    ASSERT_NE(model, nullptr);
+    model->setItemsSelected(ARange{0, 100}, false, 0);
+    EXPECT_EQ(list->selectedPosition(), -1);
+    model->setItemsSelected(ARange{40, 45}, true, 0);
+    model->setItemsSelected(ARange{12, 13}, true, 0);
+    EXPECT_EQ(list->selectedPosition(), 12);
+    model->setItemsSelected(ARange{12, 13}, false, 0);
+    EXPECT_EQ(list->selectedPosition(), 40);
+    list->setModel(nullptr);
+    EXPECT_EQ(list->selectedPosition(), -1);
+}
+
 TEST_F(LineSourceListTest, DownWalksEveryRowAndUpWalksBack)
 {
     EXPECT_EQ(list->firstSelectedItem(), 0);

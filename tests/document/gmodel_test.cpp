@@ -91,6 +91,35 @@ TEST(DocModel, ChangedDropsTheRangeAndNotifiesListeners)
     listener.stopListening(model.model);
 }
 
+TEST(DocModel, UpdatingARangeRemakesOnlyTheSegmentsOverlappingIt)
+{
+    ModelRef model(makeModel(lines(5)));
+    TListener listener;
+    listener.listenTo(model.model);
+    auto cache = [&](int32_t key) { ASegmentRef s(model->segmentAt(key, true)); };
+    for (int32_t key : {0, 7, 28})
+        cache(key);
+    ASSERT_EQ(model->registeredCount(), 3);
+    // An empty or reversed range changes nothing.
+    model->updateRange(5, 5, 1);
+    model->updateRange(10, 3, 0);
+    EXPECT_EQ(model->registeredCount(), 3);
+    // [6, 8) touches "line 0\n" (0, 7) and "line 1\n" (7, 14), not the last line.
+    model->updateRange(6, 8, 0);
+    EXPECT_EQ(model->registeredCount(), 1);
+    EXPECT_TRUE(listener.seen.empty()) << "updating is not an edit";
+    ASegmentRef last(model->segmentAt(28, true));
+    EXPECT_EQ(last->fStart, 28);
+    // The whole text, as a list redisplays it.
+    model->updateRange(0, model->modelLength(), 1);
+    // The held segment is let go by the model and a fresh one made in its place.
+    EXPECT_EQ(last->fModel, nullptr);
+    EXPECT_EQ(model->registeredCount(), 0);
+    ASegmentRef fresh(model->segmentAt(28, true));
+    EXPECT_NE(fresh.get(), last.get());
+    listener.stopListening(model.model);
+}
+
 TEST(DocModel, AHeldSegmentKeepsItsModelAlive)
 {
     ADocModel* model = makeModel("alpha\nbeta\n");

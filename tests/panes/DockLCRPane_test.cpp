@@ -4,6 +4,8 @@
 // the directory the docks enter themselves in, and the opening of documents by number.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/frame/appclass.h"
 #include "framework/fitems.h"
 #include "framework/fsizbut.h"
@@ -66,6 +68,38 @@ TEST_F(DockLCRPaneTest, HomeScreenStateLeavesTheDocksInactive)
     EXPECT_FALSE(dock()->isActive());
     push(1, 0, 2, true);
     EXPECT_TRUE(dock()->isActive());
+}
+
+// A new screen mode puts the decorations back as the width mode wants them, and only
+// while the dock frame is shown.
+TEST_F(DockLCRPaneTest, ANewScreenModeRestoresTheDecorations)
+{
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    ASSERT_NE(top, nullptr);
+    struct Case
+    {
+        int16_t expand;
+        bool tabShown, cornerShown;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{4, false, true}}) {
+        SCOPED_TRACE(c.expand);
+        push(1, 0, c.expand, true, related);
+        dock()->fTabStripShown->setVisible(!c.tabShown);
+        top->fCornerItem->setVisible(!c.cornerShown);
+        EXPECT_EQ(dock()->displayChanged(32), 0);
+        EXPECT_EQ(dock()->fTabStripShown->isShown(), c.tabShown);
+        EXPECT_EQ(top->fCornerItem->isShown(), c.cornerShown);
+    }
+    dock()->setVisible(false);
+    dock()->fTabStripShown->setVisible(true);
+    auto flags = [&] {
+        return std::make_pair(dock()->fTabStripShown->hasFlag(ADisplayComponent::kShown),
+                              dock()->fTabStripShown->hasFlag(ADisplayComponent::kVisible));
+    };
+    const auto before = flags();
+    dock()->displayChanged(32);
+    EXPECT_EQ(flags(), before) << "a hidden frame keeps its items as they are";
+    dock()->setVisible(true);
 }
 
 // Each width mode of the left dock, with and without the right dock, one after the

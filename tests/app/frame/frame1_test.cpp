@@ -438,6 +438,10 @@ TEST_F(Frame1Test, PanesAnswerForTheFrame)
     frame->fDockLCRPane = &dock;
     frame->sizeChanged(APoint(800, 580));
     EXPECT_EQ(dock.resyncs, 1);
+    // A new screen mode reaches the frame through its window and puts the sizer back.
+    ASSERT_NE(frame->getOwnHwnd(), nullptr);
+    EXPECT_EQ(SendMessageA(frame->getOwnHwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768)), 0);
+    EXPECT_EQ(dock.resyncs, 2);
     frame->fActiveDocPane = nullptr;
     frame->fDocPanes[0] = frame->fDocPanes[1] = nullptr;
     frame->fFlashPane = frame->fDockLCRPane = nullptr;
