@@ -174,6 +174,14 @@ void AChangeList::process()
         fwCheck(component != nullptr, kUnit, 181);
         ALongMap* set = fPending.takeSet(keyOf(component));
         fwCheck(set != nullptr, kUnit, 183);
+        // A batch run from inside a change (a window shown while handling one) finds the
+        // component still waiting in the outer batch: it gets the new codes with the old.
+        if (ALongMap* waiting = fProcessing.setOf(keyOf(component))) {
+            for (Pix p = set->first(); p; set->next(p))
+                (*waiting)[set->key(p)] = nullptr;
+            delete set;
+            continue;
+        }
         fProcessing.putSet(keyOf(component), set);
         fBuckets[(component->getFlags() & AComponent::kTargetChain) ? 1 : 0]->append(component);
     }

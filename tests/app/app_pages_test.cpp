@@ -336,15 +336,9 @@ TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
     vqtest::TempDir out;
     const std::string mounts = "res=" + vqtest::windowsPath(folder) + "\nres/ruffle=" + player +
                                "\ntmp=" + vqtest::windowsPath(temp);
-    const std::string command =
-        "env -u VQ_DISPLAY HOME=" + out.path() + " XDG_CONFIG_HOME=" + out.path() +
-        "/config XDG_DATA_HOME=" + out.path() + "/data XDG_CACHE_HOME=" + out.path() +
-        "/cache VQ_RUNTIME_DIR=" + out.path() + "/run VQ_PROBE_MOUNTS='" + mounts +
-        "' NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
-        "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
-        std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path();
-    vqtest::commandOutput(command);
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path());
     const std::string events = vqtest::TempDir::read(out.file("events"));
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));

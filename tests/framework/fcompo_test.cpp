@@ -4,6 +4,7 @@
 // and timers.
 #include "fw_support.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -66,6 +67,8 @@ public:
             text += std::to_string(codes.key(p)) + ";";
         callLog().add(text + "}");
         AComponent::changed(codes);
+        if (fOnChanged)
+            fOnChanged();
     }
     void update(AComponent* source, AChangeSet&) override
     {
@@ -83,6 +86,7 @@ public:
     int16_t fHandledKey = -1;
     bool fTargetable = false;
     int32_t fEndTimers = 0;
+    std::function<void()> fOnChanged;
 };
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
 
@@ -397,6 +401,27 @@ TEST_F(ComponentTreeTest, ChangesAreDeliveredOncePerComponentWithTheWholeSet)
     deleteObject(first);
     EXPECT_EQ(second->dependents().count(), 0);
     deleteObject(second);
+}
+
+// A window shown while a change is handled posts changes and runs a batch of its own: a
+// component still waiting in the outer batch gets its old and new codes once.
+TEST_F(ComponentTreeTest, ABatchRunInsideAChangeMergesTheCodesOfAComponentStillWaiting)
+{
+    TNode* first = node(app, 1, "a");
+    TNode* waiting = node(app, 2, "b");
+    first->fOnChanged = [&] {
+        waiting->postChange(5);
+        app->processChanges();
+    };
+    callLog().clear();
+    first->postChange(1);
+    waiting->postChange(2);
+    app->processChanges();
+    EXPECT_EQ(callLog().entries, (std::vector<std::string>{"changed a {1;}", "changed b {2;5;}"}));
+    EXPECT_FALSE(waiting->getFlags() & AComponent::kChangePending);
+    first->fOnChanged = nullptr;
+    deleteObject(first);
+    deleteObject(waiting);
 }
 
 TEST_F(ComponentTreeTest, MovingTheTargetFlipsOnlyTheBitsBelowTheCommonAncestor)

@@ -100,9 +100,7 @@ TEST_F(ArticleHeader, AuthorLinesBecomeLinksAndRows)
     }
 }
 
-// Disabled: after a real click opens the author window, changes posted while the window
-// is activated are never taken, and the leak check fails at exit.
-TEST_F(ArticleHeader, DISABLED_ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
+TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
 {
     push(1, 0, 0, false, kMills);
     ASSERT_TRUE(pane->isShown());

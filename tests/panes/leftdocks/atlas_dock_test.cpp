@@ -610,15 +610,10 @@ TEST_F(AtlasPreview, AZoneClickedOnARealDisplayOpensItsMap)
                                "\ntmp=" + vqtest::windowsPath(page.substr(0, page.rfind('/')));
     // The first zone's button lies at 20,40 of the 200 x 140 movie, 40 pixels square; the
     // player fits the movie to the probe's 400 x 300 view, twice its size and 10 pixels down.
-    const std::string command =
-        "env -u VQ_DISPLAY HOME=" + out.path() + " XDG_CONFIG_HOME=" + out.path() +
-        "/config XDG_DATA_HOME=" + out.path() + "/data XDG_CACHE_HOME=" + out.path() +
-        "/cache VQ_RUNTIME_DIR=" + out.path() + "/run VQ_PROBE_MOUNTS='" + mounts +
-        "' NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
-        "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
-        std::string(TheApp::makeFileUrl(preview()->fPagePath.text()).text()) + "' " + out.path() + " 80 130";
-    vqtest::commandOutput(command);
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(preview()->fPagePath.text()).text()) + "' " +
+                           out.path() + " 80 130");
     const std::string events = vqtest::TempDir::read(out.file("events"));
     ASSERT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));

@@ -50,15 +50,9 @@ TEST(SimpleSearchDisplay, TypedWordsShowTheBlocksAndAClickedEntryOpensItsArticle
         !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
     vqtest::TempDir dir;
-    // GTK's own allocations live as long as the program: leak reports would be its, not ours.
-    vqtest::commandOutput("env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
-                          "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
-                          "/cache VQ_RUNTIME_DIR=" + dir.path() +
-                          "/run NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "
-                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                          "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
-                          "/tests/panes/search/drive_search.sh " VQ_BUILD_DIR "/vastoria " +
-                          dir.path());
+    vqtest::xvfbScript(dir.path(), "",
+                       VQ_SOURCE_DIR "/tests/panes/search/drive_search.sh " VQ_BUILD_DIR "/vastoria " +
+                           dir.path());
     const std::vector<std::string> events = vqtest::fileLines(dir.file("events"));
     std::string all;
     for (const auto& e : events)
