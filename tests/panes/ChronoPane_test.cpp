@@ -29,6 +29,8 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/command_output.h"
+#include "support/screen_shot.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -435,6 +437,40 @@ TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignm
         EXPECT_EQ(run(0).top, 120);
         EXPECT_EQ(run(1).top, 0);
     }
+}
+
+// The timeline on a real X display, the reader driven by xdotool
+// (tests/panes/drive_chrono.sh): opened from the search tool's pop-up, its view shows
+// the pixels the headless display draws for the same state.
+TEST_F(ChronoTest, OnARealDisplayTheTimelineShowsWhatHeadlessDraws)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    openChronology();
+    const vqtest::Shot headless(snapshot("chrono_headless"));
+    ASSERT_TRUE(headless.ok());
+    const APoint offset = pane->fView->getWindowOffset();
+    const APoint size = pane->fView->getSize();
+    const POINT topLeft = vqtest::screenPoint(pane->fView->findNativeHwnd(), offset.h, offset.v);
+    const POINT bottomRight =
+        vqtest::screenPoint(pane->fView->findNativeHwnd(), offset.h + size.h, offset.v + size.v);
+    ASSERT_GT(bottomRight.x - topLeft.x, 100);
+    ASSERT_GT(bottomRight.y - topLeft.y, 100);
+
+    vqtest::TempDir out;
+    vqtest::xvfbScript(out.path(), "",
+                       VQ_SOURCE_DIR "/tests/panes/drive_chrono.sh " VQ_BUILD_DIR "/vastoria " + out.path() +
+                           " " + std::to_string((topLeft.x + bottomRight.x) / 2) + " " +
+                           std::to_string((topLeft.y + bottomRight.y) / 2));
+    ASSERT_EQ(vqtest::fileLines(out.file("events")),
+              (std::vector<std::string>{"home ok", "modes ok", "chrono ok"}))
+        << vqtest::TempDir::read(out.file("stderr"));
+    const vqtest::Shot real(out.file("chrono.png"));
+    ASSERT_TRUE(real.ok());
+    EXPECT_EQ(real.differing(headless, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y), 0)
+        << "the view lies at " << topLeft.x << "," << topLeft.y << " to " << bottomRight.x << ","
+        << bottomRight.y;
 }
 
 } // namespace

@@ -3,46 +3,18 @@
 // import. The search tool's pop-up on the home screen opens the search screen, the word
 // typed into the search box runs the search, the result blocks are drawn
 // in the left dock, and a click on an index entry reaches the list and opens its article.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "support/command_output.h"
+#include "support/screen_shot.h"
 #include "support/tempdir.h"
 
 namespace {
 
-// A screenshot read back; its pixels as 0xRRGGBB.
-class Shot
-{
-public:
-    explicit Shot(const std::string& png) : fSurface(cairo_image_surface_create_from_png(png.c_str())) {}
-    ~Shot() { cairo_surface_destroy(fSurface); }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-
-    bool ok() const { return cairo_surface_status(fSurface) == CAIRO_STATUS_SUCCESS; }
-    uint32_t at(int x, int y) const
-    {
-        const unsigned char* row =
-            cairo_image_surface_get_data(fSurface) + y * cairo_image_surface_get_stride(fSurface);
-        return *reinterpret_cast<const uint32_t*>(row + x * 4) & 0xFFFFFF;
-    }
-    // Pixels that differ from the other shot inside [left, right) x [top, bottom).
-    int differing(const Shot& other, int left, int top, int right, int bottom) const
-    {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += at(x, y) != other.at(x, y);
-        return n;
-    }
-
-private:
-    cairo_surface_t* fSurface;
-};
+using vqtest::Shot;
 
 TEST(SimpleSearchDisplay, TypedWordsShowTheBlocksAndAClickedEntryOpensItsArticle)
 {
