@@ -778,7 +778,18 @@ void ARenderer::layout()
 
 ARenderer* ARenderer::makeCopy(const ARect& frame, bool atDeviceScale, ARenderer* enclosing)
 {
-    ARenderer* copy = clone(frame, 1, 1, enclosing);
+    ARenderer* copy = nullptr;
+    AGraphicContext* current = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (atDeviceScale && fComponent && current && current->getKind() != 0 && current->isPrintingContext()) {
+        // A copy for the printer lays its lines out in the printer's units.
+        ADeviceDisplayLock lock(fComponent);
+        int device = 1;
+        int logical = 1;
+        gGraphicSystem->currentContext()->getScaling(device, logical);
+        copy = clone(frame, device, logical, enclosing);
+    } else {
+        copy = clone(frame, 1, 1, enclosing);
+    }
     if (copy && atDeviceScale) {
         copy->fSettings |= 0x10;
         copy->findScrollView(false);

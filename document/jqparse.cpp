@@ -1152,87 +1152,40 @@ std::string decimal(int32_t n)
     return std::to_string(n);
 }
 
-// The form's next slot for an index.
-int32_t newSlot(JQ_DescForm* form, const char* name, JQ_DescIdx* idx, const char* where)
+// The callers' side of field numbering: a code stops the parse with the handler's name.
+char* fieldText(JQ_DescTree* t, int32_t code, const std::string& text, const char* where)
 {
-    if (form->slotCount >= kMaxSlots)
-        fail(1301, where);
-    int32_t slot = form->slotCount;
-    add(form->slots, name, reinterpret_cast<void*>(static_cast<intptr_t>(slot)), where);
-    add(form->indexes, decimal(slot).c_str(), idx, where);
-    form->indexFileCount = static_cast<uint16_t>(form->indexFileCount + idx->copies);
-    ++form->slotCount;
-    return slot;
+    if (code)
+        fail(code, where);
+    return copy(t, text.c_str(), where);
 }
 
-bool slotOf(JQ_DescForm* form, const char* name, int32_t* slot)
+// A default request's field: the width handed back still counts in the record's total,
+// since the total sizes the index array of every search made with the form.
+char* defaultFieldText(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* defaults, const char* name,
+                       const char* where)
 {
-    AssocEntry* e = form->slots ? FindAssoc(form->slots, name) : nullptr;
-    if (e)
-        *slot = static_cast<int32_t>(reinterpret_cast<intptr_t>(e->fValue));
-    return e != nullptr;
+    std::string text;
+    uint8_t width = 0;
+    int32_t code = ParsDefaultFieldNumber(name, b, defaults, text, width);
+    if (!code)
+        defaults->indexFileCount = static_cast<uint16_t>(defaults->indexFileCount + width);
+    return fieldText(t, code, text, where);
 }
 
-char* slotText(JQ_DescTree* t, int32_t slot, const char* where)
+char* requestFieldText(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* name, const char* where)
 {
-    return copy(t, decimal(slot).c_str(), where);
+    std::string text;
+    return fieldText(t, ParsFieldNumber(name, b, form, text), text, where);
 }
 
-// An index name of a form-level or mapping default request.
-int32_t defaultsSlot(JQ_DescBase* b, JQ_DescForm* form, const char* name, const char* where)
+char* fieldListText(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* names, bool defaults,
+                    const char* where)
 {
-    int32_t slot;
-    if (!form->slots)
-        fail(1301, where);
-    if (slotOf(form, name, &slot))
-        return slot;
-    auto* idx = static_cast<JQ_DescIdx*>(find(b->indexes, name));
-    if (!idx)
-        fail(1301, where);
-    return newSlot(form, name, idx, where);
-}
-
-// An index name of a single request: found through the mapping while it has its slots.
-int32_t requestSlot(JQ_DescBase* b, JQ_DescForm* form, const char* name, const char* where)
-{
-    JQ_DescIdx* idx = nullptr;
-    int32_t slot;
-    if (b->mapping && b->mapping->slots && slotOf(b->mapping, name, &slot))
-        idx = static_cast<JQ_DescIdx*>(find(b->mapping->indexes, decimal(slot).c_str()));
-    if (!idx)
-        idx = static_cast<JQ_DescIdx*>(find(b->indexes, name));
-    if (!idx)
-        fail(1304, where);
-    if (!form->slots)
-        fail(1301, where);
-    if (slotOf(form, name, &slot))
-        return slot;
-    return newSlot(form, name, idx, where);
-}
-
-char* slotList(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* list, bool defaults,
-               const char* where)
-{
-    std::string joined;
-    std::string items(list);
-    size_t pos = 0;
-    while (pos <= items.size()) {
-        size_t end = items.find_first_of(", ;:-", pos);
-        if (end == std::string::npos)
-            end = items.size();
-        std::string name = items.substr(pos, end - pos);
-        pos = end + 1;
-        if (name.empty())
-            continue;
-        int32_t slot =
-            defaults ? defaultsSlot(b, form, name.c_str(), where) : requestSlot(b, form, name.c_str(), where);
-        if (!joined.empty())
-            joined += ':';
-        joined += decimal(slot);
-        if (joined.size() > 259)
-            fail(1301, where);
-    }
-    return copy(t, joined.c_str(), where);
+    std::string text;
+    int32_t code =
+        defaults ? ParsDefaultFieldList(names, b, form, text) : ParsFieldList(names, b, form, text);
+    return fieldText(t, code, text, where);
 }
 
 JQ_DescForm* newForm(JQ_DescTree* t, uint16_t nbReq, const char* where)
@@ -1397,9 +1350,9 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
         b->context->currentKind = kCurForm;
         JQ_DescRequest& r = m->requests[0];
         if (written(a(kRqDirect)))
-            r.direct = slotText(t, defaultsSlot(b, m, a(kRqDirect), where), where);
+            r.direct = defaultFieldText(t, b, m, a(kRqDirect), where);
         if (written(a(kRqIndirect)))
-            r.indirect = slotText(t, defaultsSlot(b, m, a(kRqIndirect), where), where);
+            r.indirect = defaultFieldText(t, b, m, a(kRqIndirect), where);
         if (written(a(kRqLexdir)))
             r.lexdir = copy(t, a(kRqLexdir), where);
         if (written(a(kRqLexind)))
@@ -1421,9 +1374,9 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
         if (hasText(a(kRqPoids)))
             r.poids = static_cast<int16_t>(number(a(kRqPoids)));
         if (written(a(kRqDirlist)))
-            r.dirlist = slotList(t, b, m, a(kRqDirlist), true, where);
+            r.dirlist = fieldListText(t, b, m, a(kRqDirlist), true, where);
         if (written(a(kRqIndlist)))
-            r.indlist = slotList(t, b, m, a(kRqIndlist), true, where);
+            r.indlist = fieldListText(t, b, m, a(kRqIndlist), true, where);
         return;
     }
     JQ_DescForm* form = currentForm(b);
@@ -1436,11 +1389,10 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescRequest built{};
     JQ_DescRequest none{};
     const JQ_DescRequest& m = md ? *md : none;
-    built.direct = written(a(kRqDirect)) ? slotText(t, defaultsSlot(b, form, a(kRqDirect), where), where)
-                                         : copy(t, m.direct, where);
-    built.indirect = written(a(kRqIndirect))
-                         ? slotText(t, defaultsSlot(b, form, a(kRqIndirect), where), where)
-                         : copy(t, m.indirect, where);
+    built.direct =
+        written(a(kRqDirect)) ? defaultFieldText(t, b, form, a(kRqDirect), where) : copy(t, m.direct, where);
+    built.indirect = written(a(kRqIndirect)) ? defaultFieldText(t, b, form, a(kRqIndirect), where)
+                                             : copy(t, m.indirect, where);
     built.lexdir = copy(t, written(a(kRqLexdir)) ? a(kRqLexdir) : m.lexdir, where);
     built.lexind = copy(t, written(a(kRqLexind)) ? a(kRqLexind) : m.lexind, where);
     built.lexsec = copy(t, written(a(kRqLexsec)) ? a(kRqLexsec) : m.lexsec, where);
@@ -1456,10 +1408,10 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     built.minkey = written(a(kRqMinkey)) && hasText(a(kRqMinkey)) ? number(a(kRqMinkey)) : m.minkey;
     built.poids =
         written(a(kRqPoids)) && hasText(a(kRqPoids)) ? static_cast<int16_t>(number(a(kRqPoids))) : m.poids;
-    built.dirlist =
-        written(a(kRqDirlist)) ? slotList(t, b, form, a(kRqDirlist), true, where) : copy(t, m.dirlist, where);
-    built.indlist =
-        written(a(kRqIndlist)) ? slotList(t, b, form, a(kRqIndlist), true, where) : copy(t, m.indlist, where);
+    built.dirlist = written(a(kRqDirlist)) ? fieldListText(t, b, form, a(kRqDirlist), true, where)
+                                           : copy(t, m.dirlist, where);
+    built.indlist = written(a(kRqIndlist)) ? fieldListText(t, b, form, a(kRqIndlist), true, where)
+                                           : copy(t, m.indlist, where);
     built.directPrefix = m.directPrefix;
     built.indirectPrefix = m.indirectPrefix;
     for (int i = 0; i < form->nbReq; ++i) {
@@ -1480,24 +1432,14 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     }
 }
 
-// A request's direct or indirect slot taken over from the mapping's default request.
-char* inheritSlot(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* text, const char* where)
+// A request's field taken over from the mapping's default request; the request needs one.
+char* inheritedFieldText(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* text,
+                         const char* where)
 {
     if (!text)
         fail(1301, where);
-    char* own = copy(t, text, where);
-    int32_t slot;
-    if (!slotOf(form, text, &slot)) {
-        auto* idx = static_cast<JQ_DescIdx*>(b->mapping ? find(b->mapping->indexes, text) : nullptr);
-        if (!idx)
-            fail(1301, where);
-        add(form->indexes, text, idx, where);
-        form->indexFileCount = static_cast<uint16_t>(form->indexFileCount + idx->copies);
-        if (form->slotCount >= kMaxSlots)
-            fail(1301, where);
-        ++form->slotCount;
-    }
-    return own;
+    std::string own;
+    return fieldText(t, ParsInheritField(text, b, form, own), own, where);
 }
 
 void reqTagFun(void* u, int start, const char* const* v, int n)
@@ -1527,13 +1469,13 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
     b->context->request = r;
     JQ_DescRequest& q = form->requests[r];
     if (written(a(kRqDirect)))
-        q.direct = slotText(t, requestSlot(b, form, a(kRqDirect), where), where);
+        q.direct = requestFieldText(t, b, form, a(kRqDirect), where);
     else if (!hasText(q.direct))
-        q.direct = inheritSlot(t, b, form, md ? md->direct : nullptr, where);
+        q.direct = inheritedFieldText(t, b, form, md ? md->direct : nullptr, where);
     if (written(a(kRqIndirect)))
-        q.indirect = slotText(t, requestSlot(b, form, a(kRqIndirect), where), where);
+        q.indirect = requestFieldText(t, b, form, a(kRqIndirect), where);
     else if (!hasText(q.indirect))
-        q.indirect = inheritSlot(t, b, form, md ? md->indirect : nullptr, where);
+        q.indirect = inheritedFieldText(t, b, form, md ? md->indirect : nullptr, where);
     struct
     {
         int attr;
@@ -1570,9 +1512,9 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
     if (written(a(kRqProxdef)) && hasText(a(kRqProxdef)))
         q.proxdef = copy(t, a(kRqProxdef), where);
     if (written(a(kRqDirlist)))
-        q.dirlist = slotList(t, b, form, a(kRqDirlist), false, where);
+        q.dirlist = fieldListText(t, b, form, a(kRqDirlist), false, where);
     if (written(a(kRqIndlist)))
-        q.indlist = slotList(t, b, form, a(kRqIndlist), false, where);
+        q.indlist = fieldListText(t, b, form, a(kRqIndlist), false, where);
 }
 
 template <int MapCode, int FormCode> void formTextTagFun(void* u, int start, const char* const*, int)
@@ -2038,27 +1980,222 @@ SgmlParser gParser{gTags,
 
 } // namespace
 
+// ===================================================================== field numbering
+
+namespace {
+
+AssocEntry* entryOf(Assoc* table, const char* key)
+{
+    return table && key ? FindAssoc(table, key) : nullptr;
+}
+
+int32_t numberOf(const AssocEntry* e)
+{
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(e->fValue));
+}
+
+// Numbers stay below 100: they are written in at most two digits.
+int32_t registerField(JQ_DescForm* record, const char* name, JQ_DescIdx* field, int32_t* number)
+{
+    if (record->slotCount >= kMaxSlots)
+        return 1301;
+    int32_t n = record->slotCount;
+    if (!AddAssoc(record->slots, name, reinterpret_cast<void*>(static_cast<intptr_t>(n))) ||
+        !AddAssoc(record->indexes, decimal(n).c_str(), field))
+        return 110;
+    ++record->slotCount;
+    *number = n;
+    return 0;
+}
+
+// The defaults' descriptor under the name when the defaults number it, else the root's.
+JQ_DescIdx* fieldDescriptor(JQ_DescBase* root, const char* name)
+{
+    JQ_DescForm* defaults = root->mapping;
+    if (defaults && defaults->slots)
+        if (AssocEntry* e = entryOf(defaults->slots, name))
+            return static_cast<JQ_DescIdx*>(find(defaults->indexes, decimal(numberOf(e)).c_str()));
+    return static_cast<JQ_DescIdx*>(find(root->indexes, name));
+}
+
+int32_t requestFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, int32_t* number)
+{
+    JQ_DescIdx* field = fieldDescriptor(root, name);
+    if (!field)
+        return 1304;
+    if (!base->slots)
+        return 1301;
+    if (AssocEntry* e = entryOf(base->slots, name)) {
+        *number = numberOf(e);
+        return 0;
+    }
+    int32_t code = registerField(base, name, field, number);
+    if (!code)
+        base->indexFileCount = static_cast<uint16_t>(base->indexFileCount + field->copies);
+    return code;
+}
+
+int32_t defaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, int32_t* number,
+                           uint8_t* width)
+{
+    *width = 0;
+    if (!defaults->slots)
+        return 1301;
+    if (AssocEntry* e = entryOf(defaults->slots, name)) {
+        *number = numberOf(e);
+        return 0;
+    }
+    auto* field = static_cast<JQ_DescIdx*>(find(root->indexes, name));
+    if (!field)
+        return 1301;
+    int32_t code = registerField(defaults, name, field, number);
+    if (!code)
+        *width = field->copies;
+    return code;
+}
+
+// Numbers of the names cut at ", ;:-", joined by ':'.
+template <class Number> int32_t fieldList(const char* names, std::string& out, Number numberOfName)
+{
+    constexpr size_t kListLimit = 255;
+    std::string joined;
+    const std::string items(names ? names : "");
+    size_t pos = 0;
+    while (pos < items.size()) {
+        size_t end = items.find_first_of(", ;:-", pos);
+        if (end == std::string::npos)
+            end = items.size();
+        std::string name = items.substr(pos, end - pos);
+        pos = end + 1;
+        if (name.empty())
+            continue;
+        int32_t n = -1;
+        if (int32_t code = numberOfName(name.c_str(), &n))
+            return code;
+        if (!joined.empty())
+            joined += ':';
+        joined += decimal(n);
+        if (joined.size() > kListLimit)
+            return 1301;
+    }
+    out = joined;
+    return 0;
+}
+
+template <class F> int32_t noMemoryAs110(F f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return 110;
+    }
+}
+
+} // namespace
+
+int32_t ParsFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
+{
+    return noMemoryAs110([&] {
+        int32_t n = -1;
+        int32_t code = requestFieldNumber(name, root, base, &n);
+        if (!code)
+            out = decimal(n);
+        return code;
+    });
+}
+
+int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out,
+                               uint8_t& width)
+{
+    return noMemoryAs110([&] {
+        int32_t n = -1;
+        int32_t code = defaultFieldNumber(name, root, defaults, &n, &width);
+        if (!code)
+            out = decimal(n);
+        return code;
+    });
+}
+
+int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
+{
+    if (!defaultText)
+        return 0;
+    return noMemoryAs110([&] {
+        out = defaultText;
+        if (entryOf(base->slots, defaultText))
+            return 0;
+        auto* field =
+            root->mapping ? static_cast<JQ_DescIdx*>(find(root->mapping->indexes, defaultText)) : nullptr;
+        if (!field || base->slotCount >= kMaxSlots)
+            return 1301;
+        if (!AddAssoc(base->indexes, defaultText, field))
+            return 110;
+        base->indexFileCount = static_cast<uint16_t>(base->indexFileCount + field->copies);
+        ++base->slotCount;
+        return 0;
+    });
+}
+
+int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
+{
+    return noMemoryAs110([&] {
+        return fieldList(names, out, [&](const char* name, int32_t* n) {
+            return requestFieldNumber(name, root, base, n);
+        });
+    });
+}
+
+int32_t ParsDefaultFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out)
+{
+    return noMemoryAs110([&] {
+        return fieldList(names, out, [&](const char* name, int32_t* n) {
+            uint8_t width = 0;
+            int32_t code = defaultFieldNumber(name, root, defaults, n, &width);
+            // No caller takes the widths of a list: they count here.
+            defaults->indexFileCount = static_cast<uint16_t>(defaults->indexFileCount + width);
+            return code;
+        });
+    });
+}
+
+int32_t ParsColonPath(const char* path, std::string& out)
+{
+    if (!path)
+        return 0;
+    const std::string source(path);
+    const size_t first = out.size();
+    size_t start = 0;
+    if (!source.empty() && source[0] == ':') {
+        out += '\\';
+        start = 1;
+    }
+    while (start < source.size()) {
+        // A ':' right at a segment's start belongs to the segment.
+        size_t colon = source.find(':', start + 1);
+        if (colon == std::string::npos) {
+            out.append(source, start, std::string::npos);
+            break;
+        }
+        out.append(source, start, colon - start);
+        out += '\\';
+        start = colon + 1;
+    }
+    for (size_t i = first; i < out.size(); ++i)
+        if (out[i] == '|')
+            out[i] = ':';
+    return 0;
+}
+
 bool parsConvertPathText(const char* text, char* buffer, int32_t size)
 {
     if (size <= 0)
         return false;
     buffer[0] = '\0';
-    if (!text)
-        return true;
-    size_t n = std::strlen(text);
-    if (n >= static_cast<size_t>(size))
+    std::string converted;
+    ParsColonPath(text, converted);
+    if (converted.size() >= static_cast<size_t>(size))
         return false;
-    std::memcpy(buffer, text, n + 1);
-    // The search for the next ':' resumes one past the character after a converted one,
-    // so a ':' right after a converted ':' stays.
-    for (size_t i = 0; i < n; ++i)
-        if (buffer[i] == ':') {
-            buffer[i] = '\\';
-            ++i;
-        }
-    for (size_t i = 0; i < n; ++i)
-        if (buffer[i] == '|')
-            buffer[i] = ':';
+    std::memcpy(buffer, converted.c_str(), converted.size() + 1);
     return true;
 }
 

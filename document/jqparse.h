@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Assoc;
@@ -355,6 +356,26 @@ struct ParsSupportValues
 void ParsMergeSupport(AssocEntry* entry, void* values);
 void ParsMergeSupportEntry(AssocEntry* entry, void* values);
 
-// ':' becomes '\' (not when it follows a ':'), then '|' becomes ':'; false when the
-// result does not fit the 260-byte buffer (which is then left empty).
+// Field numbering of search requests. The root is the base being compiled (its request
+// defaults, the mapping, and the table of every field by name); a base record is a form
+// or the mapping: its name table, its number table, its next number and its total width.
+// Each gives 0, or 1304 (a request's field unknown to the defaults and the root), 1301 (a
+// default field unknown, a table missing, 100 fields or a list over 255 characters) or
+// 110; the caller turns a code into its handler's error.
+// A request's field: its number in the base, registered when new.
+int32_t ParsFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
+// A default request's field: registered without adding to the total; width gives what to add.
+int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out,
+                               uint8_t& width);
+// A request that omits its field takes the defaults' number text (null: nothing).
+int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
+// Names cut at ", ;:-", numbered as above and joined by ':'.
+int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
+int32_t ParsDefaultFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out);
+
+// Appends the path with each segment-ending ':' as '\' (a ':' opening a segment stays),
+// then '|' as ':' (a drive's colon). Always 0.
+int32_t ParsColonPath(const char* path, std::string& out);
+// The same into a 260-byte buffer; false when the result does not fit (the buffer is
+// then left empty).
 bool parsConvertPathText(const char* text, char* buffer, int32_t size);

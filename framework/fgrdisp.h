@@ -287,11 +287,12 @@ public:
     AChildDisplayLock(ADisplayComponent* child, const ARegion& region);
 };
 
-// Measures text with the metrics of the component's printer.
-class APrinterMeasureDisplayLock : public ADisplayLock
+// Draws and measures on the device of the component's printer (the reference device in
+// output mode 2): print measuring and renderer copies made at device scale.
+class ADeviceDisplayLock : public ADisplayLock
 {
 public:
-    explicit APrinterMeasureDisplayLock(ADisplayComponent* component);
+    explicit ADeviceDisplayLock(ADisplayComponent* component);
     static HDC printerDC(ADisplayComponent* component);
 };
 

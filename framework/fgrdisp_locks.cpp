@@ -188,7 +188,7 @@ AMeasureDisplayLock::AMeasureDisplayLock(ADisplayComponent* component)
     attach(checkAlloc(context, kUnit, 580), nullptr, false);
 }
 
-HDC APrinterMeasureDisplayLock::printerDC(ADisplayComponent* component)
+HDC ADeviceDisplayLock::printerDC(ADisplayComponent* component)
 {
     fwCheck(component != nullptr, kUnit, 585);
     if (gScaledOutputMode & 2)
@@ -198,7 +198,7 @@ HDC APrinterMeasureDisplayLock::printerDC(ADisplayComponent* component)
     return printer->fDevice;
 }
 
-APrinterMeasureDisplayLock::APrinterMeasureDisplayLock(ADisplayComponent* component)
+ADeviceDisplayLock::ADeviceDisplayLock(ADisplayComponent* component)
     : ADisplayLock(component, nullptr, kContextMeasureOnly | kContextPrinter, printerDC(component), nullptr)
 {
 }

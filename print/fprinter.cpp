@@ -263,7 +263,7 @@ void APrinter::getPageNumberFormat(AString& text)
 int16_t APrinter::getPageCount()
 {
     requireTarget(300);
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     fBodyPageCount = fPrintTarget->countPrintPages(moveOriginTo(body));
@@ -542,7 +542,7 @@ void APrinter::printPages(const APrintRange& range, APrintJob& job)
 
 void APrinter::preparePage(int16_t page)
 {
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     APrinterSettings* settings = getPrinterRecord();
     fPrintOK = settings && settings->requestOrientation(getPageOrientation(page)) ? 1 : 0;
     if (fPrintOK && fPageSink) {
@@ -574,7 +574,7 @@ void APrinter::printPage(int16_t page)
 
 void APrinter::skipPage(int16_t page)
 {
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     printPage(moveOriginTo(body), page, 0);
@@ -582,7 +582,7 @@ void APrinter::skipPage(int16_t page)
 
 void APrinter::beginTargetPrinting()
 {
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     beginPrinting(moveOriginTo(body));
@@ -590,13 +590,13 @@ void APrinter::beginTargetPrinting()
 
 void APrinter::endTargetPrinting()
 {
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     endPrinting();
 }
 
 void APrinter::notifyPrintCancelled()
 {
-    APrinterMeasureDisplayLock lock(this);
+    ADeviceDisplayLock lock(this);
     printingCancelled();
 }
 

@@ -9,6 +9,7 @@
 #include "doc_support.h"
 #include "document/glines.h"
 #include "document/grender.h"
+#include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "framework/fprinting.h"
@@ -104,7 +105,7 @@ TEST_F(RenderPrintTest, AnArticlePrintsPageByPageBetweenItsHeaderAndFooter)
     ARenderItem page;
     int32_t pages = 0;
     {
-        APrinterMeasureDisplayLock measure(item);
+        ADeviceDisplayLock measure(item);
         page.setText("Entete Vastoria\n", item, nullptr);
         auto* footer = new ATextList(item, ARect(), nullptr);
         footer->setModelFromText("Pied final\n", nullptr);
@@ -167,6 +168,47 @@ TEST_F(RenderPrintTest, AnArticlePrintsPageByPageBetweenItsHeaderAndFooter)
         EXPECT_GT(next, first) << "page " << p + 1 << " has no body";
     }
     EXPECT_EQ(next, kWords + 1);
+}
+
+// A copy made at device scale while a printing context is current lays its lines out in
+// the printer's units; off the printer, or at screen scale, it keeps the screen's.
+TEST_F(RenderPrintTest, DeviceScaleCopiesTakeThePrintersResolution)
+{
+    view = new ATextList(item, ARect(0, 0, 360, 160), nullptr);
+    ARefCounted::addRef(view);
+    view->setModelFromText("un deux trois\n", nullptr);
+    const int32_t margin = view->layoutMargin();
+    ASSERT_GT(margin, 0);
+    ASSERT_NE(printer->fDeviceRes.h, printer->fLogicalRes.h);
+    const int32_t printed = mulDivRound(margin, printer->fDeviceRes.h, printer->fLogicalRes.h);
+    ASSERT_NE(printed, margin);
+
+    const ARect frame(0, 0, 360, 160);
+    ARenderer* offPrinter = view->makeCopy(frame, true, nullptr);
+    ARenderer* atDevice = nullptr;
+    ARenderer* atScreen = nullptr;
+    {
+        ADisplayLock lock;
+        lock.attach(new AGraphicContext(item, printer->fDevice, kContextPrinter, printer->fDevice), nullptr,
+                    false);
+        atDevice = view->makeCopy(frame, true, nullptr);
+        atScreen = view->makeCopy(frame, false, nullptr);
+        EXPECT_EQ(gGraphicSystem->currentContext(), lock.context()) << "the copy's lock is gone";
+    }
+    struct
+    {
+        const char* name;
+        ARenderer* copy;
+        int32_t margin;
+    } cases[] = {{"device scale, not printing", offPrinter, margin},
+                 {"device scale, printing", atDevice, printed},
+                 {"screen scale, printing", atScreen, margin}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.copy, nullptr) << c.name;
+        ARefCounted::addRef(c.copy);
+        EXPECT_EQ(c.copy->layoutMargin(), c.margin) << c.name;
+        ARefCounted::release(c.copy);
+    }
 }
 
 } // namespace

@@ -477,6 +477,131 @@ TEST_F(JqParseTest, MappingDefaultsAndSlots)
     EXPECT_EQ(find<JQ_DescIdx>(f->indexes, "0"), find<JQ_DescIdx>(b->indexes, "J"));
 }
 
+// Field numbering called as the request handlers call it, on a base parsed from a
+// description: a mapping that numbers I, a form that numbers nothing yet.
+TEST_F(JqParseTest, FieldNumbersAndListsOfARequest)
+{
+    JQ_DescTree* t =
+        parse("<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\">"
+              "</resource><common><base id=\"B\" nbSupports=\"2\"><index><idx id=\"I\">i</idx>"
+              "<idx id=\"J\">j</idx><idx id=\"K\">k</idx></index><mapping>"
+              "<reqDefaults dirlist=\"I\"><form id=\"F\" nbReq=\"1\"></form><form id=\"G\" nbReq=\"1\">");
+    auto* b = find<JQ_DescBase>(t->bases, "B");
+    ASSERT_NE(b, nullptr);
+    auto* f = find<JQ_DescForm>(b->forms, "F");
+    ASSERT_NE(f, nullptr);
+    const uint16_t width = find<JQ_DescIdx>(b->indexes, "J")->copies;
+    ASSERT_EQ(f->slotCount, 0);
+
+    struct Case
+    {
+        const char* names;
+        int32_t code;
+        const char* text;
+        uint16_t nextNumber;
+    } lists[] = {
+        {"J,K", 0, "0:1", 2},     // two fields new to the base: the next two numbers
+        {"K J", 0, "1:0", 2},     // known again: their numbers, nothing registered
+        {"I;J-", 0, "2:0", 3},    // a separator at the end ends the list
+        {"J,,K", 0, "0:1", 3},    // an empty piece is skipped
+        {"Z", 1304, "(kept)", 3}, // unknown to the defaults and to the root
+        {"", 0, "", 3},           // no names: an empty list
+    };
+    for (const Case& c : lists) {
+        std::string out = "(kept)";
+        EXPECT_EQ(ParsFieldList(c.names, b, f, out), c.code) << c.names;
+        EXPECT_EQ(out, c.text) << c.names;
+        EXPECT_EQ(f->slotCount, c.nextNumber) << c.names;
+    }
+    EXPECT_EQ(f->indexFileCount, 3 * width) << "each field counts its width once";
+    EXPECT_EQ(find<JQ_DescIdx>(f->indexes, "2"), find<JQ_DescIdx>(b->indexes, "I"))
+        << "I is found through the defaults' numbering";
+
+    std::string one;
+    EXPECT_EQ(ParsFieldNumber("K", b, f, one), 0);
+    EXPECT_EQ(one, "1");
+
+    // A request that omits its field takes the defaults' number text.
+    JQ_DescForm* defaults = b->mapping;
+    std::string inherited = "(kept)";
+    EXPECT_EQ(ParsInheritField(nullptr, b, f, inherited), 0);
+    EXPECT_EQ(inherited, "(kept)") << "no default text: nothing";
+    auto* g = find<JQ_DescForm>(b->forms, "G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(ParsInheritField("0", b, g, inherited), 0);
+    EXPECT_EQ(inherited, "0");
+    EXPECT_EQ(g->slotCount, 1);
+    EXPECT_EQ(g->indexFileCount, width);
+    EXPECT_EQ(find<JQ_DescIdx>(g->indexes, "0"), find<JQ_DescIdx>(defaults->indexes, "0"));
+    EXPECT_EQ(ParsInheritField("7", b, g, inherited), 1301) << "a number the defaults do not have";
+
+    // Default fields: registered in the defaults record, the width handed back.
+    std::string text;
+    uint8_t w = 0;
+    const uint16_t total = defaults->indexFileCount;
+    EXPECT_EQ(ParsDefaultFieldNumber("K", b, defaults, text, w), 0);
+    EXPECT_EQ(text, "1");
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(defaults->indexFileCount, total) << "the caller adds the width";
+    EXPECT_EQ(ParsDefaultFieldNumber("K", b, defaults, text, w), 0);
+    EXPECT_EQ(w, 0) << "known: nothing to add";
+    EXPECT_EQ(ParsDefaultFieldNumber("Z", b, defaults, text, w), 1301);
+    std::string list;
+    EXPECT_EQ(ParsDefaultFieldList("J:K", b, defaults, list), 0);
+    EXPECT_EQ(list, "2:1");
+    EXPECT_EQ(ParsDefaultFieldList("I,Z", b, defaults, list), 1301);
+}
+
+// Numbers are written in two digits and lists in 255 characters: past either the request
+// is refused, not cut.
+TEST_F(JqParseTest, FieldNumbersStayWithinTheirTexts)
+{
+    std::string indexes;
+    for (int i = 0; i < 101; ++i)
+        indexes += "<idx id=\"F" + std::to_string(i) + "\">f</idx>";
+    JQ_DescTree* t = parse("<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\">"
+                           "</resource><common><base id=\"B\" nbSupports=\"1\"><index>" +
+                           indexes + "</index><mapping><form id=\"F\" nbReq=\"1\">");
+    auto* b = find<JQ_DescBase>(t->bases, "B");
+    auto* f = find<JQ_DescForm>(b->forms, "F");
+    std::string names;
+    for (int i = 0; i < 60; ++i)
+        names += "F" + std::to_string(i) + ",";
+    std::string out;
+    EXPECT_EQ(ParsFieldList(names.c_str(), b, f, out), 0);
+    EXPECT_LE(out.size(), 255u);
+    names.clear();
+    for (int i = 60; i < 101; ++i)
+        names += "F" + std::to_string(i) + ",";
+    std::string tooMany = "(kept)";
+    EXPECT_EQ(ParsFieldList(names.c_str(), b, f, tooMany), 1301) << "a hundredth field";
+    EXPECT_EQ(tooMany, "(kept)");
+    EXPECT_EQ(f->slotCount, 100);
+    std::string repeated;
+    for (int i = 0; i < 90; ++i)
+        repeated += "F10 ";
+    std::string tooLong = "(kept)";
+    EXPECT_EQ(ParsFieldList(repeated.c_str(), b, f, tooLong), 1301) << "269 characters";
+    EXPECT_EQ(tooLong, "(kept)");
+}
+
+TEST_F(JqParseTest, ColonPathsAppendBackslashPaths)
+{
+    struct Case
+    {
+        const char* before;
+        const char* in;
+        const char* out;
+    } cases[] = {{"", ":dest:sub", "\\dest\\sub"},  {"", "c|:data:abp", "c:\\data\\abp"},
+                 {"root\\", "a::b", "root\\a\\:b"}, {"x|", "p|", "x|p:"},
+                 {"", "trailing:", "trailing\\"},   {"kept", nullptr, "kept"}};
+    for (const Case& c : cases) {
+        std::string out = c.before;
+        EXPECT_EQ(ParsColonPath(c.in, out), 0);
+        EXPECT_EQ(out, c.out) << (c.in ? c.in : "(null)");
+    }
+}
+
 TEST_F(JqParseTest, ElementsOutsideTheLanguageStayInsideTheirRecords)
 {
     // Damaged or hostile texts: each ends with an error or a tree, never a fault.

@@ -236,7 +236,7 @@ TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
 {
     gScaledOutputMode = 1;
     APrinterSettings* printer = installPrinter();
-    APrinterMeasureDisplayLock lock(painted);
+    ADeviceDisplayLock lock(painted);
     AGraphicContext* c = current();
     EXPECT_TRUE(c->isPrintingContext());
     EXPECT_EQ(c->getDefaultBackground(), 0xFFFFFFu);
