@@ -23,6 +23,7 @@
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
+#include "view_support.h"
 
 namespace {
 
@@ -96,24 +97,18 @@ private:
     static inline PromptSteps* sCurrent = nullptr;
 };
 
-class PromptDialog : public fwtest::AppTest
+// Answers the dialogs the test's questions open, in a started application.
+template <class Base> class PromptAnswering : public Base
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_TRUE(start());
-        steps = std::make_unique<PromptSteps>(app);
-        service = new AMozillaPromptService;
-        service->AddRef();
-    }
+    void startSteps() { steps = std::make_unique<PromptSteps>(this->app); }
     void TearDown() override
     {
-        service->Release();
         steps.reset();
         vqtest::resetInput();
-        AppTest::TearDown();
+        Base::TearDown();
     }
+    void drain() { Base::drain(); }
 
     // The next dialog is looked at, then answered: a button's number, or 0 to close the
     // window; before that the typing step runs.
@@ -185,8 +180,27 @@ protected:
     }
 
     std::unique_ptr<PromptSteps> steps;
-    AMozillaPromptService* service = nullptr;
     Seen seen;
+};
+
+class PromptDialog : public PromptAnswering<fwtest::AppTest>
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+        startSteps();
+        service = new AMozillaPromptService;
+        service->AddRef();
+    }
+    void TearDown() override
+    {
+        service->Release();
+        PromptAnswering::TearDown();
+    }
+
+    AMozillaPromptService* service = nullptr;
 };
 
 TEST_F(PromptDialog, AlertsAndConfirmationsShowTheirButtonsAndAnswer)
@@ -474,6 +488,78 @@ TEST_F(PromptDialog, TheDialogClosesUpItsRowsAndFitsItsMessage)
     }
     std::free(value);
     std::free(password);
+}
+
+// A page's script asks through its view's chrome, which finds the program's prompt
+// service registered under the engine's contract id.
+class PagePrompts : public PromptAnswering<brtest::BrowserViewTest>
+{
+protected:
+    void SetUp() override
+    {
+        BrowserViewTest::SetUp();
+        startSteps();
+        ASSERT_EQ(XPCOMGlueStartup("xpcom.dll"), NS_OK);
+        ASSERT_EQ(NS_InitXPCOM2(nullptr, nullptr, nullptr), NS_OK);
+        ASSERT_EQ(registerComponents(), NS_OK);
+        view = makeView(ARect(10, 10, 300, 200));
+    }
+    // The question as the engine asks it: whether the chrome answered, and the answer.
+    bool ask(VqScriptDialog kind, const char16_t* message, std::u16string* text, bool* accepted)
+    {
+        bool answered = false;
+        engineOf(view)->deliver(
+            [&](VqBrowserClient& client) { answered = client.ScriptDialog(kind, message, text, accepted); });
+        return answered;
+    }
+
+    void TearDown() override
+    {
+        PromptAnswering::TearDown();
+        NS_ShutdownXPCOM(nullptr);
+        XPCOMGlueShutdown();
+    }
+
+    AMozillaView* view = nullptr;
+};
+
+TEST_F(PagePrompts, AScriptsQuestionsOpenTheProgramsDialog)
+{
+    struct Case
+    {
+        const char* name;
+        VqScriptDialog kind;
+        int16_t click;
+        std::vector<std::string> buttons;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"alert", VqScriptDialog::Alert, 940, {"OK"}, true},
+        {"confirm", VqScriptDialog::Confirm, 940, {"OK", "Annuler"}, true},
+        {"confirm refused", VqScriptDialog::Confirm, 941, {"OK", "Annuler"}, false},
+        {"leaving", VqScriptDialog::BeforeUnload, 940, {"OK", "Annuler"}, true},
+        {"leaving closed", VqScriptDialog::BeforeUnload, 0, {"OK", "Annuler"}, false},
+        {"prompt refused", VqScriptDialog::Prompt, 941, {"OK", "Annuler"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text = u"d\u00e9faut";
+        bool accepted = !c.accepted;
+        answer(c.click);
+        EXPECT_TRUE(ask(c.kind, u"Quitter l\u2019\u0153uvre ?", &text, &accepted));
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(seen.buttons, c.buttons);
+        EXPECT_EQ(seen.title, "JavaScript");
+        EXPECT_EQ(seen.message, "Quitter l\x92\x9Cuvre ?");
+        EXPECT_EQ(text, u"d\u00e9faut");
+    }
+    // A prompt shows its default and gives back what was typed.
+    std::u16string text = u"d\u00e9faut";
+    bool accepted = false;
+    answer(940, [this](AMozillaPromptDialog* d) { type(d, 933, "!"); });
+    EXPECT_TRUE(ask(VqScriptDialog::Prompt, u"Nom ?", &text, &accepted));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(text, u"d\u00e9faut!");
 }
 
 // Without the template, or with one missing an item, no dialog is made: the engine gets a
