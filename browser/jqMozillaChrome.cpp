@@ -1,11 +1,13 @@
 #include "browser/jqMozillaChrome.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/berror.h"
 #include "base/trace.h"
 #include "browser/jqMozillaConvert.h"
+#include "browser/jqMozillaPrompt.h"
 #include "framework/fappli.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
@@ -454,4 +456,56 @@ int32_t jqMozillaBrowserChrome::Observe(const AMozillaObserveSubject* subject, c
     }
     fView->fireEvent(&event);
     return kVqBrowserOk;
+}
+
+bool jqMozillaBrowserChrome::ScriptDialog(VqScriptDialog kind, const char16_t* message, std::u16string* text,
+                                          bool* accepted)
+{
+    if (!accepted)
+        return false;
+    nsISupports* found = nullptr;
+    if (NS_FAILED(VqGetServiceByContractID(NS_PROMPTSERVICE_CONTRACTID, NS_IPROMPTSERVICE_IID,
+                                           reinterpret_cast<void**>(&found))) ||
+        !found)
+        return false;
+    // The program registers its own service under the engine's contract id.
+    auto* prompts = static_cast<AMozillaPromptService*>(found);
+    int32_t rc = NS_OK;
+    *accepted = false;
+    switch (kind) {
+    case VqScriptDialog::Alert:
+        rc = prompts->Alert(this, nullptr, message);
+        *accepted = true;
+        break;
+    case VqScriptDialog::Confirm:
+        rc = prompts->Confirm(this, nullptr, message, accepted);
+        break;
+    case VqScriptDialog::BeforeUnload: {
+        int32_t button = 1;
+        rc = prompts->ConfirmEx(this, nullptr, message, 0x0201, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                &button);
+        *accepted = button == 0;
+        break;
+    }
+    case VqScriptDialog::Prompt: {
+        const std::u16string given = text ? *text : std::u16string();
+        auto* value = static_cast<char16_t*>(std::malloc((given.size() + 1) * sizeof(char16_t)));
+        if (!value) {
+            rc = NS_ERROR_OUT_OF_MEMORY;
+            break;
+        }
+        std::memcpy(value, given.c_str(), (given.size() + 1) * sizeof(char16_t));
+        rc = prompts->Prompt(this, nullptr, message, &value, nullptr, nullptr, accepted);
+        if (text && value && *accepted)
+            *text = value;
+        std::free(value);
+        break;
+    }
+    }
+    found->Release();
+    if (NS_FAILED(rc)) {
+        // No dialog could be made: the page's question has its cancelling answer.
+        *accepted = false;
+    }
+    return true;
 }

@@ -77,6 +77,10 @@ public:
     int32_t KeyUp(const VqDomKeyEvent& event) override;
     int32_t KeyPress(const VqDomKeyEvent& event) override;
     int32_t HandleEvent() { return kVqBrowserNotImplemented; }
+    // A page script's question goes to the engine's prompt service, the program's dialog;
+    // leaving the page is a choice between "OK" and "Annuler".
+    bool ScriptDialog(VqScriptDialog kind, const char16_t* message, std::u16string* text,
+                      bool* accepted) override;
 
     // The application's topic.
     int32_t Observe(const AMozillaObserveSubject* subject, const char* topic, const char16_t* data) override;

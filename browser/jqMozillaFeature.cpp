@@ -6,6 +6,7 @@
 #include "base/trace.h"
 #include "browser/AMozillaFileLocationProvider.h"
 #include "browser/appmoz_observer.h"
+#include "browser/jqMozillaPrompt.h"
 #include "browser/jqMozillaTransport.h"
 #include "browser/jqMozillaWindowCreator.h"
 #include "framework/fappli.h"
@@ -444,16 +445,6 @@ int32_t AMozillaContentPolicy::ShouldProcess(int32_t, nsIURI*, nsISupports*, con
     return NS_OK;
 }
 
-int32_t AMozillaPromptService::QueryInterface(const char* iid, void** result)
-{
-    return NS_AnswerInterface(this, iid, result, NS_IPROMPTSERVICE_IID);
-}
-
-uint32_t AMozillaPromptService::Release()
-{
-    return releaseObject(this, fRefCount);
-}
-
 int32_t JqService::QueryInterface(const char* iid, void** result)
 {
     return NS_AnswerInterface(this, iid, result, IJQSERVICE_IID);
@@ -464,7 +455,7 @@ uint32_t JqService::Release()
     return releaseObject(this, fRefCount);
 }
 
-int32_t JqService::Call(const char* origin, const char* name, int16_t number, const char* text)
+int32_t JqService::callAppFunction(const char* origin, const char* name, int16_t number, const char* text)
 {
     AJSAppFunCallBack* listener = gMozillaFeature ? gMozillaFeature->getScriptListener() : nullptr;
     if (!listener)
@@ -473,8 +464,8 @@ int32_t JqService::Call(const char* origin, const char* name, int16_t number, co
     return NS_OK;
 }
 
-int32_t JqService::CallReturning(const char* origin, const char* name, int16_t number, const char* text,
-                                 char** result)
+int32_t JqService::callAppFunctionResult(const char* origin, const char* name, int16_t number,
+                                         const char* text, char** result)
 {
     if (!result)
         return NS_ERROR_NULL_POINTER;

@@ -112,22 +112,6 @@ private:
 // product's site, the origin of the observe prefix.
 bool mayNotify(const char* requestingPage, const AString& observePrefix);
 
-// The engine's prompts in the program's dialogs, and the maker's sample service: both
-// answer their interfaces; what they do comes with the browser's dialogs.
-class AMozillaPromptService : public nsISupports
-{
-public:
-    int32_t QueryInterface(const char* iid, void** result) override;
-    uint32_t AddRef() override { return ++fRefCount; }
-    uint32_t Release() override;
-
-    // Public for the engine's release alone: nothing else deletes it.
-    ~AMozillaPromptService() override = default;
-
-private:
-    uint32_t fRefCount = 0;
-};
-
 #define IJQSERVICE_IID "IJqService"
 #define JQSERVICE_CONTRACTID "@vastoria.example/jqservice;1"
 
@@ -160,6 +144,7 @@ private:
 };
 // --- end of the views' hooks ---
 
+// The maker's sample service: page scripts call the application's functions by name.
 class JqService : public nsISupports
 {
 public:
@@ -168,9 +153,9 @@ public:
     // page as the engine names it: the feature's script listener answers; the first drops
     // the answer (not implemented without a listener), the second hands a copy back in
     // *result, which the caller frees with VqEngineFree.
-    int32_t Call(const char* origin, const char* name, int16_t number, const char* text);
-    int32_t CallReturning(const char* origin, const char* name, int16_t number, const char* text,
-                          char** result);
+    int32_t callAppFunction(const char* origin, const char* name, int16_t number, const char* text);
+    int32_t callAppFunctionResult(const char* origin, const char* name, int16_t number, const char* text,
+                                  char** result);
     uint32_t AddRef() override { return ++fRefCount; }
     uint32_t Release() override;
 

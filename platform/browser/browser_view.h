@@ -57,6 +57,9 @@ struct VqDomKeyEvent
     uint32_t charCode = 0;
 };
 
+// The questions a page's script puts to the reader.
+enum class VqScriptDialog : uint8_t { Alert, Confirm, Prompt, BeforeUnload };
+
 class VqBrowserClient
 {
 public:
@@ -87,6 +90,11 @@ public:
     virtual int32_t KeyDown(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyUp(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyPress(const VqDomKeyEvent& event) = 0;
+    // A script's question: false leaves it to the engine's own dialog. Otherwise accepted
+    // tells whether the reader agreed (always for an alert) and, for a prompt, text holds
+    // the default going in and what was typed coming out. The recording engine's tests ask
+    // it; the WebKit view still shows WebKit's own dialogs.
+    virtual bool ScriptDialog(VqScriptDialog, const char16_t*, std::u16string*, bool*) { return false; }
 };
 
 // A page's request to load an address, offered to the view's policy before it goes out.

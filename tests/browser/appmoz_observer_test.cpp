@@ -336,7 +336,7 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
         SCOPED_TRACE(std::string(c.origin) + " " + c.text);
         char* answer = nullptr;
         basetest::ErrorStreamCapture log;
-        EXPECT_EQ(service->CallReturning(c.origin, "DownLoaded", 0, c.text, &answer), NS_OK);
+        EXPECT_EQ(service->callAppFunctionResult(c.origin, "DownLoaded", 0, c.text, &answer), NS_OK);
         ASSERT_NE(answer, nullptr);
         EXPECT_STREQ(answer, "");
         VqEngineFree(answer);
@@ -346,10 +346,10 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
     }
 
     vqtest::resetDisplayRecords();
-    EXPECT_EQ(service->Call("http://evil.example", "startDownload", 0, ""), NS_OK);
-    EXPECT_EQ(service->Call("http://evil.example", "STOPDOWNLOAD", 0, ""), NS_OK);
+    EXPECT_EQ(service->callAppFunction("http://evil.example", "startDownload", 0, ""), NS_OK);
+    EXPECT_EQ(service->callAppFunction("http://evil.example", "STOPDOWNLOAD", 0, ""), NS_OK);
     char* answer = nullptr;
-    EXPECT_EQ(service->CallReturning("http://evil.example", "other", -2, "B", &answer), NS_OK);
+    EXPECT_EQ(service->callAppFunctionResult("http://evil.example", "other", -2, "B", &answer), NS_OK);
     EXPECT_STREQ(answer, "returned value");
     VqEngineFree(answer);
     const auto& boxes = vqtest::shownMessageBoxes();
@@ -358,7 +358,7 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
     EXPECT_EQ(boxes[0].text, "Mise a jour installee\n");
     EXPECT_EQ(boxes[1].caption, app->AApp::getAppTitle().text());
     EXPECT_EQ(boxes[1].text, "other(-2:B)");
-    EXPECT_EQ(service->CallReturning("", "other", 0, "", nullptr), NS_ERROR_NULL_POINTER);
+    EXPECT_EQ(service->callAppFunctionResult("", "other", 0, "", nullptr), NS_ERROR_NULL_POINTER);
     service->Release();
 }
 
