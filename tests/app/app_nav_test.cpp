@@ -44,6 +44,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 
@@ -545,6 +546,93 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
     EXPECT_EQ(state->fLeftState->getUserInfo(8, 0), 1);
     EXPECT_EQ(state->fLeftState->fExpand, 1);
     delete state;
+}
+
+// An FS entry opened by a link: the room given, the current one or the entry's; the kind
+// of page the caller's, the entry's or its parent's; the museums' marks and the full-size
+// page's open left pane.
+TEST_F(DispatchOnSample, FsCommandsOpenTheirEntriesInTheRightRoom)
+{
+    const struct
+    {
+        const char* key;
+        int16_t docType, room, currentRoom;
+        int16_t wantRoom, wantType, wantPane;
+        int32_t museum1174, museum1175;
+        int16_t wantExpand;
+    } cases[] = {
+        // The room: the caller's, else the current state's, else the entry's own.
+        {"appl=salle_art_1", -1, -1, 5, 5, 1, 3005, 0, 0, 2},
+        {"appl=salle_art_1", -1, -1, -1, 1, 1, 3005, 0, 0, 2},
+        {"appl=salle_art_1", -1, 8, 5, 8, 1, 3005, 0, 0, 2},
+        // A full-size page opens its left pane; the caller's kind of page wins.
+        {"sm=salle_art_2", -1, -1, 5, 5, 3, 3006, 0, 0, 1},
+        {"sm=salle_art_2", 8, -1, 5, 5, 8, 3005, 0, 0, 1},
+        // The museums mark their states; a key that only begins like one marks nothing,
+        // and without a kind of its own or a parent the page has none.
+        {"sm=mus_histoire", -1, -1, 5, 5, 3, 3006, 1, 0, 2},
+        {"sm=mus_genealogie", -1, -1, 5, 5, 3, 3006, 0, 1, 2},
+        {"sm=mus_histoire_1", -1, -1, 5, 5, -1, app->paneIdForDocType(-1), 0, 0, 2},
+        // A page without a kind takes its parent's.
+        {"appl=page_liee", -1, -1, 5, 5, 3, 3006, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.docType) + " " + std::to_string(c.room) +
+                     " " + std::to_string(c.currentRoom));
+        pushArticle(2, c.currentRoom);
+        const std::string key(c.key);
+        const size_t equals = key.find('=');
+        AppState* state = app->openFSCommand(
+            ALink(key.substr(equals + 1).c_str(), key.substr(0, equals).c_str(), "", "", ""), c.docType,
+            c.room);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->fSalle, c.wantRoom);
+        EXPECT_EQ(state->getScreenMode(), 4);
+        ASSERT_NE(state->fDocState, nullptr);
+        EXPECT_EQ(state->fDocState->fDocType, c.wantType);
+        EXPECT_EQ(state->fDocState->fPane, c.wantPane);
+        EXPECT_EQ(state->fRightState == nullptr, c.wantType == 8);
+        EXPECT_EQ(state->getUserInfo(1174), c.museum1174);
+        EXPECT_EQ(state->getUserInfo(1175), c.museum1175);
+        ASSERT_NE(state->fLeftState, nullptr);
+        EXPECT_EQ(state->fLeftState->fExpand, c.wantExpand);
+        EXPECT_EQ(state->fLeftState->getUserInfo(8, 0), c.wantExpand == 1 ? 1 : 0);
+        EXPECT_STREQ(state->getUserText(1173).text(), c.key);
+        delete state;
+    }
+
+    // An entry the table does not hold: nothing, and a line that names it.
+    basetest::ErrorStreamCapture trace;
+    EXPECT_EQ(app->openFSCommand(ALink("absente", "appl", "", "", ""), -1, -1), nullptr);
+    EXPECT_NE(trace.stream.text.find("FSCommand introuvable dans fs.db : appl=absente\n"), std::string::npos)
+        << trace.stream.text;
+}
+
+// A web page's entry needs the network outside the rooms' screens only.
+TEST_F(DispatchOnSample, AWebEntryAsksForTheNetworkOutsideTheRooms)
+{
+    const ALink web("salle_cinematheque_1", "web", "", "", "");
+    for (const int16_t screenMode : {3, 4}) {
+        AppState* room = app->fFrame->buildAppState(0, 0, 0, 0, 1, 1, screenMode);
+        room->fSalle = 3;
+        app->fFrame->pushState(room, 1, 1);
+        const size_t boxes = vqtest::shownMessageBoxes().size();
+        AppState* state = app->openFSCommand(web, 8, -1);
+        ASSERT_NE(state, nullptr) << screenMode;
+        EXPECT_EQ(state->fDocState->fPane, 3005);
+        EXPECT_EQ(state->fSalle, 3);
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes);
+        delete state;
+    }
+    // From the search screen, without online access: refused with the connection's message.
+    pushArticle(2, 5);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    const int16_t count = app->fFrame->getHistoryCount();
+    EXPECT_EQ(app->openFSCommand(web, 8, -1), nullptr);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().caption, "Connection Internet");
+    app->dispatchFSCommand(web, nullptr, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
 }
 
 TEST_F(DispatchOnSample, RoomTextsAndStyles)

@@ -163,6 +163,10 @@ std::vector<std::pair<std::string, int32_t>> atlasZoneKeys(int32_t firstDoc);
 int32_t atlasTableLines();
 inline constexpr char kWorldMapKey[] = "sm=PLANISPHERE";
 std::string worldMapPage(int32_t firstDoc);
+// The pages of the page table after the world map's, each its key and its line: the two
+// museums whose commands mark their states, a page whose key only begins like a museum's,
+// and a page without a kind of its own that takes its parent's.
+std::vector<std::pair<std::string, std::string>> museumPages();
 std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);
 
 // Builds the base into outDir (created); "" or the reason it failed.

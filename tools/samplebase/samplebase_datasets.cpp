@@ -445,6 +445,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The atlas room's world map, after the rooms' tabs.
     fs.push_back(worldMapPage(firstAtlasDoc));
     roomUrl.push_back("");
+    for (const auto& page : museumPages()) {
+        fs.push_back(page.second);
+        roomUrl.push_back("");
+    }
     // The levels of the cinema room's tree (record 5, which its page names): a level's depth
     // is its leading TABs, its key a stored list of the links ("0:N"); the last has none.
     Docs roomLevels(fs.size());

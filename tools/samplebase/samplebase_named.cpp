@@ -61,6 +61,16 @@ std::string roomPageKey(int32_t room, int32_t tab)
     return roomPageKind(room, tab) + "=" + roomPageName(room, tab);
 }
 
+std::vector<std::pair<std::string, std::string>> museumPages()
+{
+    return {
+        {"sm=mus_histoire", "5:SWF:1:sm=mus_histoire:X:::::0::Mus\351e d'histoire"},
+        {"sm=mus_genealogie", "5:SWF:1:sm=mus_genealogie:X:::::0::G\351n\351alogie"},
+        {"sm=mus_histoire_1", "5::1:sm=mus_histoire_1:X:::::0::Histoire, suite"},
+        {"appl=page_liee", "0::2:appl=page_liee:X:::::0:" + roomPageKey(1, 2) + ":Page li\351e"},
+    };
+}
+
 std::string writeNamedBases(const std::string& sourceDir, const std::vector<Article>& articles,
                             const unsigned char keyTable[256], const std::string& outDir,
                             std::map<std::string, int32_t>* fills)
@@ -79,6 +89,8 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
         }
     // The atlas room's world map follows the rooms' tabs in the page table.
     pages[kWorldMapKey] = entry++;
+    for (const auto& page : museumPages())
+        pages[page.first] = entry++;
     std::map<std::string, int32_t> themes, hotspots;
     for (size_t n = 0; n < articles.size(); ++n)
         themes.emplace(articles[n].theme, int32_t(themes.size()));
