@@ -210,6 +210,22 @@ void AMozillaView::addEventListener(AMozillaHandler* handler, const char* eventN
     fHandlers.append(checkAlloc(new (kUnit, 413) AMozillaHandlerNode(handler, eventName), kUnit, 413));
 }
 
+void AMozillaView::removeEventListener(AMozillaHandler* handler)
+{
+    for (bool found = true; found;) {
+        found = false;
+        AListIterator it(fHandlers);
+        for (void* p = it.first(); it.isValid() && !found; p = it.next()) {
+            auto* node = static_cast<AMozillaHandlerNode*>(p);
+            if (node && node->fHandler == handler) {
+                fHandlers.remove(node);
+                delete node;
+                found = true;
+            }
+        }
+    }
+}
+
 int16_t AMozillaView::fireEvent(AMozillaEvent* event)
 {
     if (event->fName == "Observe" && !acceptsObserveEvent())
@@ -250,6 +266,24 @@ int16_t AMozillaView::loadUrl(const AString& url)
         return 0;
     }
     return 1;
+}
+
+int16_t AMozillaView::print()
+{
+    if (!fInterfaces || !fInterfaces->fWebBrowser)
+        return 0;
+    if (failed(fInterfaces->fWebBrowser->printPage())) {
+        errorStream(5) << "Couldn't print the page";
+        return 0;
+    }
+    return 1;
+}
+
+int16_t AMozillaView::pageSetup()
+{
+    if (!fInterfaces || !fInterfaces->fWebBrowser)
+        return 0;
+    return failed(fInterfaces->fWebBrowser->pageSetup()) ? 0 : 1;
 }
 
 int16_t AMozillaView::stop()

@@ -158,9 +158,16 @@ public:
     virtual int16_t loadUrl(const AString& url);
     virtual void updateUrl(const char* location);
     virtual AString getUrl() { return fUrl; }
+    // Prints the shown page through the engine; returns once the job has ended. 1 when
+    // it printed.
+    virtual int16_t print();
+    // The engine's page set-up for the next print; 1 when it was shown.
+    virtual int16_t pageSetup();
 
     // --- listeners ---
     void addEventListener(AMozillaHandler* handler, const char* eventName);
+    // Every entry of that listener goes, with its reference.
+    void removeEventListener(AMozillaHandler* handler);
     int16_t fireEvent(AMozillaEvent* event);
 
     // --- loading and page state ---
