@@ -1,11 +1,14 @@
 #include "browser/jqMozillaView.h"
 
+#include <vector>
+
 #include "base/berror.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaConvert.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
+#include "framework/fprinting.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "platform/browser/browser_prefs.h"
@@ -212,17 +215,17 @@ void AMozillaView::addEventListener(AMozillaHandler* handler, const char* eventN
 
 void AMozillaView::removeEventListener(AMozillaHandler* handler)
 {
-    for (bool found = true; found;) {
-        found = false;
-        AListIterator it(fHandlers);
-        for (void* p = it.first(); it.isValid() && !found; p = it.next()) {
-            auto* node = static_cast<AMozillaHandlerNode*>(p);
-            if (node && node->fHandler == handler) {
-                fHandlers.remove(node);
-                delete node;
-                found = true;
-            }
-        }
+    // The nodes are taken out once the walk is over: the list's links go with them.
+    std::vector<AMozillaHandlerNode*> found;
+    AListIterator it(fHandlers);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        auto* node = static_cast<AMozillaHandlerNode*>(p);
+        if (node && node->fHandler == handler)
+            found.push_back(node);
+    }
+    for (AMozillaHandlerNode* node : found) {
+        fHandlers.remove(node);
+        delete node;
     }
 }
 
@@ -268,22 +271,28 @@ int16_t AMozillaView::loadUrl(const AString& url)
     return 1;
 }
 
-int16_t AMozillaView::print()
+ACommand* AMozillaView::doPrint()
 {
-    if (!fInterfaces || !fInterfaces->fWebBrowser)
-        return 0;
-    if (failed(fInterfaces->fWebBrowser->printPage())) {
-        errorStream(5) << "Couldn't print the page";
-        return 0;
-    }
-    return 1;
+    if (!fInterfaces || !fInterfaces->fWebBrowser || fPrinting || isPrintJobRunning())
+        return gNoChangeCommand;
+    struct Printing
+    {
+        int16_t& flag;
+        explicit Printing(int16_t& f) : flag(f) { flag = 1; }
+        ~Printing() { flag = 0; }
+    } printing(fPrinting);
+    errorStream(5) << "BeginPrint \n";
+    if (failed(fInterfaces->fWebBrowser->printPage()))
+        errorStream(5) << "Couldn't print the page\n";
+    errorStream(5) << "EndPrint\n";
+    return gNoChangeCommand;
 }
 
-int16_t AMozillaView::pageSetup()
+ACommand* AMozillaView::doPrintSetup()
 {
-    if (!fInterfaces || !fInterfaces->fWebBrowser)
-        return 0;
-    return failed(fInterfaces->fWebBrowser->pageSetup()) ? 0 : 1;
+    if (fInterfaces && fInterfaces->fWebBrowser && !fPrinting && !isPrintJobRunning())
+        fInterfaces->fWebBrowser->pageSetup();
+    return gNoChangeCommand;
 }
 
 int16_t AMozillaView::stop()

@@ -147,6 +147,10 @@ public:
     ACommand* handleMouseDown(ALocatedPoint& event) override;
     ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
     ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
+    // The engine prints the shown page and sets up its pages, not the framework's printer.
+    // The print returns once the engine has ended the job; none starts while a job runs.
+    ACommand* doPrint() override;
+    ACommand* doPrintSetup() override;
     virtual ACommand* handleContextClick(ALocatedPoint& event);
     void activate() override;
     virtual void deactivate();
@@ -158,11 +162,6 @@ public:
     virtual int16_t loadUrl(const AString& url);
     virtual void updateUrl(const char* location);
     virtual AString getUrl() { return fUrl; }
-    // Prints the shown page through the engine; returns once the job has ended. 1 when
-    // it printed.
-    virtual int16_t print();
-    // The engine's page set-up for the next print; 1 when it was shown.
-    virtual int16_t pageSetup();
 
     // --- listeners ---
     void addEventListener(AMozillaHandler* handler, const char* eventName);
@@ -228,6 +227,8 @@ protected:
     AString fTitle;
     int16_t fBusy = 0;
     int16_t fObserving = 0;
+    // 1 while the engine prints: its wait lets input reach every window.
+    int16_t fPrinting = 0;
     AMozillaPopupHandler* fPopupHandler = nullptr;
 
 private:

@@ -196,17 +196,21 @@ class AMozillaView;
 class AVQFlashPreviewDlg;
 
 // Once the print page has loaded (an empty status while the view is idle), stops the
-// movie and sends it to the frame the reader was looking at.
+// movie and sends it to the frame the reader was looking at, once per page shown.
 class AFlashPreviewListener : public AMozillaHandler
 {
 public:
-    AFlashPreviewListener(AVQFlashPreviewDlg* dialog, int16_t frame) : fOwnerDialog(dialog), fGotoFrame(frame) {}
+    AFlashPreviewListener(AVQFlashPreviewDlg* dialog, int16_t frame) : fOwnerDialog(dialog), fGotoFrame(frame)
+    {
+    }
     // 1 when it sent the movie to a frame.
     int16_t handleEvent(AMozillaView* view, AMozillaEvent* event) override;
 
     AVQFlashPreviewDlg* fOwnerDialog;
     // -1: no frame; -2 while its own loads run, whose events it ignores.
     int16_t fGotoFrame;
+    // 1 once the shown page's movie is stopped, until another page is shown.
+    int16_t fPageStopped = 0;
 };
 
 // Loads a text into a browser view.

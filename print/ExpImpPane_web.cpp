@@ -1,6 +1,7 @@
 // The print dialogs that print through the browser: a Flash movie's print page and the
 // page a browser view shows.
 #include <cstdio>
+#include <cstring>
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
@@ -37,7 +38,17 @@ APrintProfile* printProfile()
 
 int16_t AFlashPreviewListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
 {
-    if (!event || event->fName != "StatusChange" || fGotoFrame == -2)
+    if (!event)
+        return 0;
+    // An engine may report the end of each script it runs as the end of a load: the
+    // movie is stopped once per page shown, or its own scripts would start it over.
+    if (event->fName == "UpdateUrl") {
+        auto* update = objectCast<AMozillaUpdateUrlEvent>(event);
+        if (update && std::strncmp(update->fUrl.text(), "javascript:", 11) != 0)
+            fPageStopped = 0;
+        return 0;
+    }
+    if (event->fName != "StatusChange" || fGotoFrame == -2 || fPageStopped)
         return 0;
     auto* status = objectCast<AMozillaStatusChangedEvent>(event);
     if (!status || status->fStatus.length() != 0 || view->isLoading())
@@ -48,11 +59,13 @@ int16_t AFlashPreviewListener::handleEvent(AMozillaView* view, AMozillaEvent* ev
     int16_t result = 0;
     if (frame >= 0) {
         char call[64];
-        std::snprintf(call, sizeof call, "javascript:document.embeds[0].GotoFrame(%ld)", static_cast<long>(frame));
+        std::snprintf(call, sizeof call, "javascript:document.embeds[0].GotoFrame(%ld)",
+                      static_cast<long>(frame));
         view->loadUrl(AString(call));
         result = 1;
     }
     fGotoFrame = frame;
+    fPageStopped = 1;
     view->postChange(0);
     return result;
 }
@@ -112,8 +125,8 @@ void AVQFlashPreviewDlg::buildPreview()
         legend = TheApp::stripStyleCodes(manager->getDocLegend(doc).text()) + "<br><br>" +
                  manager->getDocCopyright(doc);
     }
-    fPagePath = TheApp::buildFlashMediaPage("flashMediaPrint.html", fMovie.text(), "", "stop();", "", 0, 0, frame,
-                                            "#FFFFFF", title.text(), legend.text(), "");
+    fPagePath = TheApp::buildFlashMediaPage("flashMediaPrint.html", fMovie.text(), "", "stop();", "", 0, 0,
+                                            frame, "#FFFFFF", title.text(), legend.text(), "");
     fBrowserView->loadUrl(fPagePath);
 }
 
@@ -137,7 +150,8 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
 {
     if (command != 1010)
         return AVQMediaPreviewDlg::doMenuCommand(command, value);
-    fBrowserView->print();
+    // The engine's print always answers the no-change command.
+    (void)fBrowserView->doPrint();
     return close();
 }
 
@@ -153,8 +167,11 @@ void AVQImpNetDlg::attachItems()
 void AVQImpNetDlg::installActions()
 {
     AWindow::installActions();
+    // The buttons answer in the dialog's own table only: in the table of the window that
+    // opened it they would clash with that window's numbers (1015 is the main frame's tool
+    // bar).
     for (int16_t command : {1011, 1010, 1015})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AVQImpNetDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -173,11 +190,9 @@ ACommand* AVQImpNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
 {
     switch (command) {
     case 1010:
-        fBrowserView->print();
-        return gNoChangeCommand;
+        return fBrowserView->doPrint();
     case 1011:
-        fBrowserView->pageSetup();
-        return gNoChangeCommand;
+        return fBrowserView->doPrintSetup();
     case 1015:
         return close();
     default:

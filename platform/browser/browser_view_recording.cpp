@@ -268,6 +268,8 @@ int32_t VqRecordingBrowserView::printPage()
 {
     std::string url;
     fCalls.push_back("print " + (currentUri(&url) ? url : std::string()));
+    if (fWhilePrinting)
+        fWhilePrinting();
     return fPrintResult;
 }
 

@@ -38,6 +38,8 @@ public:
     std::vector<std::string> fCalls;
     // Print and page set-up answer this code.
     int32_t fPrintResult = 0;
+    // Runs while a print waits for the engine, as the events a real wait lets through.
+    std::function<void()> fWhilePrinting;
     // Loads answer this code instead of loading (0: they load).
     int32_t fLoadResult = 0;
     // The shown page's text (its body, tags left out) and the selection in it.
