@@ -1,11 +1,14 @@
 #include "browser/jqMozillaView.h"
 
+#include <vector>
+
 #include "base/berror.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaConvert.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
+#include "framework/fprinting.h"
 #include "framework/fwindow.h"
 #include "framework/fwinmgr.h"
 #include "platform/browser/browser_prefs.h"
@@ -210,6 +213,22 @@ void AMozillaView::addEventListener(AMozillaHandler* handler, const char* eventN
     fHandlers.append(checkAlloc(new (kUnit, 413) AMozillaHandlerNode(handler, eventName), kUnit, 413));
 }
 
+void AMozillaView::removeEventListener(AMozillaHandler* handler)
+{
+    // The nodes are taken out once the walk is over: the list's links go with them.
+    std::vector<AMozillaHandlerNode*> found;
+    AListIterator it(fHandlers);
+    for (void* p = it.first(); it.isValid(); p = it.next()) {
+        auto* node = static_cast<AMozillaHandlerNode*>(p);
+        if (node && node->fHandler == handler)
+            found.push_back(node);
+    }
+    for (AMozillaHandlerNode* node : found) {
+        fHandlers.remove(node);
+        delete node;
+    }
+}
+
 int16_t AMozillaView::fireEvent(AMozillaEvent* event)
 {
     if (event->fName == "Observe" && !acceptsObserveEvent())
@@ -250,6 +269,30 @@ int16_t AMozillaView::loadUrl(const AString& url)
         return 0;
     }
     return 1;
+}
+
+ACommand* AMozillaView::doPrint()
+{
+    if (!fInterfaces || !fInterfaces->fWebBrowser || fPrinting || isPrintJobRunning())
+        return gNoChangeCommand;
+    struct Printing
+    {
+        int16_t& flag;
+        explicit Printing(int16_t& f) : flag(f) { flag = 1; }
+        ~Printing() { flag = 0; }
+    } printing(fPrinting);
+    errorStream(5) << "BeginPrint \n";
+    if (failed(fInterfaces->fWebBrowser->printPage()))
+        errorStream(5) << "Couldn't print the page\n";
+    errorStream(5) << "EndPrint\n";
+    return gNoChangeCommand;
+}
+
+ACommand* AMozillaView::doPrintSetup()
+{
+    if (fInterfaces && fInterfaces->fWebBrowser && !fPrinting && !isPrintJobRunning())
+        fInterfaces->fWebBrowser->pageSetup();
+    return gNoChangeCommand;
 }
 
 int16_t AMozillaView::stop()

@@ -147,6 +147,10 @@ public:
     ACommand* handleMouseDown(ALocatedPoint& event) override;
     ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
     ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
+    // The engine prints the shown page and sets up its pages, not the framework's printer.
+    // The print returns once the engine has ended the job; none starts while a job runs.
+    ACommand* doPrint() override;
+    ACommand* doPrintSetup() override;
     virtual ACommand* handleContextClick(ALocatedPoint& event);
     void activate() override;
     virtual void deactivate();
@@ -161,6 +165,8 @@ public:
 
     // --- listeners ---
     void addEventListener(AMozillaHandler* handler, const char* eventName);
+    // Every entry of that listener goes, with its reference.
+    void removeEventListener(AMozillaHandler* handler);
     int16_t fireEvent(AMozillaEvent* event);
 
     // --- loading and page state ---
@@ -221,6 +227,8 @@ protected:
     AString fTitle;
     int16_t fBusy = 0;
     int16_t fObserving = 0;
+    // 1 while the engine prints: its wait lets input reach every window.
+    int16_t fPrinting = 0;
     AMozillaPopupHandler* fPopupHandler = nullptr;
 
 private:

@@ -33,8 +33,11 @@ AExportOptionsDlg::~AExportOptionsDlg()
 void AExportOptionsDlg::installActions()
 {
     AWindow::installActions();
+    // The buttons answer in the dialog's own table only: in the table of the window that
+    // opened it they would clash with that window's numbers (1015 is the main frame's tool
+    // bar).
     for (int16_t command : {1010, 1015})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AExportOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -248,9 +251,9 @@ void AVQPrintOptionsDlg::installActions()
 {
     APrintOptionsDlg::installActions();
     for (int16_t command : kTextButtons)
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
     for (int16_t command : {6130, 6131})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AVQPrintOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -307,7 +310,7 @@ void AVQExportOptionsDlg::installActions()
 {
     AExportOptionsDlg::installActions();
     for (int16_t command : kTextButtons)
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AVQExportOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -364,7 +367,7 @@ void AVQPreviewDlg::installActions()
 {
     APreviewDlg::installActions();
     for (int16_t command : {1020, 1021})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AVQPreviewDlg::commandStatus(int16_t command, AActionEvent* value)

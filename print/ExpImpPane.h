@@ -8,6 +8,8 @@
 
 #include "app/data/appclassVQ_print.h"
 #include "base/bstream.h"
+#include "browser/jqMozillaEvents.h"
+#include "framework/fcommand.h"
 #include "framework/fextras.h"
 #include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
@@ -188,4 +190,90 @@ public:
     AHotspotView* fPictureView = nullptr;
     AStandardView* fTextView = nullptr;
     AString fTempImagePath;
+};
+
+class AMozillaView;
+class AVQFlashPreviewDlg;
+
+// Once the print page has loaded (an empty status while the view is idle), stops the
+// movie and sends it to the frame the reader was looking at, once per page shown.
+class AFlashPreviewListener : public AMozillaHandler
+{
+public:
+    AFlashPreviewListener(AVQFlashPreviewDlg* dialog, int16_t frame) : fOwnerDialog(dialog), fGotoFrame(frame)
+    {
+    }
+    // 1 when it sent the movie to a frame.
+    int16_t handleEvent(AMozillaView* view, AMozillaEvent* event) override;
+
+    AVQFlashPreviewDlg* fOwnerDialog;
+    // -1: no frame; -2 while its own loads run, whose events it ignores.
+    int16_t fGotoFrame;
+    // 1 once the shown page's movie is stopped, until another page is shown.
+    int16_t fPageStopped = 0;
+};
+
+// Loads a text into a browser view.
+class AFlashPreviewDlgCmd : public ACommand
+{
+    VQ_DECLARE_CLASS(AFlashPreviewDlgCmd)
+public:
+    AFlashPreviewDlgCmd() : AFlashPreviewDlgCmd(nullptr, nullptr, AString("")) {}
+    AFlashPreviewDlgCmd(AComponent* target, AMozillaView* view, const AString& text)
+        : ACommand(target, 0, 1), fBrowserView(view), fScript(text), fCommandTarget(target)
+    {
+    }
+    void* self() override { return this; }
+    void doIt() override;
+
+    AMozillaView* fBrowserView;
+    AString fScript;
+    AComponent* fCommandTarget;
+};
+
+// "ImpFlash": the movie on a white print page, with its title, legend and copyright when
+// the media print choice asks for them, shown in the dialog's browser view and printed
+// by the browser.
+class AVQFlashPreviewDlg : public AVQMediaPreviewDlg
+{
+    VQ_DECLARE_CLASS(AVQFlashPreviewDlg)
+public:
+    AVQFlashPreviewDlg() = default;
+    ~AVQFlashPreviewDlg() override;
+    AVQFlashPreviewDlg(const AVQFlashPreviewDlg&) = delete;
+    AVQFlashPreviewDlg& operator=(const AVQFlashPreviewDlg&) = delete;
+
+    void attachItems() override;
+    void detachFromParent() override { AVQMediaPreviewDlg::detachFromParent(); }
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void update(AComponent* source, AChangeSet& codes) override { AVQMediaPreviewDlg::update(source, codes); }
+    void buildPreview() override;
+    // The page file goes to the log of files deleted at the next start.
+    void releasePreview() override;
+    void setMovie(const char* movie, int16_t frame) override;
+
+    AMozillaView* fBrowserView = nullptr;
+    AFlashPreviewListener* fListener = nullptr;
+    int16_t fFrameNumber = 0;
+    AString fMovie;
+    AString fPagePath;
+};
+
+// "ImpNet": print, the browser's page set-up and cancel for the page of the browser view
+// that holds the dialog.
+class AVQImpNetDlg : public AWindow
+{
+    VQ_DECLARE_CLASS(AVQImpNetDlg)
+public:
+    AVQImpNetDlg() = default;
+
+    void attachItems() override;
+    void detachFromParent() override { AWindow::detachFromParent(); }
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    void update(AComponent* source, AChangeSet& codes) override { AWindow::update(source, codes); }
+
+    AMozillaView* fBrowserView = nullptr;
 };

@@ -60,8 +60,11 @@ void setTitle(ARendererView* view, AMediaPrintSource* pane, int32_t line)
 void AVQMediaPreviewDlg::installActions()
 {
     AWindow::installActions();
+    // The buttons answer in the dialog's own table only: in the table of the window that
+    // opened it they would clash with that window's numbers (1015 is the main frame's tool
+    // bar).
     for (int16_t command : {1002, 1010, 1015, 1020})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t AVQMediaPreviewDlg::commandStatus(int16_t command, AActionEvent* value)

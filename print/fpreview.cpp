@@ -337,8 +337,11 @@ void APreviewDlg::update(AComponent* source, AChangeSet& codes)
 void APreviewDlg::installActions()
 {
     AWindow::installActions();
+    // The buttons answer in the dialog's own table only: in the table of the window that
+    // opened it they would clash with that window's numbers (1015 is the main frame's tool
+    // bar).
     for (int16_t command : {1002, 1010, 1011, 1013, 1014, 1015, 1020})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t APreviewDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -490,8 +493,8 @@ void AStandardPreviewDlg::update(AComponent* source, AChangeSet& codes)
 void AStandardPreviewDlg::installActions()
 {
     APreviewDlg::installActions();
-    addAction(1017, this, 1017, nullptr);
-    addAction(1016, this, 1016, nullptr);
+    addAction(1017, this, 1017, getActionHandler());
+    addAction(1016, this, 1016, getActionHandler());
 }
 
 int16_t AStandardPreviewDlg::commandStatus(int16_t command, AActionEvent* value)
@@ -585,7 +588,7 @@ void APrintOptionsDlg::installActions()
 {
     AWindow::installActions();
     for (int16_t command : {1015, 1012, 1010})
-        addAction(command, this, command, nullptr);
+        addAction(command, this, command, getActionHandler());
 }
 
 int16_t APrintOptionsDlg::commandStatus(int16_t command, AActionEvent* value)

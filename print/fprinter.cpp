@@ -155,6 +155,9 @@ void APrintingInstall()
     (void)APreviewDlg::staticClassInfo();
     (void)AVQPreviewDlg::staticClassInfo();
     (void)AVQJpegPreviewDlg::staticClassInfo();
+    (void)AVQFlashPreviewDlg::staticClassInfo();
+    (void)AVQImpNetDlg::staticClassInfo();
+    (void)AFlashPreviewDlgCmd::staticClassInfo();
 }
 
 // ----------------------------------------------------------------------- APrinter

@@ -28,7 +28,7 @@ BELOW = {
     "document": ["search", "framework", "base", "platform"],
     "app": ["document", "search", "framework", "base", "platform"],
     "browser": ["app", "document", "search", "framework", "base", "platform"],
-    "print": ["app", "document", "search", "framework", "base", "platform"],
+    "print": ["browser", "app", "document", "search", "framework", "base", "platform"],
     "online": ["app", "document", "search", "framework", "base", "platform"],
     "panes": ["browser", "app", "document", "search", "framework", "base", "platform"],
     # The program's entry, above every library.

@@ -178,6 +178,19 @@ AString TheApp::getMajFile(const char* key)
     return templateFile(templateFolder(), name.text(), 3250).path();
 }
 
+namespace {
+
+// A printed legend ends with its copyright after two line breaks: that one pair of tags
+// is the only markup a legend keeps.
+AString printedLegend(const char* legend)
+{
+    AString out = htmlText(legend);
+    replaceEvery(out, "&lt;br&gt;&lt;br&gt;", "<br><br>");
+    return out;
+}
+
+} // namespace
+
 AString TheApp::makeFlashMediaPage(const char* key, const char* fileName, const char* caption,
                                    const char* script, const char* align, int32_t width, int32_t height,
                                    int32_t frame, const char* bgColor, const char* title, const char* legend,
@@ -209,7 +222,7 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
         }
         if (*legendText) {
             AString block("</EMBED><BR><BR><span style='font-size:9.pt; font-family:\"VQ Normal\",arial'>");
-            block += htmlText(stripInlineCodes(legendText).text());
+            block += printedLegend(stripInlineCodes(legendText).text());
             block += "</span><BR>";
             replaceEvery(page, "</EMBED>", block.text());
         }

@@ -69,6 +69,18 @@ ARendererView* documentView(AComponent* component)
     return renderer && renderer->model() ? view : nullptr;
 }
 
+// The movie's print dialog over the whole frame, showing the movie's print page.
+void openFlashPrint(Frame1* frame, AComponent* movie, const AString& url, int16_t value)
+{
+    AComponent* loaded = loadComponent(movie, "ImpFlash", 0);
+    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kUnit, 2100);
+    auto* window = checkAlloc(objectCast<AWindow>(loaded), kUnit, 2101);
+    dialog->setMovie(url.text(), value);
+    window->setFrame(frame->getBoundsInWindow(), false);
+    window->show();
+    dialog->buildPreview();
+}
+
 } // namespace
 
 Frame1::DocumentOffer Frame1::documentOffer()
@@ -90,6 +102,12 @@ ACommand* Frame1::print(int16_t kind)
 {
     if (AComponent* target = getPrintTarget())
         return printComponent(kind, target);
+    // A movie prints through its own page, whatever was asked.
+    if (AComponent* movie = getFlashPrintSource()) {
+        if (AResource(RT_TEMPLATE, "ImpFlash").exists())
+            openFlashPrint(this, movie, fFlashPrintMovie, fFlashPrintValue);
+        return gNoChangeCommand;
+    }
     // The web page's print dialog, when the program has one.
     if (AComponent* page = getAltExportTarget()) {
         if (AResource(RT_TEMPLATE, "ImpNet").exists()) {

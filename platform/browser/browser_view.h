@@ -178,6 +178,10 @@ public:
     virtual void deactivate() = 0;
     // The page's window fits its content.
     virtual void sizeToContent() = 0;
+    // Prints the shown page and returns when the job has ended; nonzero when it could not.
+    virtual int32_t printPage() { return -1; }
+    // The engine's page set-up for the next print; nonzero when there is none.
+    virtual int32_t pageSetup() { return -1; }
     // Plug-ins: nothing here plays them, so the setting is only kept.
     void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
     bool allowPlugins() const { return fAllowPlugins; }

@@ -264,6 +264,21 @@ void VqRecordingBrowserView::destroy()
     fCalls.push_back("destroy");
 }
 
+int32_t VqRecordingBrowserView::printPage()
+{
+    std::string url;
+    fCalls.push_back("print " + (currentUri(&url) ? url : std::string()));
+    if (fWhilePrinting)
+        fWhilePrinting();
+    return fPrintResult;
+}
+
+int32_t VqRecordingBrowserView::pageSetup()
+{
+    fCalls.push_back("page setup");
+    return fPrintResult;
+}
+
 int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
 {
     std::string url = VqBrowserUtf16ToUtf8(uri);

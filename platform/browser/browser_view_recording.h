@@ -36,6 +36,10 @@ public:
 
     // What the view was asked, one line a call ("load URL", "stop", "back", ...).
     std::vector<std::string> fCalls;
+    // Print and page set-up answer this code.
+    int32_t fPrintResult = 0;
+    // Runs while a print waits for the engine, as the events a real wait lets through.
+    std::function<void()> fWhilePrinting;
     // Loads answer this code instead of loading (0: they load).
     int32_t fLoadResult = 0;
     // The shown page's text (its body, tags left out) and the selection in it.
@@ -52,6 +56,8 @@ public:
     void processPendingEvents() override;
 
     int32_t loadUri(const std::u16string& uri) override;
+    int32_t printPage() override;
+    int32_t pageSetup() override;
     void stop() override;
     void reload() override;
     bool currentUri(std::string* uri) const override;

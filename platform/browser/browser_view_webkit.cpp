@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/browser/browser_prefs.h"
@@ -367,15 +368,74 @@ public:
     }
     // WebKit sizes its windows itself.
     void sizeToContent() override {}
+    // The page goes to the printer's file (the PDF printer's), on the page set-up chosen
+    // last; the wait runs the display's events until the engine ends the job.
+    int32_t printPage() override
+    {
+        const char* file = std::getenv("VQ_PRINTER_PDF");
+        gchar* uri = file && *file ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
+        if (!fView || !uri) {
+            g_free(uri);
+            return kVqBrowserFailed;
+        }
+        GtkPrintSettings* settings = gtk_print_settings_new();
+        gtk_print_settings_set_printer(settings, "Print to File");
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        g_free(uri);
+        WebKitPrintOperation* operation = webkit_print_operation_new(fView);
+        webkit_print_operation_set_print_settings(operation, settings);
+        if (fPageSetup)
+            webkit_print_operation_set_page_setup(operation, fPageSetup);
+        PrintWait wait;
+        g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), &wait);
+        g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), &wait);
+        webkit_print_operation_print(operation);
+        while (!wait.finished)
+            g_main_context_iteration(nullptr, TRUE);
+        g_signal_handlers_disconnect_by_data(operation, &wait);
+        g_object_unref(operation);
+        g_object_unref(settings);
+        return wait.failed ? kVqBrowserFailed : kVqBrowserOk;
+    }
+    // GTK's page set-up dialog; the pages chosen serve the view's later prints.
+    int32_t pageSetup() override
+    {
+        if (!fView)
+            return kVqBrowserFailed;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
+        GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+                                                               fPageSetup, nullptr);
+        if (fPageSetup)
+            g_object_unref(fPageSetup);
+        fPageSetup = chosen;
+        return kVqBrowserOk;
+    }
 
 protected:
     ~WebKitView() override
     {
         destroy();
         g_object_unref(fManager);
+        if (fPageSetup)
+            g_object_unref(fPageSetup);
     }
 
 private:
+    struct PrintWait
+    {
+        bool finished = false;
+        bool failed = false;
+    };
+    static void onPrintFailed(WebKitPrintOperation*, GError*, gpointer data)
+    {
+        static_cast<PrintWait*>(data)->failed = true;
+    }
+    static void onPrintFinished(WebKitPrintOperation*, gpointer data)
+    {
+        static_cast<PrintWait*>(data)->finished = true;
+    }
+
     std::vector<WebKitBackForwardListItem*> history() const
     {
         std::vector<WebKitBackForwardListItem*> items;
@@ -710,9 +770,10 @@ private:
     bool fVisible = true;
     bool fProgramLoad = false;
     bool fFilterReady = true;
-    std::string fPendingLoad;  // asked before the script filter was in
-    std::string fRewritten;    // the address a rewrite is loading
-    bool fProvisional = false; // between a load's start and its commit
+    GtkPageSetup* fPageSetup = nullptr; // the reader's last page set-up, none before
+    std::string fPendingLoad;           // asked before the script filter was in
+    std::string fRewritten;             // the address a rewrite is loading
+    bool fProvisional = false;          // between a load's start and its commit
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;

@@ -145,6 +145,9 @@ TEST_F(MediaPages, PrintFormReshapesTheScreenTemplate)
         {"codes cleaned in the blocks only, markup escaped", "/BGras & <i>", "L/$2",
          "<title>/BGras &amp; &lt;i&gt;</title>" + head + "Gras &amp; &lt;i&gt;<hr></center></b></span>\n" +
              "<embed width=\"700\" height=\"1700\">" + foot + "L\n2</span><BR><EMBED x></embed>"},
+        {"only the break pair before the copyright stays markup", "", "a<b><br><br>&copy; <br>",
+         "<title></title><embed width=\"700\" height=\"1700\">" + foot +
+             "a&lt;b&gt;<br><br>&amp;copy; &lt;br&gt;</span><BR><EMBED x></embed>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

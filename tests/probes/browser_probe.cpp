@@ -8,8 +8,9 @@
 //       writes commands, one a line, to the file COMMANDS; each is run once: "hide",
 //       "show", "size W H", "back", "forward", "history" (the history menu; prints its
 //       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
-//       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "quit". It
-//       prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
+//       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "print"
+//       (A's page, into the PDF printer's file), "quit". It prints A's rectangle on the
+//       screen first ("rect LEFT TOP RIGHT BOTTOM").
 //       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
 //       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
 #include "app/application/app_browserprefs.h"
@@ -143,6 +144,8 @@ public:
                 CloseClipboard();
             }
             say("clipboard " + hex(text));
+        } else if (verb == "print") {
+            fView->doPrint();
         } else if (verb == "quit") {
             fQuit = true;
         }

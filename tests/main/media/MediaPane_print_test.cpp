@@ -26,24 +26,19 @@
 #include "platform/testing/testing.h"
 #include "print/ExpImpPane.h"
 #include "print/pdf_support.h"
+#include "sample_app_fixture.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
 namespace {
 
-class MediaPrint : public ::testing::Test
+class MediaPrint : public SampleAppTest
 {
 protected:
     void SetUp() override
     {
-        installLayerHooks();
-        apptest::installSample(home);
-        app = new apptest::TestedApp();
-        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-        ASSERT_TRUE(app->canStart());
-        initObject(static_cast<AObject*>(app));
-        drain();
-        ASSERT_NE(app->fFrame, nullptr);
+        startApp();
+        ASSERT_FALSE(HasFatalFailure());
         // The sample's pictures are documents of record kind 1; take one with a legend.
         for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
             if (app->getDataManager()->getDocRecord(doc).fKind == 1 &&
@@ -59,7 +54,6 @@ protected:
         setNetAccess(nullptr);
         setOnlineService(nullptr);
     }
-    void drain() { fwtest::drainApp(app); }
     MediaPane* openPicture()
     {
         try {
@@ -70,16 +64,6 @@ protected:
         drain();
         auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
         return window ? window->fMediaPane : nullptr;
-    }
-    // Runs a command as the dispatch does, reporting an error where it was raised.
-    void run(const std::function<ACommand*()>& command)
-    {
-        try {
-            AComponent::doCommand(command());
-            drain();
-        } catch (const AError& e) {
-            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
-        }
     }
     AVQJpegPreviewDlg* pressPrint(MediaPane* pane)
     {
@@ -107,10 +91,8 @@ protected:
         return lines - 2;
     }
 
-    vqtest::IsolatedHome home;
     vqtest::TempDir dir;
     const std::string pdf = dir.file("media.pdf");
-    TheApp* app = nullptr;
     int32_t picture = -1;
 };
 

@@ -1,0 +1,65 @@
+// A page printed by the browser view on a real X display (an Xvfb server made by xvfb-run):
+// the browser probe shows a test page, prints it through the engine into the PDF printer's
+// file, and the file is read back by poppler's tools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "platform/kernel/paths.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
+
+namespace {
+
+TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "pdfinfo", "pdftotext"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and poppler-utils";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pdf = dir.file("page.pdf");
+    // The print is asked once the page has loaded; the probe quits once it has printed.
+    // GTK's and WebKit's own allocations live as long as the program: leak reports would
+    // be theirs.
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
+            << ": >$out/commands\n"
+            << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; sleep 0.05; "
+               "done; return 1; }\n"
+            << "wait_for 'A Loaded' && echo print >>$out/commands && wait_for 'done print'\n"
+            << "echo quit >>$out/commands\n"
+            << "wait $pid\n";
+    }
+    const std::string command =
+        "env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
+        "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
+        "/cache VQ_RUNTIME_DIR=" + dir.path() + "/run VQ_PRINTER_PDF=" + pdf +
+        " NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " +
+        dir.file("run.sh");
+    vqtest::commandOutput(command);
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    ASSERT_NE(events.find("done print"), std::string::npos)
+        << events << vqtest::TempDir::read(dir.file("stderr"));
+    const std::string info = vqtest::commandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << "the printer's paper: " << info;
+    // The page's heading and text, as the engine laid them out (Windows-1252 on the page,
+    // UTF-8 from pdftotext).
+    const std::string text = vqtest::commandOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find("L\xC5\x93il de l\xE2\x80\x99"
+                        "aigle"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("oiseau-mouche"), std::string::npos) << text;
+}
+
+} // namespace

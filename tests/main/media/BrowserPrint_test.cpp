@@ -1,0 +1,378 @@
+// The dialogs that print through the browser, in the application started on the sample with
+// every layer and its recording browser: the main frame's print of a registered movie opens
+// the movie's print page and stops the movie once the page has loaded; a web page's dialog
+// prints and sets up the page of the browser view that holds it. The print dialogs opened
+// under the frame leave the frame's tool bar its command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
+#include "base/berror.h"
+#include "base/bhandle.h"
+#include "base/pathlog.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fcmdutil.h"
+#include "framework/fcommand.h"
+#include "framework/fitems.h"
+#include "framework/fresourc.h"
+#include "fw_loop_support.h"
+#include "main/vqentry.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/html/VQHtmlFlashPane.h"
+#include "platform/browser/browser_view_recording.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "print/ExpImpPane.h"
+#include "print/pdf_support.h"
+#include "sample_app_fixture.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const char kMovie[] = "File:///Z:/films/vol.swf";
+
+class BrowserPrint : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        startApp();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* pane = dynamic_cast<VQFlashPane*>(app->fDockLCRPane ? app->fDockLCRPane->fFlashPane : nullptr);
+        ASSERT_NE(pane, nullptr);
+        movieView = pane->fFlashView;
+        ASSERT_NE(movieView, nullptr);
+        ASSERT_NE(engineOf(movieView), nullptr) << "the view has its recording browser";
+    }
+    void TearDown() override
+    {
+        printtest::dropPdfPrinter();
+        apptest::uninstallSample(app);
+    }
+    static VqRecordingBrowserView* engineOf(AMozillaView* view)
+    {
+        return static_cast<VqRecordingBrowserView*>(view->getBrowser());
+    }
+    // The calls the engine was given since the last look, of those that start so.
+    static std::vector<std::string> takeCalls(AMozillaView* view, const std::string& prefix = "")
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : engineOf(view)->fCalls)
+            if (call.rfind(prefix, 0) == 0 && call.rfind("place ", 0) != 0)
+                calls.push_back(call);
+        engineOf(view)->fCalls.clear();
+        return calls;
+    }
+    template <class Dialog> Dialog* openUnder(AComponent* parent)
+    {
+        return objectCast<Dialog>(parent->findDescendantOfClass(Dialog::staticClassInfo(), nullptr));
+    }
+    AVQFlashPreviewDlg* printMovie(int16_t frame)
+    {
+        app->fFrame->setFlashPrintSource(movieView, kMovie, frame);
+        run([&] { return app->fFrame->print(0); });
+        return openUnder<AVQFlashPreviewDlg>(movieView);
+    }
+    AVQImpNetDlg* printPage()
+    {
+        app->fFrame->setAltExportTarget(movieView);
+        run([&] { return app->fFrame->print(0); });
+        return openUnder<AVQImpNetDlg>(movieView);
+    }
+    // The empty status of a finished load, as the engine reports it.
+    static void loadEnds(AMozillaView* view)
+    {
+        engineOf(view)->deliver([](VqBrowserClient& client) { client.OnStatusChange(0, u""); });
+    }
+    static std::string linuxPath(const AString& path)
+    {
+        std::string out;
+        EXPECT_TRUE(VqLinuxPathOf(path.text(), &out)) << path.text();
+        return out;
+    }
+    // An XPath count over a page read as HTML.
+    static std::string count(const std::string& file, const std::string& expression)
+    {
+        std::string out = vqtest::commandOutput("xmllint --html --xpath 'count(" + expression + ")' '" +
+                                                file + "' 2>/dev/null");
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+    // Clicks the middle of a dialog's item, as the reader does.
+    void clickItem(AWindow* dialog, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(dialog->getItem(id, 1));
+        ASSERT_NE(item, nullptr);
+        const APoint at = item->getWindowOffset();
+        const ARect& r = item->getFrame();
+        POINT s = vqtest::screenPoint(item->findNativeHwnd(), at.h + (r.right - r.left) / 2,
+                                      at.v + (r.bottom - r.top) / 2);
+        vqtest::click(s.x, s.y);
+        drain();
+    }
+    // The component in force for a command in a window's own table.
+    static AComponent* inForce(AWindow* window, int16_t command)
+    {
+        AActionTable* table = window->getActionHandler();
+        AActionBinding* binding = table ? table->findActive(command) : nullptr;
+        return binding ? binding->fComponent : nullptr;
+    }
+
+    vqtest::TempDir dir;
+    AMozillaView* movieView = nullptr;
+};
+
+// The frame's print with a movie registered opens its dialog over the frame; once its page
+// has loaded the movie is stopped, and sent to its frame when one was chosen, once per page
+// however often the engine reports an idle view.
+TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
+{
+    struct Case
+    {
+        int16_t frame;
+        std::vector<std::string> scripts;
+    };
+    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
+    for (const Case& c :
+         {Case{-1, {stop}}, Case{0, {stop, "load javascript:document.embeds[0].GotoFrame(0)"}},
+          Case{12, {stop, "load javascript:document.embeds[0].GotoFrame(12)"}}}) {
+        SCOPED_TRACE(c.frame);
+        AVQFlashPreviewDlg* dialog = printMovie(c.frame);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isShown());
+        EXPECT_EQ(dialog->fSourcePane, nullptr);
+        EXPECT_EQ(dialog->fFrameNumber, c.frame);
+        EXPECT_EQ(std::string(dialog->fMovie.text()), kMovie);
+        ASSERT_NE(dialog->fPagePath.length(), 0u);
+        AMozillaView* view = dialog->fBrowserView;
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view, movieView) << "the dialog's own view";
+        // The page loaded, then the scripts, and no more: their own ends are not pages.
+        std::vector<std::string> expected = {"load " + std::string(dialog->fPagePath.text())};
+        expected.insert(expected.end(), c.scripts.begin(), c.scripts.end());
+        EXPECT_EQ(takeCalls(view, "load"), expected);
+
+        // A page built again while the engine holds its loads: a status text, or a load
+        // still running, sends nothing; the first idle end sends the scripts, once.
+        engineOf(view)->fLoadResult = 1;
+        dialog->buildPreview();
+        drain();
+        takeCalls(view);
+        engineOf(view)->deliver([](VqBrowserClient& client) { client.OnStatusChange(0, u"Chargement"); });
+        EXPECT_TRUE(takeCalls(view, "load javascript:").empty());
+        view->setLoading(1);
+        loadEnds(view);
+        EXPECT_TRUE(takeCalls(view, "load javascript:").empty());
+        view->setLoading(0);
+        EXPECT_EQ(takeCalls(view, "load javascript:"), c.scripts);
+        loadEnds(view);
+        EXPECT_TRUE(takeCalls(view, "load javascript:").empty());
+        engineOf(view)->fLoadResult = 0;
+
+        // Page set-up without a media pane only beeps.
+        const size_t beeps = vqtest::beeps().size();
+        run([&] { return dialog->doMenuCommand(1020, nullptr); });
+        EXPECT_EQ(vqtest::beeps().size(), beeps + 1);
+        EXPECT_TRUE(takeCalls(view, "print").empty());
+        run([&] { return dialog->doMenuCommand(1015, nullptr); });
+        EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "cancel closes it";
+    }
+}
+
+// Print hands the shown print page to the engine, then the dialog closes.
+TEST_F(BrowserPrint, PrintPrintsTheMoviesPageAndCloses)
+{
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    AMozillaView* view = dialog->fBrowserView;
+    takeCalls(view);
+    // The view goes with the dialog: what the engine was asked is read while it prints.
+    std::vector<std::string> printed;
+    engineOf(view)->fWhilePrinting = [&] { printed = takeCalls(view); };
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("print ", 0), 0u) << printed[0];
+    EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr);
+}
+
+// A print target wins over a registered movie; with neither nor a web page, nothing opens.
+TEST_F(BrowserPrint, ThePrintTargetComesBeforeTheMovie)
+{
+    ASSERT_NE(printtest::usePdfPrinter(dir.file("article.pdf")), nullptr);
+    run([&] {
+        app->fFrame->openDocument(3, 0);
+        return gNoChangeCommand;
+    });
+    auto* target = objectCast<ADisplayComponent>(app->fFrame->getPrintTarget());
+    ASSERT_NE(target, nullptr);
+    app->fFrame->setFlashPrintSource(movieView, kMovie, -1);
+    run([&] { return app->fFrame->print(1); });
+    EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr);
+    auto* preview = openUnder<AVQPreviewDlg>(target);
+    ASSERT_NE(preview, nullptr);
+    run([&] { return preview->close(); });
+
+    app->fFrame->setPrintTarget(nullptr);
+    app->fFrame->setFlashPrintSource(nullptr, "", 0);
+    app->fFrame->setAltExportTarget(nullptr);
+    EXPECT_EQ(app->fFrame->print(0), gNoChangeCommand);
+    EXPECT_EQ(app->findDescendantOfClass(AVQMediaPreviewDlg::staticClassInfo(), nullptr), nullptr);
+    EXPECT_EQ(app->findDescendantOfClass(AVQImpNetDlg::staticClassInfo(), nullptr), nullptr);
+}
+
+// Each print dialog opened under the frame binds the frame's tool-bar number for its cancel
+// button: the frame's table keeps the tool bar, the dialog's own table its button, and a
+// click on that button closes the dialog.
+TEST_F(BrowserPrint, DialogsUnderTheFrameLeaveItsToolBarAndCloseByTheirButton)
+{
+    ASSERT_NE(printtest::usePdfPrinter(dir.file("article.pdf")), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::function<AWindow*()> open;
+    };
+    const std::vector<Case> cases = {
+        {"movie", [&]() -> AWindow* { return printMovie(-1); }},
+        {"web page", [&]() -> AWindow* { return printPage(); }},
+        {"article preview",
+         [&]() -> AWindow* {
+             run([&] {
+                 app->fFrame->openDocument(3, 0);
+                 return gNoChangeCommand;
+             });
+             AComponent* target = app->fFrame->getPrintTarget();
+             if (!target)
+                 return nullptr;
+             run([&] { return app->fFrame->print(1); });
+             return openUnder<AVQPreviewDlg>(target);
+         }},
+    };
+    ASSERT_EQ(inForce(app->fFrame, Frame1::kToolBar), app->fFrame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AWindow* dialog = c.open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(inForce(app->fFrame, Frame1::kToolBar), app->fFrame);
+        EXPECT_EQ(inForce(dialog, 1015), dialog);
+        const AClassInfo* kind = dialog->classInfo();
+        clickItem(dialog, 1015);
+        EXPECT_EQ(app->findDescendantOfClass(kind, nullptr), nullptr) << "closed by its button";
+        EXPECT_EQ(inForce(app->fFrame, Frame1::kToolBar), app->fFrame);
+        app->fFrame->setFlashPrintSource(nullptr, "", 0);
+        app->fFrame->setAltExportTarget(nullptr);
+    }
+}
+
+// A rebuild replaces the page, lists the old one for deletion and leaves one listener on
+// the view, so the movie is stopped once per load.
+TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
+{
+    ASSERT_NE(gPathLog, nullptr);
+    AVQFlashPreviewDlg* dialog = printMovie(3);
+    ASSERT_NE(dialog, nullptr);
+    AMozillaView* view = dialog->fBrowserView;
+    const int16_t listeners = view->handlerCount();
+    const AString first = dialog->fPagePath;
+    // The engine's reports are taken when the view next changes, as the reader's loop does.
+    dialog->buildPreview();
+    view->postChange(0);
+    drain();
+    EXPECT_NE(std::string(first.text()), dialog->fPagePath.text());
+    EXPECT_EQ(view->handlerCount(), listeners);
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path()));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(first.text())), 2)
+        << "listed when written and when replaced";
+    // Each page, then its StopPlay and GotoFrame once.
+    const std::vector<std::string> calls = takeCalls(view, "load");
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_NE(calls[0], calls[3]);
+    EXPECT_EQ(calls[1], "load javascript:document.embeds[0].StopPlay()");
+    EXPECT_EQ(calls[2], "load javascript:document.embeds[0].GotoFrame(3)");
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 4, calls.end()),
+              std::vector<std::string>(calls.begin() + 1, calls.begin() + 3));
+}
+
+// The media choice starts off; turned on, the page carries the document's title in its
+// banner and its legend with the credit under two line breaks, each escaped.
+TEST_F(BrowserPrint, TheChoiceAddsTheTitleAndLegendToThePage)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t doc = -1;
+    for (int32_t d = 0; d < 80 && doc < 0; ++d)
+        if (manager->getDocRecord(d).fKind == 1 && manager->getDocCopyright(d).length() > 0)
+            doc = d;
+    ASSERT_GE(doc, 0) << "the sample has a medium with a credit";
+    // The dialog prints the document of the frame's state.
+    ASSERT_NE(app->fFrame->getAppState(), nullptr);
+    app->fFrame->getAppState()->setDocNo(doc);
+    app->fFrame->getPrintProfile()->set(10, 1);
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app->fFrame->getPrintProfile()->get(10), 0) << "each dialog starts with the movie alone";
+    const std::string bare = linuxPath(dialog->fPagePath);
+    EXPECT_EQ(count(bare, "//hr"), "0");
+    EXPECT_EQ(count(bare, "//embed"), "1");
+    app->fFrame->getPrintProfile()->set(10, 1);
+    run([&] {
+        dialog->buildPreview();
+        return gNoChangeCommand;
+    });
+    const std::string full = linuxPath(dialog->fPagePath);
+    EXPECT_EQ(count(full, "//hr"), "2") << "the title between two rules";
+    const std::string title = TheApp::stripStyleCodes(manager->getDocTitle(doc).text()).text();
+    EXPECT_EQ(count(full, "//title[contains(., \"" + title.substr(0, 6) + "\")]"), "1");
+    const std::string page = vqtest::commandOutput("cat '" + full + "'");
+    const std::string credit = manager->getDocCopyright(doc).text();
+    EXPECT_NE(page.find("<br><br>" + credit.substr(0, 4)), std::string::npos)
+        << "the credit after the breaks";
+}
+
+// "ImpNet" under a browser view: print and page set-up reach that view's engine and leave
+// the dialog open; cancel closes it. A print asked while the engine still prints is refused.
+TEST_F(BrowserPrint, TheWebPageDialogPrintsItsBrowsersPage)
+{
+    ASSERT_TRUE(AResource(RT_TEMPLATE, "ImpNet").exists());
+    AVQImpNetDlg* dialog = printPage();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fBrowserView, movieView);
+    EXPECT_TRUE(dialog->isShown());
+    for (int16_t command : {1010, 1011, 1015})
+        EXPECT_EQ(dialog->commandStatus(command, nullptr), 1);
+    takeCalls(movieView);
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    run([&] { return dialog->doMenuCommand(1011, nullptr); });
+    std::vector<std::string> calls = takeCalls(movieView);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].rfind("print", 0), 0u);
+    EXPECT_EQ(calls[1], calls[0]) << "printed twice";
+    EXPECT_EQ(calls[2], "page setup");
+    EXPECT_TRUE(dialog->isShown());
+
+    // The engine's wait lets commands through: neither a second print nor the page set-up
+    // starts inside it.
+    engineOf(movieView)->fWhilePrinting = [&] {
+        AComponent::doCommand(dialog->doMenuCommand(1010, nullptr));
+        AComponent::doCommand(dialog->doMenuCommand(1011, nullptr));
+    };
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    engineOf(movieView)->fWhilePrinting = nullptr;
+    calls = takeCalls(movieView);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("print", 0), 0u);
+
+    run([&] { return dialog->doMenuCommand(1015, nullptr); });
+    EXPECT_EQ(openUnder<AVQImpNetDlg>(movieView), nullptr);
+}
+
+} // namespace
