@@ -480,8 +480,10 @@ public:
                                        const char* legend, const char* variables);
     static AString buildDcrMediaPage(const char* templateKey, const char* launcherKey, const char* videoFile,
                                      const char* dcrFile, const char* title);
-    // The range's bytes in a new file of the extension (with or without its dot).
-    static AString copyDataToTempFile(const ADataFileSpec& range, const char* extension);
+    // The range's bytes in a new file of the extension (with or without its dot); given a
+    // plain file name, in that file of the temporary folder, reused when it is there.
+    static AString copyDataToTempFile(const ADataFileSpec& range, const char* extension,
+                                      const char* fileName = nullptr);
     // Copies the files and the folder that share the media file's base name into the
     // temporary folder; a name that is not a plain name copies nothing.
     static void copyMediaToTemp(const APath& folder, const char* fileName);

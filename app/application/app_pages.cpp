@@ -15,6 +15,7 @@
 #include "document/greader.h"
 #include "document/jqdocbase.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/kernel_file.h"
 
 #include <cstring>
 
@@ -264,11 +265,20 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     return output.path();
 }
 
-AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* extension)
+AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* extension, const char* fileName)
 {
     const int32_t count = range.fEnd - range.fBegin;
     if (count < 0)
         throwFileError(__LINE__, JQF_ERRPASTEND);
+    APath named;
+    if (fileName) {
+        // A name stays inside the temporary folder; a copy already made under it is kept.
+        if (!isPlainFileName(fileName))
+            throwFileError(__LINE__, JQF_ERRBADPATH);
+        named = APath(appServices().getTempFolder(), fileName);
+        if (named.exists() && !named.isDirectory())
+            return named.path();
+    }
     AFile source(range, "rb");
     const APath output = newOutputFile(extension);
     const AFileSpec spec(GetJQFileManager(), output, 1, nullptr, 0);
@@ -287,5 +297,12 @@ AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* exten
         throwFileError(__LINE__, JQF_ERRSYSTEM);
     copy.close();
     source.close();
-    return output.path();
+    if (!fileName)
+        return output.path();
+    // The named file appears whole or not at all: a later call reuses it unread.
+    if (!MoveFileExA(output.text(), named.text(), MOVEFILE_REPLACE_EXISTING))
+        throwFileError(__LINE__, JQF_ERRSYSTEM);
+    if (gPathLog)
+        gPathLog->add(named.text());
+    return named.path();
 }

@@ -51,9 +51,10 @@ bool DocJqcfPane::findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t
     const ADocRecord record = manager->getDocRecord(doc);
     docInBase = record.fNumber;
     if (media) {
-        // A media document shows its accompanying text, the "PAR" base of its data set;
-        // a data set without one has no text to show.
-        dataSet = record.fLetterBaseCD;
+        // A media document shows its accompanying text: the "PAR" base named by its media
+        // data set, read from its own data set (the text needs no disc). A data set without
+        // one has no text to show.
+        dataSet = record.fLetterBase;
         base = TheApp::mediaParamField(record);
         return base >= 0 && dataSet >= 0;
     }

@@ -5,6 +5,7 @@
 // over windows of the "About" template.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
+#include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "fw_loop_support.h"
 
@@ -222,6 +224,42 @@ TEST(FitScalePercent, FitsTheLongerSide)
     for (const Case& c : cases)
         EXPECT_EQ(TheApp::fitScalePercent(c.area, c.media), c.percent)
             << c.area.h << "x" << c.area.v << " for " << c.media.h << ":" << c.media.v;
+}
+
+// Every document of the sample reads as what its data set holds: an article opens in
+// the article pane, a picture, sound, movie or video in a media window, a map in the
+// Flash pane.
+TEST_F(MediaWindows, TheSamplesDocumentsReadAsWhatTheirDataSetHolds)
+{
+    AVQDataManager* manager = app->getDataManager();
+    JQAccessor* table = manager->getDataSet(13);
+    ASSERT_NE(table, nullptr);
+    std::map<std::string, int> seen;
+    for (int32_t doc = 0; doc < table->getDocCount(0); ++doc)
+        try {
+            const ADocRecord record = manager->getDocRecord(doc);
+            const std::string set = manager->getEntryName(record.fLetterBase).text();
+            SCOPED_TRACE(testing::Message() << "document " << doc << " of " << set);
+            std::string what = "article";
+            if (set == "FIG" || set == "SONS" || set == "MEDIA" || set == "VIDEOS") {
+                what = "media";
+            } else if (set == "CARTES") {
+                what = "map";
+            } else {
+                ASSERT_EQ(set, "TEXT");
+            }
+            ++seen[what];
+            EXPECT_EQ(app->isMediaDoc(doc), what == "media" ? 1 : 0);
+            EXPECT_EQ(app->isArticleDoc(doc), what == "article");
+            EXPECT_EQ(app->isMapDoc(doc), what == "map");
+            EXPECT_EQ(app->docDisplayKind(doc, 5), what == "article" ? 0 : what == "map" ? 2 : 5);
+        } catch (const AError& e) {
+            ADD_FAILURE() << "document " << doc << ": " << e.className() << " " << (e.fFile ? e.fFile : "?")
+                          << ":" << e.fLine;
+        }
+    EXPECT_GT(seen["article"], 40);
+    EXPECT_GE(seen["map"], 3);
+    EXPECT_GE(seen["media"], 5);
 }
 
 // The sample's pictures record their size as width "x" height: only the width reads.

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -225,6 +226,45 @@ TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
     EXPECT_THROW(
         TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{9000, 12000}, 0, ATextFilter()), ".swf"),
         AJQError);
+}
+
+// A named copy lands under its name in the temporary folder and is made once: a second
+// call reuses it unread. A name that would leave the folder is refused, and a copy cut
+// short leaves no file under the name for a later call to reuse.
+TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
+{
+    std::string data;
+    for (int i = 0; i < 6000; ++i)
+        data += static_cast<char>('a' + i % 26);
+    apptest::writeText(folder + "/named.db", data);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/named.db").c_str()), 1, nullptr, 0);
+    const auto range = [&spec](int32_t begin, int32_t end) {
+        return ADataFileSpec(spec, ARange{begin, end}, 0, ATextFilter());
+    };
+
+    const AString first = TheApp::copyDataToTempFile(range(100, 5100), ".swf", "carte.swf");
+    const std::string path = first.text();
+    ASSERT_GE(path.size(), 10u);
+    EXPECT_EQ(path.substr(path.size() - 10), "\\carte.swf");
+    EXPECT_EQ(page(first), data.substr(100, 5000));
+    EXPECT_EQ(apptest::splitLines(logged()).back(), path);
+    const AString again = TheApp::copyDataToTempFile(range(0, 10), ".swf", "carte.swf");
+    EXPECT_EQ(std::string(again.text()), path);
+    EXPECT_EQ(page(again), data.substr(100, 5000)) << "the copy there is reused";
+    // Without a name every call makes a new file.
+    EXPECT_NE(std::string(TheApp::copyDataToTempFile(range(0, 10), ".swf").text()), path);
+
+    const std::string tempFolder = linux(AString(path.substr(0, path.rfind('\\')).c_str()));
+    for (const char* bad : {"", ".", "..", "../evil.swf", "sub/evil.swf", "sub\\evil.swf", "C:evil.swf"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TheApp::copyDataToTempFile(range(0, 10), ".swf", bad), AJQError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/../evil.swf"));
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/sub"));
+
+    // Past the source's end: an error, and nothing under the name.
+    EXPECT_THROW(TheApp::copyDataToTempFile(range(5000, 9000), ".swf", "cut.swf"), AJQError);
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
 }
 
 TEST_F(MediaPages, AShortWriteRaisesTheFileError)

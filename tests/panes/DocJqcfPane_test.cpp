@@ -203,6 +203,41 @@ TEST_F(DocJqcfPaneTest, StateWithoutDocumentEmptiesThePane)
     EXPECT_EQ(state->fDocState->fNew, 0);
 }
 
+// A picture of the sample given to the article pane shows the text that goes with it
+// (its "PAR"), with no type picture; a link to it opens a media window and leaves the
+// history alone.
+TEST_F(DocJqcfPaneTest, AMediaDocumentShowsItsAccompanyingTextAndItsLinkOpensAMediaWindow)
+{
+    AVQDataManager* manager = app->getDataManager();
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0) << "the sample has a picture document";
+    ASSERT_EQ(app->isMediaDoc(picture), 1);
+    const ADocRecord record = manager->getDocRecord(picture);
+    AString title;
+    manager->getDataSet(record.fLetterBase)->getDocField(title, 2, record.fNumber, 0);
+    ASSERT_GT(title.length(), 0u);
+
+    AppState* state = show(picture);
+    EXPECT_TRUE(pane->isActive());
+    ASSERT_NE(text()->model(), nullptr);
+    const std::string shown = shownText();
+    EXPECT_NE(shown.find(title.text()), std::string::npos) << shown;
+    EXPECT_EQ(state->fTemporaire, 0);
+    EXPECT_FALSE(pane->fMusicImage->isShown());
+    EXPECT_FALSE(pane->fLibraryImage->isShown());
+
+    show(kTidesArticle);
+    const int16_t before = frame()->getHistoryCount();
+    app->fCurrentMediaWindow = nullptr;
+    pane->followLinkText(("G:" + std::to_string(picture)).c_str());
+    drain();
+    EXPECT_NE(app->fCurrentMediaWindow, nullptr);
+    EXPECT_EQ(frame()->getHistoryCount(), before);
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kTidesArticle);
+    app->closeMediaWindows();
+    drain();
+}
+
 TEST_F(DocJqcfPaneTest, LinkTextsOpenWhatTheyName)
 {
     struct Case

@@ -97,10 +97,11 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     EXPECT_TRUE(layer->hasPicture());
     EXPECT_TRUE(layer->isFitToView());
     EXPECT_GT(layer->getPictureWidth(), 0);
-    // The tool bar's groups answered their statuses: zoom for a picture, no player.
+    // The tool bar's groups answered their statuses: zoom and image navigation for a
+    // picture, no player.
     EXPECT_TRUE(pane->fZoomGroup->isVisible());
     EXPECT_FALSE(pane->fPlayerGroup->isVisible());
-    EXPECT_FALSE(pane->fFrameGroup->isVisible());
+    EXPECT_TRUE(pane->fFrameGroup->isVisible());
     // Not scaled beyond its size: the natural picture in the middle of the view.
     const ARect placed = layer->getPlacement();
     EXPECT_EQ(placed.right - placed.left, layer->getPictureWidth());
@@ -214,15 +215,15 @@ TEST_F(MediaTest, ZoomStepsThroughTheScalesAroundTheFit)
     EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "50%");
 }
 
-// The tool-bar groups and buttons of a picture (the sample's documents are all of type 1):
-// zoom shown, player, projector and image navigation hidden, print enabled; the previous
-// and next image buttons follow the state's frames.
+// The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,
+// player, projector and frame toggle hidden, print enabled; the previous and next image
+// buttons follow the state's frames.
 TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
 {
     MediaWin* window = open(picture);
     ASSERT_NE(window, nullptr);
     MediaPane* pane = window->fMediaPane;
-    ASSERT_EQ(app->getDocType(picture), 1);
+    ASSERT_EQ(app->getDocType(picture), 5);
     struct Case
     {
         int16_t frames, frame;
@@ -240,8 +241,8 @@ TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
         EXPECT_FALSE(pane->fPlayerGroup->isVisible());
         EXPECT_EQ(pane->commandStatus(MediaPane::kProjector, nullptr), 2);
         EXPECT_FALSE(pane->fProjectorButton->isVisible());
-        EXPECT_EQ(pane->commandStatus(MediaPane::kFrameGroup, nullptr), 2);
-        EXPECT_FALSE(pane->fFrameGroup->isVisible());
+        EXPECT_EQ(pane->commandStatus(MediaPane::kFrameGroup, nullptr), 1);
+        EXPECT_TRUE(pane->fFrameGroup->isVisible());
         EXPECT_EQ(pane->commandStatus(MediaPane::kPrevFrame, nullptr), c.prev);
         EXPECT_EQ(pane->commandStatus(MediaPane::kNextFrame, nullptr), c.next);
         EXPECT_EQ(pane->commandStatus(MediaPane::kFrameToggle, nullptr), 2);

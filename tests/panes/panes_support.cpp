@@ -81,6 +81,14 @@ int32_t SampleAppTest::sampleDocument(bool withRelations) const
     return -1;
 }
 
+int32_t SampleAppTest::firstPicture() const
+{
+    for (int32_t doc = 0; doc < 80; ++doc)
+        if (app->getDataManager()->getDocRecord(doc).fKind == 1)
+            return doc;
+    return -1;
+}
+
 std::string SampleAppTest::snapshot(const std::string& name)
 {
     const std::string folder = VQ_BUILD_DIR "/tests/panes_snapshots";

@@ -63,6 +63,8 @@ protected:
     // The first document of the sample that has relations (or has none), as its document
     // table says.
     int32_t sampleDocument(bool withRelations) const;
+    // The first picture of the sample (a document of record kind 1), or -1.
+    int32_t firstPicture() const;
     // Saves the screen into the build folder (for the reader of the test's output) and
     // answers the file.
     std::string snapshot(const std::string& name);

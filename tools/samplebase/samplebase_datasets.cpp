@@ -261,7 +261,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The document table: the articles, then the pictures, then one map, sound, media and
     // video. A line names its entry in its content data set, then that data set and the
     // base that holds the document there (the first, "DOC").
-    // The type is the length of the document's "ICONTYPE" (0: one digit, type 1).
+    // The type is the length of the document's "ICONTYPE" (0: one digit, type 1). The
+    // media take media types, so that they open in a media window: a picture 5, a sound 6,
+    // a video with its Director movie 9, a Flash movie 11. The map of France is a map (13).
     struct Doc
     {
         std::string title, code;
@@ -271,15 +273,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < a; ++n)
         docs.push_back({articles[n].title, "TEXT", int32_t(n), 0});
     for (size_t n = 0; n < p; ++n)
-        docs.push_back({pictures[n].legend, "FIG", int32_t(n), 1});
-    docs.push_back({"La carte de France", "CARTES", 0, 2});
+        docs.push_back({pictures[n].legend, "FIG", int32_t(n), 1, 5});
+    docs.push_back({"La carte de France", "CARTES", 0, 2, 13});
     if (int32_t(docs.size()) != soundDocument(a, p))
         return "the sound is not where the articles' links put it";
-    docs.push_back({"Le chant du merle", "SONS", 0, 4});
-    docs.push_back({"Le vol des grues", "MEDIA", 0, 5});
+    docs.push_back({"Le chant du merle", "SONS", 0, 4, 6});
+    docs.push_back({"Le vol des grues", "MEDIA", 0, 5, 11});
     docs.push_back({"La fus\xE9"
                     "e Ariane",
-                    "VIDEOS", 0, 4});
+                    "VIDEOS", 0, 4, 9});
     const auto firstAtlasDoc = int32_t(docs.size());
     if (firstAtlasDoc != atlasFirstDocument(a, p))
         return "the atlas's documents are not where the named bases put them";

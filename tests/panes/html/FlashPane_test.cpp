@@ -365,7 +365,7 @@ TEST_F(ShortScalesTest, APlaceIsShownAtTheLargestScaleThereIs)
         EXPECT_EQ(state.getUserInfo(key), expected[key - 20]) << "key " << key;
 }
 
-TEST_F(FlashPaneTest, DISABLED_ScaleListsStepsAndZoomScripts)
+TEST_F(FlashPaneTest, ScaleListsStepsAndZoomScripts)
 {
     pushRoomState(1, 2, -1, 5, nullptr);
     struct ListCase
@@ -418,9 +418,14 @@ TEST_F(FlashPaneTest, DISABLED_ScaleListsStepsAndZoomScripts)
     takeCalls(view);
     pane->stepZoom(1);
     EXPECT_TRUE(takeCalls(view).empty()) << "no step below position 1";
+    // Position 2 holds the inserted 100 as well: the step back to 100 sends 0, the next
+    // one 100 as a per cent of 150.
     pane->stepZoom(0);
-    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:zoom(50)"});
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:zoom(0)"});
     EXPECT_EQ(pane->getZoomIndex(), 2);
+    pane->stepZoom(0);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:zoom(66)"});
+    EXPECT_EQ(pane->getZoomIndex(), 3);
     pane->setZoomIndex(5);
     EXPECT_FALSE(pane->canZoom(0));
     takeCalls(view);

@@ -221,10 +221,7 @@ TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
 {
     // The first picture: its legend is its title.
     AVQDataManager* manager = app->getDataManager();
-    int32_t picture = -1;
-    for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
-        if (manager->getDocRecord(doc).fKind == 1)
-            picture = doc;
+    const int32_t picture = firstPicture();
     ASSERT_GE(picture, 0);
     const std::string legend = manager->getDocLegend(picture).text();
     ASSERT_FALSE(legend.empty());

@@ -1,0 +1,61 @@
+// Opening an article of the sample from its application state to the painted pane: the
+// reader started on the sample as the program starts it, then, each time, a new state of
+// an article pushed on the main frame's history and the reader run until it is idle (the
+// text read from the base, parsed, laid out and drawn).
+#include "app/application/app.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
+#include "panes/panesinstall.h"
+#include "support/isolated_home.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+// Two articles of the sample with a table, a picture and links, opened in turn so that
+// each push shows another document.
+constexpr int32_t kArticles[] = {40, 39};
+
+struct Reader
+{
+    Reader()
+    {
+        APanesInstall();
+        apptest::installSample(home);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        if (!app->canStart())
+            return;
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+    }
+    ~Reader() { apptest::uninstallSample(app); }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+void BM_OpenArticleFromItsState(benchmark::State& state)
+{
+    Reader reader;
+    Frame1* frame = reader.app ? reader.app->fFrame : nullptr;
+    if (!frame) {
+        state.SkipWithError("the reader did not start on the sample");
+        return;
+    }
+    size_t turn = 0;
+    for (auto _ : state) {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        auto* shown = new AppState(1, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1);
+        shown->setDocNo(kArticles[turn++ % 2]);
+        frame->pushState(shown, 1, 1);
+        fwtest::drainApp(reader.app);
+    }
+}
+BENCHMARK(BM_OpenArticleFromItsState)->Unit(benchmark::kMillisecond);
+
+} // namespace
