@@ -19,6 +19,7 @@
 #include "document/gviews.h"
 #include "framework/fitems.h"
 #include "fw_loop_support.h"
+#include "main/printed_sample_support.h"
 #include "main/vqentry.h"
 #include "online/netaccess.h"
 #include "panes/media/MediaPane.h"
@@ -31,35 +32,21 @@
 
 namespace {
 
-class MediaPrint : public ::testing::Test
+class MediaPrint : public maintest::PrintedSampleTest
 {
 protected:
     void SetUp() override
     {
-        installLayerHooks();
-        apptest::installSample(home);
-        app = new apptest::TestedApp();
-        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-        ASSERT_TRUE(app->canStart());
-        initObject(static_cast<AObject*>(app));
-        drain();
-        ASSERT_NE(app->fFrame, nullptr);
+        PrintedSampleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The sample's pictures are documents of record kind 1; take one with a legend.
         for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
             if (app->getDataManager()->getDocRecord(doc).fKind == 1 &&
                 app->getDataManager()->getDocCopyright(doc).length() > 0)
                 picture = doc;
         ASSERT_GE(picture, 0) << "the sample has a picture with a credit";
-        ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
     }
-    void TearDown() override
-    {
-        printtest::dropPdfPrinter();
-        apptest::uninstallSample(app);
-        setNetAccess(nullptr);
-        setOnlineService(nullptr);
-    }
-    void drain() { fwtest::drainApp(app); }
     MediaPane* openPicture()
     {
         try {
@@ -70,16 +57,6 @@ protected:
         drain();
         auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
         return window ? window->fMediaPane : nullptr;
-    }
-    // Runs a command as the dispatch does, reporting an error where it was raised.
-    void run(const std::function<ACommand*()>& command)
-    {
-        try {
-            AComponent::doCommand(command());
-            drain();
-        } catch (const AError& e) {
-            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
-        }
     }
     AVQJpegPreviewDlg* pressPrint(MediaPane* pane)
     {
@@ -107,10 +84,6 @@ protected:
         return lines - 2;
     }
 
-    vqtest::IsolatedHome home;
-    vqtest::TempDir dir;
-    const std::string pdf = dir.file("media.pdf");
-    TheApp* app = nullptr;
     int32_t picture = -1;
 };
 
