@@ -680,6 +680,11 @@ int16_t ARendererView::canPrintFor(AComponent*, int16_t kind)
     return kind == 0 ? 1 : 0;
 }
 
+bool ARendererView::findPrintSection(ADisplayComponent* asker, int16_t section)
+{
+    return canPrintFor(asker, section) != 0;
+}
+
 AHelpInfo ARendererView::getHelpInfo(const APoint& point)
 {
     if (fRendererLayer) {

@@ -145,6 +145,8 @@ public:
 
     virtual AComponent* printObjectFor(AComponent* component);
     virtual int16_t canPrintFor(AComponent* component, int16_t kind);
+    // The printer's sections are the render item's parts.
+    bool findPrintSection(ADisplayComponent* asker, int16_t section) override;
     AHelpInfo getHelpInfo(const APoint& point) override;
 
     virtual void writeContent(AFile& file, uint32_t format);

@@ -15,13 +15,13 @@ AProfileFile::~AProfileFile()
     save();
 }
 
-APath AExportProfile::getFolder() const
+APath AExportProfile::getLastFolder() const
 {
     const AString text = fTexts.getText(0);
     return text.length() > 0 ? APath(text.text()) : APath();
 }
 
-void AExportProfile::setFolder(const APath& folder)
+void AExportProfile::setLastFolder(const APath& folder)
 {
     fTexts.setText(0, folder.path().text());
 }

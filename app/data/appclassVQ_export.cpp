@@ -1,6 +1,7 @@
 #include "app/data/appclassVQ_export.h"
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ_print.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
@@ -159,5 +160,6 @@ ADocModel* AArticleExportSource::notesModel()
     const int32_t doc = currentDocument();
     if (!gTheAppObject || !gTheAppObject->fNotes || doc < 0)
         return nullptr;
-    return heldModel(gTheAppObject->fNotes->notesText(doc, gTheAppObject->currentDocNoteKind()));
+    return heldModel(
+        plainTextMarkup(gTheAppObject->fNotes->notesText(doc, gTheAppObject->currentDocNoteKind())));
 }

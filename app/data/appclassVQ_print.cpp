@@ -1,5 +1,7 @@
 #include "app/data/appclassVQ_print.h"
 
+#include <string>
+
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
 #include "app/data/appclassVQ.h"
@@ -9,10 +11,12 @@
 #include "app/frame/statepane.h"
 #include "app/notes/Postit.h"
 #include "base/berror.h"
+#include "document/gexport.h"
 #include "document/glines.h"
 #include "document/goutline.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fextras.h"
 #include "framework/fgrdisp.h"
 
@@ -69,6 +73,19 @@ void drawUnderlinedHeader(ARenderer* header)
     context->drawLine(APoint(frame.left, frame.bottom + 3), APoint(frame.right, frame.bottom + 3));
 }
 
+AString plainTextMarkup(const AString& text)
+{
+    std::string out;
+    out.reserve(text.length());
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        const auto c = static_cast<unsigned char>(text.text()[i]);
+        if (c == '/' || c == '\\' || c == '{' || c == '}' || (c >= 14 && c <= 31))
+            out += '\\';
+        out += static_cast<char>(c);
+    }
+    return AString(out.data(), static_cast<uint32_t>(out.size()));
+}
+
 // ----------------------------------------------------------------------- AHistoryListRenderer
 
 namespace {
@@ -84,6 +101,24 @@ ARenderer* summaryRenderer()
     ARendererLayer* layer = view ? view->getRendererLayer() : nullptr;
     ARenderer* renderer = layer ? layer->getRenderer() : nullptr;
     return renderer && renderer->model() ? renderer : nullptr;
+}
+
+// The selection as markup, its tables and styles kept. Without the export writers (the
+// printing layer installs them) there is no tagged text: its shown text prints instead.
+AString selectionMarkup(ADocModel* model)
+{
+    const ARange range = model->getSelectionRange();
+    AString markup;
+    model->exportRange(range, markup, kExportTagged);
+    if (markup.length() == 0)
+        markup = plainTextMarkup(model->getText(range));
+    return markup;
+}
+
+bool hasSelection(ADocModel* model)
+{
+    const ARange range = model->getSelectionRange();
+    return range.end > range.start;
 }
 
 void setOutline(ADocModel* model, bool open)
@@ -103,7 +138,10 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     ALongSettings* settings = settingsOf(this);
     if (!content || !content->model() || part < 0)
         return false;
-    const bool selection = settings->get(kHasSelection) != 0 && settings->get(kSelectionOnly) != 0;
+    // A selection dropped since the choice was made is no selection: the whole text of an
+    // empty range would print in its place.
+    const bool selection = settings->get(kHasSelection) != 0 && settings->get(kSelectionOnly) != 0 &&
+                           hasSelection(content->model());
     const bool summary = settings->get(kHasSummary) != 0 && settings->get(kWithSummary) != 0;
     const bool notes = settings->get(kHasNotes) != 0 && settings->get(kWithNotes) != 0;
     Part parts[3] = {Part::kNone, Part::kNone, Part::kNone};
@@ -121,12 +159,9 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     if (part >= count)
         return false;
     switch (parts[part]) {
-    case Part::kSelection: {
-        AString markup;
-        content->model()->exportRange(content->model()->getSelectionRange(), markup, 0);
-        setTextBody(content, markup);
+    case Part::kSelection:
+        setTextBody(content, selectionMarkup(content->model()), true);
         return true;
-    }
     case Part::kSummary: {
         ARenderer* renderer = summaryRenderer();
         setOutline(renderer->model(), true);
@@ -140,7 +175,7 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
         const AString text = store && state
                                  ? store->notesText(state->getDocNo(), gTheAppObject->currentDocNoteKind())
                                  : AString();
-        setTextBody(content, text);
+        setTextBody(content, plainTextMarkup(text), false);
         return true;
     }
     case Part::kArticle:
@@ -151,11 +186,14 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     }
 }
 
-void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup)
+void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup, bool withTables)
 {
     ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kUnit, __LINE__);
     ARefCounted::addRef(copy);
     copy->setModelFromText(markup.text(), nullptr);
+    if (withTables && copy->fModel && copy->fModel->fFragmentParser)
+        copy->fModel->fFragmentParser->setFragmentMaker(
+            checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
     setView(copy);
     ARefCounted::release(copy);
 }

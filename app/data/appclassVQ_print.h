@@ -43,6 +43,10 @@ public:
 // Draws the header over a rule 3 units below it; the clip leaves the rule room.
 void drawUnderlinedHeader(ARenderer* header);
 
+// The reader's own text as markup that reads back as that text: every character the
+// markup would take for a code, an escape or a section is escaped.
+AString plainTextMarkup(const AString& text);
+
 // The main frame's printed article, part by part as the print choices say: the selection
 // alone; else the summary, the article (sections opened or closed, text size stepped)
 // and the notes, each that is asked for and offered.
@@ -55,7 +59,7 @@ public:
     ARenderer* cloneRenderer(ARenderer* content) override;
 
 private:
-    void setTextBody(ARenderer* content, const AString& markup);
+    void setTextBody(ARenderer* content, const AString& markup, bool withTables);
     void setArticleBody(ARenderer* content, int32_t open, int32_t size);
 };
 

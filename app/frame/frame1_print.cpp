@@ -192,7 +192,7 @@ ACommand* Frame1::exportResultList()
         return gNoChangeCommand;
     AExportProfile* profile = getExportProfile();
     const AFileFilter filter(AString("*.rtf"), "Fichier RTF");
-    APath folder = profile->getFolder();
+    APath folder = profile->getLastFolder();
     if (folder.isEmpty())
         folder = APersonalFolder();
     ASaveFileBox box(APath(folder, "resultats.rtf"), filter, "Enregistrer sous");
@@ -213,7 +213,7 @@ ACommand* Frame1::exportResultList()
         messageBox(text.text(), caption.text(), MB_ICONEXCLAMATION | MB_OK);
     }
     if (chosenFolder != folder)
-        profile->setFolder(chosenFolder);
+        profile->setLastFolder(chosenFolder);
     gResultListExport = 0;
     return gNoChangeCommand;
 }

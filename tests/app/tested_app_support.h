@@ -2,10 +2,13 @@
 // they share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "app/application/app.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
 #include "app/lists/lo_base.h"
+#include "app/notes/Postit.h"
 #include "base/berror.h"
 #include "framework/fappli.h"
 #include "fw_loop_support.h"
@@ -124,6 +127,22 @@ inline void uninstallSample(TheApp*& app)
     vqtest::resetInput();
     vqtest::resetDisplayRecords();
     vqtest::useRealClock();
+}
+
+// A note of the reader on the document, made as the note window makes it (none opens).
+inline void addNote(TheApp* app, int32_t doc, const char* text)
+{
+    setNoteWindowOpener([](int32_t, int16_t, int32_t, VQPane*) {});
+    app->loadNotes();
+    APostitCallback* callback = app->fNotes->getCallback();
+    callback->setDocument(doc, 0);
+    AAnnotationList* list = app->fNotes->findNote(doc, 0);
+    const int32_t id = callback->newNoteId(list, 0);
+    ASSERT_GT(id, 0);
+    list->addNote(3, id);
+    callback->noteCreated(id);
+    app->fNotes->getNote(id)->setText(text);
+    setNoteWindowOpener(nullptr);
 }
 
 } // namespace apptest

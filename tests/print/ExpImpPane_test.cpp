@@ -103,7 +103,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     const APath documents = APersonalFolder();
     {
         AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
-        EXPECT_TRUE(profile.getFolder().isEmpty());
+        EXPECT_TRUE(profile.getLastFolder().isEmpty());
 
         // Cancel asks nothing.
         press(open(profile), 1015);
@@ -124,7 +124,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
         EXPECT_EQ(written.rfind("{\\rtf1\\ansi\\deflang1036", 0), 0u) << written;
         EXPECT_NE(written.find("Il traverse la plaine."), std::string::npos) << written;
         EXPECT_FALSE(exists(elsewhere + "/article.doc"));
-        EXPECT_EQ(std::string(profile.getFolder().text()), vqtest::windowsPath(elsewhere));
+        EXPECT_EQ(std::string(profile.getLastFolder().text()), vqtest::windowsPath(elsewhere));
 
         // The next export opens there; a file that cannot be opened is reported with the
         // name the reader chose, and the folder is still kept.
@@ -140,7 +140,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     }
     // The profile is written when it goes, and read back by the next one.
     AExportProfile again(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
-    EXPECT_EQ(std::string(again.getFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
+    EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
 }
 
 } // namespace

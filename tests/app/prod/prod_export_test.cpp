@@ -81,20 +81,7 @@ protected:
         ARefCounted::release(sink);
         return out;
     }
-    void addNote(const char* text)
-    {
-        setNoteWindowOpener([](int32_t, int16_t, int32_t, VQPane*) {});
-        app->loadNotes();
-        APostitCallback* callback = app->fNotes->getCallback();
-        callback->setDocument(kDoc, 0);
-        AAnnotationList* list = app->fNotes->findNote(kDoc, 0);
-        const int32_t id = callback->newNoteId(list, 0);
-        ASSERT_GT(id, 0);
-        list->addNote(3, id);
-        callback->noteCreated(id);
-        app->fNotes->getNote(id)->setText(text);
-        setNoteWindowOpener(nullptr);
-    }
+    void addNote(const char* text) { apptest::addNote(app, kDoc, text); }
 
     static constexpr int32_t kDoc = 2;
     fwtest::TestWindow* window = nullptr;
@@ -109,7 +96,7 @@ TEST_F(ArticleExport, TheTitleComesFirstAndTheTextAsShownOrRemade)
 {
     const std::string title = manager->getDocTitle(kDoc).text();
     ASSERT_FALSE(title.empty());
-    addNote("Ma note");
+    addNote("Ma note 1/2");
 
     // As shown: the open heading's body, not the closed sub-item; no notes after it.
     profile.set(5, 1);
@@ -126,8 +113,8 @@ TEST_F(ArticleExport, TheTitleComesFirstAndTheTextAsShownOrRemade)
     const std::string opened = exported();
     EXPECT_LT(opened.find(title), opened.find("Intro")) << opened;
     EXPECT_NE(opened.find("cache"), std::string::npos) << opened;
-    EXPECT_NE(opened.find("Note 1 : Ma note"), std::string::npos) << opened;
-    EXPECT_LT(opened.find("dernier"), opened.find("Note 1 : Ma note")) << opened;
+    EXPECT_NE(opened.find("Note 1 : Ma note 1/2"), std::string::npos) << opened;
+    EXPECT_LT(opened.find("dernier"), opened.find("Note 1 : Ma note 1/2")) << opened;
 
     profile.set(8, 0);
     const std::string closed = exported();
@@ -225,7 +212,7 @@ std::string bodyText(ARenderItem* pages)
 // show is left out. The printed margin is 58 whatever the screen's.
 TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
 {
-    addNote("Ma note");
+    addNote("Ma note 1/2 {b}");
     model->setSelectionRange(ARange{0, 5}, 0);
     auto* lines = dynamic_cast<ALineLayout*>(view->getRendererLayer()->getRenderer());
     ASSERT_NE(lines, nullptr);
@@ -247,10 +234,9 @@ TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
         const char* absent;             // a word the article part lacks
     };
     const Case cases[] = {
-        // Without the export writers (the printing layer's) the selection's markup is empty
-        // here; what matters is that it is the one part.
-        {"the selection alone, whatever else is asked", 1, 1, 1, 1, {""}, "dernier"},
-        {"the article opened, then the notes", 0, 0, 1, 1, {"cache", "Ma note"}, nullptr},
+        // Without the export writers (the printing layer's) the selection's shown text.
+        {"the selection alone, whatever else is asked", 1, 1, 1, 1, {"Intro"}, "dernier"},
+        {"the article opened, then the notes", 0, 0, 1, 1, {"cache", "Ma note 1/2 {b}"}, nullptr},
         {"the article closed, no notes", 0, 0, 0, 0, {"dernier"}, "corps"},
         {"no summary shown: the article first", 0, 1, 0, 1, {"cache"}, nullptr},
     };
@@ -274,6 +260,14 @@ TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
         EXPECT_FALSE(pages->prepareBody(static_cast<int16_t>(c.parts.size()), content));
         pages->releaseBody();
     }
+    // A selection dropped after the choice was made prints the article, not the whole
+    // text as an empty range would export it.
+    printed->set(5, 1);
+    model->setSelectionRange(ARange{3, 3}, 0);
+    ASSERT_TRUE(pages->prepareBody(0, content));
+    EXPECT_NE(bodyText(pages).find("cache"), std::string::npos) << bodyText(pages);
+    pages->releaseBody();
+
     // The screen keeps its sections and its margin; the printed copy has 58.
     EXPECT_FALSE(model->isKeyShown(static_cast<int32_t>(kArticle.find("cache"))));
     EXPECT_EQ(lines->margin(), 7);
@@ -285,3 +279,28 @@ TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
     ARefCounted::release(copy);
     EXPECT_EQ(lines->margin(), 7);
 }
+
+namespace {
+
+// The reader's own text (a note, a selection's shown text) loaded as markup reads back
+// whole: the characters the markup takes for codes, escapes and sections are escaped.
+TEST(PlainTextMarkup, TheReadersTextReadsBackWhole)
+{
+    const char* const texts[] = {
+        "1/2 de la surface", "/@S1/ pas un style",   "{XTitre#corps}",   "C:\\Mes documents\\",
+        "fin de note /",     "\x10\x1F deux octets", "caf\xE9 cr\xE8me", "Note 1 : Ma note 1/2",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ADocModel* model = AExportSource::createModel(plainTextMarkup(text));
+        ASSERT_NE(model, nullptr);
+        ARefCounted::addRef(model);
+        EXPECT_EQ(std::string(model->getText(ARange{0, model->modelLength()}).text()), text);
+        AString exported;
+        model->exportRange(ARange{0, model->modelLength()}, exported, kExportPlain);
+        EXPECT_EQ(std::string(exported.text()), text) << "as the plain-text export writes it";
+        ARefCounted::release(model);
+    }
+}
+
+} // namespace

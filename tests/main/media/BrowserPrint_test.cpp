@@ -24,6 +24,7 @@
 #include "framework/fitems.h"
 #include "framework/fresourc.h"
 #include "fw_loop_support.h"
+#include "main/printed_sample_support.h"
 #include "main/vqentry.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/html/VQHtmlFlashPane.h"
@@ -32,7 +33,6 @@
 #include "platform/testing/testing.h"
 #include "print/ExpImpPane.h"
 #include "print/pdf_support.h"
-#include "sample_app_fixture.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
@@ -40,23 +40,19 @@ namespace {
 
 const char kMovie[] = "File:///Z:/films/vol.swf";
 
-class BrowserPrint : public SampleAppTest
+class BrowserPrint : public maintest::PrintedSampleTest
 {
 protected:
     void SetUp() override
     {
-        startApp();
-        ASSERT_FALSE(HasFatalFailure());
+        PrintedSampleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         auto* pane = dynamic_cast<VQFlashPane*>(app->fDockLCRPane ? app->fDockLCRPane->fFlashPane : nullptr);
         ASSERT_NE(pane, nullptr);
         movieView = pane->fFlashView;
         ASSERT_NE(movieView, nullptr);
         ASSERT_NE(engineOf(movieView), nullptr) << "the view has its recording browser";
-    }
-    void TearDown() override
-    {
-        printtest::dropPdfPrinter();
-        apptest::uninstallSample(app);
     }
     static VqRecordingBrowserView* engineOf(AMozillaView* view)
     {
@@ -128,7 +124,6 @@ protected:
         return binding ? binding->fComponent : nullptr;
     }
 
-    vqtest::TempDir dir;
     AMozillaView* movieView = nullptr;
 };
 

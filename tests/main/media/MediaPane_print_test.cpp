@@ -19,6 +19,7 @@
 #include "document/gviews.h"
 #include "framework/fitems.h"
 #include "fw_loop_support.h"
+#include "main/printed_sample_support.h"
 #include "main/vqentry.h"
 #include "online/netaccess.h"
 #include "panes/media/MediaPane.h"
@@ -26,33 +27,25 @@
 #include "platform/testing/testing.h"
 #include "print/ExpImpPane.h"
 #include "print/pdf_support.h"
-#include "sample_app_fixture.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
 namespace {
 
-class MediaPrint : public SampleAppTest
+class MediaPrint : public maintest::PrintedSampleTest
 {
 protected:
     void SetUp() override
     {
-        startApp();
-        ASSERT_FALSE(HasFatalFailure());
+        PrintedSampleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The sample's pictures are documents of record kind 1; take one with a legend.
         for (int32_t doc = 0; doc < 80 && picture < 0; ++doc)
             if (app->getDataManager()->getDocRecord(doc).fKind == 1 &&
                 app->getDataManager()->getDocCopyright(doc).length() > 0)
                 picture = doc;
         ASSERT_GE(picture, 0) << "the sample has a picture with a credit";
-        ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
-    }
-    void TearDown() override
-    {
-        printtest::dropPdfPrinter();
-        apptest::uninstallSample(app);
-        setNetAccess(nullptr);
-        setOnlineService(nullptr);
     }
     MediaPane* openPicture()
     {
@@ -91,8 +84,6 @@ protected:
         return lines - 2;
     }
 
-    vqtest::TempDir dir;
-    const std::string pdf = dir.file("media.pdf");
     int32_t picture = -1;
 };
 

@@ -1,0 +1,116 @@
+// An article of the sample printed from the main frame, in the application started on the
+// sample with every layer installed: the print choice "selection only" prints the selected
+// paragraph, picture and table under the document's title, and nothing else of the
+// article; without it the whole article prints. The pages are read back from the PDF
+// printer's file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "document/gmodel.h"
+#include "document/grender.h"
+#include "document/gviews.h"
+#include "main/printed_sample_support.h"
+#include "support/command_output.h"
+
+namespace {
+
+// "Les marees du Mont-Saint-Michel": a paragraph, a second one, a picture, a table whose
+// words are found nowhere else, then a last paragraph.
+constexpr int32_t kTidesArticle = 40;
+
+class ArticlePrint : public maintest::PrintedSampleTest
+{
+protected:
+    // The article's view, once the article screen shows the document.
+    ARendererView* showArticle(int32_t doc)
+    {
+        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
+                                   nullptr, -1);
+        state->setDocNo(doc);
+        run([&] {
+            app->fFrame->pushState(state, 1, 1);
+            return gNoChangeCommand;
+        });
+        return objectCast<ARendererView>(app->fFrame->getPrintTarget());
+    }
+    std::string printed()
+    {
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        run([&] { return app->fFrame->print(0); });
+        return vqtest::commandOutput("pdftotext '" + pdf + "' -");
+    }
+    // The first model position up to which the shown text holds the word.
+    static int32_t positionAfter(ADocModel* model, const char* word)
+    {
+        int32_t low = 0, high = model->modelLength();
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (std::string(model->getText(ARange{0, middle}).text()).find(word) != std::string::npos)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
+};
+
+TEST_F(ArticlePrint, TheSelectionPrintsAloneWithItsTableUnderTheTitle)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    ADocModel* model = view->getRendererLayer()->getRenderer()->model();
+    ASSERT_NE(model, nullptr);
+    // From after the first paragraph's last word to after the table's last cell.
+    const ARange selection{positionAfter(model, "galop."), positionAfter(model, "110")};
+    ASSERT_LT(selection.start, selection.end);
+    model->setSelectionRange(selection, 0);
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    for (int32_t key : {6, 7})
+        profile->set(key, 0);
+
+    struct Case
+    {
+        int32_t selectionOnly;
+        bool wholeArticle;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.selectionOnly);
+        profile->set(5, c.selectionOnly);
+        const std::string text = printed();
+        // The title over the page, the selected paragraph and every cell of the table.
+        for (const char* word : {"Mont-Saint-Michel", "pleine mer", "Coefficient", "Marnage", "mortes-eaux",
+                                 "vives-eaux", "110"})
+            EXPECT_NE(text.find(printtest::utf8Of(word)), std::string::npos) << word << "\n" << text;
+        for (const char* word : {"Dans la baie", "rocher"})
+            EXPECT_EQ(text.find(word) != std::string::npos, c.wholeArticle) << word << "\n" << text;
+    }
+    EXPECT_EQ(model->getSelectionRange().start, selection.start) << "the screen's selection is kept";
+    EXPECT_EQ(model->getSelectionRange().end, selection.end);
+}
+
+// With the notes asked for, the reader's notes print after the whole article, their page
+// numbered on from the article's.
+TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    apptest::addNote(app, kTidesArticle, "Voir la digue 1/2");
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    profile->set(5, 0);
+    profile->set(6, 0);
+    profile->set(7, 1);
+    const std::string text = printed();
+    const size_t last = text.find("rocher"), note = text.find("Note 1 : Voir la digue 1/2");
+    ASSERT_NE(last, std::string::npos) << text;
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_LT(last, note) << text;
+    EXPECT_EQ(text.find("Dans la baie"), text.rfind("Dans la baie")) << "the article once\n" << text;
+    // A page of its own, numbered on.
+    EXPECT_LT(text.find("Page 1"), note) << text;
+    EXPECT_NE(text.find("Page 2", note), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The application started on the sample with every layer installed and the PDF printer as
+// its printer, for the tests that print what the reader shows and read the file back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/application/app.h"
+#include "app/application/app_nav.h"
+#include "app/application/app_shared_online.h"
+#include "app/tested_app_support.h"
+#include "base/berror.h"
+#include "fw_loop_support.h"
+#include "main/vqentry.h"
+#include "online/netaccess.h"
+#include "print/pdf_support.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+namespace maintest {
+
+class PrintedSampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installLayerHooks();
+        apptest::installSample(home);
+        app = apptest::startSample();
+        ASSERT_NE(app->fFrame, nullptr) << "the reader started on the sample";
+        ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
+    }
+    void TearDown() override
+    {
+        printtest::dropPdfPrinter();
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+    void drain() { fwtest::drainApp(app); }
+    // Runs a command as the dispatch does, reporting an error where it was raised.
+    void run(const std::function<ACommand*()>& command)
+    {
+        try {
+            AComponent::doCommand(command());
+            drain();
+        } catch (const AError& e) {
+            ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
+        }
+    }
+
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const std::string pdf = dir.file("printed.pdf");
+    TheApp* app = nullptr;
+};
+
+} // namespace maintest
