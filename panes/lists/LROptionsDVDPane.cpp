@@ -1,106 +1,256 @@
 #include "panes/lists/LROptionsDVDPane.h"
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/sfeeders_multifield.h"
+#include "app/lists/sfeeders_order.h"
 #include "base/berror.h"
+#include "document/glist.h"
+#include "document/goutline.h"
+#include "document/gparser.h"
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fresourc.h"
+#include "panes/lists/grouptrees.h"
+#include "panes/lists/treeliner_feeder.h"
 
 namespace {
-// The document table whose fields make the rows.
+const char kUnit[] = "layout";
 constexpr int16_t kDocTable = 13;
-constexpr int16_t kGroups[3] = {LROptionsDVDPane::kSortGroup, LROptionsDVDPane::kDisplayGroup,
-                                LROptionsDVDPane::kFilterGroup};
+constexpr int16_t kTypeLabels = 1208;
+constexpr int16_t kSortLabels = 1209;
+constexpr int16_t kDisplayLabels = 1210;
+constexpr int16_t kCommandOn = 1;
+constexpr int16_t kCommandOff = 2;
+constexpr int16_t kCommandChecked = 5;
+// The pointer entered or left a button.
+constexpr int32_t kHoverChange = 3;
+// The sort buttons' help: alphabetical, relevance, theme.
+constexpr int16_t kSortLabelOf[3] = {2, 0, 1};
 
-int16_t groupIndex(int16_t command)
+JQAccessor* docTable()
 {
-    for (int16_t i = 0; i < 3; ++i)
-        if (kGroups[i] == command)
-            return i;
-    return -1;
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    return manager ? manager->getDataSet(kDocTable) : nullptr;
 }
 
 int16_t choiceOf(AActionEvent* value)
 {
     return value ? value->fIndex : 0;
 }
+
+AString resourceString(int16_t list, int16_t entry)
+{
+    AString text;
+    getResourceString(text, list, entry);
+    return text;
+}
+
+void dropList(ALo*& list)
+{
+    ALo* held = list;
+    list = nullptr;
+    if (held)
+        ARefCounted::release(held);
+}
+
+// A list made with no reference, held and let go so that it is freed.
+void discard(ALo* list)
+{
+    if (!list)
+        return;
+    ARefCounted::addRef(list);
+    ARefCounted::release(list);
+}
+// The list rows of the search screens: the document number leads the line, so that the
+// row's link is the document whichever text the document table gives.
+class ANumberedLoFeeder : public AMultiFieldLoFeeder
+{
+public:
+    ANumberedLoFeeder(JQAccessor* table, ALo* list, int16_t ranked)
+        : AMultiFieldLoFeeder(table, 0, list, ranked, table, 2, table, 4, table, 3)
+    {
+    }
+    AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override
+    {
+        AString text;
+        AMultiFieldLoFeeder::rawLine(text, record, row, selected);
+        out = AString(static_cast<long>(fList->documentAt(record)), "%ld");
+        out += "\t";
+        out += text;
+        return out;
+    }
+};
 } // namespace
 
-VQ_IMPLEMENT_CLASS(LROptionsDVDPane, LRNbResPane, "LROptionsDVDPane", 0)
+VQ_IMPLEMENT_CLASS(LROptionsDVDPane, LROptionsAfficherFilterEditDVDPane, "LROptionsDVDPane", 0)
 
 void LROptionsDVDPane::attachItems()
 {
-    LRNbResPane::attachItems();
+    LROptionsAfficherFilterEditDVDPane::attachItems();
+    for (int16_t id = kFirstTypeButton; id <= kLastTypeButton; ++id) {
+        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__);
+        button->addDependent(this);
+        button->fHoverNotify = 1;
+        button->setHelp(resourceString(kTypeLabels, static_cast<int16_t>(id - kFirstTypeButton)).text(), 0);
+    }
+    for (int16_t id = kFirstSortButton; id <= kLastSortButton; ++id) {
+        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__);
+        button->setHelp(resourceString(kSortLabels, kSortLabelOf[id - kFirstSortButton]).text(), 0);
+    }
+    setWordFilter(nullptr);
+}
+
+void LROptionsDVDPane::detachFromParent()
+{
+    LROptionsAfficherFilterEditDVDPane::detachFromParent();
+    releaseSortOrder();
+    releaseTypeLists();
+    setWordFilter(nullptr);
 }
 
 void LROptionsDVDPane::installActions()
 {
-    LRNbResPane::installActions();
-    for (int16_t group : kGroups)
-        addActionRange2(group, this, static_cast<int16_t>(group + 1), static_cast<int16_t>(group + 3),
-                        nullptr);
+    LROptionsAfficherFilterEditDVDPane::installActions();
+    addActionRange2(kSortCommand, this, kFirstSortButton, kLastSortButton, nullptr);
+    addActionRange2(kTypeCommand, this, kFirstTypeButton, kLastTypeButton, nullptr);
 }
 
 int16_t LROptionsDVDPane::commandStatus(int16_t command, AActionEvent* value)
 {
-    const int16_t group = groupIndex(command);
-    if (group < 0)
-        return LRNbResPane::commandStatus(command, value);
-    return choiceOf(value) == fDisplaySettings[group] ? 5 : 1;
+    const int16_t index = choiceOf(value);
+    if (command == kTypeCommand) {
+        if (index < 0 || index >= kTypeCount || !fTypeAvailable[index])
+            return kCommandOff;
+        return index == fTypeFilter ? kCommandChecked : kCommandOn;
+    }
+    if (command == kSortCommand) {
+        if (index < 0 || index >= kSortCount || !fSortAvailable[index])
+            return kCommandOff;
+        return index == fSortMode ? kCommandChecked : kCommandOn;
+    }
+    return LROptionsAfficherFilterEditDVDPane::commandStatus(command, value);
 }
 
 ACommand* LROptionsDVDPane::doMenuCommand(int16_t command, AActionEvent* value)
 {
-    const int16_t group = groupIndex(command);
-    if (group < 0)
-        return LRNbResPane::doMenuCommand(command, value);
-    const int16_t choice = choiceOf(value);
-    if (choice >= 0 && choice <= 2 && choice != fDisplaySettings[group]) {
-        fDisplaySettings[group] = choice;
-        refresh();
-        postChange(0);
+    const int16_t index = choiceOf(value);
+    switch (command) {
+    // A choice whose button is disabled changes nothing.
+    case kDisplayCommand:
+        if (index != fDisplayMode && index >= 0 && index <= kThumbnailMode && fModeAvailable[index]) {
+            fDisplayMode = index;
+            applyDisplayMode(1);
+        }
+        return gNoChangeCommand;
+    case kSortCommand:
+        if (index != fSortMode && index >= 0 && index < kSortCount && fSortAvailable[index]) {
+            fSortMode = index;
+            applyDisplayMode(2);
+        }
+        return gNoChangeCommand;
+    case kTypeCommand:
+        if (index != fTypeFilter && index >= 0 && index < kTypeCount && fTypeAvailable[index]) {
+            fTypeFilter = index;
+            applyDisplayMode(3);
+        }
+        return gNoChangeCommand;
+    case kFilterField:
+    case kApplyFilter:
+        pushWordFilter();
+        return gNoChangeCommand;
+    case kClearFilter:
+        // The apply button was enabled with the text: the emptied word is applied.
+        clearFilterText();
+        pushWordFilter();
+        return gNoChangeCommand;
+    default:
+        return LROptionsAfficherFilterEditDVDPane::doMenuCommand(command, value);
     }
-    return gNoChangeCommand;
 }
 
-int16_t LROptionsDVDPane::displaySetting(int16_t group) const
+void LROptionsDVDPane::pushWordFilter()
 {
-    const int16_t index = groupIndex(group);
-    return index < 0 ? 0 : fDisplaySettings[index];
-}
-
-void LROptionsDVDPane::emptyList()
-{
-    setFeeder(nullptr);
-    setList(nullptr);
-    if (ARenderer* list = renderer())
-        list->setModelFromLineText("", nullptr);
-}
-
-void LROptionsDVDPane::setQuery(const char* text)
-{
-    int16_t kind = 0;
-    int32_t line = 0;
-    readReference(text, kind, line);
-    if (!text || !*text || kind == -1 || !loadStoredList(text) || !fList) {
-        emptyList();
-        setResultCount(0, 0);
-        return;
-    }
     TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
-    ARenderer* list = renderer();
-    if (!table || !list) {
-        setResultCount(fList->fCount, fFromSearch);
+    Frame1* frame = getFrame();
+    AppState* current = getAppState();
+    if (!app || !frame || !current)
+        return;
+    fFiltering = 1;
+    // The word stands for every word it begins.
+    const AString word = fFilterEdit ? fFilterEdit->getText() : AString("");
+    ALo* found = word.length() > 0 ? app->searchFilterWords(word.text()) : nullptr;
+    setWordFilter(found);
+    ADocState* doc = getDocState();
+    const int16_t kind = doc ? app->docDisplayKind(current->getDocNo(), doc->fDocType) : 0;
+    const int16_t keep = frame->getLeftDockMode() == 0 ? 1 : 0;
+    AppState* next = frame->buildAppState(0, keep, keep, 1, -1, kind, -1);
+    if (next->fLeftState)
+        saveState(next->fLeftState);
+    pushAppState(next);
+    fFiltering = 0;
+    postChange(0);
+}
+
+void LROptionsDVDPane::update(AComponent* source, AChangeSet& codes)
+{
+    LROptionsAfficherFilterEditDVDPane::update(source, codes);
+    if (!hasChangeCode(codes, kHoverChange) || !fTypeListsReady || !source)
+        return;
+    for (int16_t type = 0; type < kTypeCount; ++type) {
+        auto* button = objectCast<AIconButton>(getItem(static_cast<int16_t>(kFirstTypeButton + type)));
+        if (!button || static_cast<AComponent*>(button) != source)
+            continue;
+        if (button->isRollover())
+            setResultCount(typeCount(type), 1);
+        else
+            setResultCount(typeCount(fTypeFilter), 0);
         return;
     }
-    showDocumentRows(table);
-    setResultCount(fList->fCount, fFromSearch);
+}
+
+int32_t LROptionsDVDPane::typeCount(int16_t type) const
+{
+    if (type < 0 || type >= kTypeCount || !fTypeLists[type])
+        return 0;
+    return fTypeLists[type]->fCount;
+}
+
+void LROptionsDVDPane::reapplySelection()
+{
+    LROptionsAfficherFilterEditDVDPane::reapplySelection();
+    ARenderer* list = renderer();
+    ADocModel* model = list ? list->model() : nullptr;
+    if (!model)
+        return;
+    model->updateRange(0, model->modelLength(), 1);
+    list->redraw(6, true);
+    restoreRowPosition();
+}
+
+void LROptionsDVDPane::restoreRowPosition()
+{
+    ARenderer* list = renderer();
+    ADocModel* model = list ? list->model() : nullptr;
+    if (!model)
+        return;
+    if (fSortMode != kByTheme) {
+        showPlace(fTopPosition, fSelection - fTopPosition);
+        return;
+    }
+    if (auto* outline = dynamic_cast<AOutlineModel*>(model))
+        outline->collapseAll(0);
+    TheApp* app = gTheAppObject;
+    if (app && fSelection != -1)
+        app->selectAndShowLine(dynamic_cast<ALineLayout*>(list), fTopPosition, fSelection);
 }
 
 void LROptionsDVDPane::showPlaceOrNone(AppState* state)
@@ -120,5 +270,265 @@ void LROptionsDVDPane::publishRows(Frame1* frame)
     if (frame)
         frame->setResultList(fListView);
     if (TheApp* app = gTheAppObject)
-        app->setSelectionFlag(displaySetting(kSortGroup) == 0 && displaySetting(kDisplayGroup) != 2 ? 1 : 0);
+        app->setSelectionFlag(fDisplayMode == kListMode && fSortMode != kByTheme ? 1 : 0);
+}
+
+void LROptionsDVDPane::saveState(APaneState* state)
+{
+    LROptionsAfficherFilterEditDVDPane::saveState(state);
+    if (!state)
+        return;
+    state->setUserInfo(kOptionsShownInfo, fOptionsShown);
+    state->setUserInfo(kTypeFilterInfo, fTypeFilter);
+    state->setUserInfo(kDisplayModeInfo, fDisplayMode);
+    state->setUserInfo(kSortModeInfo, fSortMode);
+    const AString word = fFilterEdit ? fFilterEdit->getText() : AString("");
+    state->setUserText(kWordText, word.text());
+    state->setLoFilter(kWordFilterList, fWordFilter);
+}
+
+void LROptionsDVDPane::restoreOptions(APaneState* state)
+{
+    if (fFiltering)
+        return;
+    if (!state) {
+        fDisplayMode = kListMode;
+        fSortMode = kRelevance;
+        fTypeFilter = 0;
+        clearFilterText();
+        setWordFilter(nullptr);
+        return;
+    }
+    fOptionsShown = static_cast<int16_t>(state->getUserInfo(kOptionsShownInfo, 0));
+    state->setUserInfo(kOptionsShownInfo, fOptionsShown);
+    fDisplayMode = static_cast<int16_t>(state->getUserInfo(kDisplayModeInfo, kListMode));
+    fSortMode = static_cast<int16_t>(state->getUserInfo(kSortModeInfo, kRelevance));
+    fTypeFilter = static_cast<int16_t>(state->getUserInfo(kTypeFilterInfo, 0));
+    if (fFilterEdit)
+        fFilterEdit->setText(state->getUserText(kWordText));
+    setWordFilter(state->getLoFilter(kWordFilterList));
+}
+
+void LROptionsDVDPane::setWordFilter(ALo* list)
+{
+    if (list == fWordFilter)
+        return;
+    if (list)
+        ARefCounted::addRef(list);
+    dropList(fWordFilter);
+    fWordFilter = list;
+}
+
+void LROptionsDVDPane::setQuery(const char* text)
+{
+    fTypeListsReady = 0;
+    if (isDefinedNumber(text) && loadStoredList(text)) {
+        // The rows read the type lists: they go before the lists are made again.
+        clearList();
+        buildTypeLists();
+        createListView();
+        fillList();
+        configureList(0);
+        setResultCount(getResultCount(), 0);
+        updateOptions(0);
+        return;
+    }
+    clearList();
+    releaseSortOrder();
+    setResultCount(0, 0);
+    postChange(0);
+}
+
+int16_t LROptionsDVDPane::loadStoredList(const char* reference)
+{
+    if (!LROptionsAfficherFilterEditDVDPane::loadStoredList(reference) || !fList)
+        return 0;
+    ALeftPaneState* left = getLeftState();
+    ALo* filter = left ? left->getLoFilter(kWordFilterList) : nullptr;
+    if (!filter)
+        return 1;
+    ALo* narrowed = fList->intersect(filter);
+    if (narrowed && narrowed->fCount > 0)
+        setList(narrowed);
+    else
+        discard(narrowed);
+    return 1;
+}
+
+ALo* LROptionsDVDPane::makeTypeList(ALo* list, int16_t type)
+{
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    ALo* group = manager ? manager->getGroupList(type) : nullptr;
+    if (!list || !group)
+        return nullptr;
+    return list->intersect(group);
+}
+
+void LROptionsDVDPane::buildTypeLists()
+{
+    releaseTypeLists();
+    fTypeLists[0] = fList;
+    if (fList)
+        ARefCounted::addRef(fList);
+    for (int16_t type = 1; type < kTypeCount; ++type) {
+        fTypeLists[type] = makeTypeList(fList, type);
+        if (fTypeLists[type])
+            ARefCounted::addRef(fTypeLists[type]);
+    }
+    fTypeListsReady = 1;
+}
+
+void LROptionsDVDPane::releaseTypeLists()
+{
+    for (ALo*& list : fTypeLists)
+        dropList(list);
+}
+
+void LROptionsDVDPane::releaseSortOrder()
+{
+    AFeederSortOrder* order = fSortOrder;
+    fSortOrder = nullptr;
+    if (order)
+        ARefCounted::release(order);
+}
+
+int32_t LROptionsDVDPane::getResultCount()
+{
+    if (fFeeder)
+        return fFeeder->count();
+    return typeCount(fTypeFilter);
+}
+
+int16_t LROptionsDVDPane::isDetailedDisplay()
+{
+    return fTypeFilter != 0 || fDisplayMode != kListMode || fSortMode != kRelevance ? 1 : 0;
+}
+
+void LROptionsDVDPane::updateOptions(int16_t kind)
+{
+    LROptionsAfficherFilterEditDVDPane::updateOptions(0);
+    for (int16_t type = 0; type < kTypeCount; ++type)
+        fTypeAvailable[type] = typeCount(type) > 0 ? 1 : 0;
+    if (!fTypeAvailable[2])
+        fModeAvailable[kThumbnailMode] = 0;
+    if (kind == 1) {
+        if (fDisplayMode == kListMode && fTypeAvailable[0])
+            fTypeFilter = 0;
+        else if (fDisplayMode == kThumbnailMode && fTypeAvailable[2])
+            fTypeFilter = 2;
+        else if (fDisplayMode == kSummaryMode && fTypeAvailable[1])
+            fTypeFilter = 1;
+    } else if (kind == 3) {
+        if (fDisplayMode == kThumbnailMode && !allowsThumbnails(fTypeFilter))
+            fDisplayMode = kListMode;
+    }
+    for (int16_t& available : fSortAvailable)
+        available = 1;
+    if (fDisplayMode == kThumbnailMode || (fTypeFilter != 0 && fTypeFilter != 1))
+        fSortAvailable[kByTheme] = 0;
+    // The themes' tables come with the panes' objects; without them there is no outline.
+    TheApp* app = gTheAppObject;
+    if (!app || !app->fThemeLabels || !app->fThemeHeadingLabels)
+        fSortAvailable[kByTheme] = 0;
+    if (fSortMode == kByTheme && !fSortAvailable[kByTheme])
+        fSortMode = kRelevance;
+    updateOptionsLabel();
+    postChange(0);
+}
+
+AString LROptionsDVDPane::getOptionsLabel()
+{
+    AString label(" Afficher par");
+    if (fDisplayMode >= kListMode && fDisplayMode <= kThumbnailMode)
+        label += resourceString(kDisplayLabels, fDisplayMode);
+    label += "\n Classer par";
+    if (fSortMode >= 0 && fSortMode < kSortCount)
+        label += resourceString(kSortLabels, kSortLabelOf[fSortMode]);
+    label += "\n Filtrer par";
+    if (fTypeFilter >= 0 && fTypeFilter < kTypeCount)
+        label += resourceString(kTypeLabels, fTypeFilter);
+    return label;
+}
+
+void LROptionsDVDPane::fillList()
+{
+    ARenderer* list = renderer();
+    if (list)
+        list->setModel(nullptr);
+    releaseSortOrder();
+    ALo* rows = fTypeFilter >= 0 && fTypeFilter < kTypeCount ? fTypeLists[fTypeFilter] : nullptr;
+    // A type without its list shows no rows.
+    if (!rows) {
+        setFeeder(nullptr);
+        return;
+    }
+    if (fSortMode == kByTheme) {
+        buildThemeModel(dynamic_cast<ALineList*>(list), rows);
+        return;
+    }
+    JQAccessor* table = docTable();
+    AMultiFieldLoFeeder* feeder = nullptr;
+    switch (fDisplayMode) {
+    case kSummaryMode:
+        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+                            __LINE__);
+        break;
+    case kThumbnailMode:
+        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+                            __LINE__);
+        if (!fPictureResolver)
+            assertFailed(kUnit, __LINE__);
+        if (list)
+            list->setPictureResolver(fPictureResolver);
+        break;
+    default:
+        feeder = checkAlloc(new ANumberedLoFeeder(table, rows, fFromSearch), kUnit, __LINE__);
+        break;
+    }
+    // A list without rows is shown empty, without an order.
+    if (feeder->count() > 0) {
+        const bool ranked = fFromSearch != 0;
+        fSortOrder = checkAlloc(new AFeederSortOrder(feeder, ranked ? "NORM,INV" : "NORM,NORM",
+                                                     static_cast<int16_t>(ranked ? -1 : 1), nullptr),
+                                kUnit, __LINE__);
+        ARefCounted::addRef(fSortOrder);
+        feeder->setOrder(fSortOrder);
+        fSortOrder->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
+    }
+    releaseGroupTree();
+    showRows(feeder, true);
+}
+
+void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
+{
+    TheApp* app = gTheAppObject;
+    if (!lines || !list || !app)
+        return;
+    JQAccessor* table = docTable();
+    auto* feeder =
+        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
+    if (feeder->count() > 0) {
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        feeder->setOrder(order);
+        order->sortBy(0, ASortOrder::kSelect);
+    }
+    // Each row under each theme of its document: the theme in the high bits, the row below,
+    // rows in their alphabetical order. The rows' text does not carry the document, so the
+    // rows are keyed here from the list.
+    auto* groups =
+        checkAlloc(new AMultiGroupList(static_cast<ALo*>(nullptr), app->fThemeHeadingLabels, 0xFFFFFF, 24),
+                   kUnit, __LINE__);
+    for (int32_t row = 0; row < feeder->count(); ++row)
+        groups->addEntry(row, list->documentAt(feeder->mapRow(row)));
+    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kUnit, __LINE__);
+    ARefCounted::addRef(tree);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree), kUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kUnit, __LINE__);
+    model->collapseAll(0);
+    lines->setModel(model);
+    setFeeder(nullptr);
+    releaseGroupTree();
+    fGroupTree = tree;
 }

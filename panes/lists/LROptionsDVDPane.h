@@ -1,48 +1,86 @@
-// The result list with display options: a result list with a count line whose list is
-// named by a pane-state text, and three option groups (sort, display and filter choices)
-// that its buttons set.
+// The result list of the full-text search screens: the display, sort and document-kind
+// options above the list, and a typed word that narrows the list through a full-text query
+// and enters the narrowed list in the history as a new state.
 #pragma once
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/LROptionsPane.h"
 
-class LROptionsDVDPane : public LRNbResPane
+class AFeederSortOrder;
+
+class LROptionsDVDPane : public LROptionsAfficherFilterEditDVDPane
 {
     VQ_DECLARE_CLASS(LROptionsDVDPane)
 public:
-    // The option groups: the command of each and its first button (three each).
-    enum : int16_t { kSortGroup = 2500, kDisplayGroup = 2510, kFilterGroup = 2520 };
+    enum : int16_t { kSortCommand = 2510, kFirstSortButton = 2511, kLastSortButton = 2513 };
+    enum : int16_t { kTypeCommand = 2120, kFirstTypeButton = 2521, kLastTypeButton = 2527 };
+    enum : int16_t { kAlphabetical = 0, kRelevance = 1, kByTheme = 2 };
+    enum : int16_t { kTypeCount = 7, kSortCount = 3 };
+    // The pane-state entries of the options.
+    static constexpr int32_t kTypeFilterInfo = 1301;
+    static constexpr int32_t kSortModeInfo = 1303;
+    static constexpr int16_t kWordText = 1304;
+    static constexpr int16_t kWordFilterList = 1305;
 
     LROptionsDVDPane() = default;
     LROptionsDVDPane(AComponent* parent, int16_t id, const AResizeRect& frame)
-        : LRNbResPane(parent, id, frame)
+        : LROptionsAfficherFilterEditDVDPane(parent, id, frame)
     {
     }
 
     void attachItems() override;
-    void detachFromParent() override { LRNbResPane::detachFromParent(); }
+    void detachFromParent() override;
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
-    void refresh() override { LRNbResPane::refresh(); }
-
-    // "-2:-2": the current search's full result list with its count; a first number of -1
-    // or an empty text: no list and a count of 0; else the stored list the text names.
+    // A type button under the pointer shows its own count.
+    void update(AComponent* source, AChangeSet& codes) override;
+    void reapplySelection() override;
+    void saveState(APaneState* state) override;
     void setQuery(const char* text) override;
-    // The saved place shown again.
-    void restoreRowPosition() { showSavedPlace(); }
+    // The list the text names, narrowed by the word filter of the current state when the
+    // word keeps any of it.
+    int16_t loadStoredList(const char* reference) override;
+    int32_t getResultCount() override;
+    void restoreOptions(APaneState* state) override;
+    int16_t isDetailedDisplay() override;
+    void updateOptions(int16_t kind) override;
+    AString getOptionsLabel() override;
+    void fillList() override;
+    void buildThemeModel(ALineList* lines, ALo* list) override;
+
+    // The list restricted to the type group 1 to 6, a new list without reference; null when
+    // either list is missing.
+    ALo* makeTypeList(ALo* list, int16_t type);
+    void buildTypeLists();
+    void releaseTypeLists();
+
+    // The saved place shown as the rows' refresh shows it: in theme mode through the
+    // application's line selection, else directly.
+    void restoreRowPosition();
     // The place shown; without a chosen row none is selected, and a step not reached
     // through a link becomes a passing one.
     void showPlaceOrNone(AppState* state);
     // The rows drawn again and made the frame's result list; the toolbar's selection flag
-    // follows the sort and display choices.
+    // holds for a flat list.
     void publishRows(Frame1* frame);
-    // The choice of an option group (0 to 2).
-    int16_t displaySetting(int16_t group) const;
+    // The word filter the pane holds (one reference), or null.
+    void setWordFilter(ALo* list);
 
-    int16_t fDisplaySettings[3] = {0, 0, 0};
+    AFeederSortOrder* fSortOrder = nullptr; // one reference
+    int16_t fSortMode = 0;
+    int16_t fTypeFilter = 0;
+    int16_t fSortAvailable[kSortCount] = {0, 0, 0};
+    int16_t fTypeAvailable[kTypeCount] = {0, 0, 0, 0, 0, 0, 0};
+    ALo* fTypeLists[kTypeCount] = {}; // one reference each
+    int16_t fTypeListsReady = 0;
+    // The documents the typed word finds; the pane keeps one reference, so that a list taken
+    // from a pane state stays while the pane shows it.
+    ALo* fWordFilter = nullptr;
 
 private:
-    void emptyList();
+    void releaseSortOrder();
+    void pushWordFilter();
+    int32_t typeCount(int16_t type) const;
 };

@@ -110,12 +110,7 @@ void LR_DVDAV::refresh()
             const int32_t row = fSelection > 0 ? fSelection : 0;
             openDocument(static_cast<int32_t>(std::atol(rowLink(row).text())), 0, -1);
         }
-        if (displaySetting(kDisplayGroup) == 2) {
-            if (TheApp* app = gTheAppObject)
-                app->selectAndShowLine(dynamic_cast<ALineLayout*>(list), fTopPosition, fSelection);
-        } else {
-            showPlace(fTopPosition, fSelection - fTopPosition);
-        }
+        restoreRowPosition();
     } else {
         if (state->fLink)
             fSelection = -2;

@@ -1,0 +1,418 @@
+// The search screens' result list with every option, built from its template inside the
+// main frame over the sample's stored lists and its document-kind groups: the lists kept
+// for each kind, the coupling of the three options, the orders, the theme outline, the
+// word filter entered in the history, and an empty list.
+#include "panes/lists/LROptionsDVDPane.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/application/app.h"
+#include "app/data/appclassVQ_groups.h"
+#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/appdataVQ.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/lists/lo_array.h"
+#include "app/lists/lo_bits.h"
+#include "app/lists/lo_file.h"
+#include "app/lists/sfeeders.h"
+#include "app/lists/sfeeders_order.h"
+#include "document/glist.h"
+#include "document/goutline.h"
+#include "document/gtile.h"
+#include "document/jqdocbase.h"
+#include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "framework/wxwins.h"
+#include "panes/lists/grouptrees.h"
+#include "panes/panes_support.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+using Pane = LROptionsDVDPane;
+
+std::vector<int32_t> members(ALo* list)
+{
+    std::vector<int32_t> docs;
+    if (!list)
+        return docs;
+    for (int32_t n = 0; n < list->fCount; ++n)
+        docs.push_back(list->documentAt(n));
+    return docs;
+}
+
+// The documents of the list that the other also holds, in the list's order.
+std::vector<int32_t> common(ALo* list, ALo* other)
+{
+    const std::vector<int32_t> kept = members(other);
+    const std::set<int32_t> filter(kept.begin(), kept.end());
+    std::vector<int32_t> docs;
+    for (int32_t doc : members(list))
+        if (filter.count(doc))
+            docs.push_back(doc);
+    return docs;
+}
+
+class SearchOptionsPane : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        push(kScreenModeRech, 0, 1, false);
+        pane = objectCast<Pane>(loadComponent(frame(), "LROPTIONSDVD", 0));
+        ASSERT_NE(pane, nullptr);
+        drain();
+    }
+    void TearDown() override
+    {
+        if (pane)
+            deleteObject(pane);
+        if (app) {
+            delete app->fThemeLabels;
+            delete app->fThemeHeadingLabels;
+            app->fThemeLabels = nullptr;
+            app->fThemeHeadingLabels = nullptr;
+        }
+        SampleAppTest::TearDown();
+    }
+    // The themes' tables the panes' objects give the program.
+    void withThemeTables()
+    {
+        app->fThemeLabels = new AStyledTreeLabels(app->themeTitleLines().text());
+        app->fThemeHeadingLabels = new AThemeListSource();
+        pane->updateOptions(0);
+    }
+    // The largest stored list of the sample, shown as its owner shows it: refreshed, then
+    // its reference given.
+    void showLargestList()
+    {
+        const int32_t lists = app->getDataManager()->getDataSet(LRPane::kStoredLists)->getDocCount(0);
+        int32_t best = -1, most = 0;
+        for (int32_t record = 0; record < lists; ++record) {
+            ALoArray list(app->getDataManager()->getListLine(0, record).text());
+            if (list.fCount > most) {
+                most = list.fCount;
+                best = record;
+            }
+        }
+        reference = "0:" + std::to_string(best);
+        pane->refresh();
+        pane->setQuery(reference.c_str());
+        drain();
+    }
+    int16_t status(int16_t command, int16_t index = 0)
+    {
+        AActionEvent event(nullptr, 0, command, index, 0, 0, 0);
+        return pane->commandStatus(command, &event);
+    }
+    void run(int16_t command, int16_t index = 0)
+    {
+        AActionEvent event(nullptr, 0, command, index, 0, 0, 0);
+        pane->doMenuCommand(command, &event);
+        drain();
+    }
+    std::string help(int16_t id) { return objectCast<AIconButton>(pane->getItem(id))->getHelp().text(); }
+    int32_t rows() { return pane->fFeeder ? pane->fFeeder->count() : 0; }
+    // The documents of the rows, in the order shown.
+    std::vector<int32_t> shownDocs()
+    {
+        std::vector<int32_t> docs;
+        auto* feeder = dynamic_cast<ALoFeeder*>(pane->fFeeder);
+        if (!feeder)
+            return docs;
+        for (int32_t row = 0; row < feeder->count(); ++row)
+            docs.push_back(feeder->fList->documentAt(feeder->mapRow(row)));
+        return docs;
+    }
+    // The numeric key of that column for each row, in the order shown.
+    std::vector<int32_t> shownKeys(int16_t column)
+    {
+        std::vector<int32_t> keys;
+        AFeeder* feeder = pane->fFeeder;
+        for (int32_t row = 0; feeder && row < feeder->count(); ++row) {
+            feeder->loadRecord(feeder->mapRow(row), 0);
+            feeder->keyNumber(0);
+            keys.push_back(feeder->keyNumber(column));
+        }
+        return keys;
+    }
+    // The type lists replaced by the whole list (available) or an empty one.
+    void setAvailableTypes(std::initializer_list<int16_t> available)
+    {
+        // The rows read the lists: they go first, as a new query does.
+        pane->clearList();
+        pane->releaseTypeLists();
+        for (int16_t type = 0; type < Pane::kTypeCount; ++type) {
+            bool on = false;
+            for (int16_t a : available)
+                on = on || a == type;
+            ALo* list = on ? pane->fList->duplicate(1) : new ALoBitSet();
+            ARefCounted::addRef(list);
+            pane->fTypeLists[type] = list;
+        }
+        pane->updateOptions(0);
+        pane->fillList();
+    }
+
+    Pane* pane = nullptr;
+    std::string reference;
+};
+
+TEST_F(SearchOptionsPane, FreshListShowsEveryDocumentWithTheDefaultOptions)
+{
+    showLargestList();
+    ASSERT_NE(pane->fList, nullptr);
+    ASSERT_GE(pane->fList->fCount, 2);
+    EXPECT_EQ(rows(), pane->fList->fCount);
+    EXPECT_EQ(pane->getResultCount(), pane->fList->fCount);
+    EXPECT_EQ(pane->fDisplayMode, 0);
+    EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
+    EXPECT_EQ(pane->fTypeFilter, 0);
+    EXPECT_EQ(pane->isDetailedDisplay(), 0);
+    EXPECT_EQ(help(Pane::kOptionsButton),
+              " Afficher par liste\n Classer par pertinence\n Filtrer par tous les articles");
+    EXPECT_EQ(help(2511), " ordre alphab\xE9tique");
+    EXPECT_EQ(help(2513), " th\xE8me");
+    EXPECT_EQ(help(2527), " extraits musicaux");
+    EXPECT_EQ(status(Pane::kTypeCommand, 0), 5);
+    EXPECT_EQ(status(Pane::kSortCommand, 1), 5);
+    EXPECT_EQ(status(Pane::kSortCommand, 0), 1);
+}
+
+TEST_F(SearchOptionsPane, EachKindKeepsTheDocumentsOfItsGroup)
+{
+    showLargestList();
+    ASSERT_EQ(pane->fTypeListsReady, 1);
+    EXPECT_EQ(members(pane->fTypeLists[0]), members(pane->fList));
+    bool someKept = false;
+    for (int16_t type = 1; type < Pane::kTypeCount; ++type) {
+        ALo* group = app->getDataManager()->getGroupList(type);
+        const std::vector<int32_t> expected = common(pane->fList, group);
+        EXPECT_EQ(members(pane->fTypeLists[type]), expected) << "kind " << type;
+        // An empty kind cannot be chosen.
+        EXPECT_EQ(status(Pane::kTypeCommand, type), expected.empty() ? 2 : 1) << "kind " << type;
+        if (expected.empty() || someKept)
+            continue;
+        someKept = true;
+        run(Pane::kTypeCommand, type);
+        EXPECT_EQ(pane->fTypeFilter, type);
+        EXPECT_EQ(rows(), static_cast<int32_t>(expected.size()));
+        const std::vector<int32_t> shown = shownDocs();
+        EXPECT_EQ(std::set<int32_t>(shown.begin(), shown.end()),
+                  std::set<int32_t>(expected.begin(), expected.end()));
+        EXPECT_EQ(pane->isDetailedDisplay(), 1);
+    }
+    EXPECT_TRUE(someKept) << "the sample's largest list holds documents of some kind";
+}
+
+TEST_F(SearchOptionsPane, OptionsFollowEachOther)
+{
+    showLargestList();
+    withThemeTables();
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<int16_t> available;
+        int16_t display, type, sort; // before
+        int16_t command, index;
+        int16_t wantDisplay, wantType, wantSort;
+    };
+    const Case cases[] = {
+        {"thumbnails choose all media, no theme", {0, 1, 2}, 0, 0, 2, 2500, 2, 2, 2, 1},
+        {"list goes back to every article", {0, 1, 2}, 2, 2, 1, 2500, 0, 0, 0, 1},
+        {"a stored list has no summary to choose", {0, 1, 2}, 0, 0, 1, 2500, 1, 0, 0, 1},
+        {"an empty kind cannot be chosen", {0, 1}, 0, 0, 1, 2120, 5, 0, 0, 1},
+        {"musical extracts have no thumbnails", {0, 2, 6}, 2, 2, 1, 2120, 6, 0, 6, 1},
+        {"maps keep thumbnails", {0, 2, 4}, 2, 2, 1, 2120, 4, 2, 4, 1},
+        {"maps have no theme order", {0, 4}, 0, 0, 2, 2120, 4, 0, 4, 1},
+        {"text documents keep the theme order", {0, 1}, 0, 0, 2, 2120, 1, 0, 1, 2},
+        {"theme order leaves thumbnails alone", {0, 1}, 0, 0, 1, 2510, 2, 0, 0, 2},
+        {"alphabetical order keeps the rest", {0, 1}, 0, 1, 1, 2510, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane->fDisplayMode = c.display;
+        pane->fTypeFilter = c.type;
+        pane->fSortMode = c.sort;
+        setAvailableTypes(c.available);
+        run(c.command, c.index);
+        EXPECT_EQ(pane->fDisplayMode, c.wantDisplay);
+        EXPECT_EQ(pane->fTypeFilter, c.wantType);
+        EXPECT_EQ(pane->fSortMode, c.wantSort);
+        EXPECT_EQ(dynamic_cast<ATileList*>(pane->renderer()) != nullptr, c.wantDisplay == 2);
+    }
+    // Without media, no thumbnails.
+    setAvailableTypes({0, 1});
+    EXPECT_EQ(status(Pane::kDisplayCommand, 2), 2);
+    EXPECT_EQ(status(Pane::kTypeCommand, 2), 2);
+    // With thumbnails shown the theme order cannot be chosen.
+    setAvailableTypes({0, 2});
+    pane->fDisplayMode = 2;
+    pane->updateOptions(0);
+    EXPECT_EQ(status(Pane::kSortCommand, 2), 2);
+}
+
+TEST_F(SearchOptionsPane, OrdersSortByTheirKeyColumn)
+{
+    showLargestList();
+    // A stored list is not ranked: relevance is column 1 ascending.
+    ASSERT_EQ(pane->fFromSearch, 0);
+    std::vector<int32_t> keys = shownKeys(1);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    run(Pane::kSortCommand, Pane::kAlphabetical);
+    ASSERT_NE(pane->fSortOrder, nullptr);
+    keys = shownKeys(0);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(rows(), pane->fList->fCount);
+    EXPECT_EQ(help(Pane::kOptionsButton),
+              " Afficher par liste\n Classer par ordre alphab\xE9tique\n Filtrer par tous les articles");
+}
+
+TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
+{
+    showLargestList();
+    // Without the themes' tables there is no theme order.
+    EXPECT_EQ(status(Pane::kSortCommand, Pane::kByTheme), 2);
+    run(Pane::kSortCommand, Pane::kByTheme);
+    EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
+    EXPECT_EQ(pane->fGroupTree, nullptr);
+
+    withThemeTables();
+    EXPECT_EQ(status(Pane::kSortCommand, Pane::kByTheme), 1);
+    run(Pane::kSortCommand, Pane::kByTheme);
+    EXPECT_EQ(pane->fSortMode, Pane::kByTheme);
+    EXPECT_EQ(pane->fFeeder, nullptr);
+    EXPECT_EQ(pane->fSortOrder, nullptr) << "the theme order is the outline's own";
+    ASSERT_NE(pane->fGroupTree, nullptr);
+    EXPECT_NE(dynamic_cast<AOutlineModel*>(pane->renderer()->model()), nullptr);
+    EXPECT_EQ(pane->getResultCount(), pane->fList->fCount);
+    // Every document under each of its themes, as the list's own documents give them.
+    AMultiGroupList byDocument(pane->fList, app->fThemeHeadingLabels, 0xFFFFFF, 24);
+    EXPECT_EQ(pane->fGroupTree->fGroupIndex->count(), byDocument.count());
+    // Redrawn after the frame saved the states: still the outline, every theme closed.
+    pane->fTopPosition = 0;
+    pane->fSelection = -1;
+    pane->reapplySelection();
+    EXPECT_NE(dynamic_cast<AOutlineModel*>(pane->renderer()->model()), nullptr);
+    // Back to a flat list.
+    run(Pane::kSortCommand, Pane::kRelevance);
+    EXPECT_EQ(pane->fGroupTree, nullptr);
+    EXPECT_EQ(rows(), pane->fList->fCount);
+}
+
+TEST_F(SearchOptionsPane, TypedWordNarrowsTheListInANewState)
+{
+    showLargestList();
+    const std::vector<int32_t> all = members(pane->fList);
+    // The first word of at least four letters of a title of the list.
+    AString title;
+    app->getDataManager()->getDataSet(13)->getDocField(title, 0, all[0], 1);
+    std::string word;
+    for (const char* c = title.text(); *c; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if (std::isalpha(ch) || ch >= 0xC0) {
+            word += *c;
+        } else if (word.size() >= 4) {
+            break;
+        } else {
+            word.clear();
+        }
+    }
+    ASSERT_GE(word.size(), 4u) << title.text();
+    ALo* found = app->searchFilterWords(word.c_str());
+    ASSERT_NE(found, nullptr) << word;
+    ARefCounted::addRef(found);
+    const std::vector<int32_t> narrowed = common(pane->fList, found);
+
+    AppState* before = frame()->getAppState();
+    pane->fFilterEdit->setText(AString(word.c_str()));
+    EXPECT_EQ(status(Pane::kApplyFilter), 1);
+    run(Pane::kApplyFilter);
+    AppState* after = frame()->getAppState();
+    ASSERT_NE(after, before) << "a state is pushed";
+    ALeftPaneState* left = after->fLeftState;
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(std::string(left->getUserText(Pane::kWordText).text()), word);
+    EXPECT_EQ(members(left->getLoFilter(Pane::kWordFilterList)), members(found));
+    ARefCounted::release(found);
+
+    // The owner shows the list again: narrowed by the word.
+    pane->setQuery(reference.c_str());
+    EXPECT_EQ(members(pane->fList), narrowed);
+    EXPECT_EQ(rows(), static_cast<int32_t>(narrowed.size()));
+    EXPECT_EQ(std::string(pane->fFilterEdit->getText().text()), word);
+
+    // The frame saves the pane into the state whose list it shows: the list stays whole.
+    left->fHisto = 1;
+    pane->restoreOptions(left);
+    pane->saveState(left);
+    EXPECT_EQ(members(left->getLoFilter(Pane::kWordFilterList)), members(pane->fWordFilter));
+    EXPECT_FALSE(members(pane->fWordFilter).empty());
+
+    // Clearing the field pushes a state without a word, and the whole list comes back.
+    run(Pane::kClearFilter);
+    EXPECT_STREQ(pane->fFilterEdit->getText().text(), "");
+    ASSERT_NE(frame()->getAppState(), after);
+    EXPECT_EQ(frame()->getAppState()->fLeftState->getLoFilter(Pane::kWordFilterList), nullptr);
+    pane->setQuery(reference.c_str());
+    EXPECT_EQ(members(pane->fList), all);
+    // Both buttons wait for a word.
+    EXPECT_EQ(status(Pane::kApplyFilter), 2);
+    EXPECT_EQ(status(Pane::kClearFilter), 2);
+}
+
+TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
+{
+    showLargestList();
+    int16_t type = 1;
+    while (type < Pane::kTypeCount && pane->fTypeLists[type] && pane->fTypeLists[type]->fCount == 0)
+        ++type;
+    ASSERT_LT(type, Pane::kTypeCount);
+    ASSERT_NE(pane->fTypeLists[type], nullptr);
+    auto* button =
+        objectCast<AIconButton>(pane->getItem(static_cast<int16_t>(Pane::kFirstTypeButton + type)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->fHoverNotify, 1);
+    // The pointer enters and moves over the button; the pane hears of it afterwards.
+    ASSERT_EQ(status(Pane::kTypeCommand, type), 1);
+    button->mouseEntered();
+    ALocatedPoint inside(2, 2);
+    button->doMouseMove(inside);
+    ASSERT_TRUE(button->isRollover());
+    drain();
+    EXPECT_EQ(pane->fResultCount, pane->fTypeLists[type]->fCount);
+    button->mouseExited();
+    drain();
+    EXPECT_EQ(pane->fResultCount, pane->fList->fCount);
+}
+
+TEST_F(SearchOptionsPane, EmptyListShowsEmptyWithoutAnOrder)
+{
+    for (const char* ref : {"0:-1", "", "-1:3", "0:-7"}) {
+        SCOPED_TRACE(ref);
+        showLargestList();
+        pane->setQuery(ref);
+        drain();
+        EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(pane->fSortOrder, nullptr);
+        EXPECT_EQ(pane->fResultCount, 0);
+        EXPECT_EQ(pane->fTypeListsReady, 0);
+    }
+    // A kind without documents: no rows and no order.
+    showLargestList();
+    setAvailableTypes({0});
+    pane->fTypeFilter = 3;
+    pane->fillList();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(pane->fSortOrder, nullptr);
+}
+
+} // namespace
