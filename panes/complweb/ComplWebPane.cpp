@@ -158,9 +158,26 @@ void ComplWebPane::loadHomePage(int16_t connect)
     submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kUnit, __LINE__));
 }
 
+bool ComplWebPane::namesNoPage(const char* url)
+{
+    // "File:///" alone is what the local address is when there is no copy and no default
+    // page: the engine would list the root folder.
+    if (!url || !*url)
+        return true;
+    if (!beginsWith(url, "file:"))
+        return false;
+    const char* path = url + 5;
+    while (*path == '/' || *path == '\\')
+        ++path;
+    return *path == 0;
+}
+
 void ComplWebPane::loadUrl(const char* url)
 {
-    fBrowserView->loadUrl(AString(url ? url : ""));
+    if (namesNoPage(url))
+        fBrowserView->loadUrl(TheApp::makeFileUrl(TheApp::getMajFile("HTMLEMPTY").text()));
+    else
+        fBrowserView->loadUrl(AString(url));
 }
 
 void ComplWebPane::setStatusText(const char* text)

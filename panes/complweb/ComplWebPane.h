@@ -42,7 +42,9 @@ public:
     // Loads the online home page (connect non-zero) or the page the preferences choose,
     // once the current event is handled.
     void loadHomePage(int16_t connect) override;
+    // An address that names no page loads the blank page.
     void loadUrl(const char* url);
+    static bool namesNoPage(const char* url);
     // Dropped while the pane is hidden.
     void setStatusText(const char* text);
     void setUrl(const AString& url) { fUrl = url; }

@@ -18,6 +18,7 @@
 #include "panes/home/AccueilHtmlPane.h"
 #include "panes/home/DockTopAccueilPane.h"
 #include "panes/html/html_support.h"
+#include "platform/browser/browser_view.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
@@ -167,6 +168,20 @@ TEST_F(HomePanesTest, HomePageNameMustStayInItsFolder)
     // The view's own command stops at the pane.
     EXPECT_EQ(html->commandStatus(AccueilHtmlPane::kBrowserView, nullptr), 1);
     EXPECT_EQ(html->doMenuCommand(AccueilHtmlPane::kBrowserView, nullptr), gNoChangeCommand);
+}
+
+TEST_F(HomePanesTest, HomePageAddressNamesItsFileToTheEngine)
+{
+    // The engine is given the Linux file's address; an address left as the program wrote
+    // it ("File:///Z%3A/...") would name no file there.
+    const std::string file = roomsFolder() + "/ACCUEIL/accueil.htm";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    ASSERT_EQ(file.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-_.~"),
+              std::string::npos)
+        << "a path the address keeps as it is";
+    EXPECT_EQ(VqBrowserMapFileUrl(html->fPageUrl.text()), "file://" + file);
+    EXPECT_EQ(VqBrowserMapFileUrl(TheApp::makeFileUrl(html->fBlankPage.text()).text()).rfind("file:///", 0),
+              0u);
 }
 
 // ---- the home top dock ----------------------------------------------------------------------
@@ -341,6 +356,32 @@ TEST_F(HomePanesTest, PageRequestsComeOnlyFromTheServiceAndOpenWebPagesOnly)
     before = frame()->getAppState();
     EXPECT_EQ(notify("load=http://www.example.org/", "file://", view), 1);
     EXPECT_NE(frame()->getAppState(), before);
+}
+
+TEST_F(HomePanesTest, ComplementWithoutAnyPageShowsTheBlankPage)
+{
+    // Offline, with no copy of the day and no default page, the local address is "File:///"
+    // alone: the engine would show the root folder's listing.
+    access.mode = 1; // no connection
+    ASSERT_STREQ(app->getLocalHomePageUrl().text(), "File:///");
+    takeCalls(complement->fBrowserView);
+    goHome();
+    EXPECT_STREQ(complement->fUrl.text(), "File:///");
+    const AString blank = TheApp::makeFileUrl(TheApp::getMajFile("HTMLEMPTY").text());
+    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(blank)});
+    EXPECT_TRUE(std::filesystem::is_regular_file(linuxPath(blank.text())));
+
+    struct Case
+    {
+        const char* url;
+        bool noPage;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"File:///", true}, Case{"file:", true}, Case{"FILE://\\", true},
+          Case{"File:///C%3A/copie.htm", false}, Case{"file:x.htm", false},
+          Case{"http://complement.example/", false}, Case{"about:blank", false}})
+        EXPECT_EQ(ComplWebPane::namesNoPage(c.url), c.noPage) << c.url;
+    EXPECT_TRUE(ComplWebPane::namesNoPage(nullptr));
 }
 
 TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)
