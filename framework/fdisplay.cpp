@@ -1152,6 +1152,27 @@ ARegion ADisplayComponent::clipToAncestors(const ARegion& region)
 // ---------------------------------------------------------------------------
 // Painting walk
 
+namespace {
+
+// What of the region (in the parent's coordinates, whose window offset is given) the
+// child's opaque descendants leave to be drawn. They are drawn only within the child's
+// frame, so beyond it they hide nothing: a descendant overflowing the child must not leave
+// an area that nobody draws.
+ARegion uncoveredBy(ADisplayComponent* child, const ARegion& region, const APoint& parentOffset)
+{
+    ARegion inside(region);
+    inside.intersectWith(ARegion(child->getVisibleFrame()));
+    ARegion result(region);
+    result.subtract(inside);
+    const APoint d = sub(parentOffset, child->getWindowOffset());
+    inside += d;
+    inside = child->subtractOpaqueChildren(inside);
+    inside -= d;
+    return result.uniteWith(inside);
+}
+
+} // namespace
+
 bool ADisplayComponent::drawRegion(ARegion& region)
 {
     drawSubtree(region, true);
@@ -1185,10 +1206,7 @@ void ADisplayComponent::drawSubtree(const ARegion& region, bool drawSelf)
             covered.intersectWith(ARegion(c->getFrame()));
             remainder.subtract(covered);
         } else {
-            APoint d = sub(fWindowOffset, c->getWindowOffset());
-            remainder += d;
-            remainder = c->subtractOpaqueChildren(remainder);
-            remainder -= d;
+            remainder = uncoveredBy(c, remainder, fWindowOffset);
         }
     }
 
@@ -1256,14 +1274,10 @@ ARegion ADisplayComponent::subtractOpaqueChildren(const ARegion& region)
         covered.intersectWith(result);
         if (covered.isEmpty() || c->hasOwnWindow())
             continue;
-        if (c->hasFlag(kOpaque)) {
+        if (c->hasFlag(kOpaque))
             result.subtract(covered);
-        } else {
-            APoint d = sub(fWindowOffset, c->getWindowOffset());
-            result += d;
-            result = c->subtractOpaqueChildren(result);
-            result -= d;
-        }
+        else
+            result = uncoveredBy(c, result, fWindowOffset);
     }
     return result;
 }

@@ -36,8 +36,10 @@
 #include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
 // The home screen.
+#include "panes/home/AccueilHtmlPane.h"
 #include "panes/home/AccueilPane.h"
 #include "panes/home/DockLeftEphemeridePane.h"
+#include "panes/home/DockTopAccueilPane.h"
 #include "panes/home/EphemeridePane.h"
 #include "panes/home/LREphemeride.h"
 #include "panes/home/PhonemPane.h"
@@ -60,7 +62,10 @@
 // The dictionary window.
 #include "panes/dico/DicoPane.h"
 // The glossary window.
+#include "panes/atlas3d/atlad3d.h"
+#include "panes/complweb/ComplWebPane.h"
 #include "panes/glossary/GlossairePane.h"
+#include "panes/panesobjects.h"
 // The chronology.
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
@@ -157,7 +162,11 @@ void APanesInstall()
          // The home screen.
          AccueilPane::staticClassInfo(), TopAccueilPane::staticClassInfo(), EphemeridePane::staticClassInfo(),
          DockLeftEphemeridePane::staticClassInfo(), LREphemeride::staticClassInfo(),
-         PhonemPane::staticClassInfo(),
+         PhonemPane::staticClassInfo(), AccueilHtmlPane::staticClassInfo(),
+         DockTopAccueilPane::staticClassInfo(), ComplWebPane::staticClassInfo(),
+         ASavePageCmd::staticClassInfo(), ALoadUrlCmd::staticClassInfo(), AConnectToWebCmd::staticClassInfo(),
+         // The link with the external atlas program.
+         AAtlasCommand::staticClassInfo(), ARunAtlasCommand::staticClassInfo(),
          // The folders window's dialogs.
          VQDialog::staticClassInfo(), VQGetTextDialog::staticClassInfo(),
          // The folders and notes windows.
@@ -250,4 +259,7 @@ void APanesInstall()
     setPxrCountryChooser(PXRPaysDlg::choose);
     // The glossary window the frame opens, given its words.
     installGlossairePane();
+    // The label tables and the atlas link the application keeps.
+    static APanesObjects objects;
+    setPanesService(&objects);
 }

@@ -2,8 +2,11 @@
 // of the online page saved once a day in the reader's folder. A saved copy comes from the
 // network: it is kept from running scripts with a local file's rights.
 #include "app/application/app.h"
+#include "app/application/app_complement.h"
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ_settings.h"
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "base/bstream.h"
@@ -148,6 +151,8 @@ void TheApp::saveHomePageCopy()
             previous.remove(0);
     }
     access->setHomeCopyName(stamp);
+    if (auto* dock = fFrame ? dynamic_cast<AComplementStateListener*>(fFrame->fDockTopAccueilPane) : nullptr)
+        dock->updateComplementState();
     const APath page = copyFile(folder, stamp);
     gHomePageSaver(page);
     if (page.exists())

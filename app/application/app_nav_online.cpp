@@ -3,11 +3,13 @@
 // that carry the reader's parental filter and the data version, and the service's pages.
 #include "app/application/app.h"
 #include "app/application/app_browserprefs.h"
+#include "app/application/app_complement.h"
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
 #include "base/berror.h"
 #include "base/trace.h"
@@ -224,7 +226,10 @@ void TheApp::openOnlineComplement(int16_t asPage)
         openUrlPane(url.text(), 0, 1, 1);
         return;
     }
-    errorStream(1) << "openOnlineComplement: no complement pane\n";
+    if (auto* pane = fFrame ? dynamic_cast<AComplementPane*>(fFrame->fComplWebPane) : nullptr)
+        pane->loadHomePage(1);
+    else
+        errorStream(1) << "openOnlineComplement: no complement pane\n";
 }
 
 void TheApp::openWebDirectory()

@@ -24,6 +24,10 @@ public:
     virtual void deleteThemeLabels(AStyledTreeLabels* labels) = 0;
     virtual void deleteThemeHeadingLabels(AThemeListSource* labels) = 0;
     virtual void deleteAtlasLink(AAtlasLink* link) = 0;
+    // True when the atlas program's window is open; it is brought forward.
+    virtual bool findAtlasWindow(AAtlasLink*) { return false; }
+    // Starts the atlas program at the application's next main-loop step.
+    virtual void launchAtlas(AAtlasLink*) {}
     // A media window made for the parent; null has the application load the template
     // "Media" under it.
     virtual AMediaWindow* makeMediaWindow(AComponent*) { return nullptr; }

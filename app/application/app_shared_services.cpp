@@ -2,6 +2,7 @@
 // answered by it: installed while the application object lives.
 #include "app/application/app.h"
 #include "app/application/app_nav.h"
+#include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_saved.h"
@@ -46,6 +47,17 @@ public:
         gTheAppObject->traceState(state, label);
     }
     void bringToFront() override { gTheAppObject->bringToFront(); }
+    bool hasAtlasLink() override { return gTheAppObject->fAtlasLink != nullptr; }
+    bool isAtlasRunning() override
+    {
+        APanesService* panes = panesService();
+        return panes && gTheAppObject->fAtlasLink && panes->findAtlasWindow(gTheAppObject->fAtlasLink);
+    }
+    void launchAtlas() override
+    {
+        if (APanesService* panes = panesService(); panes && gTheAppObject->fAtlasLink)
+            panes->launchAtlas(gTheAppObject->fAtlasLink);
+    }
     bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
     {
         text = "";

@@ -43,10 +43,15 @@ void Frame1::showCurrentState()
     const int16_t pane = fCurrentState ? fCurrentState->fPane : 0;
     if (pane == 1) {
         dockScreen->hide();
-        if (AStatePane* home = paneOf(findChild(kHomePane, false)))
+        if (AStatePane* home = paneOf(findChild(kHomePane, false))) {
+            home->setVisible(1);
             home->refresh();
+        }
         homeScreen->show();
     } else if (pane == 2) {
+        // The home panes are told they are hidden: their pages stop.
+        if (AStatePane* home = paneOf(findChild(kHomePane, false)))
+            home->setVisible(0);
         homeScreen->hide();
         if (AStatePane* dock = paneOf(findChild(kDockLCRPane, false)))
             dock->refresh();

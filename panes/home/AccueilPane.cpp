@@ -30,3 +30,10 @@ void AccueilPane::refresh()
     if (state)
         state->setNew(0);
 }
+
+void AccueilPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+    if (!visible)
+        setChildrenVisible(0);
+}

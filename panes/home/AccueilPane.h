@@ -14,6 +14,8 @@ public:
     void attachToParent() override;
     void refresh() override;
     bool isActive() override;
+    // Hidden, its panes are hidden too: the pages they show stop.
+    void setVisible(int16_t visible) override;
 
     Frame1* fMainFrame = nullptr; // not owned
 };

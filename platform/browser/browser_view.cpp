@@ -56,10 +56,14 @@ std::string VqBrowserMapFileUrl(const std::string& url)
     if (!startsWithNoCase(url, "file:"))
         return url;
     // "file:///C:/x", "file://C:\x" or "file:C:/x": a drive letter names a Windows path.
+    // The program's own addresses escape the drive's colon ("File:///C%3A/x").
     size_t at = 5;
     while (at < url.size() && (url[at] == '/' || url[at] == '\\'))
         ++at;
-    if (at + 1 >= url.size() || !std::isalpha(static_cast<unsigned char>(url[at])) || url[at + 1] != ':')
+    const bool colon = at + 1 < url.size() && url[at + 1] == ':';
+    const bool escapedColon = at + 3 < url.size() && url.compare(at + 1, 2, "%3") == 0 &&
+                              (url[at + 3] == 'A' || url[at + 3] == 'a');
+    if (!std::isalpha(static_cast<unsigned char>(at < url.size() ? url[at] : 0)) || !(colon || escapedColon))
         return url;
     std::string windowsPath;
     for (size_t i = at; i < url.size(); ++i) {

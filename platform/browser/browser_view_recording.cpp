@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user.h"
+#include "platform/user/user_probe.h"
 
 namespace {
 
@@ -189,9 +190,36 @@ bool isWordChar(char16_t c)
 
 } // namespace
 
+namespace {
+
+// Where the shown views are on the screen, each within its window's client area: a real
+// display's engine paints its pages there.
+std::vector<RECT> shownAreas()
+{
+    std::vector<RECT> areas;
+    for (VqRecordingBrowserView* view : liveViews()) {
+        RECT client{};
+        if (view->destroyed() || !view->visibility() || !IsWindowVisible(view->parent()) ||
+            !GetClientRect(view->parent(), &client))
+            continue;
+        RECT r{std::max(view->rect().left, client.left), std::max(view->rect().top, client.top),
+               std::min(view->rect().right, client.right), std::min(view->rect().bottom, client.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        POINT topLeft{r.left, r.top};
+        ClientToScreen(view->parent(), &topLeft);
+        areas.push_back(
+            RECT{topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top)});
+    }
+    return areas;
+}
+
+} // namespace
+
 VqRecordingBrowserView::VqRecordingBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client)
     : fParent(parent), fRect(rect)
 {
+    vq::user::setForeignAreasHook(shownAreas);
     fClient = client;
     fFaces = {VqBrowserFace::Find, VqBrowserFace::ClipboardCommands, VqBrowserFace::Focus,
               VqBrowserFace::ContentWindow, VqBrowserFace::Setup};

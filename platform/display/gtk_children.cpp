@@ -1,6 +1,7 @@
 // Widgets of other libraries shown over a window's client area: each keeps the platform
 // window and the rectangle it was given, and is moved into the GTK window of that window's
 // top level whenever the display brings its windows in line.
+#include <algorithm>
 #include <map>
 
 #include "platform/display/gtk_display.h"
@@ -68,16 +69,20 @@ void syncChildren()
         POINT origin{0, 0};
         if (VqGetWindowTarget(c.hwnd, true, &target))
             origin = target.origin;
+        // As a child window, it shows only within its window's client area.
+        RECT client{};
+        GetClientRect(c.hwnd, &client);
+        const RECT r{std::max(c.rect.left, client.left), std::max(c.rect.top, client.top),
+                     std::min(c.rect.right, client.right), std::min(c.rect.bottom, client.bottom)};
         gtk_widget_set_halign(widget, GTK_ALIGN_START);
         gtk_widget_set_valign(widget, GTK_ALIGN_START);
-        gtk_widget_set_margin_start(widget, origin.x + c.rect.left);
-        gtk_widget_set_margin_top(widget, origin.y + c.rect.top);
-        c.placed =
-            GdkRectangle{static_cast<int>(origin.x + c.rect.left), static_cast<int>(origin.y + c.rect.top),
-                         std::max(1, static_cast<int>(c.rect.right - c.rect.left)),
-                         std::max(1, static_cast<int>(c.rect.bottom - c.rect.top))};
+        gtk_widget_set_margin_start(widget, origin.x + r.left);
+        gtk_widget_set_margin_top(widget, origin.y + r.top);
+        c.placed = GdkRectangle{static_cast<int>(origin.x + r.left), static_cast<int>(origin.y + r.top),
+                                std::max(1, static_cast<int>(r.right - r.left)),
+                                std::max(1, static_cast<int>(r.bottom - r.top))};
         gtk_widget_set_size_request(widget, c.placed.width, c.placed.height);
-        const bool visible = c.shown && IsWindowVisible(c.hwnd);
+        const bool visible = c.shown && IsWindowVisible(c.hwnd) && r.left < r.right && r.top < r.bottom;
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);
     }

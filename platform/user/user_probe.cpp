@@ -80,6 +80,38 @@ CaretProbe caretProbe()
     return CaretProbe{c.hwnd, c.pos, c.width, c.height, c.hwnd && c.hideCount == 0};
 }
 
+namespace {
+
+ForeignAreasHook gForeignAreas = nullptr;
+
+// "<image>.areas" replaced whole: a comparison never reads a list of another run.
+bool saveForeignAreas(const std::string& imagePath)
+{
+    const std::string path = imagePath + ".areas";
+    std::string text;
+    if (gForeignAreas)
+        for (const RECT& r : gForeignAreas())
+            text += std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                    " " + std::to_string(r.bottom) + "\n";
+    const std::string temporary = path + ".new";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void setForeignAreasHook(ForeignAreasHook hook)
+{
+    gForeignAreas = hook;
+}
+
 void snapshotOnIdleIfAsked()
 {
     static bool done = false;
@@ -87,7 +119,7 @@ void snapshotOnIdleIfAsked()
     if (done || !path || !*path)
         return;
     done = true;
-    if (saveScreenImage(path))
+    if (saveScreenImage(path) && saveForeignAreas(path))
         std::fprintf(stderr, "vastoria: screen saved to %s; closing\n", path);
     else
         std::fprintf(stderr, "vastoria: cannot save the screen to %s; closing\n", path);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -58,6 +59,12 @@ cairo_surface_t* composeScreen();
 bool windowImage(HWND hwnd, cairo_surface_t** out, POINT* clientOffset);
 // The screen written as PNG.
 bool saveScreenImage(const std::string& linuxPath);
+// The screen areas that another engine paints on a real display (the browser's pages) and
+// the headless display leaves to the windows under them. The snapshot taken on idle lists
+// them beside its image, in "<image>.areas", one "left top right bottom" a line, so that a
+// comparison with the real display can leave them out.
+using ForeignAreasHook = std::vector<RECT> (*)();
+void setForeignAreasHook(ForeignAreasHook hook);
 
 // Which title of the owner's menu bar a menu opened from the bar hangs from: the one the
 // menu is, else (the bar itself, opened by a click or F10) the one under the pointer, else

@@ -952,14 +952,9 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
         restart();
         panes = RecordingPanes();
         const std::string program = home.home() + "/atlas.exe";
-        if (c.atlas) {
+        // The sample names the atlas window by its title and its class.
+        if (c.atlas)
             writeText(program, "");
-            std::string text = readText(windowsFolder() + "/vq.gen");
-            text.replace(text.find("<userstr>"), 9,
-                         "<userstr><str id=\"ATLAS3D_WINDOWNAME\">Atlas</str>"
-                         "<str id=\"ATLAS3D_WINDOWCLASS\">KztAtlas</str>");
-            writeText(windowsFolder() + "/vq.gen", text);
-        }
         writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n" +
                   (c.atlas ? "AtlasPath=" + vqtest::windowsPath(program) + "\r\n" : std::string()));
         ASSERT_TRUE(start());
@@ -967,7 +962,7 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
         setPanesService(&panes);
         app->createAtlasLink();
         EXPECT_EQ(app->fAtlasLink != nullptr, c.atlas);
-        EXPECT_EQ(panes.fAtlas, c.atlas ? vqtest::windowsPath(program) + "|Atlas|KztAtlas" : "");
+        EXPECT_EQ(panes.fAtlas, c.atlas ? vqtest::windowsPath(program) + "|Atlas 3D|KztAtlas" : "");
         // The shutdown gives it back.
         AApp* doomed = app;
         app->closeAllWindows(0);

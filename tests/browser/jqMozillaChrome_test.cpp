@@ -260,8 +260,15 @@ TEST(BrowserViewFace, WindowsFileAddressesAndOrigins)
         if (c == '\\')
             c = '/';
     EXPECT_EQ(VqBrowserMapFileUrl(windowsUrl), expected);
+    // The program writes the drive's colon escaped, in either case.
+    for (const char* colon : {"%3A", "%3a"}) {
+        const std::string escaped = windowsUrl.substr(0, 9) + colon + windowsUrl.substr(10);
+        EXPECT_EQ(VqBrowserMapFileUrl(escaped), expected) << escaped;
+    }
     const std::pair<const char*, const char*> unchanged[] = {{"http://host/x", "http://host/x"},
                                                              {"file:///tmp/x", "file:///tmp/x"},
+                                                             {"file:///Z%3B/tmp/x", "file:///Z%3B/tmp/x"},
+                                                             {"file:///Z%3", "file:///Z%3"},
                                                              {"about:blank", "about:blank"}};
     for (const auto& [in, out] : unchanged)
         EXPECT_EQ(VqBrowserMapFileUrl(in), out);

@@ -203,6 +203,46 @@ TEST_F(DisplayTest, AnOpaqueChildTakesItsAreaOutOfItsParentsDrawing)
     EXPECT_EQ(window->pixel(12, 12), rgbPixel(kRed)); // beside it
 }
 
+// A child is drawn only within its parent: where an opaque child overflows a parent that
+// is not opaque, what lies behind the parent is drawn, by a whole paint as by a partial one.
+TEST_F(DisplayTest, AnOpaqueChildHidesNothingBeyondItsParent)
+{
+    // A yellow component paints the window first, then goes: what no one paints afterwards
+    // stays yellow.
+    TColored* under = colored(window->view, "under", ARect(0, 0, 200, 120), kYellow);
+    TColored* parent = colored(window->view, "parent", ARect(10, 10, 110, 70), kRed);
+    parent->setOpaque(false);
+    shown(initObject(new TBlank(parent, ARect(50, 40, 150, 100))));
+    app->processPending();
+    window->view->invalidate();
+    window->update();
+    ASSERT_EQ(window->pixel(130, 90), rgbPixel(kYellow));
+    under->hide();
+    app->processPending();
+
+    const struct
+    {
+        ARect invalid;
+        const char* why;
+    } paints[] = {
+        {ARect(0, 0, 200, 120), "the whole window"},
+        {ARect(120, 80, 140, 100), "only the area beyond the parent"},
+    };
+    for (const auto& p : paints) {
+        under->show();
+        app->processPending();
+        window->view->invalidate();
+        window->update();
+        under->hide();
+        app->processPending();
+        window->view->invalidateRect(p.invalid);
+        window->update();
+        EXPECT_EQ(window->pixel(130, 90), kWhite) << p.why;
+        EXPECT_EQ(window->pixel(115, 75), kWhite) << p.why; // beside the parent's corner
+    }
+    EXPECT_EQ(window->pixel(15, 15), rgbPixel(kRed)); // the parent where its child is not
+}
+
 TEST_F(DisplayTest, ATransparentChildShowsWhatLiesBehindIt)
 {
     buildScene();

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -160,9 +161,26 @@ private:
     int fStatus = -1;
 };
 
-// Pixels that differ between the two images over the rectangle both cover; -1 when either
-// image could not be read.
-long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height)
+// A screen area the browser engine paints on the real display: the headless display's
+// engine draws no page, so the comparisons leave these out.
+struct Area
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+bool inAny(const std::vector<Area>& areas, int x, int y)
+{
+    for (const Area& a : areas)
+        if (a.holds(x, y))
+            return true;
+    return false;
+}
+
+// Pixels that differ between the two images over the rectangle both cover, outside the
+// areas; -1 when either image could not be read.
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height,
+                     const std::vector<Area>& outside = {})
 {
     if (cairo_surface_status(a) != CAIRO_STATUS_SUCCESS || cairo_surface_status(b) != CAIRO_STATUS_SUCCESS)
         return -1;
@@ -177,7 +195,7 @@ long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int heig
         auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
                                                      y * cairo_image_surface_get_stride(b));
         for (int x = 0; x < width; ++x)
-            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF))
+            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF) && !inAny(outside, x, y))
                 ++differing;
     }
     return differing;
@@ -371,8 +389,9 @@ protected:
         x("import -window root png:" + path);
         return cairo_image_surface_create_from_png(path.c_str());
     }
-    // What the headless display shows of the reader on a screen of that size, once idle.
-    cairo_surface_t* headlessSnapshot(int width, int height, const std::string& path) const
+    // What the headless display shows of the reader on a screen of that size, once idle;
+    // fEngineAreas gets the areas of its shown browser views.
+    cairo_surface_t* headlessSnapshot(int width, int height, const std::string& path)
     {
         Child reader({VQ_BUILD_DIR "/vastoria"},
                      {{"VQ_DISPLAY", "headless"},
@@ -380,19 +399,33 @@ protected:
                       {"VQ_SCREEN", std::to_string(width) + "x" + std::to_string(height)},
                       {"VQ_SNAPSHOT_ON_IDLE", path}});
         EXPECT_EQ(reader.waitExit(60s), 0);
+        fEngineAreas.clear();
+        std::ifstream list(path + ".areas");
+        EXPECT_TRUE(list.is_open()) << "the snapshot lists the browser's areas beside it";
+        long covered = 0;
+        for (Area a; list >> a.left >> a.top >> a.right >> a.bottom;) {
+            EXPECT_LT(a.left, a.right);
+            EXPECT_LT(a.top, a.bottom);
+            covered += static_cast<long>(a.right - a.left) * (a.bottom - a.top);
+            fEngineAreas.push_back(a);
+        }
+        // Most of the screen is still compared.
+        EXPECT_LT(covered, static_cast<long>(width) * height / 2);
         return cairo_image_surface_create_from_png(path.c_str());
     }
 
-    // Polls the screen until its top-left width x height pixels are those of the image.
+    // Polls the screen until its top-left width x height pixels are those of the image,
+    // outside the browser's areas.
     bool screenShows(cairo_surface_t* expected, int width, int height, long* differing) const
     {
         return within(10s, [&] {
             Image shot(screenshot(fHome.dir().file("x.png")));
-            *differing = differingPixels(shot.s, expected, width, height);
+            *differing = differingPixels(shot.s, expected, width, height, fEngineAreas);
             return *differing == 0;
         });
     }
 
+    std::vector<Area> fEngineAreas;
     std::string fScreen = "1024x768x24";
     std::string fDisplay;
     pid_t fServer = -1;
@@ -846,7 +879,8 @@ TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
                     reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(headless.s) +
                                                       (y / 2) * cairo_image_surface_get_stride(headless.s));
                 for (int x = 0; x < 2048; ++x)
-                    if ((big[x] & 0xFFFFFF) != (small[x / 2] & 0xFFFFFF))
+                    if ((big[x] & 0xFFFFFF) != (small[x / 2] & 0xFFFFFF) &&
+                        !inAny(fEngineAreas, x / 2, y / 2))
                         ++differing;
             }
             return differing == 0;

@@ -1,12 +1,25 @@
-// The stand-in for the external 3D atlas program, at its least: it shows one top-level
-// window of the atlas class and runs until that window is closed or it is ended.
+// The stand-in for the external 3D atlas program: it shows one top-level window of the
+// atlas class and runs until that window is closed or it is ended. It speaks the reader's
+// messages: once its window is up it says "launched" to the reader's port, it takes
+// commands on its own port (each read up to its line break, answered "ok" and
+// acknowledged to the reader), and after its first command it sends the messages it was
+// given, as a reader's click on objects of its maps would.
 //
 // Environment, for the tests that start it:
-//   VQ_ATLAS_REPORT     a file to which it writes its process number and current folder
+//   VQ_ATLAS_REPORT     a file to which it writes its process number, current folder and
+//                       the port it takes commands on
 //   VQ_ATLAS_MINIMIZED  "1": the window opens minimised
 //   VQ_ATLAS_NO_WINDOW  "1": it never shows a window, so it never becomes ready for input
+//   VQ_ATLAS_PORTS      "commands:reader", the two ports (4242:4243; 0 for commands picks
+//                       a free one)
+//   VQ_ATLAS_COMMANDS   a file to which each command received is added, one a line
+//   VQ_ATLAS_SEND       messages apart by "|", sent after the first command
 #include "platform/user/user.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,11 +27,97 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
 const char kClass[] = "KztAtlas";
 const char kTitle[] = "Atlas 3D";
+
+int gCommandPort = 4242;
+int gReaderPort = 4243;
+int gListener = -1;
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// One message on a connection of its own, as the reader's server expects.
+void say(const std::string& message)
+{
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(gReaderPort);
+    if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        (void)!write(s, message.data(), message.size());
+    if (s >= 0)
+        close(s);
+}
+
+void openCommandPort()
+{
+    if (const char* ports = std::getenv("VQ_ATLAS_PORTS"))
+        std::sscanf(ports, "%d:%d", &gCommandPort, &gReaderPort);
+    gListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(gListener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address = loopback(gCommandPort);
+    if (bind(gListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(gListener, 4) != 0) {
+        close(gListener);
+        gListener = -1;
+        return;
+    }
+    socklen_t length = sizeof address;
+    getsockname(gListener, reinterpret_cast<sockaddr*>(&address), &length);
+    gCommandPort = ntohs(address.sin_port);
+}
+
+void takeCommands()
+{
+    bool first = true;
+    for (;;) {
+        const int connection = accept(gListener, nullptr, nullptr);
+        if (connection < 0)
+            continue;
+        std::string command;
+        char c = 0;
+        // A command ends at its line break; a silent reader is not waited for long.
+        for (pollfd p{connection, POLLIN, 0}; command.size() < 2048 && poll(&p, 1, 2000) > 0;) {
+            if (read(connection, &c, 1) != 1)
+                break;
+            command += c;
+            if (c == '\n')
+                break;
+        }
+        (void)!write(connection, "ok\n", 3);
+        close(connection);
+        if (const char* file = std::getenv("VQ_ATLAS_COMMANDS"))
+            if (FILE* f = std::fopen(file, "a")) {
+                std::fputs(command.c_str(), f);
+                std::fclose(f);
+            }
+        // The reader skips the connection that follows its command.
+        say("ack");
+        const char* messages = std::getenv("VQ_ATLAS_SEND");
+        if (first && messages) {
+            std::string all(messages);
+            for (size_t start = 0; start <= all.size();) {
+                size_t end = all.find('|', start);
+                if (end == std::string::npos)
+                    end = all.size();
+                usleep(200000);
+                say(all.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+        first = false;
+    }
+}
 
 bool flag(const char* name)
 {
@@ -37,7 +136,7 @@ void report()
     // Written whole under a temporary name, so that a reader never sees half of it.
     std::string tmp = std::string(file) + ".part";
     if (FILE* f = std::fopen(tmp.c_str(), "w")) {
-        std::fprintf(f, "%d\n%s\n", static_cast<int>(getpid()), cwd);
+        std::fprintf(f, "%d\n%s\n%d\n", static_cast<int>(getpid()), cwd, gCommandPort);
         bool ok = std::fclose(f) == 0;
         if (ok)
             std::rename(tmp.c_str(), file);
@@ -57,6 +156,7 @@ LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int main()
 {
+    openCommandPort();
     report();
     if (flag("VQ_ATLAS_NO_WINDOW")) {
         for (;;)
@@ -72,6 +172,9 @@ int main()
     if (!window)
         return 1;
     ShowWindow(window, flag("VQ_ATLAS_MINIMIZED") ? SW_SHOWMINNOACTIVE : SW_SHOWDEFAULT);
+    if (gListener >= 0)
+        std::thread(takeCommands).detach();
+    say("launched");
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

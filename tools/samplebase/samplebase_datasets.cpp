@@ -701,6 +701,22 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         if (!error.empty())
             return error;
     }
+    // The atlas program's objects: each leads to references of documents ("R" and ten
+    // times the document plus 3), the first that resolves opening; object 13 has none.
+    const std::vector<std::pair<std::string, int32_t>> geoKeys{
+        {"0000007", 0}, {"0000013", 1}, {"0000042", 2}};
+    const std::vector<std::string> geoTexts{"R00053", "", "X99999,R00033"};
+    const std::vector<std::pair<std::string, int32_t>> linkKeys{{"vastoria", 0}};
+    const std::vector<std::string> linkTexts{"atlas"};
+    std::string linkError = writeKeyedBase(outDir, "GEOLINKABP", geoKeys, &description->resources, &geoTexts);
+    if (linkError.empty())
+        linkError = writeKeyedBase(outDir, "VQLINKABP", linkKeys, &description->resources, &linkTexts);
+    if (!linkError.empty())
+        return linkError;
+    description->strings +=
+        "<str id=\"ATLAS3D_WINDOWCLASS\">KztAtlas</str><str id=\"ATLAS3D_WINDOWNAME\">Atlas "
+        "3D</str><str id=\"ATLAS3D_NOATLAS\">L'atlas en trois dimensions n'est pas "
+        "install\xE9 sur cet ordinateur.</str>";
     // The capitals filter of the product's lookups: a-z and the accented small letters of
     // Windows-1252 to their capitals.
     vqindex::FilterImage capitals;

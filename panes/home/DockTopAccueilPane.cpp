@@ -1,0 +1,78 @@
+#include "panes/home/DockTopAccueilPane.h"
+
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "base/berror.h"
+#include "framework/fcontrol.h"
+
+namespace {
+const char kUnit[] = "DockTopAccueilPane";
+constexpr int16_t kHelpStrings = 6007;
+} // namespace
+
+VQ_IMPLEMENT_CLASS(DockTopAccueilPane, DockTopLeftRechPane, "DockTopAccueilPane", 0)
+
+void DockTopAccueilPane::attachToParent()
+{
+    // The base registers the pane as the frame's top search pane; the search screen's
+    // box, when it came first, stays the one the frame reaches.
+    Frame1* frame = objectCast<Frame1>(findAncestor(Frame1::staticClassInfo()));
+    AStatePane* searchBox = frame ? frame->fDockTopLeftRechPane : nullptr;
+    DockTopLeftRechPane::attachToParent();
+    fMainFrame = checkAlloc(frame, kUnit, __LINE__);
+    if (searchBox)
+        fMainFrame->fDockTopLeftRechPane = searchBox;
+    fMainFrame->fDockTopAccueilPane = this;
+}
+
+void DockTopAccueilPane::attachItems()
+{
+    DockTopLeftRechPane::attachItems();
+    fHelpButton = checkAlloc(objectCast<AIconButton>(getItem(kHelpButton)), kUnit, __LINE__);
+    fPrefsButton = checkAlloc(objectCast<AIconButton>(getItem(kPrefsButton)), kUnit, __LINE__);
+    updateComplementState();
+    setItemHelp(kHelpButton, kHelpStrings, 44, 0);
+    setItemHelp(kPrefsButton, kHelpStrings, 45, 0);
+}
+
+void DockTopAccueilPane::detachFromParent()
+{
+    // The frame tells the dock of each saved copy: it must not reach a dock that is gone.
+    if (fMainFrame && fMainFrame->fDockTopAccueilPane == this)
+        fMainFrame->fDockTopAccueilPane = nullptr;
+    DockTopLeftRechPane::detachFromParent();
+}
+
+void DockTopAccueilPane::installActions()
+{
+    DockTopLeftRechPane::installActions();
+    addAction(kHelpButton, this, kHelpButton, nullptr);
+    addAction(kPrefsButton, this, kPrefsButton, nullptr);
+}
+
+int16_t DockTopAccueilPane::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command == kHelpButton || command == kPrefsButton)
+        return 1;
+    return DockTopLeftRechPane::commandStatus(command, value);
+}
+
+ACommand* DockTopAccueilPane::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    switch (command) {
+    case kHelpButton:
+        fMainFrame->showHelpHome();
+        return gNoChangeCommand;
+    case kPrefsButton:
+        fMainFrame->showPreferences();
+        return gNoChangeCommand;
+    default:
+        return DockTopLeftRechPane::doMenuCommand(command, value);
+    }
+}
+
+bool DockTopAccueilPane::isActive()
+{
+    AppState* state = getAppState();
+    return state && state->getScreenMode() == kScreenModeAccueil;
+}

@@ -1,0 +1,409 @@
+// The home screen's browser panes and its top dock on the sample, with the recording
+// browser engine: the encyclopedia's home page loaded on the home screen and blanked on
+// leaving it, the home top dock's buttons and search box, and the online complement with
+// its page requests, status line and the day's saved copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/application/app_nav.h"
+#include "app/data/appdataVQ.h"
+#include "browser/jqMozillaView.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
+#include "panes/complweb/ComplWebPane.h"
+#include "panes/home/AccueilHtmlPane.h"
+#include "panes/home/DockTopAccueilPane.h"
+#include "panes/html/html_support.h"
+#include "platform/browser/browser_view.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using htmltest::BrowserPaneTest;
+using htmltest::FakeNetAccess;
+
+const char kSite[] = "http://complement.example";
+
+std::vector<std::string> gSavedCopies;
+
+// Stands in for the browser's page saving: the file the application asks for is written.
+void saveCopy(const APath& file)
+{
+    gSavedCopies.push_back(file.path().text());
+    std::string linux;
+    if (VqLinuxPathOf(file.path().text(), &linux))
+        std::ofstream(linux, std::ios::binary) << "<html><body><script>alert(1)</script>copie</body></html>";
+}
+
+class HomePanesTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        setNetAccess(&access);
+        gSavedCopies.clear();
+        previousSaver = setHomePageSaver(saveCopy);
+        ASSERT_TRUE(start());
+        html = panestest::findBelow<AccueilHtmlPane>(frame());
+        complement = dynamic_cast<ComplWebPane*>(frame()->fComplWebPane);
+        top = dynamic_cast<DockTopAccueilPane*>(frame()->fDockTopAccueilPane);
+        ASSERT_NE(html, nullptr);
+        ASSERT_NE(complement, nullptr);
+        ASSERT_NE(top, nullptr);
+        goHome();
+    }
+    void TearDown() override
+    {
+        BrowserPaneTest::TearDown();
+        setHomePageSaver(previousSaver);
+        setNetAccess(nullptr);
+    }
+    std::string extraStrings() const override
+    {
+        return BrowserPaneTest::extraStrings() + "<str id=\"ACCUEIL_WEB_HTML\">" + kSite +
+               "/accueil.htm</str><str id=\"ACCUEIL_WEB_HTML2\">" + kSite +
+               "/index.htm</str><str id=\"HTMLAIDEMAIN\">aide.htm</str>";
+    }
+    // A new home-screen state, as the frame's home command pushes it.
+    AppState* goHome()
+    {
+        auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
+        state->setNew(1);
+        frame()->pushState(state, 1, 1);
+        drain();
+        return state;
+    }
+    static std::string load(const AString& url) { return std::string("load ") + url.text(); }
+    // A page's notification under the pointer, from that origin and view.
+    int16_t notify(const char* data, const char* origin, AMozillaView* sender)
+    {
+        AMozillaView* view = complement->fBrowserView;
+        const APoint offset = view->getWindowOffset();
+        const POINT p = vqtest::screenPoint(view->findNativeHwnd(), offset.h + 20, offset.v + 20);
+        vqtest::moveMouse(p.x, p.y);
+        drain();
+        AMozillaObserveEvent event;
+        event.fTopic = "JQTOPIC";
+        event.fData = data;
+        event.fSender = sender;
+        event.fOrigin = origin;
+        const int16_t handled = view->fireEvent(&event);
+        drain();
+        return handled;
+    }
+    int16_t fire(AMozillaEvent& event)
+    {
+        const int16_t handled = complement->fBrowserView->fireEvent(&event);
+        drain();
+        return handled;
+    }
+
+    FakeNetAccess access;
+    AHomePageSaver previousSaver = nullptr;
+    AccueilHtmlPane* html = nullptr;
+    ComplWebPane* complement = nullptr;
+    DockTopAccueilPane* top = nullptr;
+};
+
+// ---- the home page -------------------------------------------------------------------------
+
+TEST_F(HomePanesTest, HomePageIsShownOnTheHomeScreenAndBlankedOnLeavingIt)
+{
+    const APath page = AccueilHtmlPane::homePagePath("accueil.htm");
+    ASSERT_TRUE(std::filesystem::exists(linuxPath(page.path().text()))) << page.path().text();
+    const AString url = TheApp::makeFileUrl(page.path().text());
+    EXPECT_TRUE(html->isActive());
+    EXPECT_TRUE(html->isVisible());
+    EXPECT_STREQ(html->fPageUrl.text(), url.text());
+    EXPECT_EQ(html->fView->isObserving(), 1);
+    EXPECT_EQ(html->getFlashView(), html->fView);
+    takeCalls(html->fView);
+
+    // Every refresh loads the page again.
+    html->refresh();
+    html->refresh();
+    EXPECT_EQ(takeCalls(html->fView), (std::vector<std::string>{load(url), load(url)}));
+
+    // Another screen hides the pane: the blank page once, no observing.
+    push(1, 0, 0, false);
+    EXPECT_FALSE(html->isActive());
+    EXPECT_FALSE(html->isVisible());
+    EXPECT_EQ(html->fPageUrl.length(), 0u);
+    EXPECT_EQ(html->fView->isObserving(), 0);
+    const std::vector<std::string> blank = takeCalls(html->fView);
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0], load(TheApp::makeFileUrl(html->fBlankPage.text())));
+    html->setVisible(0);
+    EXPECT_TRUE(takeCalls(html->fView).empty()) << "hidden twice, blanked once";
+
+    goHome();
+    EXPECT_TRUE(html->isVisible());
+    EXPECT_EQ(takeCalls(html->fView), std::vector<std::string>{load(url)});
+}
+
+TEST_F(HomePanesTest, HomePageNameMustStayInItsFolder)
+{
+    const std::string folder = linuxPath(AccueilHtmlPane::homePagePath("x").parent(1, nullptr).path().text());
+    EXPECT_EQ(std::filesystem::path(folder).filename(), "ACCUEIL");
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(roomsFolder()));
+    for (const char* name :
+         {"", ".", "..", "../vastoria.sgm", "ACCUEIL/accueil.htm", "..\\vq.gen", "C:accueil.htm"})
+        EXPECT_TRUE(AccueilHtmlPane::homePagePath(name).isEmpty()) << name;
+
+    // A page gone from the folder: nothing loaded, the last address kept.
+    const AString before = html->fPageUrl;
+    std::filesystem::remove(linuxPath(AccueilHtmlPane::homePagePath("accueil.htm").path().text()));
+    takeCalls(html->fView);
+    html->refresh();
+    EXPECT_TRUE(takeCalls(html->fView).empty());
+    EXPECT_STREQ(html->fPageUrl.text(), before.text());
+
+    // The view's own command stops at the pane.
+    EXPECT_EQ(html->commandStatus(AccueilHtmlPane::kBrowserView, nullptr), 1);
+    EXPECT_EQ(html->doMenuCommand(AccueilHtmlPane::kBrowserView, nullptr), gNoChangeCommand);
+}
+
+TEST_F(HomePanesTest, HomePageAddressNamesItsFileToTheEngine)
+{
+    // The engine is given the Linux file's address; an address left as the program wrote
+    // it ("File:///Z%3A/...") would name no file there.
+    const std::string file = roomsFolder() + "/ACCUEIL/accueil.htm";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    ASSERT_EQ(file.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-_.~"),
+              std::string::npos)
+        << "a path the address keeps as it is";
+    EXPECT_EQ(VqBrowserMapFileUrl(html->fPageUrl.text()), "file://" + file);
+    EXPECT_EQ(VqBrowserMapFileUrl(TheApp::makeFileUrl(html->fBlankPage.text()).text()).rfind("file:///", 0),
+              0u);
+}
+
+// ---- the home top dock ----------------------------------------------------------------------
+
+TEST_F(HomePanesTest, TopDockKeepsTypedTextAndOpensHelp)
+{
+    EXPECT_TRUE(top->isActive());
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_NE(top->fHelpButton, nullptr);
+    EXPECT_NE(top->fPrefsButton, nullptr);
+    EXPECT_EQ(top->fEditBox->getText().length(), 0u) << "the template's text is never shown";
+
+    top->fEditBox->setText(AString("cath\xE9"
+                                   "drale"));
+    top->refresh();
+    EXPECT_STREQ(top->fEditBox->getText().text(), "cath\xE9"
+                                                  "drale");
+
+    for (int16_t command : {DockTopAccueilPane::kHelpButton, DockTopAccueilPane::kPrefsButton})
+        EXPECT_EQ(top->commandStatus(command, nullptr), 1) << command;
+    // Between the two buttons: the search pane's answer.
+    EXPECT_EQ(top->commandStatus(3184, nullptr), top->DockTopLeftRechPane::commandStatus(3184, nullptr));
+
+    // The help's home page, installed where the help lies.
+    const std::string helpFolder = linuxPath(app->getDataManager()->getHelpFolder().path().text());
+    std::filesystem::create_directories(helpFolder);
+    std::ofstream(helpFolder + "/aide.htm") << "<html><body>Aide</body></html>";
+    AppState* home = frame()->getAppState();
+    EXPECT_EQ(top->doMenuCommand(DockTopAccueilPane::kHelpButton, nullptr), gNoChangeCommand);
+    drain();
+    AppState* help = frame()->getAppState();
+    ASSERT_NE(help, home) << "the help's home page opens in a state of its own";
+    EXPECT_NE(help->getScreenMode(), kScreenModeAccueil);
+    EXPECT_FALSE(top->isActive());
+    EXPECT_FALSE(top->isVisible());
+}
+
+// ---- the online complement ------------------------------------------------------------------
+
+TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOnly)
+{
+    EXPECT_STREQ(complement->fUrl.text(), app->getHomePageUrl(0).text());
+    EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(complement));
+    EXPECT_EQ(complement->fBrowserView->isObserving(), 1);
+    takeCalls(complement->fBrowserView);
+
+    // From the history: the page last shown again.
+    complement->setUrl(AString("http://complement.example/page2.htm"));
+    AppState* state = frame()->getAppState();
+    state->fNew = 0;
+    state->fHisto = 1;
+    complement->refresh();
+    drain();
+    EXPECT_EQ(takeCalls(complement->fBrowserView),
+              std::vector<std::string>{"load http://complement.example/page2.htm"});
+    // Neither new nor from the history: nothing, but the pane is the find target.
+    state->fHisto = 0;
+    frame()->fActiveDocPane = nullptr;
+    complement->refresh();
+    drain();
+    EXPECT_TRUE(takeCalls(complement->fBrowserView).empty());
+    EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(complement));
+
+    // The reader asks for the online complement: the online page.
+    app->openOnlineComplement(0);
+    drain();
+    EXPECT_STREQ(complement->fUrl.text(), (std::string(kSite) + "/accueil.htm").c_str());
+    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(complement->fUrl)});
+}
+
+TEST_F(HomePanesTest, ComplementEventsAreAnsweredAndTheDaysCopyIsSavedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t handled;
+    };
+    for (const Case& c : {Case{"UpdateProgress", 1}, Case{"UpdateTitle", 1}, Case{"LinkChange", 0},
+                          Case{"RightClick", 0}, Case{"Autre", 0}}) {
+        AMozillaEvent event(c.name);
+        EXPECT_EQ(fire(event), c.handled) << c.name;
+    }
+
+    AMozillaStatusChangedEvent status;
+    status.fStatus = "Chargement termin\xE9";
+    EXPECT_EQ(fire(status), 1);
+    EXPECT_STREQ(complement->fStatusText->getText().text(), status.fStatus.text());
+
+    // A local page is never saved.
+    AMozillaUpdateUrlEvent local;
+    local.fUrl = "File:///C:/Vastoria/copie.htm";
+    EXPECT_EQ(fire(local), 1);
+    EXPECT_STREQ(complement->fUrl.text(), local.fUrl.text());
+    AMozillaIsLoadedEvent loaded;
+    EXPECT_EQ(fire(loaded), 1);
+    EXPECT_TRUE(gSavedCopies.empty());
+
+    // An online page is saved as the day's copy, once a day.
+    AMozillaUpdateUrlEvent online;
+    online.fUrl = (std::string(kSite) + "/accueil.htm").c_str();
+    fire(online);
+    fire(loaded);
+    fire(loaded);
+    ASSERT_EQ(gSavedCopies.size(), 1u);
+    EXPECT_STREQ(access.copyName.text(), app->getDateText().text());
+    const std::string copy = vqtest::TempDir::read(linuxPath(gSavedCopies[0]));
+    EXPECT_EQ(copy.rfind("<meta http-equiv=\"Content-Security-Policy\"", 0), 0u) << "the copy runs no script";
+    EXPECT_NE(app->getLocalHomePageUrl().length(), 0u);
+
+    // Hidden, the status line is left as it was.
+    push(1, 0, 0, false);
+    AMozillaStatusChangedEvent hidden;
+    hidden.fStatus = "cach\xE9";
+    complement->setStatusText(hidden.fStatus.text());
+    EXPECT_STREQ(complement->fStatusText->getText().text(), status.fStatus.text());
+}
+
+TEST_F(HomePanesTest, PageRequestsComeOnlyFromTheServiceAndOpenWebPagesOnly)
+{
+    AMozillaView* view = complement->fBrowserView;
+    complement->setUrl(AString((std::string(kSite) + "/accueil.htm").c_str()));
+    struct Case
+    {
+        const char* data;
+        const char* origin;
+        bool ownView;
+        int16_t handled;
+        bool opensState;
+    };
+    const std::string site = kSite;
+    for (const Case& c : {
+             // The target keeps its later "=" and the prefix's case does not matter.
+             Case{"load=http://www.example.org/page?a=1&b=2", kSite, true, 1, true},
+             Case{"LOAD=https://www.example.org/", kSite, true, 1, true},
+             // Another site, another view, or the local origin while an online page shows.
+             Case{"load=http://www.example.org/", "http://evil.example", true, 0, false},
+             Case{"load=http://www.example.org/", "http://complement.example:8080", true, 0, false},
+             Case{"load=http://www.example.org/", kSite, false, 0, false},
+             Case{"load=http://www.example.org/", "file://", true, 0, false},
+             // Only web pages open.
+             Case{"load=file:///etc/passwd", kSite, true, 1, false},
+             Case{"load=javascript:alert(1)", kSite, true, 1, false},
+         }) {
+        goHome();
+        complement->setUrl(AString((site + "/accueil.htm").c_str()));
+        AppState* before = frame()->getAppState();
+        EXPECT_EQ(notify(c.data, c.origin, c.ownView ? view : html->fView), c.handled)
+            << c.data << " " << c.origin;
+        AppState* after = frame()->getAppState();
+        if (c.opensState) {
+            EXPECT_NE(after, before) << c.data;
+            EXPECT_NE(after->getScreenMode(), kScreenModeAccueil) << c.data;
+        } else {
+            EXPECT_EQ(after, before) << c.data << " " << c.origin;
+        }
+    }
+
+    // The complement's own home address reloads the pane; another case of it is a page.
+    goHome();
+    complement->setUrl(AString((site + "/accueil.htm").c_str()));
+    takeCalls(view);
+    AppState* before = frame()->getAppState();
+    EXPECT_EQ(notify("load=http://complement.example/index.htm", kSite, view), 1);
+    EXPECT_EQ(frame()->getAppState(), before);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{load(app->getHomePageUrl(0))});
+    EXPECT_EQ(notify("load=http://complement.example/INDEX.htm", kSite, view), 1);
+    EXPECT_NE(frame()->getAppState(), before);
+
+    // The local copy asks while it is shown.
+    goHome();
+    complement->setUrl(AString("File:///C:/Vastoria/20261216.htm"));
+    before = frame()->getAppState();
+    EXPECT_EQ(notify("load=http://www.example.org/", "file://", view), 1);
+    EXPECT_NE(frame()->getAppState(), before);
+}
+
+TEST_F(HomePanesTest, ComplementWithoutAnyPageShowsTheBlankPage)
+{
+    // Offline, with no copy of the day and no default page, the local address is "File:///"
+    // alone: the engine would show the root folder's listing.
+    access.mode = 1; // no connection
+    ASSERT_STREQ(app->getLocalHomePageUrl().text(), "File:///");
+    takeCalls(complement->fBrowserView);
+    goHome();
+    EXPECT_STREQ(complement->fUrl.text(), "File:///");
+    const AString blank = TheApp::makeFileUrl(TheApp::getMajFile("HTMLEMPTY").text());
+    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(blank)});
+    EXPECT_TRUE(std::filesystem::is_regular_file(linuxPath(blank.text())));
+
+    struct Case
+    {
+        const char* url;
+        bool noPage;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"File:///", true}, Case{"file:", true}, Case{"FILE://\\", true},
+          Case{"File:///C%3A/copie.htm", false}, Case{"file:x.htm", false},
+          Case{"http://complement.example/", false}, Case{"about:blank", false}})
+        EXPECT_EQ(ComplWebPane::namesNoPage(c.url), c.noPage) << c.url;
+    EXPECT_TRUE(ComplWebPane::namesNoPage(nullptr));
+}
+
+TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)
+{
+    EXPECT_EQ(frame()->fComplWebPane, static_cast<AStatePane*>(complement));
+    EXPECT_EQ(frame()->fDockTopAccueilPane, static_cast<AStatePane*>(top));
+    // Each pane's template goes as a whole.
+    AComponent* complementRoot = complement->getParent();
+    AComponent* topRoot = top->getParent();
+    deleteObject(complementRoot);
+    deleteObject(topRoot);
+    complement = nullptr;
+    top = nullptr;
+    EXPECT_EQ(frame()->fComplWebPane, nullptr);
+    EXPECT_EQ(frame()->fDockTopAccueilPane, nullptr);
+    EXPECT_EQ(frame()->fActiveDocPane, nullptr);
+    // The application finds no pane to load or to tell: nothing reaches a freed pane.
+    app->openOnlineComplement(0);
+    app->saveHomePageCopy();
+    drain();
+    EXPECT_EQ(gSavedCopies.size(), 1u) << "the copy is saved without the dock";
+    goHome();
+}
+
+} // namespace
