@@ -75,19 +75,20 @@ protected:
     {
         if (pane)
             deleteObject(pane);
-        if (app) {
-            delete app->fThemeLabels;
-            delete app->fThemeHeadingLabels;
-            app->fThemeLabels = nullptr;
-            app->fThemeHeadingLabels = nullptr;
-        }
         SampleAppTest::TearDown();
     }
-    // The themes' tables the panes' objects give the program.
+    // The themes' tables the panes' objects give the program, made when it starts.
     void withThemeTables()
     {
-        app->fThemeLabels = new AStyledTreeLabels(app->themeTitleLines().text());
-        app->fThemeHeadingLabels = new AThemeListSource();
+        if (!app->fThemeLabels)
+            app->makeThemeLabels();
+        ASSERT_NE(app->fThemeLabels, nullptr);
+        ASSERT_NE(app->fThemeHeadingLabels, nullptr);
+        pane->updateOptions(0);
+    }
+    void withoutThemeTables()
+    {
+        app->deletePanesObjects();
         pane->updateOptions(0);
     }
     // The largest stored list of the sample, shown as its owner shows it: refreshed, then
@@ -280,6 +281,7 @@ TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
 {
     showLargestList();
     // Without the themes' tables there is no theme order.
+    withoutThemeTables();
     EXPECT_EQ(status(Pane::kSortCommand, Pane::kByTheme), 2);
     run(Pane::kSortCommand, Pane::kByTheme);
     EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
