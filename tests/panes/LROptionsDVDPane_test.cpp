@@ -59,24 +59,10 @@ std::vector<int32_t> common(ALo* list, ALo* other)
     return docs;
 }
 
-class SearchOptionsPane : public SampleAppTest
+class SearchOptionsPane : public panestest::SearchScreenPaneTest<Pane>
 {
 protected:
-    void SetUp() override
-    {
-        SampleAppTest::SetUp();
-        ASSERT_TRUE(start());
-        push(kScreenModeRech, 0, 1, false);
-        pane = objectCast<Pane>(loadComponent(frame(), "LROPTIONSDVD", 0));
-        ASSERT_NE(pane, nullptr);
-        drain();
-    }
-    void TearDown() override
-    {
-        if (pane)
-            deleteObject(pane);
-        SampleAppTest::TearDown();
-    }
+    SearchOptionsPane() : SearchScreenPaneTest("LROPTIONSDVD") {}
     // The themes' tables the panes' objects give the program, made when it starts.
     void withThemeTables()
     {
@@ -163,7 +149,6 @@ protected:
         pane->fillList();
     }
 
-    Pane* pane = nullptr;
     std::string reference;
 };
 

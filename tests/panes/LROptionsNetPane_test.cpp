@@ -26,24 +26,10 @@ namespace {
 using panestest::SampleAppTest;
 using Pane = LROptionsNetPane;
 
-class NetOptionsPane : public SampleAppTest
+class NetOptionsPane : public panestest::SearchScreenPaneTest<Pane>
 {
 protected:
-    void SetUp() override
-    {
-        SampleAppTest::SetUp();
-        ASSERT_TRUE(start());
-        push(kScreenModeRech, 0, 1, false);
-        pane = objectCast<Pane>(loadComponent(frame(), "LROPTIONSNET", 0));
-        ASSERT_NE(pane, nullptr);
-        drain();
-    }
-    void TearDown() override
-    {
-        if (pane)
-            deleteObject(pane);
-        SampleAppTest::TearDown();
-    }
+    NetOptionsPane() : SearchScreenPaneTest("LROPTIONSNET") {}
     // Writes the file "<name>.net" of the temporary folder as given, bytes unchanged.
     void writeNet(const char* name, const std::string& bytes)
     {
@@ -93,8 +79,6 @@ protected:
         pane->doMenuCommand(command, &event);
         drain();
     }
-
-    Pane* pane = nullptr;
 };
 
 TEST_F(NetOptionsPane, OneGroupWithResultsShowsOpenUnderItsCountText)

@@ -25,24 +25,10 @@ namespace {
 using panestest::SampleAppTest;
 using Pane = LROptionsAfficherFilterEditDVDPane;
 
-class OptionsPane : public SampleAppTest
+class OptionsPane : public panestest::SearchScreenPaneTest<Pane>
 {
 protected:
-    void SetUp() override
-    {
-        SampleAppTest::SetUp();
-        ASSERT_TRUE(start());
-        push(kScreenModeRech, 0, 1, false);
-        pane = objectCast<Pane>(loadComponent(frame(), "LROPTIONSSALLE", 0));
-        ASSERT_NE(pane, nullptr);
-        drain();
-    }
-    void TearDown() override
-    {
-        if (pane)
-            deleteObject(pane);
-        SampleAppTest::TearDown();
-    }
+    OptionsPane() : SearchScreenPaneTest("LROPTIONSSALLE") {}
     // A stored list of the sample, by default the first of two documents or more, shown, then
     // the pane refreshed as the frame does.
     void showStoredList(const char* reference = nullptr)
@@ -106,8 +92,6 @@ protected:
         }
         return "";
     }
-
-    Pane* pane = nullptr;
 };
 
 TEST_F(OptionsPane, WithoutResultsNeitherButtonNorAreaShows)

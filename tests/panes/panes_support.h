@@ -12,6 +12,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
+#include "framework/fcompo.h"
 #include "support/isolated_home.h"
 
 class ALineList;
@@ -74,6 +75,31 @@ protected:
 
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
+};
+
+// A pane loaded from its template over the sample's search screen, deleted after the test.
+template <class P> class SearchScreenPaneTest : public SampleAppTest
+{
+protected:
+    explicit SearchScreenPaneTest(const char* paneTemplate) : fPaneTemplate(paneTemplate) {}
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        push(kScreenModeRech, 0, 1, false);
+        pane = objectCast<P>(loadComponent(frame(), fPaneTemplate, 0));
+        ASSERT_NE(pane, nullptr);
+        drain();
+    }
+    void TearDown() override
+    {
+        if (pane)
+            deleteObject(pane);
+        SampleAppTest::TearDown();
+    }
+
+    const char* fPaneTemplate;
+    P* pane = nullptr;
 };
 
 } // namespace panestest
