@@ -15,6 +15,7 @@
 #include "platform/browser/browser_webkit.h"
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -368,47 +369,52 @@ public:
     }
     // WebKit sizes its windows itself.
     void sizeToContent() override {}
-    // The page goes to the printer's file (the PDF printer's), on the page set-up chosen
-    // last; the wait runs the display's events until the engine ends the job.
-    int32_t printPage() override
+    // The page goes to the printer's file (the PDF printer's) on the view's settings; the
+    // job runs on in the display's events and tells its listener when it has ended.
+    int32_t print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override
     {
         const char* file = std::getenv("VQ_PRINTER_PDF");
         gchar* uri = file && *file ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
-        if (!fView || !uri) {
+        if (!fView || !uri || !settings || !listener) {
             g_free(uri);
             return kVqBrowserFailed;
         }
-        GtkPrintSettings* settings = gtk_print_settings_new();
-        gtk_print_settings_set_printer(settings, "Print to File");
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        GtkPrintSettings* printer = gtk_print_settings_new();
+        gtk_print_settings_set_printer(printer, "Print to File");
+        gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
         g_free(uri);
         WebKitPrintOperation* operation = webkit_print_operation_new(fView);
-        webkit_print_operation_set_print_settings(operation, settings);
-        if (fPageSetup)
-            webkit_print_operation_set_page_setup(operation, fPageSetup);
-        PrintWait wait;
-        g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), &wait);
-        g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), &wait);
+        webkit_print_operation_set_print_settings(operation, printer);
+        g_object_unref(printer);
+        if (GtkPageSetup* pages = pageSetupOf(*settings, false)) {
+            webkit_print_operation_set_page_setup(operation, pages);
+            g_object_unref(pages);
+        }
+        auto* job = new PrintJob{listener, false};
+        listener->AddRef();
+        g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), job);
+        g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), job);
         webkit_print_operation_print(operation);
-        while (!wait.finished)
-            g_main_context_iteration(nullptr, TRUE);
-        g_signal_handlers_disconnect_by_data(operation, &wait);
-        g_object_unref(operation);
-        g_object_unref(settings);
-        return wait.failed ? kVqBrowserFailed : kVqBrowserOk;
+        return kVqBrowserOk;
     }
-    // GTK's page set-up dialog; the pages chosen serve the view's later prints.
-    int32_t pageSetup() override
+    // GTK's page set-up dialog over the view's window, on the view's settings.
+    int32_t showPageSetup(nsIPrintSettings* settings) override
     {
-        if (!fView)
+        if (!fView || !settings)
             return kVqBrowserFailed;
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
-        GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-                                                               fPageSetup, nullptr);
-        if (fPageSetup)
-            g_object_unref(fPageSetup);
-        fPageSetup = chosen;
+        GtkPageSetup* shown = pageSetupOf(*settings, true);
+        GtkPageSetup* chosen =
+            gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, shown, nullptr);
+        g_object_unref(shown);
+        if (!chosen)
+            return kVqBrowserFailed;
+        settings->SetOrientation(gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_LANDSCAPE
+                                     ? nsIPrintSettings::kLandscapeOrientation
+                                     : nsIPrintSettings::kPortraitOrientation);
+        settings->SetPaperName(gtk_paper_size_get_name(gtk_page_setup_get_paper_size(chosen)));
+        g_object_unref(chosen);
         return kVqBrowserOk;
     }
 
@@ -417,23 +423,50 @@ protected:
     {
         destroy();
         g_object_unref(fManager);
-        if (fPageSetup)
-            g_object_unref(fPageSetup);
     }
 
 private:
-    struct PrintWait
+    struct PrintJob
     {
-        bool finished = false;
-        bool failed = false;
+        nsIWebProgressListener* listener;
+        bool failed;
     };
     static void onPrintFailed(WebKitPrintOperation*, GError*, gpointer data)
     {
-        static_cast<PrintWait*>(data)->failed = true;
+        static_cast<PrintJob*>(data)->failed = true;
     }
-    static void onPrintFinished(WebKitPrintOperation*, gpointer data)
+    // WebKit ends every job, a failed one too, with this signal.
+    static void onPrintFinished(WebKitPrintOperation* operation, gpointer data)
     {
-        static_cast<PrintWait*>(data)->finished = true;
+        auto* job = static_cast<PrintJob*>(data);
+        g_signal_handlers_disconnect_by_data(operation, job);
+        job->listener->OnStateChange(nullptr, nullptr, kVqStateStop | kVqStateIsNetwork,
+                                     job->failed ? kVqBrowserFailed : kVqBrowserOk);
+        job->listener->Release();
+        delete job;
+        g_object_unref(operation);
+        // The report ends the wait it came in, as a message would.
+        PostThreadMessageA(0, WM_NULL, 0, 0);
+    }
+    // The settings' pages; null for the printer's own unless asked for always.
+    static GtkPageSetup* pageSetupOf(const nsIPrintSettings& settings, bool always)
+    {
+        int32_t orientation = nsIPrintSettings::kPortraitOrientation;
+        std::string paper;
+        settings.GetOrientation(&orientation);
+        settings.GetPaperName(&paper);
+        if (!always && orientation == nsIPrintSettings::kPortraitOrientation && paper.empty())
+            return nullptr;
+        GtkPageSetup* pages = gtk_page_setup_new();
+        gtk_page_setup_set_orientation(pages, orientation == nsIPrintSettings::kLandscapeOrientation
+                                                  ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                  : GTK_PAGE_ORIENTATION_PORTRAIT);
+        if (!paper.empty()) {
+            GtkPaperSize* size = gtk_paper_size_new(paper.c_str());
+            gtk_page_setup_set_paper_size(pages, size);
+            gtk_paper_size_free(size);
+        }
+        return pages;
     }
 
     std::vector<WebKitBackForwardListItem*> history() const
@@ -770,10 +803,9 @@ private:
     bool fVisible = true;
     bool fProgramLoad = false;
     bool fFilterReady = true;
-    GtkPageSetup* fPageSetup = nullptr; // the reader's last page set-up, none before
-    std::string fPendingLoad;           // asked before the script filter was in
-    std::string fRewritten;             // the address a rewrite is loading
-    bool fProvisional = false;          // between a load's start and its commit
+    std::string fPendingLoad;  // asked before the script filter was in
+    std::string fRewritten;    // the address a rewrite is loading
+    bool fProvisional = false; // between a load's start and its commit
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;
