@@ -182,6 +182,12 @@ public:
     virtual int32_t printPage() { return -1; }
     // The engine's page set-up for the next print; nonzero when there is none.
     virtual int32_t pageSetup() { return -1; }
+    // The shown page's document as the engine received it; false when there is none.
+    virtual bool documentData(std::string* data)
+    {
+        (void)data;
+        return false;
+    }
     // Plug-ins: nothing here plays them, so the setting is only kept.
     void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
     bool allowPlugins() const { return fAllowPlugins; }

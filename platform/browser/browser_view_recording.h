@@ -58,6 +58,7 @@ public:
     int32_t loadUri(const std::u16string& uri) override;
     int32_t printPage() override;
     int32_t pageSetup() override;
+    bool documentData(std::string* data) override;
     void stop() override;
     void reload() override;
     bool currentUri(std::string* uri) const override;
@@ -104,4 +105,7 @@ private:
     std::deque<std::function<void(VqBrowserClient&)>> fPending;
     std::vector<Entry> fHistory;
     int32_t fIndex = -1;
+    // The bytes of the shown page's file, when it was found.
+    std::string fDocument;
+    bool fHasDocument = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/net/httpfetch.h"
 
+#include "platform/browser/browser_view.h"
 #include "platform/kernel/paths.h"
 
 #include <libsoup/soup.h>
@@ -629,6 +630,27 @@ std::string VqNetTraceUrl(const char* url)
     out += g_uri_get_path(uri);
     g_uri_unref(uri);
     return out;
+}
+
+std::string VqNetResolveUrl(const std::string& base, const std::string& reference)
+{
+    gchar* resolved = g_uri_resolve_relative(base.empty() ? nullptr : base.c_str(), reference.c_str(),
+                                             G_URI_FLAGS_ENCODED, nullptr);
+    std::string out = resolved ? resolved : "";
+    g_free(resolved);
+    return out;
+}
+
+bool VqNetFileOf(const std::string& fileUrl, std::string* linuxPath)
+{
+    if (!linuxPath)
+        return false;
+    gchar* path = g_filename_from_uri(VqBrowserMapFileUrl(fileUrl).c_str(), nullptr, nullptr);
+    if (!path)
+        return false;
+    *linuxPath = path;
+    g_free(path);
+    return true;
 }
 
 void netSetProxy(const char* proxyUrl)

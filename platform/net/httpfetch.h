@@ -189,6 +189,12 @@ void VqNetWaitForEvent();
 // query or the fragment; "" for what is no absolute address.
 std::string VqNetTraceUrl(const char* url);
 
+// The absolute address a page's reference names, made from the page's address; "" when
+// none can be made.
+std::string VqNetResolveUrl(const std::string& base, const std::string& reference);
+// The Linux file a "file:" address names, a Windows path's address mapped first.
+bool VqNetFileOf(const std::string& fileUrl, std::string* linuxPath);
+
 // Asked when the proxy wants credentials: fills the area of kNetCredentialsArea bytes with
 // "user:password" and answers non-zero to have the request sent again. The code is the
 // HTTP client's proxy-authentication code; attempt counts the demands of this load from 0.

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -276,7 +278,7 @@ struct Nested
     std::string url;
     int32_t getResult = 1;
     int32_t postResult = 1;
-    bool ran = false;
+    std::atomic<bool> ran{false};
 };
 
 gboolean startNested(gpointer data)
@@ -299,11 +301,13 @@ TEST_F(StreamLoads, ALoadOrAnUploadFromInsideAWaitIsRefused)
         port = p;
         LoopbackHttpServer other({LoopbackHttpServer::reply(200, "autre")});
         Nested nested{other.url() + "/interieur"};
-        g_idle_add(startNested, &nested);
-        std::thread answer([listener] {
+        const guint source = g_idle_add(startNested, &nested);
+        std::thread answer([listener, &nested] {
             const int client = ::accept(listener, nullptr, nullptr);
             char buffer[1024];
             (void)::read(client, buffer, sizeof buffer);
+            for (int tries = 0; tries < 500 && !nested.ran; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string reply = LoopbackHttpServer::reply(200, "exterieur");
             vqtest::sendAll(client, reply.data(), reply.size());
             ::close(client);
@@ -315,7 +319,9 @@ TEST_F(StreamLoads, ALoadOrAnUploadFromInsideAWaitIsRefused)
             0);
         answer.join();
         ::close(listener);
-        EXPECT_TRUE(nested.ran);
+        if (!nested.ran)
+            g_source_remove(source);
+        ASSERT_TRUE(nested.ran);
         EXPECT_EQ(nested.getResult, NS_ERROR_FAILURE);
         EXPECT_EQ(nested.postResult, NS_ERROR_FAILURE);
         EXPECT_EQ(outer.bytes, "exterieur");
