@@ -661,12 +661,6 @@ int16_t AMozillaView::commandStatus(int16_t command, AActionEvent* value)
     return AView::commandStatus(command, value);
 }
 
-ACommand* AMozillaView::saveAs()
-{
-    // Saving the page is the page-saving code's, which the view does not have yet.
-    return gNoChangeCommand;
-}
-
 namespace {
 
 // The clipboard commands of the view's page: null without a page or without them.

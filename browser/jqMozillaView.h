@@ -15,6 +15,7 @@
 #include "framework/fview.h"
 #include "platform/browser/browser_view.h"
 
+class APath;
 class APopupMenu;
 class jqMozillaBrowserChrome;
 struct AMozillaObserveSubject;
@@ -200,6 +201,10 @@ public:
 
     // --- operations the class adds ---
     virtual ACommand* saveAs();
+    // The shown page into the file, with its pictures, style sheets and frames in the
+    // companion folder beside it ("page_files" for "page.html") when asked: 1 when all was
+    // written, 0 when the page or one of its files could not be.
+    int16_t saveDocument(const APath& target, int16_t withResources);
     // Whether "Observe" events reach the listeners: the mouse pointer lies in the shown view.
     virtual int16_t acceptsObserveEvent();
     virtual int16_t loadUrl(const AString& url);

@@ -236,6 +236,12 @@ public:
     virtual int32_t printPreview(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
     virtual int32_t exitPrintPreview() { return kVqBrowserNotImplemented; }
     virtual int32_t getDoingPrintPreview(bool* doing);
+    // The shown page's document as the engine received it; false when there is none.
+    virtual bool documentData(std::string* data)
+    {
+        (void)data;
+        return false;
+    }
     // Plug-ins: nothing here plays them, so the setting is only kept.
     void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
     bool allowPlugins() const { return fAllowPlugins; }

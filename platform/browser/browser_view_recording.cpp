@@ -452,6 +452,8 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     std::string linuxPath = fileOf(url);
     std::string bytes;
     bool found = !linuxPath.empty() && VqReadWholeFile(linuxPath, &bytes);
+    fHasDocument = found;
+    fDocument = found ? bytes : std::string();
     fText.clear();
     fSelStart = fSelEnd = 0;
     if (found && type == "text/html")
@@ -487,6 +489,15 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     int32_t size = static_cast<int32_t>(bytes.size());
     post([size](VqBrowserClient& c) { c.OnProgressChange(VqBrowserFrame::Top, size, size, size, size); });
     post([](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, kEnd, 0); });
+}
+
+bool VqRecordingBrowserView::documentData(std::string* data)
+{
+    fCalls.push_back("document");
+    if (!data || !fHasDocument)
+        return false;
+    *data = fDocument;
+    return true;
 }
 
 void VqRecordingBrowserView::stop()

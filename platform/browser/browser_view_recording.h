@@ -70,6 +70,7 @@ public:
     int32_t printPreview(nsIPrintSettings* settings) override;
     int32_t exitPrintPreview() override;
     int32_t getDoingPrintPreview(bool* doing) override;
+    bool documentData(std::string* data) override;
     void stop() override;
     void reload() override;
     bool currentUri(std::string* uri) const override;
@@ -131,4 +132,7 @@ private:
     std::deque<std::function<void(VqBrowserClient&)>> fPending;
     std::vector<Entry> fHistory;
     int32_t fIndex = -1;
+    // The bytes of the shown page's file, when it was found.
+    std::string fDocument;
+    bool fHasDocument = false;
 };

@@ -297,19 +297,12 @@ public:
     {
         if (!fView)
             return false;
-        struct Pending
-        {
-            WebKitView* view;
-            bool answered = false;
-            bool waiting = true;
-            std::string text;
-        };
-        auto* pending = new Pending{this, false, true, {}};
+        auto* pending = new PendingAnswer{this, false, true, {}};
         addRef();
         webkit_web_view_evaluate_javascript(
             fView, script.c_str(), -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* p = static_cast<Pending*>(data);
+                auto* p = static_cast<PendingAnswer*>(data);
                 JSCValue* value =
                     webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
                 if (value && (jsc_value_is_string(value) || jsc_value_is_boolean(value))) {
@@ -321,24 +314,10 @@ public:
                 if (value)
                     g_object_unref(value);
                 p->view->release();
-                // The waiter gone, the answer is no one's.
-                if (!p->waiting)
-                    delete p;
-                else
-                    p->waiting = false;
+                answerCame(p);
             },
             pending);
-        const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
-        while (pending->waiting && g_get_monotonic_time() < until)
-            g_main_context_iteration(nullptr, FALSE);
-        if (pending->waiting) {
-            pending->waiting = false;
-            return false;
-        }
-        const bool answered = pending->answered;
-        *answer = pending->text;
-        delete pending;
-        return answered;
+        return awaitAnswer(pending, G_USEC_PER_SEC, answer);
     }
     bool selection(std::u16string* text) override
     {
@@ -458,6 +437,63 @@ public:
         settings->SetPaperName(gtk_paper_size_get_name(gtk_page_setup_get_paper_size(chosen)));
         g_object_unref(chosen);
         return kVqBrowserOk;
+    }
+    // The main resource's bytes as they came; the wait runs the display's events for at
+    // most a few seconds.
+    bool documentData(std::string* data) override
+    {
+        WebKitWebResource* resource = fView ? webkit_web_view_get_main_resource(fView) : nullptr;
+        if (!data || !resource)
+            return false;
+        auto* pending = new PendingAnswer{this, false, true, {}};
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer user) {
+                auto* p = static_cast<PendingAnswer*>(user);
+                gsize size = 0;
+                guchar* bytes =
+                    webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &size, nullptr);
+                if (bytes) {
+                    p->text.assign(reinterpret_cast<const char*>(bytes), size);
+                    p->answered = true;
+                    g_free(bytes);
+                }
+                answerCame(p);
+            },
+            pending);
+        return awaitAnswer(pending, 5 * G_USEC_PER_SEC, data);
+    }
+
+    // An answer the engine gives later. The waiter keeps it until it came or the time ran
+    // out; an answer that comes later finds no waiter and goes.
+    struct PendingAnswer
+    {
+        WebKitView* view;
+        bool answered = false;
+        bool waiting = true;
+        std::string text;
+    };
+    static void answerCame(PendingAnswer* p)
+    {
+        if (!p->waiting)
+            delete p;
+        else
+            p->waiting = false;
+    }
+    // Runs the main context until the answer came or the time ran out; true with one.
+    static bool awaitAnswer(PendingAnswer* pending, gint64 microseconds, std::string* out)
+    {
+        const gint64 until = g_get_monotonic_time() + microseconds;
+        while (pending->waiting && g_get_monotonic_time() < until)
+            g_main_context_iteration(nullptr, FALSE);
+        if (pending->waiting) {
+            pending->waiting = false;
+            return false;
+        }
+        const bool answered = pending->answered;
+        *out = std::move(pending->text);
+        delete pending;
+        return answered;
     }
 
 protected:

@@ -43,7 +43,6 @@
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
-#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
 #include "support/http_server.h"
@@ -711,7 +710,7 @@ public:
         // Only the test's own loopback servers are asked; other hosts count as unreachable.
         if (std::string(url).rfind("http://127.0.0.1:", 0) != 0)
             return 0;
-        return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
+        return vqtest::fetchReachable(url) ? 1 : 0;
     }
     AString getProxyHost() override { return proxyHost; }
     AString getProxyPort() override { return proxyPort; }
