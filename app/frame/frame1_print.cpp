@@ -17,6 +17,7 @@
 #include "document/gmodel.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/ffilebox.h"
 #include "framework/fgrdisp.h"
@@ -137,7 +138,8 @@ ACommand* Frame1::printComponent(int16_t kind, AComponent* component)
     AppState* state = getAppState();
     const AString title =
         state && gProductDataManager ? gProductDataManager->getDocTitle(state->getDocNo()) : AString();
-    pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2));
+    pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2),
+                   checkAlloc(new ATableFragMaker('#'), kUnit, 2121));
     pages->fMargins = ARect(0, 30, 0, 30);
     switch (kind) {
     case 0:
