@@ -35,6 +35,17 @@ template <class Profile> Profile* makeProfile(const char* fileName, int32_t line
     return checkAlloc(new Profile(fileName), kUnit, line);
 }
 
+// The RTF writer leaves out paragraph marks while this lives: a list written row after row,
+// and every later export written whole again, also after a write that throws.
+class AResultListExportFlag
+{
+public:
+    AResultListExportFlag() { gResultListExport = 1; }
+    ~AResultListExportFlag() { gResultListExport = 0; }
+    AResultListExportFlag(const AResultListExportFlag&) = delete;
+    AResultListExportFlag& operator=(const AResultListExportFlag&) = delete;
+};
+
 } // namespace
 
 APrintProfile* Frame1::getPrintProfile()
@@ -203,7 +214,7 @@ ACommand* Frame1::exportResultList()
     AMeasureDisplayLock lock(this);
     const APath chosen = box.getPath();
     const APath chosenFolder = chosen.parent(1, nullptr);
-    gResultListExport = 1;
+    const AResultListExportFlag exporting;
     const AString caption = gApp ? gApp->getAppTitle() : AString();
     char limit[96];
     std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
@@ -216,6 +227,5 @@ ACommand* Frame1::exportResultList()
     }
     if (chosenFolder != folder)
         profile->setLastFolder(chosenFolder);
-    gResultListExport = 0;
     return gNoChangeCommand;
 }
