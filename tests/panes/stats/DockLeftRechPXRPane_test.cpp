@@ -50,6 +50,10 @@ protected:
         ASSERT_NE(fForm, nullptr);
         fList = fForm->fResultList;
         ASSERT_NE(fList, nullptr);
+        // The form and its list draw without a failed check (the chosen grouping box has
+        // its own faces).
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            EXPECT_NE(box.caption, "AAssertError") << box.text;
         vqtest::resetDisplayRecords();
     }
     AppState* current() { return frame()->getAppState(); }
