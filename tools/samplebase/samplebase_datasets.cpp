@@ -36,7 +36,7 @@ const char kSearchForm[] =
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // The country statistics are searched by words, date and country, a request per field of
-// the form; the date and country requests search the words index, which holds them too.
+// the form, each on its own index.
 const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
                                "nbdoc=\"@PXRMOTS@\">pxrmots</idx><idx id=\"DATE\" nbdoc=\"@PXRDATE@\">pxrdate"
                                "</idx><idx id=\"PAYS\" nbdoc=\"@PXRPAYS@\">pxrpays</idx></index>";
@@ -46,8 +46,8 @@ const char kPxrSearchForm[] =
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"3\">\r\n<formDefaults>\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
-    "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"TEXTE\" opdef=\"ET\">\r\n"
-    "<req num=\"2\" direct=\"TEXTE\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
+    "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"DATE\" opdef=\"ET\">\r\n"
+    "<req num=\"2\" direct=\"PAYS\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // The index searches of the headings ("VQX") and of the list panes' filter words
 // ("EDITFILTER") run the form "SEARCH" over the articles' titles; the phonetic headwords
