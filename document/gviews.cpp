@@ -196,6 +196,9 @@ ACommand* ARendererLayer::handleEvent2(AKeyEvent& event)
 
 ACommand* ARendererLayer::doRightMouseDown(ALocatedPoint& event)
 {
+    // A secondary click is the renderer's: its note menu or its selection menu.
+    if (fRenderer)
+        return fRenderer->contextClick(event);
     return AViewLayer::doRightMouseDown(event);
 }
 
