@@ -5,9 +5,7 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "app/tested_app_support.h"
-#include "panes/panesinstall.h"
-#include "support/isolated_home.h"
+#include "bench/sample_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,28 +17,9 @@ namespace {
 // each push shows another document.
 constexpr int32_t kArticles[] = {40, 39};
 
-struct Reader
-{
-    Reader()
-    {
-        APanesInstall();
-        apptest::installSample(home);
-        app = new apptest::TestedApp();
-        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-        if (!app->canStart())
-            return;
-        initObject(static_cast<AObject*>(app));
-        fwtest::drainApp(app);
-    }
-    ~Reader() { apptest::uninstallSample(app); }
-
-    vqtest::IsolatedHome home;
-    TheApp* app = nullptr;
-};
-
 void BM_OpenArticleFromItsState(benchmark::State& state)
 {
-    Reader reader;
+    vqbench::SampleReader reader;
     Frame1* frame = reader.app ? reader.app->fFrame : nullptr;
     if (!frame) {
         state.SkipWithError("the reader did not start on the sample");

@@ -25,6 +25,9 @@ AMozillaFeature* gMozillaFeature = nullptr;
 const char kObservePrefix[] = "http://www.vastoria.example/observe?topic=";
 int16_t gRuntimeStarted = 0;
 nsIEventQueue* gEventQueue = nullptr;
+nsIEventQueueService* gEventQueueService = nullptr;
+nsIAppShell* gAppShell = nullptr;
+AMozillaWindowCreator* gWindowCreator = nullptr;
 nsISocketTransportService* gSocketTransportService = nullptr;
 
 const char AMozillaContentPolicy::kAdScriptUrl[] = "http://ads.adserver.example/display/show_ads.js";
@@ -209,14 +212,38 @@ int32_t AMozillaFeature::startRuntime()
     }
     registerComponents();
     installMozillaViewHooks();
-    if (NS_FAILED(VqAppShellStart())) {
+    // The windows pages open: the watcher keeps the creator until the runtime stops. The
+    // start-up's own reference frees a creator that no watcher took.
+    gWindowCreator = checkAlloc(new AMozillaWindowCreator(this, 1), kUnit, __LINE__);
+    gWindowCreator->AddRef();
+    nsIWindowWatcher* watcher = VqGetWindowWatcher();
+    const int32_t installed = watcher ? watcher->SetWindowCreator(gWindowCreator) : NS_ERROR_FAILURE;
+    if (watcher)
+        watcher->Release();
+    if (gWindowCreator->Release() == 0)
+        gWindowCreator = nullptr;
+    if (!watcher) {
+        errorStream(5) << "do_GetService(NS_WINDOWWATCHER_CONTRACTID) Failed!"
+                       << "\n";
+        return NS_ERROR_FAILURE;
+    }
+    if (NS_FAILED(installed)) {
+        errorStream(5) << "SetWindowCreator Failed!"
+                       << "\n";
+        return NS_ERROR_FAILURE;
+    }
+    nsIAppShell* shell = nullptr;
+    if (NS_FAILED(VqCreateAppShell(&shell)) || !shell) {
         errorStream(5) << "Failed to create appshell!"
                        << "\n";
         return NS_ERROR_FAILURE;
     }
+    gAppShell = shell;
+    gAppShell->AddRef();
+    gAppShell->Create(nullptr, nullptr);
+    gAppShell->Spinup();
     gRuntimeStarted = 1;
-    // The windows pages open: the watcher keeps the creator until the runtime stops.
-    VqWindowWatcherSetWindowCreator(checkAlloc(new AMozillaWindowCreator(this, 1), kUnit, __LINE__));
+    shell->Release();
     return selectProfile();
 }
 
@@ -224,11 +251,23 @@ void AMozillaFeature::stopRuntime()
 {
     if (!gRuntimeStarted)
         return;
-    VqAppShellStop();
-    VqWindowWatcherSetWindowCreator(nullptr);
+    if (gAppShell) {
+        gAppShell->Spindown();
+        gAppShell->Release();
+        gAppShell = nullptr;
+    }
+    if (nsIWindowWatcher* watcher = VqGetWindowWatcher()) {
+        watcher->SetWindowCreator(nullptr);
+        watcher->Release();
+    }
     if (gEventQueue) {
         gEventQueue->Release();
         gEventQueue = nullptr;
+    }
+    // The engine's library goes with the shut-down: no reference to its services may stay.
+    if (gEventQueueService) {
+        gEventQueueService->Release();
+        gEventQueueService = nullptr;
     }
     removeMozillaViewHooks();
     NS_ShutdownXPCOM(nullptr);
@@ -337,13 +376,16 @@ int32_t selectProfile()
 
 int32_t JqGetEventQueue()
 {
-    if (!VqEngineInitialised()) {
-        errorStream(5) << "do_GetService(EventQueueService)"
-                       << ": failed - " << hexCode(NS_ERROR_NOT_INITIALIZED) << "\n";
-        return NS_ERROR_NOT_INITIALIZED;
+    if (!gEventQueueService) {
+        const int32_t rc = VqGetEventQueueService(&gEventQueueService);
+        if (NS_FAILED(rc)) {
+            errorStream(5) << "do_GetService(EventQueueService)"
+                           << ": failed - " << hexCode(rc) << "\n";
+            return rc;
+        }
     }
     nsIEventQueue* queue = nullptr;
-    const int32_t rc = VqGetThreadEventQueue(&queue);
+    const int32_t rc = gEventQueueService->GetThreadEventQueue(nullptr, &queue);
     if (NS_FAILED(rc)) {
         errorStream(5) << "GetThreadEventQueue"
                        << ": failed - " << hexCode(rc) << "\n";

@@ -18,6 +18,7 @@ class AApp;
 class AMozillaServer;
 class AMozillaServerCallback;
 class AMozillaTransport;
+class AMozillaWindowCreator;
 
 class AMozillaFeature : public AAppFeature
 {
@@ -70,6 +71,11 @@ extern const char kObservePrefix[];
 extern nsISocketTransportService* gSocketTransportService;
 // Set once the application shell was started; never cleared.
 extern int16_t gRuntimeStarted;
+// The running application shell (one reference), from the start-up to the shut-down.
+extern nsIAppShell* gAppShell;
+// The window creator the start-up gave the window watcher; the watcher holds it, and the
+// pointer is kept but not used after the shut-down.
+extern AMozillaWindowCreator* gWindowCreator;
 
 // Makes the program's components known to the engine (the code of the last record) and
 // selects the engine profile, making "default" on a first run.
@@ -85,6 +91,9 @@ int32_t createJqService(nsISupports* outer, const char* iid, void** result);
 // The UI thread's event queue into gEventQueue (one reference, which the caller releases
 // and clears); 0 or the failure code.
 extern nsIEventQueue* gEventQueue;
+// The event-queue service, taken by the first JqGetEventQueue and held until the runtime
+// stops.
+extern nsIEventQueueService* gEventQueueService;
 int32_t JqGetEventQueue();
 
 class AMozillaContentPolicy : public nsIContentPolicy

@@ -6,6 +6,7 @@
 #include "framework/fappli.h"
 #include "framework/fappmain.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,18 @@ AString AMozillaTransport::receive()
     if (!fRefs->fTransport)
         return AString();
     const std::string bytes = fRefs->fTransport->receive();
+    fReply = AString(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return fReply;
+}
+
+AString AMozillaTransport::receiveUntilClosed(uint32_t boundMs, bool* closed)
+{
+    if (closed)
+        *closed = false;
+    if (!fRefs->fTransport)
+        return AString();
+    const int bound = boundMs > INT32_MAX ? INT32_MAX : static_cast<int>(boundMs);
+    const std::string bytes = fRefs->fTransport->receiveUntilClosed(bound, closed);
     fReply = AString(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return fReply;
 }

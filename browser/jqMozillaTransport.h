@@ -35,6 +35,9 @@ public:
     void send(const char* text);
     // What the peer has sent so far (kept in fReply); "" when nothing came.
     AString receive();
+    // Everything the peer sends until it closes the connection, waiting no longer than
+    // boundMs (kept in fReply); closed, when given, tells whether the peer closed.
+    AString receiveUntilClosed(uint32_t boundMs, bool* closed = nullptr);
 
     AMozillaTransportRefs* fRefs;
     AString fHost;

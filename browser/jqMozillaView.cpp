@@ -107,6 +107,8 @@ int32_t AMozillaView::createBrowser()
         browser->activate();
     if (browser->hasFace(VqBrowserFace::Setup))
         browser->setAllowPlugins(true);
+    if (browser->hasFace(VqBrowserFace::Print))
+        fInterfaces->fPrint = browser;
     fTitle = "jqMozillaBrowser";
     return kVqBrowserOk;
 }
@@ -271,28 +273,129 @@ int16_t AMozillaView::loadUrl(const AString& url)
     return 1;
 }
 
+int32_t AMozillaView::getPrintSettings(nsIPrintSettings** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    if (!fInterfaces)
+        return NS_ERROR_FAILURE;
+    if (!fInterfaces->fPrintSettings) {
+        VqBrowserView* print = fInterfaces->fPrint.get();
+        if (!print)
+            return NS_NOINTERFACE;
+        nsIPrintSettings* made = nullptr;
+        print->getGlobalPrintSettings(&made);
+        fInterfaces->fPrintSettings = made;
+        if (made)
+            made->Release();
+    }
+    if (!fInterfaces->fPrintSettings)
+        return NS_ERROR_FAILURE;
+    *result = fInterfaces->fPrintSettings.get();
+    (*result)->AddRef();
+    return NS_OK;
+}
+
+void AMozillaView::holdPrintSettings(AMozillaRef<nsIPrintSettings>& settings)
+{
+    nsIPrintSettings* given = nullptr;
+    getPrintSettings(&given);
+    settings = checkAlloc(given, kUnit, __LINE__);
+    given->Release();
+}
+
+bool AMozillaView::mayPrint() const
+{
+    // A view without a browser has nothing to print; a job holds the engine until it ends.
+    return fInterfaces && fInterfaces->fWebBrowser && !fPrinting && !isPrintJobRunning();
+}
+
 ACommand* AMozillaView::doPrint()
 {
-    if (!fInterfaces || !fInterfaces->fWebBrowser || fPrinting || isPrintJobRunning())
+    if (!mayPrint())
         return gNoChangeCommand;
+    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kUnit, __LINE__);
+    AMozillaRef<nsIPrintSettings> settings;
+    holdPrintSettings(settings);
+    AMozillaRef<AMozillaWebProgressListener> listener;
+    listener = checkAlloc(new (std::nothrow) AMozillaWebProgressListener, kUnit, __LINE__);
+    AMozillaRef<nsIWebProgressListener> progress;
+    {
+        void* face = nullptr;
+        listener->QueryInterface(NS_IWEBPROGRESSLISTENER_IID, &face);
+        progress = checkAlloc(static_cast<nsIWebProgressListener*>(face), kUnit, __LINE__);
+        progress->Release();
+    }
     struct Printing
     {
         int16_t& flag;
         explicit Printing(int16_t& f) : flag(f) { flag = 1; }
         ~Printing() { flag = 0; }
     } printing(fPrinting);
-    errorStream(5) << "BeginPrint \n";
-    if (failed(fInterfaces->fWebBrowser->printPage()))
+    const int32_t started = print->print(settings.get(), progress.get());
+    errorStream(5) << "BeginPrint \n"
+                   << "\n";
+    // A job the engine refused never ends: there is nothing to wait for.
+    if (failed(started))
         errorStream(5) << "Couldn't print the page\n";
-    errorStream(5) << "EndPrint\n";
+    else
+        while (!listener->isFinished() && !gApp->isQuitting()) {
+            errorStream(5) << ".";
+            gApp->processNextEvent();
+        }
+    errorStream(5) << "EndPrint"
+                   << "\n";
     return gNoChangeCommand;
 }
 
 ACommand* AMozillaView::doPrintSetup()
 {
-    if (fInterfaces && fInterfaces->fWebBrowser && !fPrinting && !isPrintJobRunning())
-        fInterfaces->fWebBrowser->pageSetup();
+    if (!mayPrint())
+        return gNoChangeCommand;
+    checkAlloc(fInterfaces->fEventReceiver.get(), kUnit, __LINE__);
+    AMozillaRef<nsIPrintSettings> settings;
+    holdPrintSettings(settings);
+    fInterfaces->fWebBrowser->showPageSetup(settings.get());
     return gNoChangeCommand;
+}
+
+ACommand* AMozillaView::doPrintPreview()
+{
+    if (!mayPrint())
+        return gNoChangeCommand;
+    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kUnit, __LINE__);
+    AMozillaRef<nsIPrintSettings> settings;
+    holdPrintSettings(settings);
+    checkAlloc(fInterfaces->fEventReceiver.get(), kUnit, __LINE__);
+    bool previewing = false;
+    print->getDoingPrintPreview(&previewing);
+    if (previewing)
+        print->exitPrintPreview();
+    else
+        print->printPreview(settings.get());
+    return gNoChangeCommand;
+}
+
+int32_t AMozillaWebProgressListener::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, NS_IWEBPROGRESSLISTENER_IID);
+}
+
+uint32_t AMozillaWebProgressListener::Release()
+{
+    if (--fRefCount != 0)
+        return fRefCount;
+    fRefCount = 1;
+    delete this;
+    return 0;
+}
+
+int32_t AMozillaWebProgressListener::OnStateChange(nsISupports*, nsISupports*, uint32_t stateFlags, int32_t)
+{
+    if (stateFlags & kVqStateStop)
+        fFinished = 1;
+    return NS_OK;
 }
 
 int16_t AMozillaView::stop()
@@ -556,12 +659,6 @@ int16_t AMozillaView::commandStatus(int16_t command, AActionEvent* value)
                    : 2;
     }
     return AView::commandStatus(command, value);
-}
-
-ACommand* AMozillaView::saveAs()
-{
-    // Saving the page is the page-saving code's, which the view does not have yet.
-    return gNoChangeCommand;
 }
 
 namespace {

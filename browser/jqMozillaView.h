@@ -15,9 +15,29 @@
 #include "framework/fview.h"
 #include "platform/browser/browser_view.h"
 
+class APath;
 class APopupMenu;
 class jqMozillaBrowserChrome;
 struct AMozillaObserveSubject;
+
+// Counts of the engine's objects: its views count in lower case, its components as
+// components do.
+inline void AMozillaAddRef(VqBrowserView* object)
+{
+    object->addRef();
+}
+inline void AMozillaRelease(VqBrowserView* object)
+{
+    object->release();
+}
+inline void AMozillaAddRef(nsISupports* object)
+{
+    object->AddRef();
+}
+inline void AMozillaRelease(nsISupports* object)
+{
+    object->Release();
+}
 
 // A reference to an engine object: it holds one count and lets it go when it changes or
 // goes.
@@ -41,29 +61,49 @@ private:
     void assign(T* object)
     {
         if (object)
-            object->addRef();
+            AMozillaAddRef(object);
         T* old = fObject;
         fObject = object;
         if (old)
-            old->release();
+            AMozillaRelease(old);
     }
     T* fObject = nullptr;
 };
 
-// Printing's settings, kept by the view between print jobs.
-class AMozillaPrintSettings
+// What the view's print hears of its job: the first stop ends the wait.
+class AMozillaWebProgressListener : public nsIWebProgressListener
 {
 public:
-    virtual ~AMozillaPrintSettings() = default;
-    void addRef() { ++fRefCount; }
-    void release()
+    AMozillaWebProgressListener() = default;
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    int32_t OnStateChange(nsISupports* webProgress, nsISupports* request, uint32_t stateFlags,
+                          int32_t status) override;
+    int32_t OnProgressChange(nsISupports*, nsISupports*, int32_t, int32_t, int32_t, int32_t) override
     {
-        if (--fRefCount < 1)
-            delete this;
+        return NS_ERROR_NOT_IMPLEMENTED;
     }
+    int32_t OnLocationChange(nsISupports*, nsISupports*, const char*) override
+    {
+        return NS_ERROR_NOT_IMPLEMENTED;
+    }
+    int32_t OnStatusChange(nsISupports*, nsISupports*, int32_t, const char16_t*) override
+    {
+        return NS_ERROR_NOT_IMPLEMENTED;
+    }
+    int32_t OnSecurityChange(nsISupports*, nsISupports*, uint32_t) override
+    {
+        return NS_ERROR_NOT_IMPLEMENTED;
+    }
+    int16_t isFinished() const { return fFinished; }
+
+    // Public for the engine's release alone: nothing else deletes it.
+    ~AMozillaWebProgressListener() override = default;
 
 private:
-    int32_t fRefCount = 0;
+    uint32_t fRefCount = 0;
+    int16_t fFinished = 0;
 };
 
 // The engine objects of one view, released in the reverse order of their declaration.
@@ -76,7 +116,7 @@ struct AMozillaViewInterfaces
     AMozillaRef<VqBrowserView> fEventQueue;
     AMozillaRef<VqBrowserView> fEventReceiver;
     AMozillaRef<VqBrowserView> fPrint;
-    AMozillaRef<AMozillaPrintSettings> fPrintSettings;
+    AMozillaRef<nsIPrintSettings> fPrintSettings;
 };
 
 // The right-click menu of a pane: it fills the menu for the page's selected text.
@@ -147,16 +187,24 @@ public:
     ACommand* handleMouseDown(ALocatedPoint& event) override;
     ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
     ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
-    // The engine prints the shown page and sets up its pages, not the framework's printer.
-    // The print returns once the engine has ended the job; none starts while a job runs.
+    // The engine prints, sets up the pages of and previews the shown page, not the
+    // framework's printer. The print returns once the engine has ended the job, while the
+    // reader's events go on; none of the three starts while a job runs.
     ACommand* doPrint() override;
     ACommand* doPrintSetup() override;
+    ACommand* doPrintPreview() override;
+    // The view's print settings, made on first use, with one reference for the caller.
+    int32_t getPrintSettings(nsIPrintSettings** result);
     virtual ACommand* handleContextClick(ALocatedPoint& event);
     void activate() override;
     virtual void deactivate();
 
     // --- operations the class adds ---
     virtual ACommand* saveAs();
+    // The shown page into the file, with its pictures, style sheets and frames in the
+    // companion folder beside it ("page_files" for "page.html") when asked: 1 when all was
+    // written, 0 when the page or one of its files could not be.
+    int16_t saveDocument(const APath& target, int16_t withResources);
     // Whether "Observe" events reach the listeners: the mouse pointer lies in the shown view.
     virtual int16_t acceptsObserveEvent();
     virtual int16_t loadUrl(const AString& url);
@@ -233,4 +281,7 @@ protected:
 
 private:
     void init();
+    bool mayPrint() const;
+    // The view's print settings into `settings`; none raises the allocation error.
+    void holdPrintSettings(AMozillaRef<nsIPrintSettings>& settings);
 };

@@ -1,5 +1,7 @@
 #include "document/grender.h"
 
+#include <algorithm>
+
 #include "base/bhandle.h"
 #include "document/gexport.h"
 #include "document/glines.h"
@@ -9,6 +11,7 @@
 #include "document/greader_include.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
+#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -702,6 +705,13 @@ void ARenderer::setModelFromParser(ALineSource* source, AStyleSheet*)
     setModel(new ADocModel(new ALineSourceParser(source), new ALineFragParser('/'), nullptr));
 }
 
+void ARenderer::setFragmentMaker(char marker)
+{
+    if (!fModel || !fModel->fFragmentParser)
+        assertFailed("grender", 2141);
+    fModel->fFragmentParser->setFragmentMaker(checkAlloc(new ATableFragMaker(marker), "grender", 2140));
+}
+
 void ARenderer::setStyleSheet(AStyleSheet* sheet)
 {
     replaceHeld(fStyleSheet, sheet);
@@ -1074,20 +1084,24 @@ void ARenderItem::setFooterRenderer(ARenderer* renderer)
         storeCopy(fFooter, renderer, false, 3130);
 }
 
-void ARenderItem::setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet)
+void ARenderItem::setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet, AFragMaker* maker)
 {
+    ARefCounted::addRef(maker);
     if (!text || !*text) {
         setRenderer(nullptr);
-        return;
+    } else {
+        if (!parent)
+            assertFailed("grender", 3140);
+        auto* list = new ATextList(parent, ARect(), nullptr);
+        if (sheet)
+            list->setStyleSheet(sheet);
+        list->fSettings |= 0x2;
+        list->setModelFromText(text, nullptr);
+        if (maker)
+            list->fModel->fFragmentParser->setFragmentMaker(maker);
+        setRenderer(list);
     }
-    if (!parent)
-        assertFailed("grender", 3140);
-    auto* list = new ATextList(parent, ARect(), nullptr);
-    if (sheet)
-        list->setStyleSheet(sheet);
-    list->fSettings |= 0x2;
-    list->setModelFromText(text, nullptr);
-    setRenderer(list);
+    ARefCounted::release(maker);
 }
 
 void ARenderItem::setView(ARenderer* renderer)
@@ -1254,7 +1268,21 @@ int16_t ARenderItem::canPrint(int16_t kind, ARenderer* renderer)
 
 int16_t ARenderItem::paginate(const ARect& page, ARenderer* renderer)
 {
-    return static_cast<int16_t>(queryPage(page, renderer));
+    if (!renderer || !prepareBody(0, renderer))
+        return static_cast<int16_t>(queryPage(page, renderer));
+    // The pages of a layout of several parts number on from part to part: the total is
+    // every part's, unknown when one part cannot tell, and the first part is left ready.
+    int32_t total = queryPage(page, renderer);
+    if (total <= 0)
+        return 0;
+    int16_t part = 1;
+    for (; total > 0 && prepareBody(part, renderer); ++part) {
+        const int32_t pages = queryPage(page, renderer);
+        total = pages > 0 ? total + pages : 0;
+    }
+    if (part > 1)
+        prepareBody(0, renderer);
+    return static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
 }
 
 bool ARenderItem::hasMorePages()

@@ -32,6 +32,7 @@ class ALineSource;
 class AAnnotationList;
 class ANoteHandler;
 class AIncludeSource;
+class AFragMaker;
 class AHitNavigator;
 struct ALocatedPoint;
 
@@ -363,6 +364,9 @@ public:
     void setModelFromLineText(const char* text, AStyleSheet* sheet);
     void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
+    // Tables of the model's text are laid out by a table-fragment maker for the cell marker
+    // ('*' in lists, '#' in articles and page headers); a model must be set first.
+    void setFragmentMaker(char marker);
 
     void setStyleSheet(AStyleSheet* sheet);
     // Pictures drawn behind rows: the selected ones and the others (each may be null); the
@@ -480,8 +484,9 @@ public:
 
     void setRenderer(ARenderer* renderer);
     void setFooterRenderer(ARenderer* renderer);
-    // A header made of a text list over the text in the parent component.
-    void setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet);
+    // A header made of a text list over the text in the parent component, its tables made
+    // by the maker when one is given (a maker given with no other holder is not kept).
+    void setText(const char* text, ADisplayComponent* parent, AStyleSheet* sheet, AFragMaker* maker);
     void setView(ARenderer* renderer);
     void setUserValue(int32_t value) { fUserValue = value; }
     // The print choices the layout reads; not owned.

@@ -196,6 +196,9 @@ ACommand* ARendererLayer::handleEvent2(AKeyEvent& event)
 
 ACommand* ARendererLayer::doRightMouseDown(ALocatedPoint& event)
 {
+    // A secondary click is the renderer's: its note menu or its selection menu.
+    if (fRenderer)
+        return fRenderer->contextClick(event);
     return AViewLayer::doRightMouseDown(event);
 }
 
@@ -433,9 +436,16 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
         setExportSource(checkAlloc(new ARendererExportSource(this, 0), kUnit, line));
     auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kUnit, line + 1);
     ARefCounted::addRef(sink);
-    AExportWriter* writer = format == kExportPlain ? new APlainTextWriter(sink, fExportSource)
-                            : gExportWriterMaker   ? gExportWriterMaker(format, sink, fExportSource)
-                                                   : nullptr;
+    AExportWriter* writer = nullptr;
+    try {
+        writer = format == kExportPlain ? new APlainTextWriter(sink, fExportSource)
+                 : gExportWriterMaker   ? gExportWriterMaker(format, sink, fExportSource)
+                                        : nullptr;
+    } catch (...) {
+        // A writer that cannot be made leaves no sink behind.
+        ARefCounted::release(sink);
+        throw;
+    }
     ARefCounted::release(sink);
     if (!writer)
         return;

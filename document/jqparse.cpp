@@ -2116,23 +2116,32 @@ int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm*
     });
 }
 
+// The defaults' number is theirs, not the base's: the field it names is numbered in the
+// base's own sequence. Taken as it stands, it could name another field of the base, and
+// the base would count a number no field holds, a gap in its index lists that leaves every
+// request on a later list without an index.
 int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
 {
     if (!defaultText)
         return 0;
     return noMemoryAs110([&] {
-        out = defaultText;
-        if (entryOf(base->slots, defaultText))
-            return 0;
-        auto* field =
-            root->mapping ? static_cast<JQ_DescIdx*>(find(root->mapping->indexes, defaultText)) : nullptr;
-        if (!field || base->slotCount >= kMaxSlots)
+        JQ_DescForm* defaults = root->mapping;
+        if (!defaults || !find(defaults->indexes, defaultText))
             return 1301;
-        if (!AddAssoc(base->indexes, defaultText, field))
-            return 110;
-        base->indexFileCount = static_cast<uint16_t>(base->indexFileCount + field->copies);
-        ++base->slotCount;
-        return 0;
+        int32_t wanted = std::atoi(defaultText);
+        AssocEntry* named = FindFirstAssoc(
+            defaults->slots,
+            [](AssocEntry* e, void* number) -> intptr_t {
+                return numberOf(e) == *static_cast<int32_t*>(number);
+            },
+            &wanted);
+        if (!named)
+            return 1301;
+        int32_t n = -1;
+        const int32_t code = requestFieldNumber(named->fKey, root, base, &n);
+        if (!code)
+            out = decimal(n);
+        return code;
     });
 }
 

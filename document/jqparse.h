@@ -367,7 +367,8 @@ int32_t ParsFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, 
 // A default request's field: registered without adding to the total; width gives what to add.
 int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out,
                                uint8_t& width);
-// A request that omits its field takes the defaults' number text (null: nothing).
+// A request that omits its field takes the field the defaults' number text names, numbered
+// in the base as a request's field is (null: nothing).
 int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
 // Names cut at ", ;:-", numbered as above and joined by ':'.
 int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, std::string& out);

@@ -1,10 +1,12 @@
 #include "main/vqentry.h"
 
+#include "app/application/app_nav.h"
 #include "app/application/app_shared_online.h"
 #include "app/data/appclassVQ_windows.h"
 #include "browser/jqMozillaFeature.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
+#include "panes/complweb/ComplWebPane.h"
 #include "panes/panesinstall.h"
 #include "print/fprinter.h"
 #include "print/gexport_writers.h"
@@ -17,6 +19,7 @@ void installLayerHooks()
     setOnlineService(onlineLayerService());
     setBrowserService(mozillaBrowserService());
     installNetAccess();
+    setHomePageSaver(saveComplementPage);
     // The product's classes that layout templates name.
     AProductClassesInstall();
 }

@@ -2,9 +2,7 @@
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
-#include "base/trace.h"
-#include "framework/fappli.h"
-#include "platform/net/httpfetch.h"
+#include "browser/jqMozillaStreamLoad.h"
 
 #include <cstring>
 #include <strings.h>
@@ -25,6 +23,9 @@ int32_t copyTerminated(const char* data, int32_t length, void* closure)
     auto* reply = static_cast<ReplyBuffer*>(closure);
     if (!reply || !reply->buffer)
         return -1;
+    // A request that brought nothing leaves the caller's buffer as it was.
+    if (length <= 0)
+        return 0;
     if (reply->size <= 0)
         return copyToBufferCallback(data, length, reply->buffer);
     const int32_t count = length < reply->size - 1 ? length : reply->size - 1;
@@ -37,23 +38,6 @@ int32_t copyTerminated(const char* data, int32_t length, void* closure)
 int32_t loadLimit(int32_t size)
 {
     return size > 1 && size - 1 <= kNetLoadMaxBody ? size - 1 : 0;
-}
-
-// The loads' trace line, "JqMozillaGetUrl :" or "JqMozillaPostUrl :", the URL and the
-// result, while the application keeps its log. The query and a posted text stay out of it:
-// the account operations send the password and the cookies there.
-void traceLoad(const char* name, const AString& url, const char* postedFile, int32_t result)
-{
-    if (!gApp || !gApp->isLogOpen())
-        return;
-    const char* text = url.text();
-    const char* query = std::strchr(text, '?');
-    const AString shown = query ? AString(text, static_cast<uint32_t>(query - text)) : url;
-    ATraceStream& out = errorStream(0);
-    out << name << shown.text();
-    if (postedFile)
-        out << " Posted :" << postedFile;
-    out << " returns " << static_cast<long>(result) << "\n";
 }
 
 // The open file of a stream fetch, as the loads' output object.
@@ -157,7 +141,6 @@ int16_t AServerRequest::fetch(const char* path, const char* params, char* buffer
     ReplyBuffer reply{buffer, size};
     const int32_t rc =
         JqMozillaGetUrl(url.text(), copyTerminated, buffer ? &reply : nullptr, loadLimit(size));
-    traceLoad("JqMozillaGetUrl :", url, nullptr, rc);
     return finish(rc);
 }
 
@@ -167,7 +150,6 @@ int16_t AServerRequest::fetchToStream(const char* path, const char* params, JQF_
     useProxy();
     AFileOutput output(stream);
     const int32_t rc = JqMozillaGetUrl(url.text(), writeToStreamCallback, output.closure(), 0);
-    traceLoad("JqMozillaGetUrl :", url, nullptr, rc);
     return finish(rc);
 }
 
@@ -177,9 +159,8 @@ int16_t AServerRequest::post(const char* path, const char* params, const char* b
     const AString url = buildUrl(path, params);
     useProxy();
     ReplyBuffer reply{buffer, capacity};
-    const int32_t rc = JqMozillaPostUrl(url.text(), 0, body ? body : "", copyTerminated,
-                                        buffer ? &reply : nullptr, loadLimit(capacity));
-    traceLoad("JqMozillaPostUrl :", url, nullptr, rc);
+    const int32_t rc =
+        JqMozillaPostUrl(url.text(), 0, body ? body : "", copyTerminated, buffer ? &reply : nullptr);
     return finish(rc);
 }
 
@@ -189,8 +170,7 @@ int16_t AServerRequest::postFile(const char* path, const char* params, const cha
     useProxy();
     AFileOutput output(stream);
     const int32_t rc =
-        JqMozillaPostUrl(url.text(), 1, filePath ? filePath : "", writeToStreamCallback, output.closure(), 0);
-    traceLoad("JqMozillaPostUrl :", url, filePath ? filePath : "", rc);
+        JqMozillaPostUrl(url.text(), 1, filePath ? filePath : "", writeToStreamCallback, output.closure());
     return finish(rc);
 }
 

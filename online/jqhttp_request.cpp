@@ -3,6 +3,7 @@
 #include "online/jqhttp_internal.h"
 
 #include "base/berror.h"
+#include "base/htescape.h"
 #include "base/jqfile.h"
 #include "base/jqfile_ops.h"
 #include "base/trace.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr size_t kHeaderBlock = 4000;
 constexpr size_t kMaxGenericRequest = 32767;
-
-bool unescaped(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-           c == '-' || c == '.' || c == '@' || c == '_';
-}
 
 // Replaces fRequest; a null text leaves no request, so nothing stale is sent.
 void storeRequest(HttpConnection* c, char* text)
@@ -65,18 +60,8 @@ int32_t finishRequest(HttpSession* session, std::string line, int16_t kind, size
 
 char* httpEscape(const char* text)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-        if (unescaped(*p)) {
-            out += static_cast<char>(*p);
-        } else {
-            out += '%';
-            out += kHex[*p >> 4];
-            out += kHex[*p & 15];
-        }
-    }
-    return httpHeapText(out);
+    const AString escaped = HTEscape(text, 1);
+    return httpHeapText(std::string(escaped.text(), escaped.length()));
 }
 
 int32_t httpConnect(HttpConnection* c)

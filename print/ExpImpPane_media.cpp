@@ -14,6 +14,7 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fcommand.h"
@@ -50,7 +51,7 @@ void setTitle(ARendererView* view, AMediaPrintSource* pane, int32_t line)
     const AString text = AString("/|") + (pane ? pane->getDocTitle() : AString());
     AStyleSheet* sheet =
         gTheAppObject->fStyleSheets ? gTheAppObject->fStyleSheets->getStyleSheet(2) : nullptr;
-    title->setText(text.text(), view, sheet);
+    title->setText(text.text(), view, sheet, checkAlloc(new ATableFragMaker('#'), kUnit, line));
 }
 
 } // namespace

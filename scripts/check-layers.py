@@ -29,7 +29,7 @@ BELOW = {
     "app": ["document", "search", "framework", "base", "platform"],
     "browser": ["app", "document", "search", "framework", "base", "platform"],
     "print": ["browser", "app", "document", "search", "framework", "base", "platform"],
-    "online": ["app", "document", "search", "framework", "base", "platform"],
+    "online": ["browser", "app", "document", "search", "framework", "base", "platform"],
     "panes": ["browser", "app", "document", "search", "framework", "base", "platform"],
     # The program's entry, above every library.
     "main": ["panes", "browser", "print", "online", "app", "document", "search", "framework", "base", "platform"],

@@ -233,7 +233,8 @@ int32_t TheApp::findGlossaryWord(const char* word)
     const AString key = AString(word).toUpper();
     AFileSpec file;
     gDocBase->getBaseFile(file, "GLB", "D10", 0);
-    return findIndexKey(file.getFolder().path().text(), key.text());
+    // The data base's file is the glossary's index itself.
+    return findIndexKey(APath(file.fFileSpec.fPath).path().text(), key.text());
 }
 
 int32_t TheApp::findIndexKey(const char* indexPath, const char* key)

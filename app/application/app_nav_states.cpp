@@ -154,7 +154,18 @@ void TheApp::openUrlPane(const char* url, int16_t temporary, int16_t freeNavigat
     } else {
         state->setUserInfo(kWebPage, 1);
     }
-    const int32_t doc = findNetDoc(url);
+    // The page pane loads the page its state names in the online-documents file: an
+    // address the file does not hold yet is recorded there first (as the top dock records
+    // the pages the view reaches), or the new state would show nothing.
+    int32_t doc = -1;
+    if (url && *url && fNetDocs) {
+        AString stored;
+        for (const char* p = url; *p; ++p)
+            stored += *p == '#' ? AString("_JQ_") : AString(p, 1);
+        doc = findNetDoc(stored.text());
+        if (doc < 0)
+            doc = fNetDocs->addEntry((stored + ";").text());
+    }
     if (state->fLeftState) {
         state->fLeftState->setExpand(1);
         state->fLeftState->setUserInfo(kLeftWebPage, 1);

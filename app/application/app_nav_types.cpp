@@ -8,9 +8,6 @@
 namespace {
 
 constexpr int16_t kExpandedType = 26;
-// The document type of a state that shows a country-statistics entry, and its note kind.
-constexpr int16_t kPxrDocType = 9;
-constexpr int16_t kPxrNoteKind = 2;
 
 } // namespace
 
@@ -43,10 +40,7 @@ bool TheApp::isCurrentDocExpanded()
 
 int16_t TheApp::currentDocNoteKind()
 {
-    const AppState* state = fFrame ? fFrame->getAppState() : nullptr;
-    if (!state || !state->fDocState)
-        return 0;
-    return state->fDocState->fDocType == kPxrDocType ? kPxrNoteKind : 0;
+    return noteKindOf(fFrame ? fFrame->getAppState() : nullptr);
 }
 
 void TheApp::setSelectionFlag(int16_t flag)

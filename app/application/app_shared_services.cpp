@@ -107,6 +107,10 @@ public:
         gTheAppObject->showRemarksDialog(url, title);
     }
     void showRemarksForDocument(int32_t doc) override { gTheAppObject->showRemarksForDocument(doc); }
+    void showNoteWindow(int32_t doc, int16_t kind, int32_t note, VQPane* pane) override
+    {
+        gTheAppObject->showNoteWindow(doc, kind, note, pane);
+    }
     bool ensureMediaDisc(int32_t doc) override { return gTheAppObject->ensureMediaDisc(doc) != 0; }
     AString copyDataToTempFile(const ADataFileSpec& range, const char* extension) override
     {

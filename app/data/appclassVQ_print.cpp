@@ -16,7 +16,6 @@
 #include "document/goutline.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
-#include "document/jqtab.h"
 #include "framework/fextras.h"
 #include "framework/fgrdisp.h"
 
@@ -191,9 +190,8 @@ void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup
     ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kUnit, __LINE__);
     ARefCounted::addRef(copy);
     copy->setModelFromText(markup.text(), nullptr);
-    if (withTables && copy->fModel && copy->fModel->fFragmentParser)
-        copy->fModel->fFragmentParser->setFragmentMaker(
-            checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
+    if (withTables)
+        copy->setFragmentMaker('#');
     setView(copy);
     ARefCounted::release(copy);
 }

@@ -112,6 +112,14 @@ const char* salleName(int16_t screenMode, int16_t salle)
     return "";
 }
 
+int16_t noteKindOf(const AppState* state)
+{
+    // The document type of a country-statistics entry, and its post-its' kind.
+    constexpr int16_t kPxrDocType = 9;
+    constexpr int16_t kPxrNoteKind = 2;
+    return state && state->fDocState && state->fDocState->fDocType == kPxrDocType ? kPxrNoteKind : 0;
+}
+
 // ---- APaneState -----------------------------------------------------------------------
 
 APaneState::APaneState(int16_t pane) : fPane(pane) {}

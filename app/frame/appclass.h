@@ -35,6 +35,11 @@ enum : int32_t {
 const char* screenModeName(int16_t mode);
 const char* salleName(int16_t screenMode, int16_t salle);
 
+class AppState;
+// The post-it kind of the document a state shows: 2 for an entry of the country
+// statistics, 0 for anything else (and without a state).
+int16_t noteKindOf(const AppState* state);
+
 class APaneState
 {
 public:

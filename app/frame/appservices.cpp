@@ -124,6 +124,8 @@ void AAppServices::showRemarksDialog(const char*, const char*) {}
 
 void AAppServices::showRemarksForDocument(int32_t) {}
 
+void AAppServices::showNoteWindow(int32_t, int16_t, int32_t, VQPane*) {}
+
 bool AAppServices::ensureMediaDisc(int32_t)
 {
     return true;

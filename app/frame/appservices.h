@@ -18,6 +18,7 @@ class ADocRecord;
 class AFrameHistory;
 class AppState;
 class AVQLoSearchState;
+class VQPane;
 
 // The reader's files that a saved work holds besides the histories, in the order they are
 // saved.
@@ -128,6 +129,8 @@ public:
     // The reader's feedback window about a web page, or about a document.
     virtual void showRemarksDialog(const char* url, const char* title);
     virtual void showRemarksForDocument(int32_t doc);
+    // The notes window on a note of a document (note -1: its first), annotating the pane.
+    virtual void showNoteWindow(int32_t doc, int16_t kind, int32_t note, VQPane* pane);
 
     // --- the frame's pop-ups ---
     // A style sheet of the application's table; null when there is none.

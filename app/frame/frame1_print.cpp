@@ -17,6 +17,7 @@
 #include "document/gmodel.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/ffilebox.h"
 #include "framework/fgrdisp.h"
@@ -33,6 +34,17 @@ template <class Profile> Profile* makeProfile(const char* fileName, int32_t line
         return checkAlloc(new Profile(gInstallSettings->getNetworkUserFolder(), fileName), kUnit, line);
     return checkAlloc(new Profile(fileName), kUnit, line);
 }
+
+// The RTF writer leaves out paragraph marks while this lives: a list written row after row,
+// and every later export written whole again, also after a write that throws.
+class AResultListExportFlag
+{
+public:
+    AResultListExportFlag() { gResultListExport = 1; }
+    ~AResultListExportFlag() { gResultListExport = 0; }
+    AResultListExportFlag(const AResultListExportFlag&) = delete;
+    AResultListExportFlag& operator=(const AResultListExportFlag&) = delete;
+};
 
 } // namespace
 
@@ -137,7 +149,8 @@ ACommand* Frame1::printComponent(int16_t kind, AComponent* component)
     AppState* state = getAppState();
     const AString title =
         state && gProductDataManager ? gProductDataManager->getDocTitle(state->getDocNo()) : AString();
-    pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2));
+    pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2),
+                   checkAlloc(new ATableFragMaker('#'), kUnit, 2121));
     pages->fMargins = ARect(0, 30, 0, 30);
     switch (kind) {
     case 0:
@@ -201,7 +214,7 @@ ACommand* Frame1::exportResultList()
     AMeasureDisplayLock lock(this);
     const APath chosen = box.getPath();
     const APath chosenFolder = chosen.parent(1, nullptr);
-    gResultListExport = 1;
+    const AResultListExportFlag exporting;
     const AString caption = gApp ? gApp->getAppTitle() : AString();
     char limit[96];
     std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
@@ -214,6 +227,5 @@ ACommand* Frame1::exportResultList()
     }
     if (chosenFolder != folder)
         profile->setLastFolder(chosenFolder);
-    gResultListExport = 0;
     return gNoChangeCommand;
 }

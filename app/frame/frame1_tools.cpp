@@ -173,6 +173,10 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
     case kGroupDoc:
         if (item == 1) {
             showFolders(-1, 0);
+        } else if (item == 2 && fCurrentState) {
+            const int16_t kind = noteKindOf(fCurrentState);
+            VQPane* pane = fDockLCRPane ? fDockLCRPane->getNotePane(kind) : nullptr;
+            services.showNoteWindow(fCurrentState->fDocNo, kind, -1, pane);
         } else if (item == 3 && fCurrentState) {
             // Feedback on what is shown: a web page by its address and title, anything
             // else by its document number.

@@ -10,6 +10,7 @@
 
 class APaneState;
 class ARendererView;
+class VQPane;
 
 class AStatePane
 {
@@ -39,6 +40,10 @@ public:
     // The left-centre-right dock: the address and title of the page its online-site top
     // pane shows; false without that pane.
     virtual bool getShownPage(AString&, AString&) { return false; }
+    // The left-centre-right dock: the document pane that takes the post-its of that kind,
+    // the one that shows them (2: the country-statistics entry's, else the article's), the
+    // other when it has only that; none elsewhere.
+    virtual VQPane* getNotePane(int16_t) { return nullptr; }
     // The left dock's mode number, which the panes test and the preferences set; the
     // other panes have none.
     // The view of the article's summary, which prints at the article's head; none

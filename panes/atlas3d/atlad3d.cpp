@@ -24,6 +24,7 @@ const char kViewCommand[] = "view(kzttopo)\n";
 int32_t gAtlasPort = AAtlasLink::kAtlasPort;
 int32_t gServerPort = AAtlasLink::kServerPort;
 uint32_t gWindowWaitMs = 30000;
+uint32_t gReplyWaitMs = 5000;
 
 bool beginsWithNoCase(const char* text, const char* prefix)
 {
@@ -66,6 +67,13 @@ uint32_t AAtlasLink::setWindowWait(uint32_t ms)
 {
     const uint32_t previous = gWindowWaitMs;
     gWindowWaitMs = ms;
+    return previous;
+}
+
+uint32_t AAtlasLink::setReplyWait(uint32_t ms)
+{
+    const uint32_t previous = gReplyWaitMs;
+    gReplyWaitMs = ms;
     return previous;
 }
 
@@ -150,9 +158,13 @@ bool AAtlasLink::sendCommand(const char* text, int16_t skip)
 {
     if (connect()) {
         fClient->send(text);
-        // The reply is not used: what has come is read and dropped, without waiting for a
-        // program that may never close the connection.
-        fClient->receive();
+        // The reply is not used, but the program's close of the connection ends the
+        // command, so the skip count below follows it. A program that keeps the connection
+        // open holds the reader no longer than the bound.
+        bool closed = false;
+        fClient->receiveUntilClosed(gReplyWaitMs, &closed);
+        if (!closed)
+            errorStream(1) << "atlas: the reply to a command did not end\n";
     }
     if (fServer)
         fServer->ignoreConnections(skip);

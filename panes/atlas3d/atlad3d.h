@@ -51,6 +51,8 @@ public:
     // Starts the program and waits, the reader responsive, for its window, no longer than
     // the bound (30 s).
     void launch();
+    // Sends the text and reads the reply until the program closes the connection, no
+    // longer than the bound (5 s); then the server skips the next skip connections.
     bool sendCommand(const char* text, int16_t skip);
     void sendPending();
     AString& handleMessage(AString& result, const char* text);
@@ -65,6 +67,8 @@ public:
     static void setPorts(int32_t atlasPort, int32_t serverPort);
     // Sets the bound of the wait for the window; returns the earlier one.
     static uint32_t setWindowWait(uint32_t ms);
+    // Sets the bound of the wait for a command's reply; returns the earlier one.
+    static uint32_t setReplyWait(uint32_t ms);
 
     APath fProgram;
     AString fWindowClass;

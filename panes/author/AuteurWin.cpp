@@ -16,7 +16,6 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "document/jqtab.h"
 #include "framework/classlink.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/LRPane.h"
@@ -162,9 +161,7 @@ void AuteurWin::setWorks(const char* text)
     list->fMinAscent = 15;
     list->fMinDescent = 5;
     list->setModelFromParser(fWorksFeeder, nullptr);
-    if (list->fModel && list->fModel->fFragmentParser)
-        list->fModel->fFragmentParser->setFragmentMaker(
-            checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    list->setFragmentMaker('*');
 
     const int32_t position = fWorksList->indexOf(fFromDoc);
     const int32_t row = order->rowOfRecord(position);

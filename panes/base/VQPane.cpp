@@ -148,6 +148,11 @@ void VQPane::updateFrameTargets()
     getFrame()->updateTargetMenus();
 }
 
+ACommand* VQPane::printView(int16_t kind, AComponent* view)
+{
+    return getFrame()->printComponent(kind, view);
+}
+
 AppState* VQPane::getAppState()
 {
     return fFrame ? fFrame->getAppState() : nullptr;

@@ -64,6 +64,9 @@ public:
     virtual void pushAppState(AppState* state);
     virtual void clearSearchState() {}
     virtual void updateFrameTargets();
+    // Prints the view (kind 0), opens its preview (1) or its print options (2) as the main
+    // frame prints its print target.
+    virtual ACommand* printView(int16_t kind, AComponent* view);
     // The main frame's current state; panes that show a state of their own answer it.
     virtual AppState* getAppState();
     virtual ALeftPaneState* getLeftState();

@@ -285,3 +285,12 @@ void AConnectToWebCmd::doIt()
     if (TheApp* app = gTheAppObject)
         app->openOnlineComplement(0);
 }
+
+void saveComplementPage(const APath& file)
+{
+    // The page the frame's complement pane shows, with its files.
+    TheApp* app = gTheAppObject;
+    auto* pane = app && app->fFrame ? dynamic_cast<ComplWebPane*>(app->fFrame->fComplWebPane) : nullptr;
+    if (!pane || !pane->fBrowserView || !pane->fBrowserView->saveDocument(file, 1))
+        errorStream(1) << "complement: the day's copy was not saved whole\n";
+}

@@ -110,3 +110,8 @@ public:
     AString fUrl;
     ComplWebPane* fPane = nullptr; // not owned
 };
+
+// The application's saver of the day's copy of the complement (the program's entry
+// installs it): the page the frame's complement pane shows, saved with its files.
+class APath;
+void saveComplementPage(const APath& file);

@@ -16,7 +16,6 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
 #include "panes/home/mlParse.h"
@@ -157,9 +156,7 @@ void DicoPane::loadWordList(const char* baseName)
         ARefCounted::addRef(fWordFeeder);
         if (ARenderer* list = rendererOf(fWordListView)) {
             list->setModelFromParser(fWordFeeder, nullptr);
-            if (list->fModel && list->fModel->fFragmentParser)
-                list->fModel->fFragmentParser->setFragmentMaker(
-                    checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+            list->setFragmentMaker('*');
             list->invalidate();
         }
         fWordSearch = checkAlloc(initObject(new AVQSearchInList(this, kWordField, kWordList, fWordBase, 0)),

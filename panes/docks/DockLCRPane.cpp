@@ -3,6 +3,7 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/notes/Postit.h"
 #include "base/berror.h"
 #include "framework/fappli.h"
 #include "framework/fitems.h"
@@ -141,6 +142,13 @@ bool DockLCRPane::getShownPage(AString& url, AString& title)
     url = top->getUrl();
     title = top->getTitle();
     return true;
+}
+
+VQPane* DockLCRPane::getNotePane(int16_t kind)
+{
+    // The window redraws its owner after an import: the pane that shows the marks.
+    VQPane* shows = kind == kPostitPxrKind ? fDocPxrPane : fDocJqcfPane;
+    return shows ? shows : (fDocJqcfPane ? fDocJqcfPane : fDocPxrPane);
 }
 
 void DockLCRPane::refreshDocumentDocks(int16_t view)

@@ -57,6 +57,7 @@ public:
     bool isActive() override;
     void refreshDocumentDocks(int16_t view) override;
     bool getShownPage(AString& url, AString& title) override;
+    VQPane* getNotePane(int16_t kind) override;
 
     void openDocument(int32_t doc);
     void openTextDocument(int32_t doc);

@@ -15,7 +15,6 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "document/jqtab.h"
 #include "framework/fbmview.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
@@ -154,9 +153,7 @@ void EphemeridePane::refresh()
             ADataFileSpec spec;
             events->getDocFile(spec, 1, static_cast<int16_t>(list.fItemPart1), 0);
             text->setModelFromStream(spec, nullptr);
-            if (text->fModel && text->fModel->fFragmentParser)
-                text->fModel->fFragmentParser->setFragmentMaker(
-                    checkAlloc(new ATableFragMaker('#'), kUnit, __LINE__));
+            text->setFragmentMaker('#');
         } else {
             text->setModelFromText("", nullptr);
         }

@@ -10,7 +10,6 @@
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
-#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/fcompo.h"
 
@@ -133,9 +132,7 @@ void PhonemPane::showResults()
     if (ARenderer* list = rendererOf(fListView)) {
         list->setModelFromParser(fFeeder, nullptr);
         list->fColors[kListTextColor] = kWhite;
-        if (list->fModel && list->fModel->fFragmentParser)
-            list->fModel->fFragmentParser->setFragmentMaker(
-                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        list->setFragmentMaker('*');
         // No row is chosen until the reader picks one.
         list->selectOnly(-1);
         list->invalidate();

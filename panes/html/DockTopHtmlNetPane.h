@@ -63,8 +63,9 @@ public:
     void showTitle(const char* title);
     void recordPage(const AString& title, const AString& address);
     AString getUrl() const { return fUrl; }
-    using VQPane::getTitle;
-    AString getTitle() const { return fTitle; }
+    // The page's title, not the window's: the component's own question answers it too, so
+    // that no caller reaches the window's title through this pane.
+    AString getTitle() override { return fTitle; }
 
     Frame1* fMainFrame = nullptr;        // not owned
     DockLCRPane* fDockLCRPane = nullptr; // not owned

@@ -21,6 +21,8 @@ class FlashPane : public VQFlashPane, public AAtlasMapControl
     VQ_DECLARE_CLASS(FlashPane)
 public:
     enum : int16_t { kPaneId = 3006, kViewItem = 3060 };
+    // The name under which the engine serves the rooms' folder to the room pages.
+    static const char kRoomsMount[];
 
     FlashPane() = default;
     ~FlashPane() override = default;

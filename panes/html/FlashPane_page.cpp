@@ -18,6 +18,7 @@
 #include "panes/docks/DockLeftPane.h"
 #include "panes/html/FlashPane.h"
 #include "panes/html/roompaths.h"
+#include "platform/browser/browser_scheme.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ AString urlValue(const char* value)
 
 } // namespace
 
+const char FlashPane::kRoomsMount[] = "salles";
+
 APoint FlashPane::fitMovieSize(const APoint& view, int16_t width, int16_t height)
 {
     // A design size that is not two positive numbers fits nothing: the view's size then.
@@ -70,6 +73,9 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
         return;
     }
     fMovieName = movieName;
+    // The player fetches the movie from the page's own origin: the rooms' folder is served
+    // beside the templates, so that the page names the movie by its page address.
+    VqPageSchemeMount(kRoomsMount, folder.path().text());
     AString movieUrl = TheApp::makeFileUrl(movie.path().text());
     discardTempFiles();
 

@@ -10,7 +10,6 @@
 #include "document/gparser.h"
 #include "document/grender.h"
 #include "document/jqdocbase.h"
-#include "document/jqtab.h"
 #include "framework/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/DockLeftChronoMotsCle.h"
@@ -78,9 +77,7 @@ void ChronoMotsCle::buildList(const char* name, AEditBox* field)
         auto* feeder = checkAlloc(new AFormattedDataSetFeeder(fKeywordBase, nullptr), kUnit, __LINE__);
         setFeeder(feeder);
         list->setModelFromParser(feeder, nullptr);
-        if (list->fModel && list->fModel->fFragmentParser)
-            list->fModel->fFragmentParser->setFragmentMaker(
-                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        list->setFragmentMaker('*');
         list->invalidate();
         fSearchInList = checkAlloc(
             initObject(new AVQSearchInList(this, kEditField, kListView, fKeywordBase, 0)), kUnit, __LINE__);

@@ -145,6 +145,9 @@ bool LR_SalleDVD::openSelected(AppState* state, ALeftPaneState* left)
 
 void LR_SalleDVD::refresh()
 {
+    // The list button shows the room's own picture for its mode.
+    if (TheApp* app = gTheAppObject)
+        setTogglePicture(app->getRoomListStyle());
     // The options of a revisited or copied state, the panel and its buttons.
     LROptionsAfficherFilterEditDVDPane::refresh();
     const AString key = listKey();
@@ -216,14 +219,11 @@ void LR_SalleGIDVD::restoreOptions(APaneState* state)
 {
     if (fFiltering)
         return;
+    restoreShownAndMode(state, kOptionsShownKey, kDisplayModeKey);
     if (!state) {
-        fDisplayMode = kListMode;
         clearFilterText();
         return;
     }
-    fOptionsShown = static_cast<int16_t>(state->getUserInfo(kOptionsShownKey, 0));
-    state->setUserInfo(kOptionsShownKey, fOptionsShown);
-    fDisplayMode = static_cast<int16_t>(state->getUserInfo(kDisplayModeKey, 0));
     if (fFilterEdit)
         fFilterEdit->setText(state->getUserText(kFilterTextKey));
 }

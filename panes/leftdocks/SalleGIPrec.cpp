@@ -84,6 +84,10 @@ void SalleGIPrec::refresh()
         fTopPosition = -1;
         fSelection = left->getUserInfo(kStartLineInfo, -1);
         showSelected(lines);
+        // The level is shown with its path, but the reader picks it himself.
+        if (pickByHand)
+            if (auto* list = dynamic_cast<ALineList*>(lines))
+                list->selectOnly(-1);
     } else {
         if (fSearchEdit)
             fSearchEdit->setText(left->getUserText(kSearchText));

@@ -13,7 +13,6 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "document/jqtab.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
@@ -75,9 +74,7 @@ void LR_RechAZ::setIndex(const char* baseName, AEditBox*)
         const ARange all{0, 0};
         setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kUnit, __LINE__));
         list->setModelFromParser(fFeeder, nullptr);
-        if (list->fModel && list->fModel->fFragmentParser)
-            list->fModel->fFragmentParser->setFragmentMaker(
-                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        list->setFragmentMaker('*');
         list->invalidate();
         fSearchInList = checkAlloc(
             initObject(new AVQSearchInList(this, kEntryField, kListView, fIndexBase, 0)), kUnit, __LINE__);

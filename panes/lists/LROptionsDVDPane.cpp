@@ -26,7 +26,6 @@ const char kUnit[] = "layout";
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kTypeLabels = 1208;
 constexpr int16_t kSortLabels = 1209;
-constexpr int16_t kDisplayLabels = 1210;
 constexpr int16_t kCommandOn = 1;
 constexpr int16_t kCommandOff = 2;
 constexpr int16_t kCommandChecked = 5;
@@ -299,9 +298,7 @@ void LROptionsDVDPane::restoreOptions(APaneState* state)
         setWordFilter(nullptr);
         return;
     }
-    fOptionsShown = static_cast<int16_t>(state->getUserInfo(kOptionsShownInfo, 0));
-    state->setUserInfo(kOptionsShownInfo, fOptionsShown);
-    fDisplayMode = static_cast<int16_t>(state->getUserInfo(kDisplayModeInfo, kListMode));
+    restoreShownAndMode(state, kOptionsShownInfo, kDisplayModeInfo);
     fSortMode = static_cast<int16_t>(state->getUserInfo(kSortModeInfo, kRelevance));
     fTypeFilter = static_cast<int16_t>(state->getUserInfo(kTypeFilterInfo, 0));
     if (fFilterEdit)
@@ -439,9 +436,7 @@ void LROptionsDVDPane::updateOptions(int16_t kind)
 
 AString LROptionsDVDPane::getOptionsLabel()
 {
-    AString label(" Afficher par");
-    if (fDisplayMode >= kListMode && fDisplayMode <= kThumbnailMode)
-        label += resourceString(kDisplayLabels, fDisplayMode);
+    AString label = displayModeLabel(" Afficher par");
     label += "\n Classer par";
     if (fSortMode >= 0 && fSortMode < kSortCount)
         label += resourceString(kSortLabels, kSortLabelOf[fSortMode]);

@@ -25,7 +25,6 @@
 
 namespace {
 const char kUnit[] = "LROptionsNetPane";
-constexpr int16_t kDisplayLabels = 1210;
 constexpr int32_t kListStyleSheet = 3;
 
 // The name is joined to the temporary folder: only a bare file name stays inside it.
@@ -207,13 +206,7 @@ ACommand* LROptionsNetPane::doMenuCommand(int16_t command, AActionEvent* value)
 
 void LROptionsNetPane::restoreOptions(APaneState* state)
 {
-    if (!state) {
-        fDisplayMode = kListMode;
-        return;
-    }
-    fOptionsShown = static_cast<int16_t>(state->getUserInfo(kNetOptionsShownInfo, 0) & 0xFFFF);
-    state->setUserInfo(kNetOptionsShownInfo, state->getUserInfo(kNetOptionsShownInfo, 0));
-    fDisplayMode = static_cast<int16_t>(state->getUserInfo(kNetDisplayModeInfo, 0));
+    restoreShownAndMode(state, kNetOptionsShownInfo, kNetDisplayModeInfo);
 }
 
 int16_t LROptionsNetPane::isDetailedDisplay()
@@ -232,13 +225,8 @@ void LROptionsNetPane::updateOptions(int16_t)
 
 AString LROptionsNetPane::getOptionsLabel()
 {
-    AString label(" Afficher par");
-    if (fDisplayMode >= kListMode && fDisplayMode <= kThumbnailMode) {
-        AString mode;
-        getResourceString(mode, kDisplayLabels, fDisplayMode);
-        label += mode;
-    }
-    return label;
+    // Unlike the parent's, the text starts with a blank.
+    return displayModeLabel(" Afficher par");
 }
 
 void LROptionsNetPane::createListView()
@@ -259,13 +247,6 @@ void LROptionsNetPane::fillList()
 
 void LROptionsNetPane::configureList(int16_t redraw)
 {
-    ARenderer* list = renderer();
-    if (!list)
-        return;
-    list->fMinAscent = 15;
-    list->fMinDescent = 5;
-    if (redraw) {
-        showPlace(0, 0);
-        list->invalidate();
-    }
+    // Its rows are never thumbnails: the parent's line-list look.
+    LROptionsAfficherDVDPane::configureList(redraw);
 }

@@ -218,13 +218,19 @@ void LROptionsAfficherDVDPane::setQuery(const char* text)
 
 void LROptionsAfficherDVDPane::restoreOptions(APaneState* state)
 {
+    restoreShownAndMode(state, kOptionsShownInfo, kDisplayModeInfo);
+}
+
+void LROptionsAfficherDVDPane::restoreShownAndMode(APaneState* state, int32_t shownKey, int32_t modeKey)
+{
     if (!state) {
         fDisplayMode = kListMode;
         return;
     }
-    fOptionsShown = static_cast<int16_t>(state->getUserInfo(kOptionsShownInfo, 0));
-    state->setUserInfo(kOptionsShownInfo, fOptionsShown);
-    fDisplayMode = static_cast<int16_t>(state->getUserInfo(kDisplayModeInfo, 0));
+    const int32_t shown = state->getUserInfo(shownKey, 0);
+    state->setUserInfo(shownKey, shown);
+    fOptionsShown = static_cast<int16_t>(shown & 0xFFFF);
+    fDisplayMode = static_cast<int16_t>(state->getUserInfo(modeKey, kListMode));
 }
 
 int16_t LROptionsAfficherDVDPane::isDetailedDisplay()
@@ -249,7 +255,12 @@ void LROptionsAfficherDVDPane::updateOptions(int16_t)
 
 AString LROptionsAfficherDVDPane::getOptionsLabel()
 {
-    AString label("Afficher par");
+    return displayModeLabel("Afficher par");
+}
+
+AString LROptionsAfficherDVDPane::displayModeLabel(const char* heading) const
+{
+    AString label(heading);
     if (fDisplayMode >= kListMode && fDisplayMode <= kThumbnailMode) {
         AString mode;
         getResourceString(mode, kDisplayLabels, fDisplayMode);

@@ -100,6 +100,12 @@ public:
     ALayoutTreeLiner* fGroupTree = nullptr; // one reference
 
 protected:
+    // The options-shown flag and the display mode from a pane state's two entries (the
+    // flag's entry added with 0 when missing); without a state the list mode, the area as it
+    // was.
+    void restoreShownAndMode(APaneState* state, int32_t shownKey, int32_t modeKey);
+    // The heading followed directly by the display mode's label (which has its own blank).
+    AString displayModeLabel(const char* heading) const;
     void releaseGroupTree();
     // The rows of the display mode over fList, or null for a mode outside 0 to 2.
     AFeeder* makeModeFeeder();

@@ -12,7 +12,6 @@
 #include "document/gnotes.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
-#include "document/jqtab.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
 
@@ -101,9 +100,7 @@ void NotePane::updateNoteList()
     }
     if (list) {
         list->setModelFromParser(feeder, nullptr);
-        if (list->fModel && list->fModel->fFragmentParser)
-            list->fModel->fFragmentParser->setFragmentMaker(
-                checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        list->setFragmentMaker('*');
         showRow(list, row);
         list->invalidate();
     }

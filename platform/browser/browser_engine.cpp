@@ -3,6 +3,7 @@
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_view.h"
 #include "platform/browser/browser_webkit.h"
+#include "platform/browser/browser_windows.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -85,6 +86,9 @@ void releaseAll(Runtime& r)
     for (Observer& o : r.observers)
         o.observer->Release();
     r.observers.clear();
+    // The window watcher goes with the engine, and the creator it held with it.
+    VqWindowWatcherSetWindowCreator(nullptr);
+    r.appShell = false;
 }
 
 // A factory over a component record, as modules hand theirs to the engine.
@@ -649,18 +653,66 @@ bool VqEngineInitialised()
     return runtime().initialised;
 }
 
-int32_t VqAppShellStart()
+uint32_t nsIAppShell::Release()
+{
+    if (--fRefCount != 0)
+        return fRefCount;
+    fRefCount = 1;
+    delete this;
+    return 0;
+}
+
+int32_t nsIAppShell::Create(int*, char**)
+{
+    return runtime().initialised ? NS_OK : NS_ERROR_NOT_INITIALIZED;
+}
+
+int32_t nsIAppShell::Spinup()
 {
     Runtime& r = runtime();
-    if (!r.initialised || r.fault == VqEngineFault::AppShell)
-        return NS_ERROR_FAILURE;
+    if (!r.initialised)
+        return NS_ERROR_NOT_INITIALIZED;
     r.appShell = true;
     return NS_OK;
 }
 
-void VqAppShellStop()
+int32_t nsIAppShell::Spindown()
 {
     runtime().appShell = false;
+    return NS_OK;
+}
+
+int32_t VqCreateAppShell(nsIAppShell** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    Runtime& r = runtime();
+    if (!r.initialised || r.fault == VqEngineFault::AppShell)
+        return NS_ERROR_FACTORY_NOT_REGISTERED;
+    *result = new (std::nothrow) nsIAppShell;
+    if (!*result)
+        return NS_ERROR_OUT_OF_MEMORY;
+    (*result)->AddRef();
+    return NS_OK;
+}
+
+int32_t nsIWindowWatcher::SetWindowCreator(nsIWindowCreator* creator)
+{
+    if (!VqEngineInitialised())
+        return NS_ERROR_NOT_INITIALIZED;
+    VqWindowWatcherSetWindowCreator(creator);
+    return NS_OK;
+}
+
+nsIWindowWatcher* VqGetWindowWatcher()
+{
+    static nsIWindowWatcher watcher;
+    Runtime& r = runtime();
+    if (!r.initialised || r.fault == VqEngineFault::WindowWatcher)
+        return nullptr;
+    watcher.AddRef();
+    return &watcher;
 }
 
 bool VqAppShellRunning()
@@ -687,17 +739,38 @@ int32_t nsIEventQueue::ProcessPendingEvents()
     return NS_OK;
 }
 
-int32_t VqGetThreadEventQueue(nsIEventQueue** result)
+// The one service lives as long as the program; its count only tells who holds it.
+uint32_t nsIEventQueueService::Release()
+{
+    return fRefCount > 0 ? --fRefCount : 0;
+}
+
+int32_t nsIEventQueueService::GetThreadEventQueue(void* thread, nsIEventQueue** result)
 {
     if (!result)
         return NS_ERROR_NULL_POINTER;
     *result = nullptr;
+    if (thread)
+        return NS_ERROR_INVALID_ARG;
     if (!runtime().initialised)
         return NS_ERROR_NOT_INITIALIZED;
     *result = new (std::nothrow) nsIEventQueue;
     if (!*result)
         return NS_ERROR_OUT_OF_MEMORY;
     (*result)->AddRef();
+    return NS_OK;
+}
+
+int32_t VqGetEventQueueService(nsIEventQueueService** result)
+{
+    static nsIEventQueueService service;
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    if (!runtime().initialised)
+        return NS_ERROR_NOT_INITIALIZED;
+    service.AddRef();
+    *result = &service;
     return NS_OK;
 }
 

@@ -189,9 +189,23 @@ int32_t XPCOMGlueShutdown();
 int32_t NS_InitXPCOM2(void** serviceManager, nsIFile* binDirectory, nsIDirectoryServiceProvider* provider);
 int32_t NS_ShutdownXPCOM(void* serviceManager);
 bool VqEngineInitialised();
-// The engine's application shell: created, spun up and down by the start-up and shut-down.
-int32_t VqAppShellStart();
-void VqAppShellStop();
+// The engine's application shell: made by the start-up, spun up and down by the start-up
+// and shut-down. It runs while spun up.
+class nsIAppShell
+{
+public:
+    uint32_t AddRef() { return ++fRefCount; }
+    uint32_t Release();
+    int32_t Create(int* argc, char** argv);
+    int32_t Spinup();
+    int32_t Spindown();
+
+private:
+    uint32_t fRefCount = 0;
+};
+// A new application shell (one reference for the caller); null while the runtime is not
+// initialised or refuses one.
+int32_t VqCreateAppShell(nsIAppShell** result);
 bool VqAppShellRunning();
 
 // The UI thread's event queue (the GLib main context of that thread).
@@ -206,7 +220,21 @@ public:
 private:
     uint32_t fRefCount = 0;
 };
-int32_t VqGetThreadEventQueue(nsIEventQueue** result);
+
+// The event-queue service: it hands the queue of a thread (null: the calling one, the only
+// one that has a queue here).
+class nsIEventQueueService
+{
+public:
+    uint32_t AddRef() { return ++fRefCount; }
+    uint32_t Release();
+    int32_t GetThreadEventQueue(void* thread, nsIEventQueue** result);
+
+private:
+    uint32_t fRefCount = 0;
+};
+// The service with one reference for the caller, while the runtime is initialised.
+int32_t VqGetEventQueueService(nsIEventQueueService** result);
 
 // The engine's socket service, which the local transports need running.
 class nsISocketTransportService
@@ -279,5 +307,5 @@ std::string VqUrlOrigin(const std::string& url);
 
 // Failures the tests ask of the runtime: the glue, the initialisation or the application
 // shell refuse to start. The runtime reports its own failures the same way.
-enum class VqEngineFault : uint8_t { None, Glue, Init, AppShell };
+enum class VqEngineFault : uint8_t { None, Glue, Init, WindowWatcher, AppShell };
 void VqEngineSetFault(VqEngineFault fault);

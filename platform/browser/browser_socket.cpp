@@ -126,6 +126,42 @@ std::string VqSocketClient::receive()
     return out;
 }
 
+std::string VqSocketClient::receiveUntilClosed(int boundMs, bool* closed)
+{
+    std::string out;
+    if (closed)
+        *closed = false;
+    if (!connect())
+        return out;
+    GSocket* socket = g_socket_connection_get_socket(static_cast<GSocketConnection*>(fConnection));
+    g_socket_set_blocking(socket, FALSE);
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(boundMs > 0 ? boundMs : 0) * 1000;
+    char buffer[2048];
+    for (;;) {
+        const gint64 left = end - g_get_monotonic_time();
+        GError* error = nullptr;
+        // A peer that closes makes the socket readable: the read then gives no byte.
+        if (left <= 0 || !g_socket_condition_timed_wait(socket, G_IO_IN, left, nullptr, &error)) {
+            g_clear_error(&error);
+            break;
+        }
+        const gssize n = g_socket_receive(socket, buffer, sizeof buffer, nullptr, &error);
+        if (n < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_clear_error(&error);
+            continue;
+        }
+        g_clear_error(&error);
+        if (n <= 0) {
+            // A reset ends the exchange as a close does.
+            if (closed)
+                *closed = true;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+}
+
 void VqSocketClient::close()
 {
     if (!fConnection)

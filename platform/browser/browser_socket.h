@@ -21,6 +21,9 @@ public:
     bool send(const char* bytes, size_t count);
     // What the peer has sent so far, without waiting; "" when nothing came.
     std::string receive();
+    // Reads, in pieces of up to 2048 bytes, until the peer closes the connection or
+    // boundMs have passed; closed tells which ended it.
+    std::string receiveUntilClosed(int boundMs, bool* closed);
     void close();
 
 private:

@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include <new>
+
 #include "platform/browser/browser_view_recording.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/paths.h"
@@ -39,6 +41,69 @@ VqBrowserView* VqBrowserView::create(HWND parent, const RECT& rect, VqBrowserCli
 bool VqBrowserView::hasFace(VqBrowserFace) const
 {
     return true;
+}
+
+int32_t VqBrowserView::getGlobalPrintSettings(nsIPrintSettings** result)
+{
+    if (!result)
+        return kVqBrowserNullPointer;
+    *result = new (std::nothrow) nsIPrintSettings;
+    if (!*result)
+        return NS_ERROR_OUT_OF_MEMORY;
+    (*result)->AddRef();
+    return kVqBrowserOk;
+}
+
+int32_t VqBrowserView::getDoingPrintPreview(bool* doing)
+{
+    if (!doing)
+        return kVqBrowserNullPointer;
+    *doing = false;
+    return kVqBrowserNotImplemented;
+}
+
+int32_t nsIPrintSettings::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, NS_IPRINTSETTINGS_IID);
+}
+
+uint32_t nsIPrintSettings::Release()
+{
+    if (--fRefCount != 0)
+        return fRefCount;
+    fRefCount = 1;
+    delete this;
+    return 0;
+}
+
+int32_t nsIPrintSettings::GetOrientation(int32_t* orientation) const
+{
+    if (!orientation)
+        return kVqBrowserNullPointer;
+    *orientation = fOrientation;
+    return kVqBrowserOk;
+}
+
+int32_t nsIPrintSettings::SetOrientation(int32_t orientation)
+{
+    if (orientation != kPortraitOrientation && orientation != kLandscapeOrientation)
+        return kVqBrowserInvalidArg;
+    fOrientation = orientation;
+    return kVqBrowserOk;
+}
+
+int32_t nsIPrintSettings::GetPaperName(std::string* name) const
+{
+    if (!name)
+        return kVqBrowserNullPointer;
+    *name = fPaperName;
+    return kVqBrowserOk;
+}
+
+int32_t nsIPrintSettings::SetPaperName(const char* name)
+{
+    fPaperName = name ? name : "";
+    return kVqBrowserOk;
 }
 
 VqBrowserDecision VqBrowserView::decide(const VqBrowserNavigation& navigation, std::string* newUrl)

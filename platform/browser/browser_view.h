@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser/browser_engine.h"
 #include "platform/win32/windef.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -97,6 +98,50 @@ public:
     virtual bool ScriptDialog(VqScriptDialog, const char16_t*, std::u16string*, bool*) { return false; }
 };
 
+#define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"
+#define NS_IPRINTSETTINGS_IID "nsIPrintSettings"
+
+// The progress of a job the engine runs for its caller (a print), in the terms of a load's:
+// its end is a state change with the stop bit.
+class nsIWebProgressListener : public nsISupports
+{
+public:
+    virtual int32_t OnStateChange(nsISupports* webProgress, nsISupports* request, uint32_t stateFlags,
+                                  int32_t status) = 0;
+    virtual int32_t OnProgressChange(nsISupports* webProgress, nsISupports* request, int32_t curSelf,
+                                     int32_t maxSelf, int32_t curTotal, int32_t maxTotal) = 0;
+    virtual int32_t OnLocationChange(nsISupports* webProgress, nsISupports* request,
+                                     const char* location) = 0;
+    virtual int32_t OnStatusChange(nsISupports* webProgress, nsISupports* request, int32_t status,
+                                   const char16_t* message) = 0;
+    virtual int32_t OnSecurityChange(nsISupports* webProgress, nsISupports* request, uint32_t state) = 0;
+};
+
+// The settings a view's prints, page set-ups and previews share: the paper ("" for the
+// printer's own) and its orientation.
+class nsIPrintSettings : public nsISupports
+{
+public:
+    static constexpr int32_t kPortraitOrientation = 0;
+    static constexpr int32_t kLandscapeOrientation = 1;
+
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    int32_t GetOrientation(int32_t* orientation) const;
+    int32_t SetOrientation(int32_t orientation);
+    int32_t GetPaperName(std::string* name) const;
+    int32_t SetPaperName(const char* name);
+
+protected:
+    ~nsIPrintSettings() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+    int32_t fOrientation = kPortraitOrientation;
+    std::string fPaperName;
+};
+
 // A page's request to load an address, offered to the view's policy before it goes out.
 struct VqBrowserNavigation
 {
@@ -109,7 +154,7 @@ using VqBrowserPolicy = VqBrowserDecision (*)(void* context, const VqBrowserNavi
                                               std::string* newUrl);
 
 // The services a browser may lack (a browser whose creation stopped short, or a test's).
-enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup };
+enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup, Print };
 
 class VqBrowserView
 {
@@ -178,10 +223,25 @@ public:
     virtual void deactivate() = 0;
     // The page's window fits its content.
     virtual void sizeToContent() = 0;
-    // Prints the shown page and returns when the job has ended; nonzero when it could not.
-    virtual int32_t printPage() { return -1; }
-    // The engine's page set-up for the next print; nonzero when there is none.
-    virtual int32_t pageSetup() { return -1; }
+    // Printing. New settings for a view's prints (one reference for the caller).
+    virtual int32_t getGlobalPrintSettings(nsIPrintSettings** result);
+    // Starts printing the shown page on those settings; the listener hears the job's end as
+    // a stop, from the event loop or already within the call. A failure code when no job
+    // started (the listener hears nothing then).
+    virtual int32_t print(nsIPrintSettings*, nsIWebProgressListener*) { return kVqBrowserNotImplemented; }
+    // The page set-up dialog over the view: what the reader chooses lands in the settings.
+    virtual int32_t showPageSetup(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
+    // The print preview of the shown page on those settings, in place of the page, and its
+    // end; whether it is shown (false when the engine cannot tell).
+    virtual int32_t printPreview(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
+    virtual int32_t exitPrintPreview() { return kVqBrowserNotImplemented; }
+    virtual int32_t getDoingPrintPreview(bool* doing);
+    // The shown page's document as the engine received it; false when there is none.
+    virtual bool documentData(std::string* data)
+    {
+        (void)data;
+        return false;
+    }
     // Plug-ins: nothing here plays them, so the setting is only kept.
     void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
     bool allowPlugins() const { return fAllowPlugins; }

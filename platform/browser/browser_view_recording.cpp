@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "platform/display/display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/paths.h"
@@ -221,8 +224,9 @@ VqRecordingBrowserView::VqRecordingBrowserView(HWND parent, const RECT& rect, Vq
 {
     vq::user::setForeignAreasHook(shownAreas);
     fClient = client;
-    fFaces = {VqBrowserFace::Find, VqBrowserFace::ClipboardCommands, VqBrowserFace::Focus,
-              VqBrowserFace::ContentWindow, VqBrowserFace::Setup};
+    fFaces = {VqBrowserFace::Find,  VqBrowserFace::ClipboardCommands,
+              VqBrowserFace::Focus, VqBrowserFace::ContentWindow,
+              VqBrowserFace::Setup, VqBrowserFace::Print};
     for (VqBrowserFace f : missingFaces())
         fFaces.erase(f);
     liveViews().push_back(this);
@@ -230,6 +234,8 @@ VqRecordingBrowserView::VqRecordingBrowserView(HWND parent, const RECT& rect, Vq
 
 VqRecordingBrowserView::~VqRecordingBrowserView()
 {
+    if (fJob.listener)
+        endJob(kVqBrowserFailed);
     auto& views = liveViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -287,24 +293,123 @@ void VqRecordingBrowserView::setVisibility(bool visible)
 
 void VqRecordingBrowserView::destroy()
 {
+    // A job does not outlive its page: it ends, failed.
+    if (fJob.listener)
+        endJob(kVqBrowserFailed);
+    fPreview = false;
     fDestroyed = true;
     fPending.clear();
     fCalls.push_back("destroy");
 }
 
-int32_t VqRecordingBrowserView::printPage()
+std::string VqRecordingBrowserView::printLine(const char* verb, nsIPrintSettings* settings)
 {
     std::string url;
-    fCalls.push_back("print " + (currentUri(&url) ? url : std::string()));
-    if (fWhilePrinting)
-        fWhilePrinting();
-    return fPrintResult;
+    std::string line = std::string(verb) + " " + (currentUri(&url) ? url : std::string());
+    int32_t orientation = nsIPrintSettings::kPortraitOrientation;
+    std::string paper;
+    if (settings) {
+        settings->GetOrientation(&orientation);
+        settings->GetPaperName(&paper);
+    }
+    if (orientation == nsIPrintSettings::kLandscapeOrientation)
+        line += " landscape";
+    if (!paper.empty())
+        line += " paper " + paper;
+    return line;
 }
 
-int32_t VqRecordingBrowserView::pageSetup()
+int32_t VqRecordingBrowserView::print(nsIPrintSettings* settings, nsIWebProgressListener* listener)
+{
+    fCalls.push_back(printLine("print", settings));
+    if (fPrintResult != 0)
+        return fPrintResult;
+    if (!settings || !listener)
+        return kVqBrowserNullPointer;
+    // The engine runs one job at a time.
+    if (fJob.listener)
+        return kVqBrowserFailed;
+    fJob.listener = listener;
+    listener->AddRef();
+    fJob.turns = fPrintTurns;
+    if (fJob.turns <= 0) {
+        endJob(kVqBrowserOk);
+        return kVqBrowserOk;
+    }
+    // The job goes on outside the call: it wakes the event loop's wait through a pipe that
+    // is always readable while the job runs.
+    if (pipe(fJob.pipe) != 0 || write(fJob.pipe[1], "j", 1) != 1) {
+        endJob(kVqBrowserFailed);
+        return kVqBrowserOk;
+    }
+    fJob.source = VqAddInputSource(fJob.pipe[0], &VqRecordingBrowserView::onJobTurn, this);
+    return kVqBrowserOk;
+}
+
+void VqRecordingBrowserView::onJobTurn(void* context)
+{
+    auto* view = static_cast<VqRecordingBrowserView*>(context);
+    // Each report of the job ends the wait it came in, as a message would: the one that
+    // waits takes one event at a time.
+    PostThreadMessageA(0, WM_NULL, 0, 0);
+    if (--view->fJob.turns <= 0)
+        view->endJob(kVqBrowserOk);
+}
+
+void VqRecordingBrowserView::endJob(int32_t status)
+{
+    if (fJob.source)
+        VqRemoveInputSource(fJob.source);
+    for (int& fd : fJob.pipe)
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    fJob.source = 0;
+    if (fWhilePrinting)
+        fWhilePrinting();
+    nsIWebProgressListener* listener = fJob.listener;
+    fJob.listener = nullptr;
+    if (listener) {
+        listener->OnStateChange(nullptr, nullptr, kVqStateStop | kVqStateIsNetwork, status);
+        listener->Release();
+    }
+}
+
+int32_t VqRecordingBrowserView::showPageSetup(nsIPrintSettings* settings)
 {
     fCalls.push_back("page setup");
-    return fPrintResult;
+    if (fPrintResult != 0)
+        return fPrintResult;
+    if (!settings)
+        return kVqBrowserNullPointer;
+    if (fPageSetupChoice)
+        fPageSetupChoice(*settings);
+    return kVqBrowserOk;
+}
+
+int32_t VqRecordingBrowserView::printPreview(nsIPrintSettings* settings)
+{
+    fCalls.push_back(printLine("preview", settings));
+    if (fPrintResult != 0)
+        return fPrintResult;
+    fPreview = true;
+    return kVqBrowserOk;
+}
+
+int32_t VqRecordingBrowserView::exitPrintPreview()
+{
+    fCalls.push_back("preview end");
+    fPreview = false;
+    return kVqBrowserOk;
+}
+
+int32_t VqRecordingBrowserView::getDoingPrintPreview(bool* doing)
+{
+    if (!doing)
+        return kVqBrowserNullPointer;
+    *doing = fPreview;
+    return kVqBrowserOk;
 }
 
 int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
@@ -347,6 +452,8 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     std::string linuxPath = fileOf(url);
     std::string bytes;
     bool found = !linuxPath.empty() && VqReadWholeFile(linuxPath, &bytes);
+    fHasDocument = found;
+    fDocument = found ? bytes : std::string();
     fText.clear();
     fSelStart = fSelEnd = 0;
     if (found && type == "text/html")
@@ -382,6 +489,15 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     int32_t size = static_cast<int32_t>(bytes.size());
     post([size](VqBrowserClient& c) { c.OnProgressChange(VqBrowserFrame::Top, size, size, size, size); });
     post([](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, kEnd, 0); });
+}
+
+bool VqRecordingBrowserView::documentData(std::string* data)
+{
+    fCalls.push_back("document");
+    if (!data || !fHasDocument)
+        return false;
+    *data = fDocument;
+    return true;
 }
 
 void VqRecordingBrowserView::stop()

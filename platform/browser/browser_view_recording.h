@@ -36,10 +36,19 @@ public:
 
     // What the view was asked, one line a call ("load URL", "stop", "back", ...).
     std::vector<std::string> fCalls;
-    // Print and page set-up answer this code.
+    // Print, page set-up and preview answer this code; a failing print starts no job.
     int32_t fPrintResult = 0;
-    // Runs while a print waits for the engine, as the events a real wait lets through.
+    // A job's end reaches its listener in this many waits of the event loop for outside
+    // events, each of which the job ends with a message; 0: within the print call.
+    int32_t fPrintTurns = 1;
+    // Runs while a print waits for the engine, as the events a real wait lets through, just
+    // before the job ends.
     std::function<void()> fWhilePrinting;
+    // The reader's choice in the page set-up dialog; without one the settings stay.
+    std::function<void(nsIPrintSettings&)> fPageSetupChoice;
+    // Whether a print job runs, and whether the page's print preview is shown.
+    bool printing() const { return fJob.listener != nullptr; }
+    bool previewing() const { return fPreview; }
     // Loads answer this code instead of loading (0: they load).
     int32_t fLoadResult = 0;
     // The shown page's text (its body, tags left out) and the selection in it.
@@ -56,8 +65,12 @@ public:
     void processPendingEvents() override;
 
     int32_t loadUri(const std::u16string& uri) override;
-    int32_t printPage() override;
-    int32_t pageSetup() override;
+    int32_t print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override;
+    int32_t showPageSetup(nsIPrintSettings* settings) override;
+    int32_t printPreview(nsIPrintSettings* settings) override;
+    int32_t exitPrintPreview() override;
+    int32_t getDoingPrintPreview(bool* doing) override;
+    bool documentData(std::string* data) override;
     void stop() override;
     void reload() override;
     bool currentUri(std::string* uri) const override;
@@ -95,13 +108,31 @@ private:
     };
     // Reads the page and posts the reports of its load; with `record`, a new history entry.
     void startLoad(const std::string& url, bool record);
+    // The print job: its listener (one reference), the turns left and the wake-up it waits
+    // on in the event loop.
+    struct Job
+    {
+        nsIWebProgressListener* listener = nullptr;
+        int32_t turns = 0;
+        int pipe[2] = {-1, -1};
+        int source = 0;
+    };
+    static void onJobTurn(void* view);
+    // Ends the job: fWhilePrinting runs, then the listener hears the stop.
+    void endJob(int32_t status);
+    std::string printLine(const char* verb, nsIPrintSettings* settings);
 
     HWND fParent;
     RECT fRect;
     bool fVisible = true;
     bool fDestroyed = false;
+    bool fPreview = false;
+    Job fJob;
     std::set<VqBrowserFace> fFaces;
     std::deque<std::function<void(VqBrowserClient&)>> fPending;
     std::vector<Entry> fHistory;
     int32_t fIndex = -1;
+    // The bytes of the shown page's file, when it was found.
+    std::string fDocument;
+    bool fHasDocument = false;
 };

@@ -2,6 +2,7 @@
 // the display, reporting to its client in the chrome's terms. Loads are asynchronous, as
 // the engine's; what the client needs at once (the selection, whether the clipboard
 // commands apply) is kept up to date from the page, and a find waits for WebKit's answer.
+#include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/browser/browser_webkit.h"
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -132,12 +134,13 @@ public:
         fRect = RECT{x, y, x + width, y + height};
         if (fView)
             VqGtkPlaceChild(fParent, GTK_WIDGET(fView), fRect);
+        if (fPreview.view)
+            VqGtkPlaceChild(fParent, GTK_WIDGET(fPreview.view), fRect);
     }
     void setVisibility(bool visible) override
     {
         fVisible = visible;
-        if (fView)
-            VqGtkShowChild(GTK_WIDGET(fView), visible);
+        showPreviewOrPage();
     }
     bool visibility() const override { return fVisible; }
     void applyUserAgent()
@@ -148,6 +151,8 @@ public:
     }
     void destroy() override
     {
+        if (fPreview.active)
+            exitPrintPreview();
         auto& live = liveViews();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
         VqEngineForgetContent(fManager);
@@ -292,19 +297,12 @@ public:
     {
         if (!fView)
             return false;
-        struct Pending
-        {
-            WebKitView* view;
-            bool answered = false;
-            bool waiting = true;
-            std::string text;
-        };
-        auto* pending = new Pending{this, false, true, {}};
+        auto* pending = new PendingAnswer{this, false, true, {}};
         addRef();
         webkit_web_view_evaluate_javascript(
             fView, script.c_str(), -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* p = static_cast<Pending*>(data);
+                auto* p = static_cast<PendingAnswer*>(data);
                 JSCValue* value =
                     webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
                 if (value && (jsc_value_is_string(value) || jsc_value_is_boolean(value))) {
@@ -316,24 +314,10 @@ public:
                 if (value)
                     g_object_unref(value);
                 p->view->release();
-                // The waiter gone, the answer is no one's.
-                if (!p->waiting)
-                    delete p;
-                else
-                    p->waiting = false;
+                answerCame(p);
             },
             pending);
-        const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
-        while (pending->waiting && g_get_monotonic_time() < until)
-            g_main_context_iteration(nullptr, FALSE);
-        if (pending->waiting) {
-            pending->waiting = false;
-            return false;
-        }
-        const bool answered = pending->answered;
-        *answer = pending->text;
-        delete pending;
-        return answered;
+        return awaitAnswer(pending, G_USEC_PER_SEC, answer);
     }
     bool selection(std::u16string* text) override
     {
@@ -368,48 +352,148 @@ public:
     }
     // WebKit sizes its windows itself.
     void sizeToContent() override {}
-    // The page goes to the printer's file (the PDF printer's), on the page set-up chosen
-    // last; the wait runs the display's events until the engine ends the job.
-    int32_t printPage() override
+    // The page goes to the printer's file (the PDF printer's) on the view's settings; the
+    // job runs on in the display's events and tells its listener when it has ended.
+    int32_t print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override
     {
         const char* file = std::getenv("VQ_PRINTER_PDF");
-        gchar* uri = file && *file ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
-        if (!fView || !uri) {
-            g_free(uri);
+        if (!fView || !file || !*file || !settings || !listener)
+            return kVqBrowserFailed;
+        WebKitPrintOperation* operation = printInto(file, *settings);
+        if (!operation)
+            return kVqBrowserFailed;
+        auto* job = new PrintJob{listener, false};
+        listener->AddRef();
+        g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), job);
+        g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), job);
+        webkit_print_operation_print(operation);
+        return kVqBrowserOk;
+    }
+    // The preview is the engine's print of the page, shown in place of the page by a view
+    // of its own; the file lives in a private folder until the preview ends.
+    int32_t printPreview(nsIPrintSettings* settings) override
+    {
+        if (!fView || !settings || fPreview.active)
+            return kVqBrowserFailed;
+        gchar* folder = g_dir_make_tmp("vastoria-preview-XXXXXX", nullptr);
+        if (!folder)
+            return kVqBrowserFailed;
+        fPreview.folder = folder;
+        g_free(folder);
+        fPreview.file = fPreview.folder + "/preview.pdf";
+        fPreview.operation = printInto(fPreview.file, *settings);
+        if (!fPreview.operation) {
+            exitPrintPreview();
             return kVqBrowserFailed;
         }
-        GtkPrintSettings* settings = gtk_print_settings_new();
-        gtk_print_settings_set_printer(settings, "Print to File");
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-        g_free(uri);
-        WebKitPrintOperation* operation = webkit_print_operation_new(fView);
-        webkit_print_operation_set_print_settings(operation, settings);
-        if (fPageSetup)
-            webkit_print_operation_set_page_setup(operation, fPageSetup);
-        PrintWait wait;
-        g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), &wait);
-        g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), &wait);
-        webkit_print_operation_print(operation);
-        while (!wait.finished)
-            g_main_context_iteration(nullptr, TRUE);
-        g_signal_handlers_disconnect_by_data(operation, &wait);
-        g_object_unref(operation);
-        g_object_unref(settings);
-        return wait.failed ? kVqBrowserFailed : kVqBrowserOk;
+        fPreview.active = true;
+        g_signal_connect(fPreview.operation, "failed", G_CALLBACK(onPreviewFailed), this);
+        g_signal_connect(fPreview.operation, "finished", G_CALLBACK(onPreviewPrinted), this);
+        webkit_print_operation_print(fPreview.operation);
+        return kVqBrowserOk;
     }
-    // GTK's page set-up dialog; the pages chosen serve the view's later prints.
-    int32_t pageSetup() override
+    int32_t exitPrintPreview() override
     {
-        if (!fView)
+        if (fPreview.operation) {
+            g_signal_handlers_disconnect_by_data(fPreview.operation, this);
+            g_object_unref(fPreview.operation);
+        }
+        if (fPreview.view) {
+            VqGtkRemoveChild(GTK_WIDGET(fPreview.view));
+            gtk_widget_destroy(GTK_WIDGET(fPreview.view));
+            g_object_unref(fPreview.view);
+        }
+        if (!fPreview.file.empty())
+            g_unlink(fPreview.file.c_str());
+        if (!fPreview.folder.empty())
+            g_rmdir(fPreview.folder.c_str());
+        fPreview = Preview();
+        if (fView)
+            VqGtkShowChild(GTK_WIDGET(fView), fVisible);
+        return kVqBrowserOk;
+    }
+    int32_t getDoingPrintPreview(bool* doing) override
+    {
+        if (!doing)
+            return kVqBrowserNullPointer;
+        *doing = fPreview.active;
+        return kVqBrowserOk;
+    }
+    // GTK's page set-up dialog over the view's window, on the view's settings.
+    int32_t showPageSetup(nsIPrintSettings* settings) override
+    {
+        if (!fView || !settings)
             return kVqBrowserFailed;
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
-        GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-                                                               fPageSetup, nullptr);
-        if (fPageSetup)
-            g_object_unref(fPageSetup);
-        fPageSetup = chosen;
+        GtkPageSetup* shown = pageSetupOf(*settings, true);
+        GtkPageSetup* chosen =
+            gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, shown, nullptr);
+        g_object_unref(shown);
+        if (!chosen)
+            return kVqBrowserFailed;
+        settings->SetOrientation(gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_LANDSCAPE
+                                     ? nsIPrintSettings::kLandscapeOrientation
+                                     : nsIPrintSettings::kPortraitOrientation);
+        settings->SetPaperName(gtk_paper_size_get_name(gtk_page_setup_get_paper_size(chosen)));
+        g_object_unref(chosen);
         return kVqBrowserOk;
+    }
+    // The main resource's bytes as they came; the wait runs the display's events for at
+    // most a few seconds.
+    bool documentData(std::string* data) override
+    {
+        WebKitWebResource* resource = fView ? webkit_web_view_get_main_resource(fView) : nullptr;
+        if (!data || !resource)
+            return false;
+        auto* pending = new PendingAnswer{this, false, true, {}};
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer user) {
+                auto* p = static_cast<PendingAnswer*>(user);
+                gsize size = 0;
+                guchar* bytes =
+                    webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &size, nullptr);
+                if (bytes) {
+                    p->text.assign(reinterpret_cast<const char*>(bytes), size);
+                    p->answered = true;
+                    g_free(bytes);
+                }
+                answerCame(p);
+            },
+            pending);
+        return awaitAnswer(pending, 5 * G_USEC_PER_SEC, data);
+    }
+
+    // An answer the engine gives later. The waiter keeps it until it came or the time ran
+    // out; an answer that comes later finds no waiter and goes.
+    struct PendingAnswer
+    {
+        WebKitView* view;
+        bool answered = false;
+        bool waiting = true;
+        std::string text;
+    };
+    static void answerCame(PendingAnswer* p)
+    {
+        if (!p->waiting)
+            delete p;
+        else
+            p->waiting = false;
+    }
+    // Runs the main context until the answer came or the time ran out; true with one.
+    static bool awaitAnswer(PendingAnswer* pending, gint64 microseconds, std::string* out)
+    {
+        const gint64 until = g_get_monotonic_time() + microseconds;
+        while (pending->waiting && g_get_monotonic_time() < until)
+            g_main_context_iteration(nullptr, FALSE);
+        if (pending->waiting) {
+            pending->waiting = false;
+            return false;
+        }
+        const bool answered = pending->answered;
+        *out = std::move(pending->text);
+        delete pending;
+        return answered;
     }
 
 protected:
@@ -417,23 +501,114 @@ protected:
     {
         destroy();
         g_object_unref(fManager);
-        if (fPageSetup)
-            g_object_unref(fPageSetup);
     }
 
 private:
-    struct PrintWait
+    struct Preview
     {
-        bool finished = false;
+        bool active = false;
         bool failed = false;
+        std::string folder, file;
+        WebKitPrintOperation* operation = nullptr; // until the preview's file is written
+        WebKitWebView* view = nullptr;             // the view that shows it
+    };
+    // An operation printing the page into that PDF file on the settings.
+    WebKitPrintOperation* printInto(const std::string& file, const nsIPrintSettings& settings)
+    {
+        gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+        if (!uri)
+            return nullptr;
+        GtkPrintSettings* printer = gtk_print_settings_new();
+        gtk_print_settings_set_printer(printer, "Print to File");
+        gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        g_free(uri);
+        WebKitPrintOperation* operation = webkit_print_operation_new(fView);
+        webkit_print_operation_set_print_settings(operation, printer);
+        g_object_unref(printer);
+        if (GtkPageSetup* pages = pageSetupOf(settings, false)) {
+            webkit_print_operation_set_page_setup(operation, pages);
+            g_object_unref(pages);
+        }
+        return operation;
+    }
+    static void onPreviewFailed(WebKitPrintOperation*, GError*, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->fPreview.failed = true;
+    }
+    // The file is written: it takes the page's place, unless the print failed.
+    static void onPreviewPrinted(WebKitPrintOperation* operation, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        Preview& preview = self->fPreview;
+        g_signal_handlers_disconnect_by_data(operation, self);
+        g_object_unref(operation);
+        preview.operation = nullptr;
+        if (preview.failed) {
+            self->exitPrintPreview();
+            return;
+        }
+        preview.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(self->fView));
+        g_object_ref_sink(preview.view);
+        VqGtkPlaceChild(self->fParent, GTK_WIDGET(preview.view), self->fRect);
+        self->showPreviewOrPage();
+        gchar* uri = g_filename_to_uri(preview.file.c_str(), nullptr, nullptr);
+        if (uri)
+            webkit_web_view_load_uri(preview.view, uri);
+        g_free(uri);
+    }
+    // The preview, once shown, stands for the page in the window.
+    void showPreviewOrPage()
+    {
+        if (fPreview.view) {
+            VqGtkShowChild(GTK_WIDGET(fPreview.view), fVisible);
+            VqGtkShowChild(GTK_WIDGET(fView), false);
+        } else if (fView) {
+            VqGtkShowChild(GTK_WIDGET(fView), fVisible);
+        }
+    }
+
+    struct PrintJob
+    {
+        nsIWebProgressListener* listener;
+        bool failed;
     };
     static void onPrintFailed(WebKitPrintOperation*, GError*, gpointer data)
     {
-        static_cast<PrintWait*>(data)->failed = true;
+        static_cast<PrintJob*>(data)->failed = true;
     }
-    static void onPrintFinished(WebKitPrintOperation*, gpointer data)
+    // WebKit ends every job, a failed one too, with this signal.
+    static void onPrintFinished(WebKitPrintOperation* operation, gpointer data)
     {
-        static_cast<PrintWait*>(data)->finished = true;
+        auto* job = static_cast<PrintJob*>(data);
+        g_signal_handlers_disconnect_by_data(operation, job);
+        job->listener->OnStateChange(nullptr, nullptr, kVqStateStop | kVqStateIsNetwork,
+                                     job->failed ? kVqBrowserFailed : kVqBrowserOk);
+        job->listener->Release();
+        delete job;
+        g_object_unref(operation);
+        // The report ends the wait it came in, as a message would.
+        PostThreadMessageA(0, WM_NULL, 0, 0);
+    }
+    // The settings' pages; null for the printer's own unless asked for always.
+    static GtkPageSetup* pageSetupOf(const nsIPrintSettings& settings, bool always)
+    {
+        int32_t orientation = nsIPrintSettings::kPortraitOrientation;
+        std::string paper;
+        settings.GetOrientation(&orientation);
+        settings.GetPaperName(&paper);
+        if (!always && orientation == nsIPrintSettings::kPortraitOrientation && paper.empty())
+            return nullptr;
+        GtkPageSetup* pages = gtk_page_setup_new();
+        gtk_page_setup_set_orientation(pages, orientation == nsIPrintSettings::kLandscapeOrientation
+                                                  ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                  : GTK_PAGE_ORIENTATION_PORTRAIT);
+        if (!paper.empty()) {
+            GtkPaperSize* size = gtk_paper_size_new(paper.c_str());
+            gtk_page_setup_set_paper_size(pages, size);
+            gtk_paper_size_free(size);
+        }
+        return pages;
     }
 
     std::vector<WebKitBackForwardListItem*> history() const
@@ -768,12 +943,12 @@ private:
     WebKitWebView* fView = nullptr;
     WebKitUserContentManager* fManager = nullptr;
     bool fVisible = true;
+    Preview fPreview;
     bool fProgramLoad = false;
     bool fFilterReady = true;
-    GtkPageSetup* fPageSetup = nullptr; // the reader's last page set-up, none before
-    std::string fPendingLoad;           // asked before the script filter was in
-    std::string fRewritten;             // the address a rewrite is loading
-    bool fProvisional = false;          // between a load's start and its commit
+    std::string fPendingLoad;  // asked before the script filter was in
+    std::string fRewritten;    // the address a rewrite is loading
+    bool fProvisional = false; // between a load's start and its commit
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;

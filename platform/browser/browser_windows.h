@@ -35,3 +35,17 @@ public:
 // The watcher holds one reference to the creator; null lets the one held go.
 void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator);
 nsIWindowCreator* VqWindowWatcherWindowCreator();
+
+// The window-watcher service, as the runtime's start and stop reach it.
+class nsIWindowWatcher
+{
+public:
+    uint32_t AddRef() { return ++fRefCount; }
+    uint32_t Release() { return fRefCount > 0 ? --fRefCount : 0; }
+    int32_t SetWindowCreator(nsIWindowCreator* creator);
+
+private:
+    uint32_t fRefCount = 0;
+};
+// The service with one reference for the caller; null while the runtime is not initialised.
+nsIWindowWatcher* VqGetWindowWatcher();

@@ -1,10 +1,12 @@
 #include "platform/net/httpfetch.h"
 
+#include "platform/browser/browser_view.h"
 #include "platform/kernel/paths.h"
 
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,7 +20,8 @@ struct Settings
     std::string extraCaFile;
     NetProxyAuthHook authHook = nullptr;
     NetWaitHook waitHook = nullptr;
-    bool running = false;
+    uint32_t timeoutMs = kNetDefaultTimeoutMs;
+    int32_t openRequests = 0;
 };
 
 Settings& settings()
@@ -27,24 +30,11 @@ Settings& settings()
     return s;
 }
 
-// One load from its start to its end, on a main context of its own.
-struct Load
-{
-    GMainContext* context = nullptr;
-    SoupSession* session = nullptr;
-    SoupMessage* message = nullptr;
-    GInputStream* stream = nullptr;
-    std::string host;
-    int port = 0;
-    std::string body;
-    bool done = false;
-    bool failed = false;
-    int32_t proxyAttempts = 0;
-};
-
 constexpr gsize kReadPiece = 8192;
-// How often a waiting load gives the user interface its turn.
+// How often a waiting request gives the user interface its turn.
 constexpr guint kWaitSliceMs = 20;
+// A server that refuses the credentials the reader gave is not asked again without end.
+constexpr int32_t kMostServerPrompts = 3;
 
 void wipe(char* text, size_t size)
 {
@@ -53,101 +43,247 @@ void wipe(char* text, size_t size)
         p[i] = 0;
 }
 
-void finish(Load* load, bool failed)
+std::string utf8Of(const char16_t* text)
 {
-    load->failed = load->failed || failed;
-    load->done = true;
+    if (!text)
+        return {};
+    gchar* converted =
+        g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), -1, nullptr, nullptr, nullptr);
+    std::string out = converted ? converted : "";
+    g_free(converted);
+    return out;
+}
+
+std::u16string utf16Of(const std::string& text)
+{
+    gunichar2* converted = g_utf8_to_utf16(text.c_str(), -1, nullptr, nullptr, nullptr);
+    std::u16string out = converted ? reinterpret_cast<const char16_t*>(converted) : u"";
+    g_free(converted);
+    return out;
+}
+
+// The address as libsoup takes it: http or https with a host.
+GUri* parseHttpUrl(const char* url)
+{
+    if (!url)
+        return nullptr;
+    GUri* uri = g_uri_parse(url, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+    if (!uri)
+        return nullptr;
+    const char* host = g_uri_get_host(uri);
+    if (!host || !*host) {
+        g_uri_unref(uri);
+        return nullptr;
+    }
+    return uri;
+}
+
+} // namespace
+
+// One request from its channel's making to its end.
+struct VqNetRequest
+{
+    std::string url;
+    std::string method = "GET";
+    std::string uploadType;
+    std::string uploadBody;
+    bool hasUpload = false;
+    nsIInterfaceRequestor* callbacks = nullptr;
+
+    // While it runs.
+    nsIChannel* channel = nullptr;
+    nsIStreamLoader* loader = nullptr;
+    nsIStreamLoaderObserver* observer = nullptr;
+    nsISupports* context = nullptr;
+    GMainContext* mainContext = nullptr;
+    SoupSession* session = nullptr;
+    SoupMessage* message = nullptr;
+    GInputStream* stream = nullptr;
+    GCancellable* cancellable = nullptr;
+    GSource* timeout = nullptr;
+    GSource* tick = nullptr;
+    std::string host;
+    int port = 0;
+    std::string body;
+    uint32_t expected = UINT32_MAX;
+    bool opened = false;
+    bool ended = false;
+    bool answered = false;
+    int32_t proxyAttempts = 0;
+    int32_t serverPrompts = 0;
+};
+
+namespace {
+
+void dropSource(GSource*& source)
+{
+    if (!source)
+        return;
+    g_source_destroy(source);
+    g_source_unref(source);
+    source = nullptr;
+}
+
+// The end of a request, whichever way: the observer hears it once, then the loader and
+// the channel lose the references the running request held.
+void complete(VqNetRequest* r)
+{
+    if (r->ended)
+        return;
+    r->ended = true;
+    dropSource(r->timeout);
+    dropSource(r->tick);
+    --settings().openRequests;
+    nsIStreamLoader* loader = r->loader;
+    nsIStreamLoaderObserver* observer = r->observer;
+    r->observer = nullptr;
+    const int32_t status = r->answered ? NS_OK : NS_ERROR_FAILURE;
+    if (observer) {
+        observer->OnStreamComplete(loader, r->context, status, static_cast<uint32_t>(r->body.size()),
+                                   r->body.c_str());
+        observer->Release();
+    }
+    if (r->stream) {
+        g_object_unref(r->stream);
+        r->stream = nullptr;
+    }
+    if (r->context) {
+        r->context->Release();
+        r->context = nullptr;
+    }
+    loader->Release();
+    r->channel->Release();
+}
+
+void reportProgress(VqNetRequest* r)
+{
+    nsIProgressEventSink* sink = nullptr;
+    if (!r->callbacks ||
+        NS_FAILED(r->callbacks->GetInterface(NS_IPROGRESSEVENTSINK_IID, reinterpret_cast<void**>(&sink))) ||
+        !sink)
+        return;
+    sink->OnProgress(r->channel, r->context, static_cast<uint32_t>(r->body.size()), r->expected);
+    sink->Release();
 }
 
 void onRead(GObject* source, GAsyncResult* result, gpointer data);
 
-void readMore(Load* load)
+void readMore(VqNetRequest* r)
 {
-    const gsize want = std::min(kReadPiece, static_cast<gsize>(kNetLoadMaxBody) - load->body.size());
-    g_input_stream_read_bytes_async(load->stream, want, G_PRIORITY_DEFAULT, nullptr, onRead, load);
+    const gsize want = std::min(kReadPiece, static_cast<gsize>(kNetLoadMaxBody) - r->body.size());
+    g_input_stream_read_bytes_async(r->stream, want, G_PRIORITY_DEFAULT, r->cancellable, onRead, r);
 }
 
 void onRead(GObject* source, GAsyncResult* result, gpointer data)
 {
-    auto* load = static_cast<Load*>(data);
-    GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    auto* r = static_cast<VqNetRequest*>(data);
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, nullptr);
     if (!bytes) {
-        g_clear_error(&error);
-        finish(load, true);
+        // A broken transfer keeps what came.
+        complete(r);
         return;
     }
     gsize size = 0;
     const auto* piece = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     if (size > 0)
-        load->body.append(piece, size);
+        r->body.append(piece, size);
     g_bytes_unref(bytes);
-    // What lies beyond the most a load hands over is not read at all.
-    if (size == 0 || load->body.size() >= static_cast<size_t>(kNetLoadMaxBody))
-        finish(load, false);
+    if (size > 0)
+        reportProgress(r);
+    // What lies beyond the most a loader gathers is not read at all.
+    if (size == 0 || r->body.size() >= static_cast<size_t>(kNetLoadMaxBody))
+        complete(r);
     else
-        readMore(load);
+        readMore(r);
 }
 
 void onSent(GObject* source, GAsyncResult* result, gpointer data)
 {
-    auto* load = static_cast<Load*>(data);
-    GError* error = nullptr;
-    load->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-    if (!load->stream) {
-        g_clear_error(&error);
-        finish(load, true);
+    auto* r = static_cast<VqNetRequest*>(data);
+    r->stream = soup_session_send_finish(SOUP_SESSION(source), result, nullptr);
+    if (!r->stream) {
+        complete(r);
         return;
     }
+    r->answered = true;
     // An error page (a proxy's refusal, a missing script, a server failure) is not the
-    // reply the caller asked for.
-    if (!SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(load->message))) {
-        finish(load, true);
+    // answer the caller asked for: its status is kept, its body is not.
+    if (!SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(r->message))) {
+        complete(r);
         return;
     }
-    readMore(load);
+    const goffset length =
+        soup_message_headers_get_content_length(soup_message_get_response_headers(r->message));
+    if (length > 0 && length < UINT32_MAX)
+        r->expected = static_cast<uint32_t>(length);
+    readMore(r);
 }
 
-gboolean onAuthenticate(SoupMessage*, SoupAuth* auth, gboolean, gpointer data)
+bool askProxy(VqNetRequest* r, SoupAuth* auth)
 {
-    auto* load = static_cast<Load*>(data);
     const Settings& s = settings();
-    // Credentials go only to the proxy the reader configured, never to a server that
-    // merely answers as a proxy would.
-    if (!soup_auth_is_for_proxy(auth) || s.proxy.empty() || !s.authHook)
-        return FALSE;
+    if (s.proxy.empty() || !s.authHook)
+        return false;
     char area[kNetCredentialsArea] = {};
-    // The hook may run a dialog: what the interface starts meanwhile belongs to its own
-    // main context, not to this load's.
-    g_main_context_pop_thread_default(load->context);
-    const int32_t given = s.authHook(kNetProxyAuthCode, area, load->proxyAttempts++);
-    g_main_context_push_thread_default(load->context);
+    const int32_t given = s.authHook(kNetProxyAuthCode, area, r->proxyAttempts++);
     area[kNetCredentialsArea - 1] = 0;
     if (!given || !area[0]) {
         wipe(area, sizeof area);
-        return FALSE;
+        return false;
     }
     char* colon = std::strchr(area, ':');
     if (colon)
         *colon = 0;
     soup_auth_authenticate(auth, area, colon ? colon + 1 : "");
     wipe(area, sizeof area);
-    return TRUE;
+    return true;
+}
+
+bool askServer(VqNetRequest* r, SoupAuth* auth)
+{
+    nsIAuthPrompt* prompter = nullptr;
+    if (!r->callbacks || r->serverPrompts >= kMostServerPrompts ||
+        NS_FAILED(r->callbacks->GetInterface(NS_IAUTHPROMPT_IID, reinterpret_cast<void**>(&prompter))) ||
+        !prompter)
+        return false;
+    ++r->serverPrompts;
+    const std::u16string text = utf16Of(r->host);
+    const std::u16string realm = utf16Of(soup_auth_get_realm(auth) ? soup_auth_get_realm(auth) : "");
+    char16_t* user = nullptr;
+    char16_t* password = nullptr;
+    bool ok = false;
+    const int32_t rc =
+        prompter->PromptUsernameAndPassword(nullptr, text.c_str(), realm.c_str(), 0, &user, &password, &ok);
+    prompter->Release();
+    const bool given = !NS_FAILED(rc) && ok && user;
+    if (given) {
+        std::string name = utf8Of(user), secret = utf8Of(password);
+        soup_auth_authenticate(auth, name.c_str(), secret.c_str());
+        wipe(secret.data(), secret.size());
+    }
+    VqEngineFree(user);
+    VqEngineFree(password);
+    return given;
+}
+
+gboolean onAuthenticate(SoupMessage*, SoupAuth* auth, gboolean, gpointer data)
+{
+    auto* r = static_cast<VqNetRequest*>(data);
+    // Proxy credentials go only to the proxy the reader configured, never to a server that
+    // merely answers as a proxy would; a server's go through the request's prompter.
+    return soup_auth_is_for_proxy(auth) ? askProxy(r, auth) : askServer(r, auth);
 }
 
 // The system's trust store failed the certificate: it may still come from an authority
 // of the extra CA file, checked against the host as strictly.
 gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags errors, gpointer data)
 {
-    auto* load = static_cast<Load*>(data);
+    auto* r = static_cast<VqNetRequest*>(data);
     const Settings& s = settings();
     if (s.extraCaFile.empty() || (errors & ~G_TLS_CERTIFICATE_UNKNOWN_CA) != 0)
         return FALSE;
-    GError* error = nullptr;
-    GList* authorities = g_tls_certificate_list_new_from_file(s.extraCaFile.c_str(), &error);
-    g_clear_error(&error);
-    GSocketConnectable* identity =
-        g_network_address_new(load->host.c_str(), static_cast<guint16>(load->port));
+    GList* authorities = g_tls_certificate_list_new_from_file(s.extraCaFile.c_str(), nullptr);
+    GSocketConnectable* identity = g_network_address_new(r->host.c_str(), static_cast<guint16>(r->port));
     gboolean accepted = FALSE;
     for (GList* item = authorities; item && !accepted; item = item->next)
         accepted = g_tls_certificate_verify(peer, identity, G_TLS_CERTIFICATE(item->data)) == 0;
@@ -156,23 +292,16 @@ gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificat
     return accepted;
 }
 
-GUri* parseUrl(const char* url)
+gboolean onTimeout(gpointer data)
 {
-    if (!url)
-        return nullptr;
-    GError* error = nullptr;
-    GUri* uri = g_uri_parse(url, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), &error);
-    g_clear_error(&error);
-    if (!uri)
-        return nullptr;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    if (!scheme || (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0) ||
-        !host || !*host) {
-        g_uri_unref(uri);
-        return nullptr;
-    }
-    return uri;
+    auto* r = static_cast<VqNetRequest*>(data);
+    g_source_unref(r->timeout);
+    r->timeout = nullptr;
+    // What is under way ends through its own callback, as a request without an answer.
+    r->answered = false;
+    r->body.clear();
+    g_cancellable_cancel(r->cancellable);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean wakeUp(gpointer)
@@ -180,141 +309,348 @@ gboolean wakeUp(gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-// Runs the load to its end; the body is in load.body unless it failed.
-void run(Load& load, GUri* uri, const char* method, GBytes* postBody)
+void visit(SoupMessageHeaders* headers, nsIHttpHeaderVisitor* visitor)
 {
-    const Settings& s = settings();
-    load.host = g_uri_get_host(uri);
-    load.port = g_uri_get_port(uri);
-    if (load.port <= 0)
-        load.port = g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0 ? 443 : 80;
-
-    load.context = g_main_context_new();
-    g_main_context_push_thread_default(load.context);
-    GProxyResolver* resolver =
-        g_simple_proxy_resolver_new(s.proxy.empty() ? nullptr : s.proxy.c_str(), nullptr);
-    load.session = soup_session_new_with_options("proxy-resolver", resolver, nullptr);
-    g_object_unref(resolver);
-    load.message = soup_message_new_from_uri(method, uri);
-    if (postBody)
-        soup_message_set_request_body_from_bytes(load.message, "application/x-www-form-urlencoded", postBody);
-    g_signal_connect(load.message, "authenticate", G_CALLBACK(onAuthenticate), &load);
-    g_signal_connect(load.message, "accept-certificate", G_CALLBACK(onAcceptCertificate), &load);
-    soup_session_send_async(load.session, load.message, G_PRIORITY_DEFAULT, nullptr, onSent, &load);
-
-    GSource* tick = nullptr;
-    if (s.waitHook) {
-        tick = g_timeout_source_new(kWaitSliceMs);
-        g_source_set_callback(tick, wakeUp, nullptr, nullptr);
-        g_source_attach(tick, load.context);
-    }
-    while (!load.done) {
-        g_main_context_iteration(load.context, TRUE);
-        if (NetWaitHook hook = settings().waitHook; hook && !load.done) {
-            g_main_context_pop_thread_default(load.context);
-            for (int turns = 0; turns < 16 && !load.done && hook(); ++turns) {
-            }
-            g_main_context_push_thread_default(load.context);
-        }
-    }
-    if (tick) {
-        g_source_destroy(tick);
-        g_source_unref(tick);
-    }
-    soup_session_abort(load.session);
-    if (load.stream)
-        g_object_unref(load.stream);
-    g_object_unref(load.message);
-    g_object_unref(load.session);
-    while (g_main_context_pending(load.context))
-        g_main_context_iteration(load.context, FALSE);
-    g_main_context_pop_thread_default(load.context);
-    g_main_context_unref(load.context);
-}
-
-int32_t load(const char* url, const char* method, GBytes* postBody, bool emptyFails,
-             LoadDataCallback callback, void* closure, int32_t limit)
-{
-    Settings& s = settings();
-    if (s.running) {
-        if (postBody)
-            g_bytes_unref(postBody);
-        return kNetLoadBusy;
-    }
-    GUri* uri = parseUrl(url);
-    if (!uri) {
-        if (postBody)
-            g_bytes_unref(postBody);
-        return kNetLoadBadUrl;
-    }
-    s.running = true;
-    Load state;
-    run(state, uri, method, postBody);
-    s.running = false;
-    g_uri_unref(uri);
-    if (postBody)
-        g_bytes_unref(postBody);
-    if (state.failed || (emptyFails && state.body.empty()))
-        return kNetLoadFailed;
-    if (closure && callback) {
-        size_t count = std::min(state.body.size(), static_cast<size_t>(kNetLoadMaxBody));
-        const auto cut = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(limit) & 0xFFFF));
-        if (cut > 0)
-            count = std::min(count, static_cast<size_t>(cut));
-        callback(state.body.data(), static_cast<int32_t>(count), closure);
-    }
-    return 0;
+    if (!headers || !visitor)
+        return;
+    soup_message_headers_foreach(
+        headers,
+        [](const char* name, const char* value, gpointer data) {
+            static_cast<nsIHttpHeaderVisitor*>(data)->VisitHeader(name, value);
+        },
+        visitor);
 }
 
 } // namespace
 
-int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit)
+int32_t PR_AtomicIncrement(int32_t* value)
 {
-    return load(url, "GET", nullptr, true, callback, closure, limit);
+    return std::atomic_ref<int32_t>(*value).fetch_add(1) + 1;
 }
 
-int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
-                         void* closure, int32_t limit)
+int32_t PR_AtomicDecrement(int32_t* value)
 {
-    if (settings().running)
-        return kNetLoadBusy;
-    std::string body;
-    if (isFile) {
-        std::string path;
-        if (!postData || !VqLinuxPathOf(postData, &path))
-            return kNetLoadNoFile;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return kNetLoadNoFile;
-        body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return kNetLoadNoFile;
-    } else if (postData) {
-        body = postData;
+    return std::atomic_ref<int32_t>(*value).fetch_sub(1) - 1;
+}
+
+int32_t nsIInputStream::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, "nsIInputStream");
+}
+
+uint32_t nsIInputStream::Release()
+{
+    return VqReleaseCounted(this, fRefCount);
+}
+
+int32_t nsIChannel::QueryInterface(const char* iid, void** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    if (NS_IidEquals(iid, NS_IHTTPCHANNEL_IID) || NS_IidEquals(iid, NS_IUPLOADCHANNEL_IID)) {
+        *result = this;
+        AddRef();
+        return NS_OK;
     }
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
-    return load(url, "POST", bytes, false, callback, closure, limit);
+    return NS_AnswerInterface(this, iid, result, NS_ICHANNEL_IID, NS_IREQUEST_IID);
 }
 
-bool netLoadRunning()
+uint32_t nsIChannel::Release()
 {
-    return settings().running;
+    return VqReleaseCounted(this, fRefCount);
 }
 
-int32_t copyToBufferCallback(const char* data, int32_t length, void* buffer)
+nsIChannel::~nsIChannel()
 {
-    if (!buffer)
-        return -1;
-    if (length > 0)
-        std::strncpy(static_cast<char*>(buffer), data, static_cast<size_t>(length));
-    return 0;
+    VqNetRequest* r = fRequest;
+    if (r->session)
+        soup_session_abort(r->session);
+    if (r->message)
+        g_object_unref(r->message);
+    if (r->session)
+        g_object_unref(r->session);
+    if (r->cancellable)
+        g_object_unref(r->cancellable);
+    if (r->mainContext)
+        g_main_context_unref(r->mainContext);
+    if (r->callbacks)
+        r->callbacks->Release();
+    wipe(r->uploadBody.data(), r->uploadBody.size());
+    delete r;
 }
 
-int32_t writeToStreamCallback(const char* data, int32_t length, void* stream)
+int32_t nsIChannel::SetRequestMethod(const char* method)
+{
+    if (!method || !*method)
+        return NS_ERROR_INVALID_ARG;
+    if (fRequest->opened)
+        return NS_ERROR_IN_PROGRESS;
+    fRequest->method = method;
+    return NS_OK;
+}
+
+int32_t nsIChannel::GetRequestMethod(std::string* method) const
+{
+    if (!method)
+        return NS_ERROR_NULL_POINTER;
+    *method = fRequest->method;
+    return NS_OK;
+}
+
+int32_t nsIChannel::GetResponseStatus(uint32_t* status) const
+{
+    if (!status)
+        return NS_ERROR_NULL_POINTER;
+    *status = fRequest->answered && fRequest->message ? soup_message_get_status(fRequest->message) : 0;
+    return NS_OK;
+}
+
+int32_t nsIChannel::VisitRequestHeaders(nsIHttpHeaderVisitor* visitor)
+{
+    if (!visitor)
+        return NS_ERROR_NULL_POINTER;
+    if (fRequest->message)
+        visit(soup_message_get_request_headers(fRequest->message), visitor);
+    return NS_OK;
+}
+
+int32_t nsIChannel::VisitResponseHeaders(nsIHttpHeaderVisitor* visitor)
+{
+    if (!visitor)
+        return NS_ERROR_NULL_POINTER;
+    if (fRequest->message && fRequest->answered)
+        visit(soup_message_get_response_headers(fRequest->message), visitor);
+    return NS_OK;
+}
+
+int32_t nsIChannel::SetUploadStream(nsIInputStream* stream, const char* contentType, int32_t length)
 {
     if (!stream)
-        return -1;
-    return static_cast<NetOutputStream*>(stream)->write(data, length) == length ? 0 : -1;
+        return NS_ERROR_NULL_POINTER;
+    if (fRequest->opened)
+        return NS_ERROR_IN_PROGRESS;
+    const std::string& bytes = stream->bytes();
+    const size_t count = length < 0 ? bytes.size() : std::min(bytes.size(), static_cast<size_t>(length));
+    fRequest->uploadBody.assign(bytes, 0, count);
+    fRequest->uploadType = contentType ? contentType : "";
+    fRequest->hasUpload = true;
+    return NS_OK;
+}
+
+int32_t nsIStreamLoader::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, "nsIStreamLoader");
+}
+
+uint32_t nsIStreamLoader::Release()
+{
+    return VqReleaseCounted(this, fRefCount);
+}
+
+nsIStreamLoader::~nsIStreamLoader()
+{
+    fChannel->Release();
+}
+
+int32_t nsIStreamLoader::GetRequest(nsISupports** request)
+{
+    if (!request)
+        return NS_ERROR_NULL_POINTER;
+    fChannel->AddRef();
+    *request = fChannel;
+    return NS_OK;
+}
+
+int32_t NS_NewURI(nsIURI** result, const char* spec)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    if (!spec || !g_uri_is_valid(spec, G_URI_FLAGS_ENCODED, nullptr))
+        return NS_ERROR_MALFORMED_URI;
+    *result = new (std::nothrow) nsIURI(spec);
+    return *result ? NS_OK : NS_ERROR_OUT_OF_MEMORY;
+}
+
+int32_t NS_NewChannel(nsIChannel** result, nsIURI* uri, void*, void*, nsIInterfaceRequestor* callbacks,
+                      uint32_t)
+{
+    if (!result || !uri)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    std::string spec, scheme;
+    uri->GetSpec(&spec);
+    if (NS_FAILED(uri->GetScheme(&scheme)) ||
+        (g_ascii_strcasecmp(scheme.c_str(), "http") != 0 && g_ascii_strcasecmp(scheme.c_str(), "https") != 0))
+        return NS_ERROR_UNKNOWN_PROTOCOL;
+    GUri* parsed = parseHttpUrl(spec.c_str());
+    if (!parsed)
+        return NS_ERROR_MALFORMED_URI;
+    auto* request = new (std::nothrow) VqNetRequest;
+    if (!request) {
+        g_uri_unref(parsed);
+        return NS_ERROR_OUT_OF_MEMORY;
+    }
+    request->url = spec;
+    request->host = g_uri_get_host(parsed);
+    request->port = g_uri_get_port(parsed);
+    if (request->port <= 0)
+        request->port = g_ascii_strcasecmp(scheme.c_str(), "https") == 0 ? 443 : 80;
+    g_uri_unref(parsed);
+    request->callbacks = callbacks;
+    if (callbacks)
+        callbacks->AddRef();
+    auto* channel = new (std::nothrow) nsIChannel(request);
+    if (!channel) {
+        if (callbacks)
+            callbacks->Release();
+        delete request;
+        return NS_ERROR_OUT_OF_MEMORY;
+    }
+    request->channel = channel;
+    channel->AddRef();
+    *result = channel;
+    return NS_OK;
+}
+
+int32_t NS_NewPostDataStream(nsIInputStream** result, bool isFile, const char* data)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    std::string bytes;
+    if (isFile) {
+        std::string path;
+        if (!data || !VqLinuxPathOf(data, &path))
+            return NS_ERROR_FILE_NOT_FOUND;
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return NS_ERROR_FILE_NOT_FOUND;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return NS_ERROR_FILE_NOT_FOUND;
+    } else if (data) {
+        bytes = data;
+    }
+    *result = new (std::nothrow) nsIInputStream(std::move(bytes));
+    if (!*result)
+        return NS_ERROR_OUT_OF_MEMORY;
+    (*result)->AddRef();
+    return NS_OK;
+}
+
+int32_t NS_NewStreamLoader(nsIStreamLoader** result, nsIChannel* channel, nsIStreamLoaderObserver* observer,
+                           nsISupports* context)
+{
+    if (!result || !channel || !observer)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    VqNetRequest* r = channel->request();
+    if (r->opened)
+        return NS_ERROR_IN_PROGRESS;
+    GUri* uri = parseHttpUrl(r->url.c_str());
+    if (!uri)
+        return NS_ERROR_MALFORMED_URI;
+    auto* loader = new (std::nothrow) nsIStreamLoader(channel);
+    if (!loader) {
+        g_uri_unref(uri);
+        return NS_ERROR_OUT_OF_MEMORY;
+    }
+    channel->AddRef(); // the loader's
+    loader->AddRef();  // the caller's
+    *result = loader;
+
+    const Settings& s = settings();
+    r->opened = true;
+    ++settings().openRequests;
+    // The running request holds its loader, its channel and its observer until its end.
+    r->loader = loader;
+    loader->AddRef();
+    channel->AddRef();
+    r->observer = observer;
+    observer->AddRef();
+    r->context = context;
+    if (context)
+        context->AddRef();
+
+    r->mainContext = g_main_context_ref_thread_default();
+    GProxyResolver* resolver =
+        g_simple_proxy_resolver_new(s.proxy.empty() ? nullptr : s.proxy.c_str(), nullptr);
+    r->session = soup_session_new_with_options("proxy-resolver", resolver, nullptr);
+    g_object_unref(resolver);
+    r->message = soup_message_new_from_uri(r->method.c_str(), uri);
+    g_uri_unref(uri);
+    if (r->hasUpload) {
+        GBytes* body = g_bytes_new(r->uploadBody.data(), r->uploadBody.size());
+        soup_message_set_request_body_from_bytes(
+            r->message, r->uploadType.empty() ? nullptr : r->uploadType.c_str(), body);
+        g_bytes_unref(body);
+    }
+    g_signal_connect(r->message, "authenticate", G_CALLBACK(onAuthenticate), r);
+    g_signal_connect(r->message, "accept-certificate", G_CALLBACK(onAcceptCertificate), r);
+    r->cancellable = g_cancellable_new();
+    r->timeout = g_timeout_source_new(s.timeoutMs);
+    g_source_set_callback(r->timeout, onTimeout, r, nullptr);
+    g_source_attach(r->timeout, r->mainContext);
+    if (s.waitHook) {
+        r->tick = g_timeout_source_new(kWaitSliceMs);
+        g_source_set_callback(r->tick, wakeUp, nullptr, nullptr);
+        g_source_attach(r->tick, r->mainContext);
+    }
+    soup_session_send_async(r->session, r->message, G_PRIORITY_DEFAULT, r->cancellable, onSent, r);
+    return NS_OK;
+}
+
+void VqNetWaitForEvent()
+{
+    GMainContext* context = g_main_context_ref_thread_default();
+    g_main_context_iteration(context, TRUE);
+    g_main_context_unref(context);
+    if (NetWaitHook hook = settings().waitHook; hook && settings().openRequests > 0)
+        for (int turns = 0; turns < 16 && hook(); ++turns) {
+        }
+}
+
+std::string VqNetTraceUrl(const char* url)
+{
+    if (!url)
+        return {};
+    GUri* uri = g_uri_parse(url, G_URI_FLAGS_ENCODED, nullptr);
+    if (!uri)
+        return {};
+    const char* host = g_uri_get_host(uri);
+    std::string out = g_uri_get_scheme(uri);
+    out += ":";
+    if (host) {
+        out += "//";
+        out += host;
+        if (g_uri_get_port(uri) > 0)
+            out += ":" + std::to_string(g_uri_get_port(uri));
+    }
+    out += g_uri_get_path(uri);
+    g_uri_unref(uri);
+    return out;
+}
+
+std::string VqNetResolveUrl(const std::string& base, const std::string& reference)
+{
+    gchar* resolved = g_uri_resolve_relative(base.empty() ? nullptr : base.c_str(), reference.c_str(),
+                                             G_URI_FLAGS_ENCODED, nullptr);
+    std::string out = resolved ? resolved : "";
+    g_free(resolved);
+    return out;
+}
+
+bool VqNetFileOf(const std::string& fileUrl, std::string* linuxPath)
+{
+    if (!linuxPath)
+        return false;
+    gchar* path = g_filename_from_uri(VqBrowserMapFileUrl(fileUrl).c_str(), nullptr, nullptr);
+    if (!path)
+        return false;
+    *linuxPath = path;
+    g_free(path);
+    return true;
 }
 
 void netSetProxy(const char* proxyUrl)
@@ -335,4 +671,9 @@ void netSetWaitHook(NetWaitHook hook)
 void netSetExtraCaFile(const char* linuxPath)
 {
     settings().extraCaFile = linuxPath ? linuxPath : "";
+}
+
+void netSetTimeout(uint32_t milliseconds)
+{
+    settings().timeoutMs = milliseconds ? milliseconds : kNetDefaultTimeoutMs;
 }

@@ -1,74 +1,213 @@
-// Blocking HTTP and HTTPS loads of one URL, over libsoup 3 (TLS, certificates and proxies
-// from one stack): a GET, or a POST of a form body given as a text or read from a file.
-// The call returns once the load has ended, handing the body once to the caller's data
-// callback; meanwhile it lets the installed wait hook take the user interface's turns.
+// The engine's network channels for one HTTP or HTTPS request, over libsoup 3 (TLS,
+// certificates and proxies from one stack), on the UI thread's main context: a channel
+// made from an address, its method and upload body set, then opened by a stream loader
+// that gathers the whole answer and hands it to its observer once. The body is read in
+// pieces, each reported to the channel's progress sink; a server's demand for credentials
+// goes to the channel's prompter, a proxy's to the installed hook.
 // Certificates are checked against the system's trust store and the host name, never
-// skipped: a certificate that fails is a failed load.
+// skipped: a certificate that fails is a request without an answer.
 #pragma once
 
+#include "platform/browser/browser_engine.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// Takes the whole body (cut to the load's limit); 0 when it took it. Its answer does not
-// change the load's result.
-using LoadDataCallback = int32_t (*)(const char* data, int32_t length, void* closure);
-// Asked when the proxy wants credentials: fills the area of kNetCredentialsArea bytes with
-// "user:password" and answers non-zero to have the request sent again. The code is the
-// HTTP client's proxy-authentication code; attempt counts the demands of this load from 0.
-using NetProxyAuthHook = int32_t (*)(int32_t code, char* area, int32_t attempt);
-// One turn of the user interface while a load waits.
-using NetWaitHook = int32_t (*)();
+#define NS_IREQUEST_IID "nsIRequest"
+#define NS_ICHANNEL_IID "nsIChannel"
+#define NS_IHTTPCHANNEL_IID "nsIHttpChannel"
+#define NS_IUPLOADCHANNEL_IID "nsIUploadChannel"
+#define NS_IINTERFACEREQUESTOR_IID "nsIInterfaceRequestor"
+#define NS_IPROGRESSEVENTSINK_IID "nsIProgressEventSink"
+#define NS_IAUTHPROMPT_IID "nsIAuthPrompt"
+#define NS_IWINDOWWATCHER_IID "nsIWindowWatcher"
+#define NS_IHTTPHEADERVISITOR_IID "nsIHttpHeaderVisitor"
+#define NS_ISTREAMLOADEROBSERVER_IID "nsIStreamLoaderObserver"
+#define NS_WINDOWWATCHER_CONTRACTID "@mozilla.org/embedcomp/window-watcher;1"
 
-enum : int32_t {
-    // The transfer failed: no connection, a refused certificate, a status other than 2xx,
-    // or (for a GET) no body.
-    kNetLoadFailed = 955,
-    // Another load is still under way (a load started from inside another's wait): nothing
-    // was loaded.
-    kNetLoadBusy = 956,
-    // Not an "http:" or "https:" URL with a host.
-    kNetLoadBadUrl = -2142568438, // 0x804B000A
-    // The file a POST should send cannot be read.
-    kNetLoadNoFile = -2141011950, // 0x80520012
-};
+constexpr int32_t NS_ERROR_MALFORMED_URI = static_cast<int32_t>(0x804B000Au);
+constexpr int32_t NS_ERROR_UNKNOWN_PROTOCOL = static_cast<int32_t>(0x804B0012u);
+constexpr int32_t NS_ERROR_IN_PROGRESS = static_cast<int32_t>(0x804B000Fu);
 
-// The most a load hands over, whatever its limit.
+// The most a stream loader gathers of an answer.
 constexpr int32_t kNetLoadMaxBody = 32000;
 constexpr int32_t kNetCredentialsArea = 500;
 // The code the proxy hook is called with (the HTTP client's "proxy authentication").
 constexpr int32_t kNetProxyAuthCode = 1018;
+// How long a request may go without its answer before it ends without one.
+constexpr uint32_t kNetDefaultTimeoutMs = 30000;
 
-// The engine's two blocking loads, which the online service's requests use.
-// GET: 0 when a body came with a 2xx status. The callback gets it when the closure is not
-// null, cut to the limit's low 16 bits read as a signed count (0 or less: no limit) and
-// to kNetLoadMaxBody.
-int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
-// POST with the content type "application/x-www-form-urlencoded" of the text, or with the
-// file flag of the contents of the file it names (a Windows path); the reply as for a GET
-// but an empty one is no failure.
-int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
-                         void* closure, int32_t limit);
-bool netLoadRunning();
+// The engine's release of a plainly counted object: at 0 the count is set to 1 before the
+// object deletes itself, so a reference taken in its destructor cannot free it twice.
+template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
+{
+    if (--count != 0)
+        return count;
+    count = 1;
+    delete object;
+    return 0;
+}
 
-// The callback for a caller's character buffer: copies as strncpy does (up to the length,
-// or to a NUL byte and then NULs up to the length) and adds nothing after; -1 without a
-// buffer.
-int32_t copyToBufferCallback(const char* data, int32_t length, void* buffer);
+int32_t PR_AtomicIncrement(int32_t* value);
+int32_t PR_AtomicDecrement(int32_t* value);
 
-// What a load can write its body to: write answers the number of bytes it took.
-class NetOutputStream
+class nsIInterfaceRequestor : public nsISupports
 {
 public:
-    virtual ~NetOutputStream() = default;
-    virtual int32_t write(const char* bytes, int32_t count) = 0;
+    virtual int32_t GetInterface(const char* iid, void** result) = 0;
 };
-// The callback for an output object (a NetOutputStream): 0 when it took every byte, -1
-// when it took fewer or there is none.
-int32_t writeToStreamCallback(const char* data, int32_t length, void* stream);
 
-// The proxy of the following loads, "http://host:port"; null or empty: none.
+class nsIProgressEventSink : public nsISupports
+{
+public:
+    virtual int32_t OnProgress(nsISupports* request, nsISupports* context, uint32_t progress,
+                               uint32_t progressMax) = 0;
+    virtual int32_t OnStatus(nsISupports* request, nsISupports* context, int32_t status,
+                             const char16_t* statusArg) = 0;
+};
+
+// Asks the reader for a server's user name and password; the texts given back are blocks
+// of the engine's allocator (VqEngineFree).
+class nsIAuthPrompt : public nsISupports
+{
+public:
+    virtual int32_t PromptUsernameAndPassword(const char16_t* title, const char16_t* text,
+                                              const char16_t* realm, uint32_t savePassword, char16_t** user,
+                                              char16_t** password, bool* result) = 0;
+};
+
+// The engine's window watcher, as far as the loads use it: the prompter of a request.
+class nsIWindowWatcher : public nsISupports
+{
+public:
+    virtual int32_t GetNewAuthPrompter(void* parent, nsIAuthPrompt** result) = 0;
+};
+
+class nsIHttpHeaderVisitor : public nsISupports
+{
+public:
+    virtual int32_t VisitHeader(const std::string& name, const std::string& value) = 0;
+};
+
+// A request body: the text itself, or the bytes of a file read when it is made.
+class nsIInputStream : public nsISupports
+{
+public:
+    explicit nsIInputStream(std::string bytes) : fBytes(std::move(bytes)) {}
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    const std::string& bytes() const { return fBytes; }
+    // Public for the release alone: nothing else deletes it.
+    ~nsIInputStream() override = default;
+
+private:
+    uint32_t fRefCount = 0;
+    std::string fBytes;
+};
+
+class nsIStreamLoader;
+
+class nsIStreamLoaderObserver : public nsISupports
+{
+public:
+    virtual int32_t OnStreamComplete(nsIStreamLoader* loader, nsISupports* context, int32_t status,
+                                     uint32_t length, const char* bytes) = 0;
+};
+
+struct VqNetRequest;
+
+// One request. An http or https channel answers nsIHttpChannel and nsIUploadChannel too
+// (the same object); the headers it visits are those libsoup sends and received.
+class nsIChannel : public nsISupports
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+
+    // nsIHttpChannel
+    int32_t SetRequestMethod(const char* method);
+    int32_t GetRequestMethod(std::string* method) const;
+    // 0 until an answer came.
+    int32_t GetResponseStatus(uint32_t* status) const;
+    int32_t VisitRequestHeaders(nsIHttpHeaderVisitor* visitor);
+    int32_t VisitResponseHeaders(nsIHttpHeaderVisitor* visitor);
+    // nsIUploadChannel: the body goes with the content type; a negative length takes the
+    // stream's own.
+    int32_t SetUploadStream(nsIInputStream* stream, const char* contentType, int32_t length);
+
+    VqNetRequest* request() const { return fRequest; }
+    // Public for the release alone: nothing else deletes it.
+    ~nsIChannel() override;
+
+private:
+    friend int32_t NS_NewChannel(nsIChannel**, nsIURI*, void*, void*, nsIInterfaceRequestor*, uint32_t);
+    explicit nsIChannel(VqNetRequest* request) : fRequest(request) {}
+    uint32_t fRefCount = 0;
+    VqNetRequest* fRequest;
+};
+using nsIHttpChannel = nsIChannel;
+using nsIUploadChannel = nsIChannel;
+
+// Opens its channel when made; the observer is held until it was told the end.
+class nsIStreamLoader : public nsISupports
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override;
+    // The channel, one reference added.
+    int32_t GetRequest(nsISupports** request);
+    // Public for the release alone: nothing else deletes it.
+    ~nsIStreamLoader() override;
+
+private:
+    friend int32_t NS_NewStreamLoader(nsIStreamLoader**, nsIChannel*, nsIStreamLoaderObserver*, nsISupports*);
+    explicit nsIStreamLoader(nsIChannel* channel) : fChannel(channel) {}
+    uint32_t fRefCount = 0;
+    nsIChannel* fChannel;
+};
+
+// The address of a load; a failure for what is no absolute address.
+int32_t NS_NewURI(nsIURI** result, const char* spec);
+// A channel for an http or https address (any other scheme: NS_ERROR_UNKNOWN_PROTOCOL);
+// the callbacks give its prompter and progress sink. The service and load group stay null.
+int32_t NS_NewChannel(nsIChannel** result, nsIURI* uri, void* ioService, void* loadGroup,
+                      nsIInterfaceRequestor* callbacks, uint32_t loadFlags);
+// The body of a POST: the text up to its NUL, or (isFile) the file of that Windows path.
+int32_t NS_NewPostDataStream(nsIInputStream** result, bool isFile, const char* data);
+// Opens the channel: the observer hears the end once, on the UI thread's main context.
+int32_t NS_NewStreamLoader(nsIStreamLoader** result, nsIChannel* channel, nsIStreamLoaderObserver* observer,
+                           nsISupports* context);
+
+// One turn of the UI thread's main context, waiting for an event when none is ready.
+void VqNetWaitForEvent();
+
+// The address as a trace may show it: scheme, host, port and path, never the user, the
+// query or the fragment; "" for what is no absolute address.
+std::string VqNetTraceUrl(const char* url);
+
+// The absolute address a page's reference names, made from the page's address; "" when
+// none can be made.
+std::string VqNetResolveUrl(const std::string& base, const std::string& reference);
+// The Linux file a "file:" address names, a Windows path's address mapped first.
+bool VqNetFileOf(const std::string& fileUrl, std::string* linuxPath);
+
+// Asked when the proxy wants credentials: fills the area of kNetCredentialsArea bytes with
+// "user:password" and answers non-zero to have the request sent again. The code is the
+// HTTP client's proxy-authentication code; attempt counts the demands of this load from 0.
+using NetProxyAuthHook = int32_t (*)(int32_t code, char* area, int32_t attempt);
+// One turn of the user interface while a request waits.
+using NetWaitHook = int32_t (*)();
+
+// The proxy of the following requests, "http://host:port"; null or empty: none.
 void netSetProxy(const char* proxyUrl);
 void netSetProxyAuthHook(NetProxyAuthHook hook);
 void netSetWaitHook(NetWaitHook hook);
 // A file of further CA certificates (PEM, a Linux path) trusted beside the system's; null
 // or empty: the system's alone.
 void netSetExtraCaFile(const char* linuxPath);
+// The time a request waits for its end; 0 restores kNetDefaultTimeoutMs.
+void netSetTimeout(uint32_t milliseconds);

@@ -21,6 +21,7 @@
 #include "app/application/app_browserprefs.h"
 #include "app/application/app_nav.h"
 #include "app/application/app_search_phonem.h"
+#include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fs.h"
 #include "app/data/appdataVQ_requests.h"
@@ -42,7 +43,6 @@
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
-#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
 #include "support/http_server.h"
@@ -267,6 +267,7 @@ TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
         {0, 0, 0, 0, 1, 1, 0, 5, true},
         {0, 1, 1, 0, 0, 1, 0, -1, false},
     };
+    int32_t firstDoc = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.temporary << c.free << c.leave);
         pushArticle(2, 5);
@@ -279,7 +280,17 @@ TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
         EXPECT_EQ(page->fTemporaire, c.temporaire);
         EXPECT_EQ(page->fSalle, c.room);
         EXPECT_EQ(page->getScreenMode(), 4);
-        EXPECT_EQ(page->getDocNo(), -1);
+        // The state names the page by its record in the online-documents file, made once.
+        ASSERT_NE(app->fNetDocs, nullptr);
+        ASSERT_GE(page->getDocNo(), 0);
+        AString address, title;
+        app->fNetDocs->splitEntry(app->fNetDocs->getEntry(page->getDocNo()).text(), address, title);
+        EXPECT_STREQ(address.text(), "http://127.0.0.1/page.htm");
+        EXPECT_EQ(app->findNetDoc("http://127.0.0.1/page.htm"), page->getDocNo());
+        if (&c != cases) {
+            EXPECT_EQ(page->getDocNo(), firstDoc) << "an address known already keeps its record";
+        }
+        firstDoc = page->getDocNo();
         EXPECT_EQ(page->fRightState, nullptr);
         ASSERT_NE(page->fDocState, nullptr);
         EXPECT_EQ(page->fDocState->fPane, 3005);
@@ -699,7 +710,7 @@ public:
         // Only the test's own loopback servers are asked; other hosts count as unreachable.
         if (std::string(url).rfind("http://127.0.0.1:", 0) != 0)
             return 0;
-        return JqMozillaGetUrl(url, nullptr, nullptr, 0) == 0 ? 1 : 0;
+        return vqtest::fetchReachable(url) ? 1 : 0;
     }
     AString getProxyHost() override { return proxyHost; }
     AString getProxyPort() override { return proxyPort; }

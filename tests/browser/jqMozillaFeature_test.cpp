@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/berror.h"
+#include "browser/jqMozillaWindowCreator.h"
 #include "engine_support.h"
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_windows.h"
 #include "platform/shell/registry.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
@@ -374,4 +376,100 @@ TEST_F(EngineTest, TheEventQueueIsHandedOnlyWhileTheRuntimeRuns)
         gEventQueue->Release();
         gEventQueue = nullptr;
     }
+}
+
+// The start-up hands the window watcher its creator before the application shell runs;
+// the shut-down spins the shell down, withdraws the creator, then ends the engine.
+TEST_F(EngineTest, TheRuntimeHoldsItsShellAndCreatorFromStartToStop)
+{
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(gRuntimeStarted, 1);
+    ASSERT_NE(gAppShell, nullptr);
+    EXPECT_TRUE(VqAppShellRunning());
+    ASSERT_NE(gWindowCreator, nullptr);
+    EXPECT_EQ(VqWindowWatcherWindowCreator(), gWindowCreator);
+    // The creator is the watcher's: one reference, and no more.
+    EXPECT_EQ(gWindowCreator->AddRef(), 2u);
+    EXPECT_EQ(gWindowCreator->Release(), 1u);
+
+    AMozillaWindowCreator* const creator = gWindowCreator;
+    stop();
+    EXPECT_EQ(gAppShell, nullptr);
+    EXPECT_FALSE(VqAppShellRunning());
+    EXPECT_EQ(VqWindowWatcherWindowCreator(), nullptr);
+    EXPECT_FALSE(VqEngineInitialised());
+    EXPECT_EQ(gRuntimeStarted, 1) << "never set back";
+    EXPECT_EQ(gWindowCreator, creator) << "kept, never used again";
+}
+
+// A start-up that stops short of the running shell: only its trace line, the engine stays
+// initialised, and the shut-down does nothing.
+TEST_F(EngineTest, AStartUpWithoutWatcherOrShellStopsAndTheShutDownLeavesTheEngine)
+{
+    struct Case
+    {
+        VqEngineFault fault;
+        const char* line;
+        bool creatorInstalled;
+    };
+    const Case cases[] = {
+        {VqEngineFault::WindowWatcher, "do_GetService(NS_WINDOWWATCHER_CONTRACTID) Failed!\n", false},
+        {VqEngineFault::AppShell, "Failed to create appshell!\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        VqEngineSetFault(c.fault);
+        gWindowCreator = nullptr;
+        basetest::ErrorStreamCapture log;
+        feature = new AMozillaFeature;
+        EXPECT_EQ(feature->startRuntime(), NS_ERROR_FAILURE);
+        EXPECT_NE(log.stream.text.find(c.line), std::string::npos) << log.stream.text;
+        EXPECT_EQ(gRuntimeStarted, 0);
+        EXPECT_EQ(gAppShell, nullptr);
+        EXPECT_EQ(gWindowCreator != nullptr, c.creatorInstalled);
+        EXPECT_EQ(VqWindowWatcherWindowCreator() != nullptr, c.creatorInstalled);
+        if (c.creatorInstalled)
+            EXPECT_EQ(VqWindowWatcherWindowCreator(), gWindowCreator);
+        stop();
+        EXPECT_TRUE(VqEngineInitialised());
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        // What the next test would do: the engine ends, and the creator with its watcher.
+        NS_ShutdownXPCOM(nullptr);
+        XPCOMGlueShutdown();
+        EXPECT_EQ(VqWindowWatcherWindowCreator(), nullptr);
+    }
+}
+
+// The event-queue service is taken once, held while the runtime runs and given back at
+// its stop; every call asks it for the queue again.
+TEST_F(EngineTest, TheEventQueueServiceIsHeldUntilTheRuntimeStops)
+{
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(gEventQueueService, nullptr) << "taken on the first request";
+    ASSERT_EQ(JqGetEventQueue(), NS_OK);
+    nsIEventQueueService* const service = gEventQueueService;
+    ASSERT_NE(service, nullptr);
+    nsIEventQueue* const first = gEventQueue;
+    first->AddRef();
+    gEventQueue->Release();
+    gEventQueue = nullptr;
+    ASSERT_EQ(JqGetEventQueue(), NS_OK);
+    EXPECT_EQ(gEventQueueService, service) << "reused";
+    EXPECT_NE(gEventQueue, first) << "the queue is asked for again";
+    first->Release();
+    // One reference held by the global, one by this test.
+    EXPECT_EQ(service->AddRef(), 2u);
+    EXPECT_EQ(service->Release(), 1u);
+    gEventQueue->Release();
+    gEventQueue = nullptr;
+    stop();
+    EXPECT_EQ(gEventQueueService, nullptr);
+    EXPECT_EQ(service->AddRef(), 1u) << "the stop gave its reference back";
+    service->Release();
+    basetest::ErrorStreamCapture log;
+    EXPECT_EQ(JqGetEventQueue(), NS_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(gEventQueueService, nullptr);
+    EXPECT_NE(log.stream.text.find("do_GetService(EventQueueService): failed - C1F30001\n"),
+              std::string::npos)
+        << log.stream.text;
 }

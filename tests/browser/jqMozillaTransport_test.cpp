@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/jqMozillaTransport.h"
@@ -210,6 +213,86 @@ TEST_F(Transport, ATransportSendsAndReadsWhatCameBack)
     AMozillaTransport nowhere("127.0.0.1", ntohs(address.sin_port));
     nowhere.send("x");
     EXPECT_STREQ(nowhere.receive().text(), "");
+}
+
+TEST_F(Transport, AReplyIsReadUntilThePeerClosesOrTheBoundPasses)
+{
+    // A peer on a thread of its own: it takes the request, answers in pieces apart in
+    // time, then closes, or holds the connection open until the test lets it go.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool closes;
+        bool listens;
+        bool closed;   // as the transport tells
+        bool waitsOut; // the bound passes before the read ends
+    };
+    const std::string big(2048 * 2 + 100, 'r');
+    const Case cases[] = {
+        {"pieces then close", {"ok ", big, "fin\n"}, true, true, true, false},
+        {"close at once", {}, true, true, true, false},
+        {"answers and holds on", {"partiel"}, false, true, false, true},
+        {"silent", {}, false, true, false, true},
+        {"nobody listens", {}, true, false, false, false},
+    };
+    constexpr uint32_t kBoundMs = 1500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t size = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        if (c.listens)
+            ASSERT_EQ(listen(listener, 1), 0);
+        else
+            close(listener);
+        std::atomic<bool> release{false};
+        std::string request;
+        std::thread peer;
+        if (c.listens)
+            peer = std::thread([&] {
+                const int fd = accept(listener, nullptr, nullptr);
+                char buffer[5] = {};
+                if (recv(fd, buffer, 4, MSG_WAITALL) == 4)
+                    request = buffer;
+                for (const std::string& piece : c.pieces) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    (void)!::send(fd, piece.data(), piece.size(), 0);
+                }
+                while (!c.closes && !release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                close(fd);
+            });
+        AMozillaTransport transport("127.0.0.1", ntohs(address.sin_port));
+        transport.send("VIEW");
+        bool closed = !c.closed;
+        const auto begun = std::chrono::steady_clock::now();
+        const std::string reply = transport.receiveUntilClosed(kBoundMs, &closed).text();
+        const auto waited = std::chrono::steady_clock::now() - begun;
+        release = true;
+        if (peer.joinable())
+            peer.join();
+        if (c.listens)
+            close(listener);
+
+        std::string expected;
+        for (const std::string& piece : c.pieces)
+            expected += piece;
+        EXPECT_EQ(reply, expected);
+        EXPECT_STREQ(transport.fReply.text(), expected.c_str());
+        EXPECT_EQ(closed, c.closed);
+        if (c.listens) {
+            EXPECT_EQ(request, "VIEW");
+        }
+        if (c.waitsOut) {
+            EXPECT_GE(waited, std::chrono::milliseconds(kBoundMs));
+        }
+        EXPECT_LT(waited, std::chrono::milliseconds(kBoundMs + 3000)) << "never past the bound by much";
+    }
 }
 
 TEST_F(Transport, AServerThatCannotListenStaysWithItsTraceLine)

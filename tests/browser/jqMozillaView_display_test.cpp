@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,76 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
     ASSERT_FALSE(profile.empty()) << vqtest::commandOutput("find " + dir.path());
     for (const char* folder : {"", "/data", "/cache", "/filters"})
         EXPECT_EQ(vqtest::commandOutput("stat -c %a " + profile + folder), "700\n") << folder;
+}
+
+// The print preview on the real display: the engine prints the page into a private file,
+// which a view of its own shows in the page's place; a second preview command brings the
+// page back and the file goes. The file is read by poppler's tools.
+TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "import", "pdftotext"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, imagemagick and poppler-utils";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << "out=" << dir.path() << "; mkdir -p $out/tmp; : >$out/commands\n"
+            << "TMPDIR=$out/tmp " VQ_BUILD_DIR "/tests/browser_probe 'file:///" << pages
+            << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do [ \"$(grep -cxF \"$1\" $out/events)\" -ge ${2:-1} ] "
+               "&& return 0; sleep 0.05; done; echo \"never: $1\" >>$out/failures; return 1; }\n"
+            << "shot() { import -window root png:$out/$1.png 2>/dev/null; }\n"
+            // Dark pixels in A's rectangle of a shot; shots are taken until the test holds.
+            << "dark() { convert $out/$1.png -crop $geometry +repage -colorspace gray -threshold 40% "
+               "-format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null; }\n"
+            << "shot_until() { for _ in $(seq 1 120); do shot $1; n=$(dark $1); echo \"$1 $n\" "
+               ">>$out/counts; "
+               "eval \"$2\" && return 0; "
+               "sleep 0.25; done; echo \"never: $1\" >>$out/failures; }\n"
+            << "wait_for 'A Loaded'; read -r _ l t r b < <(grep '^rect ' $out/events)\n"
+            << "geometry=$((r - l))x$((b - t))+$l+$t\n"
+            << "shot_until page '[ ${n:-0} -gt 200 ]'; page=$n\n"
+            << "echo preview >>$out/commands; wait_for 'done preview'\n"
+            << "for _ in $(seq 1 200); do f=$(ls $out/tmp/vastoria-preview-*/preview.pdf 2>/dev/null) "
+               "&& [ -s \"$f\" ] && break; sleep 0.05; done\n"
+            << "stat -c %a $(dirname \"$f\") >$out/mode; cp \"$f\" $out/preview.pdf\n"
+            // The preview has drawn the printed page once its text and tool bar stay as they are.
+            << "steady() { [ ${n:-0} -gt 300 ] && [ \"$n\" = \"${seen:-}\" ]; local ok=$?; seen=$n; return "
+               "$ok; }\n"
+            << "shot_until preview steady\n"
+            << "echo preview >>$out/commands; wait_for 'done preview' 2\n"
+            << "shot_until back '[ ${n:-0} -lt $((page + page / 20 + 10)) ]'; ls $out/tmp >$out/left\n"
+            << "echo quit >>$out/commands; wait $pid\n";
+    }
+    vqtest::commandOutput("env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
+                          "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
+                          "/cache VQ_RUNTIME_DIR=" + dir.path() +
+                          "/run NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "
+                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+                          "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " +
+                          dir.file("run.sh"));
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    ASSERT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << vqtest::TempDir::read(dir.file("counts")) << events;
+    // The preview is the engine's print of the page, kept where only the reader reads it.
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("mode")), "700\n");
+    const std::string text = vqtest::commandOutput("pdftotext -layout '" + dir.file("preview.pdf") + "' -");
+    EXPECT_NE(text.find("oiseau-mouche"), std::string::npos) << text;
+    // It stands in the page's rectangle; the page comes back as it was, and the file goes.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::istringstream(events.substr(events.find("rect "))).ignore(5) >> left >> top >> right >> bottom;
+    ASSERT_EQ(right - left, 400) << events;
+    const int page = darkPixels(dir.file("page.png"), left, top, right, bottom);
+    const int preview = darkPixels(dir.file("preview.png"), left, top, right, bottom);
+    const int back = darkPixels(dir.file("back.png"), left, top, right, bottom);
+    EXPECT_GT(page, 200);
+    EXPECT_GT(std::abs(preview - page), page / 5) << "page " << page << ", preview " << preview;
+    EXPECT_LT(std::abs(back - page), page / 20 + 10) << "page " << page << ", back " << back;
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("left")), "");
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(RenderPrintTest, AnArticlePrintsPageByPageBetweenItsHeaderAndFooter)
     int32_t pages = 0;
     {
         ADeviceDisplayLock measure(item);
-        page.setText("Entete Vastoria\n", item, nullptr);
+        page.setText("Entete Vastoria\n", item, nullptr, nullptr);
         auto* footer = new ATextList(item, ARect(), nullptr);
         footer->setModelFromText("Pied final\n", nullptr);
         page.setFooterRenderer(footer);

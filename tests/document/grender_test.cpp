@@ -12,6 +12,7 @@
 #include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/gtext.h"
+#include "document/jqtab.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fgrdisp.h"
@@ -273,7 +274,7 @@ TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
     renderer->setModelFromText(kArticle, nullptr);
     renderer->prepare();
     ARenderItem page;
-    page.setText("En-tête de page\n", item, nullptr);
+    page.setText("En-tête de page\n", item, nullptr, nullptr);
     auto* footer = new ATextList(item, ARect(), nullptr);
     footer->setModelFromText("Pied de page\n", nullptr);
     page.setFooterRenderer(footer);
@@ -296,14 +297,114 @@ TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
     std::string tall;
     for (int i = 0; i < 40; ++i)
         tall += "ligne\n";
-    page.setText(tall.c_str(), item, nullptr);
+    page.setText(tall.c_str(), item, nullptr, nullptr);
     page.drawPage(small, 1, 0);
     EXPECT_EQ(page.fHeader->fFrame.bottom - page.fHeader->fFrame.top, 50);
-    page.setText("", item, nullptr);
+    page.setText("", item, nullptr, nullptr);
     EXPECT_EQ(page.fHeader, nullptr);
     page.placeHeader(small);
     EXPECT_EQ(page.fBounds.top, 0);
     EXPECT_FALSE(page.prepareBody(1, renderer));
+}
+
+// Tables in a text are laid out only by a table maker for the text's cell marker, which the
+// renderer installs in its model; a page header takes one the same way.
+TEST_F(RendererTest, TheFragmentMakerLaysOutTablesOfItsMarker)
+{
+    const char* const table = "Avant /&TABLE:200:B0:[[-50,0,0,0,0:0|Coef#-70,0,0,0,0:0|Marnage]#"
+                              "[-50,0,0,0,0:0|vives#-70,0,0,0,0:0|110]]&/ apres\n";
+    // The shown text of a table: its cells, each followed by a tab.
+    const std::string cells = "Coef\tMarnage\t";
+    auto shown = [](ARenderer* r) {
+        ADocModel* model = r->model();
+        return std::string(model->getText(ARange{0, model->modelLength()}).text());
+    };
+    struct Case
+    {
+        char marker; // 0: no maker
+        bool table;
+    };
+    for (const Case& c : {Case{'#', true}, Case{'*', false}, Case{0, false}}) {
+        SCOPED_TRACE(c.marker);
+        renderer->setModelFromText(table, nullptr);
+        if (c.marker)
+            renderer->setFragmentMaker(c.marker);
+        EXPECT_EQ(shown(renderer).find(cells) != std::string::npos, c.table) << shown(renderer);
+        EXPECT_NE(shown(renderer).find("apres"), std::string::npos) << shown(renderer);
+    }
+    // The maker it replaces goes (the leak check sees one that stays).
+    renderer->setFragmentMaker('*');
+    renderer->setFragmentMaker('#');
+
+    ARenderItem page;
+    page.setText((std::string("/|Titre ") + table).c_str(), item, nullptr, new ATableFragMaker('#'));
+    ASSERT_NE(page.fHeader, nullptr);
+    EXPECT_NE(shown(page.fHeader).find(cells), std::string::npos) << shown(page.fHeader);
+    page.setText(table, item, nullptr, nullptr);
+    EXPECT_EQ(shown(page.fHeader).find(cells), std::string::npos) << shown(page.fHeader);
+    // A maker given with no text to hold it is not kept.
+    page.setText("", item, nullptr, new ATableFragMaker('#'));
+    EXPECT_EQ(page.fHeader, nullptr);
+
+    // Without a model there is nothing to hold the maker.
+    auto* empty = new ATextList(item, ARect(0, 0, 100, 100), nullptr);
+    ARefCounted::addRef(empty);
+    EXPECT_THROW(empty->setFragmentMaker('*'), AError);
+    ARefCounted::release(empty);
+}
+
+// A body that knows how many pages it takes (0: it cannot tell).
+class TPagedText : public ATextList
+{
+public:
+    TPagedText(ADisplayComponent* owner, int32_t pages) : ATextList(owner, ARect(), nullptr), fPages(pages) {}
+    int32_t pageQuery(const ARect&, int16_t) override { return fPages; }
+    int32_t fPages;
+};
+
+// A page layout of up to three parts, as printed articles have (summary, article, notes),
+// printing each body as it is.
+class TParts : public ARenderItem
+{
+public:
+    bool prepareBody(int16_t part, ARenderer* content) override
+    {
+        if (part < 0 || part >= static_cast<int16_t>(fParts.size()) || !content)
+            return false;
+        setView(fParts[static_cast<size_t>(part)]);
+        return true;
+    }
+    ARenderer* cloneRenderer(ARenderer* renderer) override { return renderer; }
+    std::vector<ARenderer*> fParts;
+};
+
+// The page total of a layout of several parts is the sum of its parts' pages, unknown when
+// one part cannot tell; the first part is left ready to print.
+TEST_F(RendererTest, ALayoutOfSeveralPartsCountsThePagesOfEveryPart)
+{
+    struct Case
+    {
+        std::vector<int32_t> pages;
+        int16_t total;
+    };
+    const Case cases[] = {
+        {{3}, 3}, {{3, 2}, 5}, {{1, 4, 1}, 6}, {{3, 0}, 0}, {{0, 2}, 0},
+    };
+    const ARect sheet(0, 0, 200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages.size());
+        TParts layout;
+        for (int32_t pages : c.pages) {
+            auto* part = new TPagedText(item, pages);
+            ARefCounted::addRef(part);
+            layout.fParts.push_back(part);
+        }
+        EXPECT_EQ(layout.paginate(sheet, renderer), c.total);
+        EXPECT_EQ(layout.fBody, layout.fParts[0]) << "the first part is ready";
+        layout.releaseBody();
+        for (ARenderer* part : layout.fParts)
+            ARefCounted::release(part);
+    }
 }
 
 } // namespace

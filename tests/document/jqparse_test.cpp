@@ -2,6 +2,7 @@
 
 #include "base/assoc.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using desctest::DescTest;
@@ -475,6 +476,56 @@ TEST_F(JqParseTest, MappingDefaultsAndSlots)
     EXPECT_EQ(f->slotCount, 3);
     EXPECT_EQ(f->indexFileCount, 9) << "three indexes of three copies";
     EXPECT_EQ(find<JQ_DescIdx>(f->indexes, "0"), find<JQ_DescIdx>(b->indexes, "J"));
+}
+
+// A request that omits a field takes the defaults' field, numbered in the form's own
+// sequence: the form's numbers stay dense (the index lists are read up to the first gap)
+// and an inherited field never lands on a number the form gave another field.
+TEST_F(JqParseTest, InheritedFieldsTakeTheFormsOwnNumbers)
+{
+    const std::string head =
+        "<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\"></resource>"
+        "<common><base id=\"B\" nbSupports=\"2\"><index><idx id=\"T\">t</idx>"
+        "<idx id=\"D\">d</idx><idx id=\"P\">p</idx></index>"
+        "<mapping><reqDefaults direct=\"T\" indirect=\"T\"><form id=\"F\" nbReq=\"3\">";
+    const struct
+    {
+        const char* requests;
+        // Per request: the direct and indirect field names the form's numbers stand for.
+        const char* fields[3][2];
+        uint16_t count;
+    } cases[] = {
+        // The statistics form: words, dates and countries, each on its own index.
+        {"<req num=\"0\" direct=\"T\"><req num=\"1\" direct=\"D\"><req num=\"2\" direct=\"P\">",
+         {{"T", "T"}, {"D", "T"}, {"P", "T"}},
+         3},
+        // The form numbers D first: the inherited T must not take D's number 0.
+        {"<req num=\"0\" direct=\"D\"><req num=\"1\" direct=\"P\"><req num=\"2\" indirect=\"P\">",
+         {{"D", "T"}, {"P", "T"}, {"T", "P"}},
+         3},
+        // Every field inherited: one number.
+        {"<req num=\"0\"><req num=\"1\"><req num=\"2\">", {{"T", "T"}, {"T", "T"}, {"T", "T"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requests);
+        JQ_DescTree* t = parse(head + c.requests + "</form></mapping>");
+        auto* b = find<JQ_DescBase>(t->bases, "B");
+        ASSERT_NE(b, nullptr);
+        auto* f = find<JQ_DescForm>(b->forms, "F");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->slotCount, c.count);
+        EXPECT_EQ(f->indexes->fCount, c.count) << "one descriptor per number";
+        EXPECT_EQ(f->indexFileCount, c.count * find<JQ_DescIdx>(b->indexes, "T")->copies);
+        for (int r = 0; r < 3; ++r)
+            for (int side = 0; side < 2; ++side) {
+                const char* number = side == 0 ? f->requests[r].direct : f->requests[r].indirect;
+                ASSERT_NE(number, nullptr) << r << "/" << side;
+                EXPECT_LT(std::atoi(number), int(c.count)) << r << "/" << side;
+                EXPECT_EQ(find<JQ_DescIdx>(f->indexes, number),
+                          find<JQ_DescIdx>(b->indexes, c.fields[r][side]))
+                    << r << "/" << side << ": " << number;
+            }
+    }
 }
 
 // Field numbering called as the request handlers call it, on a base parsed from a

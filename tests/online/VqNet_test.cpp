@@ -390,7 +390,8 @@ TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTh
     EXPECT_EQ(requests[2].substr(requests[2].find("\r\n\r\n") + 4),
               "action=remarque&texte=bravo&p_version=13&p_plat=WIN");
     const std::string logged = written();
-    EXPECT_NE(logged.find("JqMozillaPostUrl :" + server->url() + "/cgi/login returns 0"), std::string::npos)
+    EXPECT_NE(logged.find("JqMozillaPostUrl :" + server->url() + "/cgi/login Posted :75 bytes returns 0"),
+              std::string::npos)
         << logged;
     for (const char* secret : {"m0t", "biscuit", "s2-cookie", "p_password", "p_cookie"}) {
         EXPECT_EQ(logged.find(secret), std::string::npos) << secret;

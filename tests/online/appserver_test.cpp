@@ -6,6 +6,7 @@
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "base/jqfadd.h"
+#include "browser/jqMozillaStreamLoad.h"
 #include "online_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"

@@ -11,6 +11,7 @@
 
 #include "base/berror.h"
 #include "base/trace.h"
+#include "browser/jqMozillaStreamLoad.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"

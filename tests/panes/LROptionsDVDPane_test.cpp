@@ -14,6 +14,7 @@
 #include "app/data/appclassVQ_groups.h"
 #include "app/data/appclassVQ_rows_lo.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
@@ -24,6 +25,7 @@
 #include "document/glist.h"
 #include "document/goutline.h"
 #include "document/gtile.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -31,6 +33,7 @@
 #include "framework/wxwins.h"
 #include "panes/lists/grouptrees.h"
 #include "panes/panes_support.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -379,6 +382,39 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
     button->mouseExited();
     drain();
     EXPECT_EQ(pane->fResultCount, pane->fList->fCount);
+}
+
+// A search's result list, unlike a stored list, is offered in summaries: each of the three
+// display modes builds its rows from the search's documents.
+TEST_F(SearchOptionsPane, SearchResultIsOfferedInEachDisplayMode)
+{
+    // The first documents of the sample, as a search would find them.
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    ASSERT_GE(documents, 3);
+    const int32_t count = std::min(documents, 12);
+    std::string text = std::to_string(count) + ":" + std::to_string(count - 1) + ":";
+    for (int32_t doc = 0; doc < count; ++doc)
+        text += (doc ? "," : "") + std::to_string(doc);
+    auto* search = new AVQLoSearchState();
+    search->setFullList(new ALoArray(text.c_str()));
+    frame()->getAppState()->setSearchState(search);
+    pane->refresh();
+    pane->setQuery("0:-2");
+    drain();
+    ASSERT_EQ(pane->fFromSearch, 1);
+    ASSERT_EQ(rows(), count);
+    EXPECT_EQ(status(Pane::kDisplayCommand, Pane::kSummaryMode), 1) << "a search's result has summaries";
+    for (int16_t mode : {Pane::kSummaryMode, Pane::kThumbnailMode, Pane::kListMode}) {
+        SCOPED_TRACE(mode);
+        run(Pane::kDisplayCommand, mode);
+        ASSERT_EQ(pane->fDisplayMode, mode);
+        EXPECT_EQ(dynamic_cast<ATileList*>(pane->renderer()) != nullptr, mode == Pane::kThumbnailMode);
+        // The mode may narrow the kind (thumbnails show media only): the rows are the kind's.
+        EXPECT_GT(rows(), 0);
+        EXPECT_EQ(rows(), pane->getResultCount());
+        EXPECT_LE(rows(), count);
+    }
+    EXPECT_EQ(rows(), count) << "the list mode keeps every document";
 }
 
 TEST_F(SearchOptionsPane, EmptyListShowsEmptyWithoutAnOrder)

@@ -1,15 +1,24 @@
 // The pane base on panes built in the main frame of the application started on the
 // sample: the child panes a pane walks, shown, hidden, refreshed and saved by their
 // activation rules, with the static items that wrap them; the states it reads and pushes;
-// the centre panes.
+// a view it prints through the frame; the centre panes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/application/app_textobj.h"
+#include "app/data/appclassVQ_print.h"
+#include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fitems.h"
+#include "framework/fprintprofiles.h"
 #include "framework/wxwins.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/VQPane.h"
@@ -179,6 +188,41 @@ TEST_F(VQPaneTest, StatesAreTheFramesCurrentOnes)
     frame()->goBack(1);
     drain();
     EXPECT_EQ(a->getAppState()->fDocNo, 7);
+}
+
+// A pane prints a view as the main frame prints its target: the view gets the frame's page
+// layout over the print profile, headed by the document's title whose tables use '#', and
+// the profile learns what the view offers; a component that shows no document is left
+// alone.
+TEST_F(VQPaneTest, PrintViewPrintsTheViewThroughTheFrame)
+{
+    push(1, 0, 2, true, 7);
+    auto* view = initObject(new AStandardView(a, 30, AResizeRect(ARect(0, 0, 200, 100))));
+    ARenderer* text = app->createTextObject(view, nullptr, 3);
+    text->setModelFromText("Un texte choisi\n", nullptr);
+    text->model()->setSelectionRange(ARange{0, 2}, 0);
+    APrintProfile* profile = frame()->getPrintProfile();
+    profile->set(1, 7);
+    // A kind that runs nothing still prepares the view.
+    EXPECT_EQ(a->printView(3, view), gNoChangeCommand);
+    auto* pages = dynamic_cast<AHistoryListRenderer*>(view->getRendererLayer()->renderItem());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->getSettings(), profile);
+    EXPECT_EQ(profile->get(1), 1) << "the view's selection is offered";
+    ASSERT_NE(pages->fHeader, nullptr);
+    ADocModel* title = pages->fHeader->model();
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(std::string(title->getText(ARange{0, title->modelLength()}).text())
+                  .find(gProductDataManager->getDocTitle(7).text()),
+              std::string::npos);
+    auto* maker = dynamic_cast<ATableFragMaker*>(title->fFragmentParser->fMaker);
+    ASSERT_NE(maker, nullptr);
+    EXPECT_EQ(maker->fSeparator, '#');
+
+    profile->set(1, 7);
+    EXPECT_EQ(a->printView(3, plain), gNoChangeCommand);
+    EXPECT_EQ(profile->get(1), 7);
+    deleteObject(view);
 }
 
 TEST_F(VQPaneTest, HelpOfAnItemComesFromAStringList)

@@ -9,8 +9,8 @@
 //       "show", "size W H", "back", "forward", "history" (the history menu; prints its
 //       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
 //       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "print"
-//       (A's page, into the PDF printer's file), "quit". It prints A's rectangle on the
-//       screen first ("rect LEFT TOP RIGHT BOTTOM").
+//       (A's page, into the PDF printer's file), "preview" (A's print preview on or off),
+//       "quit". It prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
 //       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
 //       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
 #include "app/application/app_browserprefs.h"
@@ -146,6 +146,8 @@ public:
             say("clipboard " + hex(text));
         } else if (verb == "print") {
             fView->doPrint();
+        } else if (verb == "preview") {
+            fView->doPrintPreview();
         } else if (verb == "quit") {
             fQuit = true;
         }

@@ -1,5 +1,7 @@
 #include "support/http_server.h"
 
+#include "platform/net/httpfetch.h"
+
 #include <arpa/inet.h>
 #include <gnutls/gnutls.h>
 #include <netinet/in.h>
@@ -284,6 +286,53 @@ std::string base64(const std::string& bytes)
         out += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
     }
     return out;
+}
+
+namespace {
+
+class ReachObserver : public nsIStreamLoaderObserver
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_ISTREAMLOADEROBSERVER_IID);
+    }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    int32_t OnStreamComplete(nsIStreamLoader*, nsISupports*, int32_t, uint32_t length, const char*) override
+    {
+        done = true;
+        gotBody = length > 0;
+        return NS_OK;
+    }
+    uint32_t count = 0;
+    bool done = false;
+    bool gotBody = false;
+};
+
+} // namespace
+
+bool fetchReachable(const std::string& url)
+{
+    nsIURI* uri = nullptr;
+    if (NS_FAILED(NS_NewURI(&uri, url.c_str())))
+        return false;
+    nsIChannel* channel = nullptr;
+    const int32_t made = NS_NewChannel(&channel, uri, nullptr, nullptr, nullptr, 0);
+    delete uri;
+    if (NS_FAILED(made))
+        return false;
+    ReachObserver observer;
+    nsIStreamLoader* loader = nullptr;
+    if (NS_FAILED(NS_NewStreamLoader(&loader, channel, &observer, nullptr))) {
+        channel->Release();
+        return false;
+    }
+    while (!observer.done)
+        VqNetWaitForEvent();
+    loader->Release();
+    channel->Release();
+    return observer.gotBody;
 }
 
 } // namespace vqtest

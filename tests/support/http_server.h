@@ -64,6 +64,10 @@ private:
     std::vector<std::string> fRequests;
 };
 
+// A GET of the address through the engine's channels, waited for on the UI thread: true
+// when a 2xx answer with a body came. For layers below the browser's own loads.
+bool fetchReachable(const std::string& url);
+
 // The standard Base64 form of the bytes, without line breaks.
 std::string base64(const std::string& bytes);
 

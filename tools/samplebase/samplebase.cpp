@@ -501,11 +501,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             std::string countryWords = items[1];
             std::replace(countryWords.begin(), countryWords.end(), ',', ' ');
             const auto number = int32_t(n);
-            // The words index also holds the dates and countries: the form's date and
-            // country requests search it, as the separate indexes answer nothing yet.
-            words.push_back({number,
-                             {{1, items[4] + " " + items[5] + " " + items[6] + " " + items[7] + " " +
-                                      dateWords + " " + countryWords}}});
+            words.push_back({number, {{1, items[4] + " " + items[5] + " " + items[6] + " " + items[7]}}});
             dates.push_back({number, {{1, dateWords}}});
             countries.push_back({number, {{1, countryWords}}});
         }

@@ -36,7 +36,7 @@ const char kSearchForm[] =
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // The country statistics are searched by words, date and country, a request per field of
-// the form; the date and country requests search the words index, which holds them too.
+// the form, each on its own index.
 const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
                                "nbdoc=\"@PXRMOTS@\">pxrmots</idx><idx id=\"DATE\" nbdoc=\"@PXRDATE@\">pxrdate"
                                "</idx><idx id=\"PAYS\" nbdoc=\"@PXRPAYS@\">pxrpays</idx></index>";
@@ -46,8 +46,8 @@ const char kPxrSearchForm[] =
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"3\">\r\n<formDefaults>\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
-    "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"TEXTE\" opdef=\"ET\">\r\n"
-    "<req num=\"2\" direct=\"TEXTE\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
+    "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"DATE\" opdef=\"ET\">\r\n"
+    "<req num=\"2\" direct=\"PAYS\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // The index searches of the headings ("VQX") and of the list panes' filter words
 // ("EDITFILTER") run the form "SEARCH" over the articles' titles; the phonetic headwords
@@ -84,6 +84,36 @@ std::string expertSearchForm()
     return form + "</form>\r\n</mapping>\r\n";
 }
 
+// The glossary that the pages' "ini" links look words up in: the file of the data base
+// "D10" of "GLB" (under the description's extension of data files), an index of words in
+// capitals, each leading to the first document whose title holds it.
+const char kGlossaryFile[] = "glossaire";
+const char* const kGlossaryWords[] = {"Bastille", "Seine", "merle"};
+
+template <typename DocList> std::string writeGlossary(const DocList& docs, const std::string& outDir)
+{
+    std::vector<vqindex::KeyRecord> records;
+    for (const char* word : kGlossaryWords) {
+        const auto at = std::find_if(docs.begin(), docs.end(), [&](const auto& doc) {
+            return doc.title.find(word) != std::string::npos;
+        });
+        if (at == docs.end())
+            return std::string("no document for the glossary word ") + word;
+        std::string key = word;
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        records.push_back({key, int32_t(at - docs.begin()), {}});
+    }
+    std::sort(records.begin(), records.end(),
+              [](const vqindex::KeyRecord& x, const vqindex::KeyRecord& y) { return x.key < y.key; });
+    vqindex::BaseLayout layout;
+    layout.streams = false;
+    layout.positions = false;
+    layout.documentCount = uint32_t(docs.size());
+    return vqindex::writeIndexBase(outDir + "/index/" + kGlossaryFile + ".fmt", records, layout);
+}
+
 struct Field
 {
     const char* id;
@@ -97,6 +127,7 @@ struct Base
     std::vector<Field> fields;
     std::string extra; // what the description adds inside the base (its index and forms)
     std::string form = kSearchForm;
+    std::string dbs = ""; // data bases beside the fields', whose files are written elsewhere
 };
 
 std::string number(long value)
@@ -148,7 +179,7 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
             return error;
         dbs += std::string("<db id=\"") + f.id + "\">" + file + "</db>";
     }
-    const std::string data = "<data path=\"DATA\">" + dbs + "</data>";
+    const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
     const std::string support =
         "<support num=\"0\" firstdoc=\"0\" nbdoc=\"" + number(long(count)) + "\"></support>";
     if (base.extra.empty())
@@ -329,6 +360,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         ref10Keys.emplace_back(label, int32_t(d));
         infoBase.push_back("");
     }
+
+    if (std::string error = writeGlossary(docs, outDir); !error.empty())
+        return error;
 
     // The articles' headings, their group lists and the shared texts.
     Docs hdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
@@ -575,7 +609,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HS", empty},
           {"AUT", aut},
           {"THMINFO", themeInfo}},
-         kSearchIndex},
+         kSearchIndex,
+         kSearchForm,
+         "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
         {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", hdg}}, kExpertSearchIndex, expertSearchForm()},
         {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
         {"TEXT",

@@ -11,18 +11,16 @@
 #include "fw_support.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
+#include "support/killed_saves.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -401,32 +399,15 @@ TEST_F(FolderStore, AKilledSaveLeavesAWholeOldOrNewFile)
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         fs::remove(file());
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
+        const int saves = vqtest::killDuringSaves(random, 40, [&](const std::function<void()>& saved) {
             AFolderStore store(manager, 50, winFolder(), "vqdos.v13", 0, "", 0);
             for (int32_t n = 0;; ++n) {
                 AFolder* folder = store.createFolder(("Dossier " + std::to_string(n)).c_str(), 0);
                 store.addEntry(folder, store.newRefEntry(n % 40), 0);
-                const char byte = 1;
-                if (write(ready[1], &byte, 1) != 1)
-                    _exit(2);
+                saved();
             }
-        }
-        close(ready[1]);
-        // Let the child make a random number of saves, then kill it wherever it stands.
-        const int saves = std::uniform_int_distribution<int>(1, 40)(random);
-        char byte = 0;
-        for (int i = 0; i < saves; ++i)
-            ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(ready[0]);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        });
+        ASSERT_GT(saves, 0);
 
         AFolderStore* store = open("vqdos.v13", 1);
         EXPECT_EQ(store->readState(), AFolderStore::kReadWhole);

@@ -270,6 +270,45 @@ TEST_F(ToolCommands, FeedbackIsAboutThePageOrTheDocumentShown)
     frame->fDockLCRPane = nullptr;
 }
 
+// The note tool opens the notes window on the shown document, of the kind its type gives,
+// annotating the pane the left-centre-right dock offers.
+TEST_F(ToolCommands, TheNoteToolOpensTheNotesWindowOnTheShownDocument)
+{
+    RecordingPane lcr;
+    // The frame only passes the pane on: any address stands for it here.
+    VQPane* const article = reinterpret_cast<VQPane*>(&lcr);
+    struct Case
+    {
+        int32_t docNo;
+        int16_t docType;
+        bool withDock, withPane;
+        const char* call;
+    };
+    const Case cases[] = {
+        {88, 0, true, true, "note 88 0 -1 pane"},  {12, 9, true, true, "note 12 2 -1 pane"},
+        {40, 1, true, false, "note 40 0 -1 none"}, {41, 9, false, false, "note 41 2 -1 none"},
+        {-1, 8, true, true, "note -1 0 -1 pane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        lcr.notePane = c.withPane ? article : nullptr;
+        frame->fDockLCRPane = c.withDock ? &lcr : nullptr;
+        pushSearch(1, c.docNo, c.docType);
+        services.calls.clear();
+        services.notePane = nullptr;
+        lcr.noteKinds.clear();
+        AppState* shown = current();
+        frame->doToolCommand(5, 2);
+        EXPECT_EQ(services.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(services.notePane, c.withPane ? article : nullptr);
+        // The dock is asked for the pane of the kind the window opens on.
+        if (c.withDock)
+            EXPECT_EQ(lcr.noteKinds, std::vector<int16_t>{c.docType == 9 ? int16_t(2) : int16_t(0)});
+        EXPECT_EQ(current(), shown);
+    }
+    frame->fDockLCRPane = nullptr;
+}
+
 TEST_F(ToolCommands, PopupEntriesMapToCommands)
 {
     struct Case

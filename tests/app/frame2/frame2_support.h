@@ -57,6 +57,12 @@ public:
     {
         calls.push_back("doc remarks " + std::to_string(doc));
     }
+    void showNoteWindow(int32_t doc, int16_t kind, int32_t note, VQPane* pane) override
+    {
+        calls.push_back("note " + std::to_string(doc) + " " + std::to_string(kind) + " " +
+                        std::to_string(note) + (pane ? " pane" : " none"));
+        notePane = pane;
+    }
     bool ensureMediaDisc(int32_t doc) override
     {
         calls.push_back("disc " + std::to_string(doc));
@@ -64,6 +70,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    VQPane* notePane = nullptr;
     int32_t webDoc = -1;
     int32_t mediaDoc = -1;
     std::string helpUrl;
@@ -101,6 +108,11 @@ public:
         title = pageTitle.c_str();
         return true;
     }
+    VQPane* getNotePane(int16_t kind) override
+    {
+        noteKinds.push_back(kind);
+        return notePane;
+    }
     int16_t getDockMode() override { return mode; }
     void setDockMode(int16_t m) override { mode = m; }
 
@@ -109,6 +121,8 @@ public:
     std::string pageUrl;
     std::string pageTitle;
     std::vector<std::string> searched;
+    VQPane* notePane = nullptr;
+    std::vector<int16_t> noteKinds;
     int16_t mode = 0;
 };
 

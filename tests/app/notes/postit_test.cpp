@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "support/isolated_home.h"
+#include "support/killed_saves.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -379,6 +382,40 @@ TEST_F(Notes, ADamagedNotesFileOfTheReaderIsKeptAsideBeforeASave)
     delete open("vide");
     EXPECT_FALSE(fs::exists(dir.file("vqnote.v13.bad")));
     EXPECT_FALSE(fs::exists(dir.file("vide.bad")));
+}
+
+// A child saves the notes over and over, one more post-it each time, and is killed at a
+// moment chosen at random: the file is always a whole notes file of the saves made.
+TEST_F(Notes, AKilledSaveLeavesAWholeOldOrNewFile)
+{
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(dir.file("vqnote.v13"));
+        const int saves = vqtest::killDuringSaves(random, 30, [&](const std::function<void()>& saved) {
+            APostitStore store(nullptr, folder(), "vqnote.v13", 0, "", 0);
+            for (int32_t doc = 1;; ++doc) {
+                anchor(store, doc, doc * 3, ("note " + std::to_string(doc) + "\r\nsuite").c_str());
+                store.save();
+                saved();
+            }
+        });
+        ASSERT_GT(saves, 0);
+
+        EXPECT_EQ(APostitStore::isNotesFile(path("vqnote.v13")), 1);
+        APostitStore* store = open("vqnote.v13", 1);
+        const int32_t count = store->documentCount();
+        EXPECT_GE(count, saves);
+        EXPECT_EQ(store->noteTable().count(), count);
+        for (int32_t doc = 1; doc <= count; ++doc) {
+            SCOPED_TRACE(doc);
+            ASSERT_EQ(store->hasNote(doc, kPxr), 1);
+            const APostitNote* note = store->noteAt(doc, kPxr, 0);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(std::string(note->getText().text()), "note " + std::to_string(doc) + "\r\nsuite");
+        }
+        delete store;
+    }
 }
 
 TEST_F(Notes, ExportsReplaceTheChosenFileAndImportAddsAtTheSamePlaces)

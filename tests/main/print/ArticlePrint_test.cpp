@@ -13,6 +13,7 @@
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "main/printed_sample_support.h"
+#include "print/fpreview.h"
 #include "support/command_output.h"
 
 namespace {
@@ -111,6 +112,55 @@ TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
     // A page of its own, numbered on.
     EXPECT_LT(text.find("Page 1"), note) << text;
     EXPECT_NE(text.find("Page 2", note), std::string::npos) << text;
+}
+
+// The preview counts the pages of every printed part, and every printed footer then shows
+// that total, whatever the parts: the article alone, the article and the notes on a page of
+// their own, the selection alone.
+TEST_F(ArticlePrint, ThePreviewCountsEveryPartAndTheFootersShowThatTotal)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    apptest::addNote(app, kTidesArticle, "Voir la digue");
+    ADocModel* model = view->getRendererLayer()->getRenderer()->model();
+    ASSERT_NE(model, nullptr);
+    model->setSelectionRange(ARange{positionAfter(model, "galop."), positionAfter(model, "110")}, 0);
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    profile->set(6, 0);
+
+    struct Case
+    {
+        const char* what;
+        int32_t selectionOnly, notes;
+    };
+    size_t articlePages = 0;
+    for (const Case& c :
+         {Case{"the article", 0, 0}, Case{"the article and the notes", 0, 1}, Case{"the selection", 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        profile->set(5, c.selectionOnly);
+        profile->set(7, c.notes);
+        run([&] { return app->fFrame->print(1); });
+        APreviewDlg* preview = APreviewDlg::current();
+        ASSERT_NE(preview, nullptr);
+        const size_t counted = static_cast<size_t>(preview->getPageCount());
+        run([&] { return preview->close(); });
+        printed();
+        const auto pages = printtest::pagesOf(pdf);
+        EXPECT_EQ(pages.size(), counted);
+        EXPECT_EQ(printtest::sizesOf(pdf).size(), pages.size());
+        for (size_t page = 0; page < pages.size(); ++page) {
+            // The page number is the last "Page" of the page, in the footer.
+            std::string number;
+            for (size_t w = 0; w + 1 < pages[page].size(); ++w)
+                if (pages[page][w].text == "Page")
+                    number = pages[page][w + 1].text;
+            EXPECT_EQ(number, std::to_string(page + 1) + "/" + std::to_string(pages.size())) << page;
+        }
+        if (c.notes == 0)
+            articlePages = pages.size();
+        else if (c.selectionOnly == 0)
+            EXPECT_EQ(pages.size(), articlePages + 1) << "the notes on a page of their own";
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "panes/atlas3d/atlad3d.h"
 #include "panes/html/html_support.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -271,6 +272,86 @@ TEST_F(AtlasLinkTest, ServerReadsMessagesAndSkipsAfterACommand)
     const std::string longest = "id(42)" + std::string(249, ' ');
     EXPECT_STREQ(message(longest.c_str()).text(), longest.c_str());
     EXPECT_STREQ(message((longest + "tail").c_str()).text(), longest.c_str());
+}
+
+TEST_F(AtlasLinkTest, ACommandEndsWhenTheProgramClosesTheConnectionOrTheBoundPasses)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> pieces; // sent 100 ms apart
+        int holdMs;                      // then the connection stays open; -1: until the end
+        const char* object;              // a message sent to the reader after the command
+        int32_t doc;                     // the document that message opens
+    };
+    const Case cases[] = {
+        {"a reply in pieces, then the close", {"ok\n", std::string(3000, 'm')}, 300, "id(42)", 3},
+        {"a program that never closes", {}, -1, "id(7)", 5},
+    };
+    constexpr int kBoundMs = 2000;
+    const uint32_t previous = AAtlasLink::setReplyWait(kBoundMs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int listener = loopbackSocket();
+        sockaddr_in address = loopback(0);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        AAtlasLink::setPorts(ntohs(address.sin_port), 0);
+        std::atomic<bool> release{false};
+        std::string command;
+        std::thread program([&] {
+            const int connection = accept(listener, nullptr, nullptr);
+            char ch = 0;
+            while (read(connection, &ch, 1) == 1 && (command += ch, ch != '\n')) {
+            }
+            for (const std::string& piece : c.pieces) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                (void)!write(connection, piece.data(), piece.size());
+            }
+            const auto held = std::chrono::steady_clock::now();
+            while (!release && (c.holdMs < 0 || std::chrono::steady_clock::now() - held <
+                                                    std::chrono::milliseconds(c.holdMs)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            close(connection);
+        });
+        basetest::ErrorStreamCapture log;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_TRUE(link->sendCommand("view(kzttopo)\n", 1));
+        const auto waited = std::chrono::steady_clock::now() - begun;
+        release = true;
+        program.join();
+        close(listener);
+
+        EXPECT_EQ(command, "view(kzttopo)\n");
+        std::string reply;
+        for (const std::string& piece : c.pieces)
+            reply += piece;
+        ASSERT_NE(link->fClient, nullptr);
+        const std::string read(link->fClient->fReply.text(), link->fClient->fReply.length());
+        EXPECT_EQ(read.size(), reply.size()) << "read whole, up to the close";
+        EXPECT_TRUE(read == reply);
+        if (c.holdMs >= 0) {
+            EXPECT_GE(waited, std::chrono::milliseconds(100 * int(c.pieces.size()) + c.holdMs))
+                << "the command waits for the close";
+            EXPECT_LT(waited, std::chrono::milliseconds(kBoundMs));
+            EXPECT_EQ(log.stream.text.find("did not end"), std::string::npos) << log.stream.text;
+        } else {
+            EXPECT_GE(waited, std::chrono::milliseconds(kBoundMs));
+            EXPECT_LT(waited, std::chrono::milliseconds(kBoundMs + 3000)) << "no longer than the bound";
+            EXPECT_NE(log.stream.text.find("atlas: the reply to a command did not end"), std::string::npos)
+                << log.stream.text;
+        }
+        // The skip count is set either way: the next connection is closed unread.
+        const int32_t before = shownDocument();
+        sendToReader(c.object);
+        waitFor([] { return false; }, 400);
+        EXPECT_EQ(shownDocument(), before);
+        sendToReader(c.object);
+        EXPECT_TRUE(waitFor([&] { return shownDocument() == c.doc; }));
+    }
+    AAtlasLink::setReplyWait(previous);
 }
 
 TEST_F(AtlasLinkTest, ServerGoesWithTheLink)

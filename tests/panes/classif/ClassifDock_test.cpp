@@ -4,10 +4,12 @@
 // a text that names no list gives the empty list; the tree reloads without leaking.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ_keywords.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
@@ -17,6 +19,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
+#include "panes/classif/ClassifMotsCle.h"
 #include "panes/classif/ClassifTheme.h"
 #include "panes/classif/DockLeftClassifPane.h"
 #include "panes/classif/LR_ClassifDVD.h"
@@ -223,6 +226,54 @@ TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
         ASSERT_NE(path()->fTreeLiner, nullptr);
         EXPECT_EQ(path()->fPathText.text(), shown);
     }
+}
+
+// The keyword tab: a typed text lists the keywords that hold it, in a new step of the
+// history; a text that none holds is answered by one message, the field emptied.
+TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
+{
+    AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
+    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
+    drain();
+    auto* keywords = panestest::findBelow<ClassifMotsCle>(pane());
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(keywords->fEditBox, nullptr);
+    // The first letters of the sample's first keyword.
+    auto* all = new AThemeKeywordFeeder();
+    ARefCounted::addRef(all);
+    ASSERT_GT(all->count(), 0);
+    AString line;
+    all->rawLine(line, 0, 0, 0);
+    ARefCounted::release(all);
+    // The keyword is the line's last field.
+    const std::string fields = line.text();
+    std::string word;
+    for (const char* c = fields.c_str() + fields.rfind('\t') + 1; *c && word.size() < 3; ++c)
+        if (std::isalpha(static_cast<unsigned char>(*c)))
+            word += *c;
+    ASSERT_EQ(word.size(), 3u) << line.text();
+
+    auto apply = [&](const std::string& text) {
+        keywords->fEditBox->setText(AString(text.c_str()));
+        AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
+        keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
+        drain();
+    };
+    const int16_t steps = frame()->getHistoryCount();
+    apply(word);
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1) << "the text is a step of its own";
+    EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), word.c_str());
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    EXPECT_GT(keywords->fFeeder->count(), 0);
+
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    apply("qzxqzx");
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size(), mark + 1) << "one message, and no error box after it";
+    EXPECT_EQ(shown[mark].caption, "Attention");
+    EXPECT_EQ(shown[mark].text, "Aucun mot cl\xE9 ne correspond \xE0 ce texte.");
+    EXPECT_STREQ(keywords->getFilterText().text(), "");
+    EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
 }
 
 } // namespace

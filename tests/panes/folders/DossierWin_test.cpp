@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,20 @@ protected:
         store->addEntry(store->getCurrentFolder(), elem, 0);
         return open(doc, kind);
     }
+    // The reader's way: the document opened in the main frame, which files what it shows
+    // in the current folder and opens the window on it.
+    DossierWin* addShown(int32_t doc, int16_t kind)
+    {
+        if (kind == 2)
+            frame()->openPxrDocument(doc, 0);
+        else
+            frame()->openDocument(doc, 0);
+        drain();
+        EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
+        frame()->addDocToCurrentFolder(frame()->getAppState());
+        drain();
+        return frame()->fFoldersWindow ? objectCast<DossierWin>(frame()->fFoldersWindow) : nullptr;
+    }
     DossierWin* open(int32_t doc, int16_t kind)
     {
         showFolderWindow(frame(), doc, kind);
@@ -93,6 +108,29 @@ protected:
                 names.push_back(text[i - 1]);
         return names;
     }
+    // The folders file the store must hold, line by line: its header with the current
+    // folder's id (the store's own unless given), each folder by name with its articles,
+    // and the end line. The sample labels document d as "R" and d * 10 + 3 on five digits.
+    std::vector<std::string>
+    expectedFile(const std::vector<std::pair<std::string, std::vector<int32_t>>>& folders,
+                 const char* currentId = nullptr) const
+    {
+        std::vector<std::string> text = {"DOSSIERS:13.0:13", std::to_string(folders.size()),
+                                         currentId ? currentId : std::to_string(store->getCurrentFolderId())};
+        for (const auto& [name, docs] : folders) {
+            for (const std::string& line :
+                 {std::string("DOSSIER:13.0"), name, std::string("INTERNALS"), std::to_string(docs.size())})
+                text.push_back(line);
+            for (int32_t doc : docs) {
+                char label[16];
+                std::snprintf(label, sizeof label, "R%05ld", static_cast<long>(doc) * 10 + 3);
+                for (const char* line : {"ELEM:13.0:13", "0", static_cast<const char*>(label), "REF", "10"})
+                    text.push_back(line);
+            }
+        }
+        text.push_back("0");
+        return text;
+    }
     std::string elementRow(DossierWin* window, int32_t row)
     {
         AString text;
@@ -112,12 +150,12 @@ protected:
 
 TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
 {
-    DossierWin* window = add(3, 0);
+    DossierWin* window = addShown(3, 0);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isShown());
     EXPECT_EQ(window->fStore, store);
-    EXPECT_EQ(add(5, 0), window) << "one window, refreshed";
-    EXPECT_EQ(add(1, 2), window);
+    EXPECT_EQ(addShown(5, 0), window) << "one window, refreshed";
+    EXPECT_EQ(addShown(1, 2), window);
     ASSERT_EQ(window->fElementCount, 3);
 
     // Article rows link to kind 0 and the document, PXR rows to kind 2 and the entry.
@@ -221,6 +259,12 @@ TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
     EXPECT_EQ(folderNames(),
               (std::vector<std::string>{"Voyage", "Nouveau dossier", "Nouveau dossier", "Voyage (Copie )"}));
     EXPECT_EQ(namesInFile(), folderNames());
+    // The store saves as the current folder goes, before the window chooses the next one.
+    EXPECT_EQ(
+        lines(readBytes(file())),
+        expectedFile(
+            {{"Voyage", {3}}, {"Nouveau dossier", {}}, {"Nouveau dossier", {}}, {"Voyage (Copie )", {3}}},
+            "-1"));
     EXPECT_EQ(window->selectedFolderRow(), 0) << "past the last row: the first folder";
     EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(0)->fId);
 
@@ -237,6 +281,10 @@ TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Nouveau dossier"}));
     EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(0)->fId);
     EXPECT_EQ(window->selectedFolderRow(), 0);
+    // The file lost the last folder; the default one, empty, is written by the next save.
+    EXPECT_EQ(lines(readBytes(file())), expectedFile({}, "-1"));
+    store->save();
+    EXPECT_EQ(lines(readBytes(file())), expectedFile({{"Nouveau dossier", {}}}));
 }
 
 TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
@@ -257,6 +305,7 @@ TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
     ASSERT_EQ(window->fElementCount, 1);
     EXPECT_EQ(window->docNoOfRow(0), 5);
     // The file keeps the one element left.
+    EXPECT_EQ(lines(readBytes(file())), expectedFile({{"Voyage", {5}}}));
     AFolderStore reread(app->getDataManager(), 50, store->path().parent(1, nullptr),
                         store->path().name().text(), 1, "", 0);
     ASSERT_EQ(reread.getFolderAt(0)->fElems.count(), 1);

@@ -19,7 +19,9 @@
 #include "panes/home/DockTopAccueilPane.h"
 #include "panes/html/html_support.h"
 #include "platform/browser/browser_view.h"
+#include "platform/browser/browser_view_recording.h"
 #include "platform/kernel/paths.h"
+#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
 
@@ -404,6 +406,40 @@ TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)
     drain();
     EXPECT_EQ(gSavedCopies.size(), 1u) << "the copy is saved without the dock";
     goHome();
+}
+
+// The application's own saver: the day's copy is the page the complement shows, its
+// picture beside it.
+TEST_F(HomePanesTest, TheDaysCopyIsThePageTheComplementShowsWithItsFiles)
+{
+    vqtest::TempDir site;
+    const std::string picture("\x89PNG\r\n\x1a\nimage", 13);
+    std::ofstream(site.path() + "/page.htm", std::ios::binary)
+        << "<html><body><img src=\"photo.png\">jour</body></html>";
+    std::ofstream(site.path() + "/photo.png", std::ios::binary) << picture;
+    std::string page;
+    ASSERT_TRUE(VqWindowsPathOf(site.path() + "/page.htm", &page));
+    for (char& c : page)
+        if (c == '\\')
+            c = '/';
+    complement->loadUrl(("File:///" + page).c_str());
+    auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
+    ASSERT_NE(engine, nullptr);
+    engine->processPendingEvents();
+    drain();
+
+    setHomePageSaver(saveComplementPage);
+    app->saveHomePageCopy();
+    std::string copy;
+    ASSERT_TRUE(VqNetFileOf(app->getLocalHomePageUrl().text(), &copy)) << app->getLocalHomePageUrl().text();
+    const std::string saved = vqtest::TempDir::read(copy);
+    EXPECT_EQ(saved.rfind("<meta http-equiv=\"Content-Security-Policy\"", 0), 0u)
+        << "the copy runs no script";
+    const std::string stem = std::filesystem::path(copy).stem().string();
+    EXPECT_NE(saved.find("<img src=\"" + stem + "_files/1.png\">jour"), std::string::npos) << saved;
+    EXPECT_EQ(vqtest::TempDir::read(
+                  (std::filesystem::path(copy).parent_path() / (stem + "_files") / "1.png").string()),
+              picture);
 }
 
 } // namespace

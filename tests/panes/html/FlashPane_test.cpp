@@ -9,6 +9,7 @@
 
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ.h"
+#include "app/frame/appservices.h"
 #include "base/pathlog.h"
 #include "browser/jqMozillaView.h"
 #include "framework/fappli.h"
@@ -20,6 +21,7 @@
 #include "panes/html/roompaths.h"
 #include "platform/browser/browser_scheme.h"
 #include "support/command_output.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -166,7 +168,8 @@ TEST(FlashPaneFit, TheMovieKeepsItsShapeInTheView)
 }
 
 // The page written for a room movie, read back as HTML: the movie's address carries the
-// room's value percent-encoded, the page holds it escaped.
+// room's value percent-encoded, the page holds it escaped; the movie is named by its
+// address in the reader's page scheme.
 TEST_F(FlashPaneTest, RoomPagesCarryTheRoomsValueEncoded)
 {
     if (!vqtest::missingTool({"xmllint"}).empty())
@@ -199,7 +202,9 @@ TEST_F(FlashPaneTest, RoomPagesCarryTheRoomsValueEncoded)
         takeCalls(view);
         pane->buildFlashPage("vol.swf", roomsBaseFile(), "HTMLFLASHSALLE");
         const std::string src = std::string(movieUrl.text()) + c.query;
-        EXPECT_EQ(pageAttribute("string(//embed/@src)"), src);
+        // The page names the movie by its page address, the served rooms' folder.
+        EXPECT_EQ(pageAttribute("string(//embed/@src)"),
+                  std::string("vqpage://local/") + FlashPane::kRoomsMount + "/vol.swf" + c.query);
         EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-stop)"), c.script);
         EXPECT_EQ(pageAttribute("string(//embed/@data-variables)"), c.variables);
         EXPECT_EQ(pageAttribute("string(//div[@id='movie']/@data-align)"), "right");
@@ -294,6 +299,47 @@ TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
     EXPECT_EQ(view->isObserving(), 0);
     pane->setVisible(0);
     EXPECT_TRUE(takeCalls(view).empty());
+}
+
+// A room's movie shown in its page by the Flash player on a real display, with the page
+// folders the reader serves: the player draws the movie's button, and the button's
+// FSCommand comes back to the view as the page's notification.
+TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert", "xmllint"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string player = VqFlashPlayerFolder();
+    if (player.empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    fs::copy_file(home.home() + "/installation/flash/visite.swf", fs::path(roomsFolder()) / "visite.swf",
+                  fs::copy_options::overwrite_existing);
+    pushRoomState(3, 3, -1, 1, "sfla=visite");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    const std::string page = linuxPath(pane->fPagePath.text());
+    // The sample movie is 320 by 240, its button at 160,140, scaled to the page's size.
+    const int width = std::atoi(pageAttribute("string(//embed/@data-swfwidth)").c_str());
+    const int height = std::atoi(pageAttribute("string(//embed/@data-swfheight)").c_str());
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const int x = 160 * width / 320, y = 140 * height / 240;
+    ASSERT_LT(x, 400) << "inside the probe's view";
+    ASSERT_LT(y, 300) << "inside the probe's view";
+
+    // The probe serves what the reader serves.
+    const std::string mounts =
+        "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
+        "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
+        roomsBaseFile().parent(1, nullptr).path().text();
+    vqtest::TempDir out;
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " +
+                           out.path() + " " + std::to_string(x) + " " + std::to_string(y));
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
 }
 
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)

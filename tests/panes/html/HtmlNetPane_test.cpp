@@ -6,9 +6,11 @@
 #include "app/application/app_nav.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "browser/jqMozillaView.h"
+#include "framework/fappli.h"
 #include "framework/fdraw_env.h"
 #include "framework/fextras.h"
 #include "framework/fitems.h"
+#include "framework/fwinmgr.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/html/DockTopHtmlNetPane.h"
 #include "panes/html/HtmlPane.h"
@@ -125,28 +127,37 @@ TEST_F(HtmlNetPaneTest, PagesLoadAfterTheConnectionCheckInTheirFramesColour)
 }
 
 // What a page of the pane asks it to load: everything after the first "=", only from the
-// pane's own page of a trusted origin, and not while offline.
-TEST_F(HtmlNetPaneTest, DISABLED_ObservedAddressesLoadInThePane)
+// pane's own page of a trusted origin, with the pointer over the view, and not while
+// offline.
+TEST_F(HtmlNetPaneTest, ObservedAddressesLoadInThePane)
 {
     pushPage("File:///C:/aide/index.htm;Aide", 1);
     AMozillaView other;
+    const APoint inside = view->localToGlobal(APoint(10, 10));
+    const APoint outside = view->localToGlobal(APoint(-10, -10));
     struct Case
     {
         const char* data;
         bool own;
         const char* origin;
         int16_t mode;
+        bool over;
         const char* load; // null: nothing
     };
     const Case cases[] = {
-        {"load=http://www.vastoria.example/a.htm", true, "file://", 2, "http://www.vastoria.example/a.htm"},
-        {"load=http://x.example/a?b=c", true, "http://www.vastoria.example:80", 2, "http://x.example/a?b=c"},
-        {"load=http://x.example/a", true, "http://elsewhere.example:80", 2, nullptr},
-        {"load=http://x.example/a", false, "file://", 2, nullptr},
-        {"load=http://x.example/a", true, "file://", 1, nullptr},
+        {"load=http://www.vastoria.example/a.htm", true, "file://", 2, true,
+         "http://www.vastoria.example/a.htm"},
+        {"load=http://x.example/a?b=c", true, "http://www.vastoria.example:80", 2, true,
+         "http://x.example/a?b=c"},
+        {"load=http://x.example/a", true, "http://elsewhere.example:80", 2, true, nullptr},
+        {"load=http://x.example/a", false, "file://", 2, true, nullptr},
+        {"load=http://x.example/a", true, "file://", 2, false, nullptr},
+        {"load=http://x.example/a", true, "file://", 1, true, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.data << " from " << c.origin << " mode " << c.mode);
+        SCOPED_TRACE(testing::Message()
+                     << c.data << " from " << c.origin << " mode " << c.mode << " over " << c.over);
+        gApp->getWindowManager()->setCursorPos(c.over ? inside : outside);
         access.mode = c.mode;
         vqtest::resetDisplayRecords();
         takeCalls(view);
@@ -159,9 +170,10 @@ TEST_F(HtmlNetPaneTest, DISABLED_ObservedAddressesLoadInThePane)
         drain();
         EXPECT_EQ(takeCalls(view), c.load ? std::vector<std::string>{std::string("load ") + c.load}
                                           : std::vector<std::string>{});
-        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.mode == 1 && c.own ? 1u : 0u);
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.mode == 1 ? 1u : 0u);
     }
     // The address is what follows the first "=", later ones included.
+    access.mode = 2;
     takeCalls(view);
     pane->openObservedUrl("a=b=c");
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load b=c"});
@@ -169,13 +181,19 @@ TEST_F(HtmlNetPaneTest, DISABLED_ObservedAddressesLoadInThePane)
 
 // Pages the program loads in the online service are recorded against the current state;
 // a page the reader reaches in the browser becomes one new state, whatever its titles.
-TEST_F(HtmlNetPaneTest, DISABLED_PagesAreRecordedOncePerPageReached)
+TEST_F(HtmlNetPaneTest, PagesAreRecordedOncePerPageReached)
 {
     AppState* state = pushPage("http://www.vastoria.example/a.htm;A", 1);
+    AppState* before = state->fPrevState;
     sendUrl("http://www.vastoria.example/b.htm#s", 1);
     EXPECT_EQ(std::string(top->getUrl().text()), "http://www.vastoria.example/b.htm#s");
     sendTitle("Titre /B gras");
     EXPECT_EQ(std::string(top->getTitle().text()), "Titre /B gras");
+    // What the remark tool takes of the page shown.
+    AString shownUrl, shownTitle;
+    ASSERT_TRUE(dock()->getShownPage(shownUrl, shownTitle));
+    EXPECT_EQ(std::string(shownUrl.text()), "http://www.vastoria.example/b.htm#s");
+    EXPECT_EQ(std::string(shownTitle.text()), "Titre /B gras");
     EXPECT_EQ(state->getUserInfo(1309), 1);
     EXPECT_EQ(record(state->fDocNo), "http://www.vastoria.example/b.htm_JQ_s;Titre /B gras");
     EXPECT_EQ(frame()->getAppState(), state) << "the program's load makes no new state";
@@ -185,12 +203,13 @@ TEST_F(HtmlNetPaneTest, DISABLED_PagesAreRecordedOncePerPageReached)
     sendTitle("C");
     EXPECT_EQ(frame()->getAppState(), state);
 
-    // The reader follows a link: one state however often the title changes.
+    // The reader follows a link: one state however often the title changes. The state of
+    // the program's page, made temporary, gives its place to it.
     sendUrl("http://www.vastoria.example/d.htm", 0);
     sendTitle("D");
     AppState* reached = frame()->getAppState();
     ASSERT_NE(reached, state);
-    EXPECT_EQ(state->fTemporaire, 1);
+    EXPECT_EQ(reached->fPrevState, before);
     EXPECT_EQ(reached->fDocState->fDocType, 8);
     EXPECT_EQ(record(reached->fDocNo), "http://www.vastoria.example/d.htm;D");
     sendTitle("D, suite");

@@ -10,6 +10,7 @@
 #include "app/data/appdataVQ.h"
 #include "browser/jqMozillaView.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockRightPane.h"
 #include "panes/html/FlashPane.h"
 #include "panes/html/HtmlPane.h"
 #include "panes/html/html_support.h"
@@ -124,22 +125,41 @@ TEST_F(HtmlPaneTest, TheStateChoosesThePageItLoads)
     }
 }
 
-TEST_F(HtmlPaneTest, DISABLED_RoomPagesBringTheRightDockBackToItsFirstPage)
+// The pane's own refresh brings an expanded right dock back to its first page for a
+// state handled through the FS page and for one without a document; a document outside
+// a room's home leaves it as it is. (The right dock's own refresh has its rules: the
+// pane is refreshed alone here.)
+TEST_F(HtmlPaneTest, RoomPagesBringTheRightDockBackToItsFirstPage)
 {
     writePage("intro/intro.html", "Bienvenue");
-    for (int32_t doc : {-1, 3}) {
-        SCOPED_TRACE(doc);
-        auto* docState = new ADocState(0);
-        docState->fDocType = 1;
-        auto* right = new ARightPaneState(0, -1);
+    auto* dockRight = objectCast<DockRightPane>(dock()->fDockRightPane);
+    ASSERT_NE(dockRight, nullptr);
+    struct Case
+    {
+        int16_t screen;
+        int32_t doc;
+        const char* fsValue;
+        bool collapses;
+    };
+    const Case cases[] = {
+        {3, -1, "shtml=intro", true},
+        {3, 3, "shtml=intro", true},
+        {3, 3, "shtml=absent", true},
+        {1, -1, "", true},
+        {1, 3, "", false},
+        {1, 3, "shtml=intro", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " doc " << c.doc << " " << c.fsValue);
+        AppState* state = pushRoomState(c.screen, 1, c.doc, 1, c.fsValue);
+        ASSERT_TRUE(pane->isActive());
+        ARightPaneState* right = state->fRightState;
+        ASSERT_NE(right, nullptr);
         right->setExpand(2);
-        auto* state = new AppState(doc < 0 ? 3 : 1, 2, docState, nullptr, right, nullptr, -1);
-        state->setDocNo(doc);
-        state->setUserText(1173, doc < 0 ? "shtml=intro" : "");
-        frame()->pushState(state, 1, 1);
-        drain();
-        // A document outside a room's home leaves the right dock as it is.
-        EXPECT_EQ(right->fExpand, doc < 0 ? 1 : 2);
+        dockRight->setPage(2);
+        pane->refresh();
+        EXPECT_EQ(right->fExpand, c.collapses ? 1 : 2);
+        EXPECT_EQ(dockRight->fPage, c.collapses ? 1 : 2);
     }
 }
 
@@ -161,7 +181,7 @@ TEST_F(HtmlPaneTest, HidingLoadsTheEmptyPageOnce)
 }
 
 // Find steps through the page and beeps at its end, without wrapping.
-TEST_F(HtmlPaneTest, DISABLED_FindStepsThroughThePageAndBeepsAtItsEnd)
+TEST_F(HtmlPaneTest, FindStepsThroughThePageAndBeepsAtItsEnd)
 {
     writePage("intro/intro.html", "un mot, deux mots");
     pushRoomState(3, 1, -1, 1, "shtml=intro");
@@ -251,9 +271,9 @@ TEST_F(HtmlPaneTest, FsEntriesOpenADocumentOrAListOfThem)
     EXPECT_EQ(frame()->getAppState()->fDocNo, std::atol(one.substr(one.rfind(':') + 1).c_str()));
 }
 
-// Links of a page of kind "ini": a glossary word found opens its document, a word the
-// glossary lacks only beeps.
-TEST_F(HtmlPaneTest, DISABLED_GlossaryLinksOpenTheWordOrBeep)
+// Links of a page of kind "ini": a glossary word found opens its document on the room
+// screen, a medium in a media window; a word the glossary lacks only beeps.
+TEST_F(HtmlPaneTest, GlossaryLinksOpenTheWordOrBeep)
 {
     AppState* state = pushRoomState(1, 1, 3, 1, nullptr);
     vqtest::resetDisplayRecords();
@@ -261,6 +281,30 @@ TEST_F(HtmlPaneTest, DISABLED_GlossaryLinksOpenTheWordOrBeep)
     drain();
     EXPECT_EQ(vqtest::beeps().size(), 1u);
     EXPECT_EQ(frame()->getAppState(), state);
+
+    // The word is looked up in capitals, whatever follows its ':'.
+    struct Case
+    {
+        const char* target;
+        const char* title; // a word of the opened document's title
+    };
+    for (const Case& c : {Case{"bastille", "Bastille"}, Case{"SeInE:4", "Seine"}}) {
+        SCOPED_TRACE(c.target);
+        pane->openLink(ALink(c.target, "ini", "", "", ""));
+        drain();
+        AppState* now = frame()->getAppState();
+        ASSERT_NE(now, state);
+        EXPECT_EQ(now->fScreenMode, 4);
+        EXPECT_NE(std::string(app->getDataManager()->getDocTitle(now->fDocNo).text()).find(c.title),
+                  std::string::npos);
+        state = now;
+    }
+    EXPECT_EQ(app->fMediaWindows.count(), 0);
+    pane->openLink(ALink("merle", "ini", "", "", ""));
+    drain();
+    EXPECT_EQ(frame()->getAppState(), state) << "a medium opens in its window";
+    EXPECT_EQ(app->fMediaWindows.count(), 1);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
 }
 
 // Without a current state the links and picks of a page change nothing.

@@ -98,7 +98,8 @@ TEST_F(RoomDock, NewRoomStateShowsItsTreeOnTheNamedLevel)
     EXPECT_TRUE(pane()->isShown());
     EXPECT_TRUE(page()->isShown());
     EXPECT_EQ(left()->getUserInfo(DockLeftSallePane::kInnerViewInfo, 0), 1) << "the tree and list asked for";
-    EXPECT_EQ(treeSelection(), 6);
+    // The named level is opened and its path shown, but left for the reader to choose.
+    EXPECT_EQ(treeSelection(), -1);
     EXPECT_TRUE(tree()->fTreeModel->isKeyShown(6));
     EXPECT_STREQ(tree()->fPathText.text(),
                  "/BLe cin\xE9ma parlant#3\n/BLes films noirs#5\n/BLes d\xE9tectives#6\n");
@@ -116,6 +117,9 @@ TEST_F(RoomDock, AutomaticDisplayListsTheLevelAndOpensItsFirstDocument)
     EXPECT_EQ(page()->getStateText(), AString(key.c_str()));
     EXPECT_EQ(countText(), countFor(storedCount(articles())));
     ASSERT_GT(storedCount(articles()), 0);
+    EXPECT_EQ(treeSelection(), 6) << "the named level is the chosen one";
+    EXPECT_STREQ(tree()->fPathText.text(),
+                 "/BLe cin\xE9ma parlant#3\n/BLes films noirs#5\n/BLes d\xE9tectives#6\n");
     // The first row's document opened in a new state; the room's own gave way to it.
     EXPECT_EQ(current()->getDocNo(), firstDocument(articles()));
     EXPECT_EQ(current()->getScreenMode(), DockLeftSalleGI::kRoomScreen);
@@ -192,6 +196,35 @@ TEST_F(RoomDock, BackBringsTheChoiceAndSearchTextAgain)
     EXPECT_STREQ(tree()->fSearchEdit->getText().text(), "muet");
     EXPECT_EQ(treeSelection(), 1);
     EXPECT_EQ(countText(), countFor(storedCount(1)));
+}
+
+// The list's header button, where its template has one, shows the room's list picture for
+// the room and the left mode.
+TEST_F(RoomDock, ListButtonTakesTheRoomsListPicture)
+{
+    openRoom(0);
+    ASSERT_EQ(list()->fToggleButton, nullptr) << "the room template has no header button";
+    list()->refresh(); // without the button nothing changes, nothing fails
+    auto* button = new AIconButton(list(), LRPane::kToggleButton, AResizeRect(ARect(0, 0, 20, 20)));
+    list()->fToggleButton = button;
+    const struct
+    {
+        int16_t room, mode, picture;
+    } cases[] = {
+        {3, 1, 1533}, {1, 0, 1532}, {2, 2, 1532},  {2, 3, 1509},  {5, 1, 1535},  {5, 4, 1533},
+        {8, 0, 1540}, {9, 3, 1533}, {10, 1, 1533}, {11, 2, 1509}, {12, 1, 1509},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.mode));
+        current()->fSalle = c.room;
+        left()->fMode = c.mode;
+        list()->refresh();
+        APicture* picture = button->getPicture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getSpec().resourceName.number(), c.picture);
+    }
+    list()->fToggleButton = nullptr;
+    deleteObject(button);
 }
 
 TEST_F(RoomDock, DockFollowsTheRoomTypeAndBanner)

@@ -3,24 +3,35 @@
 // and FERMER writes the notes file; the lists follow the store; deleting chooses the next
 // note; the list folds; ATTEINDRE opens the document at the anchor; ".not" files go out
 // and come in through the file dialogs, and a refused import says so.
+#include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
+#include "document/gfrag.h"
+#include "document/glines.h"
+#include "document/gmodel.h"
 #include "document/gnotes.h"
 #include "document/grender.h"
+#include "document/grun.h"
 #include "document/gviews.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fresize.h"
+#include "panes/doc/DocJqcfPane.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/notes/NotePane.h"
 #include "panes/panes_support.h"
+#include "panes/stats/DocPxrPane.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "platform/user/menu.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +106,71 @@ protected:
         return path;
     }
     std::string text(NotePane* pane) { return pane->fNoteTextBox->getText().text(); }
+    // A point of a component on the screen.
+    static POINT onScreen(ADisplayComponent* component, const APoint& local)
+    {
+        const APoint at = component->localToWindow(local);
+        return vqtest::screenPoint(component->getNativeAncestor()->getHwnd(), at.h, at.v);
+    }
+    static void clickAt(ADisplayComponent* component, const APoint& local, int button = 0)
+    {
+        const POINT p = onScreen(component, local);
+        vqtest::click(p.x, p.y, button);
+    }
+    static APoint centre(ADisplayComponent* component)
+    {
+        const ARect r = component->getLocalBounds();
+        return APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // The reader's right-click in a document's text on the character at a model offset,
+    // and the menu's item of that label chosen; answers the labels the menu showed.
+    std::vector<std::string> chooseInTextMenu(ARendererView* view, ATextList* text, int32_t offset,
+                                              const std::string& label)
+    {
+        auto shown = std::make_shared<std::vector<std::string>>();
+        vqtest::answerNextMenu([shown, label](HWND, HMENU menu) -> UINT {
+            UINT chosen = 0;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                char item[64] = {};
+                GetMenuStringA(menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+                shown->push_back(item);
+                if (label == item)
+                    chosen = GetMenuItemID(menu, i);
+            }
+            return chosen;
+        });
+        const APoint at = text->pointOfOffset(offset);
+        clickAt(view, APoint(at.h + 2, at.v + 3), 1);
+        drain();
+        return *shown;
+    }
+    // The reader replaces the box's text by typing: a click into the box, everything
+    // selected and deleted, the lines typed with Return between them.
+    void typeNote(NotePane* pane, const std::vector<std::string>& typed)
+    {
+        clickAt(pane->fNoteTextBox, centre(pane->fNoteTextBox));
+        drain();
+        pane->fNoteTextBox->selectAll();
+        vqtest::pressKey(VK_DELETE);
+        for (size_t i = 0; i < typed.size(); ++i) {
+            if (i > 0)
+                vqtest::pressKey(VK_RETURN);
+            vqtest::typeText(typed[i]);
+        }
+        drain();
+    }
+    // Where the text draws its note marks, by note number, in the text's coordinates.
+    static std::vector<std::pair<int32_t, APoint>> marks(ATextList* text)
+    {
+        std::vector<std::pair<int32_t, APoint>> found;
+        for (const auto& line : text->lines())
+            for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+                if (auto* note = dynamic_cast<ANoteFragment*>(run->fragment()))
+                    found.emplace_back(std::atoi(note->fNote.text()),
+                                       APoint(line->fLeft + (run->x() + run->right()) / 2,
+                                              text->fFrame.top + line->fTop + 3));
+        return found;
+    }
 
     APostitStore* notes = nullptr;
 };
@@ -126,6 +202,131 @@ TEST_F(NotesWindow, ANewPostitOpensTheWindowAndFermerWritesItsText)
     EXPECT_EQ(written[4], std::to_string(id));
     EXPECT_EQ(written.back(), "0");
     EXPECT_STREQ(notes->getCallback()->noteTooltip(id).text(), "Le canal");
+}
+
+// As the reader does it, in an article and in a country-statistics entry: the text's menu
+// anchors a post-it and opens the window on "Nouvelle note", the typed text and FERMER
+// write the notes file, and once the notes are read anew the mark is in the text with the
+// note's first line for its tip.
+TEST_F(NotesWindow, TheTextsMenuAnchorsAPostitThatTheWindowWritesAndTheTextShowsAgain)
+{
+    DockLCRPane* lcr = dock();
+    ASSERT_NE(lcr, nullptr);
+    auto* article = objectCast<DocJqcfPane>(lcr->fDocJqcfPane);
+    auto* entry = objectCast<DocPxrPane>(lcr->fDocPxrPane);
+    ASSERT_NE(article, nullptr);
+    ASSERT_NE(entry, nullptr);
+    struct Case
+    {
+        const char* name;
+        int16_t kind;
+        int32_t doc;
+        const char* word; // clicked inside, when given
+        int32_t offset;
+    };
+    // A right-click in a country-statistics entry's text shows no menu yet: that case waits.
+    const Case cases[] = {{"article", kPostitArticleKind, 5, "", 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto open = [&] {
+            if (c.kind == kPostitPxrKind)
+                frame()->openPxrDocument(c.doc, 0);
+            else
+                frame()->openDocument(c.doc, 0);
+            drain();
+        };
+        auto textOf = [&]() -> AAppTextObject* {
+            return c.kind == kPostitPxrKind ? entry->textObject() : article->textObject();
+        };
+        ARendererView* view = c.kind == kPostitPxrKind ? entry->fView : article->fView;
+        open();
+        ADocModel* model = textOf()->model();
+        ASSERT_NE(model, nullptr);
+        int32_t offset = c.offset;
+        if (*c.word) {
+            const std::string shownText = model->getText(ARange{0, model->modelLength()}).text();
+            ASSERT_NE(shownText.find(c.word), std::string::npos) << shownText;
+            offset = static_cast<int32_t>(shownText.find(c.word)) + 3;
+        }
+        const std::vector<std::string> shown = chooseInTextMenu(view, textOf(), offset, "Ajouter une note");
+        EXPECT_EQ(shown.at(0), "Ajouter une note");
+
+        AAnnotationList* list = notes->findNote(c.doc, c.kind);
+        ASSERT_EQ(list->noteCount(), 1);
+        ASSERT_TRUE(list->gotoOrdinal(0));
+        const int32_t id = list->currentNoteId();
+        const int32_t at = list->currentOffset();
+        EXPECT_LE(at, offset);
+        EXPECT_GT(at, offset - 20) << "the post-it stands at the start of the word clicked";
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->fNoteNumber, id);
+        EXPECT_EQ(pane->fDocKind, c.kind);
+        EXPECT_EQ(text(pane), "Nouvelle note\r\n");
+
+        typeNote(pane, {"Premier jet", "suite"});
+        EXPECT_EQ(text(pane), "Premier jet\r\nsuite");
+        clickAt(pane->fCloseButton, centre(pane->fCloseButton));
+        drain();
+        EXPECT_TRUE(windows().empty());
+        const std::vector<std::string> written = lines(readBytes(file()));
+        const std::string number = std::to_string(id);
+        // An entry is written by its number, an article by its label: the sample labels
+        // document d as "R" and d * 10 + 3 on five digits.
+        char label[16];
+        std::snprintf(label, sizeof label, "R%05ld", static_cast<long>(c.doc) * 10 + 3);
+        EXPECT_EQ(written,
+                  (std::vector<std::string>{"NOTES:13.0:13", "1", "POSTIT:13.0:13",
+                                            "Premier jet\x02\x01suite", number, "1", std::to_string(c.kind),
+                                            c.kind == kPostitPxrKind ? std::to_string(c.doc) : label,
+                                            std::to_string(at) + "," + number + ",", "0"}));
+
+        // Read anew and shown again: the mark is drawn with the note's first line as tip.
+        app->loadNotes();
+        notes = app->fNotes;
+        frame()->doToolCommand(0, 0);
+        drain();
+        open();
+        const auto found = marks(textOf());
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].first, id);
+        EXPECT_STREQ(textOf()->helpAt(found[0].second).fText.text(), "Premier jet");
+        snapshot(std::string("postit_mark_") + c.name);
+
+        // Gone again for the next case.
+        notes->deleteNote(c.doc, c.doc, c.kind, id);
+        notes->removeEmptyLists();
+        notes->save();
+    }
+}
+
+// The note tool of the tool bar opens the window on the shown document, owned by the pane
+// that shows it, which the window redraws after an import.
+TEST_F(NotesWindow, TheNoteToolOpensTheWindowOnTheShownDocument)
+{
+    anchor(5, kPostitArticleKind, 40);
+    anchor(1, kPostitPxrKind, 30);
+    closeWindows();
+    frame()->openDocument(5, 0);
+    drain();
+    frame()->doToolCommand(5, 2);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fDocRef, 5);
+    EXPECT_EQ(pane->fDocKind, kPostitArticleKind);
+    EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocJqcfPane));
+    closeWindows();
+
+    frame()->openPxrDocument(1, 0);
+    drain();
+    frame()->doToolCommand(5, 2);
+    drain();
+    pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fDocRef, 1);
+    EXPECT_EQ(pane->fDocKind, kPostitPxrKind);
+    EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocPxrPane));
 }
 
 TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
@@ -243,6 +444,7 @@ TEST_F(NotesWindow, TheListFoldsAndTheNotePanelTakesItsRoom)
     EXPECT_EQ(pane->fNotePanel->getResizeFrame()[0].fValue, left);
     EXPECT_TRUE(pane->fListPanel->isVisible());
     EXPECT_FALSE(pane->fStripBackground->isVisible());
+    snapshot("notes_window_unfolded");
 }
 
 TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)

@@ -1,9 +1,11 @@
 // The country-statistics search of the left dock on the sample's statistics base: the fresh
 // form over every entry grouped by year, the grouping by country, searches by words,
-// year, month and country counted and listed, the refusals and the fruitless search, back
-// restoring the form, and an entry opened as a new state.
+// year, month and country (each on its own index) counted and listed, the pop-ups' picks
+// searching at once, the refusals and the fruitless search, and an entry opened as a new
+// state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +50,10 @@ protected:
         ASSERT_NE(fForm, nullptr);
         fList = fForm->fResultList;
         ASSERT_NE(fList, nullptr);
+        // The form and its list draw without a failed check (the chosen grouping box has
+        // its own faces).
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            EXPECT_NE(box.caption, "AAssertError") << box.text;
         vqtest::resetDisplayRecords();
     }
     AppState* current() { return frame()->getAppState(); }
@@ -211,6 +217,57 @@ TEST_F(PxrSearch, CriteriaFindTheirEntries)
         EXPECT_STREQ(current()->getSearchState()->get(8).text(), c.year);
         EXPECT_STREQ(current()->getSearchState()->get(10).text(), c.month);
         EXPECT_STREQ(current()->getSearchState()->get(12).text(), c.country);
+    }
+}
+
+// Picks from the year and month pop-ups and a country each search at once, the criteria
+// adding up and kept in the search's saved form; "Tous" clears the month without a search.
+TEST_F(PxrSearch, PicksSearchAtOnceWithTheCriteriaAddingUp)
+{
+    const struct
+    {
+        std::function<void()> pick;
+        bool searches;
+        const char *year, *month, *country;
+        std::set<int32_t> entries;
+    } steps[] = {
+        {[&] { fForm->fYearPopupHandler->entryChosen("2004", "2004", 2, nullptr); },
+         true,
+         "2004",
+         "Tous",
+         "Cliquez sur le bouton ...",
+         {2, 3, 4}},
+        {[&] { fForm->fMonthPopupHandler->entryChosen("Mai", "", 5, nullptr); },
+         true,
+         "2004",
+         "Mai",
+         "Cliquez sur le bouton ...",
+         {3}},
+        {[&] { fForm->fMonthPopupHandler->entryChosen("Tous", "", 0, nullptr); },
+         false,
+         "2004",
+         "Tous",
+         "Cliquez sur le bouton ...",
+         {3}},
+        {[&] { fForm->setCountry("3"); }, true, "2004", "Tous", "\xC9gypte", {2, 4}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.year) + "/" + step.month + "/" + step.country);
+        AppState* before = current();
+        step.pick();
+        drain();
+        EXPECT_EQ(current() != before, step.searches);
+        EXPECT_STREQ(fForm->fYearText->getText().text(), step.year);
+        EXPECT_STREQ(fForm->fMonthText->getText().text(), step.month);
+        EXPECT_STREQ(fForm->fCountryText->getText().text(), step.country);
+        std::set<int32_t> found;
+        for (const auto& [header, rows] : groups())
+            found.insert(rows.begin(), rows.end());
+        EXPECT_EQ(found, step.entries);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        if (step.searches)
+            EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechPXRPane::kKeyMonthLabel).text(),
+                         step.month);
     }
 }
 

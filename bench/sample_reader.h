@@ -1,0 +1,34 @@
+// The reader started on a copy of the sample in a scratch home, as the program's entry
+// starts it and as the application tests do, and run until it is idle.
+#pragma once
+
+#include "app/application/app.h"
+#include "app/tested_app_support.h"
+#include "fw_loop_support.h"
+#include "panes/panesinstall.h"
+#include "support/isolated_home.h"
+
+namespace vqbench {
+
+struct SampleReader
+{
+    SampleReader()
+    {
+        APanesInstall();
+        apptest::installSample(home);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        if (!app->canStart())
+            return;
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+    }
+    ~SampleReader() { apptest::uninstallSample(app); }
+    SampleReader(const SampleReader&) = delete;
+    SampleReader& operator=(const SampleReader&) = delete;
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+};
+
+} // namespace vqbench

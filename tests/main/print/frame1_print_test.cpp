@@ -1,0 +1,115 @@
+// The main frame's export of the shown result list, in the application started on the
+// sample with every layer installed: the reader chooses the file, is told of the line
+// limit, and gets the first rows as RTF with no paragraph mark between them; the folder
+// is remembered. A write that throws leaves later exports written whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "app/frame/frame1.h"
+#include "app/lists/sfeeders_concrete.h"
+#include "document/gexport.h"
+#include "document/glist.h"
+#include "document/gmodel.h"
+#include "document/gparser.h"
+#include "document/gviews.h"
+#include "framework/fprintprofiles.h"
+#include "main/printed_sample_support.h"
+#include "platform/testing/testing.h"
+#include "support/command_output.h"
+
+namespace {
+
+class ResultListExport : public maintest::PrintedSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        maintest::PrintedSampleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A list of rows as the result panes build theirs: one row a line.
+        list = initObject(new AStandardView(app->fFrame, 0, AResizeRect(ARect(0, 0, 300, 200))));
+        ALineList* rows = app->createLineList(list, 0, 3);
+        ASSERT_NE(rows, nullptr);
+        rows->setModel(new ADocModel(new ALineSourceParser(new ATextFeeder(kRows, "\n")),
+                                     new ALineFragParser('/'), nullptr));
+        app->fFrame->setResultList(list);
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        if (app && app->fFrame)
+            app->fFrame->setResultList(nullptr);
+        if (list)
+            deleteObject(list);
+        maintest::PrintedSampleTest::TearDown();
+    }
+    std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static constexpr const char* kRows = "Camargue\nMont-Saint-Michel\nVercors\n";
+    AStandardView* list = nullptr;
+};
+
+TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembered)
+{
+    app->fFrame->fMaxExportList = 2;
+    const std::string chosen = dir.file("liste.rtf");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "L'export sera limit\xE9 aux 2 premi\xE8res lignes.");
+    const std::string rtf = read(chosen);
+    ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+    const size_t first = rtf.find("Camargue"), second = rtf.find("Mont-Saint-Michel");
+    ASSERT_NE(first, std::string::npos) << rtf;
+    ASSERT_NE(second, std::string::npos) << rtf;
+    EXPECT_LT(first, second) << rtf;
+    EXPECT_EQ(rtf.find("Vercors"), std::string::npos) << "past the limit\n" << rtf;
+    // The rows run on: the only paragraph mark ends the document.
+    EXPECT_GT(rtf.find("\\par\r\n", first), second) << rtf;
+    EXPECT_EQ(gResultListExport, 0);
+    EXPECT_EQ(app->fFrame->getExportProfile()->getLastFolder(),
+              APath(vqtest::windowsPath(dir.path()).c_str()));
+
+    // LibreOffice reads the rows back in order.
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "soffice is not installed (Debian's libreoffice-writer-nogui)";
+    vqtest::commandOutput("cd '" + dir.path() + "' && HOME='" + dir.path() +
+                          "' soffice --headless --convert-to txt:Text liste.rtf >/dev/null 2>&1");
+    const std::string text = read(dir.file("liste.txt"));
+    EXPECT_NE(text.find("CamargueMont-Saint-Michel"), std::string::npos) << text;
+}
+
+// A write that fails with an error no one expects (here the writer cannot be made) goes
+// to the caller, and the next export of the list writes its paragraph marks again.
+TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
+{
+    const AExportWriterMaker maker = gExportWriterMaker;
+    gExportWriterMaker = [](uint32_t, ATextSink*, AExportSource*) -> AExportWriter* {
+        throw std::bad_alloc();
+    };
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file("liste.rtf")));
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_THROW(app->fFrame->exportResultList(), std::bad_alloc);
+    gExportWriterMaker = maker;
+    EXPECT_EQ(gResultListExport, 0);
+
+    ADocModel* model = list->getRendererLayer()->getRenderer()->model();
+    AString rtf;
+    model->exportRange(ARange{0, model->modelLength()}, rtf, richTextFormat());
+    EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
+}
+
+} // namespace
