@@ -86,7 +86,8 @@ std::string expertSearchForm()
 
 // The glossary that the pages' "ini" links look words up in: the file of the data base
 // "D10" of "GLB" (under the description's extension of data files), an index of words in
-// capitals, each leading to the first document whose title holds it.
+// capitals, each leading to the first document whose title holds it; a word that no title
+// holds is left out.
 const char kGlossaryFile[] = "glossaire";
 const char* const kGlossaryWords[] = {"Bastille", "Seine", "merle"};
 
@@ -97,8 +98,9 @@ template <typename DocList> std::string writeGlossary(const DocList& docs, const
         const auto at = std::find_if(docs.begin(), docs.end(), [&](const auto& doc) {
             return doc.title.find(word) != std::string::npos;
         });
+        // A base of other articles (a generated corpus) has fewer of the words.
         if (at == docs.end())
-            return std::string("no document for the glossary word ") + word;
+            continue;
         std::string key = word;
         for (char& c : key)
             if (c >= 'a' && c <= 'z')
