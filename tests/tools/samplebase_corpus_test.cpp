@@ -53,4 +53,28 @@ TEST(SampleBaseCorpus, GeneratedArticlesRoundTripAndBuild)
         EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base" + f)) << f;
 }
 
+// Generated titles repeat in a large corpus: two biographies with one title must still
+// build, the cards' keyed base keeping one key for both.
+TEST(SampleBaseCorpus, BiographiesSharingATitleStillBuild)
+{
+    std::string list = vqtest::frenchCorpus(1 << 20);
+    if (list.empty())
+        GTEST_SKIP() << "the wfrench word list is not installed";
+    auto docs = vqindex::articleCorpus(list, 20, 11);
+    ASSERT_GT(docs.size(), 8u);
+    ASSERT_EQ(docs[3].number, 3);
+    ASSERT_EQ(docs[8].number, 8);
+    docs[8].fields = docs[3].fields; // numbers 4 and 9: both biographies, one title
+    vqtest::TempDir dir;
+    const std::string sources = dir.path() + "/src";
+    ASSERT_EQ(samplebase::writeCorpusSources(sbtest::kSources, sources, docs), "");
+    std::vector<samplebase::Article> articles;
+    ASSERT_EQ(samplebase::readArticles(sources, &articles), "");
+    ASSERT_EQ(articles[3].theme, "biographies");
+    ASSERT_EQ(articles[8].theme, "biographies");
+    ASSERT_EQ(articles[3].title, articles[8].title);
+    EXPECT_EQ(samplebase::buildSampleBase(sources, dir.path() + "/base"), "");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base/data/fiches.abp"));
+}
+
 } // namespace

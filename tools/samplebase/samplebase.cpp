@@ -635,8 +635,12 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
         std::string place =
             end == std::string::npos ? "" : text.substr(start + 1, end - start); // npos + 1 is 0
         const int32_t number = d.number + 1;
-        lines += std::to_string(number) + "|" + themes[number % 5] + "|" +
-                 std::to_string(1000 + number % 1000) + "|" + place + "|" + title + "\r\n";
+        // One article in four is dated, as in an encyclopedia: a dated article's place in
+        // the chronology is the extent of a field, so the chronology's data grow with the
+        // square of the dated articles.
+        const std::string date = number % 4 == 0 ? std::to_string(1000 + number % 1000) : "";
+        lines += std::to_string(number) + "|" + themes[number % 5] + "|" + date + "|" + place + "|" + title +
+                 "\r\n";
         std::string markup = "/C" + title + "/A\r\n";
         for (char c : text)
             markup += c == '\n' ? std::string("\r\n") : std::string(1, c);

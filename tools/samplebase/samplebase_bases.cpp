@@ -266,7 +266,11 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
             return "a biography's title gives no key: " + titles[k];
         keys.push_back({key, int32_t(k), {}});
     }
-    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    // Two biographies may share a title: the key leads to the first card, as the titles'
+    // keyed base leads to the first article.
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    keys.erase(std::unique(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key == y.key; }),
+               keys.end());
     vqindex::BaseLayout layout;
     layout.streams = false;
     layout.positions = false;

@@ -86,7 +86,8 @@ std::string expertSearchForm()
 
 // The glossary that the pages' "ini" links look words up in: the file of the data base
 // "D10" of "GLB" (under the description's extension of data files), an index of words in
-// capitals, each leading to the first document whose title holds it.
+// capitals, each leading to the first document whose title holds it; a word that no title
+// holds is left out.
 const char kGlossaryFile[] = "glossaire";
 const char* const kGlossaryWords[] = {"Bastille", "Seine", "merle"};
 
@@ -97,8 +98,9 @@ template <typename DocList> std::string writeGlossary(const DocList& docs, const
         const auto at = std::find_if(docs.begin(), docs.end(), [&](const auto& doc) {
             return doc.title.find(word) != std::string::npos;
         });
+        // A base of other articles (a generated corpus) has fewer of the words.
         if (at == docs.end())
-            return std::string("no document for the glossary word ") + word;
+            continue;
         std::string key = word;
         for (char& c : key)
             if (c >= 'a' && c <= 'z')
@@ -318,7 +320,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return "the atlas's documents are not where the named bases put them";
     for (const AtlasDocument& d : atlasDocuments())
         docs.push_back({d.title, d.code, d.entry, d.kind, d.type});
-    std::vector<int32_t> events = eventOrder(articles);
+    // Each document's place in the chronology, looked up once per document.
+    std::vector<int32_t> eventOf;
+    {
+        const std::vector<int32_t> events = eventOrder(articles);
+        eventOf.assign(docs.size(), -1);
+        for (size_t e = 0; e < events.size(); ++e)
+            if (size_t(events[e]) < eventOf.size())
+                eventOf[size_t(events[e])] = int32_t(e);
+    }
     Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
     for (size_t d = 0; d < docs.size(); ++d) {
@@ -342,9 +352,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         words.push_back(number(1 + long(doc.title.size()) / 5));
         icon.push_back(doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind));
         // The extent of the field is one more than the document's event in the chronology.
-        const auto at = std::find(events.begin(), events.end(), int32_t(d));
-        chrHdg.push_back(
-            doc.kind == 0 && at != events.end() ? std::string(size_t(at - events.begin()) + 1, '*') : "");
+        chrHdg.push_back(doc.kind == 0 && eventOf[d] >= 0 ? std::string(size_t(eventOf[d]) + 1, '*') : "");
         char label[32];
         std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
         nref.push_back(label);
