@@ -13,6 +13,7 @@
 #include "framework/fappmain.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/net/httpfetch.h"
 #include "platform/shell/registry.h"
 #include "platform/win32/win32.h"
 
@@ -71,16 +72,6 @@ template <class T> int32_t construct(nsISupports* outer, const char* iid, void**
     const int32_t rc = object->QueryInterface(iid, result);
     object->Release();
     return rc;
-}
-
-// Objects whose count drops to zero are destroyed once: the count is set to 1 first.
-template <class T> uint32_t releaseObject(T* object, uint32_t& count)
-{
-    if (--count != 0)
-        return count;
-    count = 1;
-    delete object;
-    return 0;
 }
 
 // Eight upper-case hexadecimal digits, as the trace writes a pointer.
@@ -418,7 +409,7 @@ int32_t AMozillaContentPolicy::QueryInterface(const char* iid, void** result)
 
 uint32_t AMozillaContentPolicy::Release()
 {
-    return releaseObject(this, fRefCount);
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location, nsISupports* context,
@@ -494,7 +485,7 @@ int32_t JqService::QueryInterface(const char* iid, void** result)
 
 uint32_t JqService::Release()
 {
-    return releaseObject(this, fRefCount);
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t JqService::callAppFunction(const char* origin, const char* name, int16_t number, const char* text)
@@ -541,7 +532,7 @@ int32_t AMozillaPageSubject::QueryInterface(const char* iid, void** result)
 
 uint32_t AMozillaPageSubject::Release()
 {
-    return releaseObject(this, fRefCount);
+    return VqReleaseCounted(this, fRefCount);
 }
 
 namespace {
@@ -557,7 +548,7 @@ public:
         return NS_AnswerInterface(this, iid, result, NS_IOBSERVER_IID);
     }
     uint32_t AddRef() override { return ++fRefCount; }
-    uint32_t Release() override { return releaseObject(this, fRefCount); }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
     int32_t Observe(nsISupports* subject, const char* topic, const char16_t* data) override
     {
         AMozillaPageSubject* page = nullptr;

@@ -4,6 +4,7 @@
 #include "base/trace.h"
 #include "browser/jqMozillaFeature.h"
 #include "framework/fappli.h"
+#include "platform/browser/browser_windows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -697,6 +697,18 @@ int32_t VqCreateAppShell(nsIAppShell** result)
     return NS_OK;
 }
 
+int32_t nsIWindowWatcher::QueryInterface(const char* iid, void** result)
+{
+    return NS_AnswerInterface(this, iid, result, NS_IWINDOWWATCHER_IID);
+}
+
+int32_t nsIWindowWatcher::GetNewAuthPrompter(void*, nsIAuthPrompt** result)
+{
+    if (result)
+        *result = nullptr;
+    return NS_NOINTERFACE;
+}
+
 int32_t nsIWindowWatcher::SetWindowCreator(nsIWindowCreator* creator)
 {
     if (!VqEngineInitialised())

@@ -10,6 +10,8 @@
 class VqBrowserClient;
 
 #define NS_IWINDOWCREATOR_IID "nsIWindowCreator"
+#define NS_IWINDOWWATCHER_IID "nsIWindowWatcher"
+#define NS_WINDOWWATCHER_CONTRACTID "@mozilla.org/embedcomp/window-watcher;1"
 
 // The chrome flags of a window request.
 constexpr uint32_t kVqChromeDefault = 0x1;
@@ -36,13 +38,19 @@ public:
 void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator);
 nsIWindowCreator* VqWindowWatcherWindowCreator();
 
-// The window-watcher service, as the runtime's start and stop reach it.
-class nsIWindowWatcher
+class nsIAuthPrompt;
+
+// The window-watcher service: the runtime's start and stop hand it the window creator, and
+// a load asks it for the prompter of a server's credentials.
+class nsIWindowWatcher : public nsISupports
 {
 public:
-    uint32_t AddRef() { return ++fRefCount; }
-    uint32_t Release() { return fRefCount > 0 ? --fRefCount : 0; }
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return fRefCount > 0 ? --fRefCount : 0; }
     int32_t SetWindowCreator(nsIWindowCreator* creator);
+    // No prompter is registered with the engine: NS_NOINTERFACE and null.
+    virtual int32_t GetNewAuthPrompter(void* parent, nsIAuthPrompt** result);
 
 private:
     uint32_t fRefCount = 0;

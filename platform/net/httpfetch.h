@@ -21,10 +21,8 @@
 #define NS_IINTERFACEREQUESTOR_IID "nsIInterfaceRequestor"
 #define NS_IPROGRESSEVENTSINK_IID "nsIProgressEventSink"
 #define NS_IAUTHPROMPT_IID "nsIAuthPrompt"
-#define NS_IWINDOWWATCHER_IID "nsIWindowWatcher"
 #define NS_IHTTPHEADERVISITOR_IID "nsIHttpHeaderVisitor"
 #define NS_ISTREAMLOADEROBSERVER_IID "nsIStreamLoaderObserver"
-#define NS_WINDOWWATCHER_CONTRACTID "@mozilla.org/embedcomp/window-watcher;1"
 
 constexpr int32_t NS_ERROR_MALFORMED_URI = static_cast<int32_t>(0x804B000Au);
 constexpr int32_t NS_ERROR_UNKNOWN_PROTOCOL = static_cast<int32_t>(0x804B0012u);
@@ -77,12 +75,6 @@ public:
                                               char16_t** password, bool* result) = 0;
 };
 
-// The engine's window watcher, as far as the loads use it: the prompter of a request.
-class nsIWindowWatcher : public nsISupports
-{
-public:
-    virtual int32_t GetNewAuthPrompter(void* parent, nsIAuthPrompt** result) = 0;
-};
 
 class nsIHttpHeaderVisitor : public nsISupports
 {

@@ -60,7 +60,7 @@ TEST(SampleBaseCorpus, BiographiesSharingATitleStillBuild)
     std::string list = vqtest::frenchCorpus(1 << 20);
     if (list.empty())
         GTEST_SKIP() << "the wfrench word list is not installed";
-    auto docs = vqindex::articleCorpus(list, 20, 11);
+    auto docs = vqindex::articleCorpus(list, 40, 11);
     ASSERT_GT(docs.size(), 8u);
     ASSERT_EQ(docs[3].number, 3);
     ASSERT_EQ(docs[8].number, 8);
