@@ -75,7 +75,6 @@ public:
                                               char16_t** password, bool* result) = 0;
 };
 
-
 class nsIHttpHeaderVisitor : public nsISupports
 {
 public:

@@ -269,8 +269,9 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
     // Two biographies may share a title: the key leads to the first card, as the titles'
     // keyed base leads to the first article.
     std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
-    keys.erase(std::unique(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key == y.key; }),
-               keys.end());
+    keys.erase(
+        std::unique(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.key == y.key; }),
+        keys.end());
     vqindex::BaseLayout layout;
     layout.streams = false;
     layout.positions = false;
