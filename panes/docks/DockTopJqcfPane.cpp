@@ -25,7 +25,6 @@ const char kFromInside[] = "from Inside";
 
 constexpr int32_t kListSheet = 3;
 constexpr uint32_t kWhite = 0x00FFFFFF;
-constexpr int16_t kLinkHit = 3;
 constexpr int16_t kArticleDocType = 0;
 
 // The number that leads a link; none gives 0.
@@ -182,10 +181,9 @@ void APopDownController::close(const char* origin)
 
 void APopDownController::handleClick(int16_t, AActionEvent*)
 {
-    ARenderer* list = fCluster ? headerRenderer(fCluster->getView()) : nullptr;
-    if (!list || list->hitKind() != kLinkHit || !fPane)
-        return;
-    fPane->openAuthor(list->hitLink());
+    AString link;
+    if (fCluster && fPane && takeLinkHit(fCluster->getView(), &link))
+        fPane->openAuthor(link);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,9 +258,9 @@ ACommand* DockTopJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kTitleView:
         return gNoChangeCommand;
     case kAuthorsView: {
-        ARenderer* text = headerRenderer(fAuthorsView);
-        if (text && text->hitKind() == kLinkHit)
-            openAuthor(text->hitLink());
+        AString link;
+        if (takeLinkHit(fAuthorsView, &link))
+            openAuthor(link);
         return gNoChangeCommand;
     }
     case kPopDownButton:

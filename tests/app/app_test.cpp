@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
+#include "app/lists/lo_bits.h"
 #include "app/notes/Postit.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
@@ -40,10 +42,12 @@
 #include "framework/fcommand.h"
 #include "framework/wxframes.h"
 #include "fw_loop_support.h"
+#include "lists/lo_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/dde_client.h"
 #include "support/isolated_home.h"
+#include "support/killed_saves.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -937,6 +941,109 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
     EXPECT_EQ(app->fSavedSearches->count(), 0);
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+}
+
+// The documents of a chain's states, home screens left out, oldest first; each must
+// have its own search and lists back (query "mot N", filter {N, N + 1}, hits {N + 2}).
+std::vector<int32_t> restoredSteps(AppState* oldest)
+{
+    std::vector<int32_t> docs;
+    for (AppState* s = oldest; s; s = s->getNextState()) {
+        if (s->getScreenMode() == kScreenModeAccueil)
+            continue;
+        const int32_t n = s->getDocNo();
+        docs.push_back(n);
+        SCOPED_TRACE(n);
+        AVQLoSearchState* search = s->getSearchState();
+        if (!search) {
+            ADD_FAILURE() << "a state came back without its search";
+            continue;
+        }
+        EXPECT_EQ(std::string(search->fQuery.text()), "mot " + std::to_string(n));
+        ALo* hits = search->getFullList();
+        ALo* filter = s->getLeftState() ? s->getLeftState()->getLoFilter(0) : nullptr;
+        EXPECT_TRUE(hits && lotest::walk(*hits) == std::vector<int32_t>{n + 2});
+        EXPECT_TRUE(filter && lotest::walk(*filter) == (std::vector<int32_t>{n, n + 1}));
+    }
+    return docs;
+}
+
+std::vector<int32_t> firstSteps(int32_t count)
+{
+    std::vector<int32_t> docs;
+    for (int32_t n = 1; n <= count; ++n)
+        docs.push_back(n);
+    return docs;
+}
+
+// A run that keeps its history is killed at a random moment while it steps from state to
+// state, each step saving the searches, the history and the full history; the next start
+// brings them back whole, each state with its search and lists, or, when the kill fell in
+// a save that the run-state settings mark unfinished, starts with them empty.
+TEST_F(TheAppTest, AKilledHistorySaveComesBackWholeOrEmpty)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    stop();
+
+    std::mt19937 random(20261216);
+    int whole = 0, empty = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* name : {"vqsearch.v13", "vqhisto.v13", "vqfullhisto.v13"})
+            fs::remove(userFile(name));
+        const int saves = vqtest::killDuringSaves(
+            random, 6,
+            [&](const std::function<void()>& saved) {
+                if (!start() || !app->keepsHistory())
+                    _exit(4);
+                for (int32_t n = 1;; ++n) {
+                    auto* doc = new ADocState(1);
+                    doc->fDocType = 8;
+                    auto* search = new AVQLoSearchState;
+                    search->setQuery(("mot " + std::to_string(n)).c_str());
+                    ALoBitSet hits(("1:" + std::to_string(n + 3) + ":" + std::to_string(n + 2)).c_str());
+                    search->setFullList(new ALoResult(hits, 1));
+                    auto* left = new ALeftPaneState;
+                    ALoBitSet filter(
+                        ("2:" + std::to_string(n + 2) + ":" + std::to_string(n) + "," + std::to_string(n + 1))
+                            .c_str());
+                    left->setLoFilter(0, &filter);
+                    auto* state = new AppState(kScreenModeRech, 2, doc, left, nullptr, search, n);
+                    state->setNew(1);
+                    app->fFrame->pushState(state, 1, 1);
+                    drain();
+                    saved();
+                }
+            },
+            200000);
+        ASSERT_GT(saves, 0);
+
+        ASSERT_TRUE(start()) << "the killed run's traces do not keep the reader from starting";
+        if (app->fValidHistoQuit == 0) {
+            ++empty;
+            EXPECT_EQ(app->fFrame->getHistoryCount(), 1);
+            EXPECT_EQ(app->fFrame->getFullHistoryCount(), 1);
+            EXPECT_EQ(app->fSavedSearches->count(), 0);
+        } else {
+            ++whole;
+            // Every step the run finished is there; the one it was saving may be too, in the
+            // history before the full history (they are saved in that order).
+            const std::vector<int32_t> steps = restoredSteps(app->fFrame->getOldestState());
+            const std::vector<int32_t> fullSteps = restoredSteps(app->fFrame->getOldestFullState());
+            const auto count = static_cast<int32_t>(steps.size());
+            EXPECT_GE(count, saves);
+            EXPECT_EQ(steps, firstSteps(count));
+            EXPECT_TRUE(fullSteps == steps || fullSteps == firstSteps(count - 1)) << fullSteps.size();
+        }
+        EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+        stop();
+    }
+    // Which way each run came back depends on where the kill fell.
+    RecordProperty("whole", whole);
+    RecordProperty("empty", empty);
 }
 
 TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)

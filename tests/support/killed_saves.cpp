@@ -7,7 +7,8 @@
 namespace vqtest {
 
 int killDuringSaves(std::mt19937& random, int maxSaves,
-                    const std::function<void(const std::function<void()>& saved)>& saveForever)
+                    const std::function<void(const std::function<void()>& saved)>& saveForever,
+                    int maxDelayMicros)
 {
     int ready[2];
     if (pipe(ready) != 0)
@@ -20,11 +21,16 @@ int killDuringSaves(std::mt19937& random, int maxSaves,
     }
     if (child == 0) {
         close(ready[0]);
-        saveForever([&] {
-            const char byte = 1;
-            if (write(ready[1], &byte, 1) != 1)
-                _exit(2);
-        });
+        // Nothing of the child may reach the test program it was forked from.
+        try {
+            saveForever([&] {
+                const char byte = 1;
+                if (write(ready[1], &byte, 1) != 1)
+                    _exit(2);
+            });
+        } catch (...) {
+            _exit(4);
+        }
         _exit(3);
     }
     close(ready[1]);
@@ -34,6 +40,8 @@ int killDuringSaves(std::mt19937& random, int maxSaves,
     char byte = 0;
     while (seen < saves && read(ready[0], &byte, 1) == 1)
         ++seen;
+    if (maxDelayMicros > 0)
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, maxDelayMicros)(random)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -63,6 +63,14 @@ protected:
     {
         return objectCast<ADisplayComponent>(pane->getItem(DockTopJqcfPane::kPopDownButton));
     }
+    // The click was taken once: the target coming back to the clicked view when the window
+    // closes is no new click, and builds no window again.
+    void closeAuthorWindowOnce()
+    {
+        AComponent::doCommand(authorWindow()->tryClose());
+        drain();
+        EXPECT_EQ(authorWindow(), nullptr);
+    }
     bool boxOpen() const { return pane->fPopDown && pane->fPopDown->isOpen(); }
     AuteurWin* authorWindow() const { return objectCast<AuteurWin>(frame()->fAuthorWindow); }
 
@@ -115,6 +123,7 @@ TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
     AuteurWin* w = authorWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->fFromDoc, kMills);
+    closeAuthorWindowOnce();
     // No document: both lines empty, the last authors kept for the box.
     push(1, 0, 0, false, -1);
     ASSERT_TRUE(pane->isShown());
@@ -161,14 +170,12 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     // A row of the box: the author window for that author.
     clickCentre(popDownButton());
     ASSERT_TRUE(boxOpen());
-    // The list's own click on the row, as a real click hands it over.
-    panestest::clickListRow(rows, 0);
-    drain();
-    EXPECT_EQ(rows->hitKind(), 3);
-    EXPECT_STREQ(rows->hitLink().text(), "0");
+    const ARect row = rows->itemRect(0);
+    clickAt(cluster->getView(), row.left + 12, (row.top + row.bottom) / 2);
     AuteurWin* w = authorWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->fFromDoc, kMills);
+    closeAuthorWindowOnce();
 }
 
 TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)
