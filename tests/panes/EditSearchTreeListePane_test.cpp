@@ -186,9 +186,7 @@ TEST_F(EditSearchTree, TypedWordIsFoundAndTheButtonsStepForwardAndBackWithWrap)
     auto press = [&](int16_t id) {
         auto* button = objectCast<ADisplayComponent>(pane->getItem(id));
         ASSERT_NE(button, nullptr);
-        const ARect r = button->getFrame();
-        panestest::clickAt(button, APoint(static_cast<int16_t>((r.right - r.left) / 2),
-                                          static_cast<int16_t>((r.bottom - r.top) / 2)));
+        panestest::clickCentre(button);
         drain();
     };
     const struct

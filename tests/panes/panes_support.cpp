@@ -138,6 +138,13 @@ void panestest::clickAt(ADisplayComponent* component, const APoint& local)
     vqtest::click(p.x, p.y);
 }
 
+void panestest::clickCentre(ADisplayComponent* component)
+{
+    const ARect r = component->getFrame();
+    clickAt(component, APoint(static_cast<int16_t>((r.right - r.left) / 2),
+                              static_cast<int16_t>((r.bottom - r.top) / 2)));
+}
+
 void panestest::clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row)
 {
     const ARect r = list->itemRect(row);

@@ -235,8 +235,7 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
         const AString help = b.button->getHelp();
         const ARect anchor = b.button->getBoundsInWindow();
         recorder->fTree = nullptr;
-        panestest::clickAt(b.button, APoint(static_cast<int16_t>((anchor.right - anchor.left) / 2),
-                                            static_cast<int16_t>((anchor.bottom - anchor.top) / 2)));
+        panestest::clickCentre(b.button);
         drain();
         PopupTree* tree = recorder->fTree;
         ASSERT_NE(tree, nullptr) << "the click opened no pop-up";
@@ -260,10 +259,7 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
     }
 
     // Opened again by a click, a click on its third entry runs the A-to-Z search.
-    const ARect anchor = frame()->fSearchModeButton->getBoundsInWindow();
-    panestest::clickAt(frame()->fSearchModeButton,
-                       APoint(static_cast<int16_t>((anchor.right - anchor.left) / 2),
-                              static_cast<int16_t>((anchor.bottom - anchor.top) / 2)));
+    panestest::clickCentre(frame()->fSearchModeButton);
     drain();
     PopupTree* tree = recorder->fTree;
     ASSERT_NE(tree, nullptr);
