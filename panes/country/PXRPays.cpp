@@ -14,6 +14,7 @@
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "panes/rows/rowlinks.h"
+#include "platform/browser/browser_scheme.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr int16_t kRooms = 8;
 const char kTitle[] = "Choix du pays";
 const char kMovie[] = "pxr.swf";
 const char kDataFile[] = "pxr.xml";
+// The name under which the page scheme serves the map's folder.
+const char kMapMount[] = "pxr";
 // The page's close result as the main frame's wait reads it.
 constexpr int16_t kClosed = 2;
 
@@ -135,6 +138,9 @@ void PXRPaysDlg::loadPage()
         gDocBase->lookupUserString(dataName, "PXR_CHX_PAYS");
 
     fSwfPath = APath(folder, kMovie).path();
+    // The page is served to the engine, which lets it fetch no local file: the player
+    // fetches the movie from the page's own origin, so its folder is served too.
+    VqPageSchemeMount(kMapMount, folder.path().text());
     const AString movieUrl = TheApp::makeFileUrl(fSwfPath.text());
     fPagePath = TheApp::makeFlashMediaPage("HTMLPXRFLASH", movieUrl.text(), kTitle, "play()", "", 0, 0, 1,
                                            "#000000", "", "", "");
@@ -157,9 +163,12 @@ bool PXRPaysDlg::isOwnNotification(const AMozillaView* sender, const char* origi
 {
     if (!fView || sender != fView || fPagePath.length() == 0)
         return false;
-    // The page is a local file: only a notification of a local page is its own.
-    const std::string pageOrigin = urlOrigin(TheApp::makeFileUrl(fPagePath.text()).text());
-    return origin && pageOrigin == origin;
+    // The engine loads a page of a served folder through the page scheme, any other as a
+    // local file: the page's origin is that of the address the engine loads.
+    const AString fileUrl = TheApp::makeFileUrl(fPagePath.text());
+    const std::string served = VqPageSchemeUrlOf(fileUrl.text());
+    const std::string pageOrigin = urlOrigin(served.empty() ? fileUrl.text() : served.c_str());
+    return origin && !pageOrigin.empty() && pageOrigin == origin;
 }
 
 void PXRPaysDlg::chooseCountry(const ALink& link)

@@ -1,7 +1,8 @@
 // The outline with its search field, over the sample's theme list inside the dock frame:
 // the first, next and previous rows that hold a text, with wrapping, the key searched as
 // well as the label, texts the character filter empties, the buttons' status, and the
-// field's own command searching from the top.
+// field's own command searching from the top; a word typed and the buttons clicked by the
+// reader.
 #include "panes/lists/EditSearchTreeListePane.h"
 
 #include "app/application/app.h"
@@ -13,6 +14,7 @@
 #include "framework/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/panes_support.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -166,6 +168,43 @@ TEST_F(EditSearchTree, NoMatchOnlyCollapses)
     const int32_t open = pane->fTreeModel->modelLength();
     pane->searchFirst("introuvable");
     EXPECT_EQ(pane->fTreeModel->modelLength(), open);
+}
+
+// The reader types a word and presses Enter, then steps with the buttons: forward from the
+// last match wraps to the first, backward from the first to the last.
+TEST_F(EditSearchTree, TypedWordIsFoundAndTheButtonsStepForwardAndBackWithWrap)
+{
+    pane->setVisible(1);
+    drain();
+    pane->fSearchEdit->becomeTarget(true);
+    vqtest::typeText("is");
+    vqtest::pressKey(VK_RETURN);
+    drain();
+    ASSERT_STREQ(pane->fSearchEdit->getText().text(), "is");
+    // "is" is in Histoire (3) and Sans liste (4) only.
+    EXPECT_EQ(selected(), 3);
+    auto press = [&](int16_t id) {
+        auto* button = objectCast<ADisplayComponent>(pane->getItem(id));
+        ASSERT_NE(button, nullptr);
+        panestest::clickCentre(button);
+        drain();
+    };
+    const struct
+    {
+        int16_t button;
+        int32_t row;
+    } steps[] = {
+        {TestSearchOutline::kSearchNext, 4},     {TestSearchOutline::kSearchNext, 3}, // wraps
+        {TestSearchOutline::kSearchPrevious, 4},                                      // wraps back
+        {TestSearchOutline::kSearchPrevious, 3}, {TestSearchOutline::kSearchFirst, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        press(step.button);
+        EXPECT_EQ(selected(), step.row);
+        EXPECT_TRUE(pane->fTreeModel->isKeyShown(step.row));
+    }
+    snapshot("treeliste_typed_search");
 }
 
 TEST_F(EditSearchTree, CommandsSearchWithTheFieldText)

@@ -1,10 +1,13 @@
 // The outline list with its level view, over the sample's theme list, inside the dock
 // frame: what a new, a kept and a history state bring back, the path of a row and its
 // level view, the level buttons and a click on a level, the key and label of a row, a
-// node opened and closed at its mark, and the tree read again on each refresh.
+// node opened and closed at its mark, by the reader's clicks as well, and the tree read
+// again on each refresh.
 #include "panes/lists/TreeListePane.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/data/udataman_table.h"
@@ -12,9 +15,12 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "document/glist.h"
 #include "document/goutline.h"
+#include "document/grender.h"
+#include "document/gsegment.h"
 #include "document/gviews.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/panes_support.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -86,6 +92,39 @@ protected:
         drain();
     }
     int32_t shownRows() { return pane->fTreeModel->modelLength(); }
+    // The rows of the theme list the outline shows, in their order.
+    std::vector<int32_t> shownKeys()
+    {
+        std::vector<int32_t> keys;
+        for (int32_t row = 0; row < 5; ++row)
+            if (pane->fTreeModel->isKeyShown(row))
+                keys.push_back(row);
+        return keys;
+    }
+    // A point of the open-close mark of a row of the theme list, near its left end, in the
+    // list view's coordinates; (-1, -1) when the row has none.
+    APoint markPoint(int32_t row)
+    {
+        ARenderer* list = pane->renderer();
+        auto* lines = dynamic_cast<ALineList*>(list);
+        if (!lines)
+            return APoint(-1, -1);
+        const ARect r = lines->itemRect(row);
+        const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+        int32_t first = -1, last = -1;
+        for (int32_t x = r.left; x < r.right; ++x) {
+            const ALineHit hit = list->hitTest(APoint(static_cast<int16_t>(x), y));
+            const int32_t kind = hit.fPlace == 1 && hit.fFragment ? hit.fFragment->linkKind() : 0;
+            if (kind == 1 || kind == 2) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            return APoint(-1, -1);
+        return APoint(static_cast<int16_t>(std::min(first + 8, (first + last) / 2)), y);
+    }
     int16_t status(int16_t command) { return pane->commandStatus(command, nullptr); }
 
     TestOutline* pane = nullptr;
@@ -227,6 +266,63 @@ TEST_F(TreeListe, NodeOpensAndClosesAtItsMark)
     const int32_t shown = shownRows();
     pane->toggleAt(pane->fTreeModel->keyToPosition(2));
     EXPECT_EQ(shownRows(), shown);
+}
+
+// The reader opens and closes the outline level by level with the mouse, on the nodes'
+// marks; a leaf has none, and a click on it selects it and opens nothing; a click on a
+// level of the level view brings that row back.
+TEST_F(TreeListe, ClicksOnTheMarksOpenAndCloseTheOutlineLevelByLevel)
+{
+    refreshFor(-1, -1, 1, 0);
+    // Shown, as a dock's outline is: the reader's clicks reach it.
+    pane->setVisible(1);
+    drain();
+    ASSERT_EQ(shownKeys(), (std::vector<int32_t>{0, 3}));
+    const struct
+    {
+        int32_t row; // whose mark is clicked
+        std::vector<int32_t> shown;
+    } steps[] = {
+        {0, {0, 1, 3}},       // Le monde opens on Géographie
+        {1, {0, 1, 2, 3}},    // Géographie on Les côtes et les mers
+        {3, {0, 1, 2, 3, 4}}, // Histoire on Sans liste
+        {1, {0, 1, 3, 4}},    // Géographie closes
+        {0, {0, 3, 4}},       // Le monde closes
+        {3, {0, 3}},          // Histoire closes
+    };
+    auto clickMark = [&](int32_t row) {
+        const APoint mark = markPoint(row);
+        ASSERT_GE(mark.h, 0) << "row " << row << " has a mark";
+        panestest::clickAt(pane->fListView, mark);
+        drain();
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        clickMark(step.row);
+        EXPECT_EQ(shownKeys(), step.shown);
+        EXPECT_EQ(shownRows(), static_cast<int32_t>(step.shown.size()));
+    }
+
+    // Les côtes et les mers is a leaf: no mark; a click on it selects it.
+    clickMark(0);
+    clickMark(1);
+    ASSERT_EQ(shownKeys(), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_LT(markPoint(2).h, 0);
+    auto* lines = dynamic_cast<ALineList*>(pane->renderer());
+    ASSERT_NE(lines, nullptr);
+    panestest::clickRowAt(pane->fListView, lines, 2);
+    drain();
+    EXPECT_EQ(shownKeys(), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(pane->renderer()->firstSelectedItem(), 2);
+    snapshot("treeliste_opened_by_clicks");
+
+    // The level view of that row: a click on its first level brings Le monde back.
+    refreshFor(0, 2, 0, 0);
+    auto* levels = dynamic_cast<ALineList*>(pane->levelRenderer());
+    ASSERT_NE(levels, nullptr);
+    panestest::clickRowAt(pane->fLevelView, levels, 0);
+    drain();
+    EXPECT_EQ(pane->renderer()->firstSelectedItem(), 0);
 }
 
 TEST_F(TreeListe, ReloadReadsTheTreeOnEveryRefresh)

@@ -12,7 +12,9 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/ListPane.h"
 #include "panes/panesinstall.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/testing/testing.h"
+#include "support/command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -127,4 +129,33 @@ void panestest::clickListRow(ListPane* list, int32_t row)
     auto* lines = dynamic_cast<ALineList*>(list->renderer());
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(clickListRow(lines, row), 3) << "a row's link";
+}
+
+void panestest::clickAt(ADisplayComponent* component, const APoint& local)
+{
+    const APoint at = component->localToWindow(local);
+    const POINT p = vqtest::screenPoint(component->findNativeHwnd(), at.h, at.v);
+    vqtest::click(p.x, p.y);
+}
+
+void panestest::clickCentre(ADisplayComponent* component)
+{
+    const ARect r = component->getFrame();
+    clickAt(component, APoint(static_cast<int16_t>((r.right - r.left) / 2),
+                              static_cast<int16_t>((r.bottom - r.top) / 2)));
+}
+
+void panestest::clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row)
+{
+    const ARect r = list->itemRect(row);
+    clickAt(view, APoint(static_cast<int16_t>(r.left + 12), static_cast<int16_t>((r.top + r.bottom) / 2)));
+}
+
+std::string panestest::flashDisplayMissing()
+{
+    if (std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"}); !tool.empty())
+        return tool + " is missing";
+    if (VqFlashPlayerFolder().empty())
+        return "the Flash player is not installed: scripts/setup.sh installs it";
+    return "";
 }

@@ -42,6 +42,16 @@ int16_t clickListRow(ALineList* list, int32_t row);
 // the pane as its command (the caller drains the application). The click must hit the
 // row's link.
 void clickListRow(ListPane* list, int32_t row);
+// A real click of the left button, through the display's input, at a point of a component
+// given in its own coordinates (the caller drains the application).
+void clickAt(ADisplayComponent* component, const APoint& local);
+// A real click in the middle of a component.
+void clickCentre(ADisplayComponent* component);
+// A real click near the left edge of a row of the list that the view shows.
+void clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row);
+// Why the real-display tests of a Flash page cannot run here, "" when they can: a tool the
+// driving script needs is missing, or the Flash player is not installed.
+std::string flashDisplayMissing();
 
 using apptest::TestedApp;
 

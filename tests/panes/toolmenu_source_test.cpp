@@ -1,6 +1,7 @@
 // The main frame's tool-bar pop-ups on the sample: the tool menus' entries, enabled and
 // marked as the frame's tool commands say, a chosen entry running its command, and the
-// history pop-up listing the full history newest first and bringing back a chosen state.
+// history pop-up listing the full history newest first and bringing back a chosen state;
+// the reader's click on a tool-bar button opening its pop-up under it.
 #include "panes_support.h"
 
 #include <memory>
@@ -207,6 +208,67 @@ TEST_F(FramePopups, TheHistoryListsNewestFirstAndBringsBackTheChosenState)
     frame()->goBack(1);
     drain();
     EXPECT_EQ(frame()->getAppState()->fDocNo, docs[2]);
+}
+
+// The reader clicks a tool-bar button: its pop-up opens under it, the button held down and
+// its help put away while the pop-up is open; losing the activation closes it and gives
+// both back, and a click on an entry runs it.
+TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
+{
+    for (int32_t doc : {sampleDocument(false), sampleDocument(true)})
+        push(kScreenModeRech, 0, 1, false, doc);
+    setMenuText(1041, "Simple#0:1\nAvanc\xE9"
+                      "e#0:2\nA-Z#0:3");
+    const struct
+    {
+        int16_t id;
+        AIconButton* button;
+        int32_t flags;
+    } buttons[] = {
+        {Frame1::kSearchModeButton, frame()->fSearchModeButton, 0x2042},
+        {Frame1::kHistoryButton, frame()->fHistoryButton, 0x2042},
+        {Frame1::kToolsButton, frame()->fToolsButton, 0x2042},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        ASSERT_NE(b.button, nullptr);
+        const AString help = b.button->getHelp();
+        const ARect anchor = b.button->getBoundsInWindow();
+        recorder->fTree = nullptr;
+        panestest::clickCentre(b.button);
+        drain();
+        PopupTree* tree = recorder->fTree;
+        ASSERT_NE(tree, nullptr) << "the click opened no pop-up";
+        EXPECT_EQ(recorder->fFlags, b.flags);
+        const HWND hwnd = tree->getHwnd();
+        EXPECT_TRUE(IsWindowVisible(hwnd));
+        // Under the button, from its left edge.
+        EXPECT_EQ(tree->getFrame().top, anchor.bottom);
+        EXPECT_EQ(tree->getFrame().left, anchor.left);
+        EXPECT_EQ(b.button->fHeld, 1);
+        EXPECT_STREQ(b.button->getHelp().text(), "");
+        if (b.id == Frame1::kSearchModeButton)
+            snapshot("toolbar_popup_search_modes");
+        vqtest::deactivateApp();
+        drain();
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(b.button->fHeld, 0);
+        EXPECT_STREQ(b.button->getHelp().text(), help.text());
+        vqtest::activateApp();
+        drain();
+    }
+
+    // Opened again by a click, a click on its third entry runs the A-to-Z search.
+    panestest::clickCentre(frame()->fSearchModeButton);
+    drain();
+    PopupTree* tree = recorder->fTree;
+    ASSERT_NE(tree, nullptr);
+    const HWND hwnd = tree->getHwnd();
+    clickLine(tree, 2);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(frame()->fSearchModeButton->fHeld, 0);
+    ASSERT_NE(frame()->getAppState()->fLeftState, nullptr);
+    EXPECT_EQ(frame()->getAppState()->fLeftState->fMode, 3);
 }
 
 // The history source hands a pick only to a main frame: another owner is refused with the

@@ -3,19 +3,37 @@
 // "visite.swf": a 320x240 stage that stops on its first frame ("debut"), showing a red band
 // and a blue button whose release sends the FSCommand "ouvrir" with the link of article 1;
 // its second frame ("fin") shows a green band.
+// "pxr.swf": the country chooser's map, 320x240, one button a country whose release sends
+// the FSCommand "pays" with the country's link: France (250, blue, in the middle), Italie
+// (380, green) and Egypte (818, orange).
 #include "tools/swfwriter/swfwriter.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-int main(int argc, char** argv)
+namespace {
+
+using namespace swfwriter;
+
+// Writes the movie's file whole or not at all.
+bool write(const std::string& path, Movie& movie)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: swfwriter OUTDIR\n");
-        return 2;
+    const std::vector<uint8_t> bytes = movie.finish();
+    const std::string part = path + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "swfwriter: cannot write %s\n", path.c_str());
+        std::remove(part.c_str());
+        return false;
     }
-    using namespace swfwriter;
+    return true;
+}
+
+bool writeVisit(const std::string& folder)
+{
     Movie movie(320, 240, 12, Rgb{255, 255, 255});
     movie.labelFrame("debut");
     movie.addRectangle(Box{0, 0, 320, 40}, Rgb{200, 0, 0}, 1);
@@ -25,16 +43,29 @@ int main(int argc, char** argv)
     movie.labelFrame("fin");
     movie.addRectangle(Box{0, 200, 320, 40}, Rgb{0, 160, 0}, 3);
     movie.showFrame();
-    const std::vector<uint8_t> bytes = movie.finish();
-    const std::string path = std::string(argv[1]) + "/visite.swf";
-    const std::string part = path + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "swfwriter: cannot write %s\n", path.c_str());
-        std::remove(part.c_str());
-        return 1;
+    return write(folder + "/visite.swf", movie);
+}
+
+bool writeCountryMap(const std::string& folder)
+{
+    Movie movie(320, 240, 12, Rgb{230, 236, 245});
+    movie.labelFrame("carte");
+    movie.addFsCommandButton(Box{120, 100, 80, 80}, Rgb{0, 0, 200}, 1, "pays", "jq:pxr?pays=250");
+    movie.addFsCommandButton(Box{220, 150, 40, 70}, Rgb{0, 150, 60}, 2, "pays", "jq:pxr?pays=380");
+    movie.addFsCommandButton(Box{20, 170, 70, 50}, Rgb{230, 130, 0}, 3, "pays", "jq:pxr?pays=818");
+    movie.stopHere();
+    movie.showFrame();
+    return write(folder + "/pxr.swf", movie);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: swfwriter OUTDIR\n");
+        return 2;
     }
-    return 0;
+    const std::string folder = argv[1];
+    return writeVisit(folder) && writeCountryMap(folder) ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // The classification's left dock on the sample, inside the main frame: the search screen of
 // the classification opens on the tab by theme with no theme chosen; a theme's line shows
 // its styled path and hands its code to the document list, whose rows open their document;
-// a text that names no list gives the empty list; the tree reloads without leaking.
+// a text that names no list gives the empty list; the tree reloads without leaking; back and
+// forward bring each step's theme or keyword text again, the reader's clicks and typing
+// making the steps.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +18,7 @@
 #include "app/lists/sfeeders.h"
 #include "document/glist.h"
 #include "document/gmodel.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
@@ -25,6 +28,7 @@
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lists/LRFilterEditDVDPane.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -226,6 +230,86 @@ TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
         ASSERT_NE(path()->fTreeLiner, nullptr);
         EXPECT_EQ(path()->fPathText.text(), shown);
     }
+}
+
+// The reader opens documents from two themes' lists, then types a keyword text: each is a
+// step of the history, and back and forward bring each step's tab, theme, document list or
+// keyword text and matches again.
+TEST_F(ClassifDock, BackAndForwardBringEachStepsThemeOrKeywordsAgain)
+{
+    auto clickRow = [&](ListPane* list, int32_t row) {
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        ASSERT_NE(lines, nullptr);
+        panestest::clickRowAt(list->fListView, lines, row);
+        drain();
+    };
+    auto clickItem = [&](VQPane* owner, int16_t id) {
+        auto* item = objectCast<ADisplayComponent>(owner->getItem(id));
+        ASSERT_NE(item, nullptr);
+        panestest::clickCentre(item);
+        drain();
+    };
+    // The theme steps: the classification opened on each theme, a document opened from its
+    // list.
+    int32_t docs[2] = {-1, -1};
+    for (int32_t line : {1, 0}) {
+        if (line == 0) {
+            frame()->showSearchScreen(0, kSearchModeClassif, kScreenModeRech, 0, 1);
+            drain();
+        }
+        chooseLine(line);
+        ASSERT_GT(documents()->fFeeder ? documents()->fFeeder->count() : 0, 0);
+        clickRow(documents(), 0);
+        docs[line] = current()->getDocNo();
+    }
+    ASSERT_NE(docs[0], docs[1]);
+
+    // The keyword step: the tab chosen and a text typed and applied by the reader.
+    clickItem(pane(), DockLeftClassifPane::kSecondTab);
+    auto* keywordPage = objectCast<DockLeftClassifMotsCle>(pane()->getItem(2504));
+    ASSERT_NE(keywordPage, nullptr);
+    ASSERT_TRUE(keywordPage->isShown());
+    auto* keywords = panestest::findBelow<ClassifMotsCle>(keywordPage);
+    ASSERT_NE(keywords, nullptr);
+    keywords->fEditBox->becomeTarget(true);
+    vqtest::typeText("lit");
+    clickItem(keywords, LRFilterEditDVDPane::kApplyButton);
+    ASSERT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "lit");
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    const int32_t matches = keywords->fFeeder->count();
+    ASSERT_GT(matches, 0);
+    snapshot("classif_keywords_typed");
+
+    const struct
+    {
+        bool back;
+        int16_t tab; // the left state's, 1 themes, 2 keywords
+        const char* themeCode;
+        const char* keywordText;
+        int32_t doc;
+    } moves[] = {
+        // The tab was chosen on the second document's step.
+        {true, 2, "0:0", "", docs[0]}, {true, 1, "0:0", "", -1},       {true, 1, "0:1", "", docs[1]},
+        {false, 1, "0:0", "", -1},     {false, 2, "0:0", "", docs[0]}, {false, 2, "0:0", "lit", -1},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::string(m.back ? "back " : "forward ") + m.themeCode + " " + m.keywordText);
+        if (m.back)
+            frame()->goBack(1);
+        else
+            frame()->goForward();
+        drain();
+        EXPECT_EQ(current()->getDocNo(), m.doc);
+        EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), m.tab);
+        EXPECT_EQ(pane()->fTab, m.tab - 1);
+        EXPECT_EQ(themes()->isShown(), m.tab == 1);
+        EXPECT_EQ(keywordPage->isShown(), m.tab == 2);
+        EXPECT_STREQ(themes()->getStateText().text(), m.themeCode);
+        EXPECT_STREQ(keywords->getFilterText().text(), m.keywordText);
+        if (m.tab == 1)
+            EXPECT_EQ(countText(), countFor(storedCount(std::atoi(m.themeCode + 2))));
+    }
+    EXPECT_EQ(keywords->fFeeder ? keywords->fFeeder->count() : 0, matches);
 }
 
 // The keyword tab: a typed text lists the keywords that hold it, in a new step of the

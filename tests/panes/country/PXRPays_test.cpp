@@ -1,10 +1,13 @@
 // The country chooser on the sample: its page is written into the temporary folder with
-// the map's data file beside it; a country notification from its own page sets the result
-// and closes it, anything else changes nothing; "Annuler" leaves the result; every way out
-// removes the files, and the frame's chooser deletes the dialog once the wait ends.
+// the map's data file beside it, the page and the sample's map movie served to the engine;
+// a country notification from its own page sets the result and closes it, anything else
+// changes nothing; "Annuler" leaves the result; every way out removes the files, and the
+// frame's chooser deletes the dialog once the wait ends.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/data/appdataVQ.h"
@@ -18,12 +21,26 @@
 #include "framework/fresourc.h"
 #include "panes/country/PXRPays.h"
 #include "panes/panes_support.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/command_output.h"
+#include "support/tempdir.h"
 
 namespace {
 
 using panestest::SampleAppTest;
+
+// The origin of the reader's served pages, as the engine reports their notifications.
+const char kPageOrigin[] = "vqpage://local";
+
+std::string readAll(const std::string& linuxPath)
+{
+    std::ifstream in(linuxPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 class CountryChooser : public SampleAppTest
 {
@@ -33,16 +50,15 @@ protected:
         SampleAppTest::SetUp();
         ASSERT_TRUE(start());
         push(1, 9, 2, false, 0);
-        // The map's folder beside the rooms' base file, as the base ships it.
+        // The map's folder beside the rooms' base file, as the sample ships it: the SWF
+        // writer's movie and the countries' data file.
         APath baseFile;
         app->getDataManager()->getDataSet(8)->getBaseFileSpec(baseFile, 0, 0);
         const APath folder(baseFile.parent(0, nullptr), "PXR");
-        folder.makeDirectory();
-        for (const char* name : {"pxr.swf", "pxr.xml"}) {
-            std::string file;
-            ASSERT_TRUE(VqLinuxPathOf(APath(folder, name).text(), &file));
-            std::ofstream(file, std::ios::binary) << "<pays/>";
-        }
+        ASSERT_TRUE(VqLinuxPathOf(APath(folder, "pxr.swf").text(), &movie));
+        ASSERT_TRUE(VqLinuxPathOf(APath(folder, "pxr.xml").text(), &data));
+        ASSERT_EQ(readAll(movie).substr(0, 3), "FWS") << movie;
+        ASSERT_NE(readAll(data).find("code=\"250\""), std::string::npos) << data;
     }
     PXRPaysDlg* open()
     {
@@ -75,6 +91,7 @@ protected:
     APath tempFile(const char* name) { return APath(gInstallSettings->getTempFolder(), name); }
 
     AString result;
+    std::string movie, data; // the sample's, Linux paths
 };
 
 TEST_F(CountryChooser, PageAndDataFileAreWrittenThenRemovedOnChoice)
@@ -86,7 +103,7 @@ TEST_F(CountryChooser, PageAndDataFileAreWrittenThenRemovedOnChoice)
     EXPECT_TRUE(tempFile("pxr.xml").exists());
     EXPECT_NE(std::string(dialog->fSwfPath.text()).find("PXR"), std::string::npos);
 
-    EXPECT_EQ(notify(dialog, "jq:pxr?pays=250:var?Europe", dialog->fView, "file://"), 1);
+    EXPECT_EQ(notify(dialog, "jq:pxr?pays=250:var?Europe", dialog->fView, kPageOrigin), 1);
     EXPECT_STREQ(result.text(), "250");
     EXPECT_STREQ(frame()->getAppState()->getUserText(1176).text(), "Europe");
     EXPECT_EQ(app->fModalResult, 2);
@@ -96,8 +113,70 @@ TEST_F(CountryChooser, PageAndDataFileAreWrittenThenRemovedOnChoice)
     EXPECT_EQ(dialog->fPagePath.length(), 0u);
     // Closed: the hidden view's notifications are not taken.
     result = "";
-    EXPECT_EQ(notify(dialog, "jq:pxr?pays=12", dialog->fView, "file://"), 0);
+    EXPECT_EQ(notify(dialog, "jq:pxr?pays=12", dialog->fView, kPageOrigin), 0);
     EXPECT_STREQ(result.text(), "");
+    deleteObject(dialog);
+}
+
+// The engine lets a served page fetch only what is served: the page names the sample's
+// movie by its served address, which leads back to the movie, and the map's data file is
+// copied beside the page.
+TEST_F(CountryChooser, PageAndMovieAreServedToTheEngine)
+{
+    PXRPaysDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const std::string pageUrl = VqPageSchemeUrlOf(dialog->fPagePath.text());
+    EXPECT_EQ(pageUrl.rfind(std::string(kPageOrigin) + "/", 0), 0u) << pageUrl;
+    std::string page;
+    ASSERT_TRUE(VqLinuxPathOf(dialog->fPagePath.text(), &page));
+    std::smatch src;
+    const std::string html = readAll(page);
+    ASSERT_TRUE(std::regex_search(html, src, std::regex("<embed src=\"([^\"]*)\""))) << html;
+    const std::string movieUrl = src[1];
+    EXPECT_EQ(movieUrl.rfind(std::string(kPageOrigin) + "/", 0), 0u) << movieUrl;
+    VqPageSchemeFile served;
+    ASSERT_TRUE(VqPageSchemeResolve(movieUrl, &served)) << movieUrl;
+    EXPECT_EQ(readAll(served.path), readAll(movie));
+    std::string copy;
+    ASSERT_TRUE(
+        VqLinuxPathOf(APath(APath(dialog->fPagePath.text()).parent(0, nullptr), "pxr.xml").text(), &copy));
+    EXPECT_EQ(readAll(copy), readAll(data));
+    dialog->doMenuCommand(PXRPaysDlg::kCancelButton, nullptr);
+    deleteObject(dialog);
+}
+
+// The sample's map played by the Flash player on a real display, with the folders the
+// reader serves: the player draws France's button, its click comes back as the page's
+// notification, and the chooser takes what the engine reports as its own page's: 250.
+TEST_F(CountryChooser, TheMapPlaysOnARealDisplayAndItsClickChoosesTheCountry)
+{
+    if (const std::string missing = panestest::flashDisplayMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const std::string player = VqFlashPlayerFolder();
+    PXRPaysDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const std::string mounts = "res=" + vqtest::windowsPath(home.home() + "/installation/res") +
+                               "\nres/ruffle=" + player +
+                               "\ntmp=" + gInstallSettings->getTempFolder().path().text() +
+                               "\npxr=" + APath(dialog->fSwfPath.text()).parent(0, nullptr).path().text();
+    // The probe's view is 400 by 300: the 320 by 240 map fills it, France's button in the
+    // middle of the map at 160,140 comes out at 200,175.
+    vqtest::TempDir out;
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(dialog->fPagePath.text()).text()) + "' " +
+                           out.path() + " 200 175");
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    std::smatch observed;
+    ASSERT_TRUE(std::regex_search(events, observed, std::regex("A Observe (\\S+) from A (\\S+)\n")))
+        << events;
+    EXPECT_EQ(observed[1].str(), "jq:pxr?pays=250");
+    EXPECT_EQ(observed[2].str(), kPageOrigin);
+    EXPECT_EQ(notify(dialog, observed[1].str().c_str(), dialog->fView, observed[2].str().c_str()), 1);
+    EXPECT_STREQ(result.text(), "250");
+    EXPECT_EQ(app->fModalResult, 2);
     deleteObject(dialog);
 }
 
@@ -124,7 +203,7 @@ TEST_F(CountryChooser, NotificationsTable)
         result = "";
         PXRPaysDlg* dialog = open();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(notify(dialog, c.data, dialog->fView, "file://"), 1);
+        EXPECT_EQ(notify(dialog, c.data, dialog->fView, kPageOrigin), 1);
         EXPECT_STREQ(result.text(), c.result);
         EXPECT_EQ(app->fModalResult, c.closes ? 2 : 0);
         EXPECT_EQ(exists(dialog->fPagePath), !c.closes);
@@ -143,9 +222,11 @@ TEST_F(CountryChooser, OnlyItsOwnPageInItsOwnViewIsHeard)
     {
         AMozillaView* sender;
         const char* origin;
-    } strangers[] = {{nullptr, "file://"},
-                     {other, "file://"},
+    } strangers[] = {{nullptr, kPageOrigin},
+                     {other, kPageOrigin},
                      {dialog->fView, "http://www.example.org:80"},
+                     // A local file's page: the chooser's own page is served.
+                     {dialog->fView, "file://"},
                      {dialog->fView, ""}};
     for (const auto& s : strangers) {
         EXPECT_EQ(notify(dialog, "jq:pxr?pays=250", s.sender, s.origin), 0) << s.origin;

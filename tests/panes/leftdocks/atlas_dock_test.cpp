@@ -596,12 +596,9 @@ TEST_F(AtlasPreview, WorldMapButtonAndZonesOfATwoFrameMap)
 // its view hands it on, opens the zone's map.
 TEST_F(AtlasPreview, AZoneClickedOnARealDisplayOpensItsMap)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
-        !tool.empty())
-        GTEST_SKIP() << tool << " is missing";
+    if (const std::string missing = panestest::flashDisplayMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     const std::string player = VqFlashPlayerFolder();
-    if (player.empty())
-        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
     const std::string page = linuxPath(preview()->fPagePath.text());
     const std::string templates = home.home() + "/installation/res";
     ASSERT_FALSE(readFile(templates + "/flashMedia.html").empty()) << templates;
