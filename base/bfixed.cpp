@@ -141,6 +141,131 @@ void expose(char* b, size_t n)
 
 } // namespace
 
+// The index of the free list. Blocks enter the list at its front only, so the list runs
+// from the newest entry to the oldest: the walk from the rover meets the blocks by falling
+// entry number from the rover's, then from the newest. Each listed block has its number; a
+// tree over the numbers keeps each subtree's largest block, so the walk's first fit is the
+// highest number, at most the rover's or else any, whose block is large enough. Sizes are
+// kept in granules (saturated: a request is far below the bound). Numbers are given anew,
+// in list order, when they run out; the block of a number is found by a hash table.
+struct HeapPool::FitIndex
+{
+    size_t capacity; // numbers, a power of two
+    size_t used;     // numbers given so far
+    size_t live;     // blocks indexed
+    unsigned shift;  // 64 - log2 of the hash table's size (2 × capacity)
+    char** blocks;   // block of each number, null once gone
+    char** keys;     // hash table: block, or null for an empty slot
+    uint32_t* numbers;
+    uint32_t* largest; // node k has children 2k and 2k + 1; number i is leaf capacity + i
+
+    static FitIndex* make(size_t capacity);
+
+    size_t mask() const { return 2 * capacity - 1; }
+    size_t home(const char* b) const
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(b) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    size_t slotOf(const char* b) const
+    {
+        size_t i = home(b);
+        while (keys[i] && keys[i] != b)
+            i = (i + 1) & mask();
+        return i;
+    }
+    void add(char* b, size_t number, uint32_t granules)
+    {
+        size_t i = slotOf(b);
+        keys[i] = b;
+        numbers[i] = static_cast<uint32_t>(number);
+        blocks[number] = b;
+        largest[capacity + number] = granules;
+        ++live;
+    }
+    void remove(size_t slot);
+    uint32_t childrensLargest(size_t k) const
+    {
+        return largest[2 * k] > largest[2 * k + 1] ? largest[2 * k] : largest[2 * k + 1];
+    }
+    void setLargest(size_t number, uint32_t granules)
+    {
+        size_t k = capacity + number;
+        largest[k] = granules;
+        for (k >>= 1; k && largest[k] != childrensLargest(k); k >>= 1)
+            largest[k] = childrensLargest(k);
+    }
+    // The highest number at most `limit` whose block has `granules` or more; -1 when none.
+    ptrdiff_t highestFit(size_t limit, uint32_t granules) const;
+    ptrdiff_t descend(size_t k, uint32_t granules) const
+    {
+        while (k < capacity)
+            k = largest[2 * k + 1] >= granules ? 2 * k + 1 : 2 * k;
+        return static_cast<ptrdiff_t>(k - capacity);
+    }
+};
+
+namespace {
+
+uint32_t granulesOf(size_t bytes)
+{
+    size_t g = bytes / G;
+    return g > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(g);
+}
+
+} // namespace
+
+HeapPool::FitIndex* HeapPool::FitIndex::make(size_t capacity)
+{
+    size_t bytes = sizeof(FitIndex) + capacity * (sizeof(char*) + 2 * sizeof(char*) + 2 * sizeof(uint32_t) +
+                                                  2 * sizeof(uint32_t));
+    auto* x = static_cast<FitIndex*>(std::calloc(1, bytes));
+    if (!x)
+        return nullptr;
+    x->capacity = capacity;
+    unsigned bits = 1;
+    while ((size_t(1) << bits) < 2 * capacity)
+        ++bits;
+    x->shift = 64 - bits;
+    auto* at = reinterpret_cast<char*>(x + 1);
+    x->blocks = reinterpret_cast<char**>(at);
+    x->keys = x->blocks + capacity;
+    x->numbers = reinterpret_cast<uint32_t*>(x->keys + 2 * capacity);
+    x->largest = x->numbers + 2 * capacity;
+    return x;
+}
+
+void HeapPool::FitIndex::remove(size_t slot)
+{
+    size_t number = numbers[slot];
+    blocks[number] = nullptr;
+    setLargest(number, 0);
+    --live;
+    // Backward-shift deletion keeps every key reachable from its home slot.
+    size_t i = slot;
+    for (size_t j = (i + 1) & mask(); keys[j]; j = (j + 1) & mask()) {
+        size_t h = home(keys[j]);
+        bool between = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+        if (between)
+            continue;
+        keys[i] = keys[j];
+        numbers[i] = numbers[j];
+        i = j;
+    }
+    keys[i] = nullptr;
+}
+
+ptrdiff_t HeapPool::FitIndex::highestFit(size_t limit, uint32_t granules) const
+{
+    size_t k = capacity + limit;
+    if (largest[k] >= granules)
+        return static_cast<ptrdiff_t>(limit);
+    // Up from the limit's leaf; each left sibling on the way holds only lower numbers.
+    for (; k > 1; k >>= 1)
+        if ((k & 1) && largest[k - 1] >= granules)
+            return descend(k - 1, granules);
+    return -1;
+}
+
 // HeapPool
 
 void HeapPool::init(SysAlloc sysAlloc, SysFree sysFree, size_t minChunk)
@@ -153,6 +278,16 @@ void HeapPool::init(SysAlloc sysAlloc, SysFree sysFree, size_t minChunk)
     fSysFree = sysFree;
     fMinChunk = minChunk;
     fAlwaysSearch = 0;
+    fIndex = nullptr;
+    fWalkTrend = 0;
+    fWalkOnly = 0;
+}
+
+void HeapPool::setWalkOnly(bool walkOnly)
+{
+    fWalkOnly = walkOnly;
+    if (walkOnly)
+        dropIndex();
 }
 
 void HeapPool::unlink(char* b)
@@ -163,6 +298,11 @@ void HeapPool::unlink(char* b)
         fRover = n;
     setNext(p, n);
     setPrev(n, p);
+    if (fIndex) {
+        fIndex->remove(fIndex->slotOf(b));
+        if (fIndex->live < kIndexAfter / 2)
+            dropIndex(); // a short list is walked faster than indexed
+    }
 }
 
 void HeapPool::pushFront(char* b)
@@ -173,6 +313,80 @@ void HeapPool::pushFront(char* b)
     setNext(b, first);
     setPrev(first, b);
     setNext(s, b);
+    if (fIndex) {
+        if (fIndex->used == fIndex->capacity)
+            buildIndex();
+        else {
+            size_t number = fIndex->used++;
+            fIndex->add(b, number, granulesOf(sizeOf(b)));
+            fIndex->setLargest(number, granulesOf(sizeOf(b)));
+        }
+    }
+}
+
+// Numbers the listed blocks from the oldest, with room for more entries than the list
+// holds, so that numbering anew costs a constant per entry.
+void HeapPool::buildIndex()
+{
+    char* s = sentinel();
+    size_t count = 0;
+    for (char* b = nextOf(s); b != s; b = nextOf(b))
+        ++count;
+    size_t capacity = 256;
+    while (capacity < 2 * count + 64)
+        capacity *= 2;
+    dropIndex();
+    FitIndex* x = FitIndex::make(capacity);
+    if (!x)
+        return;
+    for (char* b = prevOf(s); b != s; b = prevOf(b))
+        x->add(b, x->used++, granulesOf(sizeOf(b)));
+    for (size_t k = capacity - 1; k; --k)
+        x->largest[k] = x->childrensLargest(k);
+    fIndex = x;
+}
+
+void HeapPool::dropIndex()
+{
+    std::free(fIndex);
+    fIndex = nullptr;
+}
+
+// The plain walk from the rover; long walks give the list its index.
+char* HeapPool::walkFit(size_t bytes)
+{
+    char* start = fRover;
+    char* cur = start;
+    char* found = nullptr;
+    size_t steps = 0;
+    do {
+        if (sizeOf(cur) >= bytes && cur != sentinel()) {
+            found = cur;
+            break;
+        }
+        cur = nextOf(cur);
+        ++steps;
+    } while (cur != start);
+    fWalkTrend += steps - fWalkTrend / 16;
+    if (fWalkTrend > 16 * kIndexAfter && !fWalkOnly) {
+        buildIndex();
+        fWalkTrend = 0;
+    }
+    return found;
+}
+
+char* HeapPool::indexedFit(size_t bytes) const
+{
+    uint32_t granules = granulesOf(bytes);
+    size_t top = fIndex->used - 1;
+    ptrdiff_t n = -1;
+    if (fRover != sentinel()) {
+        size_t slot = fIndex->slotOf(fRover);
+        n = fIndex->highestFit(fIndex->numbers[slot], granules);
+    }
+    if (n < 0)
+        n = fIndex->highestFit(top, granules);
+    return n < 0 ? nullptr : fIndex->blocks[n];
 }
 
 char* HeapPool::newChunk(size_t blockBytes)
@@ -230,15 +444,7 @@ void* HeapPool::allocate(size_t n)
         if (!blk)
             return nullptr;
     } else {
-        char* start = fRover;
-        char* cur = start;
-        do {
-            if (sizeOf(cur) >= b && cur != sentinel()) {
-                blk = cur;
-                break;
-            }
-            cur = nextOf(cur);
-        } while (cur != start);
+        blk = fIndex ? indexedFit(b) : walkFit(b);
         if (blk) {
             fRover = blk;
             unlink(blk);
@@ -389,7 +595,38 @@ bool HeapPool::checkFreeList() const
         if (!(h & kPrevInUse) && !isMark(load<size_t>(b - W)))
             return false;
     }
-    return prevOf(s) == prev;
+    return prevOf(s) == prev && (!fIndex || checkIndex());
+}
+
+// Every listed block, and no other, is indexed, with numbers falling along the list, and
+// every node of the tree holds its children's largest.
+bool HeapPool::checkIndex() const
+{
+    const FitIndex& x = *fIndex;
+    const char* s = sentinel();
+    size_t count = 0;
+    size_t below = x.used;
+    for (const char* b = nextOf(s); b != s; b = nextOf(b), ++count) {
+        size_t slot = x.slotOf(b);
+        if (x.keys[slot] != b)
+            return false;
+        size_t n = x.numbers[slot];
+        if (n >= below || x.blocks[n] != b || x.largest[x.capacity + n] != granulesOf(sizeOf(b)))
+            return false;
+        below = n;
+    }
+    if (count != x.live || x.used > x.capacity)
+        return false;
+    size_t keys = 0;
+    for (size_t i = 0; i <= x.mask(); ++i)
+        keys += x.keys[i] != nullptr;
+    for (size_t n = 0; n < x.capacity; ++n)
+        if (!x.blocks[n] != !x.largest[x.capacity + n])
+            return false;
+    for (size_t k = 1; k < x.capacity; ++k)
+        if (x.largest[k] != x.childrensLargest(k))
+            return false;
+    return keys == count;
 }
 
 // The process heap

@@ -24,6 +24,11 @@ void heapFree(void* block);
 // linked list and repeat their size in their last word, so that neighbours merge at once.
 // A chunk whose blocks are all free goes back to the system at once; a request whose block
 // reaches the minimum chunk size gets a chunk of its own.
+//
+// The search takes the first block that fits, walking from the rover. Once the walks get
+// long, an index beside the list finds that same block in logarithmic time; the index
+// lives in C-allocator memory and goes when the list gets short again (or when its memory
+// is refused: the heap then walks again).
 class HeapPool
 {
 public:
@@ -46,8 +51,16 @@ public:
 
     // Size of the block a pointer from this heap lies in, header included.
     static size_t blockSize(const void* block);
-    // Walks the free list and checks every free block and its neighbours; true when sound.
+    // Walks the free list and checks every free block and its neighbours, and the index
+    // against the list; true when sound.
     bool checkFreeList() const;
+    // Whether the search goes through the index at present.
+    bool indexed() const { return fIndex != nullptr; }
+    // Walks only, never indexing (the plain search, to compare with).
+    void setWalkOnly(bool walkOnly);
+    // Walks passing more blocks than this on average give the list an index, which it
+    // keeps while it holds half as many.
+    static constexpr int32_t kIndexAfter = 32;
 
     // Fields, in this order; the heap starts from an all-zero record (see init).
     char* fRover; // free block where the next search starts
@@ -62,6 +75,11 @@ public:
     size_t fMinChunk;
     int32_t fAlwaysSearch; // 0: a large request never searches the free list first
 
+    struct FitIndex;
+    FitIndex* fIndex;  // null: the search walks the list
+    size_t fWalkTrend; // sixteen times the mean length of the recent walks
+    int32_t fWalkOnly;
+
 private:
     char* sentinel() { return reinterpret_cast<char*>(&fFreeList); }
     const char* sentinel() const { return reinterpret_cast<const char*>(&fFreeList); }
@@ -69,6 +87,11 @@ private:
     void pushFront(char* block);
     void split(char* block, size_t wanted);
     char* newChunk(size_t blockBytes);
+    char* walkFit(size_t bytes);
+    char* indexedFit(size_t bytes) const;
+    void buildIndex();
+    void dropIndex();
+    bool checkIndex() const;
 };
 
 extern HeapPool gHeap;

@@ -263,6 +263,110 @@ TEST_F(HeapTest, RandomWorkloadKeepsContentsAndGivesEveryChunkBack)
     EXPECT_TRUE(sChunks.empty());
 }
 
+namespace {
+
+// Chunks of one heap numbered in the order taken, so that a block of one heap can be set
+// beside the block of another heap that lies at the same place.
+template <int kHeap> struct NumberedChunks
+{
+    static void* sysAlloc(size_t bytes)
+    {
+        auto* p = static_cast<char*>(std::malloc(bytes));
+        chunks[p] = taken++;
+        return p;
+    }
+    static void sysFree(void* p)
+    {
+        chunks.erase(static_cast<char*>(p));
+        std::free(p);
+    }
+    static std::pair<size_t, size_t> place(const void* block)
+    {
+        auto* b = static_cast<const char*>(block);
+        auto it = chunks.upper_bound(const_cast<char*>(b));
+        if (it == chunks.begin())
+            return {SIZE_MAX, 0};
+        --it;
+        return {it->second, static_cast<size_t>(b - it->first)};
+    }
+    static inline std::map<char*, size_t> chunks;
+    static inline size_t taken = 0;
+};
+
+} // namespace
+
+// The same requests on an indexed heap and on one that only walks: every block lands at
+// the same place, the index stays true to the list, and goes once the list empties.
+TEST(HeapIndexTest, TheIndexedSearchChoosesTheBlockTheWalkChooses)
+{
+    using A = NumberedChunks<0>;
+    using B = NumberedChunks<1>;
+    HeapPool indexed, walking;
+    indexed.init(&A::sysAlloc, &A::sysFree, HeapPool::kDefaultMinChunk);
+    walking.init(&B::sysAlloc, &B::sysFree, HeapPool::kDefaultMinChunk);
+    walking.setWalkOnly(true);
+
+    std::mt19937 rng(44);
+    std::vector<std::pair<void*, void*>> live; // the same block in each heap
+    int searches = 0, searchesIndexed = 0;
+    auto same = [](void* a, void* b) { return a && b && A::place(a) == B::place(b); };
+    // Small requests fit the holes that small blocks leave; most larger ones walk past them.
+    auto allocate = [&](size_t smallPercent) {
+        size_t r = rng() % 100;
+        size_t n = r < smallPercent ? 1 + rng() % 120 : r < 97 ? 100 + rng() % 3000 : 20000 + rng() % 30000;
+        searchesIndexed += indexed.indexed();
+        ++searches;
+        void* a = indexed.allocate(n);
+        void* b = walking.allocate(n);
+        live.emplace_back(a, b);
+        return same(a, b);
+    };
+    auto release = [&](size_t i) {
+        indexed.release(live[i].first);
+        walking.release(live[i].second);
+        live[i] = live.back();
+        live.pop_back();
+    };
+    auto resize = [&](size_t i) {
+        size_t n = 1 + rng() % (rng() % 4 ? 400 : 5000);
+        void* a = indexed.reallocate(live[i].first, n);
+        void* b = walking.reallocate(live[i].second, n);
+        live[i] = {a, b};
+        return same(a, b);
+    };
+    auto sound = [&] { return indexed.checkFreeList() && walking.checkFreeList() && !walking.indexed(); };
+    for (int round = 0; round < 4; ++round) {
+        // Filled, then thinned to leave many holes of many sizes, then used.
+        for (int step = 0; step < 1500; ++step) {
+            if (rng() % 5 || live.empty())
+                ASSERT_TRUE(allocate(90)) << "round " << round << ", filling " << step;
+            else
+                release(rng() % live.size());
+        }
+        for (size_t i = live.size() - 1; i > 0; i -= std::min<size_t>(i, 2))
+            release(i);
+        ASSERT_TRUE(sound());
+        for (int step = 0; step < 3000; ++step) {
+            int op = static_cast<int>(rng() % 10);
+            if (op < 5 || live.empty())
+                ASSERT_TRUE(allocate(30)) << "round " << round << ", step " << step;
+            else if (op < 9)
+                release(rng() % live.size());
+            else
+                ASSERT_TRUE(resize(rng() % live.size())) << "round " << round << ", step " << step;
+            if (step % 97 == 0)
+                ASSERT_TRUE(sound()) << "round " << round << ", step " << step;
+        }
+        // Everything back: the chunks go, and the index with the list.
+        while (!live.empty())
+            release(live.size() - 1);
+        ASSERT_FALSE(indexed.indexed());
+        ASSERT_TRUE(A::chunks.empty() && B::chunks.empty());
+    }
+    // The index serves most searches of the mixed runs (the fills walk short lists).
+    EXPECT_GT(searchesIndexed, searches / 3) << "the index served too few searches to be tried";
+}
+
 TEST_F(HeapTest, ReleasingABlockTwiceStopsTheProgram)
 {
     void* keep = heap.allocateZeroed(1, 32);
