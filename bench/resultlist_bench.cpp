@@ -3,7 +3,8 @@
 // (each read from the document table) and scrolled from the top to the bottom page by page,
 // each page drawn as the reader sees it. "page_us" is the time per page; "vs_short" the
 // ratio of that time to the time per page of a list of 200 rows measured in the same run,
-// which shows what the length of the list adds to each page.
+// which shows what the length of the list adds to each page; "fill_vs_short" the same ratio
+// for the fill's time per row, which stays near 1 while filling grows with the rows.
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
@@ -36,7 +37,7 @@ struct Reader : vqbench::SampleReader
 {
     Reader()
     {
-        Frame1* frame = app && app->canStart() ? app->fFrame : nullptr;
+        Frame1* frame = started ? app->fFrame : nullptr;
         if (!frame)
             return;
         auto* left = new ALeftPaneState();
@@ -130,7 +131,7 @@ void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
         state.SkipWithError("the reader did not start on the sample");
         return;
     }
-    std::vector<double> fills, pages, shortPages;
+    std::vector<double> fills, pages, shortFills, shortPages;
     int32_t pageCount = 0;
     for (auto _ : state) {
         const Run whole = fillAndScroll(reader, kLongList);
@@ -143,6 +144,7 @@ void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
         state.ResumeTiming();
         fills.push_back(whole.fill);
         pages.push_back(whole.perPage);
+        shortFills.push_back(reference.fill);
         shortPages.push_back(reference.perPage);
         pageCount = whole.pages;
     }
@@ -150,6 +152,7 @@ void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
     state.counters["page_us"] = median(pages) * 1e6;
     state.counters["pages"] = pageCount;
     state.counters["vs_short"] = median(pages) / median(shortPages);
+    state.counters["fill_vs_short"] = median(fills) / kLongList / (median(shortFills) / kShortList);
 }
 BENCHMARK(BM_ResultListOf10000RowsScrolledPageByPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -22,6 +22,7 @@ struct SampleReader
             return;
         initObject(static_cast<AObject*>(app));
         fwtest::drainApp(app);
+        started = true;
     }
     ~SampleReader() { apptest::uninstallSample(app); }
     SampleReader(const SampleReader&) = delete;
@@ -29,6 +30,9 @@ struct SampleReader
 
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
+    // The start-up check is asked once: a second call claims the running reader's place
+    // again and refuses.
+    bool started = false;
 };
 
 } // namespace vqbench

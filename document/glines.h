@@ -458,6 +458,8 @@ public:
     Bar scrollBar();
     // How many segments were broken into lines since the renderer was made.
     int32_t laidOutSegments() const { return fSegmentsBroken; }
+    // How many times a line's nested objects were brought where the line shows.
+    int32_t placedLines() const { return fLinesPlaced; }
 
     // Clicks on links, note calls and internal links; the note menu of a context click.
     ACommand* activateHit(const ALineHit& hit) override;
@@ -533,6 +535,11 @@ protected:
     void emptyHit(ALineHit& out, const APoint& point);
     // Moves the lines with the frame's left edge.
     void followFrameLeft();
+    // Whether the frame's left edge moved since the lines were laid out (all of them move).
+    bool frameLeftMoved(const ALineArray& lines) const;
+    // Brings the nested objects of the lines just added where they show; all of the lines
+    // when the left edge moved them too.
+    void placeAddedLines(const ALineArray& lines, int32_t first, int32_t count, bool leftMoved);
     // The hit on a laid-out line at an x from its origin; none past the lines.
     void hitOnLineAt(ALineHit& out, int32_t index, int32_t x);
     int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
@@ -567,6 +574,7 @@ private:
     std::vector<int32_t> pageTops(int32_t height);
 
     int32_t fSegmentsBroken = 0;
+    int32_t fLinesPlaced = 0;
     // The frame left plus margin the lines stand at.
     int32_t fLinesLeft = 0;
     APoint fLaidOutSize;

@@ -109,8 +109,10 @@ void ALineLayout::frameMoved()
     followFrameLeft();
     ARunContext context(this);
     for (const ALineRef& line : fLines)
-        if (line->fHasEmbedded)
+        if (line->fHasEmbedded) {
             line->placeEmbedded(lineOrigin(*line), context);
+            ++fLinesPlaced;
+        }
 }
 
 // ----------------------------------------------------------------------- the lines
@@ -319,11 +321,12 @@ int32_t ALineLayout::extendUpward(ALineArray& lines)
         return 0;
     ALayoutMeasureLock lock(fComponent);
     const int32_t top = lines.top();
+    const bool leftMoved = frameLeftMoved(lines);
     int32_t h = 0;
     const int32_t n = breakLines(lines, segment.get(), 0, h);
     for (int32_t i = 0; i < n; ++i)
         lineAt(lines, i).fTop += top - h;
-    ALineLayout::frameMoved();
+    placeAddedLines(lines, 0, n, leftMoved);
     return n;
 }
 
@@ -337,9 +340,34 @@ int32_t ALineLayout::extendDownward(ALineArray& lines)
         return 0;
     ALayoutMeasureLock lock(fComponent);
     int32_t bottom = lines.bottom();
-    const int32_t n = breakLines(lines, segment.get(), lines.count(), bottom);
-    ALineLayout::frameMoved();
+    const bool leftMoved = frameLeftMoved(lines);
+    const int32_t first = lines.count();
+    const int32_t n = breakLines(lines, segment.get(), first, bottom);
+    placeAddedLines(lines, first, n, leftMoved);
     return n;
+}
+
+bool ALineLayout::frameLeftMoved(const ALineArray& lines) const
+{
+    return !lines.empty() && fFrame.left + fMargin != fLinesLeft;
+}
+
+void ALineLayout::placeAddedLines(const ALineArray& lines, int32_t first, int32_t count, bool leftMoved)
+{
+    // The lines already there did not move: placing them all again on each extension made
+    // laying out a long list quadratic.
+    if (leftMoved || &lines != &fLines) {
+        ALineLayout::frameMoved();
+        return;
+    }
+    ARunContext context(this);
+    for (int32_t i = first; i < first + count && i < lines.count(); ++i) {
+        ALine& line = lineAt(fLines, i);
+        if (line.fHasEmbedded) {
+            line.placeEmbedded(lineOrigin(line), context);
+            ++fLinesPlaced;
+        }
+    }
 }
 
 // ----------------------------------------------------------------------- anchors

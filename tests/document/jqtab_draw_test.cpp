@@ -281,6 +281,47 @@ TEST_F(TableDrawTest, MovingPutsTheTopOneAscentAboveThePenAndTwiceChangesNothing
     }
 }
 
+// A long text of tables laid out whole, as a list selects its row, and then looked up from
+// its end back to its top: each table stands where its line shows, and the lines added are
+// placed once each rather than all of them again on every addition.
+TEST_F(TableDrawTest, LongTextsPlaceEachAddedLineOnceWhereItShows)
+{
+    constexpr int32_t kTables = 300;
+    std::string text;
+    for (int32_t i = 0; i < kTables; ++i)
+        text += tableMarkup("0:N0:", {{"-60:-40,0,0,0,0|a", "-20:-40,0,0,0,0|b"}}) + "\n";
+    show(text);
+    auto expectPlaced = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int32_t tables = 0;
+        for (const auto& line : renderer->laidOutLines())
+            for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
+                if (auto* run = dynamic_cast<ATableRun*>(r)) {
+                    const APoint origin = renderer->lineOrigin(*line);
+                    EXPECT_EQ(run->fBounds.left, origin.h + run->x()) << tables;
+                    EXPECT_EQ(run->fBounds.top, origin.v - run->fMetrics.ascent) << tables;
+                    ++tables;
+                }
+        return tables;
+    };
+    int32_t placed = renderer->placedLines();
+    ASSERT_EQ(static_cast<int32_t>(renderer->lines().size()) >= kTables, true);
+    EXPECT_EQ(expectPlaced("laid out whole"), kTables);
+    EXPECT_LE(renderer->placedLines() - placed, 3 * kTables);
+
+    // From the last page, the lines above are added one table at a time.
+    int16_t shift = 0;
+    int32_t change = 0;
+    ASSERT_TRUE(renderer->scroll(4, renderer->fModel->modelLength(), &shift, &change));
+    renderer->relayout(0);
+    const int32_t onLastPage = static_cast<int32_t>(renderer->laidOutLines().size());
+    ASSERT_LT(onLastPage, kTables) << "the last page holds a part of the text";
+    placed = renderer->placedLines();
+    renderer->lineIndexAtY(0);
+    EXPECT_EQ(expectPlaced("looked up from the end"), kTables);
+    EXPECT_LE(renderer->placedLines() - placed, 3 * kTables);
+}
+
 TEST(TablePointTest, PointHelpers)
 {
     EXPECT_FALSE(pointLessBoth(APoint(1, 5), APoint(2, 3)));

@@ -23,6 +23,7 @@
 #include "app/lists/sfeeders_search.h"
 #include "document/glist.h"
 #include "document/gmodel.h"
+#include "document/gtile.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -678,4 +679,76 @@ TEST_F(SearchForms, TheBlocksAreDrawnInThePaneAndTheirRowsTakeClicks)
     drain();
     EXPECT_EQ(current()->getDocNo(), std::stoi(rows[0]));
     snapshot("search_clicked");
+}
+
+class FullTextOptions : public SearchForms
+{
+protected:
+    // The full-text block of a search for the words, opened by a click on the index block's
+    // summary row.
+    LR_DVD_FT* searchFullText(const char* words)
+    {
+        typeAndReturn(words);
+        clickRow(entries(), entries()->fFeeder->count() - 1);
+        LR_DVD_FT* fullText = pane()->fFullTextBlock;
+        EXPECT_NE(fullText->fLayoutItem->fVisible, 0) << "the click reached the summary row";
+        return fullText;
+    }
+    // A click on an item of the block, as the reader makes it.
+    void clickItem(LR_DVD* block, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(block->getItem(id));
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isShown()) << id;
+        const POINT p = centre(item);
+        vqtest::click(p.x, p.y);
+        drain();
+    }
+    // The options button shown, plain or highlighted, clicked: the options area opens or
+    // closes.
+    void toggleOptions(LR_DVD* block)
+    {
+        auto* plain = objectCast<ADisplayComponent>(block->getItem(LROptionsPane::kOptionsButton));
+        clickItem(block, plain && plain->isShown() ? LROptionsPane::kOptionsButton
+                                                   : LROptionsPane::kDetailedOptionsButton);
+    }
+};
+
+// Each display mode of the full-text block, chosen by clicks on the options as the reader
+// makes them: the rows in the mode's own view and counted, the chosen buttons drawn with
+// their own faces (snapshots "search_fulltext_<mode>").
+TEST_F(FullTextOptions, EachDisplayModeIsChosenByClicksAndBuildsItsView)
+{
+    leftDock()->fLeftDockMode = 0;
+    LR_DVD_FT* fullText = searchFullText("canal");
+    ASSERT_NE(fullText->fFeeder, nullptr);
+    const int32_t rows = fullText->fFeeder->count();
+    ASSERT_GT(rows, 1);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    struct Mode
+    {
+        int16_t mode;
+        const char* name;
+        bool tiles;
+    };
+    for (const Mode& m : {Mode{1, "summary", false}, Mode{2, "thumbnail", true}, Mode{0, "list", false}}) {
+        SCOPED_TRACE(m.name);
+        toggleOptions(fullText);
+        ASSERT_TRUE(fullText->fOptionsArea->isShown());
+        clickItem(fullText, static_cast<int16_t>(LROptionsAfficherDVDPane::kFirstDisplayButton + m.mode));
+        // The options closed again, as the reader leaves them.
+        toggleOptions(fullText);
+        ASSERT_FALSE(fullText->fOptionsArea->isShown());
+        EXPECT_EQ(fullText->fDisplayMode, m.mode);
+        EXPECT_EQ(dynamic_cast<ATileList*>(fullText->renderer()) != nullptr, m.tiles);
+        ASSERT_NE(fullText->fFeeder, nullptr);
+        // A mode may narrow the kinds (thumbnails show media only); the list keeps every row.
+        EXPECT_GT(fullText->fFeeder->count(), 0);
+        EXPECT_EQ(fullText->fFeeder->count(), fullText->getResultCount());
+        if (m.mode == LROptionsAfficherDVDPane::kListMode)
+            EXPECT_EQ(fullText->fFeeder->count(), rows);
+        snapshot(std::string("search_fulltext_") + m.name);
+    }
+    // The chosen buttons draw their own faces.
+    EXPECT_EQ(boxesSince(boxes), std::vector<std::string>{});
 }
