@@ -224,8 +224,8 @@ TEST_F(NotesWindow, TheTextsMenuAnchorsAPostitThatTheWindowWritesAndTheTextShows
         const char* word; // clicked inside, when given
         int32_t offset;
     };
-    // A right-click in a country-statistics entry's text shows no menu yet: that case waits.
-    const Case cases[] = {{"article", kPostitArticleKind, 5, "", 40}};
+    const Case cases[] = {{"article", kPostitArticleKind, 5, "", 40},
+                          {"entry", kPostitPxrKind, 0, "atteint", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto open = [&] {
