@@ -1241,6 +1241,9 @@ void formTagFun(void* u, int start, const char* const* v, int n)
     add(b->forms, id, form, "formTagFun");
     b->context->current = form;
     b->context->currentKind = kCurForm;
+    // Until a request of its own is named, separators and prefixes go to every request of
+    // the new form, not to the request an earlier form named last.
+    b->context->request = -1;
 }
 
 void formdefaultsTagFun(void* u, int start, const char* const* v, int n)
@@ -1331,6 +1334,22 @@ void checkLexicons(JQ_DescTree* t, const char* const* v, int n, int shift, const
         fail(1301, where);
 }
 
+char* takenOverField(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* number, const char* where)
+{
+    if (!number)
+        return nullptr;
+    std::string own;
+    return fieldText(t, ParsInheritField(number, b, form, own), own, where);
+}
+
+char* takenOverList(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, const char* numbers, const char* where)
+{
+    if (!numbers)
+        return nullptr;
+    std::string own;
+    return fieldText(t, ParsInheritFieldList(numbers, b, form, own), own, where);
+}
+
 void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
 {
     if (!start)
@@ -1389,10 +1408,11 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescRequest built{};
     JQ_DescRequest none{};
     const JQ_DescRequest& m = md ? *md : none;
-    built.direct =
-        written(a(kRqDirect)) ? defaultFieldText(t, b, form, a(kRqDirect), where) : copy(t, m.direct, where);
+    // What the form takes over from the mapping is numbered in the form's own sequence.
+    built.direct = written(a(kRqDirect)) ? defaultFieldText(t, b, form, a(kRqDirect), where)
+                                         : takenOverField(t, b, form, m.direct, where);
     built.indirect = written(a(kRqIndirect)) ? defaultFieldText(t, b, form, a(kRqIndirect), where)
-                                             : copy(t, m.indirect, where);
+                                             : takenOverField(t, b, form, m.indirect, where);
     built.lexdir = copy(t, written(a(kRqLexdir)) ? a(kRqLexdir) : m.lexdir, where);
     built.lexind = copy(t, written(a(kRqLexind)) ? a(kRqLexind) : m.lexind, where);
     built.lexsec = copy(t, written(a(kRqLexsec)) ? a(kRqLexsec) : m.lexsec, where);
@@ -1409,9 +1429,9 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     built.poids =
         written(a(kRqPoids)) && hasText(a(kRqPoids)) ? static_cast<int16_t>(number(a(kRqPoids))) : m.poids;
     built.dirlist = written(a(kRqDirlist)) ? fieldListText(t, b, form, a(kRqDirlist), true, where)
-                                           : copy(t, m.dirlist, where);
+                                           : takenOverList(t, b, form, m.dirlist, where);
     built.indlist = written(a(kRqIndlist)) ? fieldListText(t, b, form, a(kRqIndlist), true, where)
-                                           : copy(t, m.indlist, where);
+                                           : takenOverList(t, b, form, m.indlist, where);
     built.directPrefix = m.directPrefix;
     built.indirectPrefix = m.indirectPrefix;
     for (int i = 0; i < form->nbReq; ++i) {
@@ -1438,8 +1458,7 @@ char* inheritedFieldText(JQ_DescTree* t, JQ_DescBase* b, JQ_DescForm* form, cons
 {
     if (!text)
         fail(1301, where);
-    std::string own;
-    return fieldText(t, ParsInheritField(text, b, form, own), own, where);
+    return takenOverField(t, b, form, text, where);
 }
 
 void reqTagFun(void* u, int start, const char* const* v, int n)
@@ -2018,6 +2037,25 @@ JQ_DescIdx* fieldDescriptor(JQ_DescBase* root, const char* name)
     return static_cast<JQ_DescIdx*>(find(root->indexes, name));
 }
 
+// The name of the field that the defaults number so: from the defaults' own names while
+// they have them, else (their names go at the mapping's end) from the base's table of
+// every field, by the same descriptor.
+const char* inheritedName(JQ_DescBase* root, const char* number)
+{
+    JQ_DescForm* defaults = root->mapping;
+    void* field = defaults ? find(defaults->indexes, number) : nullptr;
+    if (!field)
+        return nullptr;
+    int32_t wanted = std::atoi(number);
+    AssocEntry* named = FindFirstAssoc(
+        defaults->slots,
+        [](AssocEntry* e, void* n) -> intptr_t { return numberOf(e) == *static_cast<int32_t*>(n); }, &wanted);
+    if (!named)
+        named = FindFirstAssoc(
+            root->indexes, [](AssocEntry* e, void* f) -> intptr_t { return e->fValue == f; }, field);
+    return named ? named->fKey : nullptr;
+}
+
 int32_t requestFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, int32_t* number)
 {
     JQ_DescIdx* field = fieldDescriptor(root, name);
@@ -2125,23 +2163,27 @@ int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm
     if (!defaultText)
         return 0;
     return noMemoryAs110([&] {
-        JQ_DescForm* defaults = root->mapping;
-        if (!defaults || !find(defaults->indexes, defaultText))
-            return 1301;
-        int32_t wanted = std::atoi(defaultText);
-        AssocEntry* named = FindFirstAssoc(
-            defaults->slots,
-            [](AssocEntry* e, void* number) -> intptr_t {
-                return numberOf(e) == *static_cast<int32_t*>(number);
-            },
-            &wanted);
-        if (!named)
+        const char* name = inheritedName(root, defaultText);
+        if (!name)
             return 1301;
         int32_t n = -1;
-        const int32_t code = requestFieldNumber(named->fKey, root, base, &n);
+        const int32_t code = requestFieldNumber(name, root, base, &n);
         if (!code)
             out = decimal(n);
         return code;
+    });
+}
+
+// Each number of the defaults' list taken over as one field is.
+int32_t ParsInheritFieldList(const char* defaultList, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
+{
+    if (!defaultList)
+        return 0;
+    return noMemoryAs110([&] {
+        return fieldList(defaultList, out, [&](const char* number, int32_t* n) {
+            const char* name = inheritedName(root, number);
+            return name ? requestFieldNumber(name, root, base, n) : 1301;
+        });
     });
 }
 

@@ -370,6 +370,8 @@ int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm*
 // A request that omits its field takes the field the defaults' number text names, numbered
 // in the base as a request's field is (null: nothing).
 int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
+// The defaults' list of numbers taken over the same way, joined by ':' (null: nothing).
+int32_t ParsInheritFieldList(const char* defaultList, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
 // Names cut at ", ;:-", numbered as above and joined by ':'.
 int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, std::string& out);
 int32_t ParsDefaultFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out);

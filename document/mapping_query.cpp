@@ -224,6 +224,26 @@ int32_t bindIndex(JQ_QueryRef* q, int32_t slot, int16_t request)
                            r.nosearch);
 }
 
+// A field that only a request's field list names has a slot but no binding. The engine
+// reads the index lists up to the first missing one, so such a slot before a bound one
+// would hide every later index: each slot still without a list gets it now.
+int32_t listUnboundSlots(JQ_QueryRef* q)
+{
+    char key[16];
+    for (int32_t slot = 0; slot < listCount(q->form); ++slot) {
+        if (q->session.indexLists[slot])
+            continue;
+        std::snprintf(key, sizeof key, "%d", slot);
+        AssocEntry* e = q->form->indexes ? FindAssoc(q->form->indexes, key) : nullptr;
+        auto* index = e ? static_cast<JQ_IndexRef*>(e->fValue) : nullptr;
+        if (!index || !index->files || index->count == 0)
+            continue;
+        if (int32_t rc = makeSupportList(q, slot, index))
+            return rc;
+    }
+    return 0;
+}
+
 int32_t bindLexicon(JQ_QueryRef* q, int16_t request)
 {
     const JQ_ReqRef& r = q->form->requests[request];
@@ -331,6 +351,8 @@ int32_t buildQuery(JQ_FormRef* form, JQ_QueryRef** out)
         if (rc)
             return rc;
     }
+    if (int32_t rc = listUnboundSlots(q))
+        return rc;
     JQ_BaseRef* base = form->base;
     JQ_CommonRef* record = base ? base->owner : nullptr;
     if (record && record->connect && JQ_OnlineAccess == 1 && base->supports) {

@@ -9,6 +9,9 @@
 
 namespace {
 const char kUnit[] = "DocMozillaPane";
+// A country-statistics entry: its own pane shows it at the same place, and this container,
+// with none of its panes shown, would lie over it and take the clicks meant for its text.
+constexpr int16_t kStatisticsEntryKind = 9;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DocMozillaPane, VQPane, "DocMozillaPane", 0)
@@ -40,7 +43,7 @@ bool DocMozillaPane::isActive()
 {
     AppState* state = getAppState();
     ADocState* docState = getDocState();
-    if (!state || !docState || docState->fDocType == 0)
+    if (!state || !docState || docState->fDocType == 0 || docState->fDocType == kStatisticsEntryKind)
         return false;
     // A media document is the article pane's, whatever its kind.
     return !(state->fDocNo >= 0 && gTheAppObject && gTheAppObject->isMediaDoc(state->fDocNo) != 0);

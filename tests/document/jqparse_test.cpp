@@ -2,8 +2,10 @@
 
 #include "base/assoc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using desctest::DescTest;
 using desctest::find;
@@ -12,6 +14,19 @@ namespace {
 
 class JqParseTest : public DescTest
 {
+protected:
+    // Form "F" of base "B" (null when either is missing), its numbers counted, one
+    // descriptor each.
+    static JQ_DescForm* denseForm(JQ_DescTree* t, JQ_DescBase*& base, uint16_t count)
+    {
+        base = find<JQ_DescBase>(t->bases, "B");
+        JQ_DescForm* f = base ? find<JQ_DescForm>(base->forms, "F") : nullptr;
+        if (f) {
+            EXPECT_EQ(f->slotCount, count);
+            EXPECT_EQ(f->indexes->fCount, count) << "one descriptor per number";
+        }
+        return f;
+    }
 };
 
 const char* text(const char* s)
@@ -509,12 +524,9 @@ TEST_F(JqParseTest, InheritedFieldsTakeTheFormsOwnNumbers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.requests);
         JQ_DescTree* t = parse(head + c.requests + "</form></mapping>");
-        auto* b = find<JQ_DescBase>(t->bases, "B");
-        ASSERT_NE(b, nullptr);
-        auto* f = find<JQ_DescForm>(b->forms, "F");
+        JQ_DescBase* b = nullptr;
+        JQ_DescForm* f = denseForm(t, b, c.count);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->slotCount, c.count);
-        EXPECT_EQ(f->indexes->fCount, c.count) << "one descriptor per number";
         EXPECT_EQ(f->indexFileCount, c.count * find<JQ_DescIdx>(b->indexes, "T")->copies);
         for (int r = 0; r < 3; ++r)
             for (int side = 0; side < 2; ++side) {
@@ -525,6 +537,120 @@ TEST_F(JqParseTest, InheritedFieldsTakeTheFormsOwnNumbers)
                           find<JQ_DescIdx>(b->indexes, c.fields[r][side]))
                     << r << "/" << side << ": " << number;
             }
+    }
+}
+
+// A form's own defaults take the mapping's fields and field lists over in the form's own
+// numbers, as a request that omits its field does: the mapping numbers T, D and P as 0, 1
+// and 2, and a form that names them in another order must not read those numbers as its
+// own. The same holds for a form after the mapping, whose names are gone by then.
+TEST_F(JqParseTest, AFormsDefaultsTakeTheMappingsFieldsInTheFormsNumbers)
+{
+    const std::string head =
+        "<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\"></resource>"
+        "<common><base id=\"B\" nbSupports=\"2\"><index><idx id=\"T\">t</idx>"
+        "<idx id=\"D\">d</idx><idx id=\"P\">p</idx></index>"
+        "<mapping><reqDefaults direct=\"T\" indirect=\"D\" dirlist=\"P:D\" indlist=\"T\">";
+    struct Fields
+    {
+        const char* direct;
+        const char* indirect;
+        const char* dirlist; // the names the list's numbers stand for, in order
+        const char* indlist;
+    };
+    const struct
+    {
+        const char* form;
+        Fields request[2];
+        uint16_t count;
+    } cases[] = {
+        // Nothing written: every field the mapping's, numbered T, D, P in the form.
+        {"<form id=\"F\" nbReq=\"2\"><reqDefaults opdef=\"OR\"></form></mapping>",
+         {{"T", "D", "P:D", "T"}, {"T", "D", "P:D", "T"}},
+         3},
+        // The form numbers P first: the mapping's 0 (T) is not the form's 0.
+        {"<form id=\"F\" nbReq=\"2\"><reqDefaults direct=\"P\"></form></mapping>",
+         {{"P", "D", "P:D", "T"}, {"P", "D", "P:D", "T"}},
+         3},
+        // Lists written by the form, the fields taken over; a request then names its own.
+        {"<form id=\"F\" nbReq=\"2\"><reqDefaults dirlist=\"D\" indlist=\"P\"><req num=\"1\" "
+         "direct=\"D\"></form></mapping>",
+         {{"T", "D", "D", "P"}, {"D", "D", "D", "P"}},
+         3},
+        // After the mapping: its names are gone, its numbers still name their fields.
+        {"</mapping><form id=\"F\" nbReq=\"2\"><reqDefaults direct=\"D\"><req num=\"1\"></form>",
+         {{"D", "D", "P:D", "T"}, {"D", "D", "P:D", "T"}},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        int32_t rc = -1;
+        JQ_DescTree* t = parse(head + c.form, &rc);
+        ASSERT_EQ(rc, 0) << JQ_LastErrorText;
+        JQ_DescBase* b = nullptr;
+        JQ_DescForm* f = denseForm(t, b, c.count);
+        ASSERT_NE(f, nullptr);
+        // The field a form's number (or list of numbers) stands for, by the base's names.
+        auto nameOf = [&](const char* number) -> std::string {
+            void* field = find<JQ_DescIdx>(f->indexes, number);
+            for (int32_t i = 0; field && i < b->indexes->fCount; ++i)
+                if (b->indexes->fEntries[i].fValue == field)
+                    return b->indexes->fEntries[i].fKey;
+            return std::string("?") + text(number);
+        };
+        auto namesOf = [&](const char* numbers) -> std::string {
+            std::string out;
+            const std::string list = text(numbers);
+            for (size_t at = 0; at <= list.size();) {
+                const size_t end = std::min(list.find(':', at), list.size());
+                out += (out.empty() ? "" : ":") + nameOf(list.substr(at, end - at).c_str());
+                at = end + 1;
+            }
+            return out;
+        };
+        for (int r = 0; r < 2; ++r) {
+            SCOPED_TRACE(r);
+            const JQ_DescRequest& q = f->requests[r];
+            const Fields& want = c.request[r];
+            EXPECT_EQ(nameOf(q.direct), want.direct) << text(q.direct);
+            EXPECT_EQ(nameOf(q.indirect), want.indirect) << text(q.indirect);
+            EXPECT_EQ(namesOf(q.dirlist), want.dirlist) << text(q.dirlist);
+            EXPECT_EQ(namesOf(q.indlist), want.indlist) << text(q.indlist);
+        }
+    }
+}
+
+// Separators and prefixes written before a form's first request go to every request of
+// that form, whatever request the form before it named last: a second form smaller than
+// the first was refused, a larger one had only one request separated.
+TEST_F(JqParseTest, ASecondFormsSeparatorsGoToEveryOneOfItsRequests)
+{
+    const std::string head =
+        "<pathinfo><path id=\"A\" type=\"dbg\">x</path></pathinfo><resource path=\"A\"></resource>"
+        "<common><base id=\"B\" nbSupports=\"2\"><index><idx id=\"T\">t</idx></index>"
+        "<mapping><reqDefaults direct=\"T\" indirect=\"T\">";
+    const struct
+    {
+        int firstRequests, secondRequests;
+    } cases[] = {{3, 2}, {2, 4}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstRequests) + "/" + std::to_string(c.secondRequests));
+        const std::string first = std::to_string(c.firstRequests);
+        const std::string second = std::to_string(c.secondRequests);
+        int32_t rc = -1;
+        JQ_DescTree* t =
+            parse(head + "<form id=\"F\" nbReq=\"" + first + "\"><req num=\"" +
+                      std::to_string(c.firstRequests - 1) + "\"></form><form id=\"G\" nbReq=\"" + second +
+                      "\"><sep>;</sep><hisep>|</hisep><prefix direct=\"d\"></form></mapping>",
+                  &rc);
+        ASSERT_EQ(rc, 0) << JQ_LastErrorText;
+        auto* g = find<JQ_DescForm>(find<JQ_DescBase>(t->bases, "B")->forms, "G");
+        ASSERT_NE(g, nullptr);
+        for (int r = 0; r < c.secondRequests; ++r) {
+            EXPECT_STREQ(text(g->requests[r].sep), ";") << r;
+            EXPECT_STREQ(text(g->requests[r].hisep), "|") << r;
+            EXPECT_EQ(g->requests[r].directPrefix, 'd') << r;
+        }
     }
 }
 

@@ -40,7 +40,9 @@ TEST_F(DocMozillaPaneTest, KeepsItsFrameDockAndHolders)
     EXPECT_EQ(pane->fFlashHolder->getId(), DocMozillaPane::kFlashHolder);
 }
 
-// The document kind splits the documents between the container and the article pane.
+// The document kind splits the documents between the container and the article pane; a
+// country-statistics entry (kind 9) has a pane of its own, which the container must not
+// cover.
 TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
 {
     EXPECT_FALSE(pane->isActive()) << "no state yet";
@@ -53,7 +55,7 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
     };
     const Case cases[] = {
         {0, 3, false, true}, {1, 3, true, false},  {2, 3, true, false},
-        {7, 3, true, false}, {8, -1, true, false}, {9, 3, true, false},
+        {7, 3, true, false}, {8, -1, true, false}, {9, 3, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " document " << c.doc);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -410,6 +412,76 @@ TEST_F(SampleFormsTest, UnknownFormsAndNullQueriesAreRefused)
     JQ_MarkRequestChanged(nullptr, 1);
     EXPECT_EQ(JQ_GetRequestText(nullptr, 0), nullptr);
     EXPECT_EQ(JQ_CloseQuery(nullptr), 1267);
+}
+
+} // namespace
+
+namespace {
+
+// A form of the statistics base whose first request names the dates only in its field
+// list: the dates' slot lies between the words' and the countries', and no request binds
+// it.
+class ListedFieldFormTest : public SampleBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleBaseTest::SetUp();
+        const std::string path = out() + "/vastoria.sgm";
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string lastRequest = "<req num=\"2\" direct=\"PAYS\" opdef=\"ET\">\r\n</form>\r\n";
+        const size_t at = text.find(lastRequest);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(
+            at + lastRequest.size(),
+            "<form id=\"LISTES\" nbReq=\"2\">\r\n<formDefaults>\r\n<op> ET OU SAUF </op><proxop>PRES"
+            "</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n<req num=\"0\" direct=\"TEXTE\" "
+            "dirlist=\"DATE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"PAYS\" indirect=\"PAYS\" "
+            "opdef=\"ET\">\r\n</form>\r\n");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
+        JQ_InstallDataAccess();
+        ASSERT_EQ(JQ_OpenBase(record, "PXR", &opened), 0) << JQ_LastErrorText;
+    }
+    void TearDown() override
+    {
+        if (opened) {
+            EXPECT_EQ(JQ_CloseBase(opened), 0);
+        }
+        SampleBaseTest::TearDown();
+    }
+    JQ_BaseRef* opened = nullptr;
+};
+
+// Leaving the base's only support out of the search reaches the countries' index past the
+// unbound slot: a country then finds nothing, and taken back in it finds its entries again.
+TEST_F(ListedFieldFormTest, LeavingASupportOutReachesTheIndexesPastAListedField)
+{
+    JQ_QueryRef* q = nullptr;
+    ASSERT_EQ(JQ_OpenQuery(opened, "LISTES", &q, nullptr), 0) << engineErrorText;
+    auto entries = [&] {
+        std::set<int32_t> out;
+        EXPECT_EQ(JQ_RunQuery(q, 0, nullptr, 1), 0);
+        const int32_t total = JQ_GetQueryTotal(q);
+        for (int32_t rank = 1; rank <= total; ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            EXPECT_EQ(JQ_GetDocumentAt(q, &ref, &asked), 0);
+            uint32_t number = 0;
+            int16_t support = -1;
+            splitDocRef(&number, &support, ref);
+            out.insert(int32_t(number));
+        }
+        return out;
+    };
+    ASSERT_EQ(JQ_SetRequest(q, 2, 0, 0, "3", 0), 0);
+    EXPECT_EQ(entries(), (std::set<int32_t>{2, 4}));
+    ASSERT_EQ(JQ_ExcludeSupport(q, 0), 0);
+    EXPECT_EQ(entries(), std::set<int32_t>{});
+    ASSERT_EQ(JQ_IncludeSupport(q, 0), 0);
+    EXPECT_EQ(entries(), (std::set<int32_t>{2, 4}));
+    EXPECT_EQ(JQ_CloseQuery(&q), 0);
 }
 
 } // namespace

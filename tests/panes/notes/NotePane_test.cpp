@@ -224,8 +224,8 @@ TEST_F(NotesWindow, TheTextsMenuAnchorsAPostitThatTheWindowWritesAndTheTextShows
         const char* word; // clicked inside, when given
         int32_t offset;
     };
-    // A right-click in a country-statistics entry's text shows no menu yet: that case waits.
-    const Case cases[] = {{"article", kPostitArticleKind, 5, "", 40}};
+    const Case cases[] = {{"article", kPostitArticleKind, 5, "", 40},
+                          {"entry", kPostitPxrKind, 0, "atteint", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto open = [&] {
@@ -457,6 +457,49 @@ TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)
     EXPECT_TRUE(windows().empty());
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
     EXPECT_STREQ(notes->getNote(id)->getText().text(), "avant d'y aller");
+}
+
+// A post-it far down an article that is longer than its view: ATTEINDRE brings the place
+// of the post-it into view, from another screen and from the same article shown at its top.
+TEST_F(NotesWindow, AtteindreScrollsTheArticleToThePostit)
+{
+    auto* article = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(article, nullptr);
+    // The first article of the sample whose end lies below its view.
+    int32_t doc = -1;
+    int32_t at = -1;
+    for (int32_t d = 0; d < 60 && doc < 0; ++d) {
+        frame()->openDocument(d, 0);
+        drain();
+        AAppTextObject* text = article->textObject();
+        ADocModel* model = text ? text->model() : nullptr;
+        if (!model || frame()->getAppState()->getDocNo() != d)
+            continue;
+        const int32_t end = model->modelLength() - 10;
+        if (end > text->visibleRange().end + 200) {
+            doc = d;
+            at = end;
+        }
+    }
+    ASSERT_GE(doc, 0) << "an article longer than its view";
+    for (const bool fromHome : {true, false}) {
+        SCOPED_TRACE(fromHome ? "from the home screen" : "from the article's top");
+        if (fromHome)
+            frame()->doToolCommand(0, 0);
+        else
+            frame()->openDocument(doc, 0);
+        drain();
+        const int32_t id = anchor(doc, kPostitArticleKind, at);
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        command(pane, NotePane::kGotoButton);
+        drain();
+        EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
+        const ARange shown = article->textObject()->visibleRange();
+        EXPECT_LE(shown.start, at);
+        EXPECT_GE(shown.end, at);
+        notes->deleteNote(doc, doc, kPostitArticleKind, id);
+    }
 }
 
 TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)

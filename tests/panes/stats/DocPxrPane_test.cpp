@@ -85,6 +85,10 @@ TEST_F(PxrDocument, AnEntryOpensWithItsTitleLineAndToolBar)
         EXPECT_TRUE(pane->isShown());
     }
     EXPECT_FALSE(dock()->fDocJqcfPane->isShown());
+    // Nor the container of the web and timeline panes, which would lie over the entry's text
+    // and take its clicks.
+    ASSERT_NE(frame()->fDocPanes[2], nullptr);
+    EXPECT_FALSE(frame()->fDocPanes[2]->isShown());
     const std::string text = plainText(fPane->getTextRenderer());
     EXPECT_NE(text.find("82,5 millions d'habitants"), std::string::npos) << text;
     EXPECT_NE(plainText(fTop->textObject()).find("Allemagne, population en 2003"), std::string::npos);

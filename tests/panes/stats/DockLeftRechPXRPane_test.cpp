@@ -15,6 +15,7 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "document/glist.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -39,12 +40,9 @@ protected:
         ASSERT_TRUE(start());
         // Nothing opens by itself after a search.
         frame()->setLeftDockMode(0);
-        auto* left = new ALeftPaneState();
-        left->fExpand = 2;
-        left->fMode = DockLeftRechPXRPane::kRechModePxr;
-        frame()->pushState(
-            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1),
-            1, 1);
+        frame()->pushState(new AppState(kScreenModeRech, 2, new ADocState(0), freshLeft(),
+                                        new ARightPaneState(0, -1), nullptr, -1),
+                           1, 1);
         drain();
         fForm = panestest::findBelow<DockLeftRechPXRPane>(dock());
         ASSERT_NE(fForm, nullptr);
@@ -57,6 +55,25 @@ protected:
         vqtest::resetDisplayRecords();
     }
     AppState* current() { return frame()->getAppState(); }
+    // The colour inside a button of the form as drawn: the pop-up buttons' normal face, or
+    // their chosen one.
+    static constexpr COLORREF kNormalFace = RGB(90, 120, 160);
+    static constexpr COLORREF kChosenFace = RGB(200, 90, 40);
+    COLORREF buttonFace(int16_t id)
+    {
+        auto* button = objectCast<ADisplayComponent>(fForm->getItem(id, 1));
+        if (!button)
+            return CLR_INVALID;
+        const APoint at = button->getWindowOffset();
+        return vqtest::clientPixel(button->findNativeHwnd(), at.h + 4, at.v + 4);
+    }
+    static ALeftPaneState* freshLeft()
+    {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = DockLeftRechPXRPane::kRechModePxr;
+        return left;
+    }
     std::string count() { return fList->fCountText->getText().text(); }
     // The entries under each header of the tree, by the header's label.
     Groups groups()
@@ -82,6 +99,24 @@ protected:
     {
         fForm->search(1);
         drain();
+    }
+    // A click on a button of the frame's tool bar, as the reader makes it.
+    void clickToolButton(ADisplayComponent* button)
+    {
+        ASSERT_NE(button, nullptr);
+        const APoint at = button->getWindowOffset();
+        const ARect& r = button->getFrame();
+        const POINT s = vqtest::screenPoint(button->findNativeHwnd(), at.h + (r.right - r.left) / 2,
+                                            at.v + (r.bottom - r.top) / 2);
+        vqtest::click(s.x, s.y);
+        drain();
+    }
+    std::set<int32_t> listedEntries()
+    {
+        std::set<int32_t> found;
+        for (const auto& [header, rows] : groups())
+            found.insert(rows.begin(), rows.end());
+        return found;
     }
 
     DockLeftRechPXRPane* fForm = nullptr;
@@ -264,10 +299,95 @@ TEST_F(PxrSearch, PicksSearchAtOnceWithTheCriteriaAddingUp)
         for (const auto& [header, rows] : groups())
             found.insert(rows.begin(), rows.end());
         EXPECT_EQ(found, step.entries);
+        // A chosen year or month draws its button's chosen face, without a failed check.
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            EXPECT_NE(box.caption, "AAssertError") << box.text;
+        EXPECT_EQ(buttonFace(DockLeftRechPXRPane::kYearButton), kChosenFace);
+        EXPECT_EQ(buttonFace(DockLeftRechPXRPane::kMonthButton),
+                  std::string(step.month) == "Tous" ? kNormalFace : kChosenFace);
         ASSERT_NE(current()->getSearchState(), nullptr);
         if (step.searches)
             EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechPXRPane::kKeyMonthLabel).text(),
                          step.month);
+    }
+}
+
+// Back on the tool bar after two searches shows the first one again: its words and year in
+// the form, its entries in the list, the entry it opened. A search is a step of the history
+// through the entry it shows: with the first entry opened at once, every search is one;
+// without, a search whose list opened nothing gives way to the next state pushed.
+TEST_F(PxrSearch, BackOnTheToolBarRestoresTheEarlierSearchsForm)
+{
+    const struct
+    {
+        const char* name;
+        int16_t dockMode;
+        bool openRow; // the reader opens the first search's first entry from its list
+        bool firstComesBack;
+    } cases[] = {
+        {"first entry shown at once", 1, false, true},
+        {"entry opened from the list", 0, true, true},
+        {"nothing opened", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame()->setLeftDockMode(c.dockMode);
+        // The screen before the searches: a fresh form.
+        frame()->pushState(new AppState(kScreenModeRech, 2, new ADocState(0), freshLeft(),
+                                        new ARightPaneState(0, -1), nullptr, -1),
+                           1, 1);
+        drain();
+        AppState* before = current();
+        ASSERT_EQ(before->getSearchState(), nullptr);
+
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString("population"));
+        fForm->fYearCode = "2003";
+        fForm->fYearLabel = "2003";
+        runSearch();
+        ASSERT_NE(current(), before);
+        if (c.openRow) {
+            // The reader's click on the first entry, under its year.
+            auto* lines = dynamic_cast<ALineList*>(fList->renderer());
+            ASSERT_NE(lines, nullptr);
+            const ARect r = lines->itemRect(1);
+            const APoint at = fList->fListView->localToWindow(APoint(r.left + 12, (r.top + r.bottom) / 2));
+            const POINT p = vqtest::screenPoint(fList->fListView->getNativeAncestor()->getHwnd(), at.h, at.v);
+            vqtest::click(p.x, p.y);
+            drain();
+        }
+        EXPECT_EQ(listedEntries(), (std::set<int32_t>{0, 1}));
+        const int32_t firstEntry = current()->getDocNo();
+
+        // The reader's second search: other words, any year again (the pop-up's first entry).
+        fForm->fSearchEdit->setText(AString("tourisme"));
+        fForm->setYear("Toutes", "", 0);
+        runSearch();
+        EXPECT_EQ(listedEntries(), (std::set<int32_t>{4}));
+        EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "tourisme");
+
+        clickToolButton(frame()->fBackButton);
+        if (c.firstComesBack) {
+            ASSERT_NE(current(), before);
+            ASSERT_NE(current()->getSearchState(), nullptr);
+            EXPECT_EQ(current()->getDocNo(), firstEntry);
+            EXPECT_GE(firstEntry, 0);
+            EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "population");
+            EXPECT_STREQ(fForm->fYearText->getText().text(), "2003");
+            EXPECT_STREQ(fForm->fMonthText->getText().text(), "Tous");
+            EXPECT_EQ(fForm->commandStatus(DockLeftRechPXRPane::kYearButton, nullptr), 5);
+            EXPECT_EQ(listedEntries(), (std::set<int32_t>{0, 1}));
+            EXPECT_EQ(count(), "2 Documents");
+        } else {
+            EXPECT_EQ(current(), before);
+            EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "");
+            EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
+        }
+        // Forward again: the second search as it was.
+        clickToolButton(frame()->fForwardButton);
+        EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "tourisme");
+        EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
+        EXPECT_EQ(listedEntries(), (std::set<int32_t>{4}));
     }
 }
 
