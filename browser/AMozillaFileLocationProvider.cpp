@@ -37,11 +37,7 @@ int32_t AMozillaFileLocationProvider::QueryInterface(const char* iid, void** res
 
 uint32_t AMozillaFileLocationProvider::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t AMozillaFileLocationProvider::GetFile(const char* key, bool* persistent, nsIFile** result)

@@ -110,7 +110,8 @@ public:
     // The outside advertising service's display script, never loaded.
     static const char kAdScriptUrl[];
 
-    // Public for the engine's release alone: nothing else deletes it.
+protected:
+    // Only the last release deletes it.
     ~AMozillaContentPolicy() override = default;
 
 private:
@@ -144,7 +145,8 @@ public:
     uint32_t Release() override;
     const AMozillaObserveSubject& subject() const { return fSubject; }
 
-    // Public for the engine's release alone: nothing else deletes it.
+protected:
+    // Only the last release deletes it.
     ~AMozillaPageSubject() override = default;
 
 private:
@@ -168,7 +170,8 @@ public:
     uint32_t AddRef() override { return ++fRefCount; }
     uint32_t Release() override;
 
-    // Public for the engine's release alone: nothing else deletes it.
+protected:
+    // Only the last release deletes it.
     ~JqService() override = default;
 
 private:

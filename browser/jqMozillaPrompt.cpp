@@ -298,11 +298,7 @@ int32_t AMozillaPromptService::QueryInterface(const char* iid, void** result)
 
 uint32_t AMozillaPromptService::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 void AMozillaPromptService::fillInfo(AMozillaPromptInfo& info, const char16_t* title, const char16_t* text,

@@ -8,6 +8,7 @@
 #include "base/bstring.h"
 #include "framework/fwindow.h"
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_windows.h"
 
 class AButton;
 class AEditBox;
@@ -98,7 +99,7 @@ private:
     Wait* fWait = nullptr;
 };
 
-class AMozillaPromptService : public nsISupports
+class AMozillaPromptService : public nsIPromptService
 {
 public:
     int32_t QueryInterface(const char* iid, void** result) override;
@@ -106,39 +107,40 @@ public:
     uint32_t Release() override;
 
     // The parent window is not used: every dialog belongs to the application.
-    virtual int32_t Alert(VqBrowserClient* parent, const char16_t* title, const char16_t* text);
-    virtual int32_t AlertCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                               const char16_t* checkLabel, bool* checkState);
-    virtual int32_t Confirm(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                            bool* result);
-    virtual int32_t ConfirmCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                                 const char16_t* checkLabel, bool* checkState, bool* result);
+    int32_t Alert(VqBrowserClient* parent, const char16_t* title, const char16_t* text) override;
+    int32_t AlertCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                       const char16_t* checkLabel, bool* checkState) override;
+    int32_t Confirm(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                    bool* result) override;
+    int32_t ConfirmCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                         const char16_t* checkLabel, bool* checkState, bool* result) override;
     // One 8-bit title code a button in the flags, the first button in the low byte.
-    virtual int32_t ConfirmEx(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                              uint32_t buttonFlags, const char16_t* button0Title,
-                              const char16_t* button1Title, const char16_t* button2Title,
-                              const char16_t* checkLabel, bool* checkState, int32_t* button);
+    int32_t ConfirmEx(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                      uint32_t buttonFlags, const char16_t* button0Title, const char16_t* button1Title,
+                      const char16_t* button2Title, const char16_t* checkLabel, bool* checkState,
+                      int32_t* button) override;
     // The strings given back are new blocks of the engine's allocator; the ones they replace
     // are freed with it.
-    virtual int32_t Prompt(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                           char16_t** value, const char16_t* checkLabel, bool* checkState, bool* result);
-    virtual int32_t PromptUsernameAndPassword(VqBrowserClient* parent, const char16_t* title,
-                                              const char16_t* text, char16_t** userName, char16_t** password,
-                                              const char16_t* checkLabel, bool* checkState, bool* result);
-    virtual int32_t PromptPassword(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                                   char16_t** password, const char16_t* checkLabel, bool* checkState,
-                                   bool* result);
+    int32_t Prompt(VqBrowserClient* parent, const char16_t* title, const char16_t* text, char16_t** value,
+                   const char16_t* checkLabel, bool* checkState, bool* result) override;
+    int32_t PromptUsernameAndPassword(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                                      char16_t** userName, char16_t** password, const char16_t* checkLabel,
+                                      bool* checkState, bool* result) override;
+    int32_t PromptPassword(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                           char16_t** password, const char16_t* checkLabel, bool* checkState,
+                           bool* result) override;
     // Not offered.
-    virtual int32_t Select(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
-                           uint32_t count, const char16_t** list, int32_t* selection, bool* result);
+    int32_t Select(VqBrowserClient* parent, const char16_t* title, const char16_t* text, uint32_t count,
+                   const char16_t** list, int32_t* selection, bool* result) override;
 
     // The record for a question; a slot is the address of the caller's string.
     static void fillInfo(AMozillaPromptInfo& info, const char16_t* title, const char16_t* text,
                          char16_t** valueSlot, char16_t** userSlot, char16_t** passwordSlot,
                          const char16_t* checkLabel, const bool* checkState);
 
-    // Public for the engine's release alone: nothing else deletes it.
-    virtual ~AMozillaPromptService() = default;
+protected:
+    // Only the last release deletes it.
+    ~AMozillaPromptService() override = default;
 
 private:
     uint32_t fRefCount = 0;

@@ -101,7 +101,9 @@ public:
     uint32_t getResultLength() const { return fResultLength; }
     uint32_t getResponseStatus() const { return fResponseStatus; }
     const AString& getSummary() const { return fSummary; }
-    // Public for the release alone: nothing else deletes it.
+
+protected:
+    // Only the last release deletes it.
     ~MyStreamLoaderObserver() override;
 
 private:

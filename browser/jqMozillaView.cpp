@@ -384,11 +384,7 @@ int32_t AMozillaWebProgressListener::QueryInterface(const char* iid, void** resu
 
 uint32_t AMozillaWebProgressListener::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t AMozillaWebProgressListener::OnStateChange(nsISupports*, nsISupports*, uint32_t stateFlags, int32_t)

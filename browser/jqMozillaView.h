@@ -98,7 +98,8 @@ public:
     }
     int16_t isFinished() const { return fFinished; }
 
-    // Public for the engine's release alone: nothing else deletes it.
+protected:
+    // Only the last release deletes it.
     ~AMozillaWebProgressListener() override = default;
 
 private:

@@ -61,11 +61,7 @@ int32_t AMozillaWindowCreator::QueryInterface(const char* iid, void** result)
 
 uint32_t AMozillaWindowCreator::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t AMozillaWindowCreator::CreateChromeWindow(VqBrowserClient*, uint32_t chromeFlags,

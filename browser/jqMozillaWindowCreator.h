@@ -32,9 +32,11 @@ public:
     uint16_t styleFor(uint32_t flags) const;
     static uint32_t normalizeFlags(uint32_t flags);
 
-    // Public for the engine's release alone: nothing else deletes it.
+protected:
+    // Only the last release deletes it.
     ~AMozillaWindowCreator() override = default;
 
+public:
     uint32_t fRefCount = 0;
     AMozillaFeature* fFeature;
     int16_t fTopLevel;

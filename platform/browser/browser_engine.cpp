@@ -101,14 +101,7 @@ public:
         return NS_AnswerInterface(this, iid, result, NS_IFACTORY_IID);
     }
     uint32_t AddRef() override { return ++fRefCount; }
-    uint32_t Release() override
-    {
-        if (--fRefCount != 0)
-            return fRefCount;
-        fRefCount = 1;
-        delete this;
-        return 0;
-    }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
     int32_t CreateInstance(nsISupports* outer, const char* iid, void** result) override
     {
         return fInfo->mConstructor(outer, iid, result);
@@ -206,11 +199,7 @@ int32_t nsIFile::QueryInterface(const char* iid, void** result)
 
 uint32_t nsIFile::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t nsIFile::AppendNative(const char* name)
@@ -446,6 +435,15 @@ int32_t VqGetServiceByContractID(const char* contractId, const char* iid, void**
         return NS_ERROR_NULL_POINTER;
     *result = nullptr;
     Registered* c = byContract(contractId);
+    if (!c && contractId && std::strcmp(contractId, NS_WINDOWWATCHER_CONTRACTID) == 0) {
+        // The engine's own watcher answers its contract id unless a module replaced it.
+        nsIWindowWatcher* watcher = VqGetWindowWatcher();
+        if (!watcher)
+            return NS_ERROR_FACTORY_NOT_REGISTERED;
+        const int32_t rc = watcher->QueryInterface(iid, result);
+        watcher->Release();
+        return rc;
+    }
     if (!c)
         return NS_ERROR_FACTORY_NOT_REGISTERED;
     if (!c->service) {
@@ -655,11 +653,7 @@ bool VqEngineInitialised()
 
 uint32_t nsIAppShell::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t nsIAppShell::Create(int*, char**)
@@ -702,13 +696,6 @@ int32_t nsIWindowWatcher::QueryInterface(const char* iid, void** result)
     return NS_AnswerInterface(this, iid, result, NS_IWINDOWWATCHER_IID);
 }
 
-int32_t nsIWindowWatcher::GetNewAuthPrompter(void*, nsIAuthPrompt** result)
-{
-    if (result)
-        *result = nullptr;
-    return NS_NOINTERFACE;
-}
-
 int32_t nsIWindowWatcher::SetWindowCreator(nsIWindowCreator* creator)
 {
     if (!VqEngineInitialised())
@@ -734,11 +721,7 @@ bool VqAppShellRunning()
 
 uint32_t nsIEventQueue::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t nsIEventQueue::ProcessPendingEvents()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Result codes of the engine: 0 is success, a failure has bit 31 set.
@@ -55,7 +56,27 @@ public:
 
 protected:
     virtual ~nsISupports() = default;
+
+private:
+    // The counted release deletes through here: the interfaces keep their destructors
+    // protected, so nothing but the last release frees them.
+    static void destroy(nsISupports* object) { delete object; }
+    template <class T> friend uint32_t VqReleaseCounted(T* object, uint32_t& count);
 };
+
+// The engine's release of a plainly counted object: at 0 the count is set to 1 before the
+// object deletes itself, so a reference taken in its destructor cannot free it twice.
+template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
+{
+    if (--count != 0)
+        return count;
+    count = 1;
+    if constexpr (std::is_convertible_v<T*, nsISupports*>)
+        nsISupports::destroy(object);
+    else
+        delete object;
+    return 0;
+}
 
 // The usual answer of an object that is its own interfaces: itself, one reference added,
 // for nsISupports and the names given; null and NS_NOINTERFACE otherwise.

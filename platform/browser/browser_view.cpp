@@ -69,11 +69,7 @@ int32_t nsIPrintSettings::QueryInterface(const char* iid, void** result)
 
 uint32_t nsIPrintSettings::Release()
 {
-    if (--fRefCount != 0)
-        return fRefCount;
-    fRefCount = 1;
-    delete this;
-    return 0;
+    return VqReleaseCounted(this, fRefCount);
 }
 
 int32_t nsIPrintSettings::GetOrientation(int32_t* orientation) const

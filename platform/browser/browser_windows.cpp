@@ -1,8 +1,73 @@
 #include "platform/browser/browser_windows.h"
 
+#include <glib.h>
+
+#include <cstdlib>
+#include <new>
+
 namespace {
 
 nsIWindowCreator* gCreator = nullptr;
+
+const char16_t kAuthTitle[] = u"Authentification requise";
+
+// A server's question asked through the prompt service: both fields offered even when the
+// load has no name to suggest, the realm and the saving of the password left out (nothing
+// typed is kept).
+class AuthPrompter : public nsIAuthPrompt
+{
+public:
+    explicit AuthPrompter(nsIPromptService* service) : fService(service) { fService->AddRef(); }
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IAUTHPROMPT_IID);
+    }
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
+    int32_t PromptUsernameAndPassword(const char16_t* title, const char16_t* text, const char16_t*, uint32_t,
+                                      char16_t** user, char16_t** password, bool* result) override
+    {
+        if (!user || !password || !result)
+            return NS_ERROR_NULL_POINTER;
+        *result = false;
+        char16_t* madeUser = offer(user);
+        char16_t* madePassword = offer(password);
+        int32_t rc = NS_ERROR_OUT_OF_MEMORY;
+        if (*user && *password)
+            rc = fService->PromptUsernameAndPassword(nullptr, title ? title : kAuthTitle, text, user,
+                                                     password, nullptr, nullptr, result);
+        if (NS_FAILED(rc) || !*result) {
+            *result = false;
+            withdraw(user, madeUser);
+            withdraw(password, madePassword);
+        }
+        return rc;
+    }
+
+protected:
+    ~AuthPrompter() override { fService->Release(); }
+
+private:
+    // An empty default in a slot the load left null, so that its field is shown: the
+    // string made, or null when the slot had one.
+    static char16_t* offer(char16_t** slot)
+    {
+        if (*slot)
+            return nullptr;
+        *slot = static_cast<char16_t*>(std::calloc(1, sizeof(char16_t)));
+        return *slot;
+    }
+    // An unanswered question leaves the slot as the load gave it.
+    static void withdraw(char16_t** slot, char16_t* made)
+    {
+        if (!made || *slot != made)
+            return;
+        std::free(made);
+        *slot = nullptr;
+    }
+    uint32_t fRefCount = 0;
+    nsIPromptService* fService;
+};
 
 } // namespace
 
@@ -19,4 +84,48 @@ void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator)
 nsIWindowCreator* VqWindowWatcherWindowCreator()
 {
     return gCreator;
+}
+
+std::string VqUtf8OfWide(const char16_t* text)
+{
+    if (!text)
+        return {};
+    gchar* converted =
+        g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), -1, nullptr, nullptr, nullptr);
+    std::string out = converted ? converted : "";
+    g_free(converted);
+    return out;
+}
+
+std::u16string VqWideOfUtf8(const std::string& text)
+{
+    gunichar2* converted = g_utf8_to_utf16(text.c_str(), -1, nullptr, nullptr, nullptr);
+    std::u16string out = converted ? reinterpret_cast<const char16_t*>(converted) : u"";
+    g_free(converted);
+    return out;
+}
+
+std::u16string VqCredentialsQuestion(const std::string& realm, const std::string& server)
+{
+    return VqWideOfUtf8("Entrez le nom et le mot de passe de \u00ab\u00a0" + realm + "\u00a0\u00bb sur " +
+                        server + ".");
+}
+
+int32_t nsIWindowWatcher::GetNewAuthPrompter(void*, nsIAuthPrompt** result)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = nullptr;
+    nsISupports* found = nullptr;
+    if (NS_FAILED(VqGetServiceByContractID(NS_PROMPTSERVICE_CONTRACTID, NS_IPROMPTSERVICE_IID,
+                                           reinterpret_cast<void**>(&found))) ||
+        !found)
+        return NS_NOINTERFACE;
+    auto* prompter = new (std::nothrow) AuthPrompter(static_cast<nsIPromptService*>(found));
+    found->Release();
+    if (!prompter)
+        return NS_ERROR_OUT_OF_MEMORY;
+    prompter->AddRef();
+    *result = prompter;
+    return NS_OK;
 }

@@ -1,9 +1,11 @@
-// The engine's window watcher as far as new windows go: when a page opens a window, the
-// engine asks the program's window creator for the new window's chrome. The creator is
-// installed at the runtime's start and removed at its end.
+// The engine's window watcher: when a page opens a window, the engine asks the program's
+// window creator for the new window's chrome (installed at the runtime's start, removed at
+// its end); when a server asks a load for credentials, the watcher's prompter asks the
+// reader through the prompt service registered under the engine's contract id.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/browser/browser_engine.h"
 
@@ -38,7 +40,54 @@ public:
 void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator);
 nsIWindowCreator* VqWindowWatcherWindowCreator();
 
-class nsIAuthPrompt;
+// The engine's questions to the reader. Every text may be null; strings given back are new
+// blocks of the engine's allocator (VqEngineFree), the ones they replace freed first. A
+// field is offered only for a non-null default.
+class nsIPromptService : public nsISupports
+{
+public:
+    virtual int32_t Alert(VqBrowserClient* parent, const char16_t* title, const char16_t* text) = 0;
+    virtual int32_t AlertCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                               const char16_t* checkLabel, bool* checkState) = 0;
+    virtual int32_t Confirm(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                            bool* result) = 0;
+    virtual int32_t ConfirmCheck(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                                 const char16_t* checkLabel, bool* checkState, bool* result) = 0;
+    virtual int32_t ConfirmEx(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                              uint32_t buttonFlags, const char16_t* button0Title,
+                              const char16_t* button1Title, const char16_t* button2Title,
+                              const char16_t* checkLabel, bool* checkState, int32_t* button) = 0;
+    virtual int32_t Prompt(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                           char16_t** value, const char16_t* checkLabel, bool* checkState, bool* result) = 0;
+    virtual int32_t PromptUsernameAndPassword(VqBrowserClient* parent, const char16_t* title,
+                                              const char16_t* text, char16_t** userName, char16_t** password,
+                                              const char16_t* checkLabel, bool* checkState, bool* result) = 0;
+    virtual int32_t PromptPassword(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                                   char16_t** password, const char16_t* checkLabel, bool* checkState,
+                                   bool* result) = 0;
+    virtual int32_t Select(VqBrowserClient* parent, const char16_t* title, const char16_t* text,
+                           uint32_t count, const char16_t** list, int32_t* selection, bool* result) = 0;
+};
+
+#define NS_IAUTHPROMPT_IID "nsIAuthPrompt"
+
+// Asks the reader for a server's user name and password; the texts given back are blocks
+// of the engine's allocator (VqEngineFree).
+class nsIAuthPrompt : public nsISupports
+{
+public:
+    virtual int32_t PromptUsernameAndPassword(const char16_t* title, const char16_t* text,
+                                              const char16_t* realm, uint32_t savePassword, char16_t** user,
+                                              char16_t** password, bool* result) = 0;
+};
+
+// The engine's 16-bit texts to and from UTF-8, the libraries' own ("" for null).
+std::string VqUtf8OfWide(const char16_t* text);
+std::u16string VqWideOfUtf8(const std::string& text);
+
+// The question a demand for credentials puts to the reader: the realm and the server,
+// "host" or "host:port" when the port is not the scheme's own (UTF-8 both).
+std::u16string VqCredentialsQuestion(const std::string& realm, const std::string& server);
 
 // The window-watcher service: the runtime's start and stop hand it the window creator, and
 // a load asks it for the prompter of a server's credentials.
@@ -49,7 +98,8 @@ public:
     uint32_t AddRef() override { return ++fRefCount; }
     uint32_t Release() override { return fRefCount > 0 ? --fRefCount : 0; }
     int32_t SetWindowCreator(nsIWindowCreator* creator);
-    // No prompter is registered with the engine: NS_NOINTERFACE and null.
+    // A new prompter (one reference for the caller) over the prompt service registered
+    // then; without one, NS_NOINTERFACE and null. Nothing the reader types is kept.
     virtual int32_t GetNewAuthPrompter(void* parent, nsIAuthPrompt** result);
 
 private:

@@ -43,25 +43,6 @@ void wipe(char* text, size_t size)
         p[i] = 0;
 }
 
-std::string utf8Of(const char16_t* text)
-{
-    if (!text)
-        return {};
-    gchar* converted =
-        g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), -1, nullptr, nullptr, nullptr);
-    std::string out = converted ? converted : "";
-    g_free(converted);
-    return out;
-}
-
-std::u16string utf16Of(const std::string& text)
-{
-    gunichar2* converted = g_utf8_to_utf16(text.c_str(), -1, nullptr, nullptr, nullptr);
-    std::u16string out = converted ? reinterpret_cast<const char16_t*>(converted) : u"";
-    g_free(converted);
-    return out;
-}
-
 // The address as libsoup takes it: http or https with a host.
 GUri* parseHttpUrl(const char* url)
 {
@@ -102,6 +83,7 @@ struct VqNetRequest
     GCancellable* cancellable = nullptr;
     GSource* timeout = nullptr;
     GSource* tick = nullptr;
+    GSource* question = nullptr;
     std::string host;
     int port = 0;
     std::string body;
@@ -133,6 +115,7 @@ void complete(VqNetRequest* r)
     r->ended = true;
     dropSource(r->timeout);
     dropSource(r->tick);
+    dropSource(r->question);
     --settings().openRequests;
     nsIStreamLoader* loader = r->loader;
     nsIStreamLoaderObserver* observer = r->observer;
@@ -247,8 +230,11 @@ bool askServer(VqNetRequest* r, SoupAuth* auth)
         !prompter)
         return false;
     ++r->serverPrompts;
-    const std::u16string text = utf16Of(r->host);
-    const std::u16string realm = utf16Of(soup_auth_get_realm(auth) ? soup_auth_get_realm(auth) : "");
+    const std::string realm8 = soup_auth_get_realm(auth) ? soup_auth_get_realm(auth) : "";
+    const bool defaultPort = r->port == (r->url.rfind("https:", 0) == 0 ? 443 : 80);
+    const std::u16string text =
+        VqCredentialsQuestion(realm8, defaultPort ? r->host : r->host + ":" + std::to_string(r->port));
+    const std::u16string realm = VqWideOfUtf8(realm8);
     char16_t* user = nullptr;
     char16_t* password = nullptr;
     bool ok = false;
@@ -257,7 +243,7 @@ bool askServer(VqNetRequest* r, SoupAuth* auth)
     prompter->Release();
     const bool given = !NS_FAILED(rc) && ok && user;
     if (given) {
-        std::string name = utf8Of(user), secret = utf8Of(password);
+        std::string name = VqUtf8OfWide(user), secret = VqUtf8OfWide(password);
         soup_auth_authenticate(auth, name.c_str(), secret.c_str());
         wipe(secret.data(), secret.size());
     }
@@ -266,12 +252,63 @@ bool askServer(VqNetRequest* r, SoupAuth* auth)
     return given;
 }
 
+gboolean onTimeout(gpointer data);
+
+void armTimeout(VqNetRequest* r)
+{
+    dropSource(r->timeout);
+    r->timeout = g_timeout_source_new(settings().timeoutMs);
+    g_source_set_callback(r->timeout, onTimeout, r, nullptr);
+    g_source_attach(r->timeout, r->mainContext);
+}
+
+struct CredentialQuestion
+{
+    VqNetRequest* request;
+    SoupAuth* auth;
+};
+
+gboolean askForCredentials(gpointer data)
+{
+    auto* q = static_cast<CredentialQuestion*>(data);
+    VqNetRequest* r = q->request;
+    g_source_unref(r->question);
+    r->question = nullptr;
+    // Held while the reader answers, whatever the dialog's wait runs.
+    nsIChannel* channel = r->channel;
+    channel->AddRef();
+    // Proxy credentials go only to the proxy the reader configured, never to a server that
+    // merely answers as a proxy would; a server's go through the request's prompter.
+    const bool given = soup_auth_is_for_proxy(q->auth) ? askProxy(r, q->auth) : askServer(r, q->auth);
+    if (!given)
+        soup_auth_cancel(q->auth);
+    // The reader's time is not the server's: the wait for the answer starts again.
+    if (!r->ended)
+        armTimeout(r);
+    channel->Release();
+    return G_SOURCE_REMOVE;
+}
+
+void forgetQuestion(gpointer data)
+{
+    auto* q = static_cast<CredentialQuestion*>(data);
+    g_object_unref(q->auth);
+    delete q;
+}
+
+// The question is asked from the main context, not from inside libsoup's signal: the
+// reader's dialog runs its own wait, which must not turn the message's I/O under it.
 gboolean onAuthenticate(SoupMessage*, SoupAuth* auth, gboolean, gpointer data)
 {
     auto* r = static_cast<VqNetRequest*>(data);
-    // Proxy credentials go only to the proxy the reader configured, never to a server that
-    // merely answers as a proxy would; a server's go through the request's prompter.
-    return soup_auth_is_for_proxy(auth) ? askProxy(r, auth) : askServer(r, auth);
+    if (r->question || r->ended)
+        return FALSE;
+    dropSource(r->timeout);
+    auto* q = new CredentialQuestion{r, static_cast<SoupAuth*>(g_object_ref(auth))};
+    r->question = g_idle_source_new();
+    g_source_set_callback(r->question, askForCredentials, q, forgetQuestion);
+    g_source_attach(r->question, r->mainContext);
+    return TRUE;
 }
 
 // The system's trust store failed the certificate: it may still come from an authority
@@ -589,9 +626,7 @@ int32_t NS_NewStreamLoader(nsIStreamLoader** result, nsIChannel* channel, nsIStr
     g_signal_connect(r->message, "authenticate", G_CALLBACK(onAuthenticate), r);
     g_signal_connect(r->message, "accept-certificate", G_CALLBACK(onAcceptCertificate), r);
     r->cancellable = g_cancellable_new();
-    r->timeout = g_timeout_source_new(s.timeoutMs);
-    g_source_set_callback(r->timeout, onTimeout, r, nullptr);
-    g_source_attach(r->timeout, r->mainContext);
+    armTimeout(r);
     if (s.waitHook) {
         r->tick = g_timeout_source_new(kWaitSliceMs);
         g_source_set_callback(r->tick, wakeUp, nullptr, nullptr);

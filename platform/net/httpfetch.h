@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_windows.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,6 @@
 #define NS_IUPLOADCHANNEL_IID "nsIUploadChannel"
 #define NS_IINTERFACEREQUESTOR_IID "nsIInterfaceRequestor"
 #define NS_IPROGRESSEVENTSINK_IID "nsIProgressEventSink"
-#define NS_IAUTHPROMPT_IID "nsIAuthPrompt"
 #define NS_IHTTPHEADERVISITOR_IID "nsIHttpHeaderVisitor"
 #define NS_ISTREAMLOADEROBSERVER_IID "nsIStreamLoaderObserver"
 
@@ -35,17 +35,6 @@ constexpr int32_t kNetCredentialsArea = 500;
 constexpr int32_t kNetProxyAuthCode = 1018;
 // How long a request may go without its answer before it ends without one.
 constexpr uint32_t kNetDefaultTimeoutMs = 30000;
-
-// The engine's release of a plainly counted object: at 0 the count is set to 1 before the
-// object deletes itself, so a reference taken in its destructor cannot free it twice.
-template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
-{
-    if (--count != 0)
-        return count;
-    count = 1;
-    delete object;
-    return 0;
-}
 
 int32_t PR_AtomicIncrement(int32_t* value);
 int32_t PR_AtomicDecrement(int32_t* value);
@@ -65,16 +54,6 @@ public:
                              const char16_t* statusArg) = 0;
 };
 
-// Asks the reader for a server's user name and password; the texts given back are blocks
-// of the engine's allocator (VqEngineFree).
-class nsIAuthPrompt : public nsISupports
-{
-public:
-    virtual int32_t PromptUsernameAndPassword(const char16_t* title, const char16_t* text,
-                                              const char16_t* realm, uint32_t savePassword, char16_t** user,
-                                              char16_t** password, bool* result) = 0;
-};
-
 class nsIHttpHeaderVisitor : public nsISupports
 {
 public:
@@ -90,7 +69,9 @@ public:
     uint32_t AddRef() override { return ++fRefCount; }
     uint32_t Release() override;
     const std::string& bytes() const { return fBytes; }
-    // Public for the release alone: nothing else deletes it.
+
+protected:
+    // Only the last release deletes it.
     ~nsIInputStream() override = default;
 
 private:
@@ -130,7 +111,9 @@ public:
     int32_t SetUploadStream(nsIInputStream* stream, const char* contentType, int32_t length);
 
     VqNetRequest* request() const { return fRequest; }
-    // Public for the release alone: nothing else deletes it.
+
+protected:
+    // Only the last release deletes it.
     ~nsIChannel() override;
 
 private:
@@ -151,7 +134,9 @@ public:
     uint32_t Release() override;
     // The channel, one reference added.
     int32_t GetRequest(nsISupports** request);
-    // Public for the release alone: nothing else deletes it.
+
+protected:
+    // Only the last release deletes it.
     ~nsIStreamLoader() override;
 
 private:

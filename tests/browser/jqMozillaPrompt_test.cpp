@@ -15,6 +15,7 @@
 
 #include "base/berror.h"
 #include "browser/jqMozillaFeature.h"
+#include "browser/jqMozillaStreamLoad.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
@@ -23,9 +24,12 @@
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
+#include "support/http_server.h"
 #include "view_support.h"
 
 namespace {
+
+using vqtest::LoopbackHttpServer;
 
 // What the dialog showed when the answer was given.
 struct Seen
@@ -599,6 +603,157 @@ TEST_F(PromptDialogScript, ATemplateMissingAnItemIsAFailureCode)
                   "0 end } }\n"
                   "    }\n"
                   "}\n");
+}
+
+// A server asking a blocking load for credentials: the window watcher's prompter asks
+// through the program's dialog, and what the reader typed goes to the server alone.
+class ServerCredentials : public PromptAnswering<fwtest::AppTest>
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(app->openLog("vqcredentials.log"));
+        startSteps();
+        ASSERT_EQ(XPCOMGlueStartup("xpcom.dll"), NS_OK);
+        ASSERT_EQ(NS_InitXPCOM2(nullptr, nullptr, nullptr), NS_OK);
+        ASSERT_EQ(registerComponents(), NS_OK);
+    }
+    void TearDown() override
+    {
+        PromptAnswering::TearDown();
+        NS_ShutdownXPCOM(nullptr);
+        XPCOMGlueShutdown();
+    }
+    // The dialogs the load opens answered in turn: the name and password typed, then the
+    // button (0 closes the window). Every dialog's look is kept.
+    struct Answer
+    {
+        std::string user, password;
+        int16_t button;
+    };
+    void answerInTurn(std::vector<Answer> answers)
+    {
+        pending = std::move(answers);
+        looks.clear();
+        next();
+    }
+    void next()
+    {
+        if (pending.empty())
+            return;
+        const Answer a = pending.front();
+        pending.erase(pending.begin());
+        steps->schedule([this, a](AMozillaPromptDialog* d) {
+            type(d, 933, a.user);
+            type(d, 935, a.password);
+            seen = Seen();
+            look(d);
+            looks.push_back(seen);
+            if (a.button == 0)
+                SendMessageA(GetAncestor(d->getHwnd(), GA_ROOT), WM_CLOSE, 0, 0);
+            else
+                click(d, a.button);
+            // The next dialog is looked for once this one is gone.
+            next();
+        });
+    }
+    static int32_t keep(const char* data, int32_t length, void* closure)
+    {
+        static_cast<std::string*>(closure)->append(data, static_cast<size_t>(length));
+        return 0;
+    }
+
+    std::vector<Answer> pending;
+    std::vector<Seen> looks;
+};
+
+TEST_F(ServerCredentials, TheReadersAnswerReachesTheServerOrEndsTheLoad)
+{
+    const std::string challenge =
+        LoopbackHttpServer::reply(401, "refus", "WWW-Authenticate: Basic realm=\"Archives\"\r\n");
+    const std::string page = LoopbackHttpServer::reply(200, "la page");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> script;
+        std::vector<Answer> answers;
+        int32_t result;
+        std::string body;
+        // The credentials each request after the first carried.
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"answered", {challenge, page}, {{"lecteur", "s3cret", 940}}, 0, "la page", {"lecteur:s3cret"}},
+        {"refused", {challenge, page}, {{"lecteur", "s3cret", 941}}, kStreamLoadNoBody, "", {}},
+        {"closed", {challenge, page}, {{"lecteur", "s3cret", 0}}, kStreamLoadNoBody, "", {}},
+        {"wrong, then right",
+         {challenge, challenge, page},
+         {{"lecteur", "faux", 940}, {"lecteur", "s3cret", 940}},
+         0,
+         "la page",
+         {"lecteur:faux", "lecteur:s3cret"}},
+        {"asked three times at most",
+         {challenge},
+         {{"a", "1", 940}, {"b", "2", 940}, {"c", "3", 940}},
+         kStreamLoadNoBody,
+         "",
+         {"a:1", "b:2", "c:3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server(c.script);
+        basetest::ErrorStreamCapture log;
+        answerInTurn(c.answers);
+        std::string body;
+        EXPECT_EQ(JqMozillaGetUrl((server.url() + "/prive").c_str(), keep, &body, 0), c.result)
+            << log.stream.text;
+        EXPECT_EQ(body, c.body);
+        EXPECT_TRUE(pending.empty());
+        EXPECT_FALSE(steps->pending());
+        ASSERT_EQ(looks.size(), c.answers.size());
+        const std::string port = server.url().substr(server.url().rfind(':') + 1);
+        for (const Seen& look : looks) {
+            EXPECT_EQ(look.title, "Authentification requise");
+            EXPECT_EQ(look.message, "Entrez le nom et le mot de passe de \xAB\xA0"
+                                    "Archives\xA0\xBB sur 127.0.0.1:" +
+                                        port + ".");
+            EXPECT_EQ(look.shown, (std::vector<int16_t>{932, 933, 934, 935, 940, 941}));
+        }
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), c.sent.size() + 1);
+        EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos);
+        for (size_t i = 0; i < c.sent.size(); ++i)
+            EXPECT_NE(requests[i + 1].find("\r\nAuthorization: Basic " + vqtest::base64(c.sent[i]) + "\r\n"),
+                      std::string::npos)
+                << requests[i + 1];
+        // Each question went through the load's callbacks; nothing typed reaches the trace.
+        size_t asked = 0;
+        for (size_t at = log.stream.text.find("ensureAuthPrompter called"); at != std::string::npos;
+             at = log.stream.text.find("ensureAuthPrompter called", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(log.stream.text.find("returns NS_NOINTERFACE"), std::string::npos);
+        EXPECT_EQ(log.stream.text.find("s3cret"), std::string::npos);
+    }
+}
+
+// Without a prompt service the watcher has no prompter to give: the server's demand ends
+// the load as an answer without a body, and no dialog opens.
+TEST_F(ServerCredentials, WithoutAPromptServiceTheDemandEndsTheLoad)
+{
+    NS_ShutdownXPCOM(nullptr);
+    ASSERT_EQ(NS_InitXPCOM2(nullptr, nullptr, nullptr), NS_OK);
+    LoopbackHttpServer server(
+        {LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Archives\"\r\n")});
+    basetest::ErrorStreamCapture log;
+    std::string body;
+    EXPECT_EQ(JqMozillaGetUrl(server.url().c_str(), keep, &body, 0), kStreamLoadNoBody);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(log.stream.text.find("ensureAuthPrompter : returns NS_NOINTERFACE\n"), std::string::npos)
+        << log.stream.text;
+    EXPECT_EQ(app->findDescendantOfClass(AMozillaPromptDialog::staticClassInfo(), nullptr), nullptr);
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 //       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
 //       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "print"
 //       (A's page, into the PDF printer's file), "preview" (A's print preview on or off),
-//       "quit". It prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
-//       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
+//       "save PATH" and "savealone PATH" (A's page saved at that Windows path, with its
+//       files or alone; prints the answer), "quit". It prints A's rectangle on the screen first ("rect LEFT
+//       TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
 //       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
 #include "app/application/app_browserprefs.h"
+#include "base/bstream.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaFeature.h"
@@ -148,6 +150,10 @@ public:
             fView->doPrint();
         } else if (verb == "preview") {
             fView->doPrintPreview();
+        } else if (verb == "save" || verb == "savealone") {
+            std::string target;
+            words >> target;
+            say(verb + " " + std::to_string(fView->saveDocument(APath(target.c_str()), verb == "save")));
         } else if (verb == "quit") {
             fQuit = true;
         }
