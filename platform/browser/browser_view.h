@@ -169,6 +169,7 @@ public:
         if (--fRefCount < 1)
             delete this;
     }
+    int32_t refCount() const { return fRefCount; }
 
     // The client goes (null) before the view's owner lets it go.
     void setClient(VqBrowserClient* client) { fClient = client; }
