@@ -91,10 +91,10 @@ public:
     virtual int32_t KeyDown(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyUp(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyPress(const VqDomKeyEvent& event) = 0;
-    // A script's question: false leaves it to the engine's own dialog. Otherwise accepted
-    // tells whether the reader agreed (always for an alert) and, for a prompt, text holds
-    // the default going in and what was typed coming out. The recording engine's tests ask
-    // it; the WebKit view still shows WebKit's own dialogs.
+    // A script's question: false when the client cannot ask the reader (the page then has
+    // the cancelling answer). Otherwise accepted tells whether the reader agreed (always
+    // for an alert) and, for a prompt, text holds the default going in and what was typed
+    // coming out. The real display's view asks it once the engine's own event is over.
     virtual bool ScriptDialog(VqScriptDialog, const char16_t*, std::u16string*, bool*) { return false; }
 };
 

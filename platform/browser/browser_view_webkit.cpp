@@ -122,6 +122,7 @@ public:
         g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
         g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
+        g_signal_connect(fView, "script-dialog", G_CALLBACK(onScriptDialog), this);
         WebKitFindController* find = webkit_web_view_get_find_controller(fView);
         g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
         g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
@@ -908,6 +909,55 @@ private:
         auto* self = static_cast<WebKitView*>(data);
         if (self->fClient)
             self->fClient->ShowAsModal();
+    }
+    // A page's question is put to the reader in the program's own dialog. Its wait runs the
+    // program's loop, which pumps GLib only outside GLib's dispatch: the question is held
+    // and asked once WebKit's signal is over.
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        webkit_script_dialog_ref(dialog);
+        self->addRef();
+        VqGtkRunLater([self, dialog] {
+            self->askScriptDialog(dialog);
+            webkit_script_dialog_unref(dialog);
+            self->release();
+        });
+        return TRUE;
+    }
+    // The page always gets an answer: without a client to ask, or one that cannot, the
+    // cancelling one.
+    void askScriptDialog(WebKitScriptDialog* dialog)
+    {
+        VqScriptDialog kind = VqScriptDialog::Alert;
+        switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            kind = VqScriptDialog::Confirm;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            kind = VqScriptDialog::Prompt;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            kind = VqScriptDialog::BeforeUnload;
+            break;
+        }
+        const char* message = webkit_script_dialog_get_message(dialog);
+        const std::u16string text16 = VqBrowserUtf8ToUtf16(message ? message : "");
+        std::u16string value;
+        if (kind == VqScriptDialog::Prompt)
+            if (const char* given = webkit_script_dialog_prompt_get_default_text(dialog))
+                value = VqBrowserUtf8ToUtf16(given);
+        bool accepted = false;
+        VqBrowserClient* client = fView ? fClient : nullptr;
+        if (!client || !client->ScriptDialog(kind, text16.c_str(), &value, &accepted))
+            accepted = false;
+        if (kind == VqScriptDialog::Confirm || kind == VqScriptDialog::BeforeUnload)
+            webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+        else if (kind == VqScriptDialog::Prompt && accepted)
+            webkit_script_dialog_prompt_set_text(dialog, VqBrowserUtf16ToUtf8(value).c_str());
+        webkit_script_dialog_close(dialog);
     }
     static void onFound(WebKitFindController*, guint, gpointer data)
     {

@@ -1,11 +1,13 @@
 #!/bin/bash
-# Drives the browser probe on the X display that xvfb-run made. Two runs:
+# Drives the browser probe on the X display that xvfb-run made. Three runs:
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
-#       folder (with "/"): pages shown, resized, hidden, navigated, searched, copied and a
-#       page's notification clicked;
+#       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
+#       searched, copied and a page's notification clicked;
 #   drive_view.sh engine PROBE URL OTHER PORT OUT  the probe's engine behind the proxy on
 #       127.0.0.1:PORT shows URL in both views, then OTHER in B; the notification link at
-#       the top left of each page is clicked, B's first.
+#       the top left of each page is clicked, B's first;
+#   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
+#       its link is clicked; each dialog is answered with real clicks, one with typed text.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -13,6 +15,8 @@ mode=$1
 probe=$2
 if [ "$mode" = engine ]; then
     url=$3 other=$4 port=$5 out=$6
+elif [ "$mode" = questions ]; then
+    pages=$3 out=$4 url="file:///$3/page4.html" port=""
 else
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 fi
@@ -91,6 +95,43 @@ if [ "$mode" = engine ]; then
     click $((left + 100)) $((top + 50))
     for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done
     send quit
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = questions ]; then
+    # The probe's line for the dialog asking that message, once it is up.
+    asked() {
+        local hex line
+        hex=$(printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+        for _ in $(seq 1 400); do
+            line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
+            [ -n "$line" ] && { echo "$line"; return 0; }
+            sleep 0.05
+        done
+        fail "never asked: $1"
+        return 1
+    }
+    # Clicks the item of the dialog's line.
+    press() {
+        local at
+        at=$(tr ' ' '\n' <<<"$1" | grep "^$2:" | cut -d: -f2)
+        [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
+        click "${at%,*}" "${at#*,}"
+    }
+    click $((left + 100)) $((top + 50))
+    line=$(asked "Continuer l’œuvre ?") && press "$line" 940
+    line=$(asked "Quitter ?") && press "$line" 941
+    if line=$(asked "Votre nom ?"); then
+        press "$line" 933
+        xdotool type --delay 40 '!'
+        press "$line" 940
+    fi
+    line=$(asked "Rien ?") && press "$line" 941
+    line=$(asked "Fini") && press "$line" 940
+    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 616E7377657273' "$events" && break; sleep 0.05; done
+    # A probe stuck in a question reads no more commands.
+    send quit || kill $pid
     wait $pid
     echo "exit $?" >>"$events"
     exit 0
