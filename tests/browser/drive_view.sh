@@ -144,15 +144,37 @@ send "size 400 300"
 send hide
 shot_until_clear hidden "$left" "$top" 400 300
 send show
+# The page is back before it is clicked: a click while WebKit has not shown it again is lost.
+shot_until_dark reshown "$left" "$top" 400 300
 
-# A link followed, back and forward.
-click $((left + 100)) $((top + 230))
+# A link followed (clicked again when a loaded machine lost the click), back and forward.
+for _ in 1 2 3; do
+    click $((left + 100)) $((top + 230))
+    for _ in $(seq 1 100); do
+        grep -qxF "A UpdateUrl file:///$pages/page2.html 0" "$events" && break 2
+        sleep 0.1
+    done
+done
 wait_for "A UpdateUrl file:///$pages/page2.html 0"
 wait_for "A Loaded" 2
 send back
 wait_for "A Loaded" 3
 send forward
 wait_for "A Loaded" 4
+# Back again, then the history menu's second entry, chosen with the keys in the menu that
+# pops up under the pointer.
+send back
+wait_for "A Loaded" 5
+menus() {
+    xdotool search --onlyvisible --classname '^browser_probe$' 2>/dev/null | wc -l
+}
+windows=$(menus)
+xdotool mousemove $((left + 350)) $((top + 280))
+echo history >>"$commands"
+for _ in $(seq 1 200); do [ "$(menus)" -gt "$windows" ] && break; sleep 0.05; done
+xdotool key Down Down Return
+wait_for "done history"
+wait_for "A Loaded" 6
 
 # Find, the selection, the right-click menu and the clipboard.
 send "find autre"
@@ -171,7 +193,7 @@ send clipboard
 # A page's notification reaches the view under the pointer only.
 send "load file:///$pages/page3.html"
 send "loadb file:///$pages/page3.html"
-wait_for "A Loaded" 5
+wait_for "A Loaded" 7
 wait_for "B Loaded" 2
 click $((left + 100)) $((top + 50))
 for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done

@@ -144,8 +144,11 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
     EXPECT_EQ(darkPixels(dir.file("resized.png"), left, top + 150, right, bottom), 0);
     EXPECT_EQ(darkPixels(dir.file("hidden.png"), left, top, right, bottom), 0);
 
-    // A link followed comes from the page, not from a load of the program.
-    EXPECT_TRUE(has(events, "A UpdateUrl file:///" + pages + "/page2.html 0")) << all;
+    // A link followed comes from the page, not from a load of the program; so do forward
+    // and the history menu's second entry, chosen with the keys after going back.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "A UpdateUrl file:///" + pages + "/page2.html 0"), 3)
+        << all;
+    EXPECT_TRUE(has(events, "history 1")) << all;
     EXPECT_TRUE(has(events, "find autre 1")) << all;
     EXPECT_TRUE(has(events, "find zebre 0")) << all;
     EXPECT_TRUE(has(events, "selection " + hex("autre"))) << all;
