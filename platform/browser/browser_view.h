@@ -96,6 +96,13 @@ public:
     // for an alert) and, for a prompt, text holds the default going in and what was typed
     // coming out. The real display's view asks it once the engine's own event is over.
     virtual bool ScriptDialog(VqScriptDialog, const char16_t*, std::u16string*, bool*) { return false; }
+    // A server (or the proxy) asks who the reader is for that realm: false when the client
+    // cannot ask (the load goes on without credentials). Otherwise accepted tells whether the
+    // reader answered; user and password hold the given name going in, what was typed out.
+    virtual bool Authenticate(const char*, const char16_t*, std::u16string*, std::u16string*, bool*)
+    {
+        return false;
+    }
 };
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"

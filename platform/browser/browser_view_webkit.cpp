@@ -123,6 +123,7 @@ public:
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
         g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
         g_signal_connect(fView, "script-dialog", G_CALLBACK(onScriptDialog), this);
+        g_signal_connect(fView, "authenticate", G_CALLBACK(onAuthenticate), this);
         WebKitFindController* find = webkit_web_view_get_find_controller(fView);
         g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
         g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
@@ -910,19 +911,24 @@ private:
         if (self->fClient)
             self->fClient->ShowAsModal();
     }
-    // A page's question is put to the reader in the program's own dialog. Its wait runs the
-    // program's loop, which pumps GLib only outside GLib's dispatch: the question is held
-    // and asked once WebKit's signal is over.
+    // The reader's answer to the engine's question comes from the program's own dialog, whose
+    // wait runs the program's loop; that loop pumps GLib only outside GLib's dispatch. The
+    // question (one reference taken) and the view are held, and asked once WebKit's signal
+    // is over.
+    template <class T> void askLater(T* question, void (WebKitView::*ask)(T*), void (*unref)(T*))
+    {
+        addRef();
+        VqGtkRunLater([this, question, ask, unref] {
+            (this->*ask)(question);
+            unref(question);
+            release();
+        });
+    }
+    // A page's question is put to the reader in the program's own dialog.
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
     {
-        auto* self = static_cast<WebKitView*>(data);
-        webkit_script_dialog_ref(dialog);
-        self->addRef();
-        VqGtkRunLater([self, dialog] {
-            self->askScriptDialog(dialog);
-            webkit_script_dialog_unref(dialog);
-            self->release();
-        });
+        static_cast<WebKitView*>(data)->askLater(webkit_script_dialog_ref(dialog),
+                                                 &WebKitView::askScriptDialog, webkit_script_dialog_unref);
         return TRUE;
     }
     // The page always gets an answer: without a client to ask, or one that cannot, the
@@ -958,6 +964,41 @@ private:
         else if (kind == VqScriptDialog::Prompt && accepted)
             webkit_script_dialog_prompt_set_text(dialog, VqBrowserUtf16ToUtf8(value).c_str());
         webkit_script_dialog_close(dialog);
+    }
+    // A server's question for credentials waits for the reader as a page's question does.
+    static gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
+    {
+        g_object_ref(request);
+        static_cast<WebKitView*>(data)->askLater(
+            request, &WebKitView::askCredentials, +[](WebKitAuthenticationRequest* r) { g_object_unref(r); });
+        return TRUE;
+    }
+    // The credentials are kept for the session only; without an answer the load goes on
+    // without them.
+    void askCredentials(WebKitAuthenticationRequest* request)
+    {
+        const char* host = webkit_authentication_request_get_host(request);
+        const char* realm = webkit_authentication_request_get_realm(request);
+        std::u16string user, password;
+        if (WebKitCredential* proposed = webkit_authentication_request_get_proposed_credential(request)) {
+            if (const char* name = webkit_credential_get_username(proposed))
+                user = VqBrowserUtf8ToUtf16(name);
+            webkit_credential_free(proposed);
+        }
+        bool accepted = false;
+        VqBrowserClient* client = fView ? fClient : nullptr;
+        if (!client ||
+            !client->Authenticate(host ? host : "", VqBrowserUtf8ToUtf16(realm ? realm : "").c_str(), &user,
+                                  &password, &accepted) ||
+            !accepted) {
+            webkit_authentication_request_cancel(request);
+            return;
+        }
+        WebKitCredential* given =
+            webkit_credential_new(VqBrowserUtf16ToUtf8(user).c_str(), VqBrowserUtf16ToUtf8(password).c_str(),
+                                  WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        webkit_authentication_request_authenticate(request, given);
+        webkit_credential_free(given);
     }
     static void onFound(WebKitFindController*, guint, gpointer data)
     {

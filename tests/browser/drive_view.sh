@@ -1,5 +1,5 @@
 #!/bin/bash
-# Drives the browser probe on the X display that xvfb-run made. Three runs:
+# Drives the browser probe on the X display that xvfb-run made. Four runs:
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
 #       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
 #       searched, copied and a page's notification clicked;
@@ -7,7 +7,9 @@
 #       127.0.0.1:PORT shows URL in both views, then OTHER in B; the notification link at
 #       the top left of each page is clicked, B's first;
 #   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
-#       its link is clicked; each dialog is answered with real clicks, one with typed text.
+#       its link is clicked; each dialog is answered with real clicks, one with typed text;
+#   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
+#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -17,6 +19,8 @@ if [ "$mode" = engine ]; then
     url=$3 other=$4 port=$5 out=$6
 elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
+elif [ "$mode" = login ]; then
+    pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
 else
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 fi
@@ -99,26 +103,41 @@ if [ "$mode" = engine ]; then
     echo "exit $?" >>"$events"
     exit 0
 fi
+# The probe's line for the dialog asking that message, once it is up.
+asked() {
+    local hex line
+    hex=$(printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+    for _ in $(seq 1 400); do
+        line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        sleep 0.05
+    done
+    fail "never asked: $1"
+    return 1
+}
+# Clicks the item of the dialog's line.
+press() {
+    local at
+    at=$(tr ' ' '\n' <<<"$1" | grep "^$2:" | cut -d: -f2)
+    [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
+    click "${at%,*}" "${at#*,}"
+}
+if [ "$mode" = login ]; then
+    echo "load $login" >>"$commands"
+    if line=$(asked "Nom et mot de passe pour « Abonnes » sur 127.0.0.1"); then
+        press "$line" 933
+        xdotool type --delay 40 anne
+        press "$line" 935
+        xdotool type --delay 40 s3cret
+        press "$line" 940
+    fi
+    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 6F7576657274' "$events" && break; sleep 0.05; done
+    send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
 if [ "$mode" = questions ]; then
-    # The probe's line for the dialog asking that message, once it is up.
-    asked() {
-        local hex line
-        hex=$(printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
-        for _ in $(seq 1 400); do
-            line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
-            [ -n "$line" ] && { echo "$line"; return 0; }
-            sleep 0.05
-        done
-        fail "never asked: $1"
-        return 1
-    }
-    # Clicks the item of the dialog's line.
-    press() {
-        local at
-        at=$(tr ' ' '\n' <<<"$1" | grep "^$2:" | cut -d: -f2)
-        [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
-        click "${at%,*}" "${at#*,}"
-    }
     click $((left + 100)) $((top + 50))
     line=$(asked "Continuer l’œuvre ?") && press "$line" 940
     line=$(asked "Quitter ?") && press "$line" 941

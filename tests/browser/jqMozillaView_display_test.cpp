@@ -222,6 +222,34 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A server that asks who the reader is gets the name and password typed in the program's
+// dialog, and the page comes.
+TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::LoopbackHttpServer server(
+        {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
+         vqtest::LoopbackHttpServer::reply(200, "<html><head><title>ouvert</title></head></html>",
+                                           "Content-Type: text/html\r\n")});
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "login " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() +
+                   "/abonnes.html " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(has(events, "A UpdateTitle " + hex("ouvert"))) << all;
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("Authorization: Basic " + vqtest::base64("anne:s3cret") + "\r\n"),
+              std::string::npos)
+        << requests[1];
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 // Every address the pages ask for gets this page: it shows its user agent as its title, asks
 // for the advertising script and another script, and has the notification link at its top
 // left.

@@ -227,8 +227,9 @@ private:
         if (line == fLast)
             return;
         fLast = line;
-        for (int16_t id : {AMozillaPromptDialog::kField1Item, AMozillaPromptDialog::kButton0,
-                           AMozillaPromptDialog::kButton1, AMozillaPromptDialog::kButton2}) {
+        for (int16_t id : {AMozillaPromptDialog::kField1Item, AMozillaPromptDialog::kField2Item,
+                           AMozillaPromptDialog::kButton0, AMozillaPromptDialog::kButton1,
+                           AMozillaPromptDialog::kButton2}) {
             auto* item = objectCast<ADisplayComponent>(dialog->getItem(id));
             if (!item || !item->isShown())
                 continue;
