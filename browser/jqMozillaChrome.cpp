@@ -458,18 +458,39 @@ int32_t jqMozillaBrowserChrome::Observe(const AMozillaObserveSubject* subject, c
     return kVqBrowserOk;
 }
 
+namespace {
+
+// The engine's prompt service, with one reference; null without one. The program registers
+// its own service under the engine's contract id.
+AMozillaPromptService* promptService()
+{
+    nsISupports* found = nullptr;
+    if (NS_FAILED(VqGetServiceByContractID(NS_PROMPTSERVICE_CONTRACTID, NS_IPROMPTSERVICE_IID,
+                                           reinterpret_cast<void**>(&found))))
+        return nullptr;
+    return static_cast<AMozillaPromptService*>(found);
+}
+
+// A copy of the text in the engine's allocator, for a value the prompt service may replace;
+// null when none could be made.
+char16_t* engineCopy(const std::u16string& text)
+{
+    auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy)
+        std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    return copy;
+}
+
+} // namespace
+
 bool jqMozillaBrowserChrome::ScriptDialog(VqScriptDialog kind, const char16_t* message, std::u16string* text,
                                           bool* accepted)
 {
     if (!accepted)
         return false;
-    nsISupports* found = nullptr;
-    if (NS_FAILED(VqGetServiceByContractID(NS_PROMPTSERVICE_CONTRACTID, NS_IPROMPTSERVICE_IID,
-                                           reinterpret_cast<void**>(&found))) ||
-        !found)
+    AMozillaPromptService* prompts = promptService();
+    if (!prompts)
         return false;
-    // The program registers its own service under the engine's contract id.
-    auto* prompts = static_cast<AMozillaPromptService*>(found);
     int32_t rc = NS_OK;
     *accepted = false;
     switch (kind) {
@@ -488,13 +509,11 @@ bool jqMozillaBrowserChrome::ScriptDialog(VqScriptDialog kind, const char16_t* m
         break;
     }
     case VqScriptDialog::Prompt: {
-        const std::u16string given = text ? *text : std::u16string();
-        auto* value = static_cast<char16_t*>(std::malloc((given.size() + 1) * sizeof(char16_t)));
+        char16_t* value = engineCopy(text ? *text : std::u16string());
         if (!value) {
             rc = NS_ERROR_OUT_OF_MEMORY;
             break;
         }
-        std::memcpy(value, given.c_str(), (given.size() + 1) * sizeof(char16_t));
         rc = prompts->Prompt(this, nullptr, message, &value, nullptr, nullptr, accepted);
         if (text && value && *accepted)
             *text = value;
@@ -502,10 +521,39 @@ bool jqMozillaBrowserChrome::ScriptDialog(VqScriptDialog kind, const char16_t* m
         break;
     }
     }
-    found->Release();
+    prompts->Release();
     if (NS_FAILED(rc)) {
         // No dialog could be made: the page's question has its cancelling answer.
         *accepted = false;
     }
+    return true;
+}
+
+bool jqMozillaBrowserChrome::Authenticate(const char* host, const char16_t* realm, std::u16string* user,
+                                          std::u16string* password, bool* accepted)
+{
+    if (!user || !password || !accepted)
+        return false;
+    AMozillaPromptService* prompts = promptService();
+    if (!prompts)
+        return false;
+    const std::u16string message = u"Nom et mot de passe pour \u00ab " + std::u16string(realm ? realm : u"") +
+                                   u" \u00bb sur " + VqBrowserUtf8ToUtf16(host ? host : "");
+    char16_t* name = engineCopy(*user);
+    char16_t* secret = engineCopy(*password);
+    int32_t rc = NS_ERROR_OUT_OF_MEMORY;
+    *accepted = false;
+    if (name && secret)
+        rc = prompts->PromptUsernameAndPassword(this, u"Authentification requise", message.c_str(), &name,
+                                                &secret, nullptr, nullptr, accepted);
+    if (NS_FAILED(rc) || !name || !secret)
+        *accepted = false;
+    if (*accepted) {
+        *user = name;
+        *password = secret;
+    }
+    std::free(name);
+    std::free(secret);
+    prompts->Release();
     return true;
 }

@@ -81,6 +81,10 @@ public:
     // leaving the page is a choice between "OK" and "Annuler".
     bool ScriptDialog(VqScriptDialog kind, const char16_t* message, std::u16string* text,
                       bool* accepted) override;
+    // A server's question for a name and password goes to the prompt service too; nothing
+    // offers to remember them.
+    bool Authenticate(const char* host, const char16_t* realm, std::u16string* user, std::u16string* password,
+                      bool* accepted) override;
 
     // The application's topic.
     int32_t Observe(const AMozillaObserveSubject* subject, const char* topic, const char16_t* data) override;

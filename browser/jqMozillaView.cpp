@@ -637,9 +637,7 @@ ACommand* AMozillaView::doMenuCommand(int16_t command, AActionEvent* value)
     case 12:
         return saveAs();
     case 35:
-        if (VqBrowserView* browser = getBrowser())
-            if (browser->hasFace(VqBrowserFace::ClipboardCommands))
-                browser->selectAll();
+        runClipboard(&VqBrowserView::selectAll);
         return gNoChangeCommand;
     default:
         return AView::doMenuCommand(command, value);
@@ -657,59 +655,70 @@ int16_t AMozillaView::commandStatus(int16_t command, AActionEvent* value)
     return AView::commandStatus(command, value);
 }
 
-namespace {
-
-// The clipboard commands of the view's page: null without a page or without them.
-VqBrowserView* clipboardCommands(AMozillaViewInterfaces* interfaces, bool needPage)
+int32_t AMozillaView::getClipboardCommands(VqBrowserView* browser, VqBrowserView** result)
 {
-    if (!interfaces)
-        return nullptr;
-    if (needPage) {
-        std::string uri;
-        if (!interfaces->fWebNavigation || !interfaces->fWebNavigation->currentUri(&uri))
-            return nullptr;
-    }
-    VqBrowserView* browser = interfaces->fWebBrowser.get();
-    return browser && browser->hasFace(VqBrowserFace::ClipboardCommands) ? browser : nullptr;
+    if (!result)
+        return kVqBrowserNullPointer;
+    *result = nullptr;
+    if (!browser || !browser->hasFace(VqBrowserFace::ClipboardCommands))
+        return kVqBrowserFailed;
+    browser->addRef();
+    *result = browser;
+    return kVqBrowserOk;
 }
 
-} // namespace
+bool AMozillaView::askClipboard(bool (VqBrowserView::*question)())
+{
+    // A view without a page has nothing to copy, cut or paste into.
+    std::string uri;
+    if (!fInterfaces || !fInterfaces->fWebNavigation || !fInterfaces->fWebNavigation->currentUri(&uri))
+        return false;
+    VqBrowserView* commands = nullptr;
+    if (getClipboardCommands(getBrowser(), &commands) != kVqBrowserOk)
+        return false;
+    const bool answer = (commands->*question)();
+    commands->release();
+    return answer;
+}
+
+void AMozillaView::runClipboard(void (VqBrowserView::*action)())
+{
+    VqBrowserView* commands = nullptr;
+    if (getClipboardCommands(getBrowser(), &commands) != kVqBrowserOk)
+        return;
+    (commands->*action)();
+    commands->release();
+}
 
 bool AMozillaView::canCopy()
 {
-    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
-    return commands && commands->canCopySelection();
+    return askClipboard(&VqBrowserView::canCopySelection);
 }
 
 bool AMozillaView::canPaste()
 {
-    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
-    return commands && commands->canPaste();
+    return askClipboard(&VqBrowserView::canPaste);
 }
 
 bool AMozillaView::canCut()
 {
-    VqBrowserView* commands = clipboardCommands(fInterfaces, true);
-    return commands && commands->canCutSelection();
+    return askClipboard(&VqBrowserView::canCutSelection);
 }
 
 ACommand* AMozillaView::copy()
 {
-    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
-        commands->copySelection();
+    runClipboard(&VqBrowserView::copySelection);
     return gNoChangeCommand;
 }
 
 ACommand* AMozillaView::paste()
 {
-    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
-        commands->paste();
+    runClipboard(&VqBrowserView::paste);
     return gNoChangeCommand;
 }
 
 ACommand* AMozillaView::cut()
 {
-    if (VqBrowserView* commands = clipboardCommands(fInterfaces, false))
-        commands->cutSelection();
+    runClipboard(&VqBrowserView::cutSelection);
     return gNoChangeCommand;
 }

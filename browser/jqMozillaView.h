@@ -185,6 +185,9 @@ public:
     ACommand* copy() override;
     ACommand* paste() override;
     ACommand* cut() override;
+    // The browser's clipboard commands, with one reference for the caller: a failure code
+    // without an out-pointer or without them.
+    static int32_t getClipboardCommands(VqBrowserView* browser, VqBrowserView** result);
     ACommand* handleMouseDown(ALocatedPoint& event) override;
     ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
     ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
@@ -283,6 +286,9 @@ protected:
 private:
     void init();
     bool mayPrint() const;
+    // A clipboard question asked of the page (none without a page), and an action.
+    bool askClipboard(bool (VqBrowserView::*question)());
+    void runClipboard(void (VqBrowserView::*action)());
     // The view's print settings into `settings`; none raises the allocation error.
     void holdPrintSettings(AMozillaRef<nsIPrintSettings>& settings);
 };

@@ -91,11 +91,18 @@ public:
     virtual int32_t KeyDown(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyUp(const VqDomKeyEvent& event) = 0;
     virtual int32_t KeyPress(const VqDomKeyEvent& event) = 0;
-    // A script's question: false leaves it to the engine's own dialog. Otherwise accepted
-    // tells whether the reader agreed (always for an alert) and, for a prompt, text holds
-    // the default going in and what was typed coming out. The recording engine's tests ask
-    // it; the WebKit view still shows WebKit's own dialogs.
+    // A script's question: false when the client cannot ask the reader (the page then has
+    // the cancelling answer). Otherwise accepted tells whether the reader agreed (always
+    // for an alert) and, for a prompt, text holds the default going in and what was typed
+    // coming out. The real display's view asks it once the engine's own event is over.
     virtual bool ScriptDialog(VqScriptDialog, const char16_t*, std::u16string*, bool*) { return false; }
+    // A server (or the proxy) asks who the reader is for that realm: false when the client
+    // cannot ask (the load goes on without credentials). Otherwise accepted tells whether the
+    // reader answered; user and password hold the given name going in, what was typed out.
+    virtual bool Authenticate(const char*, const char16_t*, std::u16string*, std::u16string*, bool*)
+    {
+        return false;
+    }
 };
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"
@@ -169,6 +176,7 @@ public:
         if (--fRefCount < 1)
             delete this;
     }
+    int32_t refCount() const { return fRefCount; }
 
     // The client goes (null) before the view's owner lets it go.
     void setClient(VqBrowserClient* client) { fClient = client; }

@@ -122,6 +122,8 @@ public:
         g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
         g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
+        g_signal_connect(fView, "script-dialog", G_CALLBACK(onScriptDialog), this);
+        g_signal_connect(fView, "authenticate", G_CALLBACK(onAuthenticate), this);
         WebKitFindController* find = webkit_web_view_get_find_controller(fView);
         g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
         g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
@@ -908,6 +910,95 @@ private:
         auto* self = static_cast<WebKitView*>(data);
         if (self->fClient)
             self->fClient->ShowAsModal();
+    }
+    // The reader's answer to the engine's question comes from the program's own dialog, whose
+    // wait runs the program's loop; that loop pumps GLib only outside GLib's dispatch. The
+    // question (one reference taken) and the view are held, and asked once WebKit's signal
+    // is over.
+    template <class T> void askLater(T* question, void (WebKitView::*ask)(T*), void (*unref)(T*))
+    {
+        addRef();
+        VqGtkRunLater([this, question, ask, unref] {
+            (this->*ask)(question);
+            unref(question);
+            release();
+        });
+    }
+    // A page's question is put to the reader in the program's own dialog.
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->askLater(webkit_script_dialog_ref(dialog),
+                                                 &WebKitView::askScriptDialog, webkit_script_dialog_unref);
+        return TRUE;
+    }
+    // The page always gets an answer: without a client to ask, or one that cannot, the
+    // cancelling one.
+    void askScriptDialog(WebKitScriptDialog* dialog)
+    {
+        VqScriptDialog kind = VqScriptDialog::Alert;
+        switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            kind = VqScriptDialog::Confirm;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            kind = VqScriptDialog::Prompt;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            kind = VqScriptDialog::BeforeUnload;
+            break;
+        }
+        const char* message = webkit_script_dialog_get_message(dialog);
+        const std::u16string text16 = VqBrowserUtf8ToUtf16(message ? message : "");
+        std::u16string value;
+        if (kind == VqScriptDialog::Prompt)
+            if (const char* given = webkit_script_dialog_prompt_get_default_text(dialog))
+                value = VqBrowserUtf8ToUtf16(given);
+        bool accepted = false;
+        VqBrowserClient* client = fView ? fClient : nullptr;
+        if (!client || !client->ScriptDialog(kind, text16.c_str(), &value, &accepted))
+            accepted = false;
+        if (kind == VqScriptDialog::Confirm || kind == VqScriptDialog::BeforeUnload)
+            webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+        else if (kind == VqScriptDialog::Prompt && accepted)
+            webkit_script_dialog_prompt_set_text(dialog, VqBrowserUtf16ToUtf8(value).c_str());
+        webkit_script_dialog_close(dialog);
+    }
+    // A server's question for credentials waits for the reader as a page's question does.
+    static gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
+    {
+        g_object_ref(request);
+        static_cast<WebKitView*>(data)->askLater(
+            request, &WebKitView::askCredentials, +[](WebKitAuthenticationRequest* r) { g_object_unref(r); });
+        return TRUE;
+    }
+    // The credentials are kept for the session only; without an answer the load goes on
+    // without them.
+    void askCredentials(WebKitAuthenticationRequest* request)
+    {
+        const char* host = webkit_authentication_request_get_host(request);
+        const char* realm = webkit_authentication_request_get_realm(request);
+        std::u16string user, password;
+        if (WebKitCredential* proposed = webkit_authentication_request_get_proposed_credential(request)) {
+            if (const char* name = webkit_credential_get_username(proposed))
+                user = VqBrowserUtf8ToUtf16(name);
+            webkit_credential_free(proposed);
+        }
+        bool accepted = false;
+        VqBrowserClient* client = fView ? fClient : nullptr;
+        if (!client ||
+            !client->Authenticate(host ? host : "", VqBrowserUtf8ToUtf16(realm ? realm : "").c_str(), &user,
+                                  &password, &accepted) ||
+            !accepted) {
+            webkit_authentication_request_cancel(request);
+            return;
+        }
+        WebKitCredential* given =
+            webkit_credential_new(VqBrowserUtf16ToUtf8(user).c_str(), VqBrowserUtf16ToUtf8(password).c_str(),
+                                  WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        webkit_authentication_request_authenticate(request, given);
+        webkit_credential_free(given);
     }
     static void onFound(WebKitFindController*, guint, gpointer data)
     {

@@ -249,12 +249,25 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
 UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
 {
     ModalScope modal;
+    HWND root = GetAncestor(owner, GA_ROOT);
     GtkWindow* win = gtkWindowOf(owner);
     GdkWindow* gdkWin = win ? gtk_widget_get_window(GTK_WIDGET(win)) : nullptr;
+    // A pop-up whose owner is not shown (a menu's own command window) hangs from the shown
+    // window under its point, else from the active one.
+    if (!gdkWin && popup)
+        for (HWND other : {WindowFromPoint(at), GetActiveWindow()}) {
+            if (!other)
+                continue;
+            root = GetAncestor(other, GA_ROOT);
+            win = gtkWindowOf(root);
+            gdkWin = win ? gtk_widget_get_window(GTK_WIDGET(win)) : nullptr;
+            if (gdkWin)
+                break;
+        }
     if (!gdkWin || GetMenuItemCount(menu) <= 0)
         return 0;
     RECT wr{};
-    GetWindowRect(GetAncestor(owner, GA_ROOT), &wr);
+    GetWindowRect(root, &wr);
     // Where the menu hangs from, in screen coordinates: a point, or a title of the bar.
     RECT anchor{at.x, at.y, at.x + 1, at.y + 1};
     HMENU shown = menu;

@@ -53,6 +53,9 @@ void prepare(std::vector<pollfd>* fds, int* timeoutMs)
         fds->push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
     if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs))
         *timeoutMs = timeout;
+    // Work left for after a dispatch that ran outside this pump (a wait of its own) runs now.
+    if (deferredWaiting())
+        *timeoutMs = 0;
     p.prepared = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <map>
 
 class VqGtkDisplay : public VqDisplay
@@ -51,6 +52,7 @@ void connectWindow(TopLevel& t); // creates the GTK window and wires its events
 // Platform calls that GTK events ask for, run once GTK is done dispatching (gtk_input.cpp).
 void connectInput(TopLevel& t);
 void runDeferred();
+bool deferredWaiting();
 GdkEvent* menuTrigger(); // the last press or key, or null
 // Keys let go while a menu or box of ours had the keyboard went unseen: they are let go here.
 void resyncKeyboard();
@@ -68,3 +70,6 @@ extern int gModalDepth;
 void VqGtkPlaceChild(HWND hwnd, GtkWidget* child, const RECT& rectInClient);
 void VqGtkShowChild(GtkWidget* child, bool show);
 void VqGtkRemoveChild(GtkWidget* child);
+// Runs f on the user-interface thread once GLib is done dispatching: a loop of the
+// program's own (a modal dialog) pumps GLib only outside GLib's own dispatch.
+void VqGtkRunLater(std::function<void()> f);

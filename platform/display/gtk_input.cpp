@@ -579,6 +579,11 @@ void connectInput(TopLevel& t)
     g_signal_connect(w, "window-state-event", G_CALLBACK(onWindowState), nullptr);
 }
 
+bool deferredWaiting()
+{
+    return !deferred().empty();
+}
+
 void runDeferred()
 {
     while (!deferred().empty()) {
@@ -590,3 +595,8 @@ void runDeferred()
 }
 
 } // namespace vq::gtk
+
+void VqGtkRunLater(std::function<void()> f)
+{
+    vq::gtk::later(std::move(f));
+}

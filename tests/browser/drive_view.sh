@@ -1,11 +1,15 @@
 #!/bin/bash
-# Drives the browser probe on the X display that xvfb-run made. Two runs:
+# Drives the browser probe on the X display that xvfb-run made. Four runs:
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
-#       folder (with "/"): pages shown, resized, hidden, navigated, searched, copied and a
-#       page's notification clicked;
+#       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
+#       searched, copied and a page's notification clicked;
 #   drive_view.sh engine PROBE URL OTHER PORT OUT  the probe's engine behind the proxy on
 #       127.0.0.1:PORT shows URL in both views, then OTHER in B; the notification link at
-#       the top left of each page is clicked, B's first.
+#       the top left of each page is clicked, B's first;
+#   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
+#       its link is clicked; each dialog is answered with real clicks, one with typed text;
+#   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
+#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -13,6 +17,10 @@ mode=$1
 probe=$2
 if [ "$mode" = engine ]; then
     url=$3 other=$4 port=$5 out=$6
+elif [ "$mode" = questions ]; then
+    pages=$3 out=$4 url="file:///$3/page4.html" port=""
+elif [ "$mode" = login ]; then
+    pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
 else
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 fi
@@ -95,6 +103,58 @@ if [ "$mode" = engine ]; then
     echo "exit $?" >>"$events"
     exit 0
 fi
+# The probe's line for the dialog asking that message, once it is up.
+asked() {
+    local hex line
+    hex=$(printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+    for _ in $(seq 1 400); do
+        line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        sleep 0.05
+    done
+    fail "never asked: $1"
+    return 1
+}
+# Clicks the item of the dialog's line.
+press() {
+    local at
+    at=$(tr ' ' '\n' <<<"$1" | grep "^$2:" | cut -d: -f2)
+    [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
+    click "${at%,*}" "${at#*,}"
+}
+if [ "$mode" = login ]; then
+    echo "load $login" >>"$commands"
+    if line=$(asked "Nom et mot de passe pour « Abonnes » sur 127.0.0.1"); then
+        press "$line" 933
+        xdotool type --delay 40 anne
+        press "$line" 935
+        xdotool type --delay 40 s3cret
+        press "$line" 940
+    fi
+    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 6F7576657274' "$events" && break; sleep 0.05; done
+    send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = questions ]; then
+    click $((left + 100)) $((top + 50))
+    line=$(asked "Continuer l’œuvre ?") && press "$line" 940
+    line=$(asked "Quitter ?") && press "$line" 941
+    if line=$(asked "Votre nom ?"); then
+        press "$line" 933
+        xdotool type --delay 40 '!'
+        press "$line" 940
+    fi
+    line=$(asked "Rien ?") && press "$line" 941
+    line=$(asked "Fini") && press "$line" 940
+    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 616E7377657273' "$events" && break; sleep 0.05; done
+    # A probe stuck in a question reads no more commands.
+    send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
 echo "$left $top $right $bottom" >"$out/rect"
 shot_until_dark shown "$left" "$top" 400 300
 send "size 200 150"
@@ -103,15 +163,37 @@ send "size 400 300"
 send hide
 shot_until_clear hidden "$left" "$top" 400 300
 send show
+# The page is back before it is clicked: a click while WebKit has not shown it again is lost.
+shot_until_dark reshown "$left" "$top" 400 300
 
-# A link followed, back and forward.
-click $((left + 100)) $((top + 230))
+# A link followed (clicked again when a loaded machine lost the click), back and forward.
+for _ in 1 2 3; do
+    click $((left + 100)) $((top + 230))
+    for _ in $(seq 1 100); do
+        grep -qxF "A UpdateUrl file:///$pages/page2.html 0" "$events" && break 2
+        sleep 0.1
+    done
+done
 wait_for "A UpdateUrl file:///$pages/page2.html 0"
 wait_for "A Loaded" 2
 send back
 wait_for "A Loaded" 3
 send forward
 wait_for "A Loaded" 4
+# Back again, then the history menu's second entry, chosen with the keys in the menu that
+# pops up under the pointer.
+send back
+wait_for "A Loaded" 5
+menus() {
+    xdotool search --onlyvisible --classname '^browser_probe$' 2>/dev/null | wc -l
+}
+windows=$(menus)
+xdotool mousemove $((left + 350)) $((top + 280))
+echo history >>"$commands"
+for _ in $(seq 1 200); do [ "$(menus)" -gt "$windows" ] && break; sleep 0.05; done
+xdotool key Down Down Return
+wait_for "done history"
+wait_for "A Loaded" 6
 
 # Find, the selection, the right-click menu and the clipboard.
 send "find autre"
@@ -130,7 +212,7 @@ send clipboard
 # A page's notification reaches the view under the pointer only.
 send "load file:///$pages/page3.html"
 send "loadb file:///$pages/page3.html"
-wait_for "A Loaded" 5
+wait_for "A Loaded" 7
 wait_for "B Loaded" 2
 click $((left + 100)) $((top + 50))
 for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done

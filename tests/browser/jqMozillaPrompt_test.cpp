@@ -566,6 +566,45 @@ TEST_F(PagePrompts, AScriptsQuestionsOpenTheProgramsDialog)
     EXPECT_EQ(text, u"d\u00e9faut!");
 }
 
+// A server's question for credentials: both rows, no offer to remember them; the name
+// given comes back changed only for OK.
+TEST_F(PagePrompts, AServersQuestionAsksTheNameAndPasswordInTheProgramsDialog)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t click;
+        bool accepted;
+        std::u16string user, password;
+    };
+    const Case cases[] = {
+        {"answered", 940, true, u"anne", u"s3cret"},
+        {"refused", 941, false, u"ann", u""},
+        {"closed", 0, false, u"ann", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string user = u"ann", password;
+        bool accepted = !c.accepted;
+        answer(c.click, [this](AMozillaPromptDialog* d) {
+            type(d, 933, "e");
+            type(d, 935, "s3cret");
+        });
+        bool answered = false;
+        engineOf(view)->deliver([&](VqBrowserClient& client) {
+            answered =
+                client.Authenticate("www.vastoria.example", u"Abonn\u00e9s", &user, &password, &accepted);
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(user, c.user);
+        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(seen.title, "Authentification requise");
+        EXPECT_EQ(seen.message, "Nom et mot de passe pour \xAB Abonn\xE9s \xBB sur www.vastoria.example");
+        EXPECT_EQ(seen.shown, (std::vector<int16_t>{932, 933, 934, 935, 940, 941}));
+    }
+}
+
 // Without the template, or with one missing an item, no dialog is made: the engine gets a
 // failure code and no error crosses its call.
 class PromptDialogScript : public fwtest::ScriptAppTest

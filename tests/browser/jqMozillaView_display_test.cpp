@@ -87,19 +87,40 @@ void drive(const vqtest::TempDir& dir, const std::string& arguments)
     vqtest::commandOutput(command);
 }
 
+// The test pages' folder as the probe names it: its Windows path, with "/"; "" without one.
+std::string pagesFolder()
+{
+    std::string pages;
+    if (!VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages))
+        return "";
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    return pages;
+}
+
+// What the probe printed in a run: its lines, and all of them in one text for messages.
+struct Printed
+{
+    std::vector<std::string> events;
+    std::string all;
+};
+Printed printed(const vqtest::TempDir& dir)
+{
+    Printed p;
+    p.events = lines(dir.file("events"));
+    for (const auto& e : p.events)
+        p.all += e + "\n";
+    return p;
+}
+
 TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
 {
     if (const std::string tool = missingTool(); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
     vqtest::TempDir dir;
-    std::string pages;
-    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
     drive(dir, "view " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
-    const auto events = lines(dir.file("events"));
-    std::string all;
-    for (const auto& e : events)
-        all += e + "\n";
+    const auto [events, all] = printed(dir);
     EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << vqtest::TempDir::read(dir.file("stderr"));
 
     // The first load of A, in order, the title intact.
@@ -123,8 +144,11 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
     EXPECT_EQ(darkPixels(dir.file("resized.png"), left, top + 150, right, bottom), 0);
     EXPECT_EQ(darkPixels(dir.file("hidden.png"), left, top, right, bottom), 0);
 
-    // A link followed comes from the page, not from a load of the program.
-    EXPECT_TRUE(has(events, "A UpdateUrl file:///" + pages + "/page2.html 0")) << all;
+    // A link followed comes from the page, not from a load of the program; so do forward
+    // and the history menu's second entry, chosen with the keys after going back.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "A UpdateUrl file:///" + pages + "/page2.html 0"), 3)
+        << all;
+    EXPECT_TRUE(has(events, "history 1")) << all;
     EXPECT_TRUE(has(events, "find autre 1")) << all;
     EXPECT_TRUE(has(events, "find zebre 0")) << all;
     EXPECT_TRUE(has(events, "selection " + hex("autre"))) << all;
@@ -144,6 +168,85 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
     EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
         return e.rfind("B Observe", 0) == 0;
     })) << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A page's script asks in the program's own dialog, answered with real clicks while the
+// page waits: two confirmations (agreed, refused), a prompt with its default and typed text,
+// one refused, then an alert. The page shows the answers it got in its title.
+TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "questions " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+
+    // Each question showed the items it needs, its text in the system's code page.
+    struct Question
+    {
+        std::string message;
+        std::vector<std::string> items;
+        const char* field; // the first field's text when shown
+    };
+    const Question questions[] = {
+        {"Continuer l\x92\x9Cuvre ?", {"940", "941"}, nullptr},
+        {"Quitter ?", {"940", "941"}, nullptr},
+        {"Votre nom ?", {"933", "940", "941"}, "Zo\xE9"},
+        {"Rien ?", {"933", "940", "941"}, ""},
+        {"Fini", {"940"}, nullptr},
+    };
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.message);
+        auto line = std::find_if(events.begin(), events.end(), [&](const std::string& e) {
+            return e.rfind("dialog " + hex(q.message) + " ", 0) == 0;
+        });
+        ASSERT_NE(line, events.end()) << all;
+        std::istringstream words(line->substr(7 + 2 * q.message.size()));
+        std::vector<std::string> items;
+        std::string field = "-", word;
+        while (words >> word) {
+            if (word == "field")
+                field = words >> word ? word : "";
+            else
+                items.push_back(word.substr(0, word.find(':')));
+        }
+        EXPECT_EQ(items, q.items);
+        EXPECT_EQ(field, q.field ? hex(q.field) : "-");
+    }
+    EXPECT_TRUE(has(events, "A UpdateTitle " + hex("answers true false Zo\xE9! null"))) << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A server that asks who the reader is gets the name and password typed in the program's
+// dialog, and the page comes.
+TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::LoopbackHttpServer server(
+        {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
+         vqtest::LoopbackHttpServer::reply(200, "<html><head><title>ouvert</title></head></html>",
+                                           "Content-Type: text/html\r\n")});
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "login " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() +
+                   "/abonnes.html " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(has(events, "A UpdateTitle " + hex("ouvert"))) << all;
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("Authorization: Basic " + vqtest::base64("anne:s3cret") + "\r\n"),
+              std::string::npos)
+        << requests[1];
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
@@ -169,10 +272,7 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
     drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe http://www.vastoria.example/agent.html "
                "http://elsewhere.example/agent.html " +
                    std::to_string(proxy.port()) + " " + dir.path());
-    const auto events = lines(dir.file("events"));
-    std::string all;
-    for (const auto& e : events)
-        all += e + "\n";
+    const auto [events, all] = printed(dir);
     const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
     EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
 
@@ -229,9 +329,8 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
     if (const std::string tool = vqtest::missingTool({"xvfb-run", "import", "pdftotext"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, imagemagick and poppler-utils";
     vqtest::TempDir dir;
-    std::string pages;
-    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
     {
         std::ofstream script(dir.file("run.sh"));
         script

@@ -529,6 +529,56 @@ TEST_F(BrowserView, SelectAllAndCopyPutThePageTextOnTheClipboard)
     EXPECT_EQ(engineOf(bare)->fCalls.back(), "load " + pageUrl("page2.html"));
 }
 
+// The clipboard commands are the browser's, handed with a reference of their own, or a
+// failure code and nothing.
+TEST_F(BrowserView, ClipboardCommandsAreHandedWithAReferenceOrAFailureCode)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 400, 300));
+    VqRecordingBrowserView::withoutFaces({VqBrowserFace::ClipboardCommands});
+    AMozillaView* bare = makeView(ARect(0, 300, 100, 400));
+    VqRecordingBrowserView::withoutFaces({});
+    struct Case
+    {
+        const char* name;
+        VqBrowserView* browser;
+        bool withOut;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"no out-pointer", view->getBrowser(), false, kVqBrowserNullPointer},
+        {"no browser", nullptr, true, kVqBrowserFailed},
+        {"a browser without them", bare->getBrowser(), true, kVqBrowserFailed},
+        {"the browser's", view->getBrowser(), true, kVqBrowserOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t before = c.browser ? c.browser->refCount() : 0;
+        VqBrowserView* commands = bare->getBrowser(); // each case writes it
+        EXPECT_EQ(AMozillaView::getClipboardCommands(c.browser, c.withOut ? &commands : nullptr), c.result);
+        if (!c.withOut)
+            continue;
+        if (c.result != kVqBrowserOk) {
+            EXPECT_EQ(commands, nullptr);
+            if (c.browser)
+                EXPECT_EQ(c.browser->refCount(), before);
+            continue;
+        }
+        EXPECT_EQ(commands, c.browser);
+        EXPECT_EQ(c.browser->refCount(), before + 1);
+        commands->release();
+    }
+    // The questions and actions give back what they took.
+    const int32_t held = view->getBrowser()->refCount();
+    view->loadUrl(AString(pageUrl("page2.html").c_str()));
+    pump(view);
+    view->canCopy();
+    view->canPaste();
+    view->doMenuCommand(35, nullptr);
+    view->cut();
+    EXPECT_EQ(engineOf(view)->fCalls.back(), "cut");
+    EXPECT_EQ(view->getBrowser()->refCount(), held);
+}
+
 TEST_F(BrowserView, HistoryMovesBackForwardAndThroughItsMenu)
 {
     AMozillaView* view = makeView(ARect(0, 0, 400, 300));

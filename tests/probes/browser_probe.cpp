@@ -14,14 +14,20 @@
 //       files or alone; prints the answer), "quit". It prints A's rectangle on the screen first ("rect LEFT
 //       TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
 //       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
+//       A question a page puts to the reader is told once its dialog is up: "dialog",
+//       the message in hexadecimal, then "ID:X,Y" for each shown field and button (the
+//       screen point of its middle) and "field" with the first field's text in hexadecimal.
 #include "app/application/app_browserprefs.h"
 #include "base/bstream.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaFeature.h"
+#include "browser/jqMozillaPrompt.h"
 #include "browser/jqMozillaView.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
+#include "framework/fitems.h"
 #include "framework/fwindow.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_memory.h"
@@ -193,6 +199,62 @@ public:
     void fillMenu(APopupMenu*, const char* selected) override { say("menu " + hex(selected)); }
 };
 
+// Looks for the prompt dialog on a timer of its own, which the dialog's wait runs too.
+class DialogWatcher
+{
+public:
+    explicit DialogWatcher(AApp* app) : fApp(app)
+    {
+        sCurrent = this;
+        fTimer = SetTimer(nullptr, 0, 50, tick);
+    }
+    ~DialogWatcher()
+    {
+        KillTimer(nullptr, fTimer);
+        sCurrent = nullptr;
+    }
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (sCurrent)
+            sCurrent->look();
+    }
+    // Each dialog is told once: the test's questions differ in their messages.
+    void look()
+    {
+        AComponent* found = fApp->findDescendantOfClass(AMozillaPromptDialog::staticClassInfo(), nullptr);
+        auto* dialog = found ? objectCast<AMozillaPromptDialog>(found) : nullptr;
+        if (!dialog || !dialog->isShown()) {
+            fLast.clear();
+            return;
+        }
+        std::string line = "dialog " + hex(dialog->getItemText(AMozillaPromptDialog::kMessageItem).text());
+        if (line == fLast)
+            return;
+        fLast = line;
+        for (int16_t id : {AMozillaPromptDialog::kField1Item, AMozillaPromptDialog::kField2Item,
+                           AMozillaPromptDialog::kButton0, AMozillaPromptDialog::kButton1,
+                           AMozillaPromptDialog::kButton2}) {
+            auto* item = objectCast<ADisplayComponent>(dialog->getItem(id));
+            if (!item || !item->isShown())
+                continue;
+            RECT r{};
+            GetWindowRect(item->getHwnd(), &r);
+            line += " " + std::to_string(id) + ":" + std::to_string((r.left + r.right) / 2) + "," +
+                    std::to_string((r.top + r.bottom) / 2);
+        }
+        if (dialog->fField1 && dialog->fField1->isShown())
+            line += " field " + hex(dialog->getItemText(AMozillaPromptDialog::kField1Item).text());
+        say(line);
+    }
+
+    AApp* fApp;
+    UINT_PTR fTimer = 0;
+    std::string fLast;
+    static inline DialogWatcher* sCurrent = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -248,6 +310,7 @@ int main(int argc, char** argv)
     a->loadUrl(AString(argv[1]));
     b->loadUrl(AString(argv[1]));
     CommandReader reader(a, b, argv[2]);
+    DialogWatcher dialogs(app);
     const ARect r = a->getBoundsInWindow();
     POINT corner{r.left, r.top};
     ClientToScreen(a->findNativeHwnd(), &corner);
