@@ -537,15 +537,15 @@ bool jqMozillaBrowserChrome::Authenticate(const char* host, const char16_t* real
     AMozillaPromptService* prompts = promptService();
     if (!prompts)
         return false;
-    const std::u16string message = u"Nom et mot de passe pour \u00ab " + std::u16string(realm ? realm : u"") +
-                                   u" \u00bb sur " + VqBrowserUtf8ToUtf16(host ? host : "");
+    const std::u16string message =
+        VqCredentialsQuestion(VqBrowserUtf16ToUtf8(realm ? realm : u""), host ? host : "");
     char16_t* name = engineCopy(*user);
     char16_t* secret = engineCopy(*password);
     int32_t rc = NS_ERROR_OUT_OF_MEMORY;
     *accepted = false;
     if (name && secret)
-        rc = prompts->PromptUsernameAndPassword(this, u"Authentification requise", message.c_str(), &name,
-                                                &secret, nullptr, nullptr, accepted);
+        rc = prompts->PromptUsernameAndPassword(this, kVqCredentialsTitle, message.c_str(), &name, &secret,
+                                                nullptr, nullptr, accepted);
     if (NS_FAILED(rc) || !name || !secret)
         *accepted = false;
     if (*accepted) {

@@ -1,15 +1,13 @@
 #include "platform/browser/browser_windows.h"
 
-#include <glib.h>
-
 #include <cstdlib>
 #include <new>
+
+#include "platform/browser/browser_view.h"
 
 namespace {
 
 nsIWindowCreator* gCreator = nullptr;
-
-const char16_t kAuthTitle[] = u"Authentification requise";
 
 // A server's question asked through the prompt service: both fields offered even when the
 // load has no name to suggest, the realm and the saving of the password left out (nothing
@@ -34,7 +32,7 @@ public:
         char16_t* madePassword = offer(password);
         int32_t rc = NS_ERROR_OUT_OF_MEMORY;
         if (*user && *password)
-            rc = fService->PromptUsernameAndPassword(nullptr, title ? title : kAuthTitle, text, user,
+            rc = fService->PromptUsernameAndPassword(nullptr, title ? title : kVqCredentialsTitle, text, user,
                                                      password, nullptr, nullptr, result);
         if (NS_FAILED(rc) || !*result) {
             *result = false;
@@ -86,29 +84,12 @@ nsIWindowCreator* VqWindowWatcherWindowCreator()
     return gCreator;
 }
 
-std::string VqUtf8OfWide(const char16_t* text)
-{
-    if (!text)
-        return {};
-    gchar* converted =
-        g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), -1, nullptr, nullptr, nullptr);
-    std::string out = converted ? converted : "";
-    g_free(converted);
-    return out;
-}
-
-std::u16string VqWideOfUtf8(const std::string& text)
-{
-    gunichar2* converted = g_utf8_to_utf16(text.c_str(), -1, nullptr, nullptr, nullptr);
-    std::u16string out = converted ? reinterpret_cast<const char16_t*>(converted) : u"";
-    g_free(converted);
-    return out;
-}
+const char16_t kVqCredentialsTitle[] = u"Authentification requise";
 
 std::u16string VqCredentialsQuestion(const std::string& realm, const std::string& server)
 {
-    return VqWideOfUtf8("Entrez le nom et le mot de passe de \u00ab\u00a0" + realm + "\u00a0\u00bb sur " +
-                        server + ".");
+    return VqBrowserUtf8ToUtf16("Entrez le nom et le mot de passe de \u00ab\u00a0" + realm +
+                                "\u00a0\u00bb sur " + server + ".");
 }
 
 int32_t nsIWindowWatcher::GetNewAuthPrompter(void*, nsIAuthPrompt** result)

@@ -81,12 +81,10 @@ public:
                                               char16_t** password, bool* result) = 0;
 };
 
-// The engine's 16-bit texts to and from UTF-8, the libraries' own ("" for null).
-std::string VqUtf8OfWide(const char16_t* text);
-std::u16string VqWideOfUtf8(const std::string& text);
-
-// The question a demand for credentials puts to the reader: the realm and the server,
+// The title and the question a demand for credentials puts to the reader, for a blocking
+// load and for a page shown in a view alike: the realm and the server,
 // "host" or "host:port" when the port is not the scheme's own (UTF-8 both).
+extern const char16_t kVqCredentialsTitle[];
 std::u16string VqCredentialsQuestion(const std::string& realm, const std::string& server);
 
 // The window-watcher service: the runtime's start and stop hand it the window creator, and

@@ -234,7 +234,7 @@ bool askServer(VqNetRequest* r, SoupAuth* auth)
     const bool defaultPort = r->port == (r->url.rfind("https:", 0) == 0 ? 443 : 80);
     const std::u16string text =
         VqCredentialsQuestion(realm8, defaultPort ? r->host : r->host + ":" + std::to_string(r->port));
-    const std::u16string realm = VqWideOfUtf8(realm8);
+    const std::u16string realm = VqBrowserUtf8ToUtf16(realm8);
     char16_t* user = nullptr;
     char16_t* password = nullptr;
     bool ok = false;
@@ -243,7 +243,8 @@ bool askServer(VqNetRequest* r, SoupAuth* auth)
     prompter->Release();
     const bool given = !NS_FAILED(rc) && ok && user;
     if (given) {
-        std::string name = VqUtf8OfWide(user), secret = VqUtf8OfWide(password);
+        std::string name = VqBrowserUtf16ToUtf8(user),
+                    secret = VqBrowserUtf16ToUtf8(password ? password : u"");
         soup_auth_authenticate(auth, name.c_str(), secret.c_str());
         wipe(secret.data(), secret.size());
     }

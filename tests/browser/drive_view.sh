@@ -103,6 +103,7 @@ if [ "$mode" = engine ]; then
     echo "exit $?" >>"$events"
     exit 0
 fi
+nbsp=$'\xc2\xa0'
 # The probe's line for the dialog asking that message, once it is up.
 asked() {
     local hex line
@@ -124,7 +125,7 @@ press() {
 }
 if [ "$mode" = login ]; then
     echo "load $login" >>"$commands"
-    if line=$(asked "Nom et mot de passe pour « Abonnes » sur 127.0.0.1"); then
+    if line=$(asked "Entrez le nom et le mot de passe de «$nbsp""Abonnes$nbsp» sur 127.0.0.1."); then
         press "$line" 933
         xdotool type --delay 40 anne
         press "$line" 935

@@ -600,7 +600,8 @@ TEST_F(PagePrompts, AServersQuestionAsksTheNameAndPasswordInTheProgramsDialog)
         EXPECT_EQ(user, c.user);
         EXPECT_EQ(password, c.password);
         EXPECT_EQ(seen.title, "Authentification requise");
-        EXPECT_EQ(seen.message, "Nom et mot de passe pour \xAB Abonn\xE9s \xBB sur www.vastoria.example");
+        EXPECT_EQ(seen.message, "Entrez le nom et le mot de passe de \xAB\xA0"
+                                "Abonn\xE9s\xA0\xBB sur www.vastoria.example.");
         EXPECT_EQ(seen.shown, (std::vector<int16_t>{932, 933, 934, 935, 940, 941}));
     }
 }
