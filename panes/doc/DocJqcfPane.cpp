@@ -21,6 +21,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
 #include "framework/fitems.h"
+#include "panes/base/viewhits.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 
@@ -230,11 +231,9 @@ void DocJqcfPane::installSelectionMenu()
 
 void DocJqcfPane::followLink()
 {
-    AAppTextObject* text = textObject();
-    if (!text || text->hitKind() != 3)
-        return;
-    const AString link = text->hitLink();
-    followLinkText(link.text());
+    AString link;
+    if (takeLinkHit(textObject(), &link))
+        followLinkText(link.text());
 }
 
 void DocJqcfPane::followLinkText(const char* link)

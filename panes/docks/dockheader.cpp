@@ -15,7 +15,6 @@ constexpr int32_t kHeaderSheet = 2;
 // Laid out at once, no text cursor.
 constexpr uint16_t kHeaderFlags = 0x0040 | 0x4000;
 constexpr int32_t kHitChange = 1;
-constexpr int16_t kLinkHit = 3;
 
 } // namespace
 
@@ -44,8 +43,7 @@ ARendererView* attachHeaderView(AItemCluster* cluster, int16_t id, const char* u
 
 ARenderer* headerRenderer(ARendererView* view)
 {
-    ARendererLayer* layer = view ? view->getRendererLayer() : nullptr;
-    return layer ? layer->getRenderer() : nullptr;
+    return viewRenderer(view);
 }
 
 void showHeaderText(ARendererView* view, const char* markup)
@@ -59,16 +57,6 @@ void showHeaderText(ARendererView* view, const char* markup)
 bool isViewHit(AComponent* source, ARendererView* view, AChangeSet& codes)
 {
     return view && source == view && hasChangeCode(codes, kHitChange);
-}
-
-bool takeLinkHit(ARendererView* view, AString* link)
-{
-    ARenderer* renderer = headerRenderer(view);
-    if (!renderer || renderer->hitKind() != kLinkHit)
-        return false;
-    *link = renderer->hitLink();
-    renderer->clearCurrentHit(nullptr);
-    return true;
 }
 
 VQ_IMPLEMENT_CLASS(ADockTopHeaderPane, VQPane, "ADockTopHeaderPane", 0)

@@ -7,6 +7,7 @@
 #include "base/bstring.h"
 #include "framework/fcompo.h"
 #include "panes/base/VQPane.h"
+#include "panes/base/viewhits.h"
 
 class AItemCluster;
 class ARenderer;
@@ -35,10 +36,6 @@ ARenderer* headerRenderer(ARendererView* view);
 void showHeaderText(ARendererView* view, const char* markup);
 // A click on a link of the view: its change reaches the cluster as a hit.
 bool isViewHit(AComponent* source, ARendererView* view, AChangeSet& codes);
-// The link of the view's current hit, taken once: the hit is cleared, since the view posts
-// the same change code whenever it enters or leaves the target chain, and the hit it still
-// held then would be taken for a new click. False when the hit is not a link.
-bool takeLinkHit(ARendererView* view, AString* link);
 
 // The one-line header shared by the atlas, Flash and HTML headers: the pane enters the
 // dock frame under its own entry, is shown for its own display kind, and a click on its

@@ -16,6 +16,7 @@
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcontrol.h"
+#include "panes/base/viewhits.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -32,7 +33,6 @@ const char kDefinitionBase[] = "BASE";
 constexpr int32_t kListSheet = 3;
 constexpr int32_t kTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
-constexpr int16_t kLinkHit = 3;
 constexpr int32_t kHitChange = 1;
 
 ARenderer* rendererOf(ARendererView* view)
@@ -153,8 +153,10 @@ ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)
     switch (command) {
     case kWordList: {
         ARenderer* list = rendererOf(fWordList);
-        if (list && list->hitKind() == kLinkHit)
-            showEntry(list->hitExtentText(), list->hitLink());
+        const AString word = list ? list->hitExtentText() : AString("");
+        AString number;
+        if (takeLinkHit(list, &number))
+            showEntry(word, number);
         return gNoChangeCommand;
     }
     case kSearchField: {

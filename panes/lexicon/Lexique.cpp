@@ -16,6 +16,7 @@
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fregion.h"
+#include "panes/base/viewhits.h"
 
 VQ_IMPLEMENT_CLASS(ExecSearchCmd, ACommand, "ExecSearchCmd", 0)
 VQ_IMPLEMENT_CLASS(Lexique, AWindow, "Lexique", 0)
@@ -181,6 +182,8 @@ ACommand* Lexique::doMenuCommand(int16_t command, AActionEvent* value)
             // A count the row lacks lists the whole base, as a count of 0 does.
             const int32_t count = categoryCount(text.text());
             openSubList(first, first + (count > 0 ? count : 0));
+            // Taken: the focus moving to the sub-list is no second click on the row.
+            takeHit(list);
             return gNoChangeCommand;
         }
         setWord(text.text());

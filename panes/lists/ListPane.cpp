@@ -15,6 +15,7 @@
 #include "document/jqtab.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "panes/base/viewhits.h"
 
 namespace {
 const char kUnit[] = "layout";
@@ -101,8 +102,14 @@ ACommand* ListPane::doMenuCommand(int16_t command, AActionEvent* value)
 void ListPane::update(AComponent* source, AChangeSet& codes)
 {
     AClientPane::update(source, codes);
-    if (fListView && source == fListView && hasChangeCode(codes, kHitChange))
-        doMenuCommand(kListView, nullptr);
+    if (!fListView || source != fListView || !hasChangeCode(codes, kHitChange))
+        return;
+    // A focus change posts the same code: only a click not taken yet is the row's action.
+    ARenderer* list = renderer();
+    if (!hasHit(list))
+        return;
+    doMenuCommand(kListView, nullptr);
+    takeHit(list);
 }
 
 int16_t ListPane::commandStatus(int16_t command, AActionEvent* value)

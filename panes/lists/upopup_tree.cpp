@@ -11,6 +11,7 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fdraw_env.h"
+#include "panes/base/viewhits.h"
 #include "panes/lists/upopup_view.h"
 
 VQ_IMPLEMENT_CLASS(PopupTree, AWindow, "PopupTree", 0)
@@ -25,7 +26,6 @@ constexpr uint16_t kNoRule = 0x800;
 // The list's display flag that the tree sets, and its line layout switch.
 constexpr uint16_t kListDisplayFlag = 0x800;
 constexpr uint16_t kLayoutSwitch = 0x20;
-constexpr int16_t kLinkHit = 3;
 constexpr uint32_t kLeaveColor = 0xFE000000;
 // Room kept free at the bottom of the parent.
 constexpr int32_t kBottomReserve = 22;
@@ -379,12 +379,11 @@ void PopupTree::showAt(const ARect& anchor)
 ACommand* PopupTree::click()
 {
     ALineList* list = lineList();
-    if (!list || list->hitKind() != kLinkHit)
-        return gNoChangeCommand;
-    AString key = list->hitLink();
-    AString text = list->hitText();
+    const AString text = list ? list->hitText() : AString("");
     // Taken: a later change of the view must not act on the same hit again.
-    list->clearCurrentHit(nullptr);
+    AString key;
+    if (!takeLinkHit(list, &key))
+        return gNoChangeCommand;
     fSelection = list->firstSelectedItem();
     auto index = static_cast<int16_t>(fSelection);
     if (fLineSource) {

@@ -19,6 +19,7 @@
 #include "document/goutline.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "panes/base/viewhits.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
@@ -364,10 +365,9 @@ void DocPxrPane::showNotes(int32_t docNo)
 
 void DocPxrPane::followLink()
 {
-    AAppTextObject* text = textObject();
-    if (!text || text->hitKind() != 3)
+    AString link;
+    if (!takeLinkHit(textObject(), &link))
         return;
-    const AString link = text->hitLink();
     const char* l = link.text();
     TheApp* app = gTheAppObject;
     if (!l || !*l || !app)

@@ -283,12 +283,7 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
     drain();
     const int32_t top = t->getTopOffset();
     EXPECT_GT(top, 0);
-    ALineHit hit;
-    const int32_t length = t->model()->modelLength();
-    for (int32_t offset = 0; offset < length && hit.kind() != 3; ++offset)
-        t->hitAtOffset(hit, offset, -1);
-    ASSERT_EQ(hit.kind(), 3);
-    t->hitAtOffset(hit, hit.docPosition().fPosition, -1);
+    const ALineHit hit = panestest::firstLinkHit(t);
     ASSERT_EQ(hit.kind(), 3);
 
     // The hit reaches the view as a click on the link does, and the view's change the pane.
@@ -299,6 +294,12 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
     EXPECT_EQ(frame()->getAppState()->fLink, 1);
     EXPECT_NE(shownText().find("phare"), std::string::npos);
     EXPECT_EQ(text()->getTopOffset(), 0);
+    // The focus leaving the text and coming back is no second click on the link.
+    AppState* shown = frame()->getAppState();
+    const int32_t count = frame()->getHistoryCount();
+    focusAwayAndBack(pane->fView);
+    EXPECT_EQ(frame()->getAppState(), shown);
+    EXPECT_EQ(frame()->getHistoryCount(), count);
 
     frame()->goBack(1);
     drain();

@@ -142,4 +142,20 @@ TEST_F(GlossaryWindow, TheFieldTakesOneLineOfAtMost128CharactersAndTheWindowIsFo
     EXPECT_EQ(pane()->fWordFeeder->count(), 3);
 }
 
+// A word clicked for real shows its entry once: the focus leaving the list for the search
+// field and coming back is no second click, and leaves the entry shown since.
+TEST_F(GlossaryWindow, AWordClickedShowsItsEntryOnceWhateverTheFocusDoes)
+{
+    GlossairePane* glossary = pane();
+    clickRow(glossary->fWordList, list(), 1);
+    ASSERT_NE(shownText(glossary->fTitleView).find("Bastide"), std::string::npos)
+        << shownText(glossary->fTitleView);
+    glossary->showEntry(AString("Drapeau"), AString("2"));
+    ASSERT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos);
+    focusAwayAndBack(glossary->fWordList, glossary->fSearchField);
+    focusAwayAndBack(glossary->fSearchField, glossary->fWordList);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos)
+        << shownText(glossary->fTitleView);
+}
+
 } // namespace

@@ -7,7 +7,9 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/lists/lo_array.h"
 #include "document/glist.h"
+#include "document/gmodel.h"
 #include "document/jqdocbase.h"
+#include "framework/fcontrol.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/ListPane.h"
@@ -40,6 +42,33 @@ bool SampleAppTest::start()
     initObject(static_cast<AObject*>(app));
     drain();
     return app->fFrame != nullptr;
+}
+
+void SampleAppTest::clickAt(ADisplayComponent* item, int32_t x, int32_t y)
+{
+    panestest::clickAt(item, APoint(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    drain();
+}
+
+void SampleAppTest::clickRow(ADisplayComponent* view, ALineList* list, int32_t row)
+{
+    panestest::clickRowAt(view, list, row);
+    drain();
+}
+
+void SampleAppTest::focusAwayAndBack(AComponent* view, AComponent* other)
+{
+    other->becomeTarget(true);
+    drain();
+    view->becomeTarget(true);
+    drain();
+}
+
+void SampleAppTest::focusAwayAndBack(AComponent* view)
+{
+    if (!fSpareField)
+        fSpareField = initObject(new AEditBox(frame(), 32100, AResizeRect(ARect(0, 0, 80, 20)), 0, ""));
+    focusAwayAndBack(view, fSpareField);
 }
 
 void SampleAppTest::drain()
@@ -120,6 +149,18 @@ int16_t clickListRow(ALineList* list, int32_t row)
     const ARect r = list->itemRect(row);
     list->mouseClicked(APoint(r.left + 12, (r.top + r.bottom) / 2), 1);
     return list->hitKind();
+}
+
+ALineHit firstLinkHit(ALineLayout* lines)
+{
+    ALineHit hit;
+    const int32_t length = lines && lines->model() ? lines->model()->modelLength() : 0;
+    for (int32_t offset = 0; offset < length && hit.kind() != 3; ++offset)
+        lines->hitAtOffset(hit, offset, -1);
+    // Hit again at the link's own start, as the pointer over it gives it.
+    if (hit.kind() == 3)
+        lines->hitAtOffset(hit, hit.docPosition().fPosition, -1);
+    return hit;
 }
 
 } // namespace panestest

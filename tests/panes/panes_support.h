@@ -12,9 +12,11 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
+#include "document/grender.h"
 #include "framework/fcompo.h"
 #include "support/isolated_home.h"
 
+class ALineLayout;
 class ALineList;
 class AVQLoSearchState;
 class DockLCRPane;
@@ -52,6 +54,9 @@ void clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row);
 // Why the real-display tests of a Flash page cannot run here, "" when they can: a tool the
 // driving script needs is missing, or the Flash player is not installed.
 std::string flashDisplayMissing();
+// The hit of the first link laid out in the lines (kind 0 when there is none), as a click
+// on it would make it.
+ALineHit firstLinkHit(ALineLayout* lines);
 
 using apptest::TestedApp;
 
@@ -76,6 +81,15 @@ protected:
     int32_t sampleDocument(bool withRelations) const;
     // The first picture of the sample (a document of record kind 1), or -1.
     int32_t firstPicture() const;
+    // A real click at that point of a component, in its own coordinates, then drained.
+    void clickAt(ADisplayComponent* item, int32_t x, int32_t y);
+    // A real click on a row of a list shown in that view, near the row's left edge.
+    void clickRow(ADisplayComponent* view, ALineList* list, int32_t row);
+    // The focus moves to the other component and comes back to the view, each move drained:
+    // the view leaves and enters the target chain, which a click once taken must not repeat.
+    void focusAwayAndBack(AComponent* view, AComponent* other);
+    // The same, the focus going to a spare field of the main frame.
+    void focusAwayAndBack(AComponent* view);
     // Saves the screen into the build folder (for the reader of the test's output) and
     // answers the file.
     std::string snapshot(const std::string& name);
@@ -85,6 +99,7 @@ protected:
 
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
+    AComponent* fSpareField = nullptr; // the frame's
 };
 
 // A pane loaded from its template over the sample's search screen, deleted after the test.

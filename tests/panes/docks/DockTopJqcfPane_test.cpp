@@ -46,14 +46,6 @@ protected:
         cluster = objectCast<APopDownCluster>(dock()->getItem(APopDownCluster::kClusterId));
         ASSERT_NE(cluster, nullptr);
     }
-    // A real click at that point of a component, in its own coordinates.
-    void clickAt(ADisplayComponent* item, int32_t x, int32_t y)
-    {
-        const APoint offset = item->getWindowOffset();
-        const POINT s = vqtest::screenPoint(item->findNativeHwnd(), offset.h + x, offset.v + y);
-        vqtest::click(s.x, s.y);
-        drain();
-    }
     void clickCentre(ADisplayComponent* item)
     {
         const APoint size = item->getSize();

@@ -213,4 +213,24 @@ TEST_F(LexiconWindow, APickedCategoryOpensItsSubListWhoseWordTravelsUp)
     EXPECT_TRUE(windows().empty());
 }
 
+// A category clicked for real opens one sub-list: the focus moving into the sub-list and
+// back to the lexicon repeats no click.
+TEST_F(LexiconWindow, ACategoryClickedOpensOneSubListWhateverTheFocusDoes)
+{
+    Lexique* top = openTop();
+    ASSERT_NE(top, nullptr);
+    SampleAppTest::clickRow(top->fList, lines(top), 1);
+    Lexique* sub = top->fSubList;
+    ASSERT_NE(sub, nullptr);
+    sub->fList->becomeTarget(true);
+    drain();
+    EXPECT_EQ(top->fSubList, sub);
+    EXPECT_EQ(windows().size(), 2u);
+    top->fList->becomeTarget(true);
+    drain();
+    for (Lexique* w : windows())
+        EXPECT_TRUE(w == top || w == sub) << "no second sub-list";
+    EXPECT_TRUE(client.searches.empty());
+}
+
 } // namespace

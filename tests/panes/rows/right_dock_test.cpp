@@ -16,6 +16,7 @@
 #include "document/glist.h"
 #include "document/gmodel.h"
 #include "document/grender.h"
+#include "document/gviews.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes/media/MediaPane.h"
@@ -296,6 +297,33 @@ TEST_F(ArticleDock, TheMediaViewersDockFollowsItsOwnDocument)
     guarded([&] { viewer->showMedia(first, 0, 0, 0); });
     EXPECT_FALSE(media->isActive()) << "a picture without relations";
     EXPECT_EQ(dockPane->fCanShow, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A row's document opens once: the focus leaving and entering the list afterwards repeats
+// no click, though the list still shows the row's hit until the next click.
+TEST_F(ArticleDock, ARowClickedOpensItsDocumentOnceWhateverTheFocusDoes)
+{
+    showFirstArticle();
+    LRExtPane* rows = pane->fThemeRow;
+    auto* lines = dynamic_cast<ALineList*>(rows->renderer());
+    ASSERT_NE(lines, nullptr);
+    // The first line under the first theme is a linked document of the article.
+    const int32_t first = static_cast<int32_t>(std::atol(pane->fDocLinkRow->rowLink(0).text()));
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(panestest::clickListRow(lines, 1), 3);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->getDocNo(), first) << "the click opens the row's document";
+    // Back to the article: the row's document must not open again.
+    AppState* article = showFirstArticle();
+    ASSERT_NE(article, nullptr);
+    focusAwayAndBack(rows->fListView, pane->fDocLinkRow->fListView);
+    focusAwayAndBack(pane->fDocLinkRow->fListView, rows->fListView);
+    EXPECT_EQ(frame()->getAppState(), article);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 0);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "panes/base/viewhits.h"
+
+#include "document/grender.h"
+#include "document/gviews.h"
+
+namespace {
+constexpr int16_t kLinkHit = 3;
+} // namespace
+
+ARenderer* viewRenderer(ARendererView* view)
+{
+    ARendererLayer* layer = view ? view->getRendererLayer() : nullptr;
+    return layer ? layer->getRenderer() : nullptr;
+}
+
+bool hasHit(ARenderer* renderer)
+{
+    return renderer && renderer->hitKind() != 0;
+}
+
+void takeHit(ARenderer* renderer)
+{
+    if (renderer)
+        renderer->clearCurrentHit(nullptr);
+}
+
+bool takeLinkHit(ARenderer* renderer, AString* link)
+{
+    if (!renderer || renderer->hitKind() != kLinkHit)
+        return false;
+    *link = renderer->hitLink();
+    renderer->clearCurrentHit(nullptr);
+    return true;
+}
+
+bool takeLinkHit(ARendererView* view, AString* link)
+{
+    return takeLinkHit(viewRenderer(view), link);
+}
