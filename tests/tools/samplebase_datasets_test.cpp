@@ -150,6 +150,30 @@ protected:
 vqtest::TempDir* SampleDataSets::built = nullptr;
 std::string SampleDataSets::buildError;
 
+// An article's summary: its top under the title, then each heading not escaped and closed
+// by "/A", with the place of its code in the text and the start of its row in the outline.
+TEST(SampleSummary, RowsAreTheTopAndEachHeading)
+{
+    const struct
+    {
+        const char* text;
+        const char* outline;
+        const char* positions;
+    } cases[] = {
+        {"/CT/A\nx\n/DUn/A\ny\n/,/DDeux/A\nz", "{rT#0}\r\n{rUn#8}\r\n{rDeux#19}\r\n", "3,0:0,8:8,19:17"},
+        {"/CT/A\n\\/DNo/A\n/DOui/A\n", "{rT#0}\r\n{rOui#14}\r\n", "2,0:0,14:8"},
+        // Fewer than two sections: no summary.
+        {"/CT/A\nonly text", "", ""},
+        {"/CT/A\n/Dnever closed", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const samplebase::ArticleSummary summary = samplebase::articleSummary(c.text);
+        EXPECT_EQ(summary.outline, c.outline) << c.text;
+        EXPECT_EQ(summary.positions, c.positions) << c.text;
+    }
+}
+
 TEST_F(SampleDataSets, EveryEntryOfTheTableOpensOnFirstUseAndStaysOpen)
 {
     ASSERT_EQ(manager->getCount(), 21);

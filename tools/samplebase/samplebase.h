@@ -58,6 +58,16 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 // result lists read them for the excerpts of their rows.
 std::vector<std::string> articleTexts(const std::vector<Article>& articles);
 
+// An article's summary: the outline, a line per section (the article's top, then each
+// heading) linking to the section's place in the text, and the places, "count" then
+// ",place:line" per section, the line being where its row starts in the outline. Both
+// empty for an article with fewer than two sections.
+struct ArticleSummary
+{
+    std::string outline, positions;
+};
+ArticleSummary articleSummary(const std::string& text);
+
 // The documents an article links to, in the order of their first link: link targets are
 // article numbers; a number no article has is left out, and so is the article itself.
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);

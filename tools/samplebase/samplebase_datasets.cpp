@@ -329,6 +329,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             if (size_t(events[e]) < eventOf.size())
                 eventOf[size_t(events[e])] = int32_t(e);
     }
+    // The articles with sections have their summary (flag 9) and its places.
+    const Docs texts = articleTexts(articles);
+    Docs outlines, sectionPlaces;
+    for (const std::string& text : texts) {
+        const ArticleSummary summary = articleSummary(text);
+        outlines.push_back(summary.outline);
+        sectionPlaces.push_back(summary.positions);
+    }
     Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
     for (size_t d = 0; d < docs.size(); ++d) {
@@ -342,6 +350,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                 flags[f] = '1';
             related = "\t0\t0\t";
         }
+        if (doc.kind == 0 && d < sectionPlaces.size() && !sectionPlaces[d].empty())
+            flags[9] = '1';
         // The last picture shows its legend beside it in the media viewer.
         if (doc.kind == 1 && d + 1 == a + p)
             flags[12] = '1';
@@ -617,11 +627,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", hdg}}, kExpertSearchIndex, expertSearchForm()},
         {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
         {"TEXT",
-         {{"DOC", articleTexts(articles)},
+         {{"DOC", texts},
           {"EXT", extensions},
           {"TITLE", hdg},
-          {"STRUCT", {}},
-          {"STRUCTPOS", {}},
+          {"STRUCT", outlines},
+          {"STRUCTPOS", sectionPlaces},
           {"FORMULE", {}},
           {"DECOUPE", {}}},
          ""},

@@ -1,7 +1,8 @@
 // The articles' texts in the text data set, which the article pane shows and the summary
 // display of the result lists cuts its excerpts from. A link to an article is written
 // there as the reader follows it: "G", a separator and the document's number; the cells
-// of a table stand apart by "#", the separator of tables in article text.
+// of a table stand apart by "#", the separator of tables in article text. An article with
+// sections gets its summary, the outline the summary pane shows, and the sections' places.
 #include "tools/samplebase/samplebase.h"
 
 #include <string>
@@ -41,6 +42,37 @@ std::vector<std::string> articleTexts(const std::vector<Article>& articles)
         texts.push_back(text);
     }
     return texts;
+}
+
+ArticleSummary articleSummary(const std::string& text)
+{
+    // The sections start at the headings, each "/D" up to its "/A"; the first entry is the
+    // article's top, under its title ("/C").
+    struct Entry
+    {
+        size_t at;
+        std::string label;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '/' || (text[i + 1] != 'D' && !(i == 0 && text[i + 1] == 'C')))
+            continue;
+        if (i > 0 && text[i - 1] == '\\')
+            continue;
+        const size_t end = text.find("/A", i + 2);
+        if (end == std::string::npos)
+            continue;
+        entries.push_back({i, text.substr(i + 2, end - i - 2)});
+    }
+    ArticleSummary summary;
+    if (entries.size() < 2)
+        return summary;
+    summary.positions = std::to_string(entries.size());
+    for (const Entry& e : entries) {
+        summary.positions += "," + std::to_string(e.at) + ":" + std::to_string(summary.outline.size());
+        summary.outline += "{r" + e.label + "#" + std::to_string(e.at) + "}\r\n";
+    }
+    return summary;
 }
 
 } // namespace samplebase

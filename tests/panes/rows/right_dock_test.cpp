@@ -13,10 +13,13 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_settings.h"
 #include "document/ghilite.h"
+#include "document/glines.h"
 #include "document/glist.h"
 #include "document/gmodel.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/jqdocbase.h"
+#include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes/media/MediaPane.h"
@@ -297,6 +300,88 @@ TEST_F(ArticleDock, TheMediaViewersDockFollowsItsOwnDocument)
     guarded([&] { viewer->showMedia(first, 0, 0, 0); });
     EXPECT_FALSE(media->isActive()) << "a picture without relations";
     EXPECT_EQ(dockPane->fCanShow, 0);
+}
+
+// The sample's article with sections: the summary shows for it and for no other article,
+// and a click on each of its rows brings that section's heading to the article's top
+// line, the summary marking the row.
+TEST_F(ArticleDock, ASummaryRowScrollsTheArticleToItsSection)
+{
+    AVQDataManager* manager = app->getDataManager();
+    std::vector<int32_t> withSummary;
+    for (int32_t doc = 0; doc < 60; ++doc)
+        if (manager->getDocRecord(doc).fKind == 0 && DockRightArtPane::hasSummary(doc))
+            withSummary.push_back(doc);
+    ASSERT_EQ(withSummary.size(), 1u) << "one sample article has sections";
+    const int32_t doc = withSummary[0];
+    const ADocRecord record = manager->getDocRecord(doc);
+    JQAccessor* texts = manager->getDataSet(record.fLetterBase);
+    ASSERT_NE(texts, nullptr);
+    AString raw, outline;
+    texts->getDocField(raw, record.fLetterDoc, record.fNumber, 0);
+    texts->getDocField(outline, 3, record.fNumber, 0);
+    const std::string article = raw.text();
+    // Each row of the outline: "{r" label "#" place "}".
+    std::vector<std::string> labels, targets;
+    const std::string rowsText = outline.text();
+    for (size_t at = 0; (at = rowsText.find("{r", at)) != std::string::npos; ++at) {
+        const size_t hash = rowsText.find('#', at), close = rowsText.find('}', at);
+        ASSERT_TRUE(hash != std::string::npos && close != std::string::npos);
+        labels.push_back(rowsText.substr(at + 2, hash - at - 2));
+        targets.push_back(rowsText.substr(hash + 1, close - hash - 1));
+    }
+    ASSERT_GE(labels.size(), 3u);
+
+    ASSERT_NE(show(doc), nullptr);
+    drain();
+    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(articlePane, nullptr);
+    ASSERT_TRUE(pane->showsRow(DockRightArtPane::kSummaryRow));
+    LR_Sommaire* summary = pane->fSummaryRow;
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->isShown());
+    EXPECT_EQ(articlePane->fSummaryView, summary->fListView);
+    auto* rows = dynamic_cast<ALineList*>(summary->renderer());
+    AAppTextObject* text = articlePane->textObject();
+    ASSERT_TRUE(rows && text);
+    EXPECT_EQ(textOf(rows).find("{r"), std::string::npos) << "the rows show their labels only";
+
+    // Clicks down the list, a line at a time (a long label takes two): each new row's link
+    // is the next section's, and the text then shows that section's heading on its top line.
+    const int32_t lineHeight = rows->itemRect(0).bottom - rows->itemRect(0).top;
+    ASSERT_GT(lineHeight, 0);
+    const int32_t height = summary->fListView->getFrame().bottom - summary->fListView->getFrame().top;
+    size_t row = 0;
+    int32_t previousTop = -1;
+    for (int32_t y = lineHeight / 2; y < height && row < labels.size(); y += lineHeight) {
+        rows->mouseClicked(APoint(12, static_cast<int16_t>(y)), 1);
+        // The pane takes the hit when it acts on it: read it first.
+        const bool nextRow = rows->hitKind() == 3 && targets[row] == rows->hitLink().text();
+        drain();
+        if (!nextRow)
+            continue;
+        const int32_t top = text->getTopOffset();
+        ASSERT_GE(top, 0) << row;
+        ASSERT_LT(top, static_cast<int32_t>(article.size())) << row;
+        EXPECT_GT(top, previousTop) << row;
+        previousTop = top;
+        const std::string topLine =
+            article.substr(size_t(top), article.find('\n', size_t(top)) - size_t(top));
+        const std::string code = row == 0 ? "/C" : "/D";
+        EXPECT_NE(topLine.find(code + labels[row] + "/A"), std::string::npos)
+            << "row " << row << " brings its heading to the top, not: " << topLine;
+        EXPECT_EQ(articlePane->sectionOf(text->getTopOffset() + 2), static_cast<int32_t>(row));
+        EXPECT_LE(articlePane->fSectionStart, top + 2) << row;
+        EXPECT_GT(articlePane->fSectionEnd, top) << row;
+        ++row;
+    }
+    EXPECT_EQ(row, labels.size()) << "every row was clicked in its order";
+
+    // Another article has no summary: the row is hidden and the article keeps none.
+    ASSERT_NE(showFirstArticle(), nullptr);
+    drain();
+    EXPECT_FALSE(pane->showsRow(DockRightArtPane::kSummaryRow));
+    EXPECT_EQ(articlePane->fSummaryView, nullptr);
 }
 
 } // namespace
