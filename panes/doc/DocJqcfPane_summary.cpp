@@ -18,6 +18,7 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "panes/base/viewhits.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ constexpr int32_t kSummaryStyleSheet = 7;
 // Reveal the position and select its line.
 constexpr int16_t kShowFlags = 400;
 constexpr int16_t kSelectLine = 0x100;
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    ARendererLayer* layer = view ? view->getRendererLayer() : nullptr;
-    return layer ? layer->getRenderer() : nullptr;
-}
 
 void showPosition(ARenderer* renderer, int32_t position, int16_t flags)
 {
@@ -124,7 +119,7 @@ void DocJqcfPane::loadSummary(int16_t articlePositioned, ARendererView* summaryV
         return;
     fSummaryView = summaryView;
     JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
-    ARenderer* summary = rendererOf(summaryView);
+    ARenderer* summary = viewRenderer(summaryView);
     if (!dataSet || !summary)
         return;
     AString positions;
@@ -167,7 +162,7 @@ void DocJqcfPane::syncSummary()
     if (!text)
         assertFailed(kUnit, __LINE__);
     const int32_t top = text->getTopOffset();
-    ARenderer* summary = rendererOf(fSummaryView);
+    ARenderer* summary = viewRenderer(fSummaryView);
     AppState* state = getAppState();
     if (!summary || !state)
         return;
@@ -210,7 +205,7 @@ void DocJqcfPane::jumpToSection(int32_t position)
     fSectionEnd = fSectionPositions.at(i + 1);
     fSummaryJump = 1;
     text->scrollToOffset(p);
-    if (ARenderer* summary = rendererOf(fSummaryView)) {
+    if (ARenderer* summary = viewRenderer(fSummaryView)) {
         if (summary->fCurrentHit && summary->model()) {
             const int32_t line =
                 summary->model()->positionToKey(summary->fCurrentHit->docPosition().fPosition);

@@ -124,7 +124,7 @@ void APopDownCluster::setNativeVisible(bool show)
 
 void APopDownCluster::setText(const char* text)
 {
-    ARenderer* list = headerRenderer(fListView);
+    ARenderer* list = viewRenderer(fListView);
     if (!list)
         return;
     auto* feeder = checkAlloc(new ATextFeeder(text ? text : "", "\n\r"), kUnit, __LINE__);

@@ -41,14 +41,9 @@ ARendererView* attachHeaderView(AItemCluster* cluster, int16_t id, const char* u
     return view;
 }
 
-ARenderer* headerRenderer(ARendererView* view)
-{
-    return viewRenderer(view);
-}
-
 void showHeaderText(ARendererView* view, const char* markup)
 {
-    if (ARenderer* renderer = headerRenderer(view)) {
+    if (ARenderer* renderer = viewRenderer(view)) {
         renderer->setModelFromText(markup ? markup : "", nullptr);
         renderer->prepare();
     }

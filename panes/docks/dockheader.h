@@ -30,8 +30,6 @@ ADockHeaderFrames attachDockHeader(VQPane* pane, ADockEntry entry, const char* u
 // The header view of that id, whose changes reach the cluster: transparent, with a text object of the
 // header's sheet, laid out at once and without a text cursor.
 ARendererView* attachHeaderView(AItemCluster* cluster, int16_t id, const char* unit, int32_t line);
-// The view's text object; null before it has one.
-ARenderer* headerRenderer(ARendererView* view);
 // The markup becomes the view's text, shown.
 void showHeaderText(ARendererView* view, const char* markup);
 // A click on a link of the view: its change reaches the cluster as a hit.

@@ -35,11 +35,6 @@ constexpr int32_t kTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
 constexpr int32_t kHitChange = 1;
 
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
-
 // A word list line "word:number" shown as a row whose text is the word and whose link is
 // the number.
 class AGlossaryLineFormatter : public ALineFormatter
@@ -152,7 +147,7 @@ ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)
 {
     switch (command) {
     case kWordList: {
-        ARenderer* list = rendererOf(fWordList);
+        ARenderer* list = viewRenderer(fWordList);
         const AString word = list ? list->hitExtentText() : AString("");
         AString number;
         if (takeLinkHit(list, &number))
@@ -160,7 +155,7 @@ ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     }
     case kSearchField: {
-        ARenderer* list = rendererOf(fWordList);
+        ARenderer* list = viewRenderer(fWordList);
         const int32_t line = list ? list->firstSelectedItem() : -1;
         showEntry(wordOfLine(line), numberOfLine(line));
         return gNoChangeCommand;
@@ -188,7 +183,7 @@ void GlossairePane::setWordList(const char* lines)
     fWordFeeder = checkAlloc(new ATextFeeder(text.text(), "\n|"), kUnit, __LINE__);
     ARefCounted::addRef(fWordFeeder);
     fWordFeeder->fFormatter = checkAlloc(new AGlossaryLineFormatter, kUnit, __LINE__);
-    if (ARenderer* list = rendererOf(fWordList)) {
+    if (ARenderer* list = viewRenderer(fWordList)) {
         list->setModelFromParser(fWordFeeder, nullptr);
         list->invalidate();
     }
@@ -238,7 +233,7 @@ void GlossairePane::showEntry(const AString& word, const AString& number)
 
 void GlossairePane::showDefinition(const char* text)
 {
-    ARenderer* renderer = rendererOf(fDefinitionView);
+    ARenderer* renderer = viewRenderer(fDefinitionView);
     if (!renderer)
         assertFailed(kUnit, 191);
     renderer->setModelFromText(text ? text : "", nullptr);
@@ -250,7 +245,7 @@ void GlossairePane::showDefinition(const char* text)
 
 void GlossairePane::showTitle(const char* word)
 {
-    ARenderer* renderer = rendererOf(fTitleView);
+    ARenderer* renderer = viewRenderer(fTitleView);
     if (!renderer)
         assertFailed(kUnit, 184);
     AString markup("/Z/9");

@@ -26,7 +26,7 @@ using htmltest::BrowserPaneTest;
 
 std::string shownText(ARendererView* view)
 {
-    ARenderer* r = headerRenderer(view);
+    ARenderer* r = viewRenderer(view);
     if (!r || !r->model())
         return "";
     return r->model()->getText(ARange{0, r->model()->modelLength()}).text();

@@ -28,7 +28,7 @@ constexpr int32_t kMills = 44;
 
 std::string shownText(ARendererView* view)
 {
-    ARenderer* r = headerRenderer(view);
+    ARenderer* r = viewRenderer(view);
     if (!r || !r->model())
         return "";
     return r->model()->getText(ARange{0, r->model()->modelLength()}).text();
@@ -132,7 +132,7 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     ASSERT_TRUE(boxOpen());
     EXPECT_TRUE(cluster->isVisible());
     EXPECT_EQ(ADisplayComponent::getPopDown(), cluster);
-    auto* rows = dynamic_cast<ALineList*>(headerRenderer(cluster->getView()));
+    auto* rows = dynamic_cast<ALineList*>(viewRenderer(cluster->getView()));
     ASSERT_NE(rows, nullptr);
     ASSERT_NE(rows->model(), nullptr);
     EXPECT_NE(std::string(rows->model()->getText(ARange{0, rows->model()->modelLength()}).text())
