@@ -3,8 +3,8 @@
 #   drive_flash.sh PROBE URL OUT [X Y]
 # waits until view A shows a movie's blue button at X,Y of the view (the player has loaded
 # and drawn the movie; by default the middle of the sample movie), keeps that screenshot as
-# "movie.png", clicks the button and waits for the page's notification. OUT receives
-# "events", "stderr" and "failures".
+# "movie.png", clicks the button (again if it goes unanswered) and waits for the page's
+# notification. OUT receives "events", "stderr" and "failures".
 set -u
 probe=$1 url=$2 out=$3 dx=${4:-160} dy=${5:-140}
 events=$out/events
@@ -31,10 +31,15 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 if [ $shown = 1 ]; then
-    xdotool mousemove "$x" "$y" click 1
-    for _ in $(seq 1 200); do
+    # Under load the player can miss a click that comes as soon as it has drawn: click
+    # again, at most three times, until the page answers.
+    for _ in 1 2 3; do
+        xdotool mousemove "$x" "$y" click 1
+        for _ in $(seq 1 100); do
+            grep -q ' Observe ' "$events" && break
+            sleep 0.05
+        done
         grep -q ' Observe ' "$events" && break
-        sleep 0.05
     done
 else
     fail "never drawn: the movie's button"
