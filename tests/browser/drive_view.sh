@@ -11,7 +11,8 @@
 #   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
 #       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog;
 #   drive_view.sh fetch PROBE PAGES URL OUT      the same question, asked by a blocking load
-#       of URL (the probe's "fetch").
+#       of URL (the probe's "fetch"); "fetchobserve" starts that load when page3's
+#       notification link is clicked, inside the engine's signal.
 #   drive_view.sh popup PROBE PAGES OUT           page5's link opens its next window on each
 #       click (four in all); each is found on the X display by its page's title, described
 #       with xwininfo into OUT/windowN, clicked in its middle to close itself, and what is
@@ -27,8 +28,9 @@ elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
 elif [ "$mode" = popup ]; then
     pages=$3 out=$4 url="file:///$3/page5.html" port=""
-elif [ "$mode" = login ] || [ "$mode" = fetch ]; then
+elif [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
     pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
+    [ "$mode" = fetchobserve ] && url="file:///$3/page3.html"
 else
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 fi
@@ -131,13 +133,18 @@ press() {
     [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
     click "${at%,*}" "${at#*,}"
 }
-if [ "$mode" = login ] || [ "$mode" = fetch ]; then
+if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
     # A page's question names the host; a blocking load's names its port too.
     server=127.0.0.1 answered='^A UpdateTitle 6F7576657274'
     if [ "$mode" != login ]; then
         server=${login#http://} answered='^fetched '
         server=${server%%/*}
-        echo "$mode $login" >>"$commands"
+        if [ "$mode" = fetch ]; then
+            echo "fetch $login" >>"$commands"
+        else
+            send "fetchonobserve $login"
+            click $((left + 100)) $((top + 50))
+        fi
     else
         echo "load $login" >>"$commands"
     fi

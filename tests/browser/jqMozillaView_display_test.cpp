@@ -277,37 +277,53 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
 }
 
 // A server that asks who the reader is gets the name and password typed in the program's
-// dialog, and the page comes: to a view, and to a blocking load, whose question waits for
-// the reader as a page's does.
+// dialog, and the page comes, in the drive script's mode: to a view ("login"), or to a
+// blocking load ("fetch", "fetchobserve").
+void answerTheServersQuestion(const char* mode)
+{
+    SCOPED_TRACE(mode);
+    const std::string page = "<html><head><title>ouvert</title></head></html>";
+    vqtest::LoopbackHttpServer server(
+        {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
+         vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, std::string(mode) + " " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() +
+                   "/abonnes.html " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(has(events, std::string(mode) == "login" ? "A UpdateTitle " + hex("ouvert")
+                                                         : "fetched 0 " + hex(page)))
+        << all;
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("Authorization: Basic " + vqtest::base64("anne:s3cret") + "\r\n"),
+              std::string::npos)
+        << requests[1];
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A page's load and a blocking one started by the program's own loop: the blocking load's
+// question waits for the reader as a page's does.
 TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
 {
     if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
-    const std::string page = "<html><head><title>ouvert</title></head></html>";
-    for (const char* mode : {"login", "fetch"}) {
-        SCOPED_TRACE(mode);
-        vqtest::LoopbackHttpServer server(
-            {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
-             vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
-        vqtest::TempDir dir;
-        const std::string pages = pagesFolder();
-        ASSERT_FALSE(pages.empty());
-        drive(dir, std::string(mode) + " " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " +
-                       server.url() + "/abonnes.html " + dir.path());
-        const auto [events, all] = printed(dir);
-        EXPECT_TRUE(lines(dir.file("failures")).empty()) << vqtest::TempDir::read(dir.file("failures")) << all
-                                                         << vqtest::TempDir::read(dir.file("stderr"));
-        EXPECT_TRUE(has(events, std::string(mode) == "login" ? "A UpdateTitle " + hex("ouvert")
-                                                             : "fetched 0 " + hex(page)))
-            << all;
-        const auto requests = server.requests();
-        ASSERT_GE(requests.size(), 2u);
-        EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos) << requests[0];
-        EXPECT_NE(requests[1].find("Authorization: Basic " + vqtest::base64("anne:s3cret") + "\r\n"),
-                  std::string::npos)
-            << requests[1];
-        EXPECT_TRUE(has(events, "exit 0")) << all;
-    }
+    for (const char* mode : {"login", "fetch"})
+        answerTheServersQuestion(mode);
+}
+
+// A blocking load started inside the engine's signal (a page's notification heard): its
+// dialog shows but takes no input, as the display's events are not read while GLib
+// dispatches, and the program stays frozen. Enabled once the display reads them there.
+TEST(BrowserViewDisplay, DISABLED_ABlockingLoadStartedInsideTheEnginesSignalAsksWithoutFreezing)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    answerTheServersQuestion("fetchobserve");
 }
 
 // Every address the pages ask for gets this page: it shows its user agent as its title, asks

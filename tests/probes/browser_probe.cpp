@@ -12,7 +12,8 @@
 //       (A's page, into the PDF printer's file), "preview" (A's print preview on or off),
 //       "save PATH" and "savealone PATH" (A's page saved at that Windows path, with its
 //       files or alone; prints the answer), "fetch URL" (a blocking load of URL: prints
-//       "fetched", its result and the body in hexadecimal), "quit". It prints A's
+//       "fetched", its result and the body in hexadecimal), "fetchonobserve URL" (that
+//       load when the next notification is heard, inside the engine's signal), "quit". It prints A's
 //       rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts
 //       folders of the page scheme before the first load, as the reader's page builder does:
 //       "NAME=WINDOWSFOLDER" lines. A window a page opens is told as the creator is asked ("create" and the
@@ -48,6 +49,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,6 +79,22 @@ void say(const std::string& line)
     std::fflush(stdout);
 }
 
+// A blocking load of that address: its result and its body are told.
+void fetch(const std::string& url)
+{
+    std::string body;
+    const int32_t result = JqMozillaGetUrl(
+        url.c_str(),
+        [](const char* data, int32_t length, void* closure) {
+            static_cast<std::string*>(closure)->append(data, static_cast<size_t>(length));
+            return int32_t{0};
+        },
+        &body, 0);
+    say("fetched " + std::to_string(result) + " " + hex(body));
+}
+// The address loaded when the next notification is heard, inside the engine's signal.
+std::string gFetchOnObserve;
+
 class Printer : public AMozillaHandler
 {
 public:
@@ -93,11 +111,13 @@ public:
         else if (auto* e = objectCast<AMozillaUpdateTitleEvent>(event)) {
             say(line + " " + hex(e->fTitle.text()));
             return fTitleToWindow ? 0 : 1;
-        } else if (auto* e = objectCast<AMozillaObserveEvent>(event))
+        } else if (auto* e = objectCast<AMozillaObserveEvent>(event)) {
             line += " " + std::string(e->fData.text()) + " from " + letterOf(e->fSender) + " " +
                     e->fOrigin.text();
-        else if (objectCast<AMozillaUpdateProgressEvent>(event) ||
-                 objectCast<AMozillaStatusChangedEvent>(event))
+            if (!gFetchOnObserve.empty())
+                fetch(std::exchange(gFetchOnObserve, std::string()));
+        } else if (objectCast<AMozillaUpdateProgressEvent>(event) ||
+                   objectCast<AMozillaStatusChangedEvent>(event))
             return 1; // too many to follow
         say(line);
         return 1;
@@ -217,22 +237,12 @@ public:
             std::string url;
             words >> url;
             fetch(url);
+        } else if (verb == "fetchonobserve") {
+            words >> gFetchOnObserve;
         } else if (verb == "quit") {
             fQuit = true;
         }
         say("done " + command);
-    }
-    static void fetch(const std::string& url)
-    {
-        std::string body;
-        const int32_t result = JqMozillaGetUrl(
-            url.c_str(),
-            [](const char* data, int32_t length, void* closure) {
-                static_cast<std::string*>(closure)->append(data, static_cast<size_t>(length));
-                return int32_t{0};
-            },
-            &body, 0);
-        say("fetched " + std::to_string(result) + " " + hex(body));
     }
     AMozillaView* fView;
     AMozillaView* fOther;
