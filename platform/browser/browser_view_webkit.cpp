@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_view.h"
 #include "platform/browser/browser_webkit.h"
+#include "platform/browser/browser_windows.h"
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user.h"
@@ -87,13 +90,18 @@ std::vector<WebKitView*>& liveViews()
 class WebKitView : public VqBrowserView
 {
 public:
-    WebKitView(HWND parent, const RECT& rect, VqBrowserClient* client, WebKitWebContext* context)
+    // A view in that window, or, with an opener, the view of a window its page opens: it
+    // shares the opener's web process, as WebKit requires, and waits unplaced for its window.
+    WebKitView(HWND parent, const RECT& rect, VqBrowserClient* client, WebKitWebContext* context,
+               WebKitWebView* opener = nullptr)
         : fParent(parent), fRect(rect)
     {
         fClient = client;
         fManager = webkit_user_content_manager_new();
-        fView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                             "user-content-manager", fManager, nullptr));
+        fView = WEBKIT_WEB_VIEW(opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
+                                                      "user-content-manager", fManager, nullptr)
+                                       : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                      "user-content-manager", fManager, nullptr));
         g_object_ref_sink(fView);
         WebKitSettings* settings = webkit_web_view_get_settings(fView);
         // Pages that name no character set are the system's own code page.
@@ -119,6 +127,7 @@ public:
         g_signal_connect(fView, "button-release-event", G_CALLBACK(onButtonRelease), this);
         g_signal_connect(fView, "key-release-event", G_CALLBACK(onKeyRelease), this);
         g_signal_connect(fView, "motion-notify-event", G_CALLBACK(onMotion), this);
+        g_signal_connect(fView, "create", G_CALLBACK(onCreate), this);
         g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
         g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
@@ -127,6 +136,13 @@ public:
         WebKitFindController* find = webkit_web_view_get_find_controller(fView);
         g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
         g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
+        if (fParent)
+            place(fParent, fRect);
+    }
+    void place(HWND parent, const RECT& rect)
+    {
+        fParent = parent;
+        fRect = rect;
         VqGtkPlaceChild(fParent, GTK_WIDGET(fView), fRect);
         gtk_widget_show(GTK_WIDGET(fView));
     }
@@ -153,6 +169,17 @@ public:
     }
     void destroy() override
     {
+        // Windows the page opened that never got theirs go with it.
+        for (WebKitView* opened : std::exchange(fOpened, {})) {
+            opened->fOpener = nullptr;
+            opened->destroy();
+            opened->release();
+        }
+        if (fOpener) {
+            auto& siblings = fOpener->fOpened;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+            fOpener = nullptr;
+        }
         if (fPreview.active)
             exitPrintPreview();
         auto& live = liveViews();
@@ -799,6 +826,11 @@ private:
         auto* self = static_cast<WebKitView*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return FALSE;
+        // An opened page's first load waits for its window, whose policy decides it.
+        if (self->fOpener && !self->makeWindow()) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -893,23 +925,89 @@ private:
             g_signal_emit_by_name(top, "motion-notify-event", e, &handled);
         return FALSE;
     }
-    static void onClose(WebKitWebView*, gpointer data)
+    // A page opens a window: WebKit wants the new view now, but tells the window's features
+    // only at its "ready-to-show"; the view waits for them unplaced, held by its opener.
+    static GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
-        if (self->fClient)
-            self->fClient->DestroyBrowserWindow();
+        if (!self->fClient || !VqWindowWatcherWindowCreator())
+            return nullptr;
+        auto* opened = new WebKitView(nullptr, RECT{}, nullptr, nullptr, view);
+        opened->tag();
+        opened->fOpener = self;
+        self->fOpened.push_back(opened);
+        return GTK_WIDGET(opened->fView);
+    }
+    // The opened view's window, from the program's window creator, shaped by the features;
+    // false when none was made (the view then goes).
+    bool makeWindow()
+    {
+        WebKitView* opener = fOpener;
+        fOpener = nullptr;
+        auto& siblings = opener->fOpened;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        nsIWindowCreator* creator = VqWindowWatcherWindowCreator();
+        // The engine's reference to the chrome lasts the window's life, which deletes it.
+        VqBrowserClient* chrome = nullptr;
+        // The creator's view takes this one (VqMakeWebKitBrowserView) with its reference.
+        adopting() = this;
+        const int32_t made =
+            creator && opener->fClient
+                ? creator->CreateChromeWindow(
+                      opener->fClient,
+                      VqChromeFlagsOfFeatures(windowFeatures(webkit_web_view_get_window_properties(fView))),
+                      &chrome)
+                : kVqBrowserFailed;
+        const bool adopted = adopting() == nullptr;
+        adopting() = nullptr;
+        if (made != kVqBrowserOk || !adopted || !fClient) {
+            if (!adopted) {
+                destroy();
+                release();
+            }
+            return false;
+        }
+        return true;
+    }
+    // WebKit shows the tool bar only when the page names it, and always tells the other
+    // bars shown.
+    static VqWindowFeatures windowFeatures(WebKitWindowProperties* properties)
+    {
+        VqWindowFeatures f;
+        f.toolbar = webkit_window_properties_get_toolbar_visible(properties);
+        f.statusbar = webkit_window_properties_get_statusbar_visible(properties);
+        f.menubar = webkit_window_properties_get_menubar_visible(properties);
+        f.locationbar = webkit_window_properties_get_locationbar_visible(properties);
+        f.resizable = webkit_window_properties_get_resizable(properties);
+        return f;
+    }
+    // The engine's window requests wait for the end of its signal: the window they reach may
+    // go, and the view with it.
+    void later(void (*request)(VqBrowserClient*))
+    {
+        addRef();
+        VqGtkRunLater([this, request] {
+            if (fView && fClient)
+                request(fClient);
+            release();
+        });
+    }
+    static void onClose(WebKitWebView*, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->later([](VqBrowserClient* c) { c->DestroyBrowserWindow(); });
     }
     static void onReadyToShow(WebKitWebView*, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
+        // The window is made at once, so that the page's first load already meets its policy.
+        if (self->fOpener && !self->makeWindow())
+            return;
         if (self->fClient)
             self->fClient->SetVisibility(true);
     }
     static void onRunAsModal(WebKitWebView*, gpointer data)
     {
-        auto* self = static_cast<WebKitView*>(data);
-        if (self->fClient)
-            self->fClient->ShowAsModal();
+        static_cast<WebKitView*>(data)->later([](VqBrowserClient* c) { c->ShowAsModal(); });
     }
     // The reader's answer to the engine's question comes from the program's own dialog, whose
     // wait runs the program's loop; that loop pumps GLib only outside GLib's dispatch. The
@@ -1027,6 +1125,17 @@ public:
     {
         g_object_set_data(G_OBJECT(fView), "vq-view", this);
     }
+    // The opened view waiting for the window the creator is making, if any.
+    static WebKitView*& adopting()
+    {
+        static WebKitView* view = nullptr;
+        return view;
+    }
+    void adopt(HWND parent, const RECT& rect, VqBrowserClient* client)
+    {
+        fClient = client;
+        place(parent, rect);
+    }
 
 private:
     HWND fParent;
@@ -1048,6 +1157,8 @@ private:
     std::string fLastFind;
     guint32 fLastFindOptions = 0;
     std::string fSelection;
+    WebKitView* fOpener = nullptr;    // while an opened view waits for its window
+    std::vector<WebKitView*> fOpened; // the opened views waiting (one reference each)
 };
 
 } // namespace
@@ -1082,6 +1193,11 @@ WebKitWebContext* VqDefaultBrowserContext()
 VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,
                                        WebKitWebContext* context)
 {
+    if (WebKitView* opened = WebKitView::adopting()) {
+        WebKitView::adopting() = nullptr;
+        opened->adopt(parent, rect, client);
+        return opened;
+    }
     if (!context)
         return nullptr;
     auto* view = new WebKitView(parent, rect, client, context);

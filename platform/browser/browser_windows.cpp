@@ -69,6 +69,14 @@ private:
 
 } // namespace
 
+uint32_t VqChromeFlagsOfFeatures(const VqWindowFeatures& f)
+{
+    if (f.toolbar && f.statusbar && f.menubar && f.locationbar && f.resizable)
+        return kVqChromeDefault;
+    return kVqChromeTitlebar | kVqChromeCloseBox | (f.resizable ? kVqChromeResize : 0u) |
+           (f.toolbar ? kVqChromeToolbar : 0u) | (f.statusbar ? kVqChromeStatusbar : 0u);
+}
+
 void VqWindowWatcherSetWindowCreator(nsIWindowCreator* creator)
 {
     if (creator)

@@ -26,6 +26,20 @@ constexpr uint32_t kVqChromeModal = 0x20000000;
 constexpr uint32_t kVqChromeOpenAsDialog = 0x40000000;
 constexpr uint32_t kVqChromeOpenAsChrome = 0x80000000;
 
+// What a page asked of the window it opens (its window.open features, as WebKit reads them).
+struct VqWindowFeatures
+{
+    bool toolbar = true;
+    bool statusbar = true;
+    bool menubar = true;
+    bool locationbar = true;
+    bool resizable = true;
+};
+// The chrome flags of that request: the default chrome when the page named no features
+// (every bar shown); otherwise a title bar and a close box, with the bars and the resize
+// frame it asked for.
+uint32_t VqChromeFlagsOfFeatures(const VqWindowFeatures& features);
+
 class nsIWindowCreator : public nsISupports
 {
 public:

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Drives the browser probe on the X display that xvfb-run made. Four runs:
+# Drives the browser probe on the X display that xvfb-run made. Five runs:
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
 #       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
 #       searched, copied and a page's notification clicked;
@@ -9,7 +9,14 @@
 #   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
 #       its link is clicked; each dialog is answered with real clicks, one with typed text;
 #   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
-#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog.
+#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog;
+#   drive_view.sh fetch PROBE PAGES URL OUT      the same question, asked by a blocking load
+#       of URL (the probe's "fetch"); "fetchobserve" starts that load when page3's
+#       notification link is clicked, inside the engine's signal.
+#   drive_view.sh popup PROBE PAGES OUT           page5's link opens its next window on each
+#       click (four in all); each is found on the X display by its page's title, described
+#       with xwininfo into OUT/windowN, clicked in its middle to close itself, and what is
+#       still shown under that title written to OUT/leftN.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -19,8 +26,11 @@ if [ "$mode" = engine ]; then
     url=$3 other=$4 port=$5 out=$6
 elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
-elif [ "$mode" = login ]; then
+elif [ "$mode" = popup ]; then
+    pages=$3 out=$4 url="file:///$3/page5.html" port=""
+elif [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
     pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
+    [ "$mode" = fetchobserve ] && url="file:///$3/page3.html"
 else
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 fi
@@ -123,16 +133,69 @@ press() {
     [ -n "$at" ] || { fail "no item $2 in: $1"; return 1; }
     click "${at%,*}" "${at#*,}"
 }
-if [ "$mode" = login ]; then
-    echo "load $login" >>"$commands"
-    if line=$(asked "Entrez le nom et le mot de passe de «$nbsp""Abonnes$nbsp» sur 127.0.0.1."); then
+if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
+    # A page's question names the host; a blocking load's names its port too.
+    server=127.0.0.1 answered='^A UpdateTitle 6F7576657274'
+    if [ "$mode" != login ]; then
+        server=${login#http://} answered='^fetched '
+        server=${server%%/*}
+        if [ "$mode" = fetch ]; then
+            echo "fetch $login" >>"$commands"
+        else
+            send "fetchonobserve $login"
+            click $((left + 100)) $((top + 50))
+        fi
+    else
+        echo "load $login" >>"$commands"
+    fi
+    if line=$(asked "Entrez le nom et le mot de passe de «$nbsp""Abonnes$nbsp» sur $server."); then
         press "$line" 933
         xdotool type --delay 40 anne
         press "$line" 935
         xdotool type --delay 40 s3cret
         press "$line" 940
     fi
-    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 6F7576657274' "$events" && break; sleep 0.05; done
+    for _ in $(seq 1 200); do grep -q "$answered" "$events" && break; sleep 0.05; done
+    send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = popup ]; then
+    opened() {
+        xdotool search --onlyvisible --name '^Ouverte$' 2>/dev/null
+    }
+    # Clicks at X Y until the events hold the line N times (again when a loaded machine
+    # lost the click).
+    click_until() {
+        for _ in 1 2 3; do
+            click "$1" "$2"
+            for _ in $(seq 1 100); do
+                [ "$(grep -cxF -- "$3" "$events")" -ge "$4" ] && return 0
+                sleep 0.1
+            done
+        done
+        wait_for "$3" "$4"
+    }
+    for i in 1 2 3 4; do
+        click_until $((left + 100)) $((top + 50)) "C Loaded" "$i" || break
+        id=""
+        for _ in $(seq 1 200); do
+            id=$(opened | head -n 1)
+            [ -n "$id" ] && break
+            sleep 0.05
+        done
+        [ -n "$id" ] || { fail "no window $i"; break; }
+        xwininfo -id "$id" >"$out/window$i"
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        # The page closes its window when clicked.
+        click_until $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "C closed" "$i" || break
+        for _ in $(seq 1 100); do
+            [ -z "$(opened)" ] && break
+            sleep 0.05
+        done
+        opened >"$out/left$i"
+    done
     send quit || kill $pid
     wait $pid
     echo "exit $?" >>"$events"

@@ -3,9 +3,11 @@
 // dialog's wait runs.
 #include "browser/jqMozillaPrompt.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
+#include "support/command_output.h"
 #include "support/http_server.h"
 #include "view_support.h"
 
@@ -489,6 +492,125 @@ TEST_F(PromptDialog, TheDialogClosesUpItsRowsAndFitsItsMessage)
         }
         EXPECT_NE(seen.height, lastHeight);
         lastHeight = seen.height;
+    }
+    std::free(value);
+    std::free(password);
+}
+
+// Each question's layout as the reader sees it, kept as a picture in the build folder and
+// read back by ImageMagick: the picture is the dialog's window; on the screen the message
+// is written, each shown field is a white box holding its default, each shown button
+// carries its label.
+TEST_F(PromptDialog, EachQuestionsLayoutIsDrawnAsItsSnapshotShows)
+{
+    char16_t* value = nullptr;
+    char16_t* password = nullptr;
+    bool check = false, result = false;
+    int32_t index = 0;
+    struct Case
+    {
+        const char* name;
+        std::vector<int16_t> fields, buttons;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"alert", {}, {940}, [&] { service->Alert(nullptr, nullptr, u"Bonjour"); }},
+        {"confirm", {}, {940, 941}, [&] { service->Confirm(nullptr, nullptr, u"Continuer ?", &result); }},
+        {"confirm-ex",
+         {},
+         {940, 941, 942},
+         [&] {
+             service->ConfirmEx(nullptr, nullptr, u"Que faire ?", 0x007F0403, nullptr, nullptr, u"Plus tard",
+                                u"Toujours", &check, &index);
+         }},
+        {"prompt",
+         {933},
+         {940, 941},
+         [&] { service->Prompt(nullptr, nullptr, u"Votre nom ?", &value, nullptr, nullptr, &result); }},
+        {"user-password",
+         {933, 935},
+         {940, 941},
+         [&] {
+             service->PromptUsernameAndPassword(nullptr, nullptr, u"Identifiez-vous", &value, &password,
+                                                u"Retenir", &check, &result);
+         }},
+        {"password",
+         {935},
+         {940, 941},
+         [&] {
+             service->PromptPassword(nullptr, nullptr, u"Mot de passe ?", &password, nullptr, nullptr,
+                                     &result);
+         }},
+    };
+    // Pixels darker than mid-grey, or white ones, in a rectangle of the saved picture.
+    auto count = [](const std::string& png, const RECT& r, bool dark) {
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+        int n = 0;
+        if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+            const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+            const int stride = cairo_image_surface_get_stride(picture);
+            const unsigned char* data = cairo_image_surface_get_data(picture);
+            for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(h, static_cast<int>(r.bottom));
+                 ++y)
+                for (int x = std::max(0, static_cast<int>(r.left));
+                     x < std::min(w, static_cast<int>(r.right)); ++x) {
+                    const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                    const int sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+                    n += dark ? sum < 300 : sum == 3 * 255;
+                }
+        }
+        cairo_surface_destroy(picture);
+        return n;
+    };
+    // An item's inside in the picture of the dialog's window, its edges left out.
+    auto inside = [](AMozillaPromptDialog* dialog, const RECT& outer, int16_t id, int inset) {
+        RECT r{};
+        GetWindowRect(dialog->getItem(id, 1)->getHwnd(), &r);
+        return RECT{r.left - outer.left + inset, r.top - outer.top + inset, r.right - outer.left - inset,
+                    r.bottom - outer.top - inset};
+    };
+    const bool readable = vqtest::missingTool({"identify"}).empty();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::free(value);
+        std::free(password);
+        value = engineString(u"Zo\u00E9");
+        password = engineString(u"s3cret");
+        const std::string png = std::string(VQ_BUILD_DIR) + "/prompt-" + c.name + ".png";
+        std::remove(png.c_str());
+        std::string size;
+        answer(c.buttons.back(), [&](AMozillaPromptDialog* dialog) {
+            drain();
+            HWND frame = GetAncestor(dialog->getHwnd(), GA_ROOT);
+            ASSERT_TRUE(vqtest::saveWindowPng(frame, png));
+            RECT outer{};
+            GetWindowRect(frame, &outer);
+            size = std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top);
+            const ARect m = objectCast<ADisplayComponent>(dialog->getItem(931))->getFrame();
+            const POINT origin = vqtest::screenPoint(dialog->getHwnd(), 0, 0);
+            const LONG left = origin.x - outer.left, top = origin.y - outer.top;
+            EXPECT_GT(count(png, RECT{left + m.left, top + m.top, left + m.right, top + m.bottom}, true), 20);
+            for (int16_t id : c.fields) {
+                const RECT r = inside(dialog, outer, id, 3);
+                const int area = (r.right - r.left) * (r.bottom - r.top);
+                EXPECT_GT(count(png, r, false), area / 2) << id; // a white box
+                EXPECT_GT(count(png, r, true), 10) << id;        // holding its default
+            }
+            for (int16_t id : c.buttons)
+                EXPECT_GT(count(png, inside(dialog, outer, id, 5), true), 10) << id; // its label
+        });
+        c.ask();
+        EXPECT_FALSE(steps->pending());
+        std::vector<int16_t> fields, buttons;
+        for (int16_t id : seen.shown)
+            (id >= 940 ? buttons : fields).push_back(id);
+        fields.erase(
+            std::remove_if(fields.begin(), fields.end(), [](int16_t id) { return id != 933 && id != 935; }),
+            fields.end());
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(buttons, c.buttons);
+        if (readable)
+            EXPECT_EQ(vqtest::commandOutput("identify -format %wx%h '" + png + "'"), size);
     }
     std::free(value);
     std::free(password);

@@ -222,25 +222,81 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
-// A server that asks who the reader is gets the name and password typed in the program's
-// dialog, and the page comes.
-TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
+// A page's window.open on the real display: each window comes from the program's window
+// creator, shaped by the features the page named, shows the page with its title as the
+// window's, and the page's window.close takes it off the screen.
+TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
-        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
-    vqtest::LoopbackHttpServer server(
-        {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
-         vqtest::LoopbackHttpServer::reply(200, "<html><head><title>ouvert</title></head></html>",
-                                           "Content-Type: text/html\r\n")});
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "xwininfo"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and x11-utils";
     vqtest::TempDir dir;
     const std::string pages = pagesFolder();
     ASSERT_FALSE(pages.empty());
-    drive(dir, "login " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() +
+    drive(dir, "popup " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+
+    // page5's features, in the order its clicks open them: the flags the creator was asked
+    // with, then the window's style bits, minimum size, tool bar, status bar and grow box.
+    struct Case
+    {
+        const char* features;
+        const char* create;
+        const char* window;
+    };
+    // WebKit tells the tool bar shown only when the page names it, the other bars always.
+    const Case cases[] = {
+        {"", "create 48C", "window 1814 200 218 0 1 1"},
+        {"toolbar=yes", "create 1", "window 1814 200 252 1 1 1"},
+        {"width=300,height=200,resizable=no", "create 484", "window 1804 0 0 0 1 0"},
+        {"toolbar=yes,resizable=no", "create 4A4", "window 1804 0 0 1 1 0"},
+    };
+    std::vector<std::string> asked, made;
+    for (const auto& e : events) {
+        if (e.rfind("create ", 0) == 0)
+            asked.push_back(e);
+        if (e.rfind("window ", 0) == 0)
+            made.push_back(e);
+    }
+    ASSERT_EQ(asked.size(), std::size(cases)) << all;
+    ASSERT_EQ(made.size(), std::size(cases)) << all;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].features);
+        EXPECT_EQ(asked[i], cases[i].create);
+        EXPECT_EQ(made[i], cases[i].window);
+        // On the X display: a window with the page's title, shown, then gone.
+        const std::string window = vqtest::TempDir::read(dir.file("window" + std::to_string(i + 1)));
+        EXPECT_NE(window.find("\"Ouverte\""), std::string::npos) << window;
+        EXPECT_NE(window.find("Map State: IsViewable"), std::string::npos) << window;
+        EXPECT_EQ(vqtest::TempDir::read(dir.file("left" + std::to_string(i + 1))), "");
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "C UpdateTitle " + hex("Ouverte")), 4) << all;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "C closed"), 4) << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A server that asks who the reader is gets the name and password typed in the program's
+// dialog, and the page comes, in the drive script's mode: to a view ("login"), or to a
+// blocking load ("fetch", "fetchobserve").
+void answerTheServersQuestion(const char* mode)
+{
+    SCOPED_TRACE(mode);
+    const std::string page = "<html><head><title>ouvert</title></head></html>";
+    vqtest::LoopbackHttpServer server(
+        {vqtest::LoopbackHttpServer::reply(401, "", "WWW-Authenticate: Basic realm=\"Abonnes\"\r\n"),
+         vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, std::string(mode) + " " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() +
                    "/abonnes.html " + dir.path());
     const auto [events, all] = printed(dir);
     EXPECT_TRUE(lines(dir.file("failures")).empty())
         << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
-    EXPECT_TRUE(has(events, "A UpdateTitle " + hex("ouvert"))) << all;
+    EXPECT_TRUE(has(events, std::string(mode) == "login" ? "A UpdateTitle " + hex("ouvert")
+                                                         : "fetched 0 " + hex(page)))
+        << all;
     const auto requests = server.requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].find("Authorization:"), std::string::npos) << requests[0];
@@ -248,6 +304,26 @@ TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDi
               std::string::npos)
         << requests[1];
     EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A page's load and a blocking one started by the program's own loop: the blocking load's
+// question waits for the reader as a page's does.
+TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    for (const char* mode : {"login", "fetch"})
+        answerTheServersQuestion(mode);
+}
+
+// A blocking load started inside the engine's signal (a page's notification heard): its
+// dialog shows but takes no input, as the display's events are not read while GLib
+// dispatches, and the program stays frozen. Enabled once the display reads them there.
+TEST(BrowserViewDisplay, DISABLED_ABlockingLoadStartedInsideTheEnginesSignalAsksWithoutFreezing)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    answerTheServersQuestion("fetchobserve");
 }
 
 // Every address the pages ask for gets this page: it shows its user agent as its title, asks

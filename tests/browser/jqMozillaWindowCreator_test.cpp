@@ -156,6 +156,31 @@ TEST_F(WindowCreator, TheChromeFlagsShapeTheDefaultWindow)
     }
 }
 
+// What a page's window.open named becomes the flags the creator is asked with.
+TEST(WindowFeatures, ThePagesFeaturesBecomeChromeFlags)
+{
+    struct Case
+    {
+        VqWindowFeatures features;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        // Nothing named: every bar shown, the default chrome.
+        {{true, true, true, true, true}, 0x1},
+        // Named features hide what they leave out; a title bar and a close box always.
+        {{false, false, false, false, true}, 0x40C},
+        {{false, true, false, false, true}, 0x48C},
+        {{true, false, false, false, false}, 0x424},
+        {{true, true, true, true, false}, 0x4A4},
+        {{false, false, true, true, true}, 0x40C},
+        {{true, true, false, true, true}, 0x4AC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(VqChromeFlagsOfFeatures(c.features), c.flags);
+    }
+}
+
 TEST_F(WindowCreator, TheGrowBoxSitsInTheBottomRightCorner)
 {
     AMozillaView* view = make(0x1);

@@ -11,22 +11,31 @@
 //       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "print"
 //       (A's page, into the PDF printer's file), "preview" (A's print preview on or off),
 //       "save PATH" and "savealone PATH" (A's page saved at that Windows path, with its
-//       files or alone; prints the answer), "quit". It prints A's rectangle on the screen first ("rect LEFT
-//       TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first
-//       load, as the reader's page builder does: "NAME=WINDOWSFOLDER" lines.
-//       A question a page puts to the reader is told once its dialog is up: "dialog",
-//       the message in hexadecimal, then "ID:X,Y" for each shown field and button (the
-//       screen point of its middle) and "field" with the first field's text in hexadecimal.
+//       files or alone; prints the answer), "fetch URL" (a blocking load of URL: prints
+//       "fetched", its result and the body in hexadecimal), "fetchonobserve URL" (that
+//       load when the next notification is heard, inside the engine's signal), "quit". It prints A's
+//       rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts
+//       folders of the page scheme before the first load, as the reader's page builder does:
+//       "NAME=WINDOWSFOLDER" lines. A window a page opens is told as the creator is asked ("create" and the
+//       chrome flags in hexadecimal) and once made ("window", its style bits, minimum width and height, then
+//       1 or 0 for its tool bar, status bar and grow box); its view's events are printed with the letter "C"
+//       (its title reaching the window), and "C closed" once the window has gone. A question a page puts to
+//       the reader is told once its dialog is up: "dialog", the message in hexadecimal, then "ID:X,Y" for
+//       each shown field and button (the screen point of its middle) and "field" with the first field's text
+//       in hexadecimal.
 #include "app/application/app_browserprefs.h"
 #include "base/bstream.h"
 #include "base/trace.h"
+#include "browser/jqMozillaCallBacks.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaPrompt.h"
+#include "browser/jqMozillaStreamLoad.h"
 #include "browser/jqMozillaView.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
+#include "framework/fdisplay.h"
 #include "framework/fitems.h"
 #include "framework/fwindow.h"
 #include "platform/browser/browser_scheme.h"
@@ -40,6 +49,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,27 +79,90 @@ void say(const std::string& line)
     std::fflush(stdout);
 }
 
+// A blocking load of that address: its result and its body are told.
+void fetch(const std::string& url)
+{
+    std::string body;
+    const int32_t result = JqMozillaGetUrl(
+        url.c_str(),
+        [](const char* data, int32_t length, void* closure) {
+            static_cast<std::string*>(closure)->append(data, static_cast<size_t>(length));
+            return int32_t{0};
+        },
+        &body, 0);
+    say("fetched " + std::to_string(result) + " " + hex(body));
+}
+// The address loaded when the next notification is heard, inside the engine's signal.
+std::string gFetchOnObserve;
+
 class Printer : public AMozillaHandler
 {
 public:
-    explicit Printer(const char* letter) : fLetter(letter) {}
+    // A view whose window shows its page's title leaves the title event unhandled.
+    explicit Printer(const char* letter, bool titleToWindow = false)
+        : fLetter(letter), fTitleToWindow(titleToWindow)
+    {
+    }
     int16_t handleEvent(AMozillaView*, AMozillaEvent* event) override
     {
         std::string line = fLetter + " " + event->fName.text();
         if (auto* e = objectCast<AMozillaUpdateUrlEvent>(event))
             line += " " + std::string(e->fUrl.text()) + " " + std::to_string(e->fFromLoad);
-        else if (auto* e = objectCast<AMozillaUpdateTitleEvent>(event))
-            line += " " + hex(e->fTitle.text());
-        else if (auto* e = objectCast<AMozillaObserveEvent>(event))
+        else if (auto* e = objectCast<AMozillaUpdateTitleEvent>(event)) {
+            say(line + " " + hex(e->fTitle.text()));
+            return fTitleToWindow ? 0 : 1;
+        } else if (auto* e = objectCast<AMozillaObserveEvent>(event)) {
             line += " " + std::string(e->fData.text()) + " from " + letterOf(e->fSender) + " " +
                     e->fOrigin.text();
-        else if (objectCast<AMozillaUpdateProgressEvent>(event) ||
-                 objectCast<AMozillaStatusChangedEvent>(event))
+            if (!gFetchOnObserve.empty())
+                fetch(std::exchange(gFetchOnObserve, std::string()));
+        } else if (objectCast<AMozillaUpdateProgressEvent>(event) ||
+                   objectCast<AMozillaStatusChangedEvent>(event))
             return 1; // too many to follow
         say(line);
         return 1;
     }
     std::string fLetter;
+    bool fTitleToWindow;
+};
+
+// Leaves the windows pages open to the browser's default window and tells their shape.
+class WindowPrinter : public AMozillaWindowCreatorCallBack
+{
+public:
+    AMozillaView* createView(AMozillaView*, uint32_t flags) override
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", flags);
+        say(std::string("create ") + text);
+        return nullptr;
+    }
+    void viewCreated(AMozillaView* view) override
+    {
+        AWindow* window = view->getWindow();
+        if (!window)
+            return;
+        auto shown = [&](int16_t id) {
+            auto* item = objectCast<ADisplayComponent>(window->findById(id, false, nullptr));
+            return item && item->isShown() ? " 1" : " 0";
+        };
+        char style[8];
+        std::snprintf(style, sizeof style, "%04X", window->getStyle() & 0x1815);
+        say(std::string("window ") + style + " " + std::to_string(window->getMinWidth()) + " " +
+            std::to_string(window->getMinHeight()) + shown(910) + shown(912) +
+            (window->findDescendantOfClass(AGrowBox::staticClassInfo(), nullptr) ? " 1" : " 0"));
+        view->addEventListener(new Printer("C", true), "AllEvent");
+        sOpened = window->getHwnd();
+    }
+    // The last opened window's end is told once.
+    static void tick()
+    {
+        if (sOpened && !IsWindow(sOpened)) {
+            sOpened = nullptr;
+            say("C closed");
+        }
+    }
+    static inline HWND sOpened = nullptr;
 };
 
 class CommandReader
@@ -160,6 +233,12 @@ public:
             std::string target;
             words >> target;
             say(verb + " " + std::to_string(fView->saveDocument(APath(target.c_str()), verb == "save")));
+        } else if (verb == "fetch") {
+            std::string url;
+            words >> url;
+            fetch(url);
+        } else if (verb == "fetchonobserve") {
+            words >> gFetchOnObserve;
         } else if (verb == "quit") {
             fQuit = true;
         }
@@ -274,6 +353,7 @@ int main(int argc, char** argv)
     // The engine as the reader starts it, with its preferences.
     auto* feature = new AMozillaFeature;
     feature->init(app);
+    feature->setWindowCreatorCallBack(new WindowPrinter);
     AString agent;
     feature->getUserAgent(agent);
     agent += " - VastoriaProbe";
@@ -322,6 +402,7 @@ int main(int argc, char** argv)
     while (!reader.fQuit) {
         app->processNextEvent();
         reader.poll();
+        WindowPrinter::tick();
     }
     window->activateWindow(false);
     deleteObject(window);
