@@ -18,7 +18,9 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fresourc.h"
+#include "panes/lists/docrows.h"
 #include "panes/lists/grouptrees.h"
+#include "panes/lists/layout.h"
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
@@ -69,25 +71,6 @@ void discard(ALo* list)
     ARefCounted::addRef(list);
     ARefCounted::release(list);
 }
-// The list rows of the search screens: the document number leads the line, so that the
-// row's link is the document whichever text the document table gives.
-class ANumberedLoFeeder : public AMultiFieldLoFeeder
-{
-public:
-    ANumberedLoFeeder(JQAccessor* table, ALo* list, int16_t ranked)
-        : AMultiFieldLoFeeder(table, 0, list, ranked, table, 2, table, 4, table, 3)
-    {
-    }
-    AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override
-    {
-        AString text;
-        AMultiFieldLoFeeder::rawLine(text, record, row, selected);
-        out = AString(static_cast<long>(fList->documentAt(record)), "%ld");
-        out += "\t";
-        out += text;
-        return out;
-    }
-};
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LROptionsDVDPane, LROptionsAfficherFilterEditDVDPane, "LROptionsDVDPane", 0)
@@ -192,8 +175,13 @@ void LROptionsDVDPane::pushWordFilter()
     const int16_t kind = doc ? app->docDisplayKind(current->getDocNo(), doc->fDocType) : 0;
     const int16_t keep = frame->getLeftDockMode() == 0 ? 1 : 0;
     AppState* next = frame->buildAppState(0, keep, keep, 1, -1, kind, -1);
-    if (next->fLeftState)
+    if (next->fLeftState) {
+        // The new step keeps the screen around the list as it is: which of its sections is
+        // open (else the section the word was typed in would close) and the screen's text.
+        if (ALayoutPane* screen = fLayoutItem && fLayoutItem->fBox ? fLayoutItem->fBox->fOwner : nullptr)
+            screen->saveState(next->fLeftState);
         saveState(next->fLeftState);
+    }
     pushAppState(next);
     fFiltering = 0;
     postChange(0);
@@ -277,13 +265,13 @@ void LROptionsDVDPane::saveState(APaneState* state)
     LROptionsAfficherFilterEditDVDPane::saveState(state);
     if (!state)
         return;
-    state->setUserInfo(kOptionsShownInfo, fOptionsShown);
-    state->setUserInfo(kTypeFilterInfo, fTypeFilter);
-    state->setUserInfo(kDisplayModeInfo, fDisplayMode);
-    state->setUserInfo(kSortModeInfo, fSortMode);
+    state->setUserInfo(optionKey(kOptionsShownInfo), fOptionsShown);
+    state->setUserInfo(optionKey(kTypeFilterInfo), fTypeFilter);
+    state->setUserInfo(optionKey(kDisplayModeInfo), fDisplayMode);
+    state->setUserInfo(optionKey(kSortModeInfo), fSortMode);
     const AString word = fFilterEdit ? fFilterEdit->getText() : AString("");
-    state->setUserText(kWordText, word.text());
-    state->setLoFilter(kWordFilterList, fWordFilter);
+    state->setUserText(optionKey(kWordText), word.text());
+    state->setLoFilter(optionKey(kWordFilterList), fWordFilter);
 }
 
 void LROptionsDVDPane::restoreOptions(APaneState* state)
@@ -298,12 +286,12 @@ void LROptionsDVDPane::restoreOptions(APaneState* state)
         setWordFilter(nullptr);
         return;
     }
-    restoreShownAndMode(state, kOptionsShownInfo, kDisplayModeInfo);
-    fSortMode = static_cast<int16_t>(state->getUserInfo(kSortModeInfo, kRelevance));
-    fTypeFilter = static_cast<int16_t>(state->getUserInfo(kTypeFilterInfo, 0));
+    restoreShownAndMode(state, optionKey(kOptionsShownInfo), optionKey(kDisplayModeInfo));
+    fSortMode = static_cast<int16_t>(state->getUserInfo(optionKey(kSortModeInfo), kRelevance));
+    fTypeFilter = static_cast<int16_t>(state->getUserInfo(optionKey(kTypeFilterInfo), 0));
     if (fFilterEdit)
-        fFilterEdit->setText(state->getUserText(kWordText));
-    setWordFilter(state->getLoFilter(kWordFilterList));
+        fFilterEdit->setText(state->getUserText(optionKey(kWordText)));
+    setWordFilter(state->getLoFilter(optionKey(kWordFilterList)));
 }
 
 void LROptionsDVDPane::setWordFilter(ALo* list)
@@ -341,7 +329,7 @@ int16_t LROptionsDVDPane::loadStoredList(const char* reference)
     if (!LROptionsAfficherFilterEditDVDPane::loadStoredList(reference) || !fList)
         return 0;
     ALeftPaneState* left = getLeftState();
-    ALo* filter = left ? left->getLoFilter(kWordFilterList) : nullptr;
+    ALo* filter = left ? left->getLoFilter(optionKey(kWordFilterList)) : nullptr;
     if (!filter)
         return 1;
     ALo* narrowed = fList->intersect(filter);
@@ -466,19 +454,23 @@ void LROptionsDVDPane::fillList()
     AMultiFieldLoFeeder* feeder = nullptr;
     switch (fDisplayMode) {
     case kSummaryMode:
-        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-                            __LINE__);
+        feeder = checkAlloc(
+            new ADocumentLineRows<AExcerptLoFeeder>(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+            __LINE__);
         break;
     case kThumbnailMode:
-        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-                            __LINE__);
+        feeder = checkAlloc(
+            new ADocumentLineRows<ADisplayModeFeeder>(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+            __LINE__);
         if (!fPictureResolver)
             assertFailed(kUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
         break;
     default:
-        feeder = checkAlloc(new ANumberedLoFeeder(table, rows, fFromSearch), kUnit, __LINE__);
+        feeder = checkAlloc(new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, rows, fFromSearch, table, 2,
+                                                                       table, 4, table, 3),
+                            kUnit, __LINE__);
         break;
     }
     // A list without rows is shown empty, without an order.
@@ -501,8 +493,9 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = docTable();
-    auto* feeder =
-        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
+    auto* feeder = checkAlloc(
+        new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit,
+        __LINE__);
     if (feeder->count() > 0) {
         auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
         feeder->setOrder(order);

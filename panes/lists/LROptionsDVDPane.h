@@ -17,7 +17,8 @@ public:
     enum : int16_t { kTypeCommand = 2120, kFirstTypeButton = 2521, kLastTypeButton = 2527 };
     enum : int16_t { kAlphabetical = 0, kRelevance = 1, kByTheme = 2 };
     enum : int16_t { kTypeCount = 7, kSortCount = 3 };
-    // The pane-state entries of the options.
+    // The pane-state entries of the options, from the first: options shown (1300), type
+    // filter, display mode, sort mode, the word's text and its list (1305).
     static constexpr int32_t kTypeFilterInfo = 1301;
     static constexpr int32_t kSortModeInfo = 1303;
     static constexpr int16_t kWordText = 1304;
@@ -67,6 +68,12 @@ public:
     void publishRows(Frame1* frame);
     // The word filter the pane holds (one reference), or null.
     void setWordFilter(ALo* list);
+    // The pane's own entry for one of the entries above: two option panes of one dock save
+    // into one pane state, so each pane has its own run of six entries.
+    int16_t optionKey(int32_t entry) const
+    {
+        return static_cast<int16_t>(fOptionKeys + entry - kOptionsShownInfo);
+    }
 
     AFeederSortOrder* fSortOrder = nullptr; // one reference
     int16_t fSortMode = 0;
@@ -78,6 +85,8 @@ public:
     // The documents the typed word finds; the pane keeps one reference, so that a list taken
     // from a pane state stays while the pane shows it.
     ALo* fWordFilter = nullptr;
+    // The first of the pane's six entries.
+    int16_t fOptionKeys = kOptionsShownInfo;
 
 private:
     void releaseSortOrder();

@@ -223,6 +223,8 @@ LR_DVD_FT::LR_DVD_FT()
 {
     fTopPositionKey = 1012;
     fSelectionKey = 1013;
+    // The index block saves its options in the same left pane state under the first run.
+    fOptionKeys = kFullTextOptionKeys;
 }
 
 void LR_DVD_FT::attachItems()

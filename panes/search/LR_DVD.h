@@ -75,6 +75,8 @@ class LR_DVD_FT : public LR_DVD
     VQ_DECLARE_CLASS(LR_DVD_FT)
 public:
     static constexpr int16_t kTitlePicture = 1555;
+    // The first of the block's option entries (1310 to 1315) in the left pane state.
+    static constexpr int16_t kFullTextOptionKeys = 1310;
 
     LR_DVD_FT();
 

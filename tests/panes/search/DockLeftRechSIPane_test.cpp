@@ -7,8 +7,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
+#include "app/lists/lo_file.h"
 #include "app/lists/sfeeders_order.h"
 #include "app/lists/sfeeders_search.h"
 #include "document/glist.h"
@@ -712,7 +715,61 @@ protected:
         clickItem(block, plain && plain->isShown() ? LROptionsPane::kOptionsButton
                                                    : LROptionsPane::kDetailedOptionsButton);
     }
+    // The options area opened, the buttons clicked in turn, the area closed again.
+    void chooseOptions(LR_DVD* block, std::initializer_list<int> buttons)
+    {
+        toggleOptions(block);
+        ASSERT_TRUE(block->fOptionsArea->isShown());
+        for (int id : buttons)
+            clickItem(block, static_cast<int16_t>(id));
+        toggleOptions(block);
+    }
+    // A real click on a row of a list where the reader sees it.
+    void clickShownRow(ListPane* list, int32_t row)
+    {
+        ASSERT_GE(row, 0);
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        ASSERT_NE(lines, nullptr);
+        SampleAppTest::clickRow(list->fListView, lines, row);
+    }
+    // The first row of a block whose document is not the one shown.
+    int32_t rowOfAnotherDocument(ListPane* list)
+    {
+        for (int32_t row = 0; list->fFeeder && row < list->fFeeder->count(); ++row)
+            if (LR_DVD::linkNumber(list->rowLink(row).text()) != current()->getDocNo())
+                return row;
+        return -1;
+    }
+    // The tool bar's back or forward button clicked.
+    void toolButton(int16_t id)
+    {
+        auto* button = objectCast<ADisplayComponent>(frame()->getItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        const POINT p = centre(button);
+        vqtest::click(p.x, p.y);
+        drain();
+    }
+
+public:
+    struct Choices
+    {
+        int16_t mode, sort, type;
+        bool open;
+        bool operator==(const Choices&) const = default;
+    };
+
+protected:
+    static Choices choicesOf(LR_DVD* block)
+    {
+        return {block->fDisplayMode, block->fSortMode, block->fTypeFilter, block->fLayoutItem->fVisible != 0};
+    }
 };
+
+std::ostream& operator<<(std::ostream& out, const FullTextOptions::Choices& c)
+{
+    return out << "{mode " << c.mode << ", sort " << c.sort << ", type " << c.type
+               << (c.open ? ", open}" : "}");
+}
 
 // Each display mode of the full-text block, chosen by clicks on the options as the reader
 // makes them: the rows in the mode's own view and counted, the chosen buttons drawn with
@@ -751,4 +808,222 @@ TEST_F(FullTextOptions, EachDisplayModeIsChosenByClicksAndBuildsItsView)
     }
     // The chosen buttons draw their own faces.
     EXPECT_EQ(boxesSince(boxes), std::vector<std::string>{});
+}
+
+// The choices of each block travel with back and forward through the tool bar: the index
+// block's and the full-text block's own display mode, order and document kind, and which
+// of the two was open, each step as the reader left it.
+TEST_F(FullTextOptions, EachBlocksChoicesTravelWithBackAndForward)
+{
+    using Pane = LROptionsDVDPane;
+    leftDock()->fLeftDockMode = 0;
+    typeAndReturn("canal");
+    LR_DVD_VQ* index = pane()->fIndexBlock;
+    LR_DVD_FT* fullText = pane()->fFullTextBlock;
+    // The index block, closed behind the full-text block, keeps its own choices (here the
+    // defaults, which a new step's refresh gives it), not the full-text block's.
+    const Choices indexOpen{Pane::kListMode, Pane::kAlphabetical, 0, true};
+    const Choices indexClosed{Pane::kListMode, Pane::kRelevance, 0, false};
+
+    // The full-text block opened, shown as summaries of the text documents.
+    clickShownRow(entries(), entries()->fFeeder->count() - 1);
+    ASSERT_TRUE(choicesOf(fullText).open);
+    chooseOptions(fullText,
+                  {Pane::kFirstDisplayButton + int{Pane::kSummaryMode}, Pane::kFirstTypeButton + 1});
+    const Choices summaries{Pane::kSummaryMode, Pane::kRelevance, 1, true};
+    ASSERT_EQ(choicesOf(fullText), summaries);
+    // Step B: a document of the full-text block.
+    clickShownRow(fullText, rowOfAnotherDocument(fullText));
+    AppState* stepB = current();
+    EXPECT_EQ(choicesOf(fullText), summaries);
+    // Step C: another document, the block back to a list of every kind, alphabetical.
+    chooseOptions(fullText, {Pane::kFirstDisplayButton + int{Pane::kListMode}, Pane::kFirstTypeButton,
+                             Pane::kFirstSortButton});
+    const Choices alphabetical{Pane::kListMode, Pane::kAlphabetical, 0, true};
+    ASSERT_EQ(choicesOf(fullText), alphabetical);
+    clickShownRow(fullText, rowOfAnotherDocument(fullText));
+    AppState* stepC = current();
+    ASSERT_NE(stepC, stepB);
+    struct Step
+    {
+        int16_t button;
+        AppState* state;
+        const char* name;
+        Choices index, fullText;
+    };
+    auto walk = [&](const Step& step) {
+        toolButton(step.button);
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(current(), step.state);
+        EXPECT_EQ(choicesOf(index), step.index);
+        EXPECT_EQ(choicesOf(fullText), step.fullText);
+        // The open block shows its rows in its chosen view.
+        LR_DVD* open = step.fullText.open ? static_cast<LR_DVD*>(fullText) : static_cast<LR_DVD*>(index);
+        ASSERT_NE(open->fFeeder, nullptr);
+        EXPECT_GT(open->fFeeder->count(), 0);
+    };
+    walk({Frame1::kBackButton, stepB, "B", indexClosed, summaries});
+    walk({Frame1::kForwardButton, stepC, "C", indexClosed, alphabetical});
+
+    // Step D: the index block opened by its title (the full-text block took the place of
+    // its entry), the entry chosen again, alphabetical order, and a word typed into its
+    // field and applied.
+    clickItem(index, LRPane::kToggleButton);
+    ASSERT_TRUE(choicesOf(index).open);
+    clickShownRow(entries(), 0);
+    chooseOptions(index, {Pane::kFirstSortButton});
+    toggleOptions(index);
+    clickItem(index, Pane::kFilterField);
+    vqtest::typeText("canal");
+    drain();
+    clickItem(index, Pane::kApplyFilter);
+    AppState* stepD = current();
+    ASSERT_NE(stepD, stepC);
+    ASSERT_EQ(choicesOf(index), indexOpen);
+    // Back to the document step before it, whose full-text block was open; forward again to
+    // the word's step, which has the full-text block as a new step leaves it.
+    AppState* beforeD = stepD->fPrevState;
+    ASSERT_NE(beforeD, nullptr);
+    const Choices fullTextThere = beforeD == stepB ? summaries : alphabetical;
+    walk({Frame1::kBackButton, beforeD, "before D", indexClosed, fullTextThere});
+    walk({Frame1::kForwardButton, stepD, "D", indexOpen, {Pane::kListMode, Pane::kRelevance, 0, false}});
+}
+
+// The full-text block's rows as the reader reads them, in each display mode: each row's
+// text holds its document's title and links that document, and a list or summary row is
+// drawn, dark text on the list's light ground (snapshots "search_fulltext_rows_<mode>").
+TEST_F(FullTextOptions, TheRowsShowTheirDocumentsTitlesInEachMode)
+{
+    leftDock()->fLeftDockMode = 0;
+    LR_DVD_FT* fullText = searchFullText("canal");
+    JQAccessor* table = app->getDataManager()->getDataSet(13);
+    struct Mode
+    {
+        int16_t mode;
+        const char* name;
+        bool drawn;
+    };
+    for (const Mode& m : {Mode{1, "summary", true}, Mode{2, "thumbnail", false}, Mode{0, "list", true}}) {
+        SCOPED_TRACE(m.name);
+        chooseOptions(fullText, {LROptionsAfficherDVDPane::kFirstDisplayButton + m.mode});
+        ASSERT_EQ(fullText->fDisplayMode, m.mode);
+        ASSERT_NE(fullText->fFeeder, nullptr);
+        for (int32_t row = 0; row < fullText->fFeeder->count(); ++row) {
+            const int32_t doc = LR_DVD::linkNumber(fullText->rowLink(row).text());
+            AString stored, line;
+            table->getDocField(stored, 0, doc, 1);
+            const std::string field = stored.text();
+            const std::string title = field.substr(field.rfind('\t') + 1);
+            ASSERT_FALSE(title.empty()) << doc;
+            fullText->fFeeder->getLineText(line, row, 0);
+            EXPECT_NE(std::string(line.text()).find(title), std::string::npos) << doc << ": " << line.text();
+            EXPECT_TRUE(fullText->fList->contains(doc)) << doc;
+        }
+        snapshot(std::string("search_fulltext_rows_") + m.name);
+        if (!m.drawn)
+            continue;
+        auto* lines = dynamic_cast<ALineList*>(fullText->renderer());
+        ASSERT_NE(lines, nullptr);
+        // The last row, which no selection marks: dark text on the list's light ground.
+        const ARect r = lines->itemRect(fullText->fFeeder->count() - 1);
+        const POINT from = onScreen(fullText->fListView, APoint(r.left, r.top)),
+                    to = onScreen(fullText->fListView, APoint(r.right, r.bottom));
+        ASSERT_LT(from.y, to.y);
+        const Screen screen(home.home() + "/rows.png");
+        const COLORREF ground = screen.ground(from, to);
+        EXPECT_GT(luminance(ground), 0.5) << std::hex << ground;
+        EXPECT_GE(screen.bestContrast(from, to, ground), 4.5) << "the row shows text";
+    }
+}
+
+// A word typed in the full-text block narrows its list in a new step that keeps the block
+// open; the word and its narrowed list travel with back and forward through the tool bar.
+TEST_F(FullTextOptions, TheTypedWordTravelsWithBackAndForward)
+{
+    leftDock()->fLeftDockMode = 0;
+    LR_DVD_FT* fullText = searchFullText("canal");
+    ASSERT_NE(fullText->fFeeder, nullptr);
+    const std::vector<std::string> all = links(fullText);
+    // A word of a row's title that keeps some of the rows, not all.
+    std::string word;
+    std::vector<std::string> kept;
+    JQAccessor* table = app->getDataManager()->getDataSet(13);
+    for (size_t row = 0; row < all.size() && word.empty(); ++row) {
+        AString stored;
+        table->getDocField(stored, 0, std::stoi(all[row]), 1);
+        const std::string title =
+            std::string(stored.text()).substr(std::string(stored.text()).rfind('\t') + 1);
+        std::string candidate;
+        for (size_t i = 0; i <= title.size() && word.empty(); ++i) {
+            const unsigned char c = i < title.size() ? title[i] : ' ';
+            if (std::isalpha(c) || c >= 0xC0) {
+                candidate += static_cast<char>(c);
+                continue;
+            }
+            ALo* found = candidate.size() >= 4 ? app->searchFilterWords(candidate.c_str()) : nullptr;
+            std::vector<std::string> both;
+            if (found) {
+                ARefCounted::addRef(found);
+                std::vector<int32_t> members;
+                for (int32_t n = 0; n < found->fCount; ++n)
+                    members.push_back(found->documentAt(n));
+                ARefCounted::release(found);
+                for (const std::string& link : all)
+                    if (std::find(members.begin(), members.end(), std::stoi(link)) != members.end())
+                        both.push_back(link);
+            }
+            if (!both.empty() && both.size() < all.size()) {
+                word = candidate;
+                kept = both;
+            }
+            candidate.clear();
+        }
+    }
+    ASSERT_FALSE(word.empty()) << "no title word narrows the list";
+    std::sort(kept.begin(), kept.end());
+    auto shown = [&]() {
+        std::vector<std::string> rows = links(fullText);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    std::vector<std::string> sortedAll = all;
+    std::sort(sortedAll.begin(), sortedAll.end());
+
+    // Step A: a document of the whole list.
+    clickShownRow(fullText, rowOfAnotherDocument(fullText));
+    AppState* stepA = current();
+    // The word typed into the block's field and applied.
+    toggleOptions(fullText);
+    ASSERT_TRUE(fullText->fOptionsArea->isShown());
+    clickItem(fullText, LROptionsAfficherFilterEditDVDPane::kFilterField);
+    vqtest::typeText(word);
+    drain();
+    clickItem(fullText, LROptionsAfficherFilterEditDVDPane::kApplyFilter);
+    ASSERT_NE(current(), stepA) << "the word makes a step";
+    EXPECT_TRUE(fullText->isUnfolded()) << "the block stays open";
+    EXPECT_EQ(shown(), kept);
+    EXPECT_STREQ(fullText->fFilterEdit->getText().text(), word.c_str());
+    // Step B: a document of the narrowed list.
+    clickShownRow(fullText, rowOfAnotherDocument(fullText));
+    AppState* stepB = current();
+    ASSERT_NE(stepB, stepA);
+    EXPECT_EQ(stepB->fPrevState, stepA) << "the word's passing step gave way to the document's";
+    EXPECT_EQ(shown(), kept);
+
+    struct Step
+    {
+        int16_t button;
+        AppState* state;
+        std::string word;
+        std::vector<std::string> rows;
+    };
+    for (const Step& step :
+         {Step{Frame1::kBackButton, stepA, "", sortedAll}, Step{Frame1::kForwardButton, stepB, word, kept}}) {
+        toolButton(step.button);
+        SCOPED_TRACE(step.word);
+        ASSERT_EQ(current(), step.state);
+        EXPECT_TRUE(fullText->isUnfolded());
+        EXPECT_STREQ(fullText->fFilterEdit->getText().text(), step.word.c_str());
+        EXPECT_EQ(shown(), step.rows);
+    }
 }
