@@ -67,41 +67,67 @@ QP op(QP l, const std::string& o, QP r, uint8_t unit = 0, int distance = 0)
 class EngineTest : public ::testing::Test
 {
 protected:
+    static constexpr int kA = 1500, kAll = 2700;
+    static constexpr uint8_t kLevels = 7;
+    static constexpr const char* kNames[2] = {"a.abp", "b.abp"};
+
+    // The corpus, its models and its two index bases are made once for the suite (most of
+    // what a test costs under the sanitizers); each test opens its own copy of the bases.
+    struct Corpus
+    {
+        TempDir dir;
+        Model modelA, modelB; // B's documents as the engine numbers them (offset kA)
+        uint32_t widths[2] = {};
+        std::string error;
+    };
+    static inline Corpus* sCorpus = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        sCorpus = new Corpus;
+        std::vector<vqindex::Document> docs = makeCorpus(kAll, 2024, 2500);
+        std::vector<vqindex::Document> a(docs.begin(), docs.begin() + kA), b(docs.begin() + kA, docs.end());
+        for (auto& d : b)
+            d.number -= kA;
+        sCorpus->modelA = modelOf(a, kLevels);
+        for (auto& [k, occ] : modelOf(b, kLevels))
+            for (auto& o : occ)
+                sCorpus->modelB[k].push_back({o.doc + kA, o.pos});
+        const std::vector<vqindex::Document>* parts[2] = {&a, &b};
+        for (int i = 0; i < 2 && sCorpus->error.empty(); ++i) {
+            vqindex::BaseLayout layout;
+            layout.documentCount = uint32_t(parts[i]->size());
+            vqindex::BaseInfo info;
+            sCorpus->error = vqindex::writeIndexBase(sCorpus->dir.file(kNames[i]),
+                                                     vqindex::invert(*parts[i], kLevels), layout, &info);
+            sCorpus->widths[i] = info.widthArgument;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete sCorpus;
+        sCorpus = nullptr;
+    }
+
     IsolatedHome home;
     TempDir dir;
-    static constexpr int kA = 1500, kAll = 2700;
-    std::vector<vqindex::Document> docs;
-    Model modelA, modelB; // B's documents as the engine numbers them (offset kA)
+    const Model& modelA = sCorpus->modelA;
+    const Model& modelB = sCorpus->modelB;
     MirIndex indexes[2] = {};
     MirIndexRef list0[2], list1[2], list2[3];
     MirIndexRef* lists[4] = {list0, list1, list2, nullptr};
     int8_t pairs[5] = {0, 1, 2, 2, -1};
-    static constexpr uint8_t kLevels = 7;
 
     void SetUp() override
     {
-        docs = makeCorpus(kAll, 2024, 2500);
-        std::vector<vqindex::Document> a(docs.begin(), docs.begin() + kA), b(docs.begin() + kA, docs.end());
-        for (auto& d : b)
-            d.number -= kA;
-        modelA = modelOf(a, kLevels);
-        for (auto& [k, occ] : modelOf(b, kLevels))
-            for (auto& o : occ)
-                modelB[k].push_back({o.doc + kA, o.pos});
-        const char* names[2] = {"a.abp", "b.abp"};
-        const std::vector<vqindex::Document>* parts[2] = {&a, &b};
+        ASSERT_EQ(sCorpus->error, "");
         for (int i = 0; i < 2; ++i) {
-            vqindex::BaseLayout layout;
-            layout.documentCount = uint32_t(parts[i]->size());
-            vqindex::BaseInfo info;
-            ASSERT_EQ(vqindex::writeIndexBase(dir.file(names[i]), vqindex::invert(*parts[i], kLevels), layout,
-                                              &info),
-                      "");
+            dir.write(kNames[i], TempDir::read(sCorpus->dir.file(kNames[i])));
             MirIndex& ix = indexes[i];
             ix.positionLevels = kLevels;
             ix.occurrencesWanted = 1;
-            std::snprintf(ix.path, sizeof ix.path, "%s", windowsPath(dir.file(names[i])).c_str());
-            AbpSetDocWidth(&ix.base, info.widthArgument);
+            std::snprintf(ix.path, sizeof ix.path, "%s", windowsPath(dir.file(kNames[i])).c_str());
+            AbpSetDocWidth(&ix.base, sCorpus->widths[i]);
         }
         list0[0] = {0, 0, 0, 0};
         list0[1] = {0xFF, 0, 0, 0};

@@ -6,6 +6,7 @@
 #include "support/capture.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace sbtest {
 
@@ -39,9 +40,26 @@ std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles,
     return out;
 }
 
+vqtest::TempDir* SampleBaseTest::sBuilt = nullptr;
+std::string SampleBaseTest::sBuildError;
+
+// Building the base is most of what a test of it costs under the sanitizers.
+void SampleBaseTest::SetUpTestSuite()
+{
+    sBuilt = new vqtest::TempDir;
+    sBuildError = samplebase::buildSampleBase(kSources, sBuilt->path() + "/base");
+}
+
+void SampleBaseTest::TearDownTestSuite()
+{
+    delete sBuilt;
+    sBuilt = nullptr;
+}
+
 void SampleBaseTest::SetUp()
 {
-    ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
+    ASSERT_EQ(sBuildError, "");
+    std::filesystem::copy(sBuilt->path() + "/base", out(), std::filesystem::copy_options::recursive);
     ASSERT_EQ(samplebase::readArticles(kSources, &articles), "");
 }
 

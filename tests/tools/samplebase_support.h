@@ -30,13 +30,18 @@ template <class T> T* entry(Assoc* table, const char* key)
 std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
                                bool titleOnly);
 
-// The sample base built into a temporary folder, its description loaded on demand.
+// The sample base built into a temporary folder, its description loaded on demand. The
+// base is built once for the suite and each test gets its own copy, which it may change.
 class SampleBaseTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
     std::string out() const { return dir.path() + "/base"; }
+    // Where the suite's base was built, of which out() is a copy.
+    static std::string builtOut() { return sBuilt->path() + "/base"; }
     void load(const char* name);
     // Loads the built description and attaches the document base to it.
     void openDocBase();
@@ -48,6 +53,10 @@ protected:
     JQ_CommonRef* record = nullptr;
     JQ_BaseRef* base = nullptr;
     JQDocBase docBase;
+
+private:
+    static vqtest::TempDir* sBuilt;
+    static std::string sBuildError;
 };
 
 } // namespace sbtest

@@ -547,7 +547,7 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
 
 // The built base is a hard-disk installation: its template puts every path below the
 // installation's path block and names the folder "MAJ", beside which the pictures lie;
-// the install key file names the base as the data folder.
+// the install key file names the folder the base was built in as the data folder.
 TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
 {
     std::string text = vqtest::TempDir::read(out() + "/vq.gen");
@@ -557,7 +557,7 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     EXPECT_NE(text.find("<path id=\"MAJ\" type=\"rel\" root=\"HDROOT\">:MAJ</path>"), std::string::npos);
     EXPECT_EQ(samplebase::installationTemplate("<JQDesc>no paths</JQDesc>"), "");
     std::string windowsDir;
-    ASSERT_TRUE(VqWindowsPathOf(out(), &windowsDir));
+    ASSERT_TRUE(VqWindowsPathOf(builtOut(), &windowsDir));
     EXPECT_EQ(vqtest::TempDir::read(out() + "/vqv13.ini"),
               "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/MAJ"));
