@@ -135,17 +135,29 @@ TEST_F(BottomDockTest, TheStripOfTheDisplayKindOnScreenShowsAlone)
     // The country statistics' slot holds no strip here: it stays hidden under every kind.
     auto* emptySlot = objectCast<ADisplayComponent>(lcr->fDockBottomPane->getItem(1259));
     ASSERT_NE(emptySlot, nullptr);
-    for (int16_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
-        push(kScreenModeRech, kind, 2, true);
+    auto showsAlone = [&](int16_t kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        EXPECT_EQ(frame()->getAppState()->fDocState->fDocType, kind);
         EXPECT_FALSE(emptySlot->isShown());
         for (const Slot& s : slots) {
             VQPane* pane = lcr->*s.slot;
             ASSERT_NE(pane, nullptr) << s.kind;
-            EXPECT_EQ(pane->isActive(), s.kind == kind) << "strip " << s.kind << " under kind " << kind;
-            EXPECT_EQ(pane->isShown(), s.kind == kind) << "strip " << s.kind << " under kind " << kind;
+            EXPECT_EQ(pane->isActive(), s.kind == kind) << "strip " << s.kind;
+            EXPECT_EQ(pane->isShown(), s.kind == kind) << "strip " << s.kind;
             // Every strip answers the dictionary button, shown or not.
             EXPECT_EQ(pane->commandStatus(kDictionary, nullptr), 1);
         }
+    };
+    const int16_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int16_t kind : kinds) {
+        push(kScreenModeRech, kind, 2, true);
+        showsAlone(kind);
+    }
+    // Back through the same steps: each brings its own strip again.
+    for (int i = 8; i > 0; --i) {
+        frame()->goBack(1);
+        drain();
+        showsAlone(kinds[i - 1]);
     }
 }
 

@@ -190,14 +190,14 @@ TEST_F(ClassifDock, RowOpensItsDocumentOnce)
     const int32_t doc = std::atoi(list->rowLink(0).text());
     auto* lines = dynamic_cast<ALineList*>(list->renderer());
     ASSERT_NE(lines, nullptr);
+    // Real clicks on the first row.
     const ARect r = lines->itemRect(0);
-    lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
-    drain();
+    clickAt(list->fListView, r.left + 30, (r.top + r.bottom) / 2);
     EXPECT_EQ(current()->getDocNo(), doc);
     EXPECT_EQ(themes()->getStateText(), AString("0:0")) << "the new step keeps the choice";
+    snapshot("classif_document_opened");
     AppState* opened = current();
-    lines->mouseClicked(APoint(r.left + 30, (r.top + r.bottom) / 2), 1);
-    drain();
+    clickAt(list->fListView, r.left + 30, (r.top + r.bottom) / 2);
     EXPECT_EQ(current(), opened) << "the document shown is not opened again";
 }
 

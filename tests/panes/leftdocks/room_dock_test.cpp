@@ -157,6 +157,7 @@ TEST_F(RoomDock, RowOpensItsDocumentOnce)
     panestest::clickListRow(tree(), 1);
     drain();
     ASSERT_GT(storedCount(1), 0);
+    snapshot("room_tree_and_list");
     const int16_t before = frame()->getHistoryCount();
     const int32_t doc = firstDocument(1);
     panestest::clickListRow(list(), 0);
