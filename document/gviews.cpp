@@ -261,6 +261,15 @@ bool ARendererLayer::draw(const ARect& rect)
     return true;
 }
 
+bool ARendererLayer::sizeChanged(const APoint& size)
+{
+    const bool answer = AViewLayer::sizeChanged(size);
+    // The view's scroller heard of a new size before its layers took it: the text breaks to
+    // the size the layer has now, not the one it had when the renderer came.
+    scrollStateChanged();
+    return answer;
+}
+
 void ARendererLayer::scrollStateChanged()
 {
     if (!fRenderer || (fRenderer->fSettings & 0x400))

@@ -61,6 +61,7 @@ public:
     HGLOBAL exportData(uint32_t format) override;
     void listCopyFormats(AList& formats) override;
     void setNativeVisible(bool show) override;
+    bool sizeChanged(const APoint& size) override;
     bool draw(const ARect& rect) override;
     ACommand* doRightMouseDown(ALocatedPoint& event) override;
     ACommand* doMouseClicks(ALocatedPoint& event, int16_t count) override;

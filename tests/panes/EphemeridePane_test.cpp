@@ -13,6 +13,7 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/sfeeders.h"
+#include "document/glines.h"
 #include "document/glist.h"
 #include "document/grender.h"
 #include "document/gviews.h"
@@ -107,6 +108,27 @@ TEST_F(HomeTest, TheHomeScreenShowsTheDaysFirstEvent)
                                                                                "c\xE9"
                                                                                "dent");
     snapshot("home");
+}
+
+// The event's text and its caption break to their views' widths: laid out to the size the
+// views had before the home screen was placed, the text ran past its view unbroken and the
+// caption's lines lay outside the view, which showed nothing.
+TEST_F(HomeTest, TheEventsTextAndCaptionBreakToTheirViews)
+{
+    startHome();
+    for (ARendererView* view : {box->fTextView, box->fCaptionView}) {
+        SCOPED_TRACE(view == box->fTextView ? "text" : "caption");
+        auto* layout = dynamic_cast<ALineLayout*>(view->getRendererLayer()->getRenderer());
+        ASSERT_NE(layout, nullptr);
+        const int32_t width = view->getSize().h;
+        ASSERT_GT(width, 0);
+        EXPECT_LE(layout->layoutWidth(), width);
+        const ALineArray& lines = layout->lines();
+        // The event of 14 July and its caption each need two lines at least.
+        ASSERT_GE(lines.count(), 2);
+        for (size_t k = 0; k < lines.size(); ++k)
+            EXPECT_LE(lines[k]->fRight, width) << "line " << k;
+    }
 }
 
 TEST_F(HomeTest, RefreshesAndArrowsStepThroughTheDay)

@@ -271,6 +271,60 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
     EXPECT_EQ(frame()->getAppState()->fLeftState->fMode, 3);
 }
 
+// Every pop-up button of the tool bar has its entries in the sample: each entry runs a
+// command of its button's group, and a click on the tools' dictionary entry opens it.
+TEST_F(FramePopups, EveryToolBarPopUpOfTheSampleListsItsGroupsCommands)
+{
+    const struct
+    {
+        int16_t button;
+        int16_t group;
+        int16_t lastItem;
+    } cases[] = {
+        {Frame1::kSearchModeButton, 1, 6}, {Frame1::kDiscoverButton, 2, 12}, {Frame1::kToolsButton, 3, 12},
+        {Frame1::kInternetButton, 4, 7},   {Frame1::kNinthButton, 5, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        PopupTree* tree = press(c.button);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->fEntries, nullptr) << "an empty pop-up";
+        ASSERT_GT(tree->fEntries->entryCount(), 0);
+        for (int16_t k = 0; k < tree->fEntries->entryCount(); ++k) {
+            const APopupTreeEntry* entry = tree->entryAt(k);
+            ASSERT_NE(entry, nullptr);
+            SCOPED_TRACE(entry->fLine.text());
+            EXPECT_GT(entry->fLabel.length(), 0u);
+            // The value is the group less one and an item the command table knows.
+            const std::string key = entry->fKey.text();
+            const size_t colon = key.find(':');
+            ASSERT_NE(colon, std::string::npos);
+            EXPECT_EQ(std::stoi(key.substr(0, colon)) + 1, c.group);
+            const int item = std::stoi(key.substr(colon + 1));
+            EXPECT_GE(item, 1);
+            EXPECT_LE(item, c.lastItem);
+        }
+        vqtest::deactivateApp();
+        drain();
+        vqtest::activateApp();
+        drain();
+    }
+
+    ASSERT_EQ(frame()->fDictionaryWindow, nullptr);
+    panestest::clickCentre(frame()->fToolsButton);
+    drain();
+    PopupTree* tools = recorder->fTree;
+    ASSERT_NE(tools, nullptr);
+    int32_t dictionary = -1;
+    for (int16_t k = 0; k < tools->fEntries->entryCount(); ++k)
+        if (std::string(tools->entryAt(k)->fKey.text()) == "2:3")
+            dictionary = k;
+    ASSERT_GE(dictionary, 0);
+    clickLine(tools, dictionary);
+    ASSERT_NE(frame()->fDictionaryWindow, nullptr);
+    EXPECT_TRUE(IsWindowVisible(frame()->fDictionaryWindow->getHwnd()));
+}
+
 // The history source hands a pick only to a main frame: another owner is refused with the
 // allocation error, and the frame's history does not move.
 TEST_F(FramePopups, TheHistorySourceOfAnotherOwnerIsRefused)

@@ -597,10 +597,22 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                           "roman#roman",
                           "gothique:architecture#gothique:architecture"};
 
-    // The tool bar's pop-up of the search modes (the first of the pop-ups' entries): one
-    // line per mode, its label, "#", then the tool group and item it runs.
-    const Docs toolMenus = {"Recherche simple#0:1\nRecherche avanc\xE9"
-                            "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5"};
+    // The tool bar's pop-ups, one entry per button: the search modes, the rooms, the tools,
+    // the online options and the document's actions. One line per entry, its label, "#",
+    // then the tool group and item it runs.
+    const Docs toolMenus = {
+        "Recherche simple#0:1\nRecherche avanc\xE9"
+        "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5",
+        "Compl\xE9ments en ligne#1:12",
+        "Aide#2:1\nAssistance technique#2:2\nDictionnaire#2:3\nExporter le document#2:4\n"
+        "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
+        "f\xE9rences#2:8\n"
+        "Rechercher dans le texte#2:9\nSauvegarder mon travail#2:10\nRestaurer mon travail#2:11\n"
+        "Atlas en relief#2:12",
+        "Mon compte#3:1\nMon abonnement#3:2\nContr\xF4le parental#3:3\nChanger de mot de passe#3:4\n"
+        "Pr\xE9"
+        "f\xE9rences#3:5\nAnnuaire Internet#3:6\nMises \xE0 jour#3:7",
+        "Dossiers#4:1\nAnnoter le document#4:2\nVos remarques#4:3"};
 
     const std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
