@@ -13,7 +13,13 @@ AOutlineModel::AOutlineModel(AExpandableParser* parser, AFragBuilder* fragmentPa
     if (!parser)
         assertFailed("gmodel", 1210);
     ARefCounted::addRef(fOutlineParser);
-    fExpandState = parser->buildExpander();
+    try {
+        fExpandState = parser->buildExpander();
+    } catch (...) {
+        // Refused markup: this destructor will not run, so this reference goes now.
+        ARefCounted::release(fOutlineParser);
+        throw;
+    }
     if (!fExpandState)
         assertFailed("gmodel", 1214);
 }

@@ -89,10 +89,10 @@ int32_t AOutlineParser::scanLevel(AExpandItem* parent, int32_t start, int32_t en
             while (pos < end && !(t[pos] == '&' && pos + 1 < end && t[pos + 1] == '/' && t[pos - 1] != '\\'))
                 ++pos;
             if (pos >= end)
-                return pos;
+                break;
             pos += 2;
             if (pos >= end)
-                return pos;
+                break;
         }
         if (skip) {
             skip = false;
@@ -111,11 +111,14 @@ int32_t AOutlineParser::scanLevel(AExpandItem* parent, int32_t start, int32_t en
                 ++pos;
             const char letter = pos < end ? t[pos] : '\0';
             if (letter == 'X' || letter == 'x' || letter == 'C' || letter == 'c') {
+                // A button opened again before its '#' has no body: it stays text.
+                delete open;
                 open = new AExpandItem(parent, letter == 'X' || letter == 'x');
             } else {
                 const char* close = AFragParser::findUnescaped(t + pos, t + end, '}');
+                // Bad markup in a text of the base is refused, not a reason to stop the reader.
                 if (!close)
-                    assertFailed("gparser", 323); // Button Syntax Error
+                    AParserError("Button Syntax Error").raise();
                 pos = static_cast<int32_t>(close - t);
             }
             ++pos;
@@ -135,11 +138,12 @@ int32_t AOutlineParser::scanLevel(AExpandItem* parent, int32_t start, int32_t en
         }
         if (c == '}') {
             if (open)
-                assertFailed("gparser", 350);
+                AParserError("Button Syntax Error").raise();
             return pos;
         }
         ++pos;
     }
+    delete open;
     return pos;
 }
 

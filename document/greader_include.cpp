@@ -199,7 +199,10 @@ void AInclusionReader::buildPieces()
         addPiece(p, piece);
         record.fIncludedLength = piece->fLength;
         p += piece->fLength;
-        m = std::clamp(start + std::max(record.fLength, 0), m, mainLength);
+        m = start + std::clamp(record.fLength, 0, mainLength - start);
+        // The record keeps the place it was given in the text, for the mapping of places.
+        record.fStart = start;
+        record.fLength = m - start;
     }
     AReader* tail = makePiece(nullptr, ARange{m, mainLength});
     addPiece(p, tail);
@@ -294,14 +297,17 @@ void AInclusionReader::endRead()
 
 int32_t AInclusionReader::mapPosition(int32_t q) const
 {
-    int32_t result = q;
     if (!fIncludes)
         return q;
+    int32_t shift = 0;
     for (size_t i = 0; i < fIncludes->count(); ++i) {
         const AIncludeRecord& record = fIncludes->at(i);
         if (q <= record.fStart)
-            return result;
-        result += record.fIncludedLength - record.fLength;
+            break;
+        // A place inside a tag is where what the tag stands for begins: places stay in order.
+        if (q < record.fStart + record.fLength)
+            return record.fStart + shift;
+        shift += record.fIncludedLength - record.fLength;
     }
-    return result;
+    return q + shift;
 }

@@ -75,7 +75,9 @@ std::string VqUtf8ToCp1252(std::string_view text)
             }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok) {
+        // An overlong form is malformed too: it would smuggle a NUL or a separator past a check.
+        static const uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kShortest[extra]) {
             out += '?';
             ++i;
             continue;

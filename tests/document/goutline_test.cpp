@@ -70,6 +70,9 @@ TEST(OutlineParser, FindsTheButtonsOfTheMarkup)
         {"{Lx#y}{XA#b}", "X[10,12)"},
         {"a}{XA#b}", ""},
         {"{XA#b{CI#j}", "X[4,11) c[9,11)<0"},
+        {"{cA7{CI#j}", "c[8,10)"}, // a button opened again before its '#' stays text
+        {"{XAb", ""},
+        {"{XA/&t#u&/", ""},
     };
     for (const Case& c : cases) {
         AExpandTree* tree = scan(c.text);
@@ -87,9 +90,33 @@ TEST(OutlineParser, MalformedButtonsAreRefused)
     std::string deep;
     for (int i = 0; i < 400; ++i)
         deep += "{XA#";
-    const std::string bad[] = {std::string(50, 'a') + "#b", "{Lxy", "{XA}b#c", deep};
+    const std::string bad[] = {std::string(50, 'a') + "#b", "{Lxy", "{XA}b#c", deep, "ab{"};
     for (const std::string& text : bad)
         EXPECT_ANY_THROW(delete scan(text)) << text.substr(0, 20);
+    // Each is the parser's own error, which the reader survives, never an assertion.
+    for (const std::string& text : bad) {
+        try {
+            delete scan(text);
+        } catch (const AError&) {
+            ASSERT_NE(gCurrentError, nullptr);
+            EXPECT_STREQ(gCurrentError->className(), "AParserError") << text.substr(0, 20);
+        }
+    }
+}
+
+TEST(OutlineParser, AModelOverRefusedMarkupKeepsNoReferenceToItsParser)
+{
+    std::string deep;
+    for (int i = 0; i < 400; ++i)
+        deep += "{XA#";
+    for (const std::string& text :
+         {std::string("Intro\n{XTitre#corps\n{cSous#cache\n}fin\n}dous#cac"), std::string("{Lxy"), deep}) {
+        auto* parser = new AOutlineParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size())));
+        ARefCounted::addRef(parser);
+        EXPECT_ANY_THROW(new AOutlineModel(parser, new AFragParser('/'), nullptr)) << text.substr(0, 20);
+        EXPECT_EQ(parser->fRefCount, 1) << text.substr(0, 20);
+        ARefCounted::release(parser);
+    }
 }
 
 TEST(OutlineParser, ArbitraryMarkupStaysInsideTheText)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doc_support.h"
 #include "document/greader_include.h"
@@ -106,6 +109,42 @@ TEST(IncludeExpansion, AListGivenInAdvanceIsUsedAsItStands)
     EXPECT_EQ(source.mapPosition(6), 5);
     EXPECT_EQ(source.mapPosition(8), 9);
     source.setIncludes(nullptr);
+}
+
+TEST(IncludeExpansion, PlacesMapInOrderWhateverTheListSays)
+{
+    struct Case
+    {
+        const char* main;
+        const char* list; // null: the tags are found in the text
+        std::string presented;
+        std::vector<std::pair<int32_t, int32_t>> places; // main text to presented text
+    } cases[] = {
+        // A place inside a tag is where what it stands for begins.
+        {"ab{{0|x}}cd", nullptr, "abXYcd", {{2, 2}, {3, 2}, {8, 2}, {9, 4}, {11, 6}}},
+        // A negative length covers nothing.
+        {"abcdef", "2\tx\t0\t-5\n", "abXYcdef", {{2, 2}, {3, 5}, {6, 8}}},
+        // A length past the end is cut there, without overflow.
+        {"abc", "1\tx\t0\t2147483647\n", "aXY", {{1, 1}, {2, 1}, {3, 3}}},
+        // Records out of order keep to the text's order.
+        {"abcdefghij", "8\tx\t0\t2\n2\ty\t0\t1\n", "abcdefghXY[y]", {{5, 5}, {9, 8}, {10, 10}}},
+    };
+    for (const Case& c : cases) {
+        TSource source;
+        source.setIncludes(c.list);
+        Presented p(c.main, source);
+        EXPECT_EQ(p.text(), c.presented) << c.main;
+        for (const auto& [q, expected] : c.places)
+            EXPECT_EQ(source.mapPosition(q), expected) << c.main << " at " << q;
+        int32_t last = 0;
+        for (int32_t q = 0; q <= static_cast<int32_t>(std::strlen(c.main)); ++q) {
+            const int32_t mapped = source.mapPosition(q);
+            EXPECT_GE(mapped, last) << c.main << " at " << q;
+            EXPECT_LE(mapped, p.reader->fLength) << c.main << " at " << q;
+            last = mapped;
+        }
+        source.setIncludes(nullptr);
+    }
 }
 
 TEST(IncludeExpansion, LongTextsAreReadInAndOutOfBrackets)

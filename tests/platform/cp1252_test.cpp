@@ -52,6 +52,10 @@ TEST(Cp1252, Utf8OutsideTheCodePageBecomesQuestionMarks)
         {"a\xc3", "a?"},             // cut short
         {"\xc3(", "?("},             // bad continuation
         {"\xff", "?"},
+        {"\xc0\x80", "??"},           // overlong forms: a NUL,
+        {"a\xc0\xaf", "a??"},         // a slash,
+        {"\xe0\x81\x9c", "???"},      // a backslash,
+        {"\xf0\x82\x82\xac", "????"}, // the euro sign
     };
     for (const Case& c : cases)
         EXPECT_EQ(VqUtf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
