@@ -2,9 +2,11 @@
 
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "framework/fcommand.h"
 
 namespace {
 constexpr int16_t kLinkHit = 3;
+constexpr int32_t kHitChange = 1;
 } // namespace
 
 ARenderer* viewRenderer(ARendererView* view)
@@ -36,4 +38,14 @@ bool takeLinkHit(ARenderer* renderer, AString* link)
 bool takeLinkHit(ARendererView* view, AString* link)
 {
     return takeLinkHit(viewRenderer(view), link);
+}
+
+void runHitCommand(AComponent* pane, ARendererView* view, int16_t command, AComponent* source,
+                   AChangeSet& codes)
+{
+    if (!pane || !view || source != view || !hasChangeCode(codes, kHitChange) || !hasHit(viewRenderer(view)))
+        return;
+    ACommand* answer = pane->doMenuCommand(command, nullptr);
+    if (answer && answer != gNoChangeCommand && answer != gPassThroughCommand)
+        AComponent::doCommand(answer);
 }

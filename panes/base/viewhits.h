@@ -4,7 +4,10 @@
 // old click again each time the focus moved into or out of the view.
 #pragma once
 
+#include <cstdint>
+
 #include "base/bstring.h"
+#include "framework/fcompo.h"
 
 class ARenderer;
 class ARendererView;
@@ -18,3 +21,8 @@ void takeHit(ARenderer* renderer);
 // The link of the current hit, taken once. False, and the hit left, when it is no link.
 bool takeLinkHit(ARenderer* renderer, AString* link);
 bool takeLinkHit(ARendererView* view, AString* link);
+// A pane's hearing of its view: on a change of the view that brings a click not taken
+// yet, the pane runs the view's command, which takes the hit as it reads it; the command's
+// answer (a closing window's, say) runs after it.
+void runHitCommand(AComponent* pane, ARendererView* view, int16_t command, AComponent* source,
+                   AChangeSet& codes);

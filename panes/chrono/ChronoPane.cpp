@@ -19,6 +19,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fscroll.h"
+#include "panes/base/viewhits.h"
 #include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_layer.h"
@@ -189,11 +190,12 @@ ACommand* ChronoPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kYearField:
         enterYear();
         return gNoChangeCommand;
-    case kTimeline:
-        if (AChronoHotspotList* events = renderer())
-            if (events->hitKind() == 3)
-                openEventDocument(events->hitLink().text());
+    case kTimeline: {
+        AString link;
+        if (takeLinkHit(renderer(), &link))
+            openEventDocument(link.text());
         return gNoChangeCommand;
+    }
     default:
         break;
     }
@@ -383,6 +385,7 @@ void ChronoPane::gotoPeriod()
 void ChronoPane::update(AComponent* source, AChangeSet& codes)
 {
     APane::update(source, codes);
+    runHitCommand(this, fView, kTimeline, source, codes);
     if (!isShown() || fSyncing || !fScale || source != fView)
         return;
     const int32_t x = fView->getOrigin().h + fView->getVisibleSize().h / 2;

@@ -20,6 +20,7 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fcursors.h"
+#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +43,7 @@ constexpr int16_t kHelpStrings = 6005;
 constexpr int16_t kQuestionStrings = 6002;
 constexpr int32_t kQuestionBox = 0x21;
 constexpr int32_t kOkBox = 0;
-constexpr int16_t kHitLink = 3;
 constexpr int32_t kElementColumns[] = {13, 20};
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
 
 // The rows of a feeder in a list, tables marked by '*', with the list's two spacings.
 void giveRows(ARenderer* list, AFeeder* feeder, bool white)
@@ -120,6 +115,8 @@ void DossierWin::update(AComponent* source, AChangeSet& codes)
     if (source == fElementView)
         postChange(0);
     AComponent::update(source, codes);
+    runHitCommand(this, fFolderView, kFolderList, source, codes);
+    runHitCommand(this, fElementView, kElementList, source, codes);
 }
 
 ACommand* DossierWin::close()
@@ -171,8 +168,8 @@ void DossierWin::refresh()
         shown = fStore->getFolderAt(0);
     if (!shown)
         assertFailed(kUnit, __LINE__);
-    ARenderer* folders = rendererOf(fFolderView);
-    ARenderer* elements = rendererOf(fElementView);
+    ARenderer* folders = viewRenderer(fFolderView);
+    ARenderer* elements = viewRenderer(fElementView);
 
     if (fFoldersChanged) {
         fFoldersChanged = 0;
@@ -248,13 +245,13 @@ void DossierWin::selectFolder(int32_t key, int16_t markChanged)
 
 int32_t DossierWin::selectedFolderRow()
 {
-    ARenderer* list = rendererOf(fFolderView);
+    ARenderer* list = viewRenderer(fFolderView);
     return list && list->model() ? list->firstSelectedItem() : -1;
 }
 
 int32_t DossierWin::selectedElementRow()
 {
-    ARenderer* list = rendererOf(fElementView);
+    ARenderer* list = viewRenderer(fElementView);
     return list && list->model() ? list->firstSelectedItem() : -1;
 }
 
@@ -399,10 +396,8 @@ void DossierWin::removeElement()
 
 void DossierWin::openElement(ALineList* list)
 {
-    if (!list || list->hitKind() != kHitLink)
-        return;
-    const AString link = list->hitLink();
-    if (link.length() == 0)
+    AString link;
+    if (!takeLinkHit(list, &link) || link.length() == 0)
         return;
     if (link.text()[0] == '@') {
         openNetDocument(static_cast<int32_t>(std::atol(link.text() + 1)));
@@ -497,13 +492,13 @@ ACommand* DossierWin::doMenuCommand(int16_t command, AActionEvent* value)
         renameFolder();
         return gNoChangeCommand;
     case kFolderList: {
-        ARenderer* list = rendererOf(fFolderView);
-        if (list && list->hitKind() == kHitLink)
-            selectFolder(static_cast<int32_t>(std::atol(list->hitLink().text())), 1);
+        AString link;
+        if (takeLinkHit(fFolderView, &link))
+            selectFolder(static_cast<int32_t>(std::atol(link.text())), 1);
         return gNoChangeCommand;
     }
     case kElementList:
-        openElement(dynamic_cast<ALineList*>(rendererOf(fElementView)));
+        openElement(dynamic_cast<ALineList*>(viewRenderer(fElementView)));
         return gNoChangeCommand;
     case kImportButton:
         return doImport();

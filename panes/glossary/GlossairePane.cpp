@@ -33,7 +33,6 @@ const char kDefinitionBase[] = "BASE";
 constexpr int32_t kListSheet = 3;
 constexpr int32_t kTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
-constexpr int32_t kHitChange = 1;
 
 // A word list line "word:number" shown as a row whose text is the word and whose link is
 // the number.
@@ -139,8 +138,7 @@ int16_t GlossairePane::commandStatus(int16_t command, AActionEvent* value)
 void GlossairePane::update(AComponent* source, AChangeSet& codes)
 {
     AWindow::update(source, codes);
-    if (fWordList && source == fWordList && hasChangeCode(codes, kHitChange))
-        doMenuCommand(kWordList, nullptr);
+    runHitCommand(this, fWordList, kWordList, source, codes);
 }
 
 ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)

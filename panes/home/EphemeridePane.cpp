@@ -18,6 +18,7 @@
 #include "framework/fbmview.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "panes/base/viewhits.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ TheApp* theApp()
     return checkAlloc(gTheAppObject, kUnit, __LINE__);
 }
 
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
-
 } // namespace
 
 VQ_IMPLEMENT_CLASS(EphemeridePane, VQPane, "EphemeridePane", 0)
@@ -73,6 +69,7 @@ void EphemeridePane::attachItems()
     text->fSettings |= kTextFlag;
 
     fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(kPictureView)), kUnit, __LINE__);
+    fPictureView->addDependent(this);
     AHotspotList* zones = app->createHotspotObject(fPictureView);
     zones->fTrackFlags |= AHotspotList::kDragScroll;
     zones->setZoneText(kZoneMap);
@@ -99,6 +96,8 @@ void EphemeridePane::installActions()
 void EphemeridePane::update(AComponent* source, AChangeSet& codes)
 {
     APane::update(source, codes);
+    runHitCommand(this, fPictureView, kPictureView, source, codes);
+    runHitCommand(this, fCaptionView, kCaptionView, source, codes);
 }
 
 bool EphemeridePane::isActive()
@@ -147,7 +146,7 @@ void EphemeridePane::refresh()
         makeDateTitle(day, static_cast<int16_t>(month - 1), static_cast<int16_t>(list.fItemPart0)));
 
     AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
-    if (ARenderer* text = rendererOf(fTextView)) {
+    if (ARenderer* text = viewRenderer(fTextView)) {
         JQAccessor* events = manager->getDataSet(kDataSet);
         if (events) {
             ADataFileSpec spec;
@@ -159,7 +158,7 @@ void EphemeridePane::refresh()
         }
     }
     showEventPicture(list.fItemPart3);
-    if (ARenderer* caption = rendererOf(fCaptionView))
+    if (ARenderer* caption = viewRenderer(fCaptionView))
         caption->setModelFromText(makeEventCaption().text(), nullptr);
     postChange(0);
 }
@@ -167,7 +166,7 @@ void EphemeridePane::refresh()
 void EphemeridePane::clearEvent()
 {
     for (ARendererView* view : {fTextView, fCaptionView})
-        if (ARenderer* r = rendererOf(view)) {
+        if (ARenderer* r = viewRenderer(view)) {
             r->setModelFromText("", nullptr);
         }
     if (fPictureView && fPictureView->getBitmapLayer())
@@ -300,8 +299,9 @@ ACommand* EphemeridePane::doMenuCommand(int16_t command, AActionEvent* value)
     case kPictureView:
     case kCaptionView: {
         ARenderer* r =
-            rendererOf(command == kPictureView ? static_cast<ARendererView*>(fPictureView) : fCaptionView);
-        if (getAppState() && r && r->hitKind() == 3)
+            viewRenderer(command == kPictureView ? static_cast<ARendererView*>(fPictureView) : fCaptionView);
+        AString link;
+        if (getAppState() && takeLinkHit(r, &link))
             openEventDocument();
         return gNoChangeCommand;
     }

@@ -12,6 +12,7 @@
 #include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fcompo.h"
+#include "panes/base/viewhits.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ AString escaped(const char* word)
 {
     ARegExp codes("\\([/#{}]\\)");
     return codes.replaceAllFormatted(word, "\\$1");
-}
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
 }
 
 } // namespace
@@ -129,7 +125,7 @@ void PhonemPane::showResults()
     ARefCounted::release(fFeeder);
     fFeeder = checkAlloc(new APhonemFeeder(lookup->candidates()), kUnit, __LINE__);
     ARefCounted::addRef(fFeeder);
-    if (ARenderer* list = rendererOf(fListView)) {
+    if (ARenderer* list = viewRenderer(fListView)) {
         list->setModelFromParser(fFeeder, nullptr);
         list->fColors[kListTextColor] = kWhite;
         list->setFragmentMaker('*');
@@ -137,7 +133,7 @@ void PhonemPane::showResults()
         list->selectOnly(-1);
         list->invalidate();
     }
-    if (ARenderer* shown = rendererOf(fWordView)) {
+    if (ARenderer* shown = viewRenderer(fWordView)) {
         AString text("/C/3");
         text.append(escaped(fWord.text()).text());
         shown->setModelFromText(text.text(), nullptr);
@@ -159,6 +155,12 @@ AString PhonemPane::rowKey(const char* line)
     return AString("");
 }
 
+void PhonemPane::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    runHitCommand(this, fListView, kListView, source, codes);
+}
+
 ACommand* PhonemPane::leave()
 {
     if (gApp)
@@ -172,11 +174,8 @@ ACommand* PhonemPane::doMenuCommand(int16_t command, AActionEvent* value)
     APhonemLookup* lookup = app ? app->fPhoneticSearch : nullptr;
     switch (command) {
     case kListView: {
-        ARenderer* list = rendererOf(fListView);
-        if (!list || list->hitKind() != 3)
-            return gNoChangeCommand;
-        const AString word = list->hitText();
-        if (word.length() == 0)
+        AString word;
+        if (!takeLinkHit(fListView, &word) || word.length() == 0)
             return gNoChangeCommand;
         if (lookup)
             lookup->setChosenWord(word.text());
@@ -185,7 +184,7 @@ ACommand* PhonemPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kCancelButton:
         return leave();
     case kSearchButton: {
-        ARenderer* list = rendererOf(fListView);
+        ARenderer* list = viewRenderer(fListView);
         const int32_t row = list ? list->firstSelectedItem() : -1;
         if (fFeeder && row >= 0 && lookup) {
             AString line;

@@ -52,6 +52,7 @@ public:
     void detachFromParent() override { AWindow::detachFromParent(); }
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    void update(AComponent* source, AChangeSet& codes) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
 
     // Fills the list from the application's lookup and shows fWord.

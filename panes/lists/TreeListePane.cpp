@@ -23,6 +23,7 @@
 #include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "framework/fcommand.h"
+#include "panes/base/viewhits.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/themeliner.h"
 #include "panes/lists/treeliner_feeder.h"
@@ -36,7 +37,6 @@ constexpr int kTextColor = 0;
 constexpr int kSelectionColor = 2;
 constexpr int32_t kLevelTextColor = 8;
 constexpr int32_t kLevelSelectionColor = 9;
-constexpr int16_t kLinkHit = 3;
 constexpr int16_t kCommandOn = 1;
 constexpr int16_t kCommandOff = 2;
 
@@ -300,25 +300,25 @@ void TreeListeLevelViewPane::installActions()
 
 ARenderer* TreeListeLevelViewPane::levelRenderer() const
 {
-    ARendererLayer* layer = fLevelView ? fLevelView->getRendererLayer() : nullptr;
-    return layer ? layer->getRenderer() : nullptr;
+    return viewRenderer(fLevelView);
 }
 
 void TreeListeLevelViewPane::update(AComponent* source, AChangeSet& codes)
 {
     TreeListePane::update(source, codes);
     // A hit in the level view is its command, as a hit of the list is the list's.
-    if (fLevelView && source == fLevelView && hasChangeCode(codes, 1))
-        doMenuCommand(kLevelView, nullptr);
+    runHitCommand(this, fLevelView, kLevelView, source, codes);
 }
 
 ACommand* TreeListeLevelViewPane::doMenuCommand(int16_t command, AActionEvent* value)
 {
     switch (command) {
-    case kLevelView:
-        if (ARenderer* levels = levelRenderer(); levels && levels->hitKind() == kLinkHit)
-            selectRow(std::atol(levels->hitLink().text()));
+    case kLevelView: {
+        AString level;
+        if (takeLinkHit(fLevelView, &level))
+            selectRow(std::atol(level.text()));
         return gNoChangeCommand;
+    }
     case kLevelUp:
     case kLevelDown:
         if (fLevelCursor) {

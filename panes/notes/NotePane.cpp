@@ -16,6 +16,7 @@
 #include "framework/fcompo.h"
 #include "framework/fcontrol.h"
 #include "panes/base/VQPane.h"
+#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 
@@ -30,13 +31,7 @@ constexpr int32_t kTitleSheet = 2;
 constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
 constexpr int kListTextColor = 0;
 constexpr uint32_t kWhite = 0x00FFFFFF;
-constexpr int16_t kHitLink = 3;
 constexpr int32_t kTargetChanged = 1;
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
 
 template <class T> T* requiredItem(AWindow* window, int16_t id, int line)
 {
@@ -88,6 +83,9 @@ void NotePane::attachItems()
     fNoteTextBox = requiredItem<AEditBox>(this, kTextBox, __LINE__);
     fNoteTextBox->setFilter(checkAlloc(new ACaptionControl(fNoteTextBox), kUnit, __LINE__));
     fNoteTextBox->addDependent(this);
+    // The pane hears the two lists' clicks.
+    fNoteListView->addDependent(this);
+    fDetailView->addDependent(this);
     fCloseButton = requiredItem<AIconButton>(this, kCloseButton, __LINE__);
     for (ADisplayComponent* item :
          std::initializer_list<ADisplayComponent*>{fCloseButton, fTitleView, fNoteListView, fDetailView,
@@ -219,6 +217,8 @@ ACommand* NotePane::close()
 void NotePane::update(AComponent* source, AChangeSet& codes)
 {
     AComponent::update(source, codes);
+    runHitCommand(this, fNoteListView, kNoteList, source, codes);
+    runHitCommand(this, fDetailView, kDetailList, source, codes);
     if (source != fNoteTextBox || !hasChangeCode(codes, kTargetChanged))
         return;
     if (gApp && gApp->getTarget() == fNoteTextBox)
@@ -271,11 +271,8 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
         postChange(0);
         return gNoChangeCommand;
     case kNoteList: {
-        ARenderer* list = rendererOf(fNoteListView);
-        if (!list || list->hitKind() != kHitLink)
-            return gNoChangeCommand;
-        const AString link = list->hitLink();
-        if (link.length() == 0)
+        AString link;
+        if (!takeLinkHit(fNoteListView, &link) || link.length() == 0)
             return gNoChangeCommand;
         const ASplitString items(link.text(), ',');
         const auto kind = static_cast<int16_t>(std::atoi(items.item(0)));
@@ -290,11 +287,8 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     }
     case kDetailList: {
-        ARenderer* list = rendererOf(fDetailView);
-        if (!list || list->hitKind() != kHitLink)
-            return gNoChangeCommand;
-        const AString link = list->hitLink();
-        if (link.length() == 0)
+        AString link;
+        if (!takeLinkHit(fDetailView, &link) || link.length() == 0)
             return gNoChangeCommand;
         saveNoteText();
         selectNoteByIndex(static_cast<int32_t>(std::atol(link.text())));

@@ -14,6 +14,7 @@
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 
@@ -25,11 +26,6 @@ constexpr int16_t kArticles = 13;
 constexpr int16_t kPxrEntries = 20;
 // Rows before the current one shown above it.
 constexpr int32_t kRowsAbove = 5;
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
 
 // Brings a row into view with a few rows above it, and marks it.
 void showRow(ARenderer* list, int32_t row)
@@ -67,8 +63,8 @@ void NotePane::updateNoteList()
     TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
     AVQDataManager* data = checkAlloc(app->getDataManager(), kUnit, __LINE__);
     APostitStore& notes = store();
-    ARenderer* list = rendererOf(fNoteListView);
-    ARenderer* title = rendererOf(fTitleView);
+    ARenderer* list = viewRenderer(fNoteListView);
+    ARenderer* title = viewRenderer(fTitleView);
 
     if (notes.documentCount() == 0) {
         if (list)
@@ -116,7 +112,7 @@ void NotePane::updateNoteList()
 void NotePane::updateNoteDetail()
 {
     APostitStore& notes = store();
-    ARenderer* detail = rendererOf(fDetailView);
+    ARenderer* detail = viewRenderer(fDetailView);
     if (fNoteNumber < 0) {
         AAnnotationList* anchors = notes.findNote(fDocRef, fDocKind);
         if (anchors && !anchors->isEmpty()) {

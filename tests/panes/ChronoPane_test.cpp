@@ -93,6 +93,7 @@ public:
     std::vector<std::string> fAsked;
 };
 
+constexpr int16_t kGroupHome = 0;
 constexpr int16_t kGroupSearch = 1;
 constexpr int16_t kChronoItem = 5;
 
@@ -295,6 +296,41 @@ TEST_F(ChronoTest, ThePointerLightsALabelAndAClickOnALinkedEventOpensItsArticle)
     EXPECT_EQ(after->getDocNo(), std::atoi(article.c_str()));
     EXPECT_EQ(after->fDocState->fDocType, 0);
     EXPECT_EQ(after->fTemporaire, 1);
+}
+
+// An event clicked for real opens its article once: back on the timeline, the focus
+// leaving the view and coming back is no second click on the event.
+TEST_F(ChronoTest, AnEventClickedOpensItsArticleOnceWhateverTheFocusDoes)
+{
+    openChronology();
+    enter("1789");
+    AChronoLabelRun* bastille = nullptr;
+    for (AChronoLabelRun* label : labels())
+        if (std::string(label->fText, static_cast<size_t>(label->fLength)).find("Bastille") !=
+            std::string::npos)
+            bastille = label;
+    ASSERT_NE(bastille, nullptr);
+    const int32_t article = std::atoi(linkOf(bastille).c_str());
+    const ARect box = chronoRunBox(*bastille);
+    AppState* timeline = frame()->getAppState();
+    clickAt(pane->fView, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    AppState* opened = frame()->getAppState();
+    ASSERT_NE(opened, timeline) << "the click opens the event's article";
+    EXPECT_EQ(opened->getDocNo(), article);
+    EXPECT_EQ(opened->fDocState->fDocType, 0);
+    EXPECT_EQ(events()->hitKind(), 0) << "the click is taken: no later change of the view acts on it";
+
+    // The reader comes back to the timeline: home, then the search tool's chronology.
+    frame()->doToolCommand(kGroupHome, 0);
+    drain();
+    frame()->doToolCommand(kGroupSearch, kChronoItem);
+    drain();
+    AppState* back = frame()->getAppState();
+    ASSERT_NE(back->fDocState, nullptr);
+    ASSERT_EQ(back->fDocState->fDocType, 7);
+    focusAwayAndBack(pane->fView, pane->fYearEdit);
+    focusAwayAndBack(pane->fView);
+    EXPECT_EQ(frame()->getAppState(), back) << "no second opening of the article";
 }
 
 TEST_F(ChronoTest, AChosenEventIsNoTextToCopyNorAMenuEntry)

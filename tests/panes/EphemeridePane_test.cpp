@@ -222,6 +222,36 @@ TEST_F(HomeTest, TheBoxOpensTheOnThisDayScreen)
     EXPECT_EQ(article->getLeftState()->fExpand, 2);
 }
 
+// A click on the event's link in the caption opens its article once: the caption leaving
+// the target chain as the screen changes, and the focus moving in and out of it back home,
+// are no second click.
+TEST_F(HomeTest, TheCaptionClickedOpensTheEventsArticleOnceWhateverTheFocusDoes)
+{
+    startHome();
+    AppState* homeState = frame()->getAppState();
+    ARenderer* caption = box->fCaptionView->getRendererLayer()->getRenderer();
+    ASSERT_NE(caption, nullptr);
+    const APoint size = box->fCaptionView->getSize();
+    const ALineHit link = caption->hitTest(APoint(static_cast<int16_t>(size.h / 2), 16));
+    ASSERT_EQ(link.kind(), 3) << "the caption's first line links to the event's article";
+    AFieldList current(10, 0, kJuly14, event());
+    // The hit reaches the view as a click on the link makes it.
+    caption->setCurrentHit(link, true);
+    drain();
+    AppState* article = frame()->getAppState();
+    ASSERT_NE(article, homeState) << "the click opens the event's article";
+    EXPECT_EQ(article->getDocNo(), current.fItemPart2);
+    EXPECT_EQ(caption->hitKind(), 0) << "the click is taken: no later change of the view acts on it";
+
+    frame()->goBack(1);
+    drain();
+    AppState* back = frame()->getAppState();
+    ASSERT_EQ(back->getScreenMode(), kScreenModeAccueil);
+    focusAwayAndBack(box->fCaptionView, box->fTextView);
+    focusAwayAndBack(box->fCaptionView);
+    EXPECT_EQ(frame()->getAppState(), back) << "no second opening of the article";
+}
+
 TEST_F(HomeTest, ADayWithoutAWholeEventShowsItsDateAlone)
 {
     // 1 January begins with an event of two numbers only.

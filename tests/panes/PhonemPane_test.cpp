@@ -20,7 +20,7 @@ namespace {
 using panestest::SampleAppTest;
 
 // How the reader answers the window once it shows.
-enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel };
+enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel, kClickFirstRow };
 Answer gAnswer = Answer::kCancel;
 std::string gShownWord;
 int32_t gShownRows = -1;
@@ -46,8 +46,10 @@ void readerChooses(APhonemLookup& lookup, const char* word)
     EXPECT_EQ(list->firstSelectedItem(), -1) << "no row is selected when the window opens";
     switch (gAnswer) {
     case Answer::kSearchFirstRow:
-        clickAt(pane->fListView, 12, 6);
+        // The first row selected without a click, which would choose it at once.
+        list->selectOnly(0);
         vqtest::runUntilIdle();
+        EXPECT_EQ(gApp->fModalResult, 0) << "a selection alone chooses nothing";
         clickAt(pane->getItem(PhonemPane::kSearchButton), 20, 10);
         break;
     case Answer::kSearchWithoutRow:
@@ -55,6 +57,13 @@ void readerChooses(APhonemLookup& lookup, const char* word)
         break;
     case Answer::kCancel:
         clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
+        break;
+    case Answer::kClickFirstRow:
+        // The click alone chooses; a window still open after it is cancelled, choosing nothing.
+        clickAt(pane->fListView, 12, 6);
+        vqtest::runUntilIdle();
+        if (gApp->fModalResult == 0)
+            clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
         break;
     }
     PhonemPane::waitForChoice();
@@ -78,19 +87,28 @@ protected:
     APhonemChooser previous = nullptr;
 };
 
+// A candidate picked is searched: a click on its row chooses it at once and closes the
+// window; a row selected is taken by the search button.
 TEST_F(PhonemTest, APickedSoundAlikeIsSearched)
 {
-    gAnswer = Answer::kSearchFirstRow;
-    AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);
-    EXPECT_EQ(gShownWord, "saine");
-    EXPECT_EQ(gShownRows, 4);
-    const std::string first = app->fPhoneticSearch->candidate(0).text();
-    EXPECT_EQ(std::string(app->fPhoneticSearch->getChosenWord().text()), first);
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(std::string(state->get(4).text()), first);
-    ARefCounted::addRef(state);
-    ARefCounted::release(state);
-    EXPECT_EQ(gApp->fModalResult, 2);
+    for (Answer answer : {Answer::kClickFirstRow, Answer::kSearchFirstRow}) {
+        SCOPED_TRACE(int(answer));
+        gAnswer = answer;
+        AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);
+        EXPECT_EQ(gShownWord, "saine");
+        EXPECT_EQ(gShownRows, 4);
+        const std::string first = app->fPhoneticSearch->candidate(0).text();
+        EXPECT_EQ(std::string(app->fPhoneticSearch->getChosenWord().text()), first);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(std::string(state->get(4).text()), first);
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
+        EXPECT_EQ(gApp->fModalResult, 2);
+        drain();
+        AComponentListIterator it(app->children());
+        for (AComponent* child = it.first(); it.isValid(); child = it.next())
+            EXPECT_EQ(objectCast<PhonemPane>(child), nullptr) << "the window is gone";
+    }
 }
 
 TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)

@@ -325,6 +325,27 @@ TEST_F(TreeListe, ClicksOnTheMarksOpenAndCloseTheOutlineLevelByLevel)
     EXPECT_EQ(pane->renderer()->firstSelectedItem(), 0);
 }
 
+// A level clicked for real brings its row back once: once the reader has chosen another
+// row, the focus moving between the level view and the list brings the level's row back
+// no more.
+TEST_F(TreeListe, ALevelClickedSelectsItsRowOnceWhateverTheFocusDoes)
+{
+    refreshFor(0, 2, 0, 0);
+    pane->setVisible(1);
+    drain();
+    auto* levels = dynamic_cast<ALineList*>(pane->levelRenderer());
+    ASSERT_NE(levels, nullptr);
+    clickRow(pane->fLevelView, levels, 0);
+    ASSERT_EQ(pane->renderer()->firstSelectedItem(), 0) << "the click selects the level's row";
+    pane->selectRow(2);
+    drain();
+    const int32_t chosen = pane->fTreeModel->keyToPosition(2);
+    ASSERT_EQ(pane->renderer()->firstSelectedItem(), chosen);
+    focusAwayAndBack(pane->fLevelView, pane->fListView);
+    focusAwayAndBack(pane->fListView, pane->fLevelView);
+    EXPECT_EQ(pane->renderer()->firstSelectedItem(), chosen) << "no second click on the level";
+}
+
 TEST_F(TreeListe, ReloadReadsTheTreeOnEveryRefresh)
 {
     refreshFor(-1, -1, 1, 0);

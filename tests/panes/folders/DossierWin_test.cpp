@@ -317,6 +317,46 @@ TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
 }
 
+// Rows clicked for real act once: a folder row makes its folder current and an element
+// row opens its document; once the reader has gone on, the focus moving between the two
+// lists and the name field brings neither click back.
+TEST_F(FolderWindow, RowsClickedActOnceWhateverTheFocusDoes)
+{
+    add(3, 0);
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    command(window, DossierWin::kNewButton);
+    ASSERT_EQ(store->getCount(-1), 2);
+    const int32_t voyage = store->getFolderAt(0)->fId;
+    const int32_t added = store->getFolderAt(1)->fId;
+    ASSERT_EQ(store->getCurrentFolderId(), added);
+    auto linesOf = [](ARendererView* view) { return dynamic_cast<ALineList*>(rendererOf(view)); };
+
+    clickRow(window->fFolderView, linesOf(window->fFolderView), 0);
+    ASSERT_EQ(store->getCurrentFolderId(), voyage) << "the click chooses the row's folder";
+    ASSERT_EQ(window->fElementCount, 1);
+    window->selectFolder(added, 1);
+    drain();
+    focusAwayAndBack(window->fFolderView, window->fNameEdit);
+    focusAwayAndBack(window->fNameEdit, window->fFolderView);
+    EXPECT_EQ(store->getCurrentFolderId(), added) << "no second click on the folder's row";
+
+    window->selectFolder(voyage, 1);
+    drain();
+    AppState* before = frame()->getAppState();
+    clickRow(window->fElementView, linesOf(window->fElementView), 0);
+    AppState* opened = frame()->getAppState();
+    ASSERT_NE(opened, before) << "the click opens the row's document";
+    ASSERT_EQ(opened->getDocNo(), 3);
+    frame()->openDocument(5, 0);
+    drain();
+    AppState* next = frame()->getAppState();
+    ASSERT_EQ(next->getDocNo(), 5);
+    focusAwayAndBack(window->fElementView, window->fFolderView);
+    focusAwayAndBack(window->fFolderView, window->fElementView);
+    EXPECT_EQ(frame()->getAppState(), next) << "no second click on the element's row";
+}
+
 TEST_F(FolderWindow, ClosingByTheButtonOrTheSystemMenuForgetsTheWindow)
 {
     for (int16_t how : {int16_t(DossierWin::kCloseButton), int16_t(7)}) {

@@ -9,6 +9,7 @@
 #include "app/notes/notes_support.h"
 #include "document/gfrag.h"
 #include "document/glines.h"
+#include "document/glist.h"
 #include "document/gmodel.h"
 #include "document/gnotes.h"
 #include "document/grender.h"
@@ -381,6 +382,44 @@ TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)
     command(pane, NotePane::kAllScope);
     EXPECT_EQ(pane->commandStatus(NotePane::kDocumentScope, nullptr), 1);
     EXPECT_EQ(pane->commandStatus(NotePane::kAllScope, nullptr), 5);
+}
+
+// Rows clicked for real act once: a document row shows that document's notes and a note
+// row that note; once the reader has chosen another, the focus moving between the two
+// lists and back brings neither click back.
+TEST_F(NotesWindow, RowsClickedActOnceWhateverTheFocusDoes)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    anchor(2, kPostitArticleKind, 7);
+    closeWindows();
+    NotePane::showNoteWindow(5, kPostitArticleKind, -1, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    auto linesOf = [](ARendererView* view) {
+        return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
+    };
+    ASSERT_NE(linesOf(pane->fNoteListView), nullptr);
+    ASSERT_NE(linesOf(pane->fDetailView), nullptr);
+
+    clickRow(pane->fNoteListView, linesOf(pane->fNoteListView), notes->documentIndex(2, kPostitArticleKind));
+    ASSERT_EQ(pane->fDocRef, 2) << "the click shows the document's notes";
+    pane->setDocument(5, kPostitArticleKind, -1);
+    drain();
+    focusAwayAndBack(pane->fNoteListView, pane->fDetailView);
+    focusAwayAndBack(pane->fDetailView, pane->fNoteListView);
+    EXPECT_EQ(pane->fDocRef, 5) << "no second click on the document's row";
+
+    ASSERT_EQ(pane->fNoteNumber, a);
+    clickRow(pane->fDetailView, linesOf(pane->fDetailView), 1);
+    ASSERT_EQ(pane->fNoteNumber, b) << "the click shows the row's note";
+    pane->selectNoteByIndex(0);
+    drain();
+    ASSERT_EQ(pane->fNoteNumber, a);
+    focusAwayAndBack(pane->fDetailView, pane->fNoteListView);
+    focusAwayAndBack(pane->fNoteListView, pane->fDetailView);
+    EXPECT_EQ(pane->fNoteNumber, a) << "no second click on the note's row";
 }
 
 TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
