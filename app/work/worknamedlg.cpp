@@ -10,6 +10,7 @@
 #include "document/glist.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -123,6 +124,12 @@ ACommand* VQWorkNameDialog::doMenuCommand(int16_t command, AActionEvent* value)
     return AWindow::doMenuCommand(command, value);
 }
 
+void VQWorkNameDialog::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    runHitCommand(this, fListView, kList, source, codes);
+}
+
 void VQWorkNameDialog::setMessage(const AString& text)
 {
     itemAs<AStaticText>(*this, kPrompt, __LINE__)->setText(text);
@@ -172,10 +179,12 @@ ACommand* VQWorkNameRestoreDialog::doMenuCommand(int16_t command, AActionEvent* 
     switch (command) {
     case 10:
         return restoreWork(list ? list->hitText() : AString("")) ? close() : gNoChangeCommand;
-    case kList:
-        if (!list || list->hitKind() != 3)
+    case kList: {
+        AString name;
+        if (!takeLinkHit(list, &name))
             return gNoChangeCommand;
-        return restoreWork(list->hitLink()) ? close() : gNoChangeCommand;
+        return restoreWork(name) ? close() : gNoChangeCommand;
+    }
     default:
         return VQWorkNameDialog::doMenuCommand(command, value);
     }

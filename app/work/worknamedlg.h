@@ -51,6 +51,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // A click on the list reaches the dialog as its command, once.
+    void update(AComponent* source, AChangeSet& codes) override;
 
     void setMessage(const AString& text);
     void setKind(int16_t kind);

@@ -8,6 +8,7 @@
 #include "app/work/worknamedlg.h"
 #include "base/berror.h"
 #include "document/grender.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -98,9 +99,9 @@ ACommand* VQWorkNameSaveDialog::doMenuCommand(int16_t command, AActionEvent* val
     case 10:
         return saveWork(getWorkName()) ? close() : gNoChangeCommand;
     case kList: {
-        ARenderer* list = listRenderer();
-        if (list && list->hitKind() == 3)
-            setWorkName(list->hitLink().text());
+        AString name;
+        if (takeLinkHit(listRenderer(), &name))
+            setWorkName(name.text());
         return gNoChangeCommand;
     }
     case kPasswordCheck:

@@ -16,6 +16,7 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/classlink.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/LRPane.h"
@@ -38,14 +39,8 @@ constexpr int32_t kTextSheet = 5;
 constexpr uint16_t kTitleCleared = 0x0008;
 constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
 constexpr uint16_t kTextSettings = 0x4000;
-constexpr int16_t kLinkHit = 3;
 // The reader's document stands two rows below the top of the works list.
 constexpr int32_t kRowsAbove = 2;
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
 
 } // namespace
 
@@ -98,9 +93,15 @@ ACommand* AuteurWin::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command != kOpenWork)
         return AWindow::doMenuCommand(command, value);
-    if (ARenderer* list = rendererOf(fWorksView))
+    if (ARenderer* list = viewRenderer(fWorksView))
         openWork(list);
     return gNoChangeCommand;
+}
+
+void AuteurWin::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    runHitCommand(this, fWorksView, kOpenWork, source, codes);
 }
 
 ACommand* AuteurWin::tryClose()
@@ -120,13 +121,13 @@ void AuteurWin::showAuthor(int32_t author, int32_t fromDoc)
     JQAccessor* authors = checkAlloc(app->getDataManager(), kUnit, __LINE__)->getDataSet(kAuthors);
     if (!authors)
         return;
-    if (ARenderer* title = rendererOf(fTitleView)) {
+    if (ARenderer* title = viewRenderer(fTitleView)) {
         AString name;
         authors->getDocField(name, kNameField, author, 0);
         title->setModelFromText(name.text(), nullptr);
         title->prepare();
     }
-    if (ARenderer* text = rendererOf(fTextView)) {
+    if (ARenderer* text = viewRenderer(fTextView)) {
         ADataFileSpec spec;
         authors->getDocFile(spec, 0, author, 0);
         text->setModelFromStream(spec, nullptr);
@@ -155,7 +156,7 @@ void AuteurWin::setWorks(const char* text)
     fWorksFeeder->setOrder(order);
     order->sortBy(0, 0);
 
-    ARenderer* list = rendererOf(fWorksView);
+    ARenderer* list = viewRenderer(fWorksView);
     if (!list)
         return;
     list->fMinAscent = 15;
@@ -170,10 +171,8 @@ void AuteurWin::setWorks(const char* text)
 
 void AuteurWin::openWork(ARenderer* lineList)
 {
-    if (!lineList || lineList->hitKind() != kLinkHit)
-        return;
-    const AString link = lineList->hitLink();
-    if (link.length() == 0)
+    AString link;
+    if (!takeLinkHit(lineList, &link) || link.length() == 0)
         return;
     const auto doc = static_cast<int32_t>(std::atol(link.text()));
     TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);

@@ -26,6 +26,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // A click on the works list opens its row's document.
+    void update(AComponent* source, AChangeSet& codes) override;
     // The main frame forgets the window as it closes.
     ACommand* tryClose() override;
 
@@ -34,7 +36,7 @@ public:
     void showAuthor(int32_t author, int32_t fromDoc);
     // The works list from its document-list text; an empty text keeps what it showed.
     void setWorks(const char* text);
-    // Opens the document of the works row the reader clicked.
+    // Opens the document of the works row the reader clicked; the click is taken.
     void openWork(ARenderer* lineList);
 
     ARendererView* fTextView = nullptr;  // the template's

@@ -16,6 +16,7 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
 #include "panes/home/mlParse.h"
@@ -36,12 +37,6 @@ constexpr int32_t kTextSheet = 11;
 constexpr uint16_t kTextSettingCleared = 0x0008;
 constexpr int32_t kMaxWordLength = 128;
 constexpr uint32_t kParserFlags = 0x41;
-constexpr int16_t kLinkHit = 3;
-
-ARenderer* rendererOf(ARendererView* view)
-{
-    return view && view->getRendererLayer() ? view->getRendererLayer()->getRenderer() : nullptr;
-}
 
 } // namespace
 
@@ -113,14 +108,20 @@ ACommand* DicoPane::doMenuCommand(int16_t command, AActionEvent* value)
         lookUpSelectedRow();
         return gNoChangeCommand;
     case kWordList: {
-        ARenderer* list = rendererOf(fWordListView);
-        if (list && list->hitKind() == kLinkHit)
-            lookUp(list->hitLink().text());
+        AString word;
+        if (takeLinkHit(fWordListView, &word))
+            lookUp(word.text());
         return gNoChangeCommand;
     }
     default:
         return AWindow::doMenuCommand(command, value);
     }
+}
+
+void DicoPane::update(AComponent* source, AChangeSet& codes)
+{
+    AWindow::update(source, codes);
+    runHitCommand(this, fWordListView, kWordList, source, codes);
 }
 
 ACommand* DicoPane::tryClose()
@@ -154,7 +155,7 @@ void DicoPane::loadWordList(const char* baseName)
         ARefCounted::release(fWordFeeder);
         fWordFeeder = checkAlloc(new AFormattedDataSetFeeder(fWordBase, nullptr), kUnit, __LINE__);
         ARefCounted::addRef(fWordFeeder);
-        if (ARenderer* list = rendererOf(fWordListView)) {
+        if (ARenderer* list = viewRenderer(fWordListView)) {
             list->setModelFromParser(fWordFeeder, nullptr);
             list->setFragmentMaker('*');
             list->invalidate();
@@ -176,7 +177,7 @@ void DicoPane::showWord(const char* word)
 
 void DicoPane::lookUpSelectedRow()
 {
-    ARenderer* list = rendererOf(fWordListView);
+    ARenderer* list = viewRenderer(fWordListView);
     const int32_t row = list ? list->firstSelectedItem() : -1;
     lookUp(rowWord(row).text());
 }
@@ -228,7 +229,7 @@ void DicoPane::lookUp(const char* word)
 
 void DicoPane::showTitle(const char* text)
 {
-    ARenderer* renderer = rendererOf(fTitleView);
+    ARenderer* renderer = viewRenderer(fTitleView);
     if (!renderer)
         assertFailed(kUnit, __LINE__);
     AString markup("/Z/9");
@@ -240,7 +241,7 @@ void DicoPane::showTitle(const char* text)
 
 void DicoPane::showEntry(const char* text)
 {
-    ARenderer* renderer = rendererOf(fEntryView);
+    ARenderer* renderer = viewRenderer(fEntryView);
     if (!renderer)
         assertFailed(kUnit, __LINE__);
     renderer->setModelFromText(text ? text : "", nullptr);
@@ -251,7 +252,7 @@ void DicoPane::showEntry(const char* text)
 
 void DicoPane::attachSelectionMenu()
 {
-    ARenderer* renderer = rendererOf(fEntryView);
+    ARenderer* renderer = viewRenderer(fEntryView);
     if (renderer && gTheAppObject)
         renderer->fSelectionMenuHandler = gTheAppObject->getSelectionMenuHandler(0);
 }

@@ -29,6 +29,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // A click on the word list looks its word up.
+    void update(AComponent* source, AChangeSet& codes) override;
     // The main frame forgets the window as it closes.
     ACommand* tryClose() override;
 

@@ -19,9 +19,9 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fitems.h"
-#include "panes/base/viewhits.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 

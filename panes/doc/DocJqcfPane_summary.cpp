@@ -18,7 +18,7 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "panes/base/viewhits.h"
+#include "document/viewhits.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "base/bstring.h"
+#include "document/viewhits.h"
 #include "framework/fcompo.h"
 #include "panes/base/VQPane.h"
-#include "panes/base/viewhits.h"
 
 class AItemCluster;
 class ARenderer;

@@ -16,11 +16,11 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqtab.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fcursors.h"
-#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 #include <cstring>

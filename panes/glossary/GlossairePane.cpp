@@ -15,8 +15,8 @@
 #include "document/gmodel.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fcontrol.h"
-#include "panes/base/viewhits.h"
 
 #include <cctype>
 #include <cstdlib>

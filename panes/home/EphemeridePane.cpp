@@ -15,10 +15,10 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fbmview.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
-#include "panes/base/viewhits.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcompo.h"
-#include "panes/base/viewhits.h"
 
 namespace {
 

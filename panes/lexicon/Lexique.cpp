@@ -11,12 +11,12 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
 #include "framework/fdraw_env.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fregion.h"
-#include "panes/base/viewhits.h"
 
 VQ_IMPLEMENT_CLASS(ExecSearchCmd, ACommand, "ExecSearchCmd", 0)
 VQ_IMPLEMENT_CLASS(Lexique, AWindow, "Lexique", 0)

@@ -13,9 +13,9 @@
 #include "document/gparser.h"
 #include "document/gviews.h"
 #include "document/jqtab.h"
+#include "document/viewhits.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
-#include "panes/base/viewhits.h"
 
 namespace {
 const char kUnit[] = "layout";

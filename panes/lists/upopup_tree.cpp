@@ -7,11 +7,11 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqtab.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fdraw_env.h"
-#include "panes/base/viewhits.h"
 #include "panes/lists/upopup_view.h"
 
 VQ_IMPLEMENT_CLASS(PopupTree, AWindow, "PopupTree", 0)

@@ -11,12 +11,12 @@
 #include "document/glist.h"
 #include "document/gnotes.h"
 #include "document/gviews.h"
+#include "document/viewhits.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fcompo.h"
 #include "framework/fcontrol.h"
 #include "panes/base/VQPane.h"
-#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 

@@ -12,9 +12,9 @@
 #include "document/gnotes.h"
 #include "document/gparser.h"
 #include "document/gviews.h"
+#include "document/viewhits.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
-#include "panes/base/viewhits.h"
 
 #include <cstdlib>
 

@@ -19,7 +19,7 @@
 #include "document/goutline.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
-#include "panes/base/viewhits.h"
+#include "document/viewhits.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"

@@ -128,4 +128,30 @@ TEST_F(DictionaryWindow, AClosedWindowIsForgottenAndTheNextRequestMakesANewOne)
     EXPECT_NE(shownText(pane()->fTitleView).find("fleuve"), std::string::npos);
 }
 
+// A word clicked for real in the list is looked up once: once the reader has asked for
+// another word, the focus leaving the list and coming back is no second click on it.
+TEST_F(DictionaryWindow, AWordClickedIsLookedUpOnceWhateverTheFocusDoes)
+{
+    frame()->showDictionary("atlas");
+    drain();
+    DicoPane* dico = pane();
+    ASSERT_NE(dico, nullptr);
+    auto* list = dynamic_cast<ALineList*>(dico->fWordListView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    ASSERT_STREQ(dico->rowWord(3).text(), "fleuve");
+    clickRow(dico->fWordListView, list, 3);
+    EXPECT_NE(shownText(dico->fTitleView).find("fleuve"), std::string::npos) << shownText(dico->fTitleView);
+    EXPECT_EQ(list->hitKind(), 0) << "the click is taken";
+
+    frame()->showDictionary("chrono");
+    drain();
+    ASSERT_NE(shownText(dico->fTitleView).find("chronologie"), std::string::npos);
+    focusAwayAndBack(dico->fWordListView, dico->fWordField);
+    focusAwayAndBack(dico->fWordListView);
+    EXPECT_EQ(shownText(dico->fTitleView).find("fleuve"), std::string::npos)
+        << "no second look-up of the word";
+    EXPECT_NE(shownText(dico->fTitleView).find("chronologie"), std::string::npos)
+        << shownText(dico->fTitleView);
+}
+
 } // namespace

@@ -137,6 +137,42 @@ protected:
         return saved;
     }
 
+    // The user identified, the current work saved under the name with the mark preference
+    // at 1, the mark then set to 2 and the restore dialog opened.
+    VQWorkNameRestoreDialog* restoreAfterSaving(const char* name)
+    {
+        identify("lecteur");
+        app->fSettings->set(kMarkPreference, 1);
+        if (saveAs(name) != 1)
+            return nullptr;
+        app->fSettings->set(kMarkPreference, 2);
+        frame().showWorkNameDialog(2, AString());
+        drain();
+        return steps->open<VQWorkNameRestoreDialog>();
+    }
+    // A real click through the display near the left edge of a row of the dialog's list.
+    void clickListRow(VQWorkNameDialog* dialog, int32_t row)
+    {
+        auto* lines = dynamic_cast<ALineList*>(dialog->listRenderer());
+        ASSERT_NE(lines, nullptr);
+        const ARect r = lines->itemRect(row);
+        const APoint at = dialog->fListView->localToWindow(
+            APoint(static_cast<int16_t>(r.left + 12), static_cast<int16_t>((r.top + r.bottom) / 2)));
+        const POINT p = vqtest::screenPoint(dialog->fListView->findNativeHwnd(), at.h, at.v);
+        vqtest::click(p.x, p.y);
+        drain();
+    }
+    // The focus goes to the other item and back to the list, then the other way round:
+    // the list leaves and enters the target chain, which must bring no click back.
+    void moveFocus(VQWorkNameDialog* dialog, AComponent* other)
+    {
+        for (AComponent* target : {other, static_cast<AComponent*>(dialog->fListView), other,
+                                   static_cast<AComponent*>(dialog->fListView)}) {
+            target->becomeTarget(true);
+            drain();
+        }
+    }
+
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
     std::string root;
@@ -346,14 +382,7 @@ TEST_F(WorkDialogs, SavedWithAPasswordListedThenRestoredOnceThePasswordIsGiven)
 
 TEST_F(WorkDialogs, SavingFirstKeepsTheCurrentWorkThenRestoresThePickedOne)
 {
-    identify("lecteur");
-    app->fSettings->set(kMarkPreference, 1);
-    ASSERT_EQ(saveAs("Mai"), 1);
-    app->fSettings->set(kMarkPreference, 2);
-
-    frame().showWorkNameDialog(2, AString());
-    drain();
-    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    VQWorkNameRestoreDialog* restore = restoreAfterSaving("Mai");
     ASSERT_NE(restore, nullptr);
     auto* lines = dynamic_cast<ALineList*>(restore->listRenderer());
     ASSERT_NE(lines, nullptr);
@@ -512,6 +541,62 @@ TEST_F(WorkDialogs, AReplacementWhoseCopyFailsLeavesTheOldWorkWhole)
     EXPECT_EQ(entries(userFolder), std::set<std::string>{"Juin"});
     EXPECT_FALSE(fs::exists(userFolder + "/Juin/temoin.txt"));
     EXPECT_TRUE(VqCheckPassword("Secret", apptest::readText(userFolder + "/Juin/passewd.db").c_str()));
+}
+
+// A work clicked for real in the save dialog's list names the work to save, once: the
+// name the reader types over it stays while the focus comes and goes.
+TEST_F(WorkDialogs, AWorkClickedInTheSaveListIsNamedOnceWhateverTheFocusDoes)
+{
+    identify("lecteur");
+    fs::create_directories(userFolder + "/Mai");
+    frame().showWorkNameDialog(1, AString());
+    drain();
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+    clickListRow(save, 0);
+    EXPECT_STREQ(save->getWorkName().text(), "Mai") << "the click names the work";
+    EXPECT_EQ(save->listRenderer()->hitKind(), 0) << "the click is taken";
+    save->setWorkName("Courant");
+    moveFocus(save, save->fWorkNameBox);
+    EXPECT_STREQ(save->getWorkName().text(), "Courant") << "no second click on the row";
+    closeDialog(save);
+}
+
+// A work clicked for real in the restore dialog's list is restored, and the dialog closes.
+TEST_F(WorkDialogs, AWorkClickedInTheRestoreListIsRestored)
+{
+    VQWorkNameRestoreDialog* restore = restoreAfterSaving("Mai");
+    ASSERT_NE(restore, nullptr);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDNO);
+    clickListRow(restore, 0);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "36 Attention: Voulez-vous d'abord sauvegarder votre travail en cours ?",
+                           "64 Attention: Le travail est restaur\xE9."}));
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), nullptr);
+    ASSERT_NE(app->fSettings, nullptr);
+    EXPECT_EQ(app->fSettings->get(kMarkPreference), 1) << "the clicked work is back";
+}
+
+// A clicked work gone from the disk meanwhile is refused once, the dialog open: the focus
+// coming and going brings no second refusal.
+TEST_F(WorkDialogs, AVanishedWorkClickedInTheRestoreListIsRefusedOnce)
+{
+    identify("lecteur");
+    fs::create_directories(userFolder + "/Juin");
+    frame().showWorkNameDialog(2, AString());
+    drain();
+    auto* restore = steps->open<VQWorkNameRestoreDialog>();
+    ASSERT_NE(restore, nullptr);
+    fs::remove(userFolder + "/Juin");
+    vqtest::resetDisplayRecords();
+    clickListRow(restore, 0);
+    const std::vector<std::string> refused = boxes();
+    ASSERT_EQ(refused.size(), 1u) << "the click is refused with its message";
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), restore);
+    moveFocus(restore, restore->getItem(1, 1));
+    EXPECT_EQ(boxes(), refused) << "no second click on the row";
+    closeDialog(restore);
 }
 
 } // namespace

@@ -38,6 +38,14 @@ protected:
             return "";
         return r->model()->getText(ARange{0, r->model()->sourceLength()}).text();
     }
+    // The reader on the mills' article, the author window opened from it.
+    AuteurWin* openOnTheMills()
+    {
+        push(1, 1, 0, false, kMills);
+        frame()->showAuthorWindow(0, kMills);
+        drain();
+        return window();
+    }
     static ALineList* works(AuteurWin* w)
     {
         return dynamic_cast<ALineList*>(w->fWorksView->getRendererLayer()->getRenderer());
@@ -119,10 +127,7 @@ TEST_F(AuthorWindow, AnAuthorWithoutArticlesKeepsAnEmptyList)
 
 TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
 {
-    push(1, 1, 0, false, kMills);
-    frame()->showAuthorWindow(0, kMills);
-    drain();
-    AuteurWin* w = window();
+    AuteurWin* w = openOnTheMills();
     ASSERT_NE(w, nullptr);
     ALineList* list = works(w);
     ASSERT_NE(list, nullptr);
@@ -134,6 +139,26 @@ TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
     EXPECT_EQ(state->fDocNo, kBastides);
     EXPECT_EQ(window(), w);
     EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
+}
+
+// An article clicked for real in the list opens it once: back on the reader's article,
+// the focus leaving the list and coming back is no second click on the row.
+TEST_F(AuthorWindow, AnArticleClickedOpensItOnceWhateverTheFocusDoes)
+{
+    AuteurWin* w = openOnTheMills();
+    ASSERT_NE(w, nullptr);
+    ALineList* list = works(w);
+    ASSERT_NE(list, nullptr);
+    clickRow(w->fWorksView, list, 0);
+    ASSERT_EQ(frame()->getAppState()->fDocNo, kBastides) << "the click opens the row's article";
+    EXPECT_EQ(list->hitKind(), 0) << "the click is taken";
+    EXPECT_EQ(window(), w);
+
+    AppState* back = push(1, 1, 0, false, kMills);
+    focusAwayAndBack(w->fWorksView);
+    focusAwayAndBack(w->fWorksView, w->fTextView);
+    EXPECT_EQ(frame()->getAppState(), back) << "no second opening of the article";
+    EXPECT_EQ(back->fDocNo, kMills);
 }
 
 } // namespace

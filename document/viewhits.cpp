@@ -1,4 +1,4 @@
-#include "panes/base/viewhits.h"
+#include "document/viewhits.h"
 
 #include "document/grender.h"
 #include "document/gviews.h"
