@@ -1010,7 +1010,7 @@ private:
         static_cast<WebKitView*>(data)->later([](VqBrowserClient* c) { c->ShowAsModal(); });
     }
     // The reader's answer to the engine's question comes from the program's own dialog, whose
-    // wait runs the program's loop; that loop pumps GLib only outside GLib's dispatch. The
+    // wait runs the program's loop and GLib's with it, the engine's other signals too. The
     // question (one reference taken) and the view are held, and asked once WebKit's signal
     // is over.
     template <class T> void askLater(T* question, void (WebKitView::*ask)(T*), void (*unref)(T*))

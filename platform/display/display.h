@@ -116,6 +116,10 @@ struct VqEventPump
     void (*dispatch)(pollfd* fds, size_t count);
 };
 void VqSetEventPump(const VqEventPump* events);
+// How many of the program's waits for its queue (GetMessageA, WaitMessage) are running, one
+// inside another: a wait begun inside the pump's dispatch (a modal dialog's loop run from a
+// handler) is deeper than the one that dispatched.
+int VqQueueWaitDepth();
 
 // The real display when one is present and wanted (null otherwise).
 VqDisplay* VqOpenRealDisplay();

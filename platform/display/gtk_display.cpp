@@ -22,6 +22,7 @@ struct Pump
     gint priority = 0;
     bool prepared = false;
     bool dispatching = false;
+    int dispatchWaitDepth = 0; // the queue's wait depth when the running dispatch began
 };
 
 Pump& pump()
@@ -30,10 +31,19 @@ Pump& pump()
     return p;
 }
 
+// A handler run by GLib's dispatch that only peeks at the queue does not run GLib's sources
+// under itself; a wait of the program's own begun there (a modal dialog's loop) must read
+// them, the display's events among them, or it never ends. GLib lets a dispatch iterate
+// again.
+bool mayPump(const Pump& p)
+{
+    return !p.prepared && (!p.dispatching || VqQueueWaitDepth() > p.dispatchWaitDepth);
+}
+
 void prepare(std::vector<pollfd>* fds, int* timeoutMs)
 {
     Pump& p = pump();
-    if (p.dispatching || p.prepared)
+    if (!mayPump(p))
         return;
     syncTopLevels();
     g_main_context_prepare(p.context, &p.priority);
@@ -67,10 +77,16 @@ void dispatch(pollfd* fds, size_t count)
     p.prepared = false;
     for (size_t i = 0; i < p.fds.size() && i < count; ++i)
         p.fds[i].revents = static_cast<gushort>(fds[i].revents);
+    // A nested pass (a wait begun inside an outer dispatch) leaves the outer one's mark as
+    // it was.
+    const bool outerDispatching = p.dispatching;
+    const int outerDepth = p.dispatchWaitDepth;
     p.dispatching = true;
+    p.dispatchWaitDepth = VqQueueWaitDepth();
     if (g_main_context_check(p.context, p.priority, p.fds.data(), static_cast<gint>(p.fds.size())))
         g_main_context_dispatch(p.context);
-    p.dispatching = false;
+    p.dispatching = outerDispatching;
+    p.dispatchWaitDepth = outerDepth;
     runDeferred();
 }
 

@@ -70,6 +70,6 @@ extern int gModalDepth;
 void VqGtkPlaceChild(HWND hwnd, GtkWidget* child, const RECT& rectInClient);
 void VqGtkShowChild(GtkWidget* child, bool show);
 void VqGtkRemoveChild(GtkWidget* child);
-// Runs f on the user-interface thread once GLib is done dispatching: a loop of the
-// program's own (a modal dialog) pumps GLib only outside GLib's own dispatch.
+// Runs f on the user-interface thread once GLib is done dispatching, out of the signal
+// that asked for it (a wait of the program's own begun inside the dispatch runs it there).
 void VqGtkRunLater(std::function<void()> f);

@@ -493,9 +493,20 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT flags)
 
 namespace {
 
+int gWaitDepth = 0;
+
+struct WaitScope
+{
+    WaitScope() { ++gWaitDepth; }
+    ~WaitScope() { --gWaitDepth; }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
 // Waits until something may be in the queue; false when nothing can ever arrive.
 bool waitForSomething()
 {
+    WaitScope scope;
     if (pumpSourcesOnce() && currentBits())
         return true;
     snapshotOnIdleIfAsked();
@@ -527,6 +538,11 @@ bool waitForSomething()
 }
 
 } // namespace
+
+int VqQueueWaitDepth()
+{
+    return gWaitDepth;
+}
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT lo, UINT hi)
 {

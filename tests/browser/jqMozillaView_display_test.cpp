@@ -317,9 +317,9 @@ TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDi
 }
 
 // A blocking load started inside the engine's signal (a page's notification heard): its
-// dialog shows but takes no input, as the display's events are not read while GLib
-// dispatches, and the program stays frozen. Enabled once the display reads them there.
-TEST(BrowserViewDisplay, DISABLED_ABlockingLoadStartedInsideTheEnginesSignalAsksWithoutFreezing)
+// dialog's wait runs inside GLib's dispatch, and must still read the display's events for
+// the typed name and password to reach it.
+TEST(BrowserViewDisplay, ABlockingLoadStartedInsideTheEnginesSignalAsksWithoutFreezing)
 {
     if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";

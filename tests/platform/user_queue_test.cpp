@@ -1,6 +1,8 @@
 // The message queue: order, filters, quit, status, registered messages, characters, timers.
 #include "user_support.h"
 
+#include "platform/display/display.h"
+
 #include <vector>
 
 namespace vqtest {
@@ -109,6 +111,78 @@ TEST_F(QueueTest, GetMessageWaitsForTimersOnTheTestClockAndEndsWhenNothingCanCom
     // Nothing can arrive any more: the loop is ended rather than left waiting forever.
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+// An event pump that notes the queue's wait depth each time it is asked to prepare; its
+// first dispatch waits for the queue again, as a modal dialog's loop run from a display
+// handler does, and each dispatch then posts the next message.
+struct DepthPump
+{
+    static std::vector<int>& seen()
+    {
+        static std::vector<int> s;
+        return s;
+    }
+    static HWND& target()
+    {
+        static HWND w = nullptr;
+        return w;
+    }
+    static UINT& next()
+    {
+        static UINT n = 0;
+        return n;
+    }
+    static UINT& inner()
+    {
+        static UINT m = 0;
+        return m;
+    }
+    static void prepare(std::vector<pollfd>*, int* timeoutMs)
+    {
+        seen().push_back(VqQueueWaitDepth());
+        *timeoutMs = 0;
+    }
+    static void dispatch(pollfd*, size_t)
+    {
+        if (!target())
+            return;
+        if (seen().size() == 2) {
+            MSG m{};
+            if (GetMessageA(&m, nullptr, WM_USER, WM_USER + 100) > 0)
+                inner() = m.message;
+        }
+        PostMessageA(target(), next()++, 0, 0);
+    }
+};
+
+TEST_F(QueueTest, WaitsForTheQueueAreCountedOneInsideAnotherAndPeeksAreNot)
+{
+    static const VqEventPump kPump{DepthPump::prepare, DepthPump::dispatch};
+    struct Installed
+    {
+        Installed() { VqSetEventPump(&kPump); }
+        ~Installed()
+        {
+            VqSetEventPump(nullptr);
+            DepthPump::target() = nullptr;
+        }
+    } installed;
+    DepthPump::seen().clear();
+    DepthPump::next() = WM_USER + 1;
+    DepthPump::inner() = 0;
+    HWND w = make(WS_OVERLAPPEDWINDOW);
+    MSG msg;
+    // A peek on an empty queue runs the pump outside any wait.
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER + 100, PM_REMOVE));
+    DepthPump::target() = w;
+    // The wait's dispatch waits again, one deeper: the inner wait gets the first message
+    // posted, the outer one the second.
+    ASSERT_EQ(GetMessageA(&msg, nullptr, WM_USER, WM_USER + 100), 1);
+    EXPECT_EQ(DepthPump::inner(), static_cast<UINT>(WM_USER + 1));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+    EXPECT_EQ(DepthPump::seen(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(VqQueueWaitDepth(), 0);
 }
 
 TEST_F(QueueTest, QueueStatusTellsWhatIsWaitingAndWhatIsNew)
