@@ -1,7 +1,8 @@
 // Search questions as the reader types them: the first bytes choose the default operator,
 // proximity and shortest word, the rest (to its first NUL) is the typed text. What the
-// builder accepts is the engine's query text, which its parser must read whole onto the
-// question stack; the same bytes are also parsed as a query text of their own.
+// builder accepts is the engine's query text, which its parser reads onto the question
+// stack or refuses with one of its messages; the same bytes are also parsed as a query
+// text of their own.
 #include "fuzz_support.h"
 
 #include "search/addquest.h"
@@ -62,8 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             QStackClear();
             const int32_t parsed = QuestParse(nullptr, nullptr);
-            // A question the builder wrote reads back; only a stack too small may refuse it.
-            if (parsed != 0 && parsed != QUEST_EMPTY && QStackLastStatus() == 0)
+            // The builder passes the reader's brackets, quotes and operators through, so the
+            // question it wrote reads back or is refused with one of the parser's own messages
+            // (or for a stack too small); never with another code.
+            const bool parsersMessage =
+                parsed == QUEST_BAD_UNIT || (parsed >= QUEST_EMPTY && parsed <= QUEST_PATTERN_RELATION);
+            if (parsed != 0 && !parsersMessage && QStackLastStatus() == 0)
                 std::abort();
             checkStack();
         }
