@@ -306,7 +306,9 @@ protected:
     std::string windowNamed(const std::string& name) const
     {
         std::string id;
-        within(30s, [&] {
+        // A sanitized reader mapping GTK and WebKit on a loaded machine can take most of a
+        // minute to show its first window.
+        within(90s, [&] {
             std::istringstream in(x("xdotool search --onlyvisible --name '^" + name + "$'"));
             id.clear();
             in >> id;
