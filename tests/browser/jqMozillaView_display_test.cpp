@@ -222,9 +222,17 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A number that xwininfo's description gives after "NAME: ", -1 when it has none.
+int described(const std::string& description, const std::string& name)
+{
+    const size_t at = description.find("  " + name + ": ");
+    return at == std::string::npos ? -1 : std::atoi(description.c_str() + at + name.size() + 4);
+}
+
 // A page's window.open on the real display: each window comes from the program's window
-// creator, shaped by the features the page named, shows the page with its title as the
-// window's, and the page's window.close takes it off the screen.
+// creator, shaped by the features the page named and of the default window's size, shows
+// the page with its title as the window's, and the page's window.close takes it off the
+// screen.
 TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
 {
     if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "xwininfo"}); !tool.empty())
@@ -238,19 +246,22 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
         << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
 
     // page5's features, in the order its clicks open them: the flags the creator was asked
-    // with, then the window's style bits, minimum size, tool bar, status bar and grow box.
+    // with, then the window's style bits, minimum size, tool bar, status bar and grow box;
+    // and the window's size on the screen: its inside of 790 by 400 pixels within its frame
+    // (4 pixels a side when it can be resized, 3 when not) and its caption of 19 pixels.
     struct Case
     {
         const char* features;
         const char* create;
         const char* window;
+        int frame;
     };
     // WebKit tells the tool bar shown only when the page names it, the other bars always.
     const Case cases[] = {
-        {"", "create 48C", "window 1814 200 218 0 1 1"},
-        {"toolbar=yes", "create 1", "window 1814 200 252 1 1 1"},
-        {"width=300,height=200,resizable=no", "create 484", "window 1804 0 0 0 1 0"},
-        {"toolbar=yes,resizable=no", "create 4A4", "window 1804 0 0 1 1 0"},
+        {"", "create 48C", "window 1814 200 218 0 1 1", 4},
+        {"toolbar=yes", "create 1", "window 1814 200 252 1 1 1", 4},
+        {"width=300,height=200,resizable=no", "create 484", "window 1804 0 0 0 1 0", 3},
+        {"toolbar=yes,resizable=no", "create 4A4", "window 1804 0 0 1 1 0", 3},
     };
     std::vector<std::string> asked, made;
     for (const auto& e : events) {
@@ -269,6 +280,8 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
         const std::string window = vqtest::TempDir::read(dir.file("window" + std::to_string(i + 1)));
         EXPECT_NE(window.find("\"Ouverte\""), std::string::npos) << window;
         EXPECT_NE(window.find("Map State: IsViewable"), std::string::npos) << window;
+        EXPECT_EQ(described(window, "Width"), 790 + 2 * cases[i].frame) << window;
+        EXPECT_EQ(described(window, "Height"), 400 + 2 * cases[i].frame + 19) << window;
         EXPECT_EQ(vqtest::TempDir::read(dir.file("left" + std::to_string(i + 1))), "");
     }
     EXPECT_EQ(std::count(events.begin(), events.end(), "C UpdateTitle " + hex("Ouverte")), 4) << all;
