@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -408,6 +409,58 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
     ASSERT_FALSE(profile.empty()) << vqtest::commandOutput("find " + dir.path());
     for (const char* folder : {"", "/data", "/cache", "/filters"})
         EXPECT_EQ(vqtest::commandOutput("stat -c %a " + profile + folder), "700\n") << folder;
+}
+
+// The program's functions offered to pages: a page of the reader's own files and one of the
+// product's site call them and get the answer; another site's page is not offered them, and
+// its call through the message channel itself is refused and traced.
+TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOthersAreRefused)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    std::ifstream in(std::string(VQ_TEST_DATA) + "/browser/page6.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    const std::string answer = hex("answer echo(-2:Zo\xE9)");
+    struct Case
+    {
+        std::string first, origin;
+    };
+    const Case cases[] = {
+        {"file:///" + pages + "/page6.html", ""},
+        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example:80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        vqtest::LoopbackHttpServer proxy(
+            {vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
+        vqtest::TempDir dir;
+        drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first +
+                       " http://elsewhere.example/page6.html " + std::to_string(proxy.port()) + " " +
+                       dir.path());
+        const auto [events, all] = printed(dir);
+        const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+        EXPECT_TRUE(has(events, "A UpdateTitle " + answer)) << all << stderrText;
+        // Both views asked once from the first page, the site's with its origin; the other
+        // site's call never reached the program.
+        const std::string called = " echo -2 " + hex("Zo\xE9");
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [&](const std::string& e) {
+                                    return e.rfind("appfun ", 0) == 0 && e.size() > called.size() &&
+                                           e.compare(e.size() - called.size(), called.size(), called) == 0;
+                                }),
+                  2)
+            << all;
+        if (!c.origin.empty())
+            EXPECT_TRUE(has(events, "appfun " + c.origin + called)) << all;
+        EXPECT_TRUE(has(events, "B UpdateTitle " + hex("refused"))) << all;
+        EXPECT_EQ(all.find("appfun http://elsewhere"), std::string::npos) << all;
+        EXPECT_NE(stderrText.find("#JqService call refused from http://elsewhere.example"), std::string::npos)
+            << stderrText;
+        EXPECT_TRUE(has(events, "exit 0")) << all;
+    }
 }
 
 // The print preview on the real display: the engine prints the page into a private file,
