@@ -661,10 +661,37 @@ VqBrowserDecision viewPagePolicy(AMozillaView* view, const VqBrowserNavigation& 
 
 } // namespace
 
+// A page's call of the program's functions: answered by the engine's service for the
+// reader's own pages and the product's site only; any other page is refused and traced.
+static bool answerPageFunction(const std::string& page, const std::string& name, int16_t number,
+                               const std::string& argument, std::string* answer)
+{
+    AContentPolicyCallBack* policy = gMozillaFeature ? gMozillaFeature->fContentPolicyCallBack : nullptr;
+    if (page.empty() || !mayNotify(page.c_str(), policy ? policy->fObservePrefix : AString(kObservePrefix))) {
+        errorStream(5) << "#JqService call refused from " << VqUrlOrigin(page).c_str() << "\n";
+        return false;
+    }
+    JqService* service = nullptr;
+    if (NS_FAILED(VqCreateInstanceByContractID(JQSERVICE_CONTRACTID, IJQSERVICE_IID,
+                                               reinterpret_cast<void**>(&service))) ||
+        !service)
+        return false;
+    char* result = nullptr;
+    const int32_t rc = service->callAppFunctionResult(VqUrlOrigin(page).c_str(), name.c_str(), number,
+                                                      argument.c_str(), &result);
+    service->Release();
+    if (NS_FAILED(rc) || !result)
+        return false;
+    *answer = result;
+    VqEngineFree(result);
+    return true;
+}
+
 void installMozillaViewHooks()
 {
     setMozillaObserverServiceHook(viewObserverService);
     setMozillaPagePolicy(viewPagePolicy);
+    VqSetPageFunctionHandler(answerPageFunction, VqUrlOrigin(kObservePrefix));
     VqEngineBlockScripts({AMozillaContentPolicy::kAdScriptUrl});
 }
 
@@ -672,5 +699,6 @@ void removeMozillaViewHooks()
 {
     setMozillaObserverServiceHook(nullptr);
     setMozillaPagePolicy(nullptr);
+    VqSetPageFunctionHandler(nullptr, "");
     engineObservers().clear();
 }

@@ -858,9 +858,17 @@ void ANativeHandler::removeMessageFilter(AComponent* component)
 
 void ANativeHandler::setNativeFrame(const ARect& request)
 {
-    // A frame far out is held as stored frames are; the kept edges stay as asked.
-    auto bound = [](int32_t v) { return v == kKeep ? v : std::clamp(v, -kFarthestPixel, kFarthestPixel); };
-    const ARect rect(bound(request.left), bound(request.top), bound(request.right), bound(request.bottom));
+    // A frame far out is held as stored frames are, the system's default position with its
+    // size; the kept edges stay as asked.
+    ARect rect = boundedFrame(request);
+    if (request.left == kKeep)
+        rect.left = kKeep;
+    if (request.top == kKeep)
+        rect.top = kKeep;
+    if (request.right == kKeep)
+        rect.right = kKeep;
+    if (request.bottom == kKeep)
+        rect.bottom = kKeep;
     fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 703);
     fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kUnit, 704);
     AWindowManager* manager = gApp->getWindowManager();

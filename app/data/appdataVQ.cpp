@@ -3,13 +3,12 @@
 #include "app/frame/appservices.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
+#include "base/trace.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-const char kUnit[] = "appdataVQ";
 
 int32_t atolOf(const char* text)
 {
@@ -149,9 +148,14 @@ void ALink::parse(const char* text)
 
 void ADocRoomFlags::setFromText(const char* text)
 {
-    if (!text || std::strlen(text) != 16)
-        assertFailed(kUnit, 2003);
     fFlags.clear();
+    // A damaged line of the document table leaves its document without rooms; the reader
+    // goes on with the line's other fields.
+    if (!text || std::strlen(text) != 16) {
+        tracePrintf(1, "#ADocRoomFlags: room field of %d characters, not 16\n",
+                    text ? static_cast<int>(std::strlen(text)) : -1);
+        return;
+    }
     for (int16_t i = 0; i < 16; ++i) {
         const char c = text[i];
         const intptr_t value = c >= '0' && c <= '9' ? c - '0' : 0;

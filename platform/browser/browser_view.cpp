@@ -13,6 +13,12 @@
 namespace {
 
 VqBrowserContextHook gContextHook = nullptr;
+VqPageFunctionHandler gPageFunctions = nullptr;
+std::string& pageFunctionSite()
+{
+    static std::string site;
+    return site;
+}
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -110,6 +116,19 @@ VqBrowserDecision VqBrowserView::decide(const VqBrowserNavigation& navigation, s
 void VqSetBrowserContextHook(VqBrowserContextHook hook)
 {
     gContextHook = hook;
+}
+
+void VqSetPageFunctionHandler(VqPageFunctionHandler handler, const std::string& site)
+{
+    gPageFunctions = handler;
+    pageFunctionSite() = handler ? site : std::string();
+}
+
+VqPageFunctionHandler VqPageFunctionHandlerOf(std::string* site)
+{
+    if (site)
+        *site = pageFunctionSite();
+    return gPageFunctions;
 }
 
 std::string VqBrowserMapFileUrl(const std::string& url)

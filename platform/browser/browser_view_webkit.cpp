@@ -18,6 +18,7 @@
 #include "platform/browser/browser_webkit.h"
 #include "platform/browser/browser_windows.h"
 #include "platform/display/gtk_display.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user.h"
 
@@ -28,6 +29,25 @@ const char* const kSelectionScript =
     "document.addEventListener('selectionchange', function() {"
     "  window.webkit.messageHandlers.vqSelection.postMessage(String(window.getSelection()));"
     "});";
+
+// The program's functions for the reader's own pages (files, the page scheme) and the
+// product's site: JqService.call(name, number, argument) gives a promise of the answer.
+std::string serviceScript(const std::string& site)
+{
+    std::string quoted;
+    for (char c : site)
+        if (c != '\'' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            quoted += c;
+    // The site is named with its port, as the engine names origins.
+    return std::string("(function(){var l=location,p=l.protocol;"
+                       "var o=p+'//'+l.hostname+':'+(l.port||(p==='https:'?'443':'80'));"
+                       "if(p!=='file:'&&p!=='") +
+           kVqPageScheme + ":'&&(!'" + quoted + "'||o!=='" + quoted +
+           "'))return;"
+           "window.JqService={call:function(n,k,a){return "
+           "window.webkit.messageHandlers.vqService.postMessage("
+           "[String(n),Number(k)|0,a===undefined?'':String(a)]);}};})();";
+}
 
 // WebKit's find drops the selection when it finds nothing; the program's find leaves it as
 // it was. The page keeps the range while the find runs.
@@ -114,6 +134,16 @@ public:
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
         webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
+        std::string site;
+        VqPageFunctionHandlerOf(&site);
+        webkit_user_content_manager_add_script(
+            fManager,
+            webkit_user_script_new(serviceScript(site).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        g_signal_connect(fManager, "script-message-with-reply-received::vqService", G_CALLBACK(onService),
+                         this);
+        webkit_user_content_manager_register_script_message_handler_with_reply(fManager, "vqService",
+                                                                               nullptr);
         g_signal_connect(fView, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(fView, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(fView, "resource-load-started", G_CALLBACK(onResourceStarted), this);
@@ -1118,6 +1148,51 @@ private:
         gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
         self->fSelection = text ? text : "";
         g_free(text);
+    }
+
+    // A page calls the program: the answer goes back once WebKit's signal is over, as the
+    // program may ask the reader first. Only the reader's own pages and the product's site
+    // are answered, whatever script sent the call.
+    static gboolean onService(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                              gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        std::vector<std::string> parts;
+        if (value && jsc_value_is_array(value))
+            for (guint i = 0; i < 3; ++i) {
+                JSCValue* part = jsc_value_object_get_property_at_index(value, i);
+                gchar* text = part && !jsc_value_is_undefined(part) ? jsc_value_to_string(part) : nullptr;
+                parts.push_back(text ? text : "");
+                g_free(text);
+                if (part)
+                    g_object_unref(part);
+            }
+        const char* uri = self->fView ? webkit_web_view_get_uri(self->fView) : nullptr;
+        const std::string page = uri ? uri : "";
+        if (parts.size() != 3 || page.empty()) {
+            webkit_script_message_reply_return_error_message(reply, "refused");
+            return TRUE;
+        }
+        webkit_script_message_reply_ref(reply);
+        JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+        self->addRef();
+        VqGtkRunLater([self, reply, context, page, parts] {
+            VqPageFunctionHandler handler = VqPageFunctionHandlerOf(nullptr);
+            std::string answer;
+            const int16_t number = static_cast<int16_t>(std::atoi(parts[1].c_str()));
+            if (self->fView && handler &&
+                handler(page, VqUtf8ToCp1252(parts[0]), number, VqUtf8ToCp1252(parts[2]), &answer)) {
+                JSCValue* result = jsc_value_new_string(context, VqCp1252ToUtf8(answer).c_str());
+                webkit_script_message_reply_return_value(reply, result);
+                g_object_unref(result);
+            } else {
+                webkit_script_message_reply_return_error_message(reply, "refused");
+            }
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+            self->release();
+        });
+        return TRUE;
     }
 
 public:

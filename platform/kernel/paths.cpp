@@ -543,12 +543,58 @@ bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder)
     return p.size() > f.size() + 1 && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
 }
 
+namespace {
+
+// A replacement's new file is named after its file, ".~vq" and six characters, and locked
+// for as long as it is written: one killed half-way leaves its file unlocked, and the next
+// replacement of that file takes it away.
+const char kReplacementMark[] = ".~vq";
+
+bool lockWhole(int fd)
+{
+    struct flock whole;
+    std::memset(&whole, 0, sizeof whole);
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+void removeAbandonedReplacements(const std::string& linuxPath)
+{
+    const size_t slash = linuxPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
+    const std::string prefix =
+        linuxPath.substr(slash == std::string::npos ? 0 : slash + 1) + kReplacementMark;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+        int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockWhole(fd))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
 bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode)
 {
-    std::string tmpl = linuxPath + ".XXXXXX";
-    int fd = mkstemp(tmpl.data());
+    removeAbandonedReplacements(linuxPath);
+    std::string tmpl = linuxPath + kReplacementMark + "XXXXXX";
+    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    // Where the folder takes no locks the file is still replaced; a killed one's file stays.
+    lockWhole(fd);
     struct stat st;
     mode_t mode = lstat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newMode;
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;

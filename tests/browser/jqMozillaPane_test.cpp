@@ -12,6 +12,8 @@
 #include "framework/fcontrol.h"
 #include "framework/fextras.h"
 #include "framework/fwindow.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "view_support.h"
 
 namespace {
@@ -173,6 +175,56 @@ TEST_F(BrowserPane, TheTitleIsLeftToTheViewWhichTitlesTheWindow)
 {
     load("page2.html");
     EXPECT_EQ(window->getTitle().text(), std::string("Deuxi\xE8me page"));
+}
+
+// The history button pops up the view's page history, and a chosen page is loaded; the
+// find command seeks the find field's text forward, wrapping, in any case and inside words.
+TEST_F(BrowserPane, TheHistoryButtonAndTheFindFieldReachTheView)
+{
+    load("page1.html");
+    const std::string first = view->getUrl().text();
+    load("page2.html");
+    std::vector<std::string> items;
+    vqtest::answerNextMenu([&](HWND, HMENU menu) -> UINT {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+            items.push_back(text);
+        }
+        return GetMenuItemID(menu, 0);
+    });
+    EXPECT_EQ(pane->doMenuCommand(ABrowserPane::kHistoryButton, nullptr), gNoChangeCommand);
+    EXPECT_EQ(items.size(), 2u);
+    pump(view);
+    EXPECT_EQ(std::string(view->getUrl().text()), first);
+
+    // The standard bar has no find field: the command does nothing.
+    ASSERT_EQ(pane->fFindEdit, nullptr);
+    EXPECT_EQ(pane->doMenuCommand(ABrowserPane::kFindEdit, nullptr), gNoChangeCommand);
+    EXPECT_STREQ(view->getSelectedText().text(), "");
+    auto* field = initObject(new AEditBox(window, 8055, AResizeRect(ARect(0, 0, 100, 20)), 0, ""));
+    pane->fFindEdit = field;
+    EXPECT_EQ(pane->commandStatus(ABrowserPane::kFindEdit, nullptr), 1);
+    // Each search starts from the last one's selection. The text: "L\x9Cil de l\x92aigle Le
+    // c\x9Cur de l\x92oiseau bat vite. Un oiseau-mouche suivant".
+    const struct
+    {
+        const char* asked;
+        const char* selected;
+    } steps[] = {
+        {"OISEAU", "oiseau"}, // any case
+        {"un", "Un"},         // forward: nothing before
+        {"aigle", "aigle"},   // before the selection: found by wrapping
+        {"seau", "seau"},     // inside a word
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.asked);
+        field->setText(AString(step.asked));
+        EXPECT_EQ(pane->doMenuCommand(ABrowserPane::kFindEdit, nullptr), gNoChangeCommand);
+        EXPECT_STREQ(view->getSelectedText().text(), step.selected);
+    }
+    pane->fFindEdit = nullptr;
+    deleteObject(field);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,9 +223,17 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A number that xwininfo's description gives after "NAME: ", -1 when it has none.
+int described(const std::string& description, const std::string& name)
+{
+    const size_t at = description.find("  " + name + ": ");
+    return at == std::string::npos ? -1 : std::atoi(description.c_str() + at + name.size() + 4);
+}
+
 // A page's window.open on the real display: each window comes from the program's window
-// creator, shaped by the features the page named, shows the page with its title as the
-// window's, and the page's window.close takes it off the screen.
+// creator, shaped by the features the page named and of the default window's size, shows
+// the page with its title as the window's, and the page's window.close takes it off the
+// screen.
 TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
 {
     if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "xwininfo"}); !tool.empty())
@@ -238,19 +247,22 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
         << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
 
     // page5's features, in the order its clicks open them: the flags the creator was asked
-    // with, then the window's style bits, minimum size, tool bar, status bar and grow box.
+    // with, then the window's style bits, minimum size, tool bar, status bar and grow box;
+    // and the window's size on the screen: its inside of 790 by 400 pixels within its frame
+    // (4 pixels a side when it can be resized, 3 when not) and its caption of 19 pixels.
     struct Case
     {
         const char* features;
         const char* create;
         const char* window;
+        int frame;
     };
     // WebKit tells the tool bar shown only when the page names it, the other bars always.
     const Case cases[] = {
-        {"", "create 48C", "window 1814 200 218 0 1 1"},
-        {"toolbar=yes", "create 1", "window 1814 200 252 1 1 1"},
-        {"width=300,height=200,resizable=no", "create 484", "window 1804 0 0 0 1 0"},
-        {"toolbar=yes,resizable=no", "create 4A4", "window 1804 0 0 1 1 0"},
+        {"", "create 48C", "window 1814 200 218 0 1 1", 4},
+        {"toolbar=yes", "create 1", "window 1814 200 252 1 1 1", 4},
+        {"width=300,height=200,resizable=no", "create 484", "window 1804 0 0 0 1 0", 3},
+        {"toolbar=yes,resizable=no", "create 4A4", "window 1804 0 0 1 1 0", 3},
     };
     std::vector<std::string> asked, made;
     for (const auto& e : events) {
@@ -269,6 +281,8 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
         const std::string window = vqtest::TempDir::read(dir.file("window" + std::to_string(i + 1)));
         EXPECT_NE(window.find("\"Ouverte\""), std::string::npos) << window;
         EXPECT_NE(window.find("Map State: IsViewable"), std::string::npos) << window;
+        EXPECT_EQ(described(window, "Width"), 790 + 2 * cases[i].frame) << window;
+        EXPECT_EQ(described(window, "Height"), 400 + 2 * cases[i].frame + 19) << window;
         EXPECT_EQ(vqtest::TempDir::read(dir.file("left" + std::to_string(i + 1))), "");
     }
     EXPECT_EQ(std::count(events.begin(), events.end(), "C UpdateTitle " + hex("Ouverte")), 4) << all;
@@ -395,6 +409,58 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
     ASSERT_FALSE(profile.empty()) << vqtest::commandOutput("find " + dir.path());
     for (const char* folder : {"", "/data", "/cache", "/filters"})
         EXPECT_EQ(vqtest::commandOutput("stat -c %a " + profile + folder), "700\n") << folder;
+}
+
+// The program's functions offered to pages: a page of the reader's own files and one of the
+// product's site call them and get the answer; another site's page is not offered them, and
+// its call through the message channel itself is refused and traced.
+TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOthersAreRefused)
+{
+    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    std::ifstream in(std::string(VQ_TEST_DATA) + "/browser/page6.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    const std::string answer = hex("answer echo(-2:Zo\xE9)");
+    struct Case
+    {
+        std::string first, origin;
+    };
+    const Case cases[] = {
+        {"file:///" + pages + "/page6.html", ""},
+        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example:80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        vqtest::LoopbackHttpServer proxy(
+            {vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
+        vqtest::TempDir dir;
+        drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first +
+                       " http://elsewhere.example/page6.html " + std::to_string(proxy.port()) + " " +
+                       dir.path());
+        const auto [events, all] = printed(dir);
+        const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+        EXPECT_TRUE(has(events, "A UpdateTitle " + answer)) << all << stderrText;
+        // Both views asked once from the first page, the site's with its origin; the other
+        // site's call never reached the program.
+        const std::string called = " echo -2 " + hex("Zo\xE9");
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [&](const std::string& e) {
+                                    return e.rfind("appfun ", 0) == 0 && e.size() > called.size() &&
+                                           e.compare(e.size() - called.size(), called.size(), called) == 0;
+                                }),
+                  2)
+            << all;
+        if (!c.origin.empty())
+            EXPECT_TRUE(has(events, "appfun " + c.origin + called)) << all;
+        EXPECT_TRUE(has(events, "B UpdateTitle " + hex("refused"))) << all;
+        EXPECT_EQ(all.find("appfun http://elsewhere"), std::string::npos) << all;
+        EXPECT_NE(stderrText.find("#JqService call refused from http://elsewhere.example"), std::string::npos)
+            << stderrText;
+        EXPECT_TRUE(has(events, "exit 0")) << all;
+    }
 }
 
 // The print preview on the real display: the engine prints the page into a private file,

@@ -14,6 +14,7 @@
 #include "framework/fappli.h"
 #include "framework/fdisplay.h"
 #include "framework/fwindow.h"
+#include "platform/user/user.h"
 #include "view_support.h"
 
 namespace {
@@ -96,7 +97,7 @@ struct ShapeCase
     int32_t minWidth, minHeight; // 0: no limits
 };
 
-// Flags to style, bars, grow box and minimum size.
+// Flags to style, bars, grow box, size and minimum size.
 TEST_F(WindowCreator, TheChromeFlagsShapeTheDefaultWindow)
 {
     const ShapeCase cases[] = {
@@ -129,6 +130,11 @@ TEST_F(WindowCreator, TheChromeFlagsShapeTheDefaultWindow)
             EXPECT_EQ(made->getTitle().text(), appTitle);
         else
             EXPECT_NE(made->getTitle().text(), appTitle);
+        // At the system's place, its inside of the default size whatever the screen.
+        RECT inside{};
+        ASSERT_TRUE(GetClientRect(made->getHwnd(), &inside));
+        EXPECT_EQ(inside.right - inside.left, 790);
+        EXPECT_EQ(inside.bottom - inside.top, 400);
         EXPECT_EQ(made->getMinWidth(), c.minWidth);
         EXPECT_EQ(made->getMinHeight(), c.minHeight);
         EXPECT_EQ(made->getPlacementLimits()[2], 0);

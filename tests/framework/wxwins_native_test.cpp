@@ -181,6 +181,9 @@ TEST_F(NativeTest, SetNativeFrameMovesOnlyWhatTheRequestGives)
     const Case cases[] = {
         {ARect(kKeep, kKeep, kKeep, kKeep), c, "all kept"},
         {ARect(kKeep, kKeep, 0, 0), c, "kept position, default size"},
+        // The system's default position with a size, as a window made in code asks it.
+        {ARect(kKeep, kKeep, kKeep + 250, kKeep + 120), ARect(c.left, c.top, c.left + 250, c.top + 120),
+         "kept position, size given"},
         {ARect(30, 40, 130, 90), ARect(30, 40, 130, 90), "all given"},
         {ARect(30, kKeep, 130, kKeep), ARect(30, c.top, 130, c.top + height), "left and width"},
         {ARect(kKeep, 40, kKeep, 100), ARect(c.left, 40, c.left + width, 100), "top and height"},

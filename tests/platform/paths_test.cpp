@@ -7,13 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -248,6 +256,64 @@ TEST(PathsAtomicReplace, LeavesTheOldFileWhenTheFolderRefuses)
         EXPECT_FALSE(replaced);
         EXPECT_EQ(vqtest::TempDir::read(file), "new");
     }
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A replacement killed half-way (here by the file size limit, which stops the writer with
+// SIGXFSZ) leaves its new file beside the old one; the next replacement takes it away,
+// unless a writer still holds it.
+TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOne)
+{
+    vqtest::TempDir dir;
+    const std::string file = dir.write("settings.ini", "old");
+    const std::string neighbour = dir.write("settings.ini.backup", "mine");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit none = {0, 0}, small = {4096, 4096};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        VqReplaceFileAtomically(file, std::string(1 << 20, 'z'), 0600);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(vqtest::TempDir::read(file), "old");
+    std::vector<std::string> names = namesIn(dir.path());
+    ASSERT_EQ(names.size(), 3u);
+    const std::string left = names[2];
+    ASSERT_EQ(left.rfind("settings.ini.", 0), 0u);
+    ASSERT_NE(left, "settings.ini.backup");
+
+    // Held as a running writer holds its file, it stays.
+    const int held = open(dir.file(left).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    ASSERT_TRUE(VqReplaceFileAtomically(file, "new", 0600));
+    EXPECT_EQ(namesIn(dir.path()), names);
+    close(held);
+
+    ASSERT_TRUE(VqReplaceFileAtomically(file, "newer", 0600));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.ini", "settings.ini.backup"}));
+    EXPECT_EQ(vqtest::TempDir::read(file), "newer");
+    EXPECT_EQ(vqtest::TempDir::read(neighbour), "mine");
 }
 
 } // namespace

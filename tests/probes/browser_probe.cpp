@@ -22,7 +22,9 @@
 //       (its title reaching the window), and "C closed" once the window has gone. A question a page puts to
 //       the reader is told once its dialog is up: "dialog", the message in hexadecimal, then "ID:X,Y" for
 //       each shown field and button (the screen point of its middle) and "field" with the first field's text
-//       in hexadecimal.
+//       in hexadecimal. A page's call of the program's functions is told as "appfun", the
+//       page's origin, the name, the number and the argument in hexadecimal; the answer is
+//       "name(number:argument)".
 #include "app/application/app_browserprefs.h"
 #include "base/bstream.h"
 #include "base/trace.h"
@@ -163,6 +165,19 @@ public:
         }
     }
     static inline HWND sOpened = nullptr;
+};
+
+// The program's functions as pages call them: told ("appfun", the caller's origin, the
+// name, the number and the argument in hexadecimal) and answered with what was asked.
+class EchoFunctions : public AJSAppFunCallBack
+{
+public:
+    AString callFrom(const char* origin, const char* name, int16_t number, const char* argument) override
+    {
+        say(std::string("appfun ") + origin + " " + name + " " + std::to_string(number) + " " +
+            hex(argument));
+        return AString((std::string(name) + "(" + std::to_string(number) + ":" + argument + ")").c_str());
+    }
 };
 
 class CommandReader
@@ -354,6 +369,7 @@ int main(int argc, char** argv)
     auto* feature = new AMozillaFeature;
     feature->init(app);
     feature->setWindowCreatorCallBack(new WindowPrinter);
+    feature->setJSAppFunCallBack(new EchoFunctions);
     AString agent;
     feature->getUserAgent(agent);
     agent += " - VastoriaProbe";

@@ -173,20 +173,22 @@ TEST(DocRoomFlags, AnswerTheRightDocksQuestions)
     EXPECT_EQ(never.firstRoomPaneId(), -1);
 }
 
-TEST(DocRoomFlags, AFieldOfAnotherLengthFailsAndKeepsTheFlags)
+// A damaged document table must not stop the reader: a field of another length leaves the
+// document without rooms, whatever it held before, and says so in the trace.
+TEST(DocRoomFlags, AFieldOfAnotherLengthLeavesNoRoomsAndIsTraced)
 {
-    basetest::TestHooks hooks(true);
-    ADocRoomFlags flags;
-    flags.setFromText(flagsWith({{6, '1'}}).c_str());
-    for (const std::string& bad : {std::string(15, '0'), std::string(17, '1'), std::string()}) {
-        try {
-            flags.setFromText(bad.c_str());
-            ADD_FAILURE() << "accepted " << bad.size() << " characters";
-        } catch (const AAssertError& e) {
-            EXPECT_STREQ(e.fFile, "appdataVQ");
-            EXPECT_EQ(e.fLine, 2003);
-        }
-        EXPECT_EQ(flags.firstRoom(), 6);
+    for (const char* bad :
+         {"000000100000000", "00000010000000001", "", "0000001", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(bad ? bad : "(null)");
+        ADocRoomFlags flags;
+        flags.setFromText(flagsWith({{6, '1'}, {11, '1'}}).c_str());
+        ASSERT_EQ(flags.firstRoom(), 6);
+        basetest::TraceCapture trace(1);
+        flags.setFromText(bad);
+        EXPECT_EQ(flags.firstRoom(), -1);
+        EXPECT_EQ(flags.hasAny(), 0);
+        EXPECT_EQ(flags.firstRoomPaneId(), -1);
+        EXPECT_NE(trace.lines.find("#ADocRoomFlags: room field of "), std::string::npos) << trace.lines;
     }
 }
 
@@ -283,13 +285,19 @@ TEST_F(DocRecords, LetterBaseOfTheInstalledMediumComesFromField8)
     EXPECT_EQ(app.asked, 41 * 100 + 8);
 }
 
-TEST_F(DocRecords, ABadFlagFieldStoresNothingOfTheLine)
+// The line's other fields are read as on a sound line.
+TEST_F(DocRecords, ABadFlagFieldLeavesTheRestOfTheLineRead)
 {
-    basetest::TestHooks hooks(true);
     ADocRecord record(41, 13, 1);
-    EXPECT_THROW(record.parse("0000\t5\t12"), AAssertError);
-    EXPECT_EQ(record.fKind, -1);
-    EXPECT_EQ(record.fNumber, -1);
+    record.parse("0000100\t5\t12:3\t501\t502\tB:77\t606\t5:6:7");
+    EXPECT_EQ(record.fRoomFlags.firstRoom(), -1);
+    EXPECT_EQ(record.fKind, 5);
+    EXPECT_EQ(record.fNumber, 12);
+    EXPECT_EQ(record.fEntryExtra, 3);
+    EXPECT_EQ(record.fEnsemble, 501);
+    EXPECT_EQ(record.fLetterBase, 4);
+    EXPECT_EQ(record.fLetterDoc, 77);
+    EXPECT_EQ(record.fRef3, 7);
 }
 
 TEST(DocRecord, DisplayKindOfEveryKind)
