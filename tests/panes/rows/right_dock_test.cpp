@@ -508,4 +508,28 @@ TEST_F(ArticleDock, TheSummaryShowsItsHeadingsAndARowClickedScrollsTheArticle)
     EXPECT_EQ(groundOf(rowKeys[2]), groundOf(rowKeys[0]));
 }
 
+// The room row of the first article as the reader meets it: its first document's title on
+// the screen, in what the stack leaves the row, and a real click on it opening it.
+TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
+{
+    showFirstArticle();
+    LR_Salle* room = pane->fRoomRow;
+    ASSERT_TRUE(room->isShown());
+    ASSERT_NE(room->fFeeder, nullptr);
+    ASSERT_GT(room->fFeeder->count(), 0);
+    auto* rows = dynamic_cast<ALineList*>(room->renderer());
+    ASSERT_NE(rows, nullptr);
+    const ARect view = room->fListView->getLocalBounds();
+    const ARect r = rows->itemRect(0);
+    const int32_t bottom = std::min(r.bottom, view.bottom);
+    ASSERT_GT(bottom - r.top, 4) << "the row has room in its list";
+    const panestest::Screen screen(home.home() + "/room_row.png");
+    const POINT from = panestest::onScreen(room->fListView, APoint(r.left, r.top)),
+                to = panestest::onScreen(room->fListView, APoint(std::min(r.right, view.right), bottom));
+    EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5) << "the row shows its title";
+    const int32_t doc = static_cast<int32_t>(std::atol(room->rowLink(0).text()));
+    clickAt(room->fListView, r.left + 30, (r.top + bottom) / 2);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
+}
+
 } // namespace
