@@ -76,9 +76,15 @@ void VQPane::refresh()
 void VQPane::setVisible(int16_t visible)
 {
     ADisplayComponent::setVisible(visible != 0);
-    // Templates wrap a pane in a static item, shown and hidden with it.
-    if (auto* wrapper = objectCast<AStaticItem>(findAncestor(AStaticItem::staticClassInfo())))
-        wrapper->setVisible(visible != 0);
+    // Templates wrap a pane in a static item, shown and hidden with it. A static item above
+    // the enclosing pane is that pane's own wrapper: a pane placed straight in its parent
+    // pane must not hide its parent with it.
+    for (AComponent* c = getParent(); c && !c->isKindOf(VQPane::staticClassInfo()); c = c->getParent()) {
+        if (auto* wrapper = objectCast<AStaticItem>(c)) {
+            wrapper->setVisible(visible != 0);
+            return;
+        }
+    }
 }
 
 void VQPane::setChildrenVisible(int16_t visible)

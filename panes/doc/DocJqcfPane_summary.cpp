@@ -205,13 +205,12 @@ void DocJqcfPane::jumpToSection(int32_t position)
     fSectionEnd = fSectionPositions.at(i + 1);
     fSummaryJump = 1;
     text->scrollToOffset(p);
+    // The clicked entry stays marked: its row is keyed by where its line starts, not by the
+    // place of the link inside it.
     if (ARenderer* summary = viewRenderer(fSummaryView)) {
-        if (summary->fCurrentHit && summary->model()) {
-            const int32_t line =
-                summary->model()->positionToKey(summary->fCurrentHit->docPosition().fPosition);
-            if (line >= 0)
-                summary->selectOnly(line);
-        }
+        const int32_t line = summary->model() ? summary->hitSegmentStart() : -1;
+        if (line >= 0)
+            summary->selectOnly(line);
     }
     fView->postChange(101);
 }

@@ -135,6 +135,34 @@ TEST_F(VQPaneTest, RefreshShowsActiveChildrenAndHidesTheOthersWithTheirWrappers)
     EXPECT_EQ(b->fRefreshes, 1) << "visibility walks refresh nothing";
 }
 
+// A pane placed straight in its parent pane has no static item of its own: the one above
+// the parent is the parent's, and stays as it was.
+TEST_F(VQPaneTest, APaneWithoutItsOwnStaticItemHidesOnlyItself)
+{
+    auto* e = initObject(new RulePane(b, 15));
+    auto* f = initObject(new RulePane(plain, 16));
+    auto* holder = objectCast<ADisplayComponent>(a->getParent());
+    ASSERT_NE(holder, nullptr);
+    holder->setVisible(true);
+    b->setVisible(1);
+    for (RulePane* pane : {e, f}) {
+        SCOPED_TRACE(pane->getId());
+        pane->setVisible(0);
+        EXPECT_FALSE(pane->isShown());
+        EXPECT_TRUE(b->isShown());
+        EXPECT_TRUE(wrapper->isShown()) << "b's static item is b's own";
+        EXPECT_TRUE(holder->isShown()) << "the holder round a belongs to a";
+        pane->setVisible(1);
+        EXPECT_TRUE(pane->isShown());
+    }
+    // A pane's own static item still goes with it.
+    d->setVisible(0);
+    EXPECT_FALSE(inner->isShown());
+    EXPECT_TRUE(wrapper->isShown());
+    d->setVisible(1);
+    EXPECT_TRUE(inner->isShown());
+}
+
 TEST_F(VQPaneTest, SavingSkipsInactivePanesAndTheirSubtrees)
 {
     struct Case

@@ -1,6 +1,11 @@
 #include "panes_support.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "app/application/app_shared_panes.h"
 #include "app/data/appdataVQ.h"
@@ -177,6 +182,78 @@ void panestest::clickAt(ADisplayComponent* component, const APoint& local)
     const APoint at = component->localToWindow(local);
     const POINT p = vqtest::screenPoint(component->findNativeHwnd(), at.h, at.v);
     vqtest::click(p.x, p.y);
+}
+
+POINT panestest::onScreen(ADisplayComponent* component, const APoint& local)
+{
+    const APoint at = component->localToWindow(local);
+    return vqtest::screenPoint(component->getNativeAncestor()->getHwnd(), at.h, at.v);
+}
+
+double panestest::luminance(COLORREF c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double panestest::contrast(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+panestest::Screen::Screen(const std::string& png)
+{
+    EXPECT_TRUE(vqtest::saveScreenPng(png));
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        fWidth = cairo_image_surface_get_width(surface);
+        fHeight = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        fPixels.reserve(size_t(fWidth) * size_t(fHeight));
+        for (int y = 0; y < fHeight; ++y)
+            for (int x = 0; x < fWidth; ++x) {
+                const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                fPixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+    }
+    cairo_surface_destroy(surface);
+}
+
+COLORREF panestest::Screen::at(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") is off the screen";
+        return RGB(0, 0, 0);
+    }
+    return fPixels[size_t(y) * size_t(fWidth) + size_t(x)];
+}
+
+COLORREF panestest::Screen::ground(POINT from, POINT to) const
+{
+    std::map<COLORREF, int> counts;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+            ++counts[at(x, y)];
+    if (counts.empty())
+        return RGB(0, 0, 0);
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+double panestest::Screen::bestContrast(POINT from, POINT to, COLORREF against) const
+{
+    double best = 1;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+            best = std::max(best, contrast(at(x, y), against));
+    return best;
 }
 
 void panestest::clickCentre(ADisplayComponent* component)

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
@@ -14,6 +15,7 @@
 #include "app/tested_app_support.h"
 #include "document/grender.h"
 #include "framework/fcompo.h"
+#include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
 class ALineLayout;
@@ -51,6 +53,32 @@ void clickAt(ADisplayComponent* component, const APoint& local);
 void clickCentre(ADisplayComponent* component);
 // A real click near the left edge of a row of the list that the view shows.
 void clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row);
+// A point of a component, in its own coordinates, on the screen.
+POINT onScreen(ADisplayComponent* component, const APoint& local);
+
+// Relative luminance and contrast ratio of two colours, as the web's accessibility
+// guidelines define them; 4.5 is their least ratio for small text.
+double luminance(COLORREF c);
+double contrast(COLORREF a, COLORREF b);
+
+// The screen read back once through a picture file, its pixels as COLORREF values.
+class Screen
+{
+public:
+    explicit Screen(const std::string& png);
+
+    COLORREF at(int x, int y) const;
+    // The colour most pixels of the rectangle [from, to) have: the ground under any text.
+    COLORREF ground(POINT from, POINT to) const;
+    // The highest contrast of a pixel of the rectangle against that colour.
+    double bestContrast(POINT from, POINT to, COLORREF against) const;
+
+private:
+    int fWidth = 0;
+    int fHeight = 0;
+    std::vector<COLORREF> fPixels;
+};
+
 // Why the real-display tests of a Flash page cannot run here, "" when they can: a tool the
 // driving script needs is missing, or the Flash player is not installed.
 std::string flashDisplayMissing();

@@ -160,8 +160,8 @@ TEST(SampleSummary, RowsAreTheTopAndEachHeading)
         const char* outline;
         const char* positions;
     } cases[] = {
-        {"/CT/A\nx\n/DUn/A\ny\n/,/DDeux/A\nz", "{rT#0}\r\n{rUn#8}\r\n{rDeux#19}\r\n", "3,0:0,8:8,19:17"},
-        {"/CT/A\n\\/DNo/A\n/DOui/A\n", "{rT#0}\r\n{rOui#14}\r\n", "2,0:0,14:8"},
+        {"/CT/A\nx\n/DUn/A\ny\n/,/DDeux/A\nz", "{rT#0}\n{rUn#8}\n{rDeux#19}\n", "3,0:0,8:7,19:15"},
+        {"/CT/A\n\\/DNo/A\n/DOui/A\n", "{rT#0}\n{rOui#14}\n", "2,0:0,14:7"},
         // Fewer than two sections: no summary.
         {"/CT/A\nonly text", "", ""},
         {"/CT/A\n/Dnever closed", "", ""},

@@ -350,8 +350,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                 flags[f] = '1';
             related = "\t0\t0\t";
         }
-        if (doc.kind == 0 && d < sectionPlaces.size() && !sectionPlaces[d].empty())
+        // An article with a summary lists its linked documents beside it as well: the right
+        // dock opens only for a document with relations.
+        if (doc.kind == 0 && d < sectionPlaces.size() && !sectionPlaces[d].empty()) {
             flags[9] = '1';
+            if (!seeAlso(articles, d).empty())
+                flags[1] = '1';
+        }
         // The last picture shows its legend beside it in the media viewer.
         if (doc.kind == 1 && d + 1 == a + p)
             flags[12] = '1';
@@ -448,17 +453,23 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The first article's extensions ("EXT" cut at "#"): its linked documents (item 1), its
     // online reference (item 3) and the documents of its room (item 4); its themes name
-    // stored lists of the links: its own links, then those of the lighthouses.
+    // stored lists of the links: its own links, then those of the lighthouses. An article
+    // with a summary has its linked documents.
     Docs extensions(a), articleThemes(a);
+    auto linkList = [&](size_t n) {
+        const std::vector<int32_t> also = seeAlso(articles, n);
+        if (also.empty())
+            return std::string();
+        std::string links = number(long(also.size())) + ":" + number(long(a - 1)) + ":";
+        for (size_t i = 0; i < also.size(); ++i)
+            links += (i ? "," : "") + number(also[i]);
+        return links;
+    };
+    for (size_t n = 1; n < a && n < sectionPlaces.size(); ++n)
+        if (!sectionPlaces[n].empty())
+            extensions[n] = "#" + linkList(n);
     if (a > 40) {
-        std::string links;
-        const std::vector<int32_t> also = seeAlso(articles, 0);
-        if (!also.empty()) {
-            links = number(long(also.size())) + ":" + number(long(a - 1)) + ":";
-            for (size_t i = 0; i < also.size(); ++i)
-                links += (i ? "," : "") + number(also[i]);
-        }
-        extensions[0] = "#" + links + "##R00003#3:" + number(long(a - 1)) + ":1,2,3";
+        extensions[0] = "#" + linkList(0) + "##R00003#3:" + number(long(a - 1)) + ":1,2,3";
         articleThemes[0] = articles[0].theme + "#0:0\nLe littoral#0:39";
     }
 

@@ -70,7 +70,9 @@ ArticleSummary articleSummary(const std::string& text)
     summary.positions = std::to_string(entries.size());
     for (const Entry& e : entries) {
         summary.positions += "," + std::to_string(e.at) + ":" + std::to_string(summary.outline.size());
-        summary.outline += "{r" + e.label + "#" + std::to_string(e.at) + "}\r\n";
+        // One line end: the reader takes a carriage return and a line feed each as a line of
+        // its own, and a pair would leave an empty row between two headings.
+        summary.outline += "{r" + e.label + "#" + std::to_string(e.at) + "}\n";
     }
     return summary;
 }

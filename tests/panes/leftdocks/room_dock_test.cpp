@@ -5,6 +5,7 @@
 // search text and place again; the dock's banner and activity follow the room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/application/app.h"
@@ -15,6 +16,7 @@
 #include "app/lists/sfeeders.h"
 #include "document/glist.h"
 #include "document/goutline.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcontrol.h"
 #include "framework/fdraw_picture.h"
@@ -270,6 +272,41 @@ TEST_F(RoomDock, DockFollowsTheRoomTypeAndBanner)
     EXPECT_TRUE(page()->isActive());
     left()->setUserInfo(DockLeftSallePane::kInnerViewInfo, 2);
     EXPECT_FALSE(page()->isActive());
+}
+
+// The room's list as the reader meets it: a level chosen by a real click in the tree lists
+// its documents, each row showing its title on the screen, and a real click on the first row
+// opens its document (snapshot "room_list_rows").
+TEST_F(RoomDock, TheListsRowsShowTheirTitlesAndTakeRealClicks)
+{
+    openRoom(0);
+    tree()->searchFirst("burlesques");
+    auto* treeLines = dynamic_cast<ALineList*>(tree()->renderer());
+    ASSERT_NE(treeLines, nullptr);
+    clickRow(tree()->fListView, treeLines, 2);
+    const std::string key = "0:" + std::to_string(articles());
+    ASSERT_EQ(page()->getStateText(), AString(key.c_str()));
+    ASSERT_NE(list()->fFeeder, nullptr);
+    const int32_t count = list()->fFeeder->count();
+    ASSERT_GE(count, 1);
+    auto* rows = dynamic_cast<ALineList*>(list()->renderer());
+    ASSERT_NE(rows, nullptr);
+    snapshot("room_list_rows");
+    const panestest::Screen screen(home.home() + "/room.png");
+    const ARect view = list()->fListView->getLocalBounds();
+    for (int32_t row = 0; row < count; ++row) {
+        SCOPED_TRACE(row);
+        const ARect r = rows->itemRect(row);
+        ASSERT_GT(r.bottom, r.top);
+        if (r.bottom > view.bottom)
+            break;
+        const POINT from = panestest::onScreen(list()->fListView, APoint(r.left, r.top)),
+                    to = panestest::onScreen(list()->fListView,
+                                             APoint(std::min(r.right, view.right), r.bottom));
+        EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5) << "the row shows its title";
+    }
+    clickRow(list()->fListView, rows, 0);
+    EXPECT_EQ(current()->getDocNo(), firstDocument(articles()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -409,6 +410,126 @@ TEST_F(ArticleDock, ARowClickedOpensItsDocumentOnceWhateverTheFocusDoes)
     focusAwayAndBack(pane->fDocLinkRow->fListView, rows->fListView);
     EXPECT_EQ(frame()->getAppState(), article);
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The railway article as the reader opens it: the right dock opens wide on its summary and
+// its linked documents, each summary row shows its heading on the screen (dark text on the
+// row's ground), and a real click on the second row, the list untouched before, brings
+// that section's heading to the article's top line (snapshot "right_dock_summary").
+TEST_F(ArticleDock, TheSummaryShowsItsHeadingsAndARowClickedScrollsTheArticle)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t doc = -1;
+    for (int32_t d = 0; d < 60 && doc < 0; ++d)
+        if (manager->getDocRecord(d).fKind == 0 && DockRightArtPane::hasSummary(d))
+            doc = d;
+    ASSERT_GE(doc, 0);
+    const ADocRecord record = manager->getDocRecord(doc);
+    JQAccessor* texts = manager->getDataSet(record.fLetterBase);
+    ASSERT_NE(texts, nullptr);
+    AString raw;
+    texts->getDocField(raw, record.fLetterDoc, record.fNumber, 0);
+    const std::string article = raw.text();
+    // The rows' keys are where their lines start in the outline.
+    AString outline;
+    texts->getDocField(outline, 3, record.fNumber, 0);
+    std::vector<int32_t> rowKeys = {0};
+    for (const char* at = outline.text(); (at = std::strchr(at, '\n')) != nullptr && at[1]; ++at)
+        rowKeys.push_back(static_cast<int32_t>(at + 1 - outline.text()));
+    ASSERT_GE(rowKeys.size(), 3u);
+    // The second section starts at the article's first heading.
+    const size_t heading = article.find("/D");
+    ASSERT_NE(heading, std::string::npos);
+    const std::string second = article.substr(heading, article.find("/A", heading) + 2 - heading);
+
+    dock()->openTextDocument(doc);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->getDocNo(), doc);
+    EXPECT_EQ(right->fPage, 2) << "the dock opens on the article's relations";
+    EXPECT_TRUE(right->fWidePage->isShown());
+    ASSERT_TRUE(pane->isShown());
+    LR_Sommaire* summary = pane->fSummaryRow;
+    ASSERT_TRUE(summary->isShown());
+    EXPECT_TRUE(pane->fDocLinkRow->isShown());
+    auto* rows = dynamic_cast<ALineList*>(summary->renderer());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows->model(), nullptr);
+    snapshot("right_dock_summary");
+
+    // Each row the list shows holds its heading's text, the first one, in view, on its band.
+    const panestest::Screen screen(home.home() + "/summary.png");
+    const ARect view = summary->fListView->getLocalBounds();
+    ASSERT_GT(view.bottom - view.top, 40) << "the list has room for its rows";
+    ASSERT_GT(view.right - view.left, 100);
+    for (size_t row = 0; row < rowKeys.size(); ++row) {
+        SCOPED_TRACE(row);
+        const ARect r = rows->itemRect(rowKeys[row]);
+        ASSERT_GT(r.bottom, r.top);
+        ASSERT_LE(r.bottom, view.bottom) << "the row is in sight";
+        const POINT from = panestest::onScreen(summary->fListView, APoint(r.left, r.top)),
+                    to = panestest::onScreen(summary->fListView,
+                                             APoint(std::min(r.right, view.right), r.bottom));
+        EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5) << "the row shows its heading";
+    }
+
+    // The second row, clicked as the reader clicks it.
+    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(articlePane, nullptr);
+    AAppTextObject* text = articlePane->textObject();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getTopOffset(), 0);
+    ASSERT_GE(articlePane->fSectionPositions.fCount, 3);
+    const ARect secondRow = rows->itemRect(rowKeys[1]);
+    clickAt(summary->fListView, secondRow.left + 12, (secondRow.top + secondRow.bottom) / 2);
+    EXPECT_EQ(frame()->getAppState()->getUserInfo(4), 1) << "the second section";
+    const int32_t top = text->getTopOffset();
+    ASSERT_GT(top, 0) << "the article scrolled";
+    ASSERT_LT(top, static_cast<int32_t>(article.size()));
+    const std::string topLine = article.substr(size_t(top), article.find('\n', size_t(top)) - size_t(top));
+    EXPECT_NE(topLine.find(second), std::string::npos) << "the heading on the top line, not: " << topLine;
+    EXPECT_EQ(articlePane->sectionOf(top + 2), 1);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), doc) << "the summary opens no document";
+    EXPECT_TRUE(rows->model()->isItemSelected(rowKeys[1])) << "the summary marks its row";
+    EXPECT_FALSE(rows->model()->isItemSelected(rowKeys[0]));
+    snapshot("right_dock_summary_clicked");
+    // The marked row on the screen: its band, the other rows on the list's ground.
+    const panestest::Screen after(home.home() + "/clicked.png");
+    auto groundOf = [&](int32_t key) {
+        const ARect r = rows->itemRect(key);
+        return after.ground(
+            panestest::onScreen(summary->fListView, APoint(r.left, r.top)),
+            panestest::onScreen(summary->fListView, APoint(std::min(r.right, view.right), r.bottom)));
+    };
+    EXPECT_NE(groundOf(rowKeys[1]), groundOf(rowKeys[0])) << "the clicked row stands out";
+    EXPECT_EQ(groundOf(rowKeys[2]), groundOf(rowKeys[0]));
+}
+
+// The room row of the first article as the reader meets it: its first document's title on
+// the screen, in what the stack leaves the row, and a real click on it opening it.
+TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
+{
+    showFirstArticle();
+    LR_Salle* room = pane->fRoomRow;
+    ASSERT_TRUE(room->isShown());
+    ASSERT_NE(room->fFeeder, nullptr);
+    ASSERT_GT(room->fFeeder->count(), 0);
+    auto* rows = dynamic_cast<ALineList*>(room->renderer());
+    ASSERT_NE(rows, nullptr);
+    const ARect view = room->fListView->getLocalBounds();
+    const ARect r = rows->itemRect(0);
+    const int32_t bottom = std::min(r.bottom, view.bottom);
+    ASSERT_GT(bottom - r.top, 4) << "the row has room in its list";
+    const panestest::Screen screen(home.home() + "/room_row.png");
+    const POINT from = panestest::onScreen(room->fListView, APoint(r.left, r.top)),
+                to = panestest::onScreen(room->fListView, APoint(std::min(r.right, view.right), bottom));
+    EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5) << "the row shows its title";
+    const int32_t doc = static_cast<int32_t>(std::atol(room->rowLink(0).text()));
+    clickAt(room->fListView, r.left + 30, (r.top + bottom) / 2);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 // opens its blocks and documents, and the recent searches pop up under the box.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -123,8 +121,7 @@ protected:
     // A point of a component on the screen.
     static POINT onScreen(ADisplayComponent* component, const APoint& local)
     {
-        const APoint at = component->localToWindow(local);
-        return vqtest::screenPoint(component->getNativeAncestor()->getHwnd(), at.h, at.v);
+        return panestest::onScreen(component, local);
     }
     static POINT centre(ADisplayComponent* component)
     {
@@ -551,68 +548,9 @@ TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
     ARefCounted::release(list);
 }
 
-// Relative luminance and contrast ratio of two colours, as the web's accessibility
-// guidelines define them; 4.5 is their least ratio for small text.
-double luminance(COLORREF c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-
-double contrast(COLORREF a, COLORREF b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The screen read back once, its pixels as COLORREF values.
-class Screen
-{
-public:
-    explicit Screen(const std::string& png)
-    {
-        EXPECT_TRUE(vqtest::saveScreenPng(png));
-        fSurface = cairo_image_surface_create_from_png(png.c_str());
-        EXPECT_EQ(cairo_surface_status(fSurface), CAIRO_STATUS_SUCCESS);
-    }
-    ~Screen() { cairo_surface_destroy(fSurface); }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    COLORREF at(int x, int y) const
-    {
-        const unsigned char* row =
-            cairo_image_surface_get_data(fSurface) + y * cairo_image_surface_get_stride(fSurface);
-        const uint32_t p = *reinterpret_cast<const uint32_t*>(row + x * 4);
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    // The colour most pixels of the rectangle [from, to) have: the ground under any text.
-    COLORREF ground(POINT from, POINT to) const
-    {
-        std::map<COLORREF, int> counts;
-        for (int y = from.y; y < to.y; ++y)
-            for (int x = from.x; x < to.x; ++x)
-                ++counts[at(x, y)];
-        return std::max_element(counts.begin(), counts.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
-    }
-    // The highest contrast of a pixel of the rectangle against that colour.
-    double bestContrast(POINT from, POINT to, COLORREF against) const
-    {
-        double best = 1;
-        for (int y = from.y; y < to.y; ++y)
-            for (int x = from.x; x < to.x; ++x)
-                best = std::max(best, contrast(at(x, y), against));
-        return best;
-    }
-
-private:
-    cairo_surface_t* fSurface;
-};
+using panestest::contrast;
+using panestest::luminance;
+using panestest::Screen;
 
 } // namespace
 
