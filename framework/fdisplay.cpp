@@ -264,6 +264,19 @@ ARect ADisplayComponent::getNativeFrame()
     return r;
 }
 
+ARect ADisplayComponent::windowRectToFrame(ADisplayComponent* other, const ARect& rect)
+{
+    HWND hwnd = getHwnd();
+    HWND from = other ? other->findNativeHwnd() : nullptr;
+    fwCheck(hwnd != nullptr && from != nullptr, kUnit, 304);
+    ARect r = windowManager()->mapToReference(from, hwnd, rect);
+    if (ADisplayComponent* parent = getDisplayParent()) {
+        APoint o = parent->getWindowOffset();
+        r = moved(r, APoint(-o.h, -o.v));
+    }
+    return r;
+}
+
 APoint ADisplayComponent::getOrigin()
 {
     return APoint(0, 0);

@@ -205,6 +205,9 @@ public:
     void offsetFrame(const APoint& delta);
     APoint getVisibleSize();
     ARect getNativeFrame();
+    // A rectangle in the coordinates of the native window that holds another component, in
+    // those of this component's own window frame: what a pop-up window is placed against.
+    ARect windowRectToFrame(ADisplayComponent* other, const ARect& rect);
     ARect getLocalBounds();
     const APoint& getWindowOffset() const { return fWindowOffset; }
     void shiftWindowOffset(const APoint& delta);

@@ -61,6 +61,15 @@ ARect AWindowManager::getClientRectIn(HWND window)
     return rectOf(r);
 }
 
+ARect AWindowManager::mapToReference(HWND from, HWND window, const ARect& rect)
+{
+    checkWindow(from, 605);
+    checkWindow(window, 606);
+    RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    MapWindowPoints(from, getReferenceWindow(window), reinterpret_cast<LPPOINT>(&r), 2);
+    return rectOf(r);
+}
+
 ARect AWindowManager::getWindowRectInDesktop(HWND window)
 {
     checkWindow(window, 586);

@@ -27,6 +27,9 @@ public:
     HWND getReferenceWindow(HWND window);
     // The client rectangle in the client coordinates of the reference window.
     ARect getClientRectIn(HWND window);
+    // A rectangle in the client coordinates of one window, in the client coordinates of
+    // another's reference window: where that window is placed to stand at it.
+    ARect mapToReference(HWND from, HWND window, const ARect& rect);
     // The outer rectangle in desktop coordinates.
     ARect getWindowRectInDesktop(HWND window);
     // The client-area origin in desktop coordinates.

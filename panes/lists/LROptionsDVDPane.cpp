@@ -18,7 +18,6 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fresourc.h"
-#include "panes/lists/docrows.h"
 #include "panes/lists/grouptrees.h"
 #include "panes/lists/layout.h"
 #include "panes/lists/treeliner_feeder.h"
@@ -276,7 +275,7 @@ void LROptionsDVDPane::saveState(APaneState* state)
 
 void LROptionsDVDPane::restoreOptions(APaneState* state)
 {
-    if (fFiltering)
+    if (fFiltering || fKeepChoices)
         return;
     if (!state) {
         fDisplayMode = kListMode;
@@ -454,23 +453,21 @@ void LROptionsDVDPane::fillList()
     AMultiFieldLoFeeder* feeder = nullptr;
     switch (fDisplayMode) {
     case kSummaryMode:
-        feeder = checkAlloc(
-            new ADocumentLineRows<AExcerptLoFeeder>(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-            __LINE__);
+        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+                            __LINE__);
         break;
     case kThumbnailMode:
-        feeder = checkAlloc(
-            new ADocumentLineRows<ADisplayModeFeeder>(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-            __LINE__);
+        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
+                            __LINE__);
         if (!fPictureResolver)
             assertFailed(kUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
         break;
     default:
-        feeder = checkAlloc(new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, rows, fFromSearch, table, 2,
-                                                                       table, 4, table, 3),
-                            kUnit, __LINE__);
+        feeder =
+            checkAlloc(new AMultiFieldLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4, table, 3),
+                       kUnit, __LINE__);
         break;
     }
     // A list without rows is shown empty, without an order.
@@ -493,9 +490,8 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = docTable();
-    auto* feeder = checkAlloc(
-        new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit,
-        __LINE__);
+    auto* feeder =
+        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
     if (feeder->count() > 0) {
         auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
         feeder->setOrder(order);

@@ -87,6 +87,9 @@ public:
     ALo* fWordFilter = nullptr;
     // The first of the pane's six entries.
     int16_t fOptionKeys = kOptionsShownInfo;
+    // Set while a refresh stays on the step shown (its dock's sections folded or opened):
+    // the reader's choices stay in force, as they do while a word is pushed.
+    int16_t fKeepChoices = 0;
 
 private:
     void releaseSortOrder();

@@ -21,7 +21,6 @@
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
 #include "framework/fresourc.h"
-#include "panes/lists/docrows.h"
 #include "panes/lists/grouptrees.h"
 #include "panes/lists/treeliner_feeder.h"
 
@@ -303,15 +302,12 @@ AFeeder* LROptionsAfficherDVDPane::makeModeFeeder()
     JQAccessor* table = dataSet(kDocTable);
     switch (fDisplayMode) {
     case kListMode:
-        return checkAlloc(
-            new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, fList, 0, table, 2, table, 4, nullptr, -1),
-            kUnit, __LINE__);
+        return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1), kUnit,
+                          __LINE__);
     case kSummaryMode:
-        return checkAlloc(new ADocumentLineRows<AExcerptLoFeeder>(table, 0, fList, 0, table, 2, table, 4),
-                          kUnit, __LINE__);
+        return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
     case kThumbnailMode:
-        return checkAlloc(new ADocumentLineRows<ADisplayModeFeeder>(table, 0, fList, 0, table, 2, table, 4),
-                          kUnit, __LINE__);
+        return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
     default:
         return nullptr;
     }
@@ -385,9 +381,8 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = dataSet(kDocTable);
-    auto* feeder = checkAlloc(
-        new ADocumentLineRows<AMultiFieldLoFeeder>(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit,
-        __LINE__);
+    auto* feeder =
+        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
     // Each document under each of its themes: the theme in the high bits, the row below.
     auto* groups =
         checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kUnit, __LINE__);

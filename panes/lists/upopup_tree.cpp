@@ -342,10 +342,19 @@ void PopupTree::placeAt(const ARect& anchor)
     frame.bottom += ch - height(viewFrame) - 2;
     frame.right += cw - width(viewFrame);
     contentSize(&cw, &ch, false);
-    frame = placement(anchor, fFlags, cw, ch, frame);
+    // The anchor is in the window of the tree's parent, or of its opener for the first
+    // tree, and the opener's window bounds every tree of the chain; a tree itself is a
+    // pop-up, placed among the desktop's windows.
+    ADisplayComponent* opener = objectCast<ADisplayComponent>(fOpener);
+    ADisplayComponent* anchorOwner = fParent ? fParent : opener;
+    AWindow* bounding = opener ? opener->getWindow() : nullptr;
+    if (anchorOwner && anchorOwner->getWindow())
+        frame = placement(windowRectToFrame(anchorOwner, anchor), fFlags, cw, ch, frame);
+    else
+        frame = placement(anchor, fFlags, cw, ch, frame);
     moveToFrame(frame);
-    if (ADisplayComponent* parent = getDisplayParent()) {
-        ARect bounds = parent->getLocalBounds();
+    if (bounding) {
+        ARect bounds = windowRectToFrame(bounding, bounding->getBoundsInWindow());
         bounds.bottom -= kBottomReserve;
         frame.moveInside(bounds);
         moveToFrame(frame);

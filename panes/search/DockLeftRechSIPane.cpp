@@ -18,6 +18,32 @@ constexpr int32_t kGap = 10;
 constexpr int32_t kBlockMinimum = 46;
 // The first field of a pane-state text without words (the summary row's).
 constexpr long kNoWords = -2;
+
+// Folding a block or opening the full-text block from the index stays on the step shown:
+// while one lives, both blocks' refreshes keep the choices the reader made there instead of
+// taking the step's saved ones or, on a new step, the defaults.
+class AChoicesKept
+{
+public:
+    AChoicesKept(LROptionsDVDPane* first, LROptionsDVDPane* second)
+        : fFirst(first), fSecond(second), fFirstWas(first->fKeepChoices), fSecondWas(second->fKeepChoices)
+    {
+        fFirst->fKeepChoices = 1;
+        fSecond->fKeepChoices = 1;
+    }
+    ~AChoicesKept()
+    {
+        fFirst->fKeepChoices = fFirstWas;
+        fSecond->fKeepChoices = fSecondWas;
+    }
+    AChoicesKept(const AChoicesKept&) = delete;
+    AChoicesKept& operator=(const AChoicesKept&) = delete;
+
+private:
+    LROptionsDVDPane* fFirst;
+    LROptionsDVDPane* fSecond;
+    int16_t fFirstWas, fSecondWas;
+};
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DockLeftRechSIPane, DockLeftSSPane, "DockLeftRechSIPane", 0)
@@ -105,6 +131,7 @@ int16_t DockLeftRechSIPane::itemVisibilityChanged(int16_t, int16_t)
 {
     if (ALeftPaneState* left = getLeftState())
         left->setUserInfo(kKeyToggled, 1);
+    const AChoicesKept kept(fIndexBlock, fFullTextBlock);
     fIndexBlock->refresh();
     fFullTextBlock->refresh();
     return 1;
@@ -112,6 +139,7 @@ int16_t DockLeftRechSIPane::itemVisibilityChanged(int16_t, int16_t)
 
 void DockLeftRechSIPane::showFullTextResults()
 {
+    const AChoicesKept kept(fIndexBlock, fFullTextBlock);
     if (fFullTextBlock->fLayoutItem)
         fFullTextBlock->fLayoutItem->toggleInBox();
     fFullTextBlock->resetState(0);

@@ -2,6 +2,8 @@
 // visibility mask, and a toggle that the owning pane refuses.
 #include "panes/lists/layout.h"
 
+#include "app/frame/appclass.h"
+
 #include "fw_support.h"
 #include "fw_window_support.h"
 
@@ -264,6 +266,43 @@ TEST_F(LayoutBox, MaskAndRemoval)
     }
     box.addItem(items[2], 1, 1, nullptr);
     EXPECT_EQ(box.visibilityMask(), 1u);
+}
+
+// The pane keeps which of its sections are open in its pane state, computed when it saves,
+// and a pane refreshed with that state opens them again; a saved mask of 0, or a pane
+// without keys, changes nothing.
+TEST_F(LayoutBox, ThePaneKeepsItsOpenSectionsInItsState)
+{
+    ASSERT_NE(fOwner->fBox, nullptr);
+    ALayoutBox& box = *fOwner->fBox;
+    ALayoutItem* items[3] = {section(), section(), section()};
+    for (ALayoutItem* item : items)
+        box.addItem(item, 1, 1, nullptr);
+    box.setVisibilityMask(6);
+
+    APaneState unkeyed;
+    fOwner->saveState(&unkeyed);
+    EXPECT_EQ(unkeyed.getUserInfo(900, -7), -7) << "a pane without keys stores nothing";
+
+    fOwner->fVisibilityKey = 900;
+    fOwner->fStateTextKey = 901;
+    ASSERT_TRUE(fOwner->setStateText("12:3:mot"));
+    APaneState state;
+    fOwner->saveState(&state);
+    EXPECT_EQ(state.getUserInfo(900, -1), 6);
+    EXPECT_EQ(fOwner->fSavedVisibility, 6u);
+    EXPECT_STREQ(state.getUserText(901).text(), "12:3:mot");
+
+    // Another mask shown, then the saved one brought back as a refresh does.
+    box.setVisibilityMask(1);
+    fOwner->fSavedVisibility = static_cast<uint32_t>(state.getUserInfo(900, 0));
+    fOwner->applySavedVisibility();
+    EXPECT_EQ(box.visibilityMask(), 6u);
+    EXPECT_EQ(items[0]->fVisible, 0);
+    EXPECT_EQ(items[2]->fVisible, 1);
+    fOwner->fSavedVisibility = 0;
+    fOwner->applySavedVisibility();
+    EXPECT_EQ(box.visibilityMask(), 6u) << "a saved mask of 0 keeps the open sections";
 }
 
 } // namespace

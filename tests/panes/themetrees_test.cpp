@@ -5,10 +5,12 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "base/bstrutil.h"
 #include "document/jqdocbase.h"
 #include "fw_support.h"
 #include "panes_support.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,26 +107,38 @@ TEST_F(ArticleThemeDocuments, DocumentRowsFromTheDocumentTable)
     JQAccessor* table = app->getDataManager()->getDataSet(13);
     ASSERT_NE(table, nullptr);
     for (int32_t document : {2, 3}) {
-        // The sample's document table holds the title alone: no type piece and no title
-        // piece, so the row shows type 0's icons and an empty title.
+        // The document table's line: number, type code and title, which the row shows with
+        // the type's icons; the type and title agree with the table's type field and the
+        // content base's title.
         AString heading;
         table->getDocField(heading, 0, document, 1);
-        ASSERT_EQ(std::string(heading.text()).find('\t'), std::string::npos);
-        int16_t icons = 0;
-        const std::string typeIcons = TheApp::buildRowIcons(0, document, &icons).text();
-        ASSERT_FALSE(typeIcons.empty());
+        const ASplitString fields(heading.text(), '\t', 0);
         const std::string n = std::to_string(document);
+        ASSERT_STREQ(fields.item(0), n.c_str()) << heading.text();
+        const int16_t type = app->getDocType(document);
+        ASSERT_GT(type, 0);
+        EXPECT_EQ(std::atol(fields.item(1)), type) << heading.text();
+        const std::string title = app->getDataManager()->getDocTitle(document).text();
+        ASSERT_FALSE(title.empty());
+        EXPECT_STREQ(fields.item(2), title.c_str());
+        int16_t icons = 0;
+        const std::string typeIcons = TheApp::buildRowIcons(type, document, &icons).text();
+        ASSERT_FALSE(typeIcons.empty());
         const std::vector<std::string> lines =
             outline<ALRThemeTreeLiner>(("Th\xE8me#-1\n\t" + n + "#" + n).c_str());
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[1], "/&TABLE:100%:N0:[[0,0,0,0,0:0|" + typeIcons + "*100,0,0,0,0:0|]]&/#" + n);
+        EXPECT_EQ(lines[1], "/&TABLE:100%:N0:[[0,0,0,0,0:0|" + typeIcons + "*100,0,0,0,0:0|" +
+                                TheApp::escapeChars(title.c_str(), "&<>*[]|").text() + "]]&/#" + n);
     }
     // A theme with nothing under it is taken as a document row; no digits read as
-    // document 0.
+    // document 0, whose type and title it shows.
     const std::vector<std::string> lone = outline<ALRThemeTreeLiner>("Seul#-1\n");
     int16_t icons = 0;
+    const std::string first = app->getDataManager()->getDocTitle(0).text();
     EXPECT_EQ(lone.at(0), std::string("/&TABLE:100%:N0:[[0,0,0,0,0:0|") +
-                              TheApp::buildRowIcons(0, 0, &icons).text() + "*100,0,0,0,0:0|]]&/#-1");
+                              TheApp::buildRowIcons(app->getDocType(0), 0, &icons).text() +
+                              "*100,0,0,0,0:0|" + TheApp::escapeChars(first.c_str(), "&<>*[]|").text() +
+                              "]]&/#-1");
 }
 
 } // namespace

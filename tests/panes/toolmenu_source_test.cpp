@@ -4,6 +4,8 @@
 // the reader's click on a tool-bar button opening its pop-up under it.
 #include "panes_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "base/berror.h"
 #include "document/glist.h"
 #include "document/greader.h"
+#include "document/gstyles.h"
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
@@ -20,6 +23,7 @@
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
 #include "platform/testing/testing.h"
+#include "support/screen_shot.h"
 
 namespace {
 
@@ -242,9 +246,11 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
         EXPECT_EQ(recorder->fFlags, b.flags);
         const HWND hwnd = tree->getHwnd();
         EXPECT_TRUE(IsWindowVisible(hwnd));
-        // Under the button, from its left edge.
-        EXPECT_EQ(tree->getFrame().top, anchor.bottom);
-        EXPECT_EQ(tree->getFrame().left, anchor.left);
+        // Under the button, from its left edge, where the reader sees them on the screen.
+        const POINT corner = vqtest::screenPoint(hwnd, 0, 0);
+        const POINT below = vqtest::screenPoint(b.button->findNativeHwnd(), anchor.left, anchor.bottom);
+        EXPECT_EQ(corner.y, below.y);
+        EXPECT_EQ(corner.x, below.x);
         EXPECT_EQ(b.button->fHeld, 1);
         EXPECT_STREQ(b.button->getHelp().text(), "");
         if (b.id == Frame1::kSearchModeButton)
@@ -269,6 +275,77 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
     EXPECT_EQ(frame()->fSearchModeButton->fHeld, 0);
     ASSERT_NE(frame()->getAppState()->fLeftState, nullptr);
     EXPECT_EQ(frame()->getAppState()->fLeftState->fMode, 3);
+}
+
+// The contrast of two colours as the accessibility guidelines measure it: from 1 (the same
+// lightness) to 21 (black on white).
+// A pixel read back from a picture (0xRRGGBB) as a colour of the system.
+COLORREF rgbOf(uint32_t pixel)
+{
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+double contrast(COLORREF a, COLORREF b)
+{
+    auto luminance = [](COLORREF c) {
+        auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+               0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A tool pop-up takes its look from the menu colours of the sample's style sheet 1: the
+// entries stand on its background, the chosen entry on its own, and the entries' text is
+// drawn readable on both.
+TEST_F(FramePopups, APopUpsEntriesAreReadableOnTheSamplesMenuColours)
+{
+    AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    COLORREF colour[4];
+    for (int k = 0; k < 4; ++k) {
+        // A colour the file defines carries the mark of a stored colour; a missing one is the
+        // sheet's stand-in.
+        EXPECT_EQ(sheet->getColor(k) >> 24, 0x02u) << "colour " << k << " is missing from the sample";
+        colour[k] = sheet->getColor(k) & 0xFFFFFF;
+    }
+    push(kScreenModeRech, 0, 1, false, sampleDocument(false));
+    PopupTree* tree = press(Frame1::kToolsButton);
+    ASSERT_NE(tree, nullptr);
+    auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    const int32_t chosen = list->firstSelectedItem();
+    ASSERT_GE(chosen, 0);
+    const HWND hwnd = tree->getHwnd();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const vqtest::Shot screen(snapshot("toolbar_popup_tools"));
+    ASSERT_TRUE(screen.ok());
+    for (int32_t row : {chosen, chosen == 0 ? 1 : 0}) {
+        SCOPED_TRACE(row);
+        const ARect r = list->itemRect(row);
+        const APoint topLeft = tree->fView->localToWindow(APoint(r.left, r.top));
+        const POINT at = vqtest::screenPoint(hwnd, topLeft.h, topLeft.v);
+        const int32_t w = std::min<int32_t>(r.right - r.left, client.right - topLeft.h), h = r.bottom - r.top;
+        ASSERT_GT(w, 20);
+        ASSERT_GT(h, 6);
+        const COLORREF background = row == chosen ? colour[3] : colour[2];
+        EXPECT_EQ(rgbOf(screen.at(at.x + w - 3, at.y + h / 2)), background) << std::hex << background;
+        // The text: the pixel that stands out most from the row's background.
+        double best = 1;
+        for (int32_t y = at.y + 1; y < at.y + h - 1; ++y)
+            for (int32_t x = at.x + 2; x < at.x + w - 3; ++x)
+                best = std::max(best, contrast(rgbOf(screen.at(x, y)), background));
+        EXPECT_GE(best, 4.5) << "the entry's text is hard to read";
+    }
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
 }
 
 // Every pop-up button of the tool bar has its entries in the sample: each entry runs a

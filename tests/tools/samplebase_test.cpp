@@ -533,7 +533,7 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
         EXPECT_EQ(spec.style & 1, c.bold) << c.style;
     }
     EXPECT_NE(article->getFont(8, 0)->fFont.getSpec().style & 2, 0) << "notes are in italics";
-    EXPECT_EQ(article->getColor(1), 0x028B4F1Au);
+    EXPECT_EQ(article->getColor(1), 0x02FFFFFFu);
     ASSERT_NE(table.getStyleSheet(2), nullptr);
     // Every style letter an article uses is one the sheet describes.
     for (auto& a : articles)

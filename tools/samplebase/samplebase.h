@@ -127,8 +127,15 @@ std::string withDataSets(std::string text, const DataSetDescription& description
 // A text as the keys of an index hold it: through the key table, dropped bytes left out.
 std::string keyOf(const unsigned char table[256], const std::string& word);
 
+// An article's type code, as the document table gives it: the length of its ICONTYPE
+// field, which holds the article's kind "0".
+inline constexpr int32_t kArticleTypeCode = 1;
+// A document-table line as the list formatters read it: "number TAB type code TAB title".
+std::string documentLine(int32_t document, int32_t typeCode, const std::string& title);
+
 // The alphabetical index: the keyed base "IDXAZ" of the articles' titles in capitals, in
-// key order, heading n "document TAB title"; its lookups go through the capitals filter.
+// key order, heading n "document TAB type code TAB title"; its lookups go through the
+// capitals filter.
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
                                    std::string* resources);
 

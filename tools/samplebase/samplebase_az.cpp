@@ -1,6 +1,7 @@
 // The sample's alphabetical index "IDXAZ": one entry per article title, in key order,
-// each heading "document TAB title". Its keys are the titles in capitals, and the reader's
-// typed text goes through the same capitals filter before the lookup.
+// each heading the article's document-table line "document TAB type code TAB title". Its
+// keys are the titles in capitals, and the reader's typed text goes through the same
+// capitals filter before the lookup.
 #include "tools/samplebase/samplebase.h"
 
 #include <map>
@@ -8,6 +9,11 @@
 #include <vector>
 
 namespace samplebase {
+
+std::string documentLine(int32_t document, int32_t typeCode, const std::string& title)
+{
+    return std::to_string(document) + "\t" + std::to_string(typeCode) + "\t" + title;
+}
 
 std::string capitals(const std::string& text)
 {
@@ -49,7 +55,7 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
     std::vector<std::string> headings;
     for (const auto& [key, entry] : byKey) {
         keys.emplace_back(key, int32_t(keys.size()));
-        headings.push_back(std::to_string(entry.first) + "\t" + entry.second);
+        headings.push_back(documentLine(entry.first, kArticleTypeCode, entry.second));
     }
     return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources);
 }

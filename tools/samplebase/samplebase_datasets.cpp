@@ -360,12 +360,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // The last picture shows its legend beside it in the media viewer.
         if (doc.kind == 1 && d + 1 == a + p)
             flags[12] = '1';
-        hdgLib.push_back(doc.title);
+        const std::string iconType = doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind);
+        hdgLib.push_back(documentLine(int32_t(d), int32_t(iconType.size()), doc.title));
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
                           ":0\t-1\t");
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
-        icon.push_back(doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind));
+        icon.push_back(iconType);
         // The extent of the field is one more than the document's event in the chronology.
         chrHdg.push_back(doc.kind == 0 && eventOf[d] >= 0 ? std::string(size_t(eventOf[d]) + 1, '*') : "");
         char label[32];

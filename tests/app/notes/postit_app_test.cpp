@@ -161,12 +161,14 @@ TEST_F(PostitApp, DocumentRowsLinkToTheKindAndTheDocumentsNumber)
     // The lines are the kind, the document's own number, an article's type code and the
     // title the data set gives; the row links back to the kind and the number, which the
     // notes window reads when the row is clicked.
-    AString title;
-    data->getDataSet(13)->getDocField(title, 0, 2, 1);
+    AString stored;
+    data->getDataSet(13)->getDocField(stored, 0, 2, 1);
+    const std::string table = stored.text();
+    EXPECT_EQ(table.substr(0, 2), "2\t") << "the document table's line starts with its number";
+    const std::string title = table.substr(table.rfind('\t') + 1);
     AString line;
     feeder.rawLine(line, 0, 0, 0);
-    EXPECT_EQ(std::string(line.text()),
-              "0\t2\t" + std::to_string(app->getDocType(2)) + "\t" + std::string(title.text()));
+    EXPECT_EQ(std::string(line.text()), "0\t2\t" + std::to_string(app->getDocType(2)) + "\t" + title);
     feeder.rawLine(line, 1, 1, 0);
     EXPECT_EQ(std::string(line.text()), "2\t1\t" + std::string(data->getPxrTitle(1).text()));
     feeder.rawLine(line, 2, 2, 0);

@@ -12,8 +12,10 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders.h"
+#include "base/bstrutil.h"
 #include "document/glines.h"
 #include "document/glist.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
@@ -67,16 +69,16 @@ protected:
         frame()->pushState(state, 1, 1);
         drain();
     }
-    // The titles of the rows, from their lines "document TAB title".
+    // The titles of the rows, from their lines "document TAB type code TAB title".
     std::vector<std::string> rowTitles()
     {
         std::vector<std::string> out;
         for (int32_t row = 0; row < fList->fFeeder->count(); ++row) {
             AString line;
             fList->fFeeder->rawLine(line, row, row, 0);
-            std::string text = line.text();
-            text = text.substr(text.find('\t') + 1);
-            out.push_back(text.substr(0, text.find('\n')));
+            const ASplitString fields(line.text(), '\t', 0);
+            const std::string title = fields.item(2);
+            out.push_back(title.substr(0, title.find('\n')));
         }
         return out;
     }
@@ -139,6 +141,40 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     const int16_t steps = frame()->getHistoryCount();
     EXPECT_EQ(fList->doMenuCommand(LR_RechAZ::kEntryField, nullptr), gNoChangeCommand);
     EXPECT_EQ(frame()->getHistoryCount(), steps);
+}
+
+// Each row shows its title: the row's markup holds the title after the type's icon, and the
+// row drawn on the screen has the title's ink right of the icon column, on the list's white.
+TEST_F(AToZSearch, EachRowShowsItsTitle)
+{
+    const std::vector<std::string> titles = rowTitles();
+    ALineList* list = lines();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(titles.size(), 3u);
+    const HWND hwnd = fList->fListView->findNativeHwnd();
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(titles[size_t(row)]);
+        AString line;
+        fList->fFeeder->getLineText(line, row, 0);
+        const std::string markup = line.text();
+        const int32_t doc = atoi(fList->rowLink(row).text());
+        EXPECT_NE(markup.find("/!" + std::to_string(app->getDocType(doc) + 4) + "!/"), std::string::npos)
+            << markup;
+        EXPECT_NE(markup.find(TheApp::escapeChars(titles[size_t(row)].c_str(), "&<>*[]|").text()),
+                  std::string::npos)
+            << markup;
+        const ARect r = list->itemRect(row);
+        ASSERT_GT(r.bottom - r.top, 4);
+        const APoint topLeft = fList->fListView->localToWindow(APoint(r.left, r.top));
+        const COLORREF background =
+            vqtest::clientPixel(hwnd, topLeft.h + (r.right - r.left) - 3, topLeft.v + 2);
+        int32_t ink = 0;
+        for (int32_t y = topLeft.v + 1; y < topLeft.v + (r.bottom - r.top) - 1; ++y)
+            for (int32_t x = topLeft.h + 36; x < topLeft.h + 36 + 60; ++x)
+                ink += vqtest::clientPixel(hwnd, x, y) != background;
+        EXPECT_GT(ink, 20) << "the row's title is not drawn";
+    }
+    snapshot("atoz_rows");
 }
 
 TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)

@@ -20,6 +20,7 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_file.h"
+#include "app/lists/sfeeders_multifield.h"
 #include "app/lists/sfeeders_order.h"
 #include "app/lists/sfeeders_search.h"
 #include "document/glist.h"
@@ -825,6 +826,48 @@ TEST_F(FullTextOptions, EachBlocksChoicesTravelWithBackAndForward)
     const Choices fullTextThere = beforeD == stepB ? summaries : alphabetical;
     walk({Frame1::kBackButton, beforeD, "before D", indexClosed, fullTextThere});
     walk({Frame1::kForwardButton, stepD, "D", indexOpen, {Pane::kListMode, Pane::kRelevance, 0, false}});
+}
+
+// Opening a block by its title, or the full-text block by the summary row, stays on the
+// shown step: each block keeps the choices the reader made there, and the block opened
+// again shows its rows in its chosen view.
+TEST_F(FullTextOptions, FoldingABlockOrTheSummaryRowKeepsEachBlocksChoices)
+{
+    using Pane = LROptionsDVDPane;
+    leftDock()->fLeftDockMode = 0;
+    typeAndReturn("canal");
+    LR_DVD_VQ* index = pane()->fIndexBlock;
+    LR_DVD_FT* fullText = pane()->fFullTextBlock;
+    clickShownRow(entries(), 0);
+    ASSERT_TRUE(choicesOf(index).open);
+    AppState* step = current();
+    chooseOptions(index, {Pane::kFirstSortButton});
+    const Choices indexChosen{Pane::kListMode, Pane::kAlphabetical, 0, true};
+    ASSERT_EQ(choicesOf(index), indexChosen);
+
+    // The summary row opens the full-text block in place of the index block.
+    clickShownRow(entries(), entries()->fFeeder->count() - 1);
+    ASSERT_EQ(current(), step);
+    ASSERT_TRUE(choicesOf(fullText).open);
+    EXPECT_EQ(choicesOf(index), (Choices{Pane::kListMode, Pane::kAlphabetical, 0, false}));
+    chooseOptions(fullText,
+                  {Pane::kFirstDisplayButton + int{Pane::kSummaryMode}, Pane::kFirstTypeButton + 1});
+    const Choices summaries{Pane::kSummaryMode, Pane::kRelevance, 1, true};
+    ASSERT_EQ(choicesOf(fullText), summaries);
+
+    // The index block opened again by its title: the full-text block closes with its
+    // choices, the index block opens with its own.
+    clickItem(index, LRPane::kToggleButton);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(choicesOf(index), indexChosen);
+    EXPECT_EQ(choicesOf(fullText), (Choices{Pane::kSummaryMode, Pane::kRelevance, 1, false}));
+    // And the full-text block by its title: its summaries come back.
+    clickItem(fullText, LRPane::kToggleButton);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(choicesOf(fullText), summaries);
+    EXPECT_EQ(choicesOf(index), (Choices{Pane::kListMode, Pane::kAlphabetical, 0, false}));
+    ASSERT_NE(fullText->fFeeder, nullptr);
+    EXPECT_NE(dynamic_cast<AExcerptLoFeeder*>(fullText->fFeeder), nullptr) << "the rows are summaries";
 }
 
 // The full-text block's rows as the reader reads them, in each display mode: each row's
