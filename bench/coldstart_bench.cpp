@@ -118,16 +118,26 @@ fs::path corpusBase(long articles)
 {
     const fs::path folder = fs::path(VQ_BENCH_WORK) / ("corpus-" + std::to_string(articles));
     const fs::path base = folder / "base";
-    // The dictionary's library is the build's, as the sample's is.
-    const auto withDictionary = [&base] {
+    // The dictionary's library is the build's, as the sample's is; the page templates, the
+    // movies and the media pages the build adds to the sample are the sample's (the reader
+    // needs the templates to start).
+    const auto withSampleExtras = [&base] {
+        const fs::path sample(VQ_SAMPLE_BASE);
         std::error_code failed;
         fs::create_directories(base / "dico", failed);
-        fs::copy_file(fs::path(VQ_SAMPLE_BASE) / "dico" / "lexical.so", base / "dico" / "lexical.so",
+        fs::copy_file(sample / "dico" / "lexical.so", base / "dico" / "lexical.so",
                       fs::copy_options::overwrite_existing, failed);
+        for (const char* extra : {"res", "flash", "data/ACCUEIL", "data/PXR", "data/VIDEOS"}) {
+            if (failed)
+                break;
+            if (fs::exists(sample / extra))
+                fs::copy(sample / extra, base / extra,
+                         fs::copy_options::recursive | fs::copy_options::skip_existing, failed);
+        }
         return failed ? fs::path() : base;
     };
     if (fs::exists(base / "vq.gen"))
-        return withDictionary();
+        return withSampleExtras();
     std::error_code error;
     fs::remove_all(folder, error);
     fs::create_directories(folder);
@@ -140,7 +150,7 @@ fs::path corpusBase(long articles)
         fs::remove_all(folder, error);
         return fs::path();
     }
-    return withDictionary();
+    return withSampleExtras();
 }
 
 long corpusArticles()

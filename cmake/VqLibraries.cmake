@@ -11,11 +11,12 @@ pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 # Blocking HTTP and HTTPS loads (TLS through GLib's backend, glib-networking).
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
-# The real display.
+# The real display (its module alone links it).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
-# The browser engine of the real display (its view face alone includes it).
+# The browser engine of the real display (its view face, in the same module).
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
-# Movies: the player plays through pipelines and hands frames over through its sinks.
+# Movies: the player plays through pipelines and hands frames over through its sinks (its
+# module alone links it).
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0)
 find_library(JPEG_STATIC NAMES libjpeg.a REQUIRED)
 find_path(JPEG_INCLUDE jpeglib.h REQUIRED)
@@ -24,7 +25,7 @@ add_library(vq_external INTERFACE)
 target_include_directories(vq_external INTERFACE ${JPEG_INCLUDE})
 target_link_libraries(vq_external INTERFACE
   PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
-  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::SOUP PkgConfig::GTK3
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::SOUP
   ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})
 
 # The JPEG library alone, for the layers that decode JPEG themselves.

@@ -104,9 +104,13 @@ void ALineList::setKey(int32_t key, bool on)
 
 ARect ALineList::itemRect(int32_t key)
 {
+    return rowRectIn(lines(), key);
+}
+
+ARect ALineList::rowRectIn(const ALineArray& all, int32_t key)
+{
     ARect result(0, 0, 0, 0);
     bool any = false;
-    const auto& all = lines();
     // The lines are in key order: find the row's first line by halving.
     const ALineRef* it = all.begin() + all.lowerBound(0, all.count(), key, [](const ALine& line, int32_t k) {
         return line.segment()->fEnd <= k;
@@ -163,11 +167,14 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
                 others.push_back(r);
             }
         }
-        for (const auto& line : lines())
+        // Only the rows laid out are on screen: laying out the whole list here would read
+        // every row of a long one.
+        const ALineArray& shown = laidOutLines();
+        for (const auto& line : shown)
             for (const ARange& r : others)
                 if (r.start <= line->segment()->fStart && line->segment()->fStart < r.end &&
                     line->segment()->fStart < line->segment()->fEnd)
-                    region.uniteWith(ARegion(itemRect(line->segment()->fStart)));
+                    region.uniteWith(ARegion(rowRectIn(shown, line->segment()->fStart)));
         for (const ARange& r : others)
             fModel->setItemsSelected(r, false, reinterpret_cast<intptr_t>(this));
         if (!others.empty() && (flags & kNotify))
@@ -176,8 +183,7 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
         wasSelected = fModel->isItemSelected(key);
     }
     if (!(wasSelected && !keep)) {
-        if (isLaidOut(key))
-            region.uniteWith(ARegion(itemRect(key)));
+        region.uniteWith(ARegion(rowRectIn(laidOutLines(), key)));
         bool state;
         if (!keep || anchor < 0)
             state = !wasSelected;

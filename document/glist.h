@@ -73,6 +73,8 @@ protected:
     virtual void selectionChanged(const ARegion& changed);
     // The rows laid out: keys from the first line's first key to the last line's end key.
     bool isLaidOut(int32_t key);
+    // The row's rectangle among those lines; empty when none of them is the row's.
+    ARect rowRectIn(const ALineArray& lines, int32_t key);
     void setKey(int32_t key, bool on);
     // The first fragment of the row at key whose link kind is kind, or null.
     AFragment* rowFragment(ASegmentRef& row, int32_t key, uint16_t kind);

@@ -22,7 +22,6 @@ struct EngineWebKit
 {
     WebKitWebContext* context = nullptr;
     WebKitUserContentFilter* filter = nullptr;
-    std::vector<std::string> blocked;
     // Contents made before the filter was compiled: they take it when it is.
     struct Waiting
     {
@@ -104,12 +103,13 @@ void filterCompiled(GObject* source, GAsyncResult* result, gpointer data)
 void compileFilter(const std::string& profile)
 {
     EngineWebKit& e = engine();
-    if (e.blocked.empty())
+    const std::vector<std::string>& blocked = VqEngineBlockedScripts();
+    if (blocked.empty())
         return;
     const std::string folder = profile + "/filters";
     if (!VqMakeFolders(folder, 0700))
         return;
-    const std::string rules = VqEngineFilterRules(e.blocked);
+    const std::string rules = VqEngineFilterRules(blocked);
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
     GBytes* bytes = g_bytes_new(rules.data(), rules.size());
     e.compiling = true;
@@ -235,12 +235,6 @@ void VqEngineWebContextDrop()
         g_object_unref(e.context);
         e.context = nullptr;
     }
-    e.blocked.clear();
-}
-
-void VqEngineBlockScripts(const std::vector<std::string>& urls)
-{
-    engine().blocked = urls;
 }
 
 bool VqEngineAddContentFilter(WebKitUserContentManager* manager, void (*ready)(void*), void* data)

@@ -2,8 +2,8 @@
 
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_view.h"
-#include "platform/browser/browser_webkit.h"
 #include "platform/browser/browser_windows.h"
+#include "platform/display/display_module.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -49,6 +49,19 @@ Runtime& runtime()
 {
     static Runtime r;
     return r;
+}
+
+std::vector<std::string>& blockedScripts()
+{
+    static std::vector<std::string> urls;
+    return urls;
+}
+
+// The engine's context on the real display, from its module.
+WebKitWebContext* engineWebContext()
+{
+    const VqDisplayModule* real = VqRealDisplayModule();
+    return real ? real->engineWebContext() : nullptr;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)
@@ -623,7 +636,7 @@ int32_t NS_InitXPCOM2(void**, nsIFile* binDirectory, nsIDirectoryServiceProvider
     r.initialised = true;
     VqBrowserStart();
     // The real display's views are made in the engine's context, over its profile.
-    VqSetBrowserContextHook(VqEngineWebContext);
+    VqSetBrowserContextHook(engineWebContext);
     return NS_OK;
 }
 
@@ -633,7 +646,9 @@ int32_t NS_ShutdownXPCOM(void*)
     if (!r.initialised)
         return NS_ERROR_NOT_INITIALIZED;
     VqSetBrowserContextHook(nullptr);
-    VqEngineWebContextDrop();
+    if (const VqDisplayModule* real = VqRealDisplayModule())
+        real->engineWebContextDrop();
+    blockedScripts().clear();
     VqBrowserStop();
     releaseAll(r);
     r.initialised = false;
@@ -644,6 +659,16 @@ int32_t NS_ShutdownXPCOM(void*)
     }
     r.binDirectory.clear();
     return NS_OK;
+}
+
+void VqEngineBlockScripts(const std::vector<std::string>& urls)
+{
+    blockedScripts() = urls;
+}
+
+const std::vector<std::string>& VqEngineBlockedScripts()
+{
+    return blockedScripts();
 }
 
 bool VqEngineInitialised()

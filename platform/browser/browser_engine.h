@@ -320,6 +320,7 @@ bool VqContentPolicyAllows(int32_t contentType, std::string* url, nsISupports* v
 // scripts without asking the policy, so the engine's content filter blocks these (the
 // exact addresses); set before the first view is made, forgotten at the shut-down.
 void VqEngineBlockScripts(const std::vector<std::string>& urls);
+const std::vector<std::string>& VqEngineBlockedScripts();
 
 // The origin of an address: its scheme and host in lower case and its port, the default
 // one of http and https written out ("http://host:80"); "" when it has none (a file, a

@@ -1,7 +1,7 @@
 // The browser engine's preference service and its file.
 #include "platform/browser/browser_prefs.h"
 
-#include "platform/browser/browser_webkit.h"
+#include "platform/display/display_module.h"
 #include "platform/kernel/paths.h"
 
 #include <climits>
@@ -60,8 +60,10 @@ bool readNumber(const std::string& text, int32_t* value)
 // The engine's own preferences take effect at once in the running pages.
 void applied(const VqBrowserPrefs* prefs)
 {
-    if (prefs == gPrefs.get())
-        VqWebKitPrefsChanged();
+    if (prefs != gPrefs.get())
+        return;
+    if (const VqDisplayModule* real = VqRealDisplayModule())
+        real->browserPrefsChanged();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/browser/browser_view_recording.h"
+#include "platform/display/display_module.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/paths.h"
 
@@ -30,16 +31,15 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
 
 } // namespace
 
-// The real display's views (browser_view_webkit.cpp); null without one.
-VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,
-                                       WebKitWebContext* context);
-WebKitWebContext* VqDefaultBrowserContext();
-
 VqBrowserView* VqBrowserView::create(HWND parent, const RECT& rect, VqBrowserClient* client)
 {
+    // The real display's views are WebKit's, from its module.
     if (&VqCurrentDisplay() != &VqHeadless()) {
+        const VqDisplayModule* real = VqRealDisplayModule();
+        if (!real)
+            return nullptr;
         WebKitWebContext* context = gContextHook ? gContextHook() : nullptr;
-        return VqMakeWebKitBrowserView(parent, rect, client, context ? context : VqDefaultBrowserContext());
+        return real->makeBrowserView(parent, rect, client, context ? context : real->defaultBrowserContext());
     }
     return new VqRecordingBrowserView(parent, rect, client);
 }

@@ -1238,17 +1238,6 @@ private:
 
 } // namespace
 
-#ifdef VQ_UBSAN_SUPPRESSIONS
-// In sanitized builds: WebKit's script engine, built without type information, releases its
-// shared objects through the standard library's release that this program's checked copy
-// stands in for, so the type check would stop the program when the engine lets its script
-// context go. The file suppresses that one check on that one type.
-extern "C" const char* __ubsan_default_options()
-{
-    return "suppressions=" VQ_UBSAN_SUPPRESSIONS;
-}
-#endif
-
 void VqWebKitApplyUserAgentToViews()
 {
     for (WebKitView* view : liveViews())

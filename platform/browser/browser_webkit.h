@@ -1,13 +1,24 @@
 // What the engine face and the real display's views share of WebKit, without its headers:
 // the engine's web context over the current profile's data, the preferences it applies and
-// the script filter every view's content takes.
+// the script filter every view's content takes. All of it lives in the real display's
+// module (platform/display/display_module.h), which the program reaches through its entry.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/win32/windef.h"
+
+class VqBrowserClient;
+class VqBrowserView;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+// A view of the engine's pages in a context; null without one.
+VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,
+                                       WebKitWebContext* context);
+// The context of views made outside the engine (no profile): WebKit's default one.
+WebKitWebContext* VqDefaultBrowserContext();
 
 // The engine's context, made on first use over the current profile's folder (its data and
 // cache in private folders there), with the preferences' proxy; null without a profile.

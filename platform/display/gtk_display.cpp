@@ -1,10 +1,11 @@
 #include "platform/display/gtk_display.h"
 
+#include "platform/browser/browser_webkit.h"
+#include "platform/display/display_module.h"
+
 #include <poll.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace vq::gtk {
@@ -109,19 +110,12 @@ GdkMonitor* primaryMonitor()
 
 using namespace vq::gtk;
 
-VqDisplay* VqOpenRealDisplay()
+namespace {
+
+VqDisplay* openDisplay()
 {
-    const char* asked = std::getenv("VQ_DISPLAY");
-    if (asked && std::strcmp(asked, "headless") == 0)
+    if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland))
-        return nullptr;
-    if (!gtk_init_check(nullptr, nullptr)) {
-        std::fprintf(stderr, "vastoria: cannot open the display; running without a screen\n");
-        return nullptr;
-    }
     Pump& p = pump();
     p.context = g_main_context_default();
     // The user-interface thread owns GLib's context for the life of the program.
@@ -129,6 +123,16 @@ VqDisplay* VqOpenRealDisplay()
     VqSetEventPump(&kPump);
     static VqGtkDisplay display;
     return &display;
+}
+
+const VqDisplayModule kModule{openDisplay,        VqMakeWebKitBrowserView, VqDefaultBrowserContext,
+                              VqEngineWebContext, VqEngineWebContextDrop,  VqWebKitPrefsChanged};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const VqDisplayModule* vqDisplayModule()
+{
+    return &kModule;
 }
 
 SIZE VqGtkDisplay::screenSize()

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -301,4 +302,34 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     }
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return static_cast<DWORD>(path.size());
+}
+
+std::string VqPlatformModulePath(const char* fileName)
+{
+    std::string folder = programFolder();
+    for (int up = 0; up < 3 && !folder.empty(); ++up) {
+        const std::string path = folder + "/" + fileName;
+        if (isRegularFile(path))
+            return path;
+        folder = folder.substr(0, folder.find_last_of('/'));
+    }
+    return "";
+}
+
+void* VqPlatformModuleEntry(const char* fileName, const char* entry)
+{
+    static std::mutex lock;
+    static std::map<std::string, void*> loaded;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = loaded.find(fileName);
+    if (it == loaded.end()) {
+        void* dl = nullptr;
+        const std::string path = VqPlatformModulePath(fileName);
+        if (path.empty())
+            std::fprintf(stderr, "vastoria: %s is missing beside the program\n", fileName);
+        else if (!(dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)))
+            std::fprintf(stderr, "vastoria: cannot load %s: %s\n", path.c_str(), dlerror());
+        it = loaded.emplace(fileName, dl).first;
+    }
+    return it->second ? dlsym(it->second, entry) : nullptr;
 }

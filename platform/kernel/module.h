@@ -4,6 +4,8 @@
 
 #include "platform/win32/windef.h"
 
+#include <string>
+
 HMODULE LoadLibraryA(LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
@@ -42,3 +44,12 @@ template <class F> F VqProcAs(FARPROC proc)
 {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc));
 }
+
+// The platform's own shared modules (the real display, the movie player): kept out of the
+// program so that a start without a screen or a movie maps none of the libraries behind
+// them. A module lies beside the program or in one of the two folders above it (a test
+// program lies below its build's folder); empty when there is none.
+std::string VqPlatformModulePath(const char* fileName);
+// Loads a platform module once and answers its entry point; null when the module is absent
+// or does not load, the reason said on standard error. A module is never unloaded.
+void* VqPlatformModuleEntry(const char* fileName, const char* entry);

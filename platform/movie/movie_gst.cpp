@@ -1,6 +1,6 @@
-// The player over GStreamer: each movie is a playbin whose source reads the movie's bytes
-// (a whole file or a byte range of a data file), whose pictures arrive in an app sink kept
-// for drawing, and whose sound goes to the sound output (a null sink on the headless
+// The player module over GStreamer: each movie is a playbin whose source reads the movie's
+// bytes (a whole file or a byte range of a data file), whose pictures arrive in an app sink
+// kept for drawing, and whose sound goes to the sound output (a null sink on the headless
 // display). Nothing waits on GStreamer's own loop: the controller polls the bus at idle.
 #include <fcntl.h>
 #include <gst/app/gstappsink.h>
@@ -13,24 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <vector>
 
-#include "platform/gdi/gdi.h"
-#include "platform/movie/movie.h"
 #include "platform/movie/movie_atoms.h"
+#include "platform/movie/movie_player.h"
 
 namespace {
 
-int32_t gInitCount = 0;
-bool gWithheld = false;
-bool gEntered = false;
-bool gToolboxRefused = false;
-std::set<HWND> gAssociated;
-
-constexpr int32_t kMovieScale = 600;
-constexpr UINT_PTR kIdleTimer = 0x4D56;
-constexpr UINT kIdleMillis = 40;
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
 
@@ -72,13 +61,12 @@ public:
     }
 };
 
-class AGstMovie : public AMediaMovie
+class AGstMovie : public APlayerMovie
 {
 public:
     ~AGstMovie() override { release(); }
 
     int16_t open(const std::string& path, uint64_t begin, uint64_t end);
-    AMediaController* makeController(const AMovieBox& bounds, uint32_t flags) override;
 
     void setActive(bool active) override { fActive = active; }
     void preroll(int32_t time, int32_t) override
@@ -111,8 +99,7 @@ public:
         return nullptr;
     }
 
-    // Playback, for the controller. Times in nanoseconds; stop -1 is the end.
-    void play(double rate, int64_t from, int64_t stop)
+    void play(double rate, int64_t from, int64_t stop) override
     {
         if (!fPipeline)
             return;
@@ -120,7 +107,7 @@ public:
         gst_element_set_state(fPipeline, GST_STATE_PLAYING);
         fPlaying = true;
     }
-    void pause()
+    void pause() override
     {
         if (!fPipeline)
             return;
@@ -130,8 +117,7 @@ public:
         fPlaying = false;
         fLastNs = at;
     }
-    // Moves to a time; a stopped movie waits for the picture there.
-    void seekTo(int64_t ns, double rate, int64_t stop, bool wait = true)
+    void seekTo(int64_t ns, double rate, int64_t stop, bool wait = true) override
     {
         if (!fPipeline)
             return;
@@ -147,17 +133,15 @@ public:
         if (wait && !fPlaying)
             gst_element_get_state(fPipeline, nullptr, nullptr, kStateWait);
     }
-    int64_t positionNs()
+    int64_t positionNs() override
     {
         gint64 pos = 0;
         if (fPipeline && gst_element_query_position(fPipeline, GST_FORMAT_TIME, &pos) && pos >= 0)
             fLastNs = std::min<int64_t>(pos, fDurationNs);
         return fLastNs;
     }
-    int64_t durationNs() const { return fDurationNs; }
-    bool playing() const { return fPlaying; }
-    // Takes the bus's news: true when the movie came to its end (or failed) while playing.
-    bool pollEnded()
+    int64_t durationNs() const override { return fDurationNs; }
+    bool pollEnded() override
     {
         if (!fPipeline)
             return false;
@@ -173,8 +157,7 @@ public:
             pause();
         return ended;
     }
-    // The last picture, 32-bit top-down rows; false without one.
-    bool takeFrame(std::vector<uint8_t>* pixels, int* width, int* height, bool onlyNew)
+    bool takeFrame(std::vector<uint8_t>* pixels, int* width, int* height, bool onlyNew) override
     {
         std::lock_guard<std::mutex> lock(fFrameLock);
         if (fFrame.empty() || (onlyNew && !fNewFrame))
@@ -381,356 +364,25 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
     return kMovieNoErr;
 }
 
-// The controller: the picture in the movie box, under it a bar when attached.
-class AGstController : public AMediaController
+bool startPlayer()
 {
-public:
-    AGstController(AMediaMovie* movie, const AMovieBox& bounds, uint32_t flags)
-        : fMovie(movie), fBounds(bounds)
-    {
-        fVisible = (flags & 8) == 0;
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        g_clear_error(&error);
+        return false;
     }
-    ~AGstController() override { stopTimer(); }
-
-    int32_t playerEvent(const MSG& event) override
-    {
-        if (event.message == WM_TIMER && event.wParam == kIdleTimer && event.hwnd == fWindow) {
-            doAction(kMovieActionIdle, nullptr);
-            return 1;
-        }
-        if (fAttached && fVisible && event.hwnd == fWindow && event.message == WM_LBUTTONDOWN) {
-            const int x = GET_X_LPARAM(event.lParam), y = GET_Y_LPARAM(event.lParam);
-            if (x >= fBounds.left && x < fBounds.left + kMovieBarHeight &&
-                y >= fBounds.bottom - kMovieBarHeight && y < fBounds.bottom) {
-                togglePlay();
-                return 1;
-            }
-        }
-        if (fKeysEnabled && event.hwnd == fWindow && event.message == WM_KEYDOWN &&
-            event.wParam == VK_SPACE) {
-            togglePlay();
-            return 1;
-        }
-        return 0;
+    // Without the elements the player needs it is as good as missing.
+    for (const char* name : {"playbin", "appsink", "appsrc", "fakesink"}) {
+        GstElementFactory* factory = gst_element_factory_find(name);
+        if (!factory)
+            return false;
+        gst_object_unref(factory);
     }
-    void activate(int32_t value) override { fActive = value != 0; }
-    void setActionFilter(AMovieFilterProc filter, AMovie* reference) override
-    {
-        fFilter = filter;
-        fReference = reference;
-    }
-    void setMovie(AMediaMovie* movie, HWND window, int16_t x, int16_t y) override
-    {
-        fMovie = movie;
-        fWindow = window;
-        if (movie) {
-            const int16_t w = int16_t(movie->box.right - movie->box.left);
-            const int16_t h = int16_t(movie->box.bottom - movie->box.top);
-            movie->box = AMovieBox{y, x, int16_t(y + h), int16_t(x + w)};
-            movie->port = window;
-            fBounds = movie->box;
-            if (fAttached)
-                fBounds.bottom = int16_t(fBounds.bottom + kMovieBarHeight);
-        }
-    }
-    AMediaMovie* getMovie(int32_t index) override { return index == 0 ? fMovie : nullptr; }
-    void removeMovie() override
-    {
-        stopTimer();
-        fMovie = nullptr;
-    }
-    int32_t doAction(int16_t action, void* parameters) override;
-    void setAttached(bool attached) override
-    {
-        if (attached == fAttached)
-            return;
-        fAttached = attached;
-        fBounds.bottom = int16_t(fBounds.bottom + (attached ? kMovieBarHeight : -kMovieBarHeight));
-    }
-    bool isAttached() override { return fAttached; }
-    void setVisible(bool visible) override { fVisible = visible; }
-    bool isVisible() override { return fVisible; }
-    AMovieBox getBounds() override
-    {
-        // A new controller over an empty movie measures its bar.
-        if (!fMovie || (fBounds.bottom == fBounds.top && fAttached)) {
-            AMovieBox b = fBounds;
-            b.bottom = int16_t(b.top + kMovieBarHeight);
-            return b;
-        }
-        return fBounds;
-    }
-    void setBounds(const AMovieBox& bounds) override
-    {
-        fBounds = bounds;
-        if (fMovie) {
-            fMovie->box = bounds;
-            if (fAttached)
-                fMovie->box.bottom = int16_t(std::max<int>(bounds.top, bounds.bottom - kMovieBarHeight));
-        }
-    }
-    void draw(HWND window) override { paint(window, false); }
-    void activateIn(HWND, bool active) override { fActive = active; }
-    void idle() override { doAction(kMovieActionIdle, nullptr); }
-    void positionMovieAndBar(const AMovieBox& bounds, int32_t) override { setBounds(bounds); }
-
-private:
-    AGstMovie* player() const { return dynamic_cast<AGstMovie*>(fMovie); }
-    void togglePlay() { doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(fRate ? 0 : 0x10000))); }
-    void startTimer()
-    {
-        if (fWindow && !fTimer)
-            fTimer = SetTimer(fWindow, kIdleTimer, kIdleMillis, nullptr) != 0;
-    }
-    void stopTimer()
-    {
-        if (fTimer && fWindow && IsWindow(fWindow))
-            KillTimer(fWindow, kIdleTimer);
-        fTimer = false;
-    }
-    void paint(HWND window, bool onlyNew);
-
-    AMediaMovie* fMovie;
-    HWND fWindow = nullptr;
-    AMovieBox fBounds;
-    AMovieFilterProc fFilter = nullptr;
-    AMovie* fReference = nullptr;
-    bool fActive = false;
-    bool fVisible = true;
-    bool fAttached = true;
-    bool fKeysEnabled = false;
-    bool fPlaySelection = false;
-    bool fTimer = false;
-    int32_t fRate = 0;
-    int32_t fControllerFlags = 0;
-    AMovieBox fGrowBounds;
-    AMovieTimeRecord fSelectionBegin;
-    AMovieTimeRecord fSelectionLength;
-};
-
-int64_t toNs(const AMovieTimeRecord& record)
-{
-    return record.scale > 0 ? record.value * int64_t(GST_SECOND) / record.scale : 0;
+    return true;
 }
 
-int32_t AGstController::doAction(int16_t action, void* parameters)
+int16_t openMovie(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
 {
-    if (fFilter && fFilter(this, action, parameters, fReference) != 0)
-        return 1;
-    AGstMovie* movie = player();
-    const intptr_t value = reinterpret_cast<intptr_t>(parameters);
-    switch (action) {
-    case kMovieActionIdle:
-        if (movie && movie->pollEnded() && fRate != 0) {
-            // The end (of the movie or of the selection) stops the controller as a stop would.
-            doAction(kMovieActionPlay, nullptr);
-        }
-        if (fWindow && fVisible)
-            paint(fWindow, true);
-        return 0;
-    case kMovieActionPlay: {
-        const int32_t rate = int32_t(value);
-        if (!movie)
-            return 0;
-        if (rate == 0) {
-            movie->pause();
-            stopTimer();
-        } else {
-            const double r = rate / 65536.0;
-            int64_t from = movie->positionNs();
-            int64_t stop = -1;
-            if (fPlaySelection) {
-                const int64_t begin = toNs(fSelectionBegin);
-                const int64_t end = begin + toNs(fSelectionLength);
-                from = std::clamp(from, begin, end);
-                stop = r > 0 ? end : begin;
-            } else if (r > 0 && from >= movie->durationNs()) {
-                from = 0;
-            }
-            if (r < 0 && stop < 0)
-                stop = 0;
-            movie->play(r, from, stop);
-            startTimer();
-        }
-        fRate = rate;
-        return 0;
-    }
-    case kMovieActionGoToTime:
-        if (movie && parameters) {
-            const AMovieTimeRecord& t = *static_cast<const AMovieTimeRecord*>(parameters);
-            movie->seekTo(toNs(t), fRate ? fRate / 65536.0 : 1.0, -1);
-        }
-        return 0;
-    case kMovieActionSetGrowBoxBounds:
-        if (parameters)
-            fGrowBounds = *static_cast<const AMovieBox*>(parameters);
-        return 0;
-    case kMovieActionSetSelectionBegin:
-        if (parameters)
-            fSelectionBegin = *static_cast<const AMovieTimeRecord*>(parameters);
-        return 0;
-    case kMovieActionSetSelectionDuration:
-        if (parameters)
-            fSelectionLength = *static_cast<const AMovieTimeRecord*>(parameters);
-        return 0;
-    case kMovieActionSetKeysEnabled:
-        fKeysEnabled = value != 0;
-        return 0;
-    case kMovieActionSetPlaySelection:
-        fPlaySelection = value != 0;
-        return 0;
-    case kMovieActionSetFlags:
-        fControllerFlags = int32_t(value);
-        return 0;
-    case kMovieActionGetFlags:
-        if (parameters)
-            *static_cast<int32_t*>(parameters) = fControllerFlags;
-        return 0;
-    case kMovieActionGetPlayRate:
-        if (parameters)
-            *static_cast<int32_t*>(parameters) = fRate;
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-void AGstController::paint(HWND window, bool onlyNew)
-{
-    AGstMovie* movie = player();
-    if (!window || !movie)
-        return;
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
-    const bool frame = movie->takeFrame(&pixels, &w, &h, onlyNew);
-    if (!frame && onlyNew)
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    const AMovieBox& b = movie->box;
-    if (frame && w > 0 && h > 0) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        StretchDIBits(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, 0, 0, w, h, pixels.data(), &info,
-                      DIB_RGB_COLORS, SRCCOPY);
-    }
-    if (fAttached && fVisible) {
-        RECT bar{fBounds.left, fBounds.bottom - kMovieBarHeight, fBounds.right, fBounds.bottom};
-        HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
-        FillRect(dc, &bar, brush);
-        DeleteObject(brush);
-    }
-    ReleaseDC(window, dc);
-}
-
-AMediaController* AGstMovie::makeController(const AMovieBox& bounds, uint32_t flags)
-{
-    if (!gEntered)
-        return nullptr;
-    return new AGstController(this, bounds, flags);
-}
-
-} // namespace
-
-AMediaController* AMediaMovie::makeController(const AMovieBox&, uint32_t)
-{
-    return nullptr;
-}
-
-int32_t AMediaMovie::getTime(AMovieTimeRecord* record)
-{
-    if (record) {
-        record->value = 0;
-        record->scale = getTimeScale();
-        record->base = getTimeBase();
-    }
-    return 0;
-}
-
-int16_t movieInitialize(int32_t)
-{
-    if (gWithheld)
-        return kMovieNoModule;
-    if (gInitCount == 0) {
-        GError* error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            g_clear_error(&error);
-            return kMovieNoModule;
-        }
-        // Without the elements the player needs it is as good as missing.
-        for (const char* name : {"playbin", "appsink", "appsrc", "fakesink"}) {
-            GstElementFactory* factory = gst_element_factory_find(name);
-            if (!factory)
-                return kMovieNoModule;
-            gst_object_unref(factory);
-        }
-    }
-    ++gInitCount;
-    return kMovieNoErr;
-}
-
-void movieTerminate()
-{
-    // GStreamer is not shut down: it cannot start again in the same process.
-    if (gInitCount > 0)
-        --gInitCount;
-}
-
-int16_t movieEnterToolbox()
-{
-    if (gInitCount == 0 || gToolboxRefused)
-        return kMovieNotInitialised;
-    gEntered = true;
-    return kMovieNoErr;
-}
-
-void movieExitToolbox()
-{
-    gEntered = false;
-}
-
-void movieWithholdModule(bool withheld)
-{
-    gWithheld = withheld;
-}
-
-void movieRefuseToolbox(bool refused)
-{
-    gToolboxRefused = refused;
-}
-
-int32_t movieInitializeCount()
-{
-    return gInitCount;
-}
-
-void movieAssociateWindow(HWND window, int32_t)
-{
-    if (window)
-        gAssociated.insert(window);
-}
-
-void movieDissociateWindow(HWND window)
-{
-    gAssociated.erase(window);
-}
-
-bool movieWindowAssociated(HWND window)
-{
-    return gAssociated.count(window) != 0;
-}
-
-int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
-{
-    *movie = nullptr;
-    if (!gEntered)
-        return kMovieNotInitialised;
     auto* m = new AGstMovie;
     const int16_t error = m->open(linuxPath, begin, end);
     if (error != kMovieNoErr) {
@@ -741,7 +393,11 @@ int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t 
     return kMovieNoErr;
 }
 
-AMediaMovie* movieNewEmpty()
+const VqPlayerModule kModule{startPlayer, openMovie};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const VqPlayerModule* vqPlayerModule()
 {
-    return new AGstMovie;
+    return &kModule;
 }

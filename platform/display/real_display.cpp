@@ -1,0 +1,50 @@
+// The choice of the real display: asked for, with a screen to show on, its module loaded.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display/display_module.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+const VqDisplayModule* gModule = nullptr;
+
+} // namespace
+
+#ifdef VQ_UBSAN_SUPPRESSIONS
+// In sanitized builds: WebKit's script engine, built without type information, releases its
+// shared objects through the standard library's release that this program's checked copy
+// stands in for, so the type check would stop the program when the engine lets its script
+// context go. The file suppresses that one check on that one type.
+extern "C" const char* __ubsan_default_options()
+{
+    return "suppressions=" VQ_UBSAN_SUPPRESSIONS;
+}
+#endif
+
+VqDisplay* VqOpenRealDisplay()
+{
+    const char* asked = std::getenv("VQ_DISPLAY");
+    if (asked && std::strcmp(asked, "headless") == 0)
+        return nullptr;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland))
+        return nullptr;
+    using Entry = const VqDisplayModule* (*)();
+    auto entry = reinterpret_cast<Entry>(VqPlatformModuleEntry(kVqDisplayModuleFile, kVqDisplayModuleEntry));
+    const VqDisplayModule* module = entry ? entry() : nullptr;
+    VqDisplay* display = module ? module->open() : nullptr;
+    if (!display) {
+        std::fprintf(stderr, "vastoria: cannot open the display; running without a screen\n");
+        return nullptr;
+    }
+    gModule = module;
+    return display;
+}
+
+const VqDisplayModule* VqRealDisplayModule()
+{
+    return gModule;
+}
