@@ -532,4 +532,46 @@ TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
     EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
 }
 
+// Back on the railway article after another document: the dock opens wide again on its
+// summary, which marks the section the article was left at.
+TEST_F(ArticleDock, BackBringsTheSummaryAndItsSectionAgain)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t doc = -1;
+    for (int32_t d = 0; d < 60 && doc < 0; ++d)
+        if (manager->getDocRecord(d).fKind == 0 && DockRightArtPane::hasSummary(d))
+            doc = d;
+    ASSERT_GE(doc, 0);
+    dock()->openTextDocument(doc);
+    drain();
+    LR_Sommaire* summary = pane->fSummaryRow;
+    auto* rows = dynamic_cast<ALineList*>(summary->renderer());
+    ASSERT_NE(rows, nullptr);
+    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(articlePane, nullptr);
+    ASSERT_GE(articlePane->fSummaryPositions.fCount, 4);
+    // The third section, chosen by a real click on its row.
+    const ARect third = rows->itemRect(articlePane->fSummaryPositions.at(2));
+    clickAt(summary->fListView, third.left + 12, (third.top + third.bottom) / 2);
+    ASSERT_EQ(frame()->getAppState()->getUserInfo(4), 2);
+    const int32_t top = articlePane->textObject()->getTopOffset();
+    ASSERT_GT(top, 0);
+
+    dock()->openTextDocument(0);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->getDocNo(), 0);
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(frame()->getAppState()->getDocNo(), doc);
+    EXPECT_EQ(right->fPage, 2);
+    EXPECT_TRUE(pane->fSummaryRow->isShown());
+    EXPECT_EQ(articlePane->fSummaryView, pane->fSummaryRow->fListView);
+    EXPECT_EQ(articlePane->textObject()->getTopOffset(), top) << "the article's place comes back";
+    EXPECT_EQ(frame()->getAppState()->getUserInfo(4), 2) << "and with it its section";
+    rows = dynamic_cast<ALineList*>(pane->fSummaryRow->renderer());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->model()->isItemSelected(articlePane->fSummaryPositions.at(2)));
+    snapshot("right_dock_summary_back");
+}
+
 } // namespace
