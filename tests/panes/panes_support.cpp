@@ -1,5 +1,7 @@
 #include "panes_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/application/app_shared_panes.h"
@@ -161,6 +163,21 @@ ALineHit firstLinkHit(ALineLayout* lines)
     if (hit.kind() == 3)
         lines->hitAtOffset(hit, hit.docPosition().fPosition, -1);
     return hit;
+}
+
+double luminance(COLORREF c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double contrast(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace panestest

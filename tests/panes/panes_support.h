@@ -24,6 +24,11 @@ class ListPane;
 
 namespace panestest {
 
+// Relative luminance and contrast ratio of two colours, as the web's accessibility
+// guidelines define them; 4.5 is their least ratio for small text.
+double luminance(COLORREF c);
+double contrast(COLORREF a, COLORREF b);
+
 // The first component of that class below the root, depth first.
 template <class T> T* findBelow(AComponent* root)
 {

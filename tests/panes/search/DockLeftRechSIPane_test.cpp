@@ -552,22 +552,8 @@ TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
     ARefCounted::release(list);
 }
 
-// Relative luminance and contrast ratio of two colours, as the web's accessibility
-// guidelines define them; 4.5 is their least ratio for small text.
-double luminance(COLORREF c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-
-double contrast(COLORREF a, COLORREF b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using panestest::contrast;
+using panestest::luminance;
 
 // The screen read back once, its pixels as COLORREF values.
 class Screen
