@@ -14,6 +14,7 @@
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/sfeeders.h"
+#include "app/lists/sfeeders_multifield.h"
 #include "app/lists/sfeeders_order.h"
 #include "base/berror.h"
 #include "base/bstrutil.h"
@@ -36,28 +37,19 @@ constexpr int32_t kHighlightColour = 10;
 
 namespace {
 
-// The rows of a document list read from the document table: the document number, then
-// its fields 0, 2 and 4, apart by tabs. The feeder keeps its own reference to the list,
-// which the model may read after the pane let go of it.
-class ADocumentRows : public ALoFeeder
+// The rows of a document list: each document's record of the document table (number, type
+// code and title), sorted on its fields 2 (the title's key) and 4 (the type). The feeder
+// keeps its own reference to the list, which the model may read after the pane let go of
+// it.
+class ADocumentRows : public AMultiFieldLoFeeder
 {
 public:
-    ADocumentRows(JQAccessor* table, ALo* list) : ALoFeeder(table, 0, list) { ARefCounted::addRef(list); }
-    ~ADocumentRows() override { ARefCounted::release(fList); }
-    AString& rawLine(AString& out, int32_t record, int32_t, int16_t) override
+    ADocumentRows(JQAccessor* table, ALo* list)
+        : AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, nullptr, -1)
     {
-        const int32_t doc = fList->documentAt(record);
-        char number[16];
-        std::snprintf(number, sizeof number, "%ld", static_cast<long>(doc));
-        out = number;
-        for (int16_t field : {0, 2, 4}) {
-            AString text;
-            fAccessor->getDocField(text, field, doc, 1);
-            out += "\t";
-            out += text;
-        }
-        return out;
+        ARefCounted::addRef(list);
     }
+    ~ADocumentRows() override { ARefCounted::release(fList); }
 };
 
 } // namespace
@@ -65,10 +57,8 @@ public:
 AFeeder* LRPane::makeDocumentRows(JQAccessor* table, ALo* list)
 {
     auto* feeder = checkAlloc(new ADocumentRows(table, list), kUnit, __LINE__);
-    auto* formatter = checkAlloc(new AListLineFormatter, kUnit, __LINE__);
-    formatter->fTable = 1;
-    formatter->fLabelStyleB = 0;
-    feeder->fFormatter = formatter;
+    if (auto* formatter = dynamic_cast<ATableLineFormatter*>(feeder->fFormatter))
+        formatter->fLabelStyleB = 0;
     return feeder;
 }
 

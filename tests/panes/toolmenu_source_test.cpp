@@ -5,7 +5,6 @@
 #include "panes_support.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,26 +276,12 @@ TEST_F(FramePopups, AClickOnAToolBarButtonOpensItsPopUpUnderIt)
     EXPECT_EQ(frame()->getAppState()->fLeftState->fMode, 3);
 }
 
-// The contrast of two colours as the accessibility guidelines measure it: from 1 (the same
-// lightness) to 21 (black on white).
+using panestest::contrast;
+
 // A pixel read back from a picture (0xRRGGBB) as a colour of the system.
 COLORREF rgbOf(uint32_t pixel)
 {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
-
-double contrast(COLORREF a, COLORREF b)
-{
-    auto luminance = [](COLORREF c) {
-        auto channel = [](int v) {
-            const double x = v / 255.0;
-            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
-               0.0722 * channel(GetBValue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A tool pop-up takes its look from the menu colours of the sample's style sheet 1: the

@@ -149,6 +149,7 @@ TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
     const int32_t doc = 1;
     const AString articleTitle = data->getDocTitle(doc);
     ASSERT_GT(articleTitle.length(), 0u);
+    ASSERT_GT(app->getDocType(doc), 0);
 
     const struct
     {
@@ -163,9 +164,10 @@ TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
         {kScreenModeRech, 12, 3, -1, "", "Recherche th\xE9matique", 17},
         {kScreenModeRech, 0, 1, -1, "", "Guide", 17},
         {kScreenModeRech, 0, 8, 5, "", "Sans titre", 19},
-        // The sample's headings are the bare titles: the default picture.
-        {kScreenModeRech, 0, 0, doc, "", articleTitle.text(), 17},
-        {kScreenModeRech, 0, 0, doc, "Titre", "Titre", 17},
+        // An article: the picture is the document record's item 1, its type code, and the
+        // title its item 2 unless the state has its own.
+        {kScreenModeRech, 0, 0, doc, "", articleTitle.text(), app->getDocType(doc)},
+        {kScreenModeRech, 0, 0, doc, "Titre", "Titre", app->getDocType(doc)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
