@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,9 +35,47 @@ struct Run
     double peakMb = 0;
 };
 
+// A reader's start that takes longer than this is stuck: it is stopped and the run fails.
+constexpr int kStartLimitSeconds = 60;
+
+// Waits for the child, at most limitSeconds when that is not 0 (then the child is killed);
+// true when it ended by itself.
+bool waitChild(pid_t pid, int limitSeconds, int* status, struct rusage* usage)
+{
+    if (limitSeconds > 0) {
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        timespec left{limitSeconds, 0};
+        for (;;) {
+            const pid_t done = wait4(pid, status, WNOHANG, usage);
+            if (done == pid)
+                return true;
+            if (done < 0)
+                return false;
+            timespec before{};
+            clock_gettime(CLOCK_MONOTONIC, &before);
+            if (sigtimedwait(&child, nullptr, &left) < 0 && errno == EAGAIN)
+                break;
+            timespec after{};
+            clock_gettime(CLOCK_MONOTONIC, &after);
+            const long spent =
+                (after.tv_sec - before.tv_sec) * 1000000000L + (after.tv_nsec - before.tv_nsec);
+            const long rest = left.tv_sec * 1000000000L + left.tv_nsec - spent;
+            if (rest <= 0)
+                break;
+            left = timespec{rest / 1000000000L, rest % 1000000000L};
+        }
+        kill(pid, SIGKILL);
+        wait4(pid, status, 0, usage);
+        return false;
+    }
+    return wait4(pid, status, 0, usage) == pid;
+}
+
 // Runs the program with its arguments and the environment given (nothing inherited); the
-// child's resource use when it ended with status 0.
-Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+// child's resource use when it ended with status 0 within the limit (seconds, 0 for none).
+Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitSeconds = 0)
 {
     std::vector<char*> args, vars;
     for (const std::string& a : argv)
@@ -44,19 +84,30 @@ Run runChild(const std::vector<std::string>& argv, const std::vector<std::string
     for (const std::string& v : env)
         vars.push_back(const_cast<char*>(v.c_str()));
     vars.push_back(nullptr);
+    // SIGCHLD is blocked while the child runs, so that the wait for it can be bounded.
+    sigset_t child, previous;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child, &previous);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The child starts with the signal mask the bench had.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &previous);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), vars.data());
+    const int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), vars.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     Run run;
-    if (spawned != 0)
-        return run;
     int status = 0;
     struct rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    const bool ended = spawned == 0 && waitChild(pid, limitSeconds, &status, &usage);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (!ended)
         return run;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
@@ -101,11 +152,13 @@ public:
         fs::remove_all(home, error);
         fs::create_directories(home);
         const std::string h = home.string();
-        return runChild({program()}, {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
-                                      "XDG_STATE_HOME=" + h + "/state", "XDG_DATA_HOME=" + h + "/data",
-                                      "XDG_CACHE_HOME=" + h + "/cache", "VQ_RUNTIME_DIR=" + h + "/run",
-                                      "VQ_DISPLAY=headless", "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png",
-                                      "PATH=" + parentEnv("PATH"), "LANG=C.UTF-8"});
+        return runChild({program()},
+                        {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_STATE_HOME=" + h + "/state",
+                         "XDG_DATA_HOME=" + h + "/data", "XDG_CACHE_HOME=" + h + "/cache",
+                         "VQ_RUNTIME_DIR=" + h + "/run", "VQ_DISPLAY=headless",
+                         "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png", "PATH=" + parentEnv("PATH"),
+                         "LANG=C.UTF-8"},
+                        kStartLimitSeconds);
     }
 
 private:

@@ -135,10 +135,12 @@ ARegion ALineList::selectionRegion()
     ARegion region;
     if (!fModel)
         return region;
-    for (const auto& line : lines())
+    // The selected rows laid out: a long list is not laid out whole for its frame.
+    const ALineArray& shown = laidOutLines();
+    for (const auto& line : shown)
         if (line->segment()->fStart < line->segment()->fEnd &&
             fModel->isItemSelected(line->segment()->fStart))
-            region.uniteWith(ARegion(itemRect(line->segment()->fStart)));
+            region.uniteWith(ARegion(rowRectIn(shown, line->segment()->fStart)));
     return region;
 }
 

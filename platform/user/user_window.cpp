@@ -502,7 +502,9 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool clientSized = (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
                        (newClient.bottom - newClient.top) != (oldClient.bottom - oldClient.top);
 
-    if (!w->isChild())
+    // A hidden window that was never drawn gets its surface when it shows or is drawn into
+    // (VqGetWindowTarget): the sizes it passes through before are not paid for.
+    if (!w->isChild() && (w->surface || nowVisible))
         resizeSurface(w);
     // What the change uncovers or covers.
     if (!(flags & SWP_NOREDRAW)) {

@@ -400,6 +400,26 @@ TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
     EXPECT_FALSE(region.contains(inRow(12)));
 }
 
+TEST_F(LineListTest, SelectingARowOfALongListLaysOutOnlyTheRowsShown)
+{
+    std::string rows;
+    for (int i = 0; i < 400; ++i)
+        rows += "ligne " + std::to_string(i) + "#x\n";
+    list->setModelFromLineText(rows.c_str(), nullptr);
+    list->prepare();
+    // The first row is the current one; the second, laid out below it, takes its place.
+    ASSERT_TRUE(list->model()->isItemSelected(0));
+    ASSERT_GT(list->laidOutLines().count(), 1);
+    ASSERT_FALSE(list->isFullyLaidOut());
+    const int32_t second = list->laidOutLines()[1]->segment()->fStart;
+    list->selectOnly(second);
+    EXPECT_TRUE(list->model()->isItemSelected(second));
+    EXPECT_FALSE(list->model()->isItemSelected(0));
+    // The frame holds a few rows: the rest of the list stays unread.
+    EXPECT_FALSE(list->isFullyLaidOut());
+    EXPECT_LT(list->laidOutLines().count(), 40);
+}
+
 TEST_F(LineListTest, ModelsFromTextsExpandTheirIncludes)
 {
     AIncludeSource source;

@@ -43,4 +43,31 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
     EXPECT_TRUE(fs::exists(home.privateFolder() + "/vqnet.log"));
 }
 
+// The loader's own trace names every library it maps: a start without a screen maps neither
+// the real display's module nor the player's, and none of GTK, WebKit or GStreamer.
+TEST(InstalledProgram, AHeadlessStartMapsNoDisplayNorPlayerLibrary)
+{
+    vqtest::IsolatedHome home;
+    const std::string shot = home.home() + "/screen.png";
+    const std::string trace = home.home() + "/loader";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+        "' LD_DEBUG=files LD_DEBUG_OUTPUT='" + trace + "' '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(shot));
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(home.home()))
+        if (entry.path().filename().string().rfind("loader.", 0) == 0) {
+            std::ifstream in(entry.path());
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    // The trace is there: it names the drawing library the program does map.
+    ASSERT_NE(text.find("file=libcairo.so"), std::string::npos) << text.substr(0, 2000);
+    for (const char* library :
+         {"vqdisplay.so", "vqplayer.so", "libgtk-3.so", "libwebkit2gtk", "libgstreamer"})
+        EXPECT_EQ(text.find(library), std::string::npos) << library;
+}
+
 } // namespace
