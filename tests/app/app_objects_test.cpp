@@ -248,7 +248,8 @@ TEST_F(TextObjects, LineListsTakeTheSheetsColoursAndTheFirstDrawsARule)
     EXPECT_EQ(list->styleSheet(), app->fStyleSheets->getStyleSheet(1));
     EXPECT_EQ(list->fColors[0] & 0xFFFFFF, kGrey8);
     EXPECT_EQ(list->fColors[1], 0xFE000000u);
-    EXPECT_EQ(list->fColors[2] & 0xFFFFFF, kGrey7);
+    // The sample's sheet 1 gives the pop-ups' chosen-entry colour 7; colours 8 and 15 fall back.
+    EXPECT_EQ(list->fColors[2] & 0xFFFFFF, RGB(0x2d, 0x5f, 0x95));
     EXPECT_EQ(list->fColors[3] & 0xFFFFFF, kGrey15);
     EXPECT_EQ(list->fTrackFlags & 0x80, 0);
     EXPECT_EQ(list->fTextStyle.fFlags & 0x300, 0x300);
