@@ -5,14 +5,12 @@
 #include "framework/fappli.h"
 #include "framework/fextras.h"
 #include "platform/kernel/kernel_file.h"
-#include "platform/kernel/kernel_handle.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -90,75 +88,28 @@ int32_t firstStoredByte(const APath& path)
     return n == 1 ? byte : -1;
 }
 
-// A save's new file is named after its target ("name.~N") and locked for as long as it is
-// written: a save killed half-way leaves it unlocked, and the next save of the target takes
-// it away.
-void removeAbandonedFiles(const APath& target)
-{
-    const std::string prefix = std::string(target.text()) + ".~";
-    const std::string folder = prefix.substr(0, prefix.find_last_of('\\') + 1);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((prefix + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string path = folder + found.cFileName;
-        HANDLE file =
-            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            continue;
-        // A save that runs still holds its file.
-        if (LockFile(file, 0, 0, 1, 0))
-            DeleteFileA(path.c_str());
-        CloseHandle(file);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-// The save's new file, made and locked; the lock's handle, or INVALID_HANDLE_VALUE.
-HANDLE makeSaveFile(const APath& target, std::string* path)
-{
-    for (int n = 0; n < 100; ++n) {
-        *path = std::string(target.text()) + ".~" + std::to_string(n);
-        HANDLE file =
-            CreateFileA(path->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
-                continue;
-            return INVALID_HANDLE_VALUE;
-        }
-        if (LockFile(file, 0, 0, 1, 0))
-            return file;
-        CloseHandle(file);
-        DeleteFileA(path->c_str());
-        return INVALID_HANDLE_VALUE;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
 // Writes a new file beside the target through the writer, then puts it in the target's
-// place in one step; the target is left as it was when anything fails, and the new file
-// goes.
+// place in one step; the target is left as it was when anything fails.
 template <class Writer> void replaceFile(const APath& target, int16_t scrambled, Writer&& writer)
 {
-    if (!target.text())
-        raiseCode(__LINE__, JQF_ERRBADPATH);
-    removeAbandonedFiles(target);
-    std::string name;
-    HANDLE lock = makeSaveFile(target, &name);
-    if (lock == INVALID_HANDLE_VALUE)
-        raiseCode(__LINE__, JQF_ERRBADPATH);
-    const APath written(name.c_str());
-    auto abandon = [&] {
-        DeleteFileA(name.c_str());
-        CloseHandle(lock);
-    };
+    JQF_PathSpec folder{nullptr, 0};
+    JQF_PathSpec temporary{nullptr, 0};
+    int32_t code = JQF_GetParentSpec(&target.spec(), &folder);
+    if (code == 0)
+        code = JQF_CreateTmpFileSpec("JQ", &folder, &temporary);
+    JQF_FreePathSpec(&folder);
+    if (code != 0) {
+        JQF_FreePathSpec(&temporary);
+        raiseCode(__LINE__, code);
+    }
+    const APath written(temporary);
+    JQF_FreePathSpec(&temporary);
     try {
         AFile file(AFileSpec(GetJQFileManager(), written, kFileKind, &kWriteCache, scrambled), "w+");
         writer(file);
         file.close();
     } catch (...) {
-        abandon();
+        JQF_Delete(&written.spec());
         throw;
     }
     const bool replaced =
@@ -166,10 +117,9 @@ template <class Writer> void replaceFile(const APath& target, int16_t scrambled,
             ? ReplaceFileA(target.text(), written.text(), nullptr, 0, nullptr, nullptr)
             : MoveFileExA(written.text(), target.text(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!replaced) {
-        abandon();
+        JQF_Delete(&written.spec());
         raiseCode(__LINE__, JQF_ERRSYSTEM);
     }
-    CloseHandle(lock);
 }
 
 // The map's key of an index is the index plus one, wrapping as the 32-bit value does.

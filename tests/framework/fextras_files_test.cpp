@@ -1,6 +1,5 @@
 // Persistent files (plain and scrambled, replaced whole even when the saving process is
-// killed, the killed save's file gone at the next save), settings files and the string map, read back from
-// what they wrote.
+// killed), settings files and the string map, read back from what they wrote.
 #include "fw_support.h"
 
 #include "base/jqfadd.h"
@@ -281,11 +280,6 @@ TEST_F(PersistentFiles, AProcessKilledWhileSavingLeavesTheFileWhole)
     close(down[0]);
     char c = 0;
     ASSERT_EQ(::read(up[0], &c, 1), 1) << "the child reached the middle of its save";
-    // A save made meanwhile leaves the running save's file alone.
-    BlobFile meanwhile(folder, "saved.dat", 1);
-    meanwhile.contents = first;
-    meanwhile.save();
-    EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -297,16 +291,6 @@ TEST_F(PersistentFiles, AProcessKilledWhileSavingLeavesTheFileWhole)
     reader.load();
     EXPECT_EQ(reader.contents.size(), first.size());
     EXPECT_TRUE(reader.contents == first) << "the file is the last complete save";
-
-    // The killed save's file outlives it only until the next save.
-    EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
-    BlobFile next(folder, "saved.dat", 1);
-    next.contents = "after\n";
-    next.save();
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"saved.dat"});
-    BlobFile last(folder, "saved.dat", 1);
-    last.load();
-    EXPECT_EQ(last.contents, "after\n");
 }
 
 // ---- Settings files --------------------------------------------------------------------
