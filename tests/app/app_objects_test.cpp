@@ -238,7 +238,7 @@ public:
     fwtest::TestWindow* window = nullptr;
 };
 
-constexpr uint32_t kGrey7 = RGB(7, 7, 7), kGrey8 = RGB(8, 8, 8), kGrey15 = RGB(15, 15, 15);
+constexpr uint32_t kGrey8 = RGB(8, 8, 8), kGrey15 = RGB(15, 15, 15);
 
 TEST_F(TextObjects, LineListsTakeTheSheetsColoursAndTheFirstDrawsARule)
 {
