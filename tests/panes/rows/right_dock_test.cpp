@@ -123,6 +123,15 @@ protected:
         }
         return nullptr;
     }
+    // The sample's first article with a summary (the railway article), or -1.
+    int32_t firstArticleWithSummary() const
+    {
+        AVQDataManager* manager = app->getDataManager();
+        for (int32_t d = 0; d < 60; ++d)
+            if (manager->getDocRecord(d).fKind == 0 && DockRightArtPane::hasSummary(d))
+                return d;
+        return -1;
+    }
     static int32_t top(ADisplayComponent* c) { return c->getFrame().top; }
     static int32_t height(ADisplayComponent* c) { return c->getFrame().bottom - c->getFrame().top; }
 
@@ -423,10 +432,7 @@ namespace {
 TEST_F(ArticleDock, TheSummaryShowsItsHeadingsAndARowClickedScrollsTheArticle)
 {
     AVQDataManager* manager = app->getDataManager();
-    int32_t doc = -1;
-    for (int32_t d = 0; d < 60 && doc < 0; ++d)
-        if (manager->getDocRecord(d).fKind == 0 && DockRightArtPane::hasSummary(d))
-            doc = d;
+    const int32_t doc = firstArticleWithSummary();
     ASSERT_GE(doc, 0);
     const ADocRecord record = manager->getDocRecord(doc);
     JQAccessor* texts = manager->getDataSet(record.fLetterBase);
@@ -536,11 +542,7 @@ TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
 // summary, which marks the section the article was left at.
 TEST_F(ArticleDock, BackBringsTheSummaryAndItsSectionAgain)
 {
-    AVQDataManager* manager = app->getDataManager();
-    int32_t doc = -1;
-    for (int32_t d = 0; d < 60 && doc < 0; ++d)
-        if (manager->getDocRecord(d).fKind == 0 && DockRightArtPane::hasSummary(d))
-            doc = d;
+    const int32_t doc = firstArticleWithSummary();
     ASSERT_GE(doc, 0);
     dock()->openTextDocument(doc);
     drain();
