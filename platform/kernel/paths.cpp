@@ -235,24 +235,46 @@ bool findNoCase(const std::string& folder, const std::string& ansiName, std::str
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return false;
-    std::vector<std::string> matches;
+    // Of several names that differ only in case, the first in byte order, whatever the
+    // folder's order.
+    bool any = false;
     while (dirent* e = readdir(dir)) {
         std::string ansi;
-        if (VqUtf8ToCp1252Exact(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName))
-            matches.push_back(e->d_name);
+        if (VqUtf8ToCp1252Exact(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName) &&
+            (!any || *found > e->d_name)) {
+            *found = e->d_name;
+            any = true;
+        }
     }
     closedir(dir);
-    if (matches.empty())
-        return false;
-    std::sort(matches.begin(), matches.end());
-    *found = matches.front();
-    return true;
+    return any;
 }
 
 bool existsNoFollow(const std::string& p)
 {
     struct stat st;
     return lstat(p.c_str(), &st) == 0;
+}
+
+// The Linux path of comps from the first on, below folder: each component as it stands on
+// disk, in any case, up to the first that does not exist; the rest as written.
+std::string findComponents(std::string folder, const std::vector<std::string>& comps,
+                           const std::vector<std::string>& utf8s, size_t first)
+{
+    bool parentExists = true;
+    for (size_t i = first; i < comps.size(); ++i) {
+        std::string base = folder == "/" ? "" : folder;
+        std::string candidate = base + "/" + utf8s[i];
+        if (parentExists && !existsNoFollow(candidate)) {
+            std::string found;
+            if (findNoCase(folder, comps[i], &found))
+                candidate = base + "/" + found;
+            else
+                parentExists = false;
+        }
+        folder = std::move(candidate);
+    }
+    return folder;
 }
 
 bool writeAll(int fd, const char* data, size_t n)
@@ -435,22 +457,26 @@ bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
     }
     std::vector<std::string> comps;
     pushComponents(comps, full.substr(2));
-    std::string out = drive.linuxRoot;
-    bool parentExists = true;
+    // Most paths are written as they stand on disk, or name a new entry of a folder that
+    // is: then the folder, or the whole path, is found in one look-up, not one a component.
+    std::vector<std::string> utf8s;
+    std::string exact = drive.linuxRoot, exactParent = drive.linuxRoot;
     for (const std::string& comp : comps) {
-        std::string utf8 = VqCp1252ToUtf8(comp);
-        std::string base = out == "/" ? "" : out;
-        std::string candidate = base + "/" + utf8;
-        if (parentExists && !existsNoFollow(candidate)) {
-            std::string found;
-            if (findNoCase(out, comp, &found))
-                candidate = base + "/" + found;
-            else
-                parentExists = false;
-        }
-        out = candidate;
+        utf8s.push_back(VqCp1252ToUtf8(comp));
+        exactParent = exact;
+        exact = (exact == "/" ? "" : exact) + "/" + utf8s.back();
     }
-    *linuxPath = out;
+    if (existsNoFollow(exact)) {
+        *linuxPath = exact;
+        return true;
+    }
+    std::string out = drive.linuxRoot;
+    size_t first = 0;
+    if (comps.size() > 1 && existsNoFollow(exactParent)) {
+        out = exactParent;
+        first = comps.size() - 1;
+    }
+    *linuxPath = findComponents(out, comps, utf8s, first);
     return true;
 }
 

@@ -104,6 +104,7 @@ TEST(PathsLinuxPath, FindsExistingNamesRegardlessOfCase)
     // "Été" in UTF-8 on disk; the system writes it in Windows-1252.
     dir.write("Dossier/Fichier.TXT", "x");
     dir.write("Dossier/\xC3\x89t\xC3\xA9.txt", "y");
+    ASSERT_EQ(symlink("Dossier", (dir.path() + "/Lien").c_str()), 0);
     std::string root = vqtest::windowsPath(dir.path());
     struct Case
     {
@@ -116,6 +117,14 @@ TEST(PathsLinuxPath, FindsExistingNamesRegardlessOfCase)
         // The first missing component and those after it keep their spelling.
         {root + "\\DOSSIER\\Neuf\\Sous", dir.path() + "/Dossier/Neuf/Sous"},
         {root + "\\dossier\\..\\DOSSIER\\.\\Fichier.txt", dir.path() + "/Dossier/Fichier.TXT"},
+        // Written as on disk, in part or whole, through a link or not.
+        {root + "\\Dossier\\Fichier.TXT", dir.path() + "/Dossier/Fichier.TXT"},
+        {root + "\\Dossier\\fichier.txt", dir.path() + "/Dossier/Fichier.TXT"},
+        {root + "\\Dossier\\neuf.txt", dir.path() + "/Dossier/neuf.txt"},
+        {root + "\\dossier\\neuf.txt", dir.path() + "/Dossier/neuf.txt"},
+        {root + "\\Lien\\FICHIER.txt", dir.path() + "/Lien/Fichier.TXT"},
+        {root + "\\lien\\Fichier.TXT", dir.path() + "/Lien/Fichier.TXT"},
+        {root + "\\Dossier\\Fichier.TXT\\Sous", dir.path() + "/Dossier/Fichier.TXT/Sous"},
     };
     for (const Case& c : cases) {
         std::string lp;
