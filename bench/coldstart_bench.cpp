@@ -1,10 +1,12 @@
 // The reader's cold start on the headless display, as a new process with no reader's files
-// yet: from the program's start to its first painted main frame, whose picture it saves
-// once idle before it ends. Each iteration starts it on the sample encyclopedia and on a
-// base built from generated articles (VQ_CORPUS_ARTICLES, 50,000 by default) and reports
-// the CPU time and peak memory of both, and the large base's CPU time against the
-// sample's measured in the same iteration (vs_sample): the start-up opens index files and
-// must not read the articles, so the ratio stays near 1.
+// yet: from the program's start to its first painted main frame. Once idle with that frame
+// painted, the reader says what it has spent so far, then saves the screen and ends; the
+// snapshot and the shut-down are not the start's, and are reported apart (total). Each
+// iteration starts it on the sample encyclopedia and on a base built from generated
+// articles (VQ_CORPUS_ARTICLES, 50,000 by default) and reports the CPU time and peak memory
+// of both, and the large base's CPU time against the sample's measured in the same
+// iteration (vs_sample): the start-up opens index files and must not read the articles, so
+// the ratio stays near 1.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,8 +33,9 @@ namespace {
 struct Run
 {
     bool ok = false;
-    double cpuMs = 0;
-    double peakMb = 0;
+    double cpuMs = 0;      // the whole process
+    double peakMb = 0;     // the whole process
+    double startCpuMs = 0; // up to the first painted frame
 };
 
 // A reader's start that takes longer than this is stuck: it is stopped and the run fails.
@@ -75,7 +78,9 @@ bool waitChild(pid_t pid, int limitSeconds, int* status, struct rusage* usage)
 
 // Runs the program with its arguments and the environment given (nothing inherited); the
 // child's resource use when it ended with status 0 within the limit (seconds, 0 for none).
-Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitSeconds = 0)
+// Its standard error goes to errorPath when one is given.
+Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitSeconds = 0,
+             const std::string& errorPath = "")
 {
     std::vector<char*> args, vars;
     for (const std::string& a : argv)
@@ -92,7 +97,8 @@ Run runChild(const std::vector<std::string>& argv, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.empty() ? "/dev/null" : errorPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // The child starts with the signal mask the bench had.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -114,6 +120,20 @@ Run runChild(const std::vector<std::string>& argv, const std::vector<std::string
                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     run.peakMb = usage.ru_maxrss / 1024.0;
     return run;
+}
+
+// The CPU time the reader reports on standard error when it is first idle.
+bool readStartCost(const std::string& errorPath, double* cpuMs)
+{
+    FILE* f = std::fopen(errorPath.c_str(), "r");
+    if (!f)
+        return false;
+    char line[512];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::sscanf(line, "vastoria: idle after %lf ms of CPU", cpuMs) == 1;
+    std::fclose(f);
+    return found;
 }
 
 std::string parentEnv(const char* name)
@@ -152,13 +172,17 @@ public:
         fs::remove_all(home, error);
         fs::create_directories(home);
         const std::string h = home.string();
-        return runChild({program()},
-                        {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_STATE_HOME=" + h + "/state",
-                         "XDG_DATA_HOME=" + h + "/data", "XDG_CACHE_HOME=" + h + "/cache",
-                         "VQ_RUNTIME_DIR=" + h + "/run", "VQ_DISPLAY=headless",
-                         "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png", "PATH=" + parentEnv("PATH"),
-                         "LANG=C.UTF-8"},
-                        kStartLimitSeconds);
+        Run run = runChild({program()},
+                           {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_STATE_HOME=" + h + "/state",
+                            "XDG_DATA_HOME=" + h + "/data", "XDG_CACHE_HOME=" + h + "/cache",
+                            "VQ_RUNTIME_DIR=" + h + "/run", "VQ_DISPLAY=headless",
+                            "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png", "PATH=" + parentEnv("PATH"),
+                            "LANG=C.UTF-8"},
+                           kStartLimitSeconds, h + "/errors.txt");
+        // A start that never became idle with its frame painted did not start.
+        if (run.ok && !readStartCost(h + "/errors.txt", &run.startCpuMs))
+            run.ok = false;
+        return run;
     }
 
 private:
@@ -222,7 +246,7 @@ void BM_ColdStart(benchmark::State& state)
     }
     const Installation sample("sample", VQ_SAMPLE_BASE);
     const Installation large("large", corpus);
-    double sampleCpu = 0, largeCpu = 0, samplePeak = 0, largePeak = 0;
+    double sampleCpu = 0, largeCpu = 0, sampleTotal = 0, largeTotal = 0, samplePeak = 0, largePeak = 0;
     int64_t runs = 0;
     for (auto _ : state) {
         const Run a = sample.start();
@@ -231,9 +255,11 @@ void BM_ColdStart(benchmark::State& state)
             state.SkipWithError("the reader did not start and end cleanly");
             return;
         }
-        state.SetIterationTime((a.cpuMs + b.cpuMs) / 1e3);
-        sampleCpu += a.cpuMs;
-        largeCpu += b.cpuMs;
+        state.SetIterationTime((a.startCpuMs + b.startCpuMs) / 1e3);
+        sampleCpu += a.startCpuMs;
+        largeCpu += b.startCpuMs;
+        sampleTotal += a.cpuMs;
+        largeTotal += b.cpuMs;
         samplePeak = std::max(samplePeak, a.peakMb);
         largePeak = std::max(largePeak, b.peakMb);
         ++runs;
@@ -242,6 +268,8 @@ void BM_ColdStart(benchmark::State& state)
         return;
     state.counters["sample_cpu_ms"] = sampleCpu / runs;
     state.counters["large_cpu_ms"] = largeCpu / runs;
+    state.counters["sample_total_ms"] = sampleTotal / runs;
+    state.counters["large_total_ms"] = largeTotal / runs;
     state.counters["sample_peak_mb"] = samplePeak;
     state.counters["large_peak_mb"] = largePeak;
     state.counters["vs_sample"] = largeCpu / sampleCpu;

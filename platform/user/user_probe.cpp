@@ -5,6 +5,7 @@
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +120,14 @@ void snapshotOnIdleIfAsked()
     if (done || !path || !*path)
         return;
     done = true;
+    // What the start cost up to here, before the snapshot adds its own: the cold-start
+    // benchmark reads it.
+    struct rusage usage = {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        std::fprintf(stderr, "vastoria: idle after %.1f ms of CPU, peak %.1f MB\n",
+                     (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3,
+                     usage.ru_maxrss / 1024.0);
     if (saveScreenImage(path) && saveForeignAreas(path))
         std::fprintf(stderr, "vastoria: screen saved to %s; closing\n", path);
     else
