@@ -8,6 +8,7 @@
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +250,47 @@ bool surfaceFits(int width, int height)
     return width <= kMaxSide && height <= kMaxSide && int64_t{width} * height <= kMaxPixels;
 }
 
+namespace {
+
+cairo_user_data_key_t gMappingKey;
+
+struct Mapping
+{
+    void* address;
+    size_t bytes;
+};
+
+// A window's backing pixels. A frame shows all of them as soon as it is painted, so they are
+// mapped in one go rather than a page at a time as the first paint reaches them: the page
+// faults of a full-screen frame are a good part of a start's time.
+cairo_surface_t* newBackingSurface(int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const size_t bytes = size_t(stride) * size_t(height);
+    void* p = stride > 0 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                         : MAP_FAILED;
+    if (p == MAP_FAILED)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(p),
+                                                             CAIRO_FORMAT_ARGB32, width, height, stride);
+    auto* mapping = new Mapping{p, bytes};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &gMappingKey, mapping, [](void* data) {
+            auto* m = static_cast<Mapping*>(data);
+            munmap(m->address, m->bytes);
+            delete m;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        munmap(p, bytes);
+        delete mapping;
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    return s;
+}
+
+} // namespace
+
 bool resizeSurface(Window* w)
 {
     if (w->isChild() || w == state().desktop.get())
@@ -259,7 +301,7 @@ bool resizeSurface(Window* w)
         return true;
     if (!surfaceFits(width, height))
         return false;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = newBackingSurface(width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return false;
