@@ -4,6 +4,7 @@
 #include "base/berror.h"
 #include "base/trace.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 
 #include <strings.h>
 
@@ -438,14 +439,20 @@ int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* 
     JQF_FreeFileSpec(&spec);
     if (!in)
         return JQF_ERRCANTOPEN;
-    JQF_PathSpec folder{nullptr, 0}, tmpPath{nullptr, 0};
-    code = JQF_GetParentSpec(file, &folder);
-    if (code == 0)
-        code = JQF_CreateTmpFileSpec("JQ", &folder, &tmpPath);
-    JQF_FreePathSpec(&folder);
+    std::string target;
+    if (!file->fPath || !VqLinuxPathOf(file->fPath, &target)) {
+        JQF_ReleaseFile(in);
+        return JQF_ERRBADPATH;
+    }
+    // Dropped uncommitted, on every way out, the new file goes.
+    VqFileReplacement replacement(target, 0600);
+    JQF_PathSpec tmpPath{nullptr, 0};
+    const std::string written = replacement.newWindowsFile();
+    code = written.empty() ? JQF_ERRBADPATH : JQF_MakePathSpec(written.c_str(), &tmpPath);
     JQF_FileSpec tmpSpec{};
     if (code == 0)
         code = makeKeyFileSpec(&tmpPath, scrambled, 0, &tmpSpec);
+    JQF_FreePathSpec(&tmpPath);
     JQF_File* out = code == 0 ? JQF_Open(&tmpSpec, "wb") : nullptr;
     JQF_FreeFileSpec(&tmpSpec);
     if (code == 0 && !out)
@@ -454,8 +461,6 @@ int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* 
     if (code == 0 && !line) {
         JQF_ReleaseFile(in);
         JQF_ReleaseFile(out);
-        JQF_Delete(&tmpPath);
-        JQF_FreePathSpec(&tmpPath);
         raiseKeyError(110, "SetKeyTofile", 530);
     }
     if (code == 0) {
@@ -471,11 +476,8 @@ int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* 
     JQF_ReleaseFile(in);
     if (out && JQF_ReleaseFile(out) != 0 && code == 0)
         code = JQF_ERRSYSTEM;
-    if (code == 0 && !ReplaceFileA(file->fPath, tmpPath.fPath, nullptr, 0, nullptr, nullptr))
+    if (code == 0 && !replacement.commit())
         code = JQF_ERRSYSTEM;
-    if (code != 0 && tmpPath.fPath)
-        JQF_Delete(&tmpPath);
-    JQF_FreePathSpec(&tmpPath);
     return code;
 }
 

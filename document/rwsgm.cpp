@@ -5,7 +5,7 @@
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "document/mapping_desc.h"
-#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 
 #include <cstdio>
 #include <string>
@@ -71,12 +71,20 @@ int32_t ASgmWriter::write(const char* templatePath, const JQF_FileSpec& output)
     JQF_FreeFileSpec(&source);
     if (!in)
         return 0;
-    // Written beside the output and put in its place once complete.
-    std::string finalPath = output.fPath.fPath;
-    std::string workPath = finalPath + "~";
+    // Written beside the output and put in its place once complete; a new output gets the
+    // mode a created file always got, an existing one keeps its own.
+    std::string finalPath;
+    if (!VqLinuxPathOf(output.fPath.fPath, &finalPath)) {
+        JQF_ReleaseFile(in);
+        return 0;
+    }
+    VqFileReplacement replacement(finalPath, kVqModeOfCreatedFile);
+    const std::string workPath = replacement.newWindowsFile();
     JQF_FileSpec work{};
-    JQF_MakeFileSpec(GetJQFileManager(), workPath.c_str(), nullptr, output.fKind, false, 0, 0, &work);
-    JQF_File* out = JQF_Open(&work, "w+");
+    JQF_File* out = nullptr;
+    if (!workPath.empty() && JQF_MakeFileSpec(GetJQFileManager(), workPath.c_str(), nullptr, output.fKind,
+                                              false, 0, 0, &work) == 0)
+        out = JQF_Open(&work, "w+");
     JQF_FreeFileSpec(&work);
     if (!out) {
         JQF_ReleaseFile(in);
@@ -109,11 +117,7 @@ int32_t ASgmWriter::write(const char* templatePath, const JQF_FileSpec& output)
     reader.fFile = nullptr;
     JQF_ReleaseFile(in);
     ok = JQF_ReleaseFile(out) == 0 && ok;
-    if (!ok || !MoveFileExA(workPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(workPath.c_str());
-        return 0;
-    }
-    return 1;
+    return ok && replacement.commit() ? 1 : 0;
 }
 
 APathInfoWriter::APathInfoWriter(int16_t network, int16_t fromCDs, const AString& volume,

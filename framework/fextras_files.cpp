@@ -5,12 +5,14 @@
 #include "framework/fappli.h"
 #include "framework/fextras.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -89,37 +91,26 @@ int32_t firstStoredByte(const APath& path)
 }
 
 // Writes a new file beside the target through the writer, then puts it in the target's
-// place in one step; the target is left as it was when anything fails.
+// place in one step; the target is left as it was when anything fails. A new target is
+// owner-only; an existing one keeps its mode.
 template <class Writer> void replaceFile(const APath& target, int16_t scrambled, Writer&& writer)
 {
-    JQF_PathSpec folder{nullptr, 0};
-    JQF_PathSpec temporary{nullptr, 0};
-    int32_t code = JQF_GetParentSpec(&target.spec(), &folder);
-    if (code == 0)
-        code = JQF_CreateTmpFileSpec("JQ", &folder, &temporary);
-    JQF_FreePathSpec(&folder);
-    if (code != 0) {
-        JQF_FreePathSpec(&temporary);
-        raiseCode(__LINE__, code);
-    }
-    const APath written(temporary);
-    JQF_FreePathSpec(&temporary);
-    try {
-        AFile file(AFileSpec(GetJQFileManager(), written, kFileKind, &kWriteCache, scrambled), "w+");
+    std::string linuxTarget;
+    if (!target.text() || !VqLinuxPathOf(target.text(), &linuxTarget))
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    VqFileReplacement replacement(linuxTarget, 0600);
+    const std::string written = replacement.newWindowsFile();
+    if (written.empty())
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    {
+        // Closed before the replacement is committed or dropped, whatever the writer does.
+        AFile file(AFileSpec(GetJQFileManager(), APath(written.c_str()), kFileKind, &kWriteCache, scrambled),
+                   "w+");
         writer(file);
         file.close();
-    } catch (...) {
-        JQF_Delete(&written.spec());
-        throw;
     }
-    const bool replaced =
-        target.exists()
-            ? ReplaceFileA(target.text(), written.text(), nullptr, 0, nullptr, nullptr)
-            : MoveFileExA(written.text(), target.text(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) {
-        JQF_Delete(&written.spec());
+    if (!replacement.commit())
         raiseCode(__LINE__, JQF_ERRSYSTEM);
-    }
 }
 
 // The map's key of an index is the index plus one, wrapping as the 32-bit value does.

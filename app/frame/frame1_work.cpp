@@ -11,8 +11,10 @@
 #include "framework/fappli.h"
 #include "framework/fresourc.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/passwordhash.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,21 +30,28 @@ void showCopyFailure(const APath& file)
     showWorkBoxText(AString(text.c_str()));
 }
 
+// A copy of the file made beside the destination, to be put in its place in one step. A
+// destination that is a link goes as a link: the copy never writes through it. Dropped
+// uncommitted, the copy goes; 0 when the copy is made.
+int32_t copyBeside(const APath& from, const APath& to, std::unique_ptr<VqFileReplacement>* replacement)
+{
+    std::string target;
+    if (to.isEmpty() || !VqLinuxPathOf(to.text(), &target))
+        return 106;
+    // A new file gets the mode a copied file always got; an existing one keeps its own.
+    *replacement = std::make_unique<VqFileReplacement>(target, kVqModeOfCreatedFile);
+    const std::string aside = (*replacement)->newWindowsFile();
+    return aside.empty() ? 106 : from.copyTo(APath(aside.c_str()));
+}
+
 // Copies the file beside the destination, then puts it in the destination's place; the
 // destination is whole at every moment. 0 when done.
 int32_t copyReplacing(const APath& from, const APath& to)
 {
-    const APath aside(std::string(to.text()).append(".copy").c_str());
-    if (isLinkPath(aside) || aside.exists())
-        removeWorkTree(aside);
-    // A destination that is a link goes as a link: the copy never writes through it.
-    if (isLinkPath(to))
-        removeWorkTree(to);
-    int32_t code = from.copyTo(aside);
-    if (code == 0 && !MoveFileExA(aside.text(), to.text(), MOVEFILE_REPLACE_EXISTING))
+    std::unique_ptr<VqFileReplacement> replacement;
+    int32_t code = copyBeside(from, to, &replacement);
+    if (code == 0 && !replacement->commit())
         code = 106;
-    if (code != 0 && (isLinkPath(aside) || aside.exists()))
-        removeWorkTree(aside);
     return code;
 }
 
@@ -59,12 +68,6 @@ int16_t copyUserFile(const APath& fromFolder, const APath& toFolder, const AStri
         return 1;
     showCopyFailure(source);
     return 0;
-}
-
-// Where a file's replacement is copied before it takes the file's place.
-APath besideFile(const APath& target)
-{
-    return APath(std::string(target.text()).append(".restore").c_str());
 }
 
 // The work's copy of a reader's file, when it holds one that is no link.
@@ -229,13 +232,12 @@ int16_t Frame1::restoreHistoryGroup(const APath& work)
             return 1;
     // The three are copied beside the reader's files before anything is dropped: a copy
     // that fails leaves the reader the histories he has.
-    for (int16_t kind : group) {
-        const APath target = services.readerFilePath(kind);
+    std::unique_ptr<VqFileReplacement> copies[3];
+    for (int i = 0; i < 3; ++i) {
+        const APath target = services.readerFilePath(group[i]);
         const APath saved(work, target.name().text());
-        if (copyReplacing(saved, besideFile(target)) != 0) {
+        if (copyBeside(saved, target, &copies[i]) != 0) {
             showCopyFailure(saved);
-            for (int16_t other : group)
-                removeWorkTree(besideFile(services.readerFilePath(other)));
             return 0;
         }
     }
@@ -244,15 +246,12 @@ int16_t Frame1::restoreHistoryGroup(const APath& work)
     for (int16_t kind : {kReaderHistory, kReaderFullHistory, kReaderSavedSearches})
         services.releaseReaderStore(kind);
     int16_t restored = 1;
-    for (int16_t kind : group) {
-        const APath target = services.readerFilePath(kind);
-        const APath aside = besideFile(target);
-        if (!MoveFileExA(aside.text(), target.text(), MOVEFILE_REPLACE_EXISTING)) {
-            showCopyFailure(target);
-            removeWorkTree(aside);
+    for (int i = 0; i < 3; ++i) {
+        if (!copies[i]->commit()) {
+            showCopyFailure(services.readerFilePath(group[i]));
             restored = 0;
         }
-        services.loadReaderStore(kind);
+        services.loadReaderStore(group[i]);
     }
     if (fHistoryHead)
         setCurrentState(fHistoryHead);

@@ -1,10 +1,13 @@
 #include "app/work/workfolders.h"
 
 #include "base/berror.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/kernel_handle.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/passwordhash.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -127,20 +130,13 @@ bool readWholeFile(const APath& file, AString& content)
 
 int32_t replaceWholeFile(const APath& file, const char* bytes, size_t length)
 {
-    if (file.isEmpty())
+    std::string target;
+    if (file.isEmpty() || !VqLinuxPathOf(file.text(), &target))
         return 2009;
-    const std::string aside = std::string(file.text()) + ".new";
-    HANDLE handle =
-        CreateFileA(aside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return static_cast<int32_t>(GetLastError());
-    DWORD written = 0;
-    const bool ok = length == 0 || (WriteFile(handle, bytes, static_cast<DWORD>(length), &written, nullptr) &&
-                                    written == length);
-    const bool closed = CloseHandle(handle) != 0;
-    if (!ok || !closed || !MoveFileExA(aside.c_str(), file.text(), MOVEFILE_REPLACE_EXISTING)) {
-        const int32_t code = static_cast<int32_t>(GetLastError());
-        DeleteFileA(aside.c_str());
+    // A new file gets the mode a created file gets, as it always did here.
+    if (!VqReplaceFileAtomically(target, std::string(bytes ? bytes : "", bytes ? length : 0),
+                                 kVqModeOfCreatedFile)) {
+        const int32_t code = static_cast<int32_t>(VqErrorFromErrno(errno));
         return code != 0 ? code : 106;
     }
     return 0;

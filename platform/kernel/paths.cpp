@@ -610,42 +610,100 @@ void removeAbandonedReplacements(const std::string& linuxPath)
     closedir(dir);
 }
 
+// The umask is read, never set: setting it to learn it would race with other threads.
+unsigned modeOfCreatedFile()
+{
+    std::string status;
+    if (VqReadWholeFile("/proc/self/status", &status)) {
+        const size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(status.c_str() + at + 8, &end, 8);
+            if (end != status.c_str() + at + 8)
+                return 0666u & ~static_cast<unsigned>(mask);
+        }
+    }
+    // Unknown: the narrowest mode a created file could get.
+    return 0600;
+}
+
 } // namespace
 
-bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode)
+VqFileReplacement::VqFileReplacement(const std::string& linuxPath, unsigned newMode)
+    : fTarget(linuxPath), fNewMode(newMode)
 {
     removeAbandonedReplacements(linuxPath);
     std::string tmpl = linuxPath + kReplacementMark + "XXXXXX";
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    fFd = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fFd < 0)
+        return;
+    fNewFile = tmpl;
     // Where the folder takes no locks the file is still replaced; a killed one's file stays.
-    lockWhole(fd);
+    lockWhole(fFd);
+}
+
+VqFileReplacement::~VqFileReplacement()
+{
+    abandon();
+}
+
+std::string VqFileReplacement::newWindowsFile() const
+{
+    std::string windows;
+    return ready() && VqWindowsPathOf(fNewFile, &windows) ? windows : std::string();
+}
+
+bool VqFileReplacement::write(const std::string& bytes)
+{
+    return ready() && writeAll(fFd, bytes.data(), bytes.size());
+}
+
+void VqFileReplacement::abandon()
+{
+    if (fFd < 0)
+        return;
+    const int saved = errno;
+    // Removed while still locked, so that no other replacement can take it meanwhile.
+    unlink(fNewFile.c_str());
+    close(fFd);
+    fFd = -1;
+    errno = saved;
+}
+
+bool VqFileReplacement::commit()
+{
+    if (fFd < 0)
+        return false;
     struct stat st;
-    mode_t mode = lstat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newMode;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && rename(tmpl.c_str(), linuxPath.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(tmpl.c_str());
-        errno = saved;
+    mode_t mode = lstat(fTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777)
+                  : fNewMode == kVqModeOfCreatedFile                      ? modeOfCreatedFile()
+                                                                          : fNewMode;
+    // The file stays locked until it has its name: unlocked, another replacement of the
+    // target would take it for a killed one's.
+    if (fchmod(fFd, mode) != 0 || fsync(fFd) != 0 || rename(fNewFile.c_str(), fTarget.c_str()) != 0) {
+        abandon();
         return false;
     }
+    close(fFd);
+    fFd = -1;
     // Make the rename itself durable.
-    std::string dir = linuxPath.substr(0, linuxPath.find_last_of('/') + 1);
-    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string dir = fTarget.substr(0, fTarget.find_last_of('/') + 1);
+    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
     }
     return true;
+}
+
+bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode)
+{
+    VqFileReplacement replacement(linuxPath, newMode);
+    if (!replacement.write(bytes)) {
+        replacement.abandon();
+        return false;
+    }
+    return replacement.commit();
 }
 
 bool VqReadWholeFile(const std::string& linuxPath, std::string* bytes)

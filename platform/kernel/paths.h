@@ -80,9 +80,43 @@ bool VqMakeFolders(const std::string& linuxPath, unsigned mode);
 // normalised paths; ".." components never count as inside).
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder);
 
-// Replaces a file by the given bytes: writes a temporary file beside it, flushes it to
-// the disk and renames it over the old one, so that the file is never seen half written.
-// A new file gets newMode; an existing one keeps its mode. False (errno kept) on failure,
-// the old file untouched.
+// newMode for a file that is to get the mode a file created by open() gets: 0666 less the
+// process's umask.
+constexpr unsigned kVqModeOfCreatedFile = 0x10000;
+
+// A file's replacement, for writers that write the new file themselves, by its name. The
+// new file is made beside the target ("name.~vq" and six characters, owner-only) and
+// locked until the replacement ends: one killed half-way leaves its file unlocked, and the
+// next replacement of that target takes it away. commit() gives the new file the target's
+// mode (newMode when there is no target), flushes it to the disk and renames it over the
+// target; a replacement that ends uncommitted removes its file.
+class VqFileReplacement
+{
+public:
+    explicit VqFileReplacement(const std::string& linuxPath, unsigned newMode = 0600);
+    ~VqFileReplacement();
+    VqFileReplacement(const VqFileReplacement&) = delete;
+    VqFileReplacement& operator=(const VqFileReplacement&) = delete;
+
+    // False (errno kept) when the new file could not be made.
+    bool ready() const { return fFd >= 0; }
+    const std::string& newFile() const { return fNewFile; }
+    // The new file's Windows path, "" when it has none.
+    std::string newWindowsFile() const;
+    bool write(const std::string& bytes);
+    // False (errno kept) on failure, the target untouched and the new file gone.
+    bool commit();
+    void abandon();
+
+private:
+    std::string fTarget;
+    std::string fNewFile;
+    unsigned fNewMode;
+    int fFd = -1;
+};
+
+// Replaces a file by the given bytes through a VqFileReplacement, so that the file is
+// never seen half written. A new file gets newMode; an existing one keeps its mode. False
+// (errno kept) on failure, the old file untouched.
 bool VqReplaceFileAtomically(const std::string& linuxPath, const std::string& bytes, unsigned newMode = 0600);
 bool VqReadWholeFile(const std::string& linuxPath, std::string* bytes);

@@ -14,6 +14,7 @@
 #include "framework/fwindow.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
+#include "support/menu_texts.h"
 #include "view_support.h"
 
 namespace {
@@ -186,11 +187,7 @@ TEST_F(BrowserPane, TheHistoryButtonAndTheFindFieldReachTheView)
     load("page2.html");
     std::vector<std::string> items;
     vqtest::answerNextMenu([&](HWND, HMENU menu) -> UINT {
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            char text[128] = {};
-            GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-            items.push_back(text);
-        }
+        items = vqtest::menuTexts(menu);
         return GetMenuItemID(menu, 0);
     });
     EXPECT_EQ(pane->doMenuCommand(ABrowserPane::kHistoryButton, nullptr), gNoChangeCommand);

@@ -15,6 +15,7 @@
 #include "platform/kernel/kernel_memory.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
+#include "support/menu_texts.h"
 #include "support/tempdir.h"
 #include "view_support.h"
 
@@ -606,13 +607,7 @@ TEST_F(BrowserView, HistoryMovesBackForwardAndThroughItsMenu)
     UINT checkedItems = 0;
     std::vector<std::string> items;
     vqtest::answerNextMenu([&](HWND, HMENU menu) -> UINT {
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            char text[128] = {};
-            GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-            items.push_back(text);
-            if (GetMenuState(menu, i, MF_BYPOSITION) & MF_CHECKED)
-                checkedItems |= 1u << i;
-        }
+        items = vqtest::menuTexts(menu, &checkedItems);
         return GetMenuItemID(menu, 0);
     });
     EXPECT_EQ(view->showHistoryMenu(), 1);

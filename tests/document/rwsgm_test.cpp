@@ -2,7 +2,17 @@
 
 #include "document/rwsgm.h"
 
+#include "support/tempdir.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using desctest::DescTest;
 
@@ -86,6 +96,52 @@ TEST_F(SgmWriterTest, TemplateCopiedWithItsBlock)
     EXPECT_FALSE(std::filesystem::exists(dir() + "/vq.sgm~"));
     ASSERT_EQ(writeFrom(writer, "TESSARUNE again\n"), 1);
     EXPECT_EQ(output(), "TESSARUNE again\n") << "the output is replaced whole";
+}
+
+// A write stopped half-way (by the file size limit) leaves the description as it was; the
+// next write takes the killed one's file away and keeps the description's mode.
+TEST_F(SgmWriterTest, AKilledWritesFileGoesWithTheNextWrite)
+{
+    APathInfoWriter writer(0, 0, AString(""), AString("D:\\d"), 3);
+    ASSERT_EQ(writeFrom(writer, "TESSARUNE\n%PATHINFO%\n"), 1);
+    const std::string first = output();
+    const std::string file = dir() + "/vq.sgm";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    auto besideOutput = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : vqtest::namesIn(dir()))
+            if (name.rfind("vq.sgm", 0) == 0)
+                names.push_back(name);
+        return names;
+    };
+    std::string big = "TESSARUNE\n%PATHINFO%\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "<userstr><str id=\"K" + std::to_string(i) + "\">v</str>\n";
+    const std::string templ = write("vq.gen", big);
+    const std::string out = win(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit none = {0, 0}, small = {4096, 4096};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        JQF_FileSpec spec{};
+        JQF_MakeFileSpec(GetJQFileManager(), out.c_str(), nullptr, 1, false, 0, 0, &spec);
+        writer.write(templ.c_str(), spec);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(output(), first);
+    EXPECT_EQ(besideOutput().size(), 2u);
+    ASSERT_EQ(writeFrom(writer, "TESSARUNE again\n"), 1);
+    EXPECT_EQ(output(), "TESSARUNE again\n");
+    EXPECT_EQ(besideOutput(), std::vector<std::string>{"vq.sgm"});
+    struct stat st = {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(SgmWriterTest, CodedTemplateGivesCodedDescription)

@@ -8,11 +8,13 @@
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
-#include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,17 +25,7 @@ namespace {
 
 using vqtest::windowsPath;
 
-std::vector<std::string> entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
+using vqtest::namesIn;
 
 // A file whose whole contents is one block of bytes.
 class BlobFile : public APersistentFile
@@ -97,7 +89,7 @@ TEST_F(PersistentFiles, AMissingFileResetsAndAnEmptyFileRunsNothing)
     missing.load();
     EXPECT_EQ(missing.resets, 1);
     EXPECT_EQ(missing.reads, 0);
-    EXPECT_TRUE(entriesOf(dir.path()).empty()) << "loading creates no file";
+    EXPECT_TRUE(namesIn(dir.path()).empty()) << "loading creates no file";
 
     dir.write("empty.dat", "");
     BlobFile empty(folder, "empty.dat", 1);
@@ -226,13 +218,13 @@ TEST_F(PersistentFiles, AFailedSaveKeepsTheOldFile)
     EXPECT_THROW(file.save(), AError);
     setCurrentError(nullptr);
     EXPECT_EQ(vqtest::TempDir::read(dir.file("keep.dat")), saved);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"keep.dat"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.dat"});
     file.failWrite = false;
     file.save();
     BlobFile again(folder, "keep.dat", 1);
     again.load();
     EXPECT_EQ(again.contents, "second version\n");
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"keep.dat"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.dat"});
 }
 
 int gToParent = -1;
@@ -291,6 +283,155 @@ TEST_F(PersistentFiles, AProcessKilledWhileSavingLeavesTheFileWhole)
     reader.load();
     EXPECT_EQ(reader.contents.size(), first.size());
     EXPECT_TRUE(reader.contents == first) << "the file is the last complete save";
+
+    // The killed save's file outlives it only until the next save.
+    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+    BlobFile next(folder, "saved.dat", 1);
+    next.contents = "after\n";
+    next.save();
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"saved.dat"});
+    BlobFile last(folder, "saved.dat", 1);
+    last.load();
+    EXPECT_EQ(last.contents, "after\n");
+}
+
+// The writers that replace a file whole, each saving the tag into "target.ini".
+enum class Writer { Bytes, KeyEntry, Plain, Scrambled };
+
+const char* nameOf(Writer w)
+{
+    switch (w) {
+    case Writer::Bytes:
+        return "bytes";
+    case Writer::KeyEntry:
+        return "key entry";
+    case Writer::Plain:
+        return "plain persistent file";
+    case Writer::Scrambled:
+        return "scrambled persistent file";
+    }
+    return "?";
+}
+
+// Lines enough to pass the file size limit the killed saves run under.
+std::string filler()
+{
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "ligne" + std::to_string(i) + "=remplissage\r\n";
+    return lines;
+}
+
+void saveWith(Writer w, const APath& folder, const std::string& linuxFile, const char* tag)
+{
+    switch (w) {
+    case Writer::Bytes:
+        ASSERT_TRUE(VqReplaceFileAtomically(linuxFile, std::string("cle=") + tag + "\r\n" + filler()));
+        break;
+    case Writer::KeyEntry: {
+        char work[300];
+        ASSERT_TRUE(SetKeyTofileByPath(windowsPath(linuxFile).c_str(), 0, "cle", tag, work));
+        break;
+    }
+    case Writer::Plain:
+    case Writer::Scrambled: {
+        BlobFile file(folder, "target.ini", w == Writer::Scrambled ? 1 : 0);
+        file.contents = std::string("cle=") + tag + "\r\n" + filler();
+        file.save();
+        break;
+    }
+    }
+}
+
+// What the file holds under "cle", read as the writer reads it.
+std::string tagIn(Writer w, const APath& folder, const std::string& linuxFile)
+{
+    std::string text;
+    if (w == Writer::Scrambled) {
+        BlobFile file(folder, "target.ini", 1);
+        file.load();
+        text = file.contents;
+    } else {
+        text = vqtest::TempDir::read(linuxFile);
+    }
+    const size_t end = text.find("\r\n");
+    return text.rfind("cle=", 0) == 0 && end != std::string::npos ? text.substr(4, end - 4) : "";
+}
+
+mode_t modeOf(const std::string& linuxFile)
+{
+    struct stat st = {};
+    return stat(linuxFile.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A save stopped half-way (here by the file size limit, which ends the writer with
+// SIGXFSZ) leaves the file as it was and its own new file beside it, owner-only; the next
+// save, by whichever writer, takes that file away and keeps the target's mode.
+TEST_F(PersistentFiles, AKilledSavesFileGoesWithTheNextSaveOfAnyWriter)
+{
+    struct Case
+    {
+        Writer killed;
+        Writer next;
+    };
+    const Case cases[] = {
+        {Writer::Bytes, Writer::KeyEntry},    {Writer::KeyEntry, Writer::Plain},
+        {Writer::Plain, Writer::Scrambled},   {Writer::Scrambled, Writer::Bytes},
+        {Writer::KeyEntry, Writer::KeyEntry}, {Writer::Scrambled, Writer::Scrambled},
+    };
+    const std::string file = dir.file("target.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.killed)) + " killed, then " + nameOf(c.next));
+        const std::string before = "cle=avant\r\n" + filler();
+        dir.write("target.ini", before);
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit none = {0, 0}, small = {4096, 4096};
+            setrlimit(RLIMIT_CORE, &none);
+            setrlimit(RLIMIT_FSIZE, &small);
+            signal(SIGXFSZ, SIG_DFL);
+            try {
+                saveWith(c.killed, folder, file, "tue");
+            } catch (...) {
+                _exit(4);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(vqtest::TempDir::read(file), before);
+        const std::vector<std::string> names = namesIn(dir.path());
+        ASSERT_EQ(names.size(), 2u);
+        ASSERT_EQ(names[1].rfind("target.ini.~vq", 0), 0u) << names[1];
+        EXPECT_EQ(modeOf(dir.file(names[1])), 0600u) << "owner-only while it is written";
+
+        saveWith(c.next, folder, file, "apres");
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"target.ini"});
+        EXPECT_EQ(tagIn(c.next, folder, file), "apres");
+        EXPECT_EQ(modeOf(file), 0640u);
+        std::remove(file.c_str());
+    }
+}
+
+// A new file is the owner's alone, whatever the process's umask; an existing one keeps its mode.
+TEST_F(PersistentFiles, ANewFileIsOwnerOnlyAndAnOldOneKeepsItsMode)
+{
+    const mode_t mask = umask(022);
+    for (Writer w : {Writer::Plain, Writer::Scrambled}) {
+        SCOPED_TRACE(nameOf(w));
+        const std::string file = dir.file("target.ini");
+        saveWith(w, folder, file, "neuf");
+        EXPECT_EQ(modeOf(file), 0600u);
+        ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+        saveWith(w, folder, file, "encore");
+        EXPECT_EQ(modeOf(file), 0604u);
+        EXPECT_EQ(tagIn(w, folder, file), "encore");
+        std::remove(file.c_str());
+    }
+    umask(mask);
 }
 
 // ---- Settings files --------------------------------------------------------------------

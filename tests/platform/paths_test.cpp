@@ -2,12 +2,12 @@
 // Windows-1252 edge.
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/paths.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -267,18 +267,7 @@ TEST(PathsAtomicReplace, LeavesTheOldFileWhenTheFolderRefuses)
     }
 }
 
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using vqtest::namesIn;
 
 // A replacement killed half-way (here by the file size limit, which stops the writer with
 // SIGXFSZ) leaves its new file beside the old one; the next replacement takes it away,
@@ -323,6 +312,95 @@ TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOne)
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.ini", "settings.ini.backup"}));
     EXPECT_EQ(vqtest::TempDir::read(file), "newer");
     EXPECT_EQ(vqtest::TempDir::read(neighbour), "mine");
+}
+
+mode_t modeOf(const std::string& file)
+{
+    struct stat st = {};
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The replaced file keeps its mode; a new one gets the mode asked, or with
+// kVqModeOfCreatedFile the one open() would give it under the umask.
+TEST(PathsAtomicReplace, TheFileKeepsItsModeAndANewOneGetsTheModeAsked)
+{
+    struct Case
+    {
+        const char* what;
+        int oldMode; // -1: no file before
+        unsigned newMode;
+        mode_t umaskValue;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"owner-only file", 0600, 0644, 022, 0600},
+        {"group-readable file", 0640, 0600, 077, 0640},
+        {"new file, owner-only", -1, 0600, 0, 0600},
+        {"new file, mode asked", -1, 0644, 077, 0644},
+        {"new file as created, umask 022", -1, kVqModeOfCreatedFile, 022, 0644},
+        {"new file as created, umask 077", -1, kVqModeOfCreatedFile, 077, 0600},
+        {"new file as created, umask 027", -1, kVqModeOfCreatedFile, 027, 0640},
+    };
+    vqtest::TempDir dir;
+    const std::string file = dir.file("compte.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(file.c_str());
+        if (c.oldMode >= 0) {
+            dir.write("compte.ini", "old");
+            ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        const mode_t saved = umask(c.umaskValue);
+        const bool replaced = VqReplaceFileAtomically(file, "new", c.newMode);
+        umask(saved);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(vqtest::TempDir::read(file), "new");
+        EXPECT_EQ(modeOf(file), c.expected);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"compte.ini"});
+    }
+}
+
+// A replacement written by its writer: its new file is owner-only and locked while it
+// lives, taken away when dropped uncommitted, and in the target's place once committed.
+TEST(PathsAtomicReplace, AReplacementWrittenByNameIsLockedUntilItEnds)
+{
+    vqtest::TempDir dir;
+    const std::string file = dir.write("notes.ini", "old");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    {
+        VqFileReplacement dropped(file);
+        ASSERT_TRUE(dropped.ready());
+        EXPECT_EQ(modeOf(dropped.newFile()), 0600u);
+        const int other = open(dropped.newFile().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        EXPECT_NE(fcntl(other, F_OFD_SETLK, &whole), 0) << "held by the replacement";
+        close(other);
+        // Another replacement of the file meanwhile leaves it alone.
+        ASSERT_TRUE(VqReplaceFileAtomically(file, "meanwhile"));
+        EXPECT_EQ(namesIn(dir.path()).size(), 2u);
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"notes.ini"});
+    EXPECT_EQ(vqtest::TempDir::read(file), "meanwhile");
+
+    VqFileReplacement replacement(file);
+    ASSERT_TRUE(replacement.ready());
+    // The writer opens the new file by its Windows name, as the file layer does.
+    const std::string windows = replacement.newWindowsFile();
+    ASSERT_FALSE(windows.empty());
+    HANDLE h = CreateFileA(windows.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(h, "by name", 7, &written, nullptr));
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_EQ(vqtest::TempDir::read(file), "meanwhile") << "untouched until committed";
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(vqtest::TempDir::read(file), "by name");
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"notes.ini"});
+    EXPECT_FALSE(replacement.commit()) << "a replacement is committed once";
 }
 
 } // namespace

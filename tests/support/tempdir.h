@@ -1,8 +1,13 @@
 // A scratch folder for one test, removed with everything in it when the test ends.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vqtest {
+
+// The names in a folder, those beginning with "." left out, in byte order; none for a
+// folder that cannot be read.
+std::vector<std::string> namesIn(const std::string& folder);
 
 class TempDir
 {

@@ -9,6 +9,7 @@
 #include "app/lists/lo_bits.h"
 #include "app/tested_app_support.h"
 #include "platform/kernel/paths.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,9 @@ TEST_F(WorkHistories, TheHistoriesComeBackWholeOrNotAtAll)
             std::string target;
             ASSERT_TRUE(VqLinuxPathOf(appServices().readerFilePath(kind).text(), &target));
             EXPECT_FALSE(fs::exists(target + ".restore"));
+            const fs::path beside(target);
+            for (const std::string& name : vqtest::namesIn(beside.parent_path().string()))
+                EXPECT_NE(name.rfind(beside.filename().string() + ".", 0), 0u) << name << " left beside";
         }
         fs::remove_all(copy);
     }

@@ -9,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +108,40 @@ TEST_F(WorkTree, FileReplacedWholeAndReadBack)
     EXPECT_FALSE(fs::exists(dir.path() + "/passewd.db.new"));
     ASSERT_EQ(replaceWholeFile(file, "", 0), 0);
     EXPECT_EQ(fs::file_size(dir.path() + "/passewd.db"), 0u);
+}
+
+// A replacement stopped half-way (by the file size limit) leaves the file as it was; the
+// next one takes the killed one's file away and keeps the file's mode, and a new file gets
+// the mode a created file gets.
+TEST_F(WorkTree, AKilledReplacementsFileGoesWithTheNextOne)
+{
+    const std::string onDisk = dir.path() + "/passewd.db";
+    const APath file = path(onDisk);
+    const mode_t mask = umask(027);
+    ASSERT_EQ(replaceWholeFile(file, "premier", 7), 0);
+    umask(mask);
+    EXPECT_EQ(fs::status(onDisk).permissions() & fs::perms::all, fs::perms(0640));
+    fs::permissions(onDisk, fs::perms(0604));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit none = {0, 0}, small = {4096, 4096};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        const std::string big(1 << 16, 'x');
+        replaceWholeFile(file, big.data(), big.size());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(vqtest::TempDir::read(onDisk), "premier");
+    EXPECT_EQ(vqtest::namesIn(dir.path()).size(), 2u);
+    ASSERT_EQ(replaceWholeFile(file, "second", 6), 0);
+    EXPECT_EQ(vqtest::namesIn(dir.path()), std::vector<std::string>{"passewd.db"});
+    EXPECT_EQ(vqtest::TempDir::read(onDisk), "second");
+    EXPECT_EQ(fs::status(onDisk).permissions() & fs::perms::all, fs::perms(0604));
 }
 
 TEST(WorkPassword, TypedTextMatchesOnlyTheSameBytes)

@@ -14,6 +14,7 @@
 #include "framework/fitems.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/passwordhash.h"
+#include "support/tempdir.h"
 
 #include "../../online/dialog_support.h"
 
@@ -485,8 +486,10 @@ TEST_F(WorkDialogs, OneFileGoesIntoTheWorkAndBackReplacingItsTargetWhole)
             fs::create_symlink(secret, from);
         else if (*c.source)
             apptest::writeText(from, c.source);
-        if (*c.target)
+        if (*c.target) {
             apptest::writeText(to, c.target);
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+        }
         vqtest::resetDisplayRecords();
         const AString name("essai.v13");
         const int16_t answer =
@@ -496,11 +499,17 @@ TEST_F(WorkDialogs, OneFileGoesIntoTheWorkAndBackReplacingItsTargetWhole)
             EXPECT_EQ(apptest::readText(to), c.after);
         else
             EXPECT_FALSE(fs::exists(to));
+        if (*c.after && *c.target)
+            EXPECT_EQ(fs::status(to).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << "the target keeps its mode";
         EXPECT_EQ(boxes().size(), c.boxes);
         if (c.boxes)
             EXPECT_EQ(boxes()[0], "64 Attention: essai.v13 : la copie de ce fichier a \xE9"
                                   "chou\xE9.");
         EXPECT_FALSE(fs::exists(to + ".copy")) << "nothing left beside the target";
+        for (const std::string& name : vqtest::namesIn(fs::path(to).parent_path().string()))
+            EXPECT_NE(name.rfind("essai.v13.", 0), 0u) << name << " left beside the target";
         fs::remove_all(from);
         fs::remove_all(to);
     }
