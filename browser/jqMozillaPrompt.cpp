@@ -17,7 +17,7 @@ VQ_IMPLEMENT_CLASS(AMozillaPromptDialog, AWindow, "AMozillaPromptDialog", 0)
 
 namespace {
 
-const char* const kUnit = "jqMozillaPrompt";
+const char* const kJqMozillaPromptUnit = "jqMozillaPrompt";
 const char kTemplate[] = "AAppMozillaPrompt";
 // The labels of the button codes 1 to 7.
 constexpr int16_t kButtonLabels = 900;
@@ -26,7 +26,7 @@ constexpr int16_t kButtonTitleGiven = 127;
 template <class T> T* itemAs(AMozillaPromptDialog* dialog, int16_t id, int32_t line)
 {
     AClusterItem* item = dialog->getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kJqMozillaPromptUnit, line);
 }
 
 // The dialog's answer, or -1 when no dialog could be made: the engine can take only a
@@ -35,7 +35,8 @@ int16_t ask(AMozillaPromptInfo& info)
 {
     try {
         AComponent* built = loadComponent(gApp, kTemplate, 0);
-        auto* dialog = checkAlloc(built ? objectCast<AMozillaPromptDialog>(built) : nullptr, kUnit, __LINE__);
+        auto* dialog = checkAlloc(built ? objectCast<AMozillaPromptDialog>(built) : nullptr,
+                                  kJqMozillaPromptUnit, __LINE__);
         return dialog->runModal(&info);
     } catch (...) {
         errorStream(5) << "#the prompt dialog could not be made\n";

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kUnit = "ffilemgr";
+const char* const kFfilemgrUnit = "ffilemgr";
 
 // Entries of string list 129.
 enum : int32_t {
@@ -28,7 +28,7 @@ enum : int32_t {
 void check(bool ok, int32_t line)
 {
     if (!ok)
-        assertFailed(kUnit, line);
+        assertFailed(kFfilemgrUnit, line);
 }
 
 AString text(int32_t index)
@@ -465,7 +465,7 @@ void AFileHandler::updateTitles(const APath& path)
 {
     for (Pix p = fMenuHandlers.first(); p; fMenuHandlers.next(p)) {
         AComponent* c = AComponent::fromMapKey(fMenuHandlers.key(p));
-        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kUnit, __LINE__);
+        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kFfilemgrUnit, __LINE__);
         if (menu->getWindowChecked())
             menu->setTitle(menu->makeTitle(path));
     }
@@ -475,7 +475,7 @@ void AFileHandler::updateUntitledTitles(int16_t number)
 {
     for (Pix p = fMenuHandlers.first(); p; fMenuHandlers.next(p)) {
         AComponent* c = AComponent::fromMapKey(fMenuHandlers.key(p));
-        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kUnit, __LINE__);
+        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kFfilemgrUnit, __LINE__);
         if (menu->getWindowChecked())
             menu->setTitle(menu->makeUntitledTitle(number));
     }
@@ -598,7 +598,7 @@ void AFileMenuHandler::findHandler(int16_t id)
         if (!found)
             found = checkAlloc(objectCast<AFileHandler>(
                                    named->findDescendantOfClass(AFileHandler::staticClassInfo(), nullptr)),
-                               kUnit, __LINE__);
+                               kFfilemgrUnit, __LINE__);
     }
     setHandler(found);
 }

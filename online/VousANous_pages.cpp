@@ -21,8 +21,6 @@ VQ_IMPLEMENT_CLASS(VousANous_Suggerer, ALocalCluster, "VousANous_Suggerer", 0)
 
 namespace {
 
-const char kUnit[] = "VousANous";
-
 constexpr int16_t kStatusEnabled = 1;
 constexpr int16_t kStatusDisabled = 2;
 constexpr int16_t kStatusChecked = 5;
@@ -34,21 +32,21 @@ constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
 template <class T> T* pageItem(AItemCluster& page, int16_t id, int32_t line)
 {
     AClusterItem* item = page.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVousANousUnit, line);
 }
 
 // A box of the page, given the filter that keeps pasted captions to one plain line.
 AEditBox* editBox(AItemCluster& page, int16_t id, int32_t line)
 {
     AEditBox* box = pageItem<AEditBox>(page, id, line);
-    box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, line));
+    box->setFilter(checkAlloc(new ACaptionControl(box), kVousANousUnit, line));
     return box;
 }
 
 VousANousDlg* dialogOf(AComponent& page, int32_t line)
 {
     AComponent* found = page.findAncestor(VousANousDlg::staticClassInfo());
-    return checkAlloc(found ? objectCast<VousANousDlg>(found) : nullptr, kUnit, line);
+    return checkAlloc(found ? objectCast<VousANousDlg>(found) : nullptr, kVousANousUnit, line);
 }
 
 void bindItems(AComponent& page, std::initializer_list<int16_t> ids)
@@ -214,9 +212,9 @@ void VousANous_Anomalie::attachItems()
     fDocTitleView = pageItem<ARendererView>(*this, kDocTitleView, __LINE__);
     fDocTitleView->setTransparent(true);
     if (!gTheAppObject)
-        assertFailed(kUnit, __LINE__);
-    AAppTextObject* text =
-        checkAlloc(gTheAppObject->createTextObject(fDocTitleView, nullptr, kTitleSheet), kUnit, __LINE__);
+        assertFailed(kVousANousUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(gTheAppObject->createTextObject(fDocTitleView, nullptr, kTitleSheet),
+                                      kVousANousUnit, __LINE__);
     setFlagBits(text->fTextStyle.fFlags, kTextRuleFlag, 0);
     text->fSettings = static_cast<uint16_t>(text->fSettings | kTitleSettings);
     fDlg = dialogOf(*this, __LINE__);

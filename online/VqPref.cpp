@@ -20,7 +20,7 @@ VQ_IMPLEMENT_CLASS(AVQPrefDlg, AWindow, "AVQPrefDlg", 0)
 
 namespace {
 
-const char kUnit[] = "VqPref";
+const char kVqPrefUnit[] = "VqPref";
 
 // The parental-control levels, from the most restrictive: the name shown and its colour.
 struct AParentalLevelLook
@@ -84,7 +84,7 @@ bool isSizeBox(int16_t command)
 template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqPrefUnit, line);
 }
 
 constexpr int16_t kStatusEnabled = 1;
@@ -108,7 +108,7 @@ void AVQPrefDlg::attachItems()
         AStaticText* level = itemAs<AStaticText>(*this, kParentalLevelText, __LINE__);
         // Its colour follows the level: it needs an environment of its own.
         if (!level->getOwnEnv())
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kVqPrefUnit, __LINE__);
     }
     itemAs<ADisplayComponent>(*this, kDistanceText, __LINE__)->setTransparent(true);
     itemAs<ADisplayComponent>(*this, kDepthText, __LINE__)->setTransparent(true);
@@ -232,10 +232,10 @@ void AVQPrefDlg::setPrefs(AVQSettingsFile* prefs)
 void AVQPrefDlg::updateTexts()
 {
     if (!fPrefs)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     if (hasOnlineGroup()) {
         if (!fNetInfo)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kVqPrefUnit, __LINE__);
         showOptionValue(kResultsText, kInternetResults);
         showParentalLevel();
     }
@@ -248,7 +248,7 @@ void AVQPrefDlg::showOptionValue(int16_t itemId, int32_t option)
 {
     AStaticText* text = itemAs<AStaticText>(*this, itemId, __LINE__);
     if (!fPrefs)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     text->setText(AString(static_cast<long>(fPrefs->get(option)), "%ld"));
 }
 
@@ -290,10 +290,10 @@ void AVQPrefDlg::changeParentalPassword()
 void AVQPrefDlg::editProxySettings()
 {
     if (!gTheAppObject || !fNetInfo)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     AProxySettings* settings = gTheAppObject->getHttpContext()->fProxySettings;
     if (!settings)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     settings->fHost = fNetInfo->getProxyHost();
     settings->fPort = fNetInfo->getProxyPort();
     gTheAppObject->showProxyDialog();

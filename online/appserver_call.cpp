@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kUnit = "appserver";
-
 const char kRemarkTaken[] = "Votre remarque a \xE9t\xE9 prise en compte";
 
 AString userText(JQDocBase* base, const char* key)
@@ -125,7 +123,7 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
 {
     // Every operation but the version query reads or writes the account.
     if (!fNetInfo && (code == 2 || code == 4 || code == 5 || code == 8))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppserverUnit, __LINE__);
     const AString site = userText(fDocBase, "VQSITE");
     const char* key = scriptKey(code);
     const AString keyValue = key ? userText(fDocBase, key) : AString();
@@ -252,7 +250,7 @@ AString ANetServiceCall::checkForUpdates()
     const AString script = userText(fDocBase, test ? "SYNCHRO_SCRIPT_TEST" : "SYNCHRO_SCRIPT");
     const AString platform = getPlatformCode();
     if (!fPackageVersions)
-        assertFailed(kUnit, 642);
+        assertFailed(kAppserverUnit, 642);
 
     AString url;
     url.append(server);

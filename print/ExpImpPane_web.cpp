@@ -22,8 +22,6 @@ VQ_IMPLEMENT_CLASS(AVQImpNetDlg, AWindow, "AVQImpNetDlg", 0)
 
 namespace {
 
-const char kUnit[] = "ExpImpPane";
-
 constexpr int32_t kMediaWithLegend = 10;
 
 APrintProfile* printProfile()
@@ -89,7 +87,7 @@ AVQFlashPreviewDlg::~AVQFlashPreviewDlg()
 void AVQFlashPreviewDlg::attachItems()
 {
     AVQMediaPreviewDlg::attachItems();
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(1002, 1)), kUnit, 5110);
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(1002, 1)), kExpImpPaneUnit, 5110);
     // Every Flash print dialog starts with the movie alone.
     if (APrintProfile* profile = printProfile())
         profile->set(kMediaWithLegend, 0);
@@ -109,7 +107,7 @@ void AVQFlashPreviewDlg::buildPreview()
         ARefCounted::release(fListener);
         fListener = nullptr;
     }
-    fListener = checkAlloc(new AFlashPreviewListener(this, fFrameNumber), kUnit, 5120);
+    fListener = checkAlloc(new AFlashPreviewListener(this, fFrameNumber), kExpImpPaneUnit, 5120);
     ARefCounted::addRef(fListener);
     fBrowserView->addEventListener(fListener, "AllEvent");
     APrintProfile* profile = printProfile();
@@ -160,8 +158,8 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
 void AVQImpNetDlg::attachItems()
 {
     AWindow::attachItems();
-    fBrowserView =
-        checkAlloc(objectCast<AMozillaView>(findAncestor(AMozillaView::staticClassInfo())), kUnit, 5210);
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(findAncestor(AMozillaView::staticClassInfo())),
+                              kExpImpPaneUnit, 5210);
 }
 
 void AVQImpNetDlg::installActions()

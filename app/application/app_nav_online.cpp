@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 AString keyedText(const char* key)
 {
     AString text;
@@ -113,9 +111,9 @@ ANetAccess* netAccess()
 void TheApp::SetupConnectionStatus(int16_t force, const char* url)
 {
     if (!fSettings)
-        assertFailed(kUnit, 5055);
+        assertFailed(kAppUnit, 5055);
     if (!gNetAccess)
-        assertFailed(kUnit, 5056);
+        assertFailed(kAppUnit, 5056);
     const bool logged = isLogOpen();
     if (logged)
         errorStream(0) << "SetupConnectionStatus..."

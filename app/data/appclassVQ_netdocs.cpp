@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_netdocs.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/frame/appservices.h"
 #include "base/berror.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 ANetDocHolders* gHolders = nullptr;
 
@@ -97,7 +96,7 @@ void AVQDataFile::read(AFile& file)
         const AString text = decodeLine(file.readLine(&end));
         void*& slot = fTexts[static_cast<int32_t>(std::atol(keyLine.text()))];
         delete static_cast<AString*>(slot);
-        slot = checkAlloc(new AString(text), kUnit, __LINE__);
+        slot = checkAlloc(new AString(text), kAppclassVQUnit, __LINE__);
     }
 }
 
@@ -143,7 +142,7 @@ void AVQDataFile::dropUnusedEntries()
     for (int32_t key : unused) {
         const Pix p = fTexts.seek(key);
         if (!p || !fTexts.contents(p))
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kAppclassVQUnit, __LINE__);
         delete static_cast<AString*>(fTexts.contents(p));
         fTexts.remove(key);
     }
@@ -155,7 +154,7 @@ int32_t AVQDataFile::addEntry(const char* text)
     const Pix last = fTexts.last();
     const int32_t key = !last ? 0 : fTexts.key(last) == fTexts.count() - 1 ? fTexts.count() : nextFreeKey();
     void*& slot = fTexts[key];
-    slot = checkAlloc(new AString(text), kUnit, __LINE__);
+    slot = checkAlloc(new AString(text), kAppclassVQUnit, __LINE__);
     return key;
 }
 

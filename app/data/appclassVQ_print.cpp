@@ -21,8 +21,6 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ";
-
 // Keys of the print choices.
 enum : int32_t {
     kHasSelection = 1,
@@ -41,7 +39,7 @@ ALongSettings* settingsOf(ARenderItem* item)
 {
     ALongSettings* settings = item->getSettings();
     if (!settings)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     return settings;
 }
 
@@ -187,7 +185,7 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
 
 void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup, bool withTables)
 {
-    ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kUnit, __LINE__);
+    ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
     copy->setModelFromText(markup.text(), nullptr);
     if (withTables)
@@ -198,14 +196,14 @@ void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup
 
 void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int32_t size)
 {
-    ARenderer* copy = checkAlloc(cloneRenderer(content), kUnit, __LINE__);
+    ARenderer* copy = checkAlloc(cloneRenderer(content), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
     // The screen's model keeps its sections as the reader left them.
-    auto* model = checkAlloc(dynamic_cast<ADocModel*>(content->model()->clone()), kUnit, __LINE__);
+    auto* model = checkAlloc(dynamic_cast<ADocModel*>(content->model()->clone()), kAppclassVQUnit, __LINE__);
     copy->setModel(model);
     setOutline(model, open != 0);
     if (AStyleSheet* current = copy->styleSheet()) {
-        auto* sheet = checkAlloc(new AStyleSheet(*current), kUnit, __LINE__);
+        auto* sheet = checkAlloc(new AStyleSheet(*current), kAppclassVQUnit, __LINE__);
         if (size >= 0 && size <= 2)
             sheet->changeSizes(static_cast<int16_t>(2 * size - 2));
         copy->setStyleSheet(sheet);
@@ -218,7 +216,7 @@ void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int3
 ARenderer* AHistoryListRenderer::cloneRenderer(ARenderer* content)
 {
     if (!content)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     auto* lines = dynamic_cast<ALineLayout*>(content);
     const int32_t margin = lines ? lines->margin() : 0;
     if (lines)
@@ -252,25 +250,25 @@ void AExportListRenderer::placeHeader(const ARect& rect)
 ARenderer* AExportListRenderer::cloneRenderer(ARenderer* content)
 {
     if (!content || !content->fComponent)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     ALongSettings* settings = settingsOf(this);
     if (settings->get(kMediaWithLegend) == 0) {
         // The media view prints itself, its picture layer included.
-        auto* view = checkAlloc(enclosing<AHotspotView>(content->fComponent), kUnit, __LINE__);
+        auto* view = checkAlloc(enclosing<AHotspotView>(content->fComponent), kAppclassVQUnit, __LINE__);
         view->setLayerNoPrint(0, 0);
         return content;
     }
-    auto* view = checkAlloc(enclosing<AStandardView>(content->fComponent), kUnit, __LINE__);
+    auto* view = checkAlloc(enclosing<AStandardView>(content->fComponent), kAppclassVQUnit, __LINE__);
     // A print dialog stands over its media pane without lying in it.
     AMediaPrintSource* pane = enclosing<AMediaPrintSource>(content->fComponent);
     if (AMediaPreview* dialog = pane ? nullptr : enclosing<AMediaPreview>(content->fComponent))
         pane = dialog->getSourcePane();
     if (!pane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     AppState* state = pane->getAppState();
     const int32_t doc = state ? state->getDocNo() : -1;
-    AAppTextObject* text =
-        gTheAppObject->makeTextObject(view, checkAlloc(new ADocPictureResolver(doc), kUnit, __LINE__), 6);
+    AAppTextObject* text = gTheAppObject->makeTextObject(
+        view, checkAlloc(new ADocPictureResolver(doc), kAppclassVQUnit, __LINE__), 6);
     text->fTrackFlags = (text->fTrackFlags | 0x10) & ~0x1;
     text->fTextStyle.fFlags |= 0x8;
     text->fSettings &= static_cast<uint16_t>(~0x800);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char kUnit[] = "appdataVQ";
-
 int32_t numberOf(const char* piece)
 {
     return static_cast<int32_t>(std::atol(piece));
@@ -34,7 +32,7 @@ void AFieldList::load(int32_t entry, int32_t item)
     fEntry = entry;
     fItem = item;
     if (!gProductDataManager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const AString text = gProductDataManager->getField(fDataSet, fColumn, entry);
     loadText(text.text(), item);
 }
@@ -80,7 +78,7 @@ void AFieldList::loadText(const char* text, int32_t item)
         // show even when an earlier item is malformed.
         void*& slot = fTexts[i];
         delete static_cast<AString*>(slot);
-        slot = checkAlloc(new AString(docs), kUnit, __LINE__);
+        slot = checkAlloc(new AString(docs), kAppdataVQUnit, __LINE__);
 
         const AString third = number(numberOf(pieces.item(2)));
         AString single("1:");
@@ -89,6 +87,6 @@ void AFieldList::loadText(const char* text, int32_t item)
         single += third;
         void*& singleSlot = fSingleDocLists[i];
         delete static_cast<AString*>(singleSlot);
-        singleSlot = checkAlloc(new AString(single), kUnit, __LINE__);
+        singleSlot = checkAlloc(new AString(single), kAppdataVQUnit, __LINE__);
     }
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char kUnit[] = "dossier";
-
 // The characters of a plain row that the list would read as markup: the switch of its
 // codes, its escape, and the braces of links.
 constexpr char kNameEscapes[] = "/\\{}";
@@ -28,7 +26,7 @@ AString number(long value)
 AString documentKindLine(AColumnField* column, int16_t kind, int32_t number)
 {
     if (!column)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     AString text;
     column->format(text, number, 1);
     const ASplitString items(text.text(), '\t');
@@ -68,8 +66,8 @@ AFolderElemFeeder::AFolderElemFeeder(int16_t column, JQAccessor* dataSet, int16_
     : AColumnFeeder(column, dataSet, baseIndex, format), fFolder(folder)
 {
     if (!folder)
-        assertFailed(kUnit, __LINE__);
-    auto* formatter = checkAlloc(new AFolderLineFormatter(), kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
+    auto* formatter = checkAlloc(new AFolderLineFormatter(), kDossierUnit, __LINE__);
     formatter->fTable = 1;
     formatter->fTypeIconOnly = 1;
     fFormatter = formatter;
@@ -83,10 +81,10 @@ int32_t AFolderElemFeeder::count()
 AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
     if (record < 0 || record >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     AFolderElem* elem = fFolder->fElems.elemAt(record);
     if (!elem)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     out = AString();
     if (elem->fKind == 0 || elem->fKind == 2) {
         out = documentKindLine(getColumn(elem->fKind), elem->fKind, elem->fDocNo);

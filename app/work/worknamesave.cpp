@@ -21,7 +21,6 @@ VQ_IMPLEMENT_CLASS(VQWorkNameSaveDialog, VQWorkNameDialog, "VQWorkNameSaveDialog
 
 namespace {
 
-const char kUnit[] = "VqNet";
 const char kWorkCaption[] = "Attention";
 // The prefixes of the folders a replacing save uses beside the work: the listing skips
 // names that begin with ".".
@@ -36,7 +35,7 @@ Frame1* mainFrame()
 template <class T> T* attachItem(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqNetUnit, line);
 }
 
 APath besideWork(const APath& userFolder, const char* prefix, const AString& name)
@@ -60,7 +59,7 @@ void VQWorkNameSaveDialog::attachItems()
     for (AEditBox* box : {fWorkNameBox, fPasswordBox, fConfirmBox}) {
         box->addDependent(this);
         box->setText(AString(""));
-        box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, __LINE__));
+        box->setFilter(checkAlloc(new ACaptionControl(box), kVqNetUnit, __LINE__));
     }
     fPasswordCheck->addDependent(this);
     fPasswordCheck->setState(AClusterItem::kEnabled);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "DockLeftPane";
 constexpr int32_t kLeftDockSetting = 1002;
 constexpr int16_t kHelpStrings = 6007;
 // Far beyond any window: the sizer stops at its limit, which is the widest dock.
@@ -20,7 +19,7 @@ constexpr int32_t kWidest = 10000;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return dockItem<T>(cluster, id, kUnit, line);
+    return dockItem<T>(cluster, id, kDockLeftPaneUnit, line);
 }
 
 void shiftEdge(AResizeRect& frame, int side, int32_t delta)
@@ -44,10 +43,11 @@ void ADockLeftCmd::doIt()
 void DockLeftPane::attachToParent()
 {
     VQPane::attachToParent();
-    Frame1* frame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    Frame1* frame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDockLeftPaneUnit, __LINE__);
     frame->fLeftDock = this;
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kDockLeftPaneUnit, __LINE__);
     fDockLCR->fDockLeftPane = this;
 }
 
@@ -169,7 +169,7 @@ void DockLeftPane::refresh()
 {
     ALeftPaneState* left = getLeftState();
     if (!left)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftPaneUnit, __LINE__);
     if (left->fClone)
         return;
     setExpandMode(left->fExpand);
@@ -210,7 +210,8 @@ void DockLeftPane::setExpandMode(int16_t mode)
         delta = restoreWidth;
         sizer->setVisible(true);
         if (left)
-            AComponent::doCommand(checkAlloc(initObject(new ADockLeftCmd(this, 0)), kUnit, __LINE__));
+            AComponent::doCommand(
+                checkAlloc(initObject(new ADockLeftCmd(this, 0)), kDockLeftPaneUnit, __LINE__));
     }
     shiftEdge(dockFrame, 2, delta);
     shiftEdge(centreFrame, 0, delta);

@@ -12,12 +12,12 @@
 
 namespace {
 
-const char kUnit[] = "DockRightPane";
+const char kDockRightPaneUnit[] = "DockRightPane";
 constexpr int16_t kHelpStrings = 6007;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return dockItem<T>(cluster, id, kUnit, line);
+    return dockItem<T>(cluster, id, kDockRightPaneUnit, line);
 }
 
 } // namespace
@@ -118,16 +118,16 @@ void DockRightPane::attachToParent()
 {
     VQPane::attachToParent();
     getFrame()->fRightDock = this;
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kDockRightPaneUnit, __LINE__);
     fDockLCR->fDockRightPane = this;
 }
 
 void DockRightPane::attachItems()
 {
     AppDockRightPane::attachItems();
-    fPageDock =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fPageDock = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                           kDockRightPaneUnit, __LINE__);
 }
 
 void DockRightPane::layoutPages()

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "VQHtmlFlashPane";
+const char kVQHtmlFlashPaneUnit[] = "VQHtmlFlashPane";
 
 // Link kinds the pane answers.
 constexpr int16_t kKindPage = 2;
@@ -80,7 +80,7 @@ VQHtmlFlashPane::~VQHtmlFlashPane()
 void VQHtmlFlashPane::attachItems()
 {
     SearchPane::attachItems();
-    fPopupSource = checkAlloc(new AHtmlFlashPopupSource(this), kUnit, __LINE__);
+    fPopupSource = checkAlloc(new AHtmlFlashPopupSource(this), kVQHtmlFlashPaneUnit, __LINE__);
     ARefCounted::addRef(fPopupSource);
 }
 
@@ -194,7 +194,8 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
 int16_t VQHtmlFlashPane::showDocumentPopup(const char* listText)
 {
     TheApp* app = gTheAppObject;
-    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kUnit, __LINE__);
+    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kVQHtmlFlashPaneUnit,
+                            __LINE__);
     const APoint mouse = gApp->getWindowManager()->getCursorPos();
     // The anchor is 10 by 10 pixels from the pointer, in the pane's window.
     const APoint corner = localToWindow(globalToLocal(mouse));
@@ -202,13 +203,13 @@ int16_t VQHtmlFlashPane::showDocumentPopup(const char* listText)
     tree->setParams(getFrame()->makePopupTreeParams(1));
 
     ARefCounted::release(std::exchange(fDocList, nullptr));
-    fDocList = checkAlloc(new ALoArray(listText), kUnit, __LINE__);
+    fDocList = checkAlloc(new ALoArray(listText), kVQHtmlFlashPaneUnit, __LINE__);
     ARefCounted::addRef(fDocList);
 
     JQAccessor* table = app ? app->getDataManager()->getDataSet(kDocTable) : nullptr;
     auto* feeder =
         checkAlloc(new AMultiFieldLoFeeder(table, 0, fDocList, 0, nullptr, -1, nullptr, -1, nullptr, -1),
-                   kUnit, __LINE__);
+                   kVQHtmlFlashPaneUnit, __LINE__);
     if (feeder->fFormatter) {
         feeder->fFormatter->fWidth = "300";
         feeder->fFormatter->fNoMark = 1;

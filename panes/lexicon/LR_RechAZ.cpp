@@ -19,7 +19,7 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "LR_RechAZ";
+const char kLRRechAZUnit[] = "LR_RechAZ";
 const char kIndexName[] = "IDXAZ";
 // The change a field reports when it becomes or stops being the command target, and the
 // one it reports for a new text.
@@ -41,9 +41,10 @@ LR_RechAZ::LR_RechAZ()
 void LR_RechAZ::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRRechAZUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kLRRechAZUnit, __LINE__);
 }
 
 void LR_RechAZ::attachItems()
@@ -52,12 +53,12 @@ void LR_RechAZ::attachItems()
     if (fLayoutItem)
         fLayoutItem->fFixedLength = kFixedLength;
     setListFont(kListStyle);
-    fEntryField = checkAlloc(objectCast<AEditBox>(getItem(kEntryField)), kUnit, __LINE__);
+    fEntryField = checkAlloc(objectCast<AEditBox>(getItem(kEntryField)), kLRRechAZUnit, __LINE__);
     fEntryField->setMaxLength(kFieldLength);
     fEntryField->addDependent(this);
     fEntryField->setText(AString(""));
     // Pasted text stops before a copyright sign; its tabs and line breaks become blanks.
-    fEntryField->setFilter(checkAlloc(new ACaptionControl(fEntryField), kUnit, __LINE__));
+    fEntryField->setFilter(checkAlloc(new ACaptionControl(fEntryField), kLRRechAZUnit, __LINE__));
     setIndex(kIndexName, fEntryField);
 }
 
@@ -65,19 +66,20 @@ void LR_RechAZ::setIndex(const char* baseName, AEditBox*)
 {
     ARenderer* list = renderer();
     if (!list)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRRechAZUnit, __LINE__);
     if (baseName && *baseName) {
         if (fIndexBase || fSearchInList)
-            assertFailed(kUnit, __LINE__);
-        fIndexBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kUnit, __LINE__);
+            assertFailed(kLRRechAZUnit, __LINE__);
+        fIndexBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kLRRechAZUnit, __LINE__);
         // Every entry, in the base's key order: row n is entry n.
         const ARange all{0, 0};
-        setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kUnit, __LINE__));
+        setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kLRRechAZUnit, __LINE__));
         list->setModelFromParser(fFeeder, nullptr);
         list->setFragmentMaker('*');
         list->invalidate();
-        fSearchInList = checkAlloc(
-            initObject(new AVQSearchInList(this, kEntryField, kListView, fIndexBase, 0)), kUnit, __LINE__);
+        fSearchInList =
+            checkAlloc(initObject(new AVQSearchInList(this, kEntryField, kListView, fIndexBase, 0)),
+                       kLRRechAZUnit, __LINE__);
         fEntryField->show();
     }
     postChange(0);
@@ -165,7 +167,7 @@ void LR_RechAZ::rowClicked(ARenderer* list)
     ADocState* docState = state->getDocState();
     const int16_t fallback = docState ? docState->fDocType : 0;
     const int16_t kind = app ? app->docDisplayKind(doc, fallback) : fallback;
-    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, -1), kUnit, __LINE__);
+    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, -1), kLRRechAZUnit, __LINE__);
     next->setDocNo(doc);
     pushAppState(next);
 }

@@ -1,4 +1,5 @@
 #include "panes/lists/EditFilterTreeListePane.h"
+#include "panes/lists/layout.h"
 
 #include "app/application/app.h"
 #include "app/data/captioncontrol.h"
@@ -10,7 +11,6 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "layout";
 constexpr int32_t kSelectChange = 1;
 constexpr int32_t kTargetChange = 6;
 constexpr int32_t kNoRow = -2;
@@ -21,8 +21,8 @@ VQ_IMPLEMENT_CLASS(EditFilterTreeListePane, TreeListePane, "EditFilterTreeListeP
 void EditFilterTreeListePane::attachItems()
 {
     TreeListePane::attachItems();
-    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kUnit, __LINE__);
-    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kUnit, __LINE__));
+    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, __LINE__);
+    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, __LINE__));
     fFilterEdit->addDependent(this);
     clearFilterText();
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kUnit[] = "LRFilterEditDVDPane";
+const char kLRFilterEditDVDPaneUnit[] = "LRFilterEditDVDPane";
 // The field's text change.
 constexpr int32_t kTextChange = 6;
 constexpr int32_t kSelectChange = 1;
@@ -153,12 +153,12 @@ void LRFilterEditDVDPane::applyFilter()
     const AString filter = getFilterText();
     if (filter.length() == 0 || !list)
         return;
-    auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kUnit, __LINE__);
+    auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::addRef(keywords);
-    auto* rows =
-        checkAlloc(new AFilterEditFeeder(keywords, keywords->fFormatter, filter.text()), kUnit, __LINE__);
+    auto* rows = checkAlloc(new AFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
+                            kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::release(keywords);
     showRows(rows, true);
     if (auto* lines = dynamic_cast<ALineList*>(list))
-        lines->setRowLink(checkAlloc(new ALayoutRowLink(rows), kUnit, __LINE__));
+        lines->setRowLink(checkAlloc(new ALayoutRowLink(rows), kLRFilterEditDVDPaneUnit, __LINE__));
 }

@@ -1,4 +1,5 @@
 #include "panes/lists/LROptionsPane.h"
+#include "panes/lists/layout.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
@@ -25,7 +26,6 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "layout";
 // The document table: its field 0 makes the row text, fields 2 and 4 the keys and kinds.
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kArticles = 1;
@@ -63,7 +63,7 @@ VQ_IMPLEMENT_CLASS(LROptionsAfficherFilterEditDVDPane, LROptionsAfficherDVDPane,
 void LROptionsPane::attachItems()
 {
     LRNbResPane::attachItems();
-    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kUnit, __LINE__);
+    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kLayoutUnit, __LINE__);
 }
 
 void LROptionsPane::installActions()
@@ -112,9 +112,9 @@ int16_t LROptionsPane::canShowOptions()
 void LROptionsPane::updateOptionsLayout()
 {
     if (!fOptionsArea)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     if (!fListArea)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     const bool open = canShowOptions() && fOptionsShown;
     fOptionsArea->setVisible(isUnfolded() && open);
     AResizeRect frame = fListArea->getResizeFrame();
@@ -132,7 +132,7 @@ void LROptionsPane::updateOptionsLabel()
 {
     const AString label = getOptionsLabel();
     for (int16_t id : {kOptionsButton, kDetailedOptionsButton})
-        checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__)->setHelp(label.text(), 0);
+        checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__)->setHelp(label.text(), 0);
 }
 
 void LROptionsPane::refresh()
@@ -154,13 +154,13 @@ void LROptionsAfficherDVDPane::attachItems()
             continue;
         AString help;
         getResourceString(help, kDisplayLabels, id - kFirstDisplayButton);
-        checkAlloc(objectCast<AIconButton>(item), kUnit, __LINE__)->setHelp(help.text(), 0);
+        checkAlloc(objectCast<AIconButton>(item), kLayoutUnit, __LINE__)->setHelp(help.text(), 0);
     }
     if (!dataSet(kArticles))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     if (fPictureResolver)
         ARefCounted::release(fPictureResolver);
-    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kUnit, __LINE__);
+    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kLayoutUnit, __LINE__);
     ARefCounted::addRef(fPictureResolver);
 }
 
@@ -302,12 +302,14 @@ AFeeder* LROptionsAfficherDVDPane::makeModeFeeder()
     JQAccessor* table = dataSet(kDocTable);
     switch (fDisplayMode) {
     case kListMode:
-        return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1), kUnit,
-                          __LINE__);
+        return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1),
+                          kLayoutUnit, __LINE__);
     case kSummaryMode:
-        return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
+        return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
+                          __LINE__);
     case kThumbnailMode:
-        return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
+        return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
+                          __LINE__);
     default:
         return nullptr;
     }
@@ -319,7 +321,7 @@ AFeeder* LROptionsAfficherDVDPane::startRows()
     if (list)
         list->setModel(nullptr);
     if (!fList)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     AFeeder* feeder = makeModeFeeder();
     if (!feeder) {
         clearList();
@@ -327,7 +329,7 @@ AFeeder* LROptionsAfficherDVDPane::startRows()
     }
     if (fDisplayMode == kThumbnailMode) {
         if (!fPictureResolver)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kLayoutUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
     }
@@ -381,18 +383,18 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = dataSet(kDocTable);
-    auto* feeder =
-        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
+                              kLayoutUnit, __LINE__);
     // Each document under each of its themes: the theme in the high bits, the row below.
     auto* groups =
-        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kUnit, __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kUnit, __LINE__);
+        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__);
+    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kLayoutUnit, __LINE__);
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);
     ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kUnit, __LINE__);
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLayoutUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);
     // The tree carries the rows: the new model reads it, and the pane keeps it alive; the
@@ -407,8 +409,8 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
 void LROptionsAfficherFilterEditDVDPane::attachItems()
 {
     LROptionsAfficherDVDPane::attachItems();
-    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kUnit, __LINE__);
-    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kUnit, __LINE__));
+    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, __LINE__);
+    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, __LINE__));
     fFilterEdit->addDependent(this);
     clearFilterText();
 }
@@ -482,7 +484,8 @@ void LROptionsAfficherFilterEditDVDPane::fillList()
         return;
     setFeeder(nullptr);
     const AString text = fFilterEdit ? fFilterEdit->getText() : AString("");
-    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kUnit, __LINE__), true);
+    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kLayoutUnit, __LINE__),
+             true);
 }
 
 void LROptionsAfficherFilterEditDVDPane::clearFilterText()

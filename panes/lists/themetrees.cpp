@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "themetrees";
+const char kThemetreesUnit[] = "themetrees";
 // The style prefix of the display markup: slash and double quotation mark.
 const char kStylePrefix[] = "/\"";
 // What would split a row's table or start its key.
@@ -96,7 +96,7 @@ AString ALRThemeTreeLiner::formatLabel(const char* label, int16_t hasChildren)
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
     JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
     if (!table)
-        assertFailed(kUnit, 104);
+        assertFailed(kThemetreesUnit, 104);
     AString heading;
     table->getDocField(heading, 0, document, 1);
     const ASplitString pieces(heading.text(), '\t', 0);

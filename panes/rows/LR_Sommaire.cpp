@@ -12,7 +12,7 @@
 #include "panes/rows/rowlinks.h"
 
 namespace {
-const char kUnit[] = "LR_Sommaire";
+const char kLRSommaireUnit[] = "LR_Sommaire";
 constexpr int16_t kArticles = 1;
 constexpr int16_t kHitLink = 3;
 } // namespace
@@ -28,7 +28,8 @@ LR_Sommaire::LR_Sommaire()
 void LR_Sommaire::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRSommaireUnit, __LINE__);
 }
 
 DocJqcfPane* LR_Sommaire::articlePane() const
@@ -40,7 +41,7 @@ DocJqcfPane* LR_Sommaire::articlePane() const
 void LR_Sommaire::setDocument(int32_t doc)
 {
     AppState* state = getAppState();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kLRSommaireUnit, __LINE__);
     if (AVQDataManager* manager = app->getDataManager())
         manager->getDataSet(kArticles);
     app->createLineList2(fListView, 0, kSummarySheet);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "rowlinks";
+const char kRowlinksUnit[] = "rowlinks";
 constexpr int16_t kArticles = 1;
 
 } // namespace
@@ -34,8 +34,8 @@ bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out
         list->setModelFromLineText("", nullptr);
         return false;
     }
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kRowlinksUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kRowlinksUnit, __LINE__);
     if (JQAccessor* articles = manager->getDataSet(kArticles))
         articles->getDocField(out, field, entry, 0);
     return true;
