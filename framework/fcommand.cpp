@@ -14,7 +14,7 @@
 namespace {
 const char kFcommandUnit[] = "fcommand";
 
-int32_t keyOf(const AComponent* c)
+int32_t commandKeyOf(const AComponent* c)
 {
     return c->mapKey();
 }
@@ -183,8 +183,8 @@ int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t fi
         fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kFcommandUnit, 356);
         fCommandIndex->add(command, binding);
     }
-    bool isNew = fComponentCommands->add(keyOf(component), first);
-    return isNew && !fComponentFirsts->setOf(keyOf(component)) ? 1 : 0;
+    bool isNew = fComponentCommands->add(commandKeyOf(component), first);
+    return isNew && !fComponentFirsts->setOf(commandKeyOf(component)) ? 1 : 0;
 }
 
 void AActionTable::checkOneOf(int16_t first, int16_t last, int16_t selected)
@@ -280,7 +280,7 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
                   AActionIndex* commandIndex, AComponent* component, const WalkLines& lines,
                   const std::function<void(AActionBinding*, AActionIndex*, int16_t)>& visit)
 {
-    int32_t key = keyOf(component);
+    int32_t key = commandKeyOf(component);
     fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kFcommandUnit, lines.known);
     struct Side
     {
@@ -329,7 +329,7 @@ void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
 
 void AActionTable::removeBindings(AComponent* component, bool deactivate)
 {
-    ALongMap* set = fComponentCommands->setOf(keyOf(component));
+    ALongMap* set = fComponentCommands->setOf(commandKeyOf(component));
     fwCheck(set != nullptr, kFcommandUnit, 324);
     for (int16_t first : firstsOf(set)) {
         AActionBinding* binding = fCommandIndex->findByComponent(first, component);
@@ -347,9 +347,9 @@ void AActionTable::removeBindings(AComponent* component, bool deactivate)
 
 void AActionTable::forgetComponent(AComponent* component)
 {
-    if (fComponentCommands->seek(keyOf(component))) {
+    if (fComponentCommands->seek(commandKeyOf(component))) {
         removeBindings(component, true);
-        fComponentCommands->removeKey(keyOf(component));
+        fComponentCommands->removeKey(commandKeyOf(component));
     }
 }
 

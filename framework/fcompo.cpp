@@ -25,11 +25,11 @@ int16_t gPendingDepth = 0;
 // Set once a template failure has been reported, cleared by every list that starts.
 bool gLoadFailureReported = false;
 
-int32_t keyOf(const AComponent* c)
+int32_t componentKeyOf(const AComponent* c)
 {
     return c->mapKey();
 }
-int32_t keyOf(const AActionTable* t)
+int32_t componentKeyOf(const AActionTable* t)
 {
     return t->mapKey();
 }
@@ -504,31 +504,31 @@ bool AComponent::setAppStateFlag(bool on)
 void AComponent::addDependent(AComponent* dependent)
 {
     fwCheck(dependent != nullptr, kFcompoUnit, 775);
-    if (!fDependents.seek(keyOf(dependent)))
-        fDependents[keyOf(dependent)] = nullptr;
+    if (!fDependents.seek(componentKeyOf(dependent)))
+        fDependents[componentKeyOf(dependent)] = nullptr;
     dependent->addSource(this);
 }
 
 void AComponent::removeDependent(AComponent* dependent)
 {
     fwCheck(dependent != nullptr, kFcompoUnit, 781);
-    if (!fDependents.seek(keyOf(dependent)))
+    if (!fDependents.seek(componentKeyOf(dependent)))
         return;
-    fDependents.remove(keyOf(dependent));
+    fDependents.remove(componentKeyOf(dependent));
     dependent->removeSource(this);
 }
 
 void AComponent::addSource(AComponent* source)
 {
     fwCheck(source != nullptr, kFcompoUnit, 789);
-    if (!fSources.seek(keyOf(source)))
-        fSources[keyOf(source)] = nullptr;
+    if (!fSources.seek(componentKeyOf(source)))
+        fSources[componentKeyOf(source)] = nullptr;
 }
 
 void AComponent::removeSource(AComponent* source)
 {
-    fwCheck(fSources.seek(keyOf(source)) != 0, kFcompoUnit, 794);
-    fSources.remove(keyOf(source));
+    fwCheck(fSources.seek(componentKeyOf(source)) != 0, kFcompoUnit, 794);
+    fSources.remove(componentKeyOf(source));
 }
 
 void AComponent::postChange(int32_t code)
@@ -843,14 +843,14 @@ AComponent* AComponent::resolveConflict(AActionEvent*, AComponent*, AComponent*)
 
 void AComponent::registerActionTable(AActionTable* table)
 {
-    if (!fActionTables.seek(keyOf(table)))
-        fActionTables[keyOf(table)] = nullptr;
+    if (!fActionTables.seek(componentKeyOf(table)))
+        fActionTables[componentKeyOf(table)] = nullptr;
 }
 
 void AComponent::unregisterActionTable(AActionTable* table)
 {
-    if (fActionTables.seek(keyOf(table)))
-        fActionTables.remove(keyOf(table));
+    if (fActionTables.seek(componentKeyOf(table)))
+        fActionTables.remove(componentKeyOf(table));
 }
 
 void AComponent::installActions()

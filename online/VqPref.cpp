@@ -87,8 +87,8 @@ template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
     return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqPrefUnit, line);
 }
 
-constexpr int16_t kStatusEnabled = 1;
-constexpr int16_t kStatusDisabled = 2;
+constexpr int16_t kPrefStatusEnabled = 1;
+constexpr int16_t kPrefStatusDisabled = 2;
 constexpr int16_t kStatusMarked = 5;
 // The account's connection mode of a reader the online service identified.
 constexpr int16_t kIdentified = 4;
@@ -136,28 +136,29 @@ int16_t AVQPrefDlg::commandStatus(int16_t command, AActionEvent* value)
 {
     if (isSizeBox(command)) {
         if (!fPrefs)
-            return kStatusEnabled;
+            return kPrefStatusEnabled;
         return fPrefs->get(kTextSize) == kFirstSizeValue + (command - kFirstSizeBox) ? kStatusMarked
-                                                                                     : kStatusEnabled;
+                                                                                     : kPrefStatusEnabled;
     }
     if (const AYesNoPair* pair = yesNoPair(command)) {
         if (!fPrefs)
-            return kStatusEnabled;
+            return kPrefStatusEnabled;
         const bool set = fPrefs->get(pair->option) != 0;
-        return (command == pair->yes) == set ? kStatusMarked : kStatusEnabled;
+        return (command == pair->yes) == set ? kStatusMarked : kPrefStatusEnabled;
     }
     switch (command) {
     case kDistancePopup:
-        return fPrefs && fPrefs->get(kApproximateSearch) != 0 ? kStatusEnabled : kStatusDisabled;
+        return fPrefs && fPrefs->get(kApproximateSearch) != 0 ? kPrefStatusEnabled : kPrefStatusDisabled;
     case kDepthPopup:
     case kProxyButton:
     case kResultsPopup:
     case kCancelButton:
     case kOkButton:
-        return kStatusEnabled;
+        return kPrefStatusEnabled;
     case kParentalLevelButton:
     case kParentalPasswordButton:
-        return fNetInfo && fNetInfo->getConnectionMode() == kIdentified ? kStatusEnabled : kStatusDisabled;
+        return fNetInfo && fNetInfo->getConnectionMode() == kIdentified ? kPrefStatusEnabled
+                                                                        : kPrefStatusDisabled;
     default:
         return AWindow::commandStatus(command, value);
     }

@@ -22,7 +22,7 @@ VQ_IMPLEMENT_CLASS(AVQImpNetDlg, AWindow, "AVQImpNetDlg", 0)
 
 namespace {
 
-constexpr int32_t kMediaWithLegend = 10;
+constexpr int32_t kWebMediaWithLegend = 10;
 
 APrintProfile* printProfile()
 {
@@ -90,7 +90,7 @@ void AVQFlashPreviewDlg::attachItems()
     fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(1002, 1)), kExpImpPaneUnit, 5110);
     // Every Flash print dialog starts with the movie alone.
     if (APrintProfile* profile = printProfile())
-        profile->set(kMediaWithLegend, 0);
+        profile->set(kWebMediaWithLegend, 0);
 }
 
 void AVQFlashPreviewDlg::setMovie(const char* movie, int16_t frame)
@@ -111,7 +111,7 @@ void AVQFlashPreviewDlg::buildPreview()
     ARefCounted::addRef(fListener);
     fBrowserView->addEventListener(fListener, "AllEvent");
     APrintProfile* profile = printProfile();
-    const int32_t choice = profile ? profile->get(kMediaWithLegend) : 0;
+    const int32_t choice = profile ? profile->get(kWebMediaWithLegend) : 0;
     releasePreview();
     AppState* state = getSourceState();
     const int32_t doc = state ? state->getDocNo() : -1;

@@ -23,7 +23,7 @@
 
 namespace {
 
-AString keyedText(const char* key)
+AString openKeyedText(const char* key)
 {
     AString text;
     if (gDocBase)
@@ -56,9 +56,9 @@ void TheApp::openData()
         SetupConnectionStatus(0, nullptr);
     createAtlasLink();
     makeThemeLabels();
-    loadLetterBases(keyedText("LETTERBASE").text());
+    loadLetterBases(openKeyedText("LETTERBASE").text());
     if (gInstallSettings->fInstallCD)
-        loadLetterBasesCD(keyedText("LETTERBASECD").text());
+        loadLetterBasesCD(openKeyedText("LETTERBASECD").text());
     // A base the description lacks raises the document base's error here: the bases
     // opened so far stay, and no main frame is loaded.
     fFsSalleBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEABP"), kAppUnit, 1560);
@@ -79,7 +79,7 @@ void TheApp::startServices()
         return;
     loadStyleSheets();
     installRowServices();
-    setCopyrightText(keyedText("COPYRIGHT_WIN"));
+    setCopyrightText(openKeyedText("COPYRIGHT_WIN"));
     loadRelevanceSettings();
     loadNetDocs();
     takeOverPreviousFile(kReaderNetDocs);
@@ -93,7 +93,7 @@ void TheApp::startServices()
     gDictionaryDll = checkAlloc(new ADictionaryDll(), kAppUnit, 1440);
     gDictionaryDll->open();
     fSearchRequests =
-        checkAlloc(new ASearchRequestList(searchRequestCapacity(keyedText("MAXSIREQ"))), kAppUnit, 1450);
+        checkAlloc(new ASearchRequestList(searchRequestCapacity(openKeyedText("MAXSIREQ"))), kAppUnit, 1450);
     // The sound-alike words of searches that find nothing: the phonetic data set's
     // headwords.
     fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kAppUnit, 1451);

@@ -16,12 +16,12 @@ namespace {
 
 ANetDocHolders* gHolders = nullptr;
 
-void putLine(AFile& file, const char* text)
+void putNetDocLine(AFile& file, const char* text)
 {
     JQF_PutLine(text, file.file());
 }
 
-AString number(long value)
+AString netDocNumber(long value)
 {
     return AString(value, "%ld");
 }
@@ -73,7 +73,7 @@ void AVQDataFile::readHeader(AFile& file)
     const ASplitString items(line.text(), ':');
     if (items.count() > 1 && std::strcmp(items.item(0), "DOCNET") == 0)
         version = std::atoi(items.item(1));
-    fFileVersion = number(version);
+    fFileVersion = netDocNumber(version);
     // A file without header begins with its count.
     if (version == 10)
         open->fOps->seek(open, at, 0);
@@ -109,7 +109,7 @@ void AVQDataFile::writeHeader(AFile& file)
     header += app.getVersionString();
     header += ":";
     header += app.getUserFileVersion();
-    putLine(file, header.text());
+    putNetDocLine(file, header.text());
 }
 
 void AVQDataFile::write(AFile& file)
@@ -117,12 +117,12 @@ void AVQDataFile::write(AFile& file)
     dropUnusedEntries();
     writeHeader(file);
     if (std::atoi(fVersion.text()) > 10)
-        putLine(file, number(fImported).text());
-    putLine(file, number(fTexts.count()).text());
+        putNetDocLine(file, netDocNumber(fImported).text());
+    putNetDocLine(file, netDocNumber(fTexts.count()).text());
     for (Pix p = fTexts.first(); p; fTexts.next(p)) {
-        putLine(file, number(fTexts.key(p)).text());
+        putNetDocLine(file, netDocNumber(fTexts.key(p)).text());
         const auto* text = static_cast<const AString*>(fTexts.contents(p));
-        putLine(file, encodeLine(text ? text->text() : "").text());
+        putNetDocLine(file, encodeLine(text ? text->text() : "").text());
     }
 }
 

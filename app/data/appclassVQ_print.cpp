@@ -27,9 +27,9 @@ enum : int32_t {
     kHasSummary = 2,
     kHasNotes = 3,
     kSelectionOnly = 5,
-    kWithSummary = 6,
-    kWithNotes = 7,
-    kOpenSections = 8,
+    kPrintWithSummary = 6,
+    kPrintWithNotes = 7,
+    kPrintOpenSections = 8,
     kTextSize = 9,
     kMediaWithLegend = 10,
 };
@@ -139,8 +139,8 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     // empty range would print in its place.
     const bool selection = settings->get(kHasSelection) != 0 && settings->get(kSelectionOnly) != 0 &&
                            hasSelection(content->model());
-    const bool summary = settings->get(kHasSummary) != 0 && settings->get(kWithSummary) != 0;
-    const bool notes = settings->get(kHasNotes) != 0 && settings->get(kWithNotes) != 0;
+    const bool summary = settings->get(kHasSummary) != 0 && settings->get(kPrintWithSummary) != 0;
+    const bool notes = settings->get(kHasNotes) != 0 && settings->get(kPrintWithNotes) != 0;
     Part parts[3] = {Part::kNone, Part::kNone, Part::kNone};
     int16_t count = 0;
     if (selection) {
@@ -176,7 +176,7 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
         return true;
     }
     case Part::kArticle:
-        setArticleBody(content, settings->get(kOpenSections), settings->get(kTextSize));
+        setArticleBody(content, settings->get(kPrintOpenSections), settings->get(kTextSize));
         return true;
     default:
         return false;

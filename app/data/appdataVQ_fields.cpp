@@ -13,7 +13,7 @@ int32_t numberOf(const char* piece)
     return static_cast<int32_t>(std::atol(piece));
 }
 
-AString number(int32_t value)
+AString fieldNumber(int32_t value)
 {
     return AString(static_cast<long>(value), "%ld");
 }
@@ -66,12 +66,12 @@ void AFieldList::loadText(const char* text, int32_t item)
                 greatest = value;
             if (count)
                 list += ",";
-            list += number(value);
+            list += fieldNumber(value);
             ++count;
         }
-        AString docs = number(count);
+        AString docs = fieldNumber(count);
         docs += ":";
-        docs += number(greatest);
+        docs += fieldNumber(greatest);
         docs += ":";
         docs += list;
         // Under the item's own index, so that the panes read the lists of the item they
@@ -80,7 +80,7 @@ void AFieldList::loadText(const char* text, int32_t item)
         delete static_cast<AString*>(slot);
         slot = checkAlloc(new AString(docs), kAppdataVQUnit, __LINE__);
 
-        const AString third = number(numberOf(pieces.item(2)));
+        const AString third = fieldNumber(numberOf(pieces.item(2)));
         AString single("1:");
         single += third;
         single += ":";

@@ -16,26 +16,27 @@ constexpr char kNameEscapes[] = "/\\{}";
 // The type code of online documents.
 constexpr char kNetDocType[] = "19";
 
-AString number(long value)
+AString feederNumber(long value)
 {
     return AString(value, "%ld");
 }
 
 } // namespace
 
-AString documentKindLine(AColumnField* column, int16_t kind, int32_t number)
+AString documentKindLine(AColumnField* column, int16_t kind, int32_t feederNumber)
 {
     if (!column)
         assertFailed(kDossierUnit, __LINE__);
     AString text;
-    column->format(text, number, 1);
+    column->format(text, feederNumber, 1);
     const ASplitString items(text.text(), '\t');
     AString line = AString(static_cast<long>(kind), "%ld");
     line += "\t";
-    line += AString(static_cast<long>(number), "%ld");
+    line += AString(static_cast<long>(feederNumber), "%ld");
     line += "\t";
     if (kind == 0) {
-        line += AString(static_cast<long>(gTheAppObject ? gTheAppObject->getDocType(number) : 0), "%ld");
+        line +=
+            AString(static_cast<long>(gTheAppObject ? gTheAppObject->getDocType(feederNumber) : 0), "%ld");
         line += "\t";
     }
     line += items.count() > 0 ? items.item(items.count() - 1) : "";
@@ -57,7 +58,7 @@ AString& AFolderListFeeder::rawLine(AString& out, int32_t record, int32_t, int16
         out += "/9";
     out += ALineRowServices::escapeRowText(folder->getName().text(), kNameEscapes);
     out += "#";
-    out += number(folder->fId);
+    out += feederNumber(folder->fId);
     return out;
 }
 
@@ -96,7 +97,7 @@ AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16
     if (netDocs)
         netDocs->splitEntry(netDocs->getEntry(elem->fDocNo).text(), address, title);
     out = "@";
-    out += number(elem->fDocNo);
+    out += feederNumber(elem->fDocNo);
     out += "\t";
     out += kNetDocType;
     out += "\t";

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kLeftDockSetting = 1002;
-constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kLeftHelpStrings = 6007;
 // Far beyond any window: the sizer stops at its limit, which is the widest dock.
 constexpr int32_t kWidest = 10000;
 
@@ -72,8 +72,8 @@ void DockLeftPane::attachItems()
     TheApp* app = gTheAppObject;
     fLeftDockMode = app && app->fSettings ? static_cast<int16_t>(app->fSettings->get(kLeftDockSetting)) : 0;
     setExpandMode(2);
-    setItemHelp(kEnlargeButton, kHelpStrings, 4, 1);
-    setItemHelp(kShrinkButton, kHelpStrings, 3, 1);
+    setItemHelp(kEnlargeButton, kLeftHelpStrings, 4, 1);
+    setItemHelp(kShrinkButton, kLeftHelpStrings, 3, 1);
 }
 
 void DockLeftPane::installActions()

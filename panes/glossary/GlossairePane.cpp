@@ -30,8 +30,8 @@ const char kGlossairePaneUnit[] = "GlossairePane";
 
 constexpr int16_t kGlossaryDataSet = 19;
 const char kDefinitionBase[] = "BASE";
-constexpr int32_t kListSheet = 3;
-constexpr int32_t kTextSheet = 11;
+constexpr int32_t kGlossaryListSheet = 3;
+constexpr int32_t kGlossaryTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
 
 // A word list line "word:number" shown as a row whose text is the word and whose link is
@@ -89,11 +89,11 @@ void GlossairePane::attachItems()
     TheApp* app = checkAlloc(gTheAppObject, kGlossairePaneUnit, __LINE__);
     fWordList = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kGlossairePaneUnit, 80);
     fWordList->addDependent(this);
-    app->createLineList(fWordList, 0, kListSheet);
+    app->createLineList(fWordList, 0, kGlossaryListSheet);
     fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kGlossairePaneUnit, 86);
-    app->createTextObject(fTitleView, nullptr, kTextSheet);
+    app->createTextObject(fTitleView, nullptr, kGlossaryTextSheet);
     fDefinitionView = checkAlloc(objectCast<ARendererView>(getItem(kDefinitionView)), kGlossairePaneUnit, 90);
-    app->createTextObject(fDefinitionView, nullptr, kTextSheet);
+    app->createTextObject(fDefinitionView, nullptr, kGlossaryTextSheet);
     fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kGlossairePaneUnit, 94);
     fSearchField->setMaxLength(kMaxWordLength);
     fSearchField->setTransparent(true);

@@ -7,7 +7,7 @@
 
 namespace {
 const char kDockTopAccueilPaneUnit[] = "DockTopAccueilPane";
-constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kHomeHelpStrings = 6007;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DockTopAccueilPane, DockTopLeftRechPane, "DockTopAccueilPane", 0)
@@ -33,8 +33,8 @@ void DockTopAccueilPane::attachItems()
     fPrefsButton =
         checkAlloc(objectCast<AIconButton>(getItem(kPrefsButton)), kDockTopAccueilPaneUnit, __LINE__);
     updateComplementState();
-    setItemHelp(kHelpButton, kHelpStrings, 44, 0);
-    setItemHelp(kPrefsButton, kHelpStrings, 45, 0);
+    setItemHelp(kHelpButton, kHomeHelpStrings, 44, 0);
+    setItemHelp(kPrefsButton, kHomeHelpStrings, 45, 0);
 }
 
 void DockTopAccueilPane::detachFromParent()

@@ -24,9 +24,9 @@ namespace {
 
 const char kEphemeridePaneUnit[] = "EphemeridePane";
 
-constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kEventHelpStrings = 6007;
 // The style sheet of the box's texts.
-constexpr int32_t kTextSheet = 12;
+constexpr int32_t kEventTextSheet = 12;
 // The pictures of the events: field 9 of data set 1.
 constexpr int16_t kPictureDataSet = 1;
 constexpr int16_t kPictureField = 9;
@@ -66,7 +66,7 @@ void EphemeridePane::attachItems()
     fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kEphemeridePaneUnit, __LINE__);
     fTextView->addDependent(this);
     fTextView->setTransparent(true);
-    AAppTextObject* text = app->createTextObject(fTextView, nullptr, kTextSheet);
+    AAppTextObject* text = app->createTextObject(fTextView, nullptr, kEventTextSheet);
     text->fSettings |= kTextFlag;
 
     fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(kPictureView)), kEphemeridePaneUnit, __LINE__);
@@ -80,12 +80,12 @@ void EphemeridePane::attachItems()
         checkAlloc(objectCast<ARendererView>(getItem(kCaptionView)), kEphemeridePaneUnit, __LINE__);
     fCaptionView->addDependent(this);
     fCaptionView->setTransparent(true);
-    AAppTextObject* caption = app->createTextObject(fCaptionView, nullptr, kTextSheet);
+    AAppTextObject* caption = app->createTextObject(fCaptionView, nullptr, kEventTextSheet);
     caption->fSettings |= kTextFlag | kCaptionFlag;
 
-    setItemHelp(kPreviousButton, kHelpStrings, 47, 0);
-    setItemHelp(kNextButton, kHelpStrings, 48, 0);
-    setItemHelp(kRelatedButton, kHelpStrings, 60, 0);
+    setItemHelp(kPreviousButton, kEventHelpStrings, 47, 0);
+    setItemHelp(kNextButton, kEventHelpStrings, 48, 0);
+    setItemHelp(kRelatedButton, kEventHelpStrings, 60, 0);
 }
 
 void EphemeridePane::installActions()

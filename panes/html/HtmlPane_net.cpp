@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t kOnlineDocType = 8;
+constexpr int16_t kNetOnlineDocType = 8;
 constexpr int32_t kLocalPage = 3004;
 constexpr int16_t kNoActiveConnection = 1;
 constexpr int32_t kInformationBox = 0x40;
@@ -76,7 +76,7 @@ ACommand* HtmlNetPane::doMenuCommand(int16_t command, AActionEvent* value)
 bool HtmlNetPane::isActive()
 {
     ADocState* doc = getDocState();
-    return doc && doc->fDocType == kOnlineDocType;
+    return doc && doc->fDocType == kNetOnlineDocType;
 }
 
 void HtmlNetPane::setVisible(int16_t visible)

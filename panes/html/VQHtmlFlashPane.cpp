@@ -30,9 +30,9 @@ constexpr int16_t kKindGlossary = 6;
 constexpr int16_t kKindMuseum = 11;
 
 constexpr int16_t kDocTable = 13;
-constexpr int32_t kRoomDocKey = 1310;
-constexpr int16_t kScreenRoomHome = 3;
-constexpr int16_t kScreenRoom = 4;
+constexpr int32_t kFlashRoomDocKey = 1310;
+constexpr int16_t kFlashScreenRoomHome = 3;
+constexpr int16_t kFlashScreenRoom = 4;
 constexpr int16_t kPopupRoom = 9;
 constexpr int32_t kPopupFlags = 0x2145;
 
@@ -135,8 +135,8 @@ void VQHtmlFlashPane::openLink(const ALink& link)
             return;
         }
         const int16_t docKind = app->docDisplayKind(entry, defaultDocKind(this, 0));
-        AppState* next =
-            getFrame()->buildAppState(1, 0, state->isRightPaneLocked() ? 1 : 0, 1, -1, docKind, kScreenRoom);
+        AppState* next = getFrame()->buildAppState(1, 0, state->isRightPaneLocked() ? 1 : 0, 1, -1, docKind,
+                                                   kFlashScreenRoom);
         next->setDocNo(entry);
         pushAppState(next);
         return;
@@ -166,7 +166,7 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
         next->setDocNo(doc);
         next->setNew(1);
         next->fLink = 1;
-        next->setUserInfo(kRoomDocKey, state->getUserInfo(kRoomDocKey));
+        next->setUserInfo(kFlashRoomDocKey, state->getUserInfo(kFlashRoomDocKey));
         if (next->fLeftState)
             next->fLeftState->fClone = 0;
         getFrame()->pushState(next, 1, 1);
@@ -179,7 +179,7 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
     if (listText.length() == 0)
         return 0;
     const ASplitString list(listText.text(), ':');
-    if (numberOf(list, 0) == 1 && state->fScreenMode == kScreenRoomHome && state->fSalle == kPopupRoom) {
+    if (numberOf(list, 0) == 1 && state->fScreenMode == kFlashScreenRoomHome && state->fSalle == kPopupRoom) {
         const auto doc = static_cast<int32_t>(std::atol(list.item(2)));
         if (b >= 0 && app->isMediaDoc(doc))
             app->openMediaDoc(doc, 0, 0);

@@ -21,7 +21,7 @@
 
 namespace {
 const char kChronoThemePrecUnit[] = "ChronoThemePrec";
-constexpr int32_t kNoSelection = -2;
+constexpr int32_t kThemeNoSelection = -2;
 constexpr int32_t kListStyleSheet = 3;
 constexpr int kRuleColor = 3;
 constexpr int32_t kRuleSheetColor = 4;
@@ -107,9 +107,9 @@ void ChronoThemePrec::refresh()
         return;
     if (left->fNew) {
         fTopPosition = 0;
-        fSelection = kNoSelection;
+        fSelection = kThemeNoSelection;
         saveState(left);
-        list->selectOnly(kNoSelection);
+        list->selectOnly(kThemeNoSelection);
     } else if (left->fHisto) {
         fTopPosition = left->getUserInfo(fTopPositionKey, 0);
         fSelection = left->getUserInfo(fSelectionKey, 0);

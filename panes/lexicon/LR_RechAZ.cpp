@@ -23,9 +23,9 @@ const char kLRRechAZUnit[] = "LR_RechAZ";
 const char kIndexName[] = "IDXAZ";
 // The change a field reports when it becomes or stops being the command target, and the
 // one it reports for a new text.
-constexpr int32_t kTargetChange = 1;
-constexpr int32_t kTextChange = 6;
-constexpr int32_t kLinkHit = 3;
+constexpr int32_t kAZTargetChange = 1;
+constexpr int32_t kAZTextChange = 6;
+constexpr int32_t kAZLinkHit = 3;
 // The text style of the left dock's lists.
 constexpr int16_t kListStyle = 1509;
 } // namespace
@@ -104,7 +104,7 @@ ACommand* LR_RechAZ::doMenuCommand(int16_t command, AActionEvent* value)
 void LR_RechAZ::update(AComponent* source, AChangeSet& codes)
 {
     LRPane::update(source, codes);
-    if (fEntryField && source == fEntryField && hasChangeCode(codes, kTargetChange))
+    if (fEntryField && source == fEntryField && hasChangeCode(codes, kAZTargetChange))
         fEntryField->selectAll();
 }
 
@@ -120,14 +120,14 @@ void LR_RechAZ::refresh()
         fEntryField->setText(AString(""));
         fTopPosition = 0;
         fSelection = -2;
-        fEntryField->cancelChange(kTextChange);
+        fEntryField->cancelChange(kAZTextChange);
         fEntryField->becomeTarget(true);
     } else if (left->fHisto) {
         // Back from the history: the text and the place as they were, without a search.
         fEntryField->setText(left->getUserText(kKeyText));
         fTopPosition = left->getUserInfo(kKeyTopLine, -1);
         fSelection = left->getUserInfo(kKeyHitLine, -1);
-        fEntryField->cancelChange(kTextChange);
+        fEntryField->cancelChange(kAZTextChange);
     }
     ARenderer* list = renderer();
     if (list && list->model()) {
@@ -151,7 +151,7 @@ void LR_RechAZ::saveState(APaneState* state)
 void LR_RechAZ::rowClicked(ARenderer* list)
 {
     AppState* state = getAppState();
-    if (!list || !state || list->hitKind() != kLinkHit)
+    if (!list || !state || list->hitKind() != kAZLinkHit)
         return;
     const AString link = list->hitLink();
     if (link.length() == 0)

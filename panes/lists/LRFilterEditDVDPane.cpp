@@ -17,17 +17,17 @@ namespace {
 
 const char kLRFilterEditDVDPaneUnit[] = "LRFilterEditDVDPane";
 // The field's text change.
-constexpr int32_t kTextChange = 6;
-constexpr int32_t kSelectChange = 1;
+constexpr int32_t kDVDTextChange = 6;
+constexpr int32_t kDVDSelectChange = 1;
 
 } // namespace
 
 // The rows of a source that match the filter as the reader reads them: TABs as blanks,
 // without the inline style codes, through the base's character filter.
-class AFilterEditFeeder : public AFilteredFeeder
+class ADVDFilterEditFeeder : public AFilteredFeeder
 {
 public:
-    AFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter)
+    ADVDFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter)
         : AFilteredFeeder(source, filter, formatter)
     {
         applyFilter();
@@ -112,9 +112,9 @@ void LRFilterEditDVDPane::update(AComponent* source, AChangeSet& codes)
     ListPane::update(source, codes);
     if (!fEditBox || source != fEditBox)
         return;
-    if (hasChangeCode(codes, kSelectChange))
+    if (hasChangeCode(codes, kDVDSelectChange))
         fEditBox->selectAll();
-    if (hasChangeCode(codes, kTextChange))
+    if (hasChangeCode(codes, kDVDTextChange))
         postChange(0);
 }
 
@@ -155,7 +155,7 @@ void LRFilterEditDVDPane::applyFilter()
         return;
     auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::addRef(keywords);
-    auto* rows = checkAlloc(new AFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
+    auto* rows = checkAlloc(new ADVDFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
                             kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::release(keywords);
     showRows(rows, true);

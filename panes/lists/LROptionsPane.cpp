@@ -27,16 +27,16 @@
 
 namespace {
 // The document table: its field 0 makes the row text, fields 2 and 4 the keys and kinds.
-constexpr int16_t kDocTable = 13;
+constexpr int16_t kOptionsDocTable = 13;
 constexpr int16_t kArticles = 1;
 constexpr int16_t kPictureBase = 9;
 constexpr int16_t kDisplayLabels = 1210;
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kOptionsListStyleSheet = 3;
 constexpr int32_t kTileSize = 92;
 constexpr int16_t kRoomScreen = 4;
-constexpr int16_t kCommandOn = 1;
-constexpr int16_t kCommandOff = 2;
-constexpr int16_t kCommandChecked = 5;
+constexpr int16_t kOptionsCommandOn = 1;
+constexpr int16_t kOptionsCommandOff = 2;
+constexpr int16_t kOptionsCommandChecked = 5;
 // Document list, tiles: the renderer flag a new tile list has cleared.
 constexpr uint16_t kTileFlag = 0x0800;
 
@@ -47,7 +47,7 @@ JQAccessor* dataSet(int16_t number)
     return manager ? manager->getDataSet(number) : nullptr;
 }
 
-int16_t choiceOf(AActionEvent* value)
+int16_t optionsChoiceOf(AActionEvent* value)
 {
     return value ? value->fIndex : 0;
 }
@@ -84,8 +84,8 @@ int16_t LROptionsPane::commandStatus(int16_t command, AActionEvent* value)
     if (auto* button = objectCast<ADisplayComponent>(getItem(command)))
         button->setVisible(shown);
     if (!shown)
-        return kCommandOff;
-    return fOptionsShown ? kCommandChecked : kCommandOn;
+        return kOptionsCommandOff;
+    return fOptionsShown ? kOptionsCommandChecked : kOptionsCommandOn;
 }
 
 ACommand* LROptionsPane::doMenuCommand(int16_t command, AActionEvent* value)
@@ -183,17 +183,17 @@ int16_t LROptionsAfficherDVDPane::commandStatus(int16_t command, AActionEvent* v
 {
     if (command != kDisplayCommand)
         return LROptionsPane::commandStatus(command, value);
-    const int16_t mode = choiceOf(value);
+    const int16_t mode = optionsChoiceOf(value);
     if (mode < 0 || mode > 2 || !fModeAvailable[mode])
-        return kCommandOff;
-    return mode == fDisplayMode ? kCommandChecked : kCommandOn;
+        return kOptionsCommandOff;
+    return mode == fDisplayMode ? kOptionsCommandChecked : kOptionsCommandOn;
 }
 
 ACommand* LROptionsAfficherDVDPane::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command != kDisplayCommand)
         return LROptionsPane::doMenuCommand(command, value);
-    const int16_t mode = choiceOf(value);
+    const int16_t mode = optionsChoiceOf(value);
     if (mode != fDisplayMode) {
         fDisplayMode = mode;
         applyDisplayMode(1);
@@ -290,16 +290,16 @@ void LROptionsAfficherDVDPane::createListView()
     if (!app || !fListView)
         return;
     if (fDisplayMode == kThumbnailMode) {
-        ATileList* tiles = app->createTileList(fListView, kListStyleSheet);
+        ATileList* tiles = app->createTileList(fListView, kOptionsListStyleSheet);
         tiles->fSettings &= static_cast<uint16_t>(~kTileFlag);
     } else {
-        app->createLineList(fListView, 1, kListStyleSheet);
+        app->createLineList(fListView, 1, kOptionsListStyleSheet);
     }
 }
 
 AFeeder* LROptionsAfficherDVDPane::makeModeFeeder()
 {
-    JQAccessor* table = dataSet(kDocTable);
+    JQAccessor* table = dataSet(kOptionsDocTable);
     switch (fDisplayMode) {
     case kListMode:
         return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1),
@@ -382,7 +382,7 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     TheApp* app = gTheAppObject;
     if (!lines || !list || !app)
         return;
-    JQAccessor* table = dataSet(kDocTable);
+    JQAccessor* table = dataSet(kOptionsDocTable);
     auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
                               kLayoutUnit, __LINE__);
     // Each document under each of its themes: the theme in the high bits, the row below.
@@ -426,10 +426,10 @@ int16_t LROptionsAfficherFilterEditDVDPane::commandStatus(int16_t command, AActi
 {
     switch (command) {
     case kFilterField:
-        return kCommandOn;
+        return kOptionsCommandOn;
     case kApplyFilter:
     case kClearFilter:
-        return fFilterEdit && fFilterEdit->getText().length() > 0 ? kCommandOn : kCommandOff;
+        return fFilterEdit && fFilterEdit->getText().length() > 0 ? kOptionsCommandOn : kOptionsCommandOff;
     default:
         return LROptionsAfficherDVDPane::commandStatus(command, value);
     }

@@ -19,7 +19,7 @@
 #include "framework/fcontrol.h"
 
 namespace {
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kPaneListStyleSheet = 3;
 // The change a renderer posts to its view for a hit.
 constexpr int32_t kHitChange = 1;
 } // namespace
@@ -53,7 +53,7 @@ void ListPane::attachItems()
     // A list treats the hit under the pointer as a row, whatever the application's setting.
     fListView->setViewSetting(0);
     if (TheApp* app = gTheAppObject)
-        app->createLineList(fListView, 0, kListStyleSheet);
+        app->createLineList(fListView, 0, kPaneListStyleSheet);
 }
 
 void ListPane::detachFromParent()

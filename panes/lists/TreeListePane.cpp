@@ -31,14 +31,14 @@
 
 namespace {
 constexpr int32_t kNoRow = -2;
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kTreeListStyleSheet = 3;
 // The level view's look: text and selection colours of the list sheet, inset separators.
 constexpr int kTextColor = 0;
 constexpr int kSelectionColor = 2;
 constexpr int32_t kLevelTextColor = 8;
 constexpr int32_t kLevelSelectionColor = 9;
-constexpr int16_t kCommandOn = 1;
-constexpr int16_t kCommandOff = 2;
+constexpr int16_t kTreeCommandOn = 1;
+constexpr int16_t kTreeCommandOff = 2;
 
 AString withoutChars(const AString& text, const char* drop)
 {
@@ -272,9 +272,9 @@ void TreeListeLevelViewPane::attachItems()
     TheApp* app = gTheAppObject;
     if (!app)
         return;
-    ALineList* levels = app->createLineList(fLevelView, 1, kListStyleSheet);
+    ALineList* levels = app->createLineList(fLevelView, 1, kTreeListStyleSheet);
     if (AStyleSheet* sheet =
-            app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListStyleSheet) : nullptr) {
+            app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kTreeListStyleSheet) : nullptr) {
         levels->fColors[kTextColor] = sheet->getColor(kLevelTextColor);
         levels->fColors[kSelectionColor] = sheet->getColor(kLevelSelectionColor);
     }
@@ -340,11 +340,11 @@ int16_t TreeListeLevelViewPane::commandStatus(int16_t command, AActionEvent* val
 {
     switch (command) {
     case kLevelView:
-        return kCommandOn;
+        return kTreeCommandOn;
     case kLevelUp:
-        return fLevelCursor && fLevelCursor->hasPrevious(0) ? kCommandOn : kCommandOff;
+        return fLevelCursor && fLevelCursor->hasPrevious(0) ? kTreeCommandOn : kTreeCommandOff;
     case kLevelDown:
-        return fLevelCursor && fLevelCursor->hasNext(0) ? kCommandOn : kCommandOff;
+        return fLevelCursor && fLevelCursor->hasNext(0) ? kTreeCommandOn : kTreeCommandOff;
     default:
         return TreeListePane::commandStatus(command, value);
     }

@@ -13,8 +13,8 @@
 
 namespace {
 const char kLRSommaireUnit[] = "LR_Sommaire";
-constexpr int16_t kArticles = 1;
-constexpr int16_t kHitLink = 3;
+constexpr int16_t kSummaryArticles = 1;
+constexpr int16_t kSummaryHitLink = 3;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_Sommaire, LRExtPane, "LR_Sommaire", 0)
@@ -43,7 +43,7 @@ void LR_Sommaire::setDocument(int32_t doc)
     AppState* state = getAppState();
     TheApp* app = checkAlloc(gTheAppObject, kLRSommaireUnit, __LINE__);
     if (AVQDataManager* manager = app->getDataManager())
-        manager->getDataSet(kArticles);
+        manager->getDataSet(kSummaryArticles);
     app->createLineList2(fListView, 0, kSummarySheet);
     DocJqcfPane* article = articlePane();
     if (doc < 0) {
@@ -67,7 +67,7 @@ void LR_Sommaire::setDocument(int32_t doc)
 
 void LR_Sommaire::rowClicked(ARenderer* list)
 {
-    if (!list || list->hitKind() != kHitLink)
+    if (!list || list->hitKind() != kSummaryHitLink)
         return;
     DocJqcfPane* article = articlePane();
     if (!article)

@@ -13,7 +13,7 @@
 namespace {
 
 const char kRowlinksUnit[] = "rowlinks";
-constexpr int16_t kArticles = 1;
+constexpr int16_t kRowArticles = 1;
 
 } // namespace
 
@@ -36,7 +36,7 @@ bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out
     }
     TheApp* app = checkAlloc(gTheAppObject, kRowlinksUnit, __LINE__);
     AVQDataManager* manager = checkAlloc(app->getDataManager(), kRowlinksUnit, __LINE__);
-    if (JQAccessor* articles = manager->getDataSet(kArticles))
+    if (JQAccessor* articles = manager->getDataSet(kRowArticles))
         articles->getDocField(out, field, entry, 0);
     return true;
 }

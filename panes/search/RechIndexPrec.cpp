@@ -30,7 +30,7 @@ const char kRechIndexPrecUnit[] = "RechIndexPrec";
 constexpr int16_t kIndexDataSet = 3;
 constexpr int16_t kHeadingField = 0;
 // The key of the saved search state's words as typed.
-constexpr int32_t kTypedWords = 3;
+constexpr int32_t kIndexTypedWords = 3;
 // The layout values of the product's result lists.
 constexpr int32_t kRowAscent = 15;
 constexpr int32_t kRowDescent = 5;
@@ -112,7 +112,7 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* headings = manager ? manager->getDataSet(kIndexDataSet) : nullptr;
     ALo* index = search->getIndexList();
-    const AString words = search->get(kTypedWords);
+    const AString words = search->get(kIndexTypedWords);
     const AString summary = summaryLine(search);
     fIndexFeeder = nullptr;
     setFeeder(nullptr);

@@ -44,7 +44,7 @@ constexpr int16_t kCountryField = 3;
 constexpr int32_t kQuestionBox = 0x20;
 constexpr int32_t kPlainBox = 0;
 constexpr int16_t kPopupMode = 1;
-constexpr int32_t kPopupFlags = 0x2146;
+constexpr int32_t kStatsPopupFlags = 0x2146;
 
 const char kWordSeparators[] = "', ;)-(+$\xFE!:;";
 const char kAllYears[] = "Toutes";
@@ -471,7 +471,7 @@ int16_t DockLeftRechPXRPane::showPopup(int16_t buttonId, AIconButton* button)
         tree->setParams(fFrame1->makePopupTreeParams(kPopupMode));
     APopupTreeSource* source = buttonId == kYearButton ? static_cast<APopupTreeSource*>(fYearPopupHandler)
                                                        : static_cast<APopupTreeSource*>(fMonthPopupHandler);
-    tree->setup(this, source, "PopupTree", kPopupFlags, 0);
+    tree->setup(this, source, "PopupTree", kStatsPopupFlags, 0);
     tree->loadEntries(text ? text->text() : "");
     tree->setEntryValue(0, 1);
     tree->setAnchorItem(button);

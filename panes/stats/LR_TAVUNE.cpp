@@ -34,7 +34,7 @@ namespace {
 
 const char kLRTAVUNEUnit[] = "LR_TAVUNE";
 
-constexpr int16_t kListStyle = 1509;
+constexpr int16_t kStatsListStyle = 1509;
 constexpr int16_t kLinkHit = 3;
 constexpr int16_t kPxrDataSet = 20;
 // The statistics base's fields: the entries, the years' and the countries' labels.
@@ -108,7 +108,7 @@ void LR_TAVUNE::attachItems()
     if (app) {
         ALineList* list = checkAlloc(app->createLineList(fListView, 1, kListSheet), kLRTAVUNEUnit, __LINE__);
         // The list's own renderer, in the list style.
-        setListFont(kListStyle);
+        setListFont(kStatsListStyle);
         if (AStyleSheet* sheet = app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListSheet) : nullptr)
             list->fColors[kSelectionColour] = sheet->getColor(kListSelectionColour);
     }

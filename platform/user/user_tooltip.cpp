@@ -36,7 +36,7 @@ struct TipData : ControlData
     std::string shownText;
 };
 
-TipData* data(HWND hwnd)
+TipData* tipData(HWND hwnd)
 {
     return controlData<TipData>(hwnd);
 }
@@ -85,7 +85,7 @@ UINT textFormat(HWND hwnd)
 
 void place(HWND hwnd)
 {
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     if (t.tracked < 0 || t.shownText.empty()) {
         ShowWindow(hwnd, SW_HIDE);
         return;
@@ -109,7 +109,7 @@ void paint(HWND hwnd)
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc)
         return;
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
@@ -134,7 +134,7 @@ LRESULT toolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (fontMessage(hwnd, msg, wParam, lParam, &result))
         return result;
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     auto* info = reinterpret_cast<TOOLINFOA*>(lParam);
     switch (msg) {
     case WM_NCCREATE:
