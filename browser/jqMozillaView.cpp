@@ -26,7 +26,7 @@ AMozillaObserverService* observerService()
     return gObserverServiceHook ? gObserverServiceHook() : nullptr;
 }
 
-bool failed(int32_t code)
+bool viewFailed(int32_t code)
 {
     return code < 0;
 }
@@ -267,7 +267,7 @@ int16_t AMozillaView::loadUrl(const AString& url)
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
     fLoadRequested = 1;
-    if (failed(result)) {
+    if (viewFailed(result)) {
         errorStream(5) << "Couldn't load URL:";
         return 0;
     }
@@ -338,7 +338,7 @@ ACommand* AMozillaView::doPrint()
     errorStream(5) << "BeginPrint \n"
                    << "\n";
     // A job the engine refused never ends: there is nothing to wait for.
-    if (failed(started))
+    if (viewFailed(started))
         errorStream(5) << "Couldn't print the page\n";
     else
         while (!listener->isFinished() && !gApp->isQuitting()) {
@@ -485,7 +485,7 @@ void AMozillaView::setObserving(int16_t observing)
         result = service->AddObserver(fChrome, "JQTOPIC", true);
     else if (!observing && fObserving)
         result = service->RemoveObserver(fChrome, "JQTOPIC");
-    if (!failed(result))
+    if (!viewFailed(result))
         fObserving = observing ? 1 : 0;
 }
 
