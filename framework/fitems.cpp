@@ -799,9 +799,8 @@ AString AItemCluster::getItemHelpById(int16_t id)
     return getItemHelp(getItem(id));
 }
 
-namespace {
-
-// A table of either kind working on its cluster's items by id.
+// A table of either kind working on its cluster's items by id. It has the linkage of the
+// clusters' handlers that derive from it.
 template <class Table> class AClusterTable : public Table
 {
 public:
@@ -821,8 +820,6 @@ public:
 private:
     AItemCluster* fCluster;
 };
-
-} // namespace
 
 class ALocalCluster::Handler : public AClusterTable<ALocalActionTable>
 {
